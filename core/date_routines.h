@@ -1,0 +1,29 @@
+#pragma once
+// Date and time arithmetic shared by every subsystem. Weekdays are numbered Monday first.
+#include <QDate>
+#include <QDateTime>
+
+namespace vd {
+
+// First day (Monday) of the ISO 8601 week that holds the date; a date-time keeps its time.
+QDate StartOfWeek(const QDate& date);
+QDateTime StartOfWeek(const QDateTime& dateTime);
+inline QDate FirstDayOfWeek(const QDate& date) { return StartOfWeek(date); }
+inline QDateTime FirstDayOfWeek(const QDateTime& dateTime) { return StartOfWeek(dateTime); }
+int GetIsoWeekday(const QDate& date);  // 1 Monday ... 7 Sunday
+
+// Signed whole minutes of a - b, halves to even.
+int64_t MinutesBetween(const QDateTime& a, const QDateTime& b);
+int64_t AbsMinutesBetween(const QDateTime& a, const QDateTime& b);
+// Minutes of a - b, any part of a minute counting as a whole one (4 min 10 s gives 5,
+// exactly 5 min gives 5).
+int64_t MinutesBetweenRoundedUp(const QDateTime& a, const QDateTime& b);
+// Hours of a - b with one decimal (95 minutes give 1.6).
+double HoursBetween(const QDateTime& a, const QDateTime& b);
+
+// Whole years of age; the new age is reached on the birthday, and on 28 February in a
+// common year for a birth date of 29 February. An invalid date gives 0.
+int GetAgeOn(const QDate& birthDate, const QDate& referenceDate);
+int GetAge(const QDate& birthDate);
+
+}  // namespace vd

@@ -1,0 +1,74 @@
+#pragma once
+// The schema as data: one declaration per table. DDL for each engine is generated from it
+// and the data module creates what is missing at start.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vd {
+
+enum class ColumnKind { Integer, AutoInc, Bool, Double, Money, Date, Time, Timestamp, Text, Memo, Blob };
+
+struct ColumnDef {
+    QString name;
+    ColumnKind kind = ColumnKind::Integer;
+    int size = 0;           // characters, for Text
+    QString defaultValue;   // SQL literal as written in the declaration ("0", "false", "'EUR'"); empty: none
+    QString note;           // what the column holds, for the schema reference
+};
+
+struct IndexDef {
+    QString name;           // the index name of the declaration (ID_NUMBER, ...)
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;           // stored spelling (Resourses, ReservDetails)
+    QString subsystem;      // folder of the owning subsystem
+    QString description;
+    std::vector<ColumnDef> columns;
+    QStringList primaryKey;
+    std::vector<IndexDef> indexes;
+    bool scratch = false;   // lives in the local scratch database, not the club database
+
+    const ColumnDef* column(const QString& name) const;  // case-insensitive; nullptr when absent
+    const IndexDef* index(const QString& name) const;
+};
+
+QString columnKindName(ColumnKind kind);
+
+// The whole catalogue of the club database and the scratch database.
+class Catalogue {
+public:
+    explicit Catalogue(std::vector<TableDef> tables);
+    // Every table of the system, gathered from the subsystems' declarations.
+    static const Catalogue& standard();
+
+    const std::vector<TableDef>& tables() const { return tables_; }
+    const TableDef* table(const QString& name) const;  // case-insensitive
+    // Empty when the declarations are sound; else one line per problem.
+    QStringList validate() const;
+    // The schema reference in Markdown.
+    QString toMarkdown() const;
+
+private:
+    std::vector<TableDef> tables_;
+};
+
+// Each subsystem declares its own tables in its own file.
+void declareCoreTables(std::vector<TableDef>& out);
+void declareMembersTables(std::vector<TableDef>& out);
+void declareMembershipsTables(std::vector<TableDef>& out);
+void declareDeskTables(std::vector<TableDef>& out);
+void declareReservationsTables(std::vector<TableDef>& out);
+void declareResourcesTables(std::vector<TableDef>& out);
+void declarePosTables(std::vector<TableDef>& out);
+void declareBillingTables(std::vector<TableDef>& out);
+void declareSettingsTables(std::vector<TableDef>& out);
+void declareStatisticsTables(std::vector<TableDef>& out);
+void declareAgendaTables(std::vector<TableDef>& out);
+void declareOnlineTables(std::vector<TableDef>& out);
+void declareSupporttoolTables(std::vector<TableDef>& out);
+
+}  // namespace vd

@@ -1,0 +1,9 @@
+#include "core/schema.h"
+
+namespace vd {
+
+void declareMembershipsTables(std::vector<TableDef>& out) {
+    (void)out;
+}
+
+}  // namespace vd

@@ -1,0 +1,9 @@
+#include "core/schema.h"
+
+namespace vd {
+
+void declarePosTables(std::vector<TableDef>& out) {
+    (void)out;
+}
+
+}  // namespace vd

@@ -1,0 +1,180 @@
+#include "core/schema_builder.h"
+#include "core/sql.h"
+#include "tests/support/test_db.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+using K = ColumnKind;
+
+std::vector<TableDef> smallCatalogue() {
+    return {
+        {"Members", "members", "", {{"Number", K::Integer}, {"Name", K::Text, 30}, {"Active", K::Bool},
+                                   {"Due", K::Money}, {"BirthDate", K::Date}},
+         {"Number"}, {{"ID_NUMBER", {"Number"}}, {"NAME", {"Name"}}}},
+        // Names that are SQL keywords, an autoinc key and the odd spelling of a stored table.
+        {"Resourses", "resources", "", {{"ID", K::AutoInc}, {"Group", K::Integer}, {"Order", K::Text, 10},
+                                       {"Desc", K::Memo}, {"Position", K::Integer}, {"Date", K::Date},
+                                       {"Time", K::Time}, {"User", K::Integer}},
+         {"ID"}, {{"ID_GROUP", {"Group", "Position"}}}},
+        {"TempRes", "reservations", "", {{"ResID", K::Integer}}, {}, {}, true},
+    };
+}
+
+int rowCount(const QSqlDatabase& db, const QString& table) {
+    return scalar(db, "SELECT COUNT(*) FROM " + table).toInt();
+}
+}  // namespace
+
+class SchemaTest : public EngineTest {};
+
+TEST_P(SchemaTest, CreatesTablesColumnsAndIndexesOnce) {
+    Catalogue cat(smallCatalogue());
+    auto data = db().openData(cat);
+    EXPECT_EQ(data->schemaReport.tablesCreated, 2);
+    EXPECT_EQ(data->schemaReport.indexesCreated, 3);
+    QSqlDatabase d = data->database();
+    const Dialect& dl = data->dialect();
+    // Keywords work quoted in lower case, plain names unquoted in any case.
+    execSql(d, R"(INSERT INTO Resourses ("group", "order", "desc", "position", "date", "time", "user") VALUES (?, ?, ?, ?, ?, ?, ?))",
+            {3, "A1", "court", 2, QDate(2026, 1, 2), QTime(9, 30), 7});
+    execSql(d, R"(INSERT INTO resourses ("group") VALUES (?))", {4});
+    QSqlQuery q = execSql(d, R"(SELECT ID, "group", "date", "time" FROM RESOURSES ORDER BY ID)");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 3);
+    EXPECT_EQ(q.value(2).toDate(), QDate(2026, 1, 2));
+    EXPECT_EQ(q.value(3).toTime(), QTime(9, 30));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);  // numbered by the database
+    // A bool column defaults to false and matches the literal.
+    execSql(d, "INSERT INTO Members (Number, Name) VALUES (?, ?)", {1, "Ann"});
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM Members WHERE Active = " + dl.boolLiteral(false)).toInt(), 1);
+    // Scratch tables live apart from the club database.
+    EXPECT_TRUE(scalar(data->scratch(), "SELECT COUNT(*) FROM TempRes").isValid());
+    EXPECT_THROW(execSql(d, "SELECT COUNT(*) FROM TempRes"), DbError);
+
+    data.reset();
+    auto again = db().openData(cat);
+    EXPECT_EQ(again->schemaReport.tablesCreated, 0);
+    EXPECT_EQ(again->schemaReport.columnsAdded, 0);
+    EXPECT_EQ(again->schemaReport.indexesCreated, 0);
+    EXPECT_EQ(again->schemaReport.storedVersion, catalogueVersion());
+    EXPECT_EQ(rowCount(again->database(), "Resourses"), 2);
+}
+
+TEST_P(SchemaTest, UpgradeAddsColumnsAndIndexesAndKeepsRows) {
+    {
+        Catalogue cat(smallCatalogue());
+        auto data = db().openData(cat);
+        for (int i = 1; i <= 5; ++i)
+            execSql(data->database(), "INSERT INTO Members (Number, Name, Due) VALUES (?, ?, ?)", {i, QString("M%1").arg(i), 1.25 * i});
+    }
+    auto decls = smallCatalogue();
+    decls[0].columns.push_back({"Email", K::Text, 80});
+    decls[0].columns.push_back({"Blocked", K::Bool});
+    decls[0].columns.push_back({"Visits", K::Integer, 0, "0"});
+    decls[0].indexes.push_back({"EMAIL", {"Email"}});
+    decls.push_back({"Visits", "desk", "", {{"ID", K::AutoInc}, {"ClientID", K::Integer}}, {"ID"}, {}});
+    Catalogue wider(decls);
+    auto data = db().openData(wider);
+    EXPECT_EQ(data->schemaReport.columnsAdded, 3);
+    EXPECT_EQ(data->schemaReport.tablesCreated, 1);
+    EXPECT_EQ(data->schemaReport.indexesCreated, 1);
+    QSqlDatabase d = data->database();
+    EXPECT_EQ(rowCount(d, "Members"), 5);
+    EXPECT_EQ(scalar(d, "SELECT Name FROM Members WHERE Number = ?", {3}).toString(), "M3");
+    EXPECT_NEAR(scalar(d, "SELECT Due FROM Members WHERE Number = ?", {3}).toDouble(), 3.75, 1e-9);
+    EXPECT_EQ(scalar(d, "SELECT Visits FROM Members WHERE Number = ?", {3}).toInt(), 0);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM Members WHERE Blocked = false").toInt(), 5);
+    execSql(d, "UPDATE Members SET Email = ? WHERE Number = ?", {"a@b.c", 2});
+    EXPECT_EQ(scalar(d, "SELECT Number FROM Members WHERE Email = ?", {"a@b.c"}).toInt(), 2);
+}
+
+TEST_P(SchemaTest, NewerDatabaseIsRefused) {
+    Catalogue cat(smallCatalogue());
+    {
+        auto data = db().openData(cat);
+        execSql(data->database(), "UPDATE SchemaInfo SET Value = ? WHERE Name = ?", {catalogueVersion() + 1, "catalogue_version"});
+    }
+    try {
+        db().openData(cat);
+        FAIL() << "a newer database was opened";
+    } catch (const StartupError& e) {
+        EXPECT_TRUE(e.text().contains("newer")) << e.text().toStdString();
+    }
+}
+
+TEST_P(SchemaTest, DataStepsRunOnceInOrderAndRollBackOnFailure) {
+    Catalogue cat(smallCatalogue());
+    auto data = db().openData(cat);
+    QSqlDatabase d = data->database();
+    std::vector<DataStep> steps = {
+        {1, "first", [](const QSqlDatabase& db, const Dialect&) { execSql(db, "INSERT INTO Members (Number) VALUES (10)"); }},
+        {2, "second", [](const QSqlDatabase& db, const Dialect&) { execSql(db, "UPDATE Members SET Name = 'x' WHERE Number = 10"); }},
+    };
+    SchemaReport r = ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), steps);
+    EXPECT_EQ(r.stepsRun, 2);
+    EXPECT_EQ(ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), steps).stepsRun, 0);
+    steps.push_back({3, "broken", [](const QSqlDatabase& db, const Dialect&) {
+        execSql(db, "INSERT INTO Members (Number) VALUES (11)");
+        execSql(db, "INSERT INTO NoSuchTable VALUES (1)");
+    }});
+    EXPECT_THROW(ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), steps), DbError);
+    EXPECT_EQ(rowCount(d, "Members"), 1);  // the failed step left nothing behind
+}
+
+TEST_P(SchemaTest, TransactionGuardRollsBackUnlessCommitted) {
+    Catalogue cat(smallCatalogue());
+    auto data = db().openData(cat);
+    QSqlDatabase d = data->database();
+    {
+        Transaction tx(d);
+        execSql(d, "INSERT INTO Members (Number) VALUES (1)");
+    }
+    EXPECT_EQ(rowCount(d, "Members"), 0);
+    {
+        Transaction outer(d);
+        execSql(d, "INSERT INTO Members (Number) VALUES (2)");
+        { Transaction inner(d); execSql(d, "INSERT INTO Members (Number) VALUES (3)"); }  // no commit
+        EXPECT_THROW(outer.commit(), DbError);
+    }
+    EXPECT_EQ(rowCount(d, "Members"), 0);
+    {
+        Transaction outer(d);
+        execSql(d, "INSERT INTO Members (Number) VALUES (4)");
+        { Transaction inner(d); execSql(d, "INSERT INTO Members (Number) VALUES (5)"); inner.commit(); }
+        outer.commit();
+    }
+    EXPECT_EQ(rowCount(d, "Members"), 2);
+}
+
+TEST_P(SchemaTest, DialectPiecesAgreeOnBothEngines) {
+    Catalogue cat(smallCatalogue());
+    auto data = db().openData(cat);
+    QSqlDatabase d = data->database();
+    const Dialect& dl = data->dialect();
+    execSql(d, "INSERT INTO Members (Number, Name, BirthDate) VALUES (?, ?, ?)", {1, "Zoe", QDate(2000, 2, 28)});
+    execSql(d, "INSERT INTO Members (Number, Name, BirthDate) VALUES (?, ?, ?)", {2, "zoltan", QDate(1999, 12, 31)});
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM Members WHERE " + dl.likeInsensitive("Name", "?"), {"ZO%"}).toInt(), 2);
+    EXPECT_EQ(scalar(d, "SELECT " + dl.addDays("BirthDate", "2") + " FROM Members WHERE Number = 1").toDate(), QDate(2000, 3, 1));
+    EXPECT_EQ(scalar(d, "SELECT " + dl.daysBetween("BirthDate", "?") + " FROM Members WHERE Number = 1", {QDate(2000, 3, 10)}).toInt(), 11);
+    EXPECT_EQ(scalar(d, "SELECT " + dl.datePart("month", "BirthDate") + " FROM Members WHERE Number = 2").toInt(), 12);
+    EXPECT_EQ(scalar(d, dl.limit("SELECT Number FROM Members ORDER BY Number DESC", 1)).toInt(), 2);
+    execSql(d, dl.upsert("Members", {"Number", "Name"}, {"Number"}), {1, "Zora"});
+    execSql(d, dl.upsert("Members", {"Number", "Name"}, {"Number"}), {3, "Ugo"});
+    EXPECT_EQ(scalar(d, "SELECT Name FROM Members WHERE Number = 1").toString(), "Zora");
+    EXPECT_EQ(rowCount(d, "Members"), 3);
+    EXPECT_EQ(scalar(d, "SELECT " + dl.dateOf(dl.currentTimestamp())).toDate(), QDate::currentDate());
+    // Rows inserted with explicit keys do not make the next numbered row collide.
+    execSql(d, "INSERT INTO Resourses (ID) VALUES (50)");
+    if (QString s = dl.syncIdentity("Resourses", "ID"); !s.isEmpty()) execSql(d, s);
+    EXPECT_EQ(execSql(d, R"(INSERT INTO Resourses ("group") VALUES (1) RETURNING ID)").next(), true);
+    EXPECT_EQ(scalar(d, "SELECT MAX(ID) FROM Resourses").toInt(), 51);
+}
+
+VELDESK_INSTANTIATE_ENGINES(SchemaTest);

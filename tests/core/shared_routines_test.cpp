@@ -1,0 +1,135 @@
+#include "core/date_routines.h"
+#include "core/languages.h"
+#include "core/money.h"
+#include "core/text_routines.h"
+
+#include <gtest/gtest.h>
+#include "tests/support/gtest_qt.h"
+
+using namespace vd;
+
+TEST(Money, RoundToCentsHalvesGoToTheEvenCent) {
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"2.345", "2.3400"}, {"2.355", "2.3600"}, {"-2.345", "-2.3400"}, {"2.3451", "2.3500"},
+        {"0.125", "0.1200"}, {"0.135", "0.1400"}, {"0.005", "0.0000"}, {"0.015", "0.0200"},
+        {"-0.015", "-0.0200"}, {"10", "10.0000"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundToCents(Money::fromString(c.in)).toString(), c.out) << c.in;
+        EXPECT_EQ(RoundToCents(Money::fromString(c.in).toDouble()).toString(), c.out) << "double " << c.in;
+    }
+}
+
+TEST(Money, ReadsDecimalTextAndDatabaseValuesExactly) {
+    EXPECT_EQ(Money::fromString("12,5").raw(), 125000);
+    EXPECT_EQ(Money::fromString("1.23456").raw(), 12346);  // to four places, half-even
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("19.9900"))).raw(), 199900);
+    EXPECT_EQ(Money::fromVariant(QVariant(0.1 + 0.2)).raw(), 3000);
+    EXPECT_EQ(Money::fromVariant(QVariant()).raw(), 0);
+    bool ok = true;
+    Money::fromString("abc", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ((Money::fromString("0.10") + Money::fromString("0.20")).toString(), "0.3000");
+}
+
+TEST(Money, FormatMoney) {
+    setDecimalSeparator(QLatin1Char('.'));
+    struct Case { double in; const char* out; } cases[] = {
+        {0, "0.00"}, {-0.5, "-0.50"}, {12.5, "12.50"}, {1234567.891, "1234567.90"}, {2.345, "2.35"},
+        {-0.001, "0.00"}, {99999999.0, "99999999.00"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatMoney(c.in), c.out) << c.in;
+    EXPECT_TRUE(FormatMoney(123456789.0).contains(QLatin1Char('E')));
+    EXPECT_EQ(FormatMoneyEuroSuffix(3), QStringLiteral("3.00\u20AC"));
+    EXPECT_EQ(FormatMoneyEuroPrefix(3), QStringLiteral("\u20AC 3.00"));
+    setDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(FormatMoney(12.5), "12,50");
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
+TEST(Money, OneDecimal) {
+    EXPECT_DOUBLE_EQ(RoundToOneDecimal(0.25), 0.2);
+    EXPECT_DOUBLE_EQ(RoundToOneDecimal(0.35), 0.4);
+    EXPECT_DOUBLE_EQ(RoundToOneDecimal(1.58333), 1.6);
+    EXPECT_EQ(FormatOneDecimal(2.5), "2.5");
+    EXPECT_EQ(FormatOneDecimal(3.0), "3");
+}
+
+namespace {
+QDateTime at(int sec) { return QDateTime(QDate(2025, 3, 10), QTime(10, 0)).addSecs(sec); }
+}  // namespace
+
+TEST(Dates, MinutesBetween) {
+    const QDateTime base = at(0);
+    struct Case { int seconds; int64_t minutes, abs, roundedUp; } cases[] = {
+        {90, 2, 2, 2},   {150, 2, 2, 3},  {120, 2, 2, 2}, {180, 3, 3, 3},
+        {181, 3, 3, 4},  {250, 4, 4, 5},  {300, 5, 5, 5}, {-90, -2, 2, -1}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MinutesBetween(at(c.seconds), base), c.minutes) << c.seconds;
+        EXPECT_EQ(AbsMinutesBetween(at(c.seconds), base), c.abs) << c.seconds;
+        EXPECT_EQ(MinutesBetweenRoundedUp(at(c.seconds), base), c.roundedUp) << c.seconds;
+    }
+    EXPECT_DOUBLE_EQ(HoursBetween(at(95 * 60), base), 1.6);
+}
+
+TEST(Dates, IsoWeek) {
+    EXPECT_EQ(StartOfWeek(QDate(2025, 3, 10)), QDate(2025, 3, 10));  // a Monday
+    EXPECT_EQ(StartOfWeek(QDate(2025, 3, 16)), QDate(2025, 3, 10));  // a Sunday
+    EXPECT_EQ(StartOfWeek(QDate(2021, 1, 1)), QDate(2020, 12, 28));
+    EXPECT_EQ(FirstDayOfWeek(QDateTime(QDate(2025, 3, 13), QTime(17, 5))),
+              QDateTime(QDate(2025, 3, 10), QTime(17, 5)));
+    EXPECT_EQ(GetIsoWeekday(QDate(2025, 3, 16)), 7);
+    EXPECT_EQ(GetIsoWeekday(QDate(2025, 3, 10)), 1);
+}
+
+TEST(Dates, Age) {
+    const QDate born(2000, 3, 15);
+    EXPECT_EQ(GetAgeOn(born, QDate(2025, 3, 14)), 24);
+    EXPECT_EQ(GetAgeOn(born, QDate(2025, 3, 15)), 25);
+    EXPECT_EQ(GetAgeOn(QDate(2004, 2, 29), QDate(2025, 2, 27)), 20);
+    EXPECT_EQ(GetAgeOn(QDate(2004, 2, 29), QDate(2025, 2, 28)), 21);
+    EXPECT_EQ(GetAgeOn(QDate(2004, 2, 29), QDate(2028, 2, 28)), 23);
+    EXPECT_EQ(GetAgeOn(QDate(2030, 1, 1), QDate(2025, 1, 1)), -5);
+    EXPECT_EQ(GetAgeOn(QDate(), QDate(2025, 1, 1)), 0);
+}
+
+TEST(Text, Filters) {
+    EXPECT_EQ(RemoveSpaces("a b\tc "), "ab\tc");
+    EXPECT_EQ(KeepDigits("NL-12 34x5"), "12345");
+    EXPECT_EQ(KeepLetters(QStringLiteral("Zo\u00EB 12-b")), "Zob");
+}
+
+TEST(Text, DelimitedAndTripleFields) {
+    struct Case { const char* text; int n; const char* out; } cases[] = {
+        {"a;b;c", 1, "a"}, {"a;b;c", 3, "c"}, {"a;b;c", 4, ""}, {"a;;c", 2, ""}, {"a;;c", 3, "c"},
+        {"\"x y\";z", 1, "x y"}, {" a ;b", 1, "a"}, {"", 1, ""}};
+    for (const Case& c : cases) EXPECT_EQ(GetDelimitedField(c.text, c.n, ";"), c.out) << c.text << " " << c.n;
+    EXPECT_EQ(GetDelimitedField("a;b", 2, ";;"), "");  // a longer delimiter never matches
+    EXPECT_EQ(GetDelimitedField("a;b", 1, ";;"), "a;b");
+    EXPECT_EQ(GetTripleFieldValue(2, "  7 12"), 12);
+    EXPECT_EQ(GetTripleFieldValue(3, "  7 12"), 0);
+    EXPECT_EQ(GetTripleField(1, "  7 12"), "7");
+    EXPECT_EQ(GetTripleFieldValue(1, "abc"), 0);
+}
+
+TEST(Text, EscapedChars) {
+    EXPECT_EQ(DecodeEscapedChars("AB#65$41"), "ABAA");
+    EXPECT_EQ(DecodeEscapedChars("#6"), "");
+    EXPECT_EQ(DecodeEscapedChars("$1B"), QString(QChar(27)));
+    EXPECT_EQ(DecodeEscapedChars("#27#112"), QString(QChar(27)) + QChar(11) + QLatin1Char('2'));
+    EXPECT_EQ(DecodeEscapedChars("$1b"), QString(QChar(27)));
+}
+
+TEST(Text, Mod10RecursiveDigit) {
+    // Reference numbers of Swiss payment slips.
+    EXPECT_EQ(GetMod10RecursiveDigit("21000000000313947143000901"), "7");
+    EXPECT_EQ(GetMod10RecursiveDigit("0"), "0");
+    EXPECT_EQ(GetMod10RecursiveDigit("1"), "1");
+    EXPECT_THROW(GetMod10RecursiveDigit(""), std::invalid_argument);
+    EXPECT_THROW(GetMod10RecursiveDigit("12a"), std::invalid_argument);
+}
+
+TEST(Languages, IndexIgnoresCase) {
+    EXPECT_EQ(languageIndexOf("greek"), 10);
+    EXPECT_EQ(languageIndexOf("English"), 1);
+    EXPECT_EQ(languageIndexOf("Klingon"), 1);
+    EXPECT_EQ(LanguageNames().at(7), "Portugal");
+}

@@ -1,0 +1,87 @@
+#include "tests/support/test_db.h"
+
+#include "core/app_paths.h"
+#include "core/sql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QUuid>
+
+namespace vd::test {
+
+namespace {
+QHash<QString, QString> pgParams() {
+    QHash<QString, QString> out;
+    for (const QString& part : qEnvironmentVariable("VELDESK_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0) out.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return out;
+}
+
+// Runs one statement on the server's administration database.
+void adminExec(const QString& sql) {
+    const auto p = pgParams();
+    const QString name = QStringLiteral("pg-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+        db.setPort(p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        db.setUserName(p.value(QStringLiteral("user"), QStringLiteral("postgres")));
+        db.setDatabaseName(p.value(QStringLiteral("dbname"), QStringLiteral("postgres")));
+        if (!db.open()) throw DbError(db.lastError().text());
+        execSql(db, sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+}  // namespace
+
+bool TestDatabase::postgresAvailable() { return !qEnvironmentVariableIsEmpty("VELDESK_TEST_PG"); }
+
+TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
+    // Everything the program writes outside the database goes below the temporary folder.
+    setProgramFolder(dir_.path());
+    setIniFilePath(iniFile());
+    qputenv("TMPDIR", dir_.path().toLocal8Bit());
+    qputenv("VELDESK_KEY_FILE", (dir_.path() + QStringLiteral("/.veldesk.key")).toLocal8Bit());
+    settings_.engine = engine;
+    if (engine == Engine::PostgreSQL) {
+        const auto p = pgParams();
+        pgDatabase_ = QStringLiteral("vdtest_") + QUuid::createUuid().toString(QUuid::Id128);
+        adminExec(QStringLiteral("CREATE DATABASE ") + pgDatabase_);
+        settings_.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+        settings_.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+        settings_.user = p.value(QStringLiteral("user"), QStringLiteral("postgres"));
+        settings_.database = pgDatabase_;
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    if (!pgDatabase_.isEmpty()) {
+        try { adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)")); }
+        catch (const DbError&) {}
+    }
+    setProgramFolder(QString());
+    setIniFilePath(QString());
+}
+
+QString TestDatabase::appDir() const { return withSlash(dir_.path()); }
+
+std::unique_ptr<TData> TestDatabase::openData(const Catalogue& catalogue) const {
+    auto data = std::make_unique<TData>();
+    data->open(appDir(), dataDir(), settings_, catalogue);
+    return data;
+}
+
+void EngineTest::SetUp() {
+    if (GetParam() == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
+        GTEST_SKIP() << "VELDESK_TEST_PG names no PostgreSQL server";
+    db_ = std::make_unique<TestDatabase>(GetParam());
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+}  // namespace vd::test

@@ -1,0 +1,56 @@
+#pragma once
+// A fixture database of its own for each test: a temporary program folder with an ini file,
+// and the club database on SQLite, or on a fresh PostgreSQL database of the server that
+// VELDESK_TEST_PG names ("host=... port=... user=... dbname=...").
+#include "core/data_module.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include "tests/support/gtest_qt.h"
+#include <memory>
+
+namespace vd::test {
+
+class TestDatabase {
+public:
+    explicit TestDatabase(Engine engine);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    static bool postgresAvailable();
+    Engine engine() const { return engine_; }
+    QString appDir() const;
+    QString dataDir() const { return appDir() + QStringLiteral("Data/"); }
+    QString iniFile() const { return appDir() + QStringLiteral("VLINI.INI"); }
+    const DatabaseSettings& settings() const { return settings_; }
+    // A data module opened on this database with the given catalogue.
+    std::unique_ptr<TData> openData(const Catalogue& catalogue = Catalogue::standard()) const;
+
+private:
+    Engine engine_;
+    QTemporaryDir dir_;
+    DatabaseSettings settings_;
+    QString pgDatabase_;
+};
+
+// Base of the tests that run once per engine; the PostgreSQL case skips without a server.
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override { db_.reset(); }
+    TestDatabase& db() { return *db_; }
+    std::unique_ptr<TestDatabase> db_;
+};
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+}  // namespace vd::test
+
+#define VELDESK_INSTANTIATE_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(vd::Engine::SQLite, vd::Engine::PostgreSQL), \
+                             vd::test::engineName)
+
+namespace vd {
+inline void PrintTo(Engine e, std::ostream* os) { *os << (e == Engine::SQLite ? "SQLite" : "PostgreSQL"); }
+}  // namespace vd
