@@ -133,3 +133,11 @@ TEST(Languages, IndexIgnoresCase) {
     EXPECT_EQ(languageIndexOf("Klingon"), 1);
     EXPECT_EQ(LanguageNames().at(7), "Portugal");
 }
+
+#include "core/person_names.h"
+
+TEST(PersonNames, FullName) {
+    EXPECT_EQ(GetFullName("Jan", "", "Smit"), "Jan Smit");
+    EXPECT_EQ(GetFullName("Jan", "van der", "Berg"), "Jan van der Berg");
+    EXPECT_EQ(GetFullName("Jan", "  de", "Wit"), "Jan de Wit");
+}
