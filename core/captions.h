@@ -1,0 +1,52 @@
+#pragma once
+// Texts by number. Every visible text of the program is fetched at run time by its number
+// from the captions table, in the column of the workstation's language (TData::UILanguage);
+// help texts and help addresses come from the help-texts table the same way. The tables are
+// read through the data module once and kept; the language is looked up on every call, so a
+// language switch takes effect for every text fetched afterwards.
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vd {
+
+class TData;
+
+enum class TextTable { Captions, Messages, HelpTexts };
+
+// The stored value of one column of one row of a text table, read through the program's data
+// module (TData::instance()); nothing for a missing row, a null value or no data module. The
+// tables are read once per data module and kept. A column that the table does not have
+// throws DbError (a language name that is not one of the ten, for instance).
+std::optional<QString> lookupText(TextTable table, int number, const QString& column);
+// Forget what was read (the data module calls it after it has loaded the shipped texts).
+void invalidateTexts();
+
+// The workstation's language name (the data module's UILanguage; "English" without one).
+QString currentLanguage();
+
+// Caption debugging: every text fetched by number is prefixed with "<number>:". Loaded from
+// the ini key "DebugLang" at start; the language settings change it.
+bool ShowCaptionNumbers();
+void setShowCaptionNumbers(bool on);
+// "452:" + text when caption debugging is on, else the text.
+QString withCaptionNumber(int number, const QString& text);
+
+// The caption in the workstation's language; empty for a missing number or a null text.
+QString GetCaption(int number);
+// The caption in a member's own language (0 English .. 9 Greek, the order of LanguageNames);
+// an empty text there falls back to the workstation's language. A number outside 0..9 reads
+// the workstation's language.
+QString GetCaptionNative(int number, int nativeLang);
+// The same for the member the program currently stands on (see setCurrentMemberLanguage).
+QString GetCaptionNative(int number);
+QString GetHelpText(int number);
+// The help address: column "URL" + the workstation's language.
+QString GetHelpUrl(int number);
+
+// The native language of the current member. Whoever holds the current member (the main
+// window's member context) installs the source; without one the workstation's language is used.
+void setCurrentMemberLanguageSource(std::function<int()> source);
+int currentMemberNativeLanguage();  // -1 when there is no current member
+
+}  // namespace vd

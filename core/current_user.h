@@ -1,0 +1,30 @@
+#pragma once
+// The user who is logged in. One record for the whole program, filled by each login in place
+// (a field that a login does not set keeps its earlier value) and read by every screen for
+// names and rights.
+#include <QDateTime>
+#include <QString>
+
+namespace vd {
+
+struct TUser {
+    quint16 Number = 0;       // Users.Number; 0 for the service logins
+    QString Name;             // printed on tickets, receipts and logs
+    QString DisplayName;      // the main window's user box; set by the service logins only
+    // The password of a service login (the setting itself); empty for table, card, swipe and
+    // code logins: a user's typed password is not kept after the check.
+    QString Password;
+    quint8 AccessLevel = 0;   // 7 has every right; a terminal login has 1
+    QDateTime LoginTime;      // the table login's moment; today (no time) for a service login
+    QString ManageItem;       // rights, at most 96 '1'/'0'
+    QString ManageItem1;      // management rights, at most 96 '1'/'0'
+    bool ServiceUser = false;
+    int AgendaAccess = 0;     // 0 own agenda, 1 the department's, 2 all users
+    int Department = 0;
+    int ServiceLogin = 0;     // 1..3: which service password logged in; 0 for every other login
+};
+
+// The program-wide record.
+TUser& CurrentUser();
+
+}  // namespace vd
