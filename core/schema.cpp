@@ -55,22 +55,32 @@ const Catalogue& Catalogue::standard() {
 }
 
 const TableDef* Catalogue::table(const QString& name) const {
-    for (const TableDef& t : tables_) if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    if (const TableDef* club = table(name, false)) return club;
+    return table(name, true);
+}
+
+const TableDef* Catalogue::table(const QString& name, bool scratch) const {
+    for (const TableDef& t : tables_)
+        if (t.scratch == scratch && t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
 }
 
 QStringList Catalogue::validate() const {
     QStringList problems;
-    QSet<QString> names;
+    QSet<QString> names;  // per database: "c:" club, "s:" scratch
     for (const TableDef& t : tables_) {
-        if (names.contains(t.name.toLower())) problems << QStringLiteral("table %1 declared twice").arg(t.name);
-        names.insert(t.name.toLower());
+        const QString key = (t.scratch ? QStringLiteral("s:") : QStringLiteral("c:")) + t.name.toLower();
+        if (names.contains(key)) problems << QStringLiteral("table %1 declared twice").arg(t.name);
+        names.insert(key);
         QSet<QString> cols;
         int autoIncs = 0;
         for (const ColumnDef& c : t.columns) {
             if (cols.contains(c.name.toLower())) problems << QStringLiteral("%1.%2 declared twice").arg(t.name, c.name);
             cols.insert(c.name.toLower());
             if (c.kind == ColumnKind::AutoInc) ++autoIncs;
+            if (c.kind == ColumnKind::Text && c.size <= 0)
+                problems << QStringLiteral("%1.%2: text column without a size").arg(t.name, c.name);
+            if (c.name.isEmpty()) problems << QStringLiteral("%1: column without a name").arg(t.name);
         }
         if (t.columns.empty()) problems << QStringLiteral("%1 has no columns").arg(t.name);
         if (autoIncs > 1) problems << QStringLiteral("%1 has more than one autoinc column").arg(t.name);

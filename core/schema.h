@@ -46,8 +46,16 @@ public:
     static const Catalogue& standard();
 
     const std::vector<TableDef>& tables() const { return tables_; }
-    const TableDef* table(const QString& name) const;  // case-insensitive
-    // Empty when the declarations are sound; else one line per problem.
+    // Case-insensitive. A name may be declared once in the club database and once in the
+    // scratch database (basket): table() prefers the club table, scratchTable() finds only
+    // scratch tables, table(name, scratch) the one of that database.
+    const TableDef* table(const QString& name) const;
+    const TableDef* table(const QString& name, bool scratch) const;
+    const TableDef* scratchTable(const QString& name) const { return table(name, true); }
+    // Empty when the declarations are sound; else one line per problem. Sound means: each
+    // name once per database, every table has columns, no column or index name twice in a
+    // table, an autoinc column is the whole primary key, key and index columns are declared,
+    // every text column has a size.
     QStringList validate() const;
     // The schema reference in Markdown.
     QString toMarkdown() const;

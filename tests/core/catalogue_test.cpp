@@ -1,0 +1,64 @@
+#include "core/schema.h"
+
+#include <gtest/gtest.h>
+#include "tests/support/gtest_qt.h"
+
+using namespace vd;
+
+namespace {
+using K = ColumnKind;
+
+TEST(Catalogue, StandardDeclarationsValidateClean) {
+    const QStringList problems = Catalogue::standard().validate();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(Catalogue, ValidateNamesEachBrokenRule) {
+    struct Case {
+        const char* what;
+        TableDef table;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"autoinc beside another key", {"A", "core", "", {{"ID", K::AutoInc}, {"No", K::Integer}}, {"No"}, {}},
+         "autoinc column must be the whole primary key"},
+        {"autoinc inside a composite key", {"A", "core", "", {{"ID", K::AutoInc}, {"No", K::Integer}}, {"ID", "No"}, {}},
+         "autoinc column must be the whole primary key"},
+        {"column twice, other case", {"A", "core", "", {{"Name", K::Text, 10}, {"NAME", K::Text, 10}}, {}, {}},
+         "declared twice"},
+        {"index twice", {"A", "core", "", {{"N", K::Integer}}, {}, {{"IX", {"N"}}, {"ix", {"N"}}}}, "index ix declared twice"},
+        {"index on an undeclared column", {"A", "core", "", {{"N", K::Integer}}, {}, {{"IX", {"M"}}}},
+         "names undeclared column M"},
+        {"key column undeclared", {"A", "core", "", {{"N", K::Integer}}, {"M"}, {}}, "key column M is not declared"},
+        {"text without a size", {"A", "core", "", {{"T", K::Text}}, {}, {}}, "text column without a size"},
+        {"no columns", {"A", "core", "", {}, {}, {}}, "has no columns"},
+    };
+    for (const Case& c : cases) {
+        const QStringList problems = Catalogue({c.table}).validate();
+        ASSERT_EQ(problems.size(), 1) << c.what << ": " << problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(problems.first().contains(QLatin1String(c.expected))) << c.what << ": " << problems.first().toStdString();
+    }
+}
+
+TEST(Catalogue, OneNameMayBeAClubAndAScratchTable) {
+    TableDef club{"basket", "pos", "", {{"ID", K::AutoInc}, {"Name", K::Text, 32}}, {"ID"}, {}, false};
+    TableDef scratch = club;
+    scratch.scratch = true;
+    scratch.columns.push_back({"Extra", K::Integer});
+    Catalogue both({scratch, club});
+    EXPECT_TRUE(both.validate().isEmpty());
+    ASSERT_NE(both.table("BASKET"), nullptr);
+    EXPECT_FALSE(both.table("BASKET")->scratch);  // the club table first
+    ASSERT_NE(both.scratchTable("Basket"), nullptr);
+    EXPECT_TRUE(both.scratchTable("Basket")->column("Extra"));
+    EXPECT_EQ(both.table("basket", false), both.table("basket"));
+
+    Catalogue onlyScratch({scratch});
+    ASSERT_NE(onlyScratch.table("basket"), nullptr);  // falls back to the scratch table
+    EXPECT_EQ(onlyScratch.table("basket", false), nullptr);
+
+    Catalogue twice({club, club});
+    EXPECT_EQ(twice.validate().size(), 1);
+}
+
+}  // namespace
