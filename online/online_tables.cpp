@@ -3,7 +3,35 @@
 namespace vd {
 
 void declareOnlineTables(std::vector<TableDef>& out) {
-    (void)out;
+    using K = ColumnKind;
+    out.push_back({"doubles", "online", "one possible duplicate at the member portal", {
+        {"ID", K::Integer, 0, "", "candidate's portal id"},
+        {"Username", K::Text, 40, "", "login user name"},
+        {"Name", K::Text, 40, "", "first name"},
+        {"Interjection", K::Text, 40, "", "interjection"},
+        {"Lastname", K::Text, 40, "", "last name"},
+        {"ZIP", K::Text, 12, "", "post code"},
+        {"City", K::Text, 40, "", "city"},
+    }, {}, {}, true});
+    out.push_back({"InternetLog", "online", "one logged HTTP request", {
+        {"ID", K::AutoInc, 0, "", "row number"},
+        {"Date", K::Timestamp, 0, "", "when the request was logged"},
+        {"Path", K::Text, 24, "", "document path"},
+        {"method", K::Text, 30, "", "value of 'method'"},
+        {"request", K::Memo, 0, "", "request text, with passwords and keys masked before it is logged"},
+        {"response", K::Memo, 0, "", "response text, with passwords and keys masked before it is logged"},
+    }, {"ID"}, {{"ID_DATE", {"Date"}}, {"ID_METHOD", {"method"}}}, false});
+    out.push_back({"Parvolomembers", "online", "a member's member-portal row", {
+        {"ClientID", K::Integer, 0, "", "member Number"},
+        {"PvlNo", K::Integer, 0, "", "member id at the portal; 0/empty none"},
+        {"MK", K::Bool, 0, "", "MK option"},
+        {"MKStart", K::Date, 0, "", "start of the MK period"},
+        {"MKEnd", K::Date, 0, "", "end of the MK period"},
+        {"OwnPage", K::Bool, 0, "", "own free page at the portal"},
+        {"SportNews", K::Bool, 0, "", "receives sport news"},
+        {"CanUpload", K::Integer, 0, "", "0 none,1 changed,2 queued,3 duplicate"},
+        {"Response", K::Memo, 0, "", "portal answer listing duplicates"},
+    }, {"ClientID"}, {{"CLIENTID", {"ClientID"}}}, false});
 }
 
 }  // namespace vd

@@ -3,7 +3,14 @@
 namespace vd {
 
 void declareSupporttoolTables(std::vector<TableDef>& out) {
-    (void)out;
+    using K = ColumnKind;
+    out.push_back({"DownTasks", "supporttool", "one command for one workstation's agent", {
+        {"ID", K::Integer, 0, "", "row id; done in ascending ID"},
+        {"PC", K::Integer, 0, "", "target workstation (SuppComp.IdVelm)"},
+        {"Command", K::Integer, 0, "", "1 rewrite ini, 2 close, 3 start"},
+        {"RequestedAt", K::Timestamp, 0, "", "when created"},
+        {"Counter", K::Integer, 0, "", "start attempts made (0 or 1)"},
+    }, {"ID"}, {}, false});
 }
 
 }  // namespace vd
