@@ -2,7 +2,10 @@
 
 namespace vd {
 
-int catalogueVersion() { return 1; }
+// Raise both together whenever a table declaration changes (a test says so, with the new
+// fingerprint), so that an older workstation refuses a database this program upgraded.
+int catalogueVersion() { return 2; }
+const char* const kCatalogueFingerprint = "c4becdc799779e32";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

@@ -1,5 +1,6 @@
 #include "core/schema.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 namespace vd {
@@ -110,6 +111,9 @@ QString Catalogue::toMarkdown() const {
     out += QStringLiteral("Generated from the table declarations by `veldesk --print-schema`; a test keeps it current.\n");
     out += QStringLiteral("Kinds: integer, autoinc, bool, double, money (NUMERIC(19,4)), date, time, timestamp, text(n), memo, blob.\n");
     out += QStringLiteral("Tables marked *scratch* live in the workstation's local scratch database.\n");
+    int columns = 0;
+    for (const TableDef& t : tables_) columns += int(t.columns.size());
+    out += QStringLiteral("%1 tables, %2 columns.\n").arg(tables_.size()).arg(columns);
     QStringList subsystems;
     for (const TableDef& t : tables_) if (!subsystems.contains(t.subsystem)) subsystems << t.subsystem;
     for (const QString& sub : subsystems) {
@@ -125,7 +129,9 @@ QString Catalogue::toMarkdown() const {
                 if (c.kind == ColumnKind::Text && c.size > 0) kind += QStringLiteral("(%1)").arg(c.size);
                 QString note = c.note;
                 note.replace(QLatin1Char('|'), QStringLiteral("\\|"));
-                out += QStringLiteral("| `%1` | %2 | %3 | %4 |\n").arg(c.name, kind, c.defaultValue, note);
+                QString dflt = c.defaultValue;
+                if (dflt.isEmpty() && c.kind == ColumnKind::Bool) dflt = QStringLiteral("false");
+                out += QStringLiteral("| `%1` | %2 | %3 | %4 |\n").arg(c.name, kind, dflt, note);
             }
             if (!t.indexes.empty()) {
                 out += QStringLiteral("\nIndexes:\n");
@@ -136,6 +142,21 @@ QString Catalogue::toMarkdown() const {
         }
     }
     return out;
+}
+
+QString Catalogue::fingerprint() const {
+    // One line per table, column and index, in declaration order; names as spelled.
+    QString text;
+    for (const TableDef& t : tables_) {
+        text += QStringLiteral("T %1 %2 %3\n").arg(t.name, t.scratch ? QStringLiteral("scratch") : QStringLiteral("club"),
+                                                   t.primaryKey.join(QLatin1Char(',')));
+        for (const ColumnDef& c : t.columns)
+            text += QStringLiteral("C %1 %2 %3 %4\n").arg(c.name, columnKindName(c.kind)).arg(c.size).arg(c.defaultValue);
+        for (const IndexDef& ix : t.indexes)
+            text += QStringLiteral("I %1 %2 %3\n").arg(ix.name, ix.columns.join(QLatin1Char(',')),
+                                                      ix.unique ? QStringLiteral("unique") : QString());
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 }  // namespace vd

@@ -59,10 +59,18 @@ public:
     QStringList validate() const;
     // The schema reference in Markdown.
     QString toMarkdown() const;
+    // A stable hash of what the databases are built from (names, kinds, sizes, defaults,
+    // keys, indexes, scratch flags; not the descriptions and notes): 16 hex digits.
+    QString fingerprint() const;
 
 private:
     std::vector<TableDef> tables_;
 };
+
+// The fingerprint of the standard catalogue that catalogueVersion() was last raised for. A
+// test compares it with Catalogue::standard().fingerprint(): when the declarations change,
+// raise catalogueVersion() and set this to the new value (both in catalogue_version.cpp).
+extern const char* const kCatalogueFingerprint;
 
 // Each subsystem declares its own tables in its own file.
 void declareCoreTables(std::vector<TableDef>& out);

@@ -1,5 +1,6 @@
 #include "core/schema.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
 
@@ -59,6 +60,48 @@ TEST(Catalogue, OneNameMayBeAClubAndAScratchTable) {
 
     Catalogue twice({club, club});
     EXPECT_EQ(twice.validate().size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Catalogue, FingerprintMatchesTheCatalogueVersion) {
+    const QString now = Catalogue::standard().fingerprint();
+    EXPECT_EQ(now, QString::fromLatin1(kCatalogueFingerprint))
+        << "the table declarations changed: raise catalogueVersion() and set kCatalogueFingerprint to "
+        << now.toStdString();
+}
+
+TEST(Catalogue, FingerprintFollowsStructureNotNotes) {
+    std::vector<TableDef> decls = {{"A", "core", "first", {{"ID", K::AutoInc, 0, "", "row"}, {"N", K::Text, 10}}, {"ID"}, {}}};
+    const QString base = Catalogue(decls).fingerprint();
+    EXPECT_EQ(base.size(), 16);
+    auto changed = [&](auto edit) {
+        std::vector<TableDef> d = decls;
+        edit(d.front());
+        return Catalogue(d).fingerprint();
+    };
+    EXPECT_EQ(changed([](TableDef& t) { t.description = "other"; t.columns[0].note = "other"; }), base);
+    EXPECT_NE(changed([](TableDef& t) { t.columns[1].size = 11; }), base);
+    EXPECT_NE(changed([](TableDef& t) { t.columns[1].kind = K::Memo; }), base);
+    EXPECT_NE(changed([](TableDef& t) { t.columns.push_back({"M", K::Integer}); }), base);
+    EXPECT_NE(changed([](TableDef& t) { t.indexes.push_back({"IX", {"N"}}); }), base);
+    EXPECT_NE(changed([](TableDef& t) { t.scratch = true; }), base);
+    EXPECT_NE(changed([](TableDef& t) { t.columns[1].defaultValue = "'x'"; }), base);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Catalogue, SchemaReferenceIsCurrent) {
+    QFile file(QStringLiteral(VELDESK_SOURCE_DIR "/docs/schema.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "docs/schema.md is missing: run scripts/update-schema-doc";
+    const QString stored = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(stored == Catalogue::standard().toMarkdown())
+        << "docs/schema.md differs from the table declarations: run scripts/update-schema-doc "
+           "(or build/bin/veldesk --print-schema > docs/schema.md)";
 }
 
 }  // namespace
