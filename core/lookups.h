@@ -1,0 +1,19 @@
+#pragma once
+// Names looked up by number in the club database. A number without a row gives an empty text.
+#include <QDate>
+#include <QString>
+
+namespace vd {
+
+class TData;
+
+QString GetUserNameByNumber(const TData& data, int userNumber);
+// Cash 1, club card 2, monthly direct debit 3 and basket 777 have fixed captions; any other
+// number is a row of the payment-methods table.
+QString GetPayMethodName(const TData& data, int method);
+inline QString GetPayMethodCaption(const TData& data, int method) { return GetPayMethodName(data, method); }
+// 1-based position of the workstation's language in the language list; 1 when unknown.
+int GetLanguageIndex();
+bool IsNotHoliday(const TData& data, const QDate& date);
+
+}  // namespace vd
