@@ -19,8 +19,14 @@ int64_t divRoundHalfEven(int64_t num, int64_t den) {
 
 Money Money::fromDouble(double value) {
     if (!std::isfinite(value)) return Money();
-    // Go through the shortest decimal text of the double, so 2.345 is read as written and not
-    // as its binary neighbour 2.34499999...
+    // Most amounts already have at most four decimals: their scaled value lies within a hair of
+    // a whole number, and that number is the amount. Everything else is read through its
+    // shortest decimal text, so 2.34567 rounds as written and not as its binary neighbour.
+    const double scaled = value * double(kScale);
+    if (std::fabs(scaled) < 1e15) {
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) < 1e-6) return fromRaw(int64_t(whole));
+    }
     return fromString(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
