@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "core/schema_builder.h"
 #include "core/startup_options.h"
+#include "core/table_handles.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -76,6 +77,15 @@ public:
     bool reindexDatabase(QString* error = nullptr);
     // The row of Registration that belongs to this club (its ID; 0 when there is none).
     int registrationRowId() const;
+
+    // The table and query components under their names (data.tMembers, data.tResDet, ...):
+    // each names its table, index, standing filter and master link, and builds the SQL for
+    // the rows of one master key; see docs/data-module.md. They hold no cursor.
+#define VD_HANDLE(name, ...) const TableHandle& name = tableHandles()[handle_ids::name];
+#include "core/table_handle_list.h"
+#undef VD_HANDLE
+    // The handle of a component by name; nullptr when there is none.
+    const TableHandle* handle(const QString& component) const { return tableHandle(component); }
 
     // Screens are told of committed changes to a table.
     void notifyChanged(const QString& table) { emit tableChanged(table); }

@@ -1,5 +1,6 @@
 #include "core/schema_builder.h"
 #include "core/sql.h"
+#include "core/table_handles.h"
 #include "tests/support/test_db.h"
 
 #include <QHash>
@@ -128,6 +129,32 @@ TEST_P(CatalogueDbTest, KeywordColumnsWorkQuotedInLowerCase) {
     EXPECT_EQ(scalar(d, R"(SELECT "user" FROM Relations WHERE IDComp = 5)").toInt(), 3);
     execSql(d, R"(INSERT INTO mailgrmembers ("group", ClientID) VALUES (?, ?))", {8, 1});
     EXPECT_EQ(scalar(d, R"(SELECT COUNT(*) FROM mailgrmembers WHERE "group" = 8)").toInt(), 1);
+}
+
+TEST_P(CatalogueDbTest, EveryHandleQueryRunsOnTheEngine) {
+    auto data = db().openData();
+    for (const TableHandle& h : tableHandles()) {
+        if (h.table.isEmpty()) continue;
+        SCOPED_TRACE(h.component.toStdString());
+        QSqlDatabase d = h.isScratch() ? data->scratch() : data->database();
+        EXPECT_NO_THROW(execSql(d, h.selectSql(data->dialect())));
+        if (h.hasMaster()) {
+            EXPECT_NO_THROW(execSql(d, h.selectForMasterSql(data->dialect()), {1}));
+            EXPECT_NO_THROW(execSql(d, h.deleteForMasterSql(data->dialect()), {1}));
+        }
+    }
+    // A detail handle finds the rows of its master key under its standing filter.
+    QSqlDatabase d = data->database();
+    for (int status : {0, 2, 1})
+        execSql(d, "INSERT INTO ReservDetails (AtomID, Status, Bookdate, BookTime) VALUES (?, ?, ?, ?)",
+                {5, status, QDate(2026, 1, 2), QTime(9, status)});
+    execSql(d, "INSERT INTO ReservDetails (AtomID, Status) VALUES (?, ?)", {6, 0});
+    QSqlQuery q = execSql(d, data->tResDet.selectForMasterSql(data->dialect()), {5});
+    QList<int> statuses;
+    while (q.next()) statuses << q.value("Status").toInt();
+    EXPECT_EQ(statuses, QList<int>({0, 1}));  // cancelled line hidden, index order
+    execSql(d, data->tResDet.deleteForMasterSql(data->dialect()), {5});
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails").toInt(), 1);
 }
 
 VELDESK_INSTANTIATE_ENGINES(CatalogueDbTest);
