@@ -1,7 +1,9 @@
 #include "core/data_module.h"
 
 #include "core/app_paths.h"
+#include "core/captions.h"
 #include "core/ini_file.h"
+#include "core/shipped_texts.h"
 #include "core/sql.h"
 #include "platform/secret_store.h"
 
@@ -122,6 +124,8 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
     try {
         schemaReport = ensureSchema(database(), dialect_, catalogue, false, catalogueVersion(), clubDataSteps());
         ensureSchema(scratch(), Dialect(Engine::SQLite), catalogue, true, catalogueVersion(), {});
+        // The shipped captions, messages and help texts: numbers the database lacks are added.
+        loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
     } catch (const SchemaTooNew& e) {
         throw StartupError(QStringLiteral(
             "This database was upgraded by a newer version of the program (catalogue %1; this program knows %2). "
@@ -130,6 +134,7 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
         throw StartupError(QStringLiteral("The club database could not be brought up to date: ") + e.text());
     }
 
+    invalidateTexts();
     if (reindexAtStart_) reindexDatabase();
     if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(ReindDate) FROM Reindexes"));

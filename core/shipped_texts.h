@@ -1,0 +1,44 @@
+#pragma once
+// The texts that ship with the program (captions, messages, help texts) live in the data
+// folder of the installation as one tab-separated file per table: a header row with the
+// column names (ID, then the language columns), one row per number; an empty cell is no text.
+// In a cell, "\t", "\n" and "\\" stand for a tab, a line break and a backslash.
+//
+// They are brought into the club database whenever the data module opens it: a number the
+// database does not have is inserted, and a column that is null there (no text) gets the
+// shipped text. A text that is present is never overwritten, so a club's own wording stays.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vd {
+
+class Catalogue;
+class Dialect;
+
+// The shipped data folder: "data" next to the executable, else ../share/veldesk/data beside
+// its folder, else the source tree's data folder (builds and tests).
+QString shippedDataFolder();
+
+struct TsvTable {
+    QStringList columns;
+    std::vector<QStringList> rows;  // as many cells as columns; empty = no text
+};
+// Reads a tab-separated file as described above; an empty table when it cannot be read.
+TsvTable readTsvFile(const QString& path);
+QString unescapeTsvCell(const QString& cell);
+QString escapeTsvCell(const QString& text);
+
+struct ShippedTextsReport {
+    int rowsInserted = 0;
+    int textsFilled = 0;  // null columns of existing rows that got the shipped text
+};
+
+// Loads captions.tsv, messages.tsv and helptexts.tsv of `folder` into the tables Captions,
+// Messages and helptexts, as far as the catalogue declares them, in one transaction.
+// Columns that the table does not declare are passed over. Throws DbError.
+ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
+                                    const QString& folder);
+
+}  // namespace vd

@@ -1,0 +1,222 @@
+// Captions, help texts and messages by number, and the shipped texts in the database.
+#include "core/captions.h"
+#include "core/messages.h"
+#include "core/shipped_texts.h"
+#include "core/sql.h"
+#include "tests/support/test_db.h"
+
+#include <QFile>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+// Rows far above the shipped numbers, so the cases do not depend on the shipped wording.
+void addFixtureRows(const QSqlDatabase& db) {
+    const QVariant null{QMetaType(QMetaType::QString)};
+    // Captions: ID, English, German, Dutch, Portugal, Greek.
+    const QString cap = QStringLiteral("INSERT INTO Captions (ID, English, German, Dutch, Portugal, Greek) VALUES (?, ?, ?, ?, ?, ?)");
+    execSql(db, cap, {9452, "Go", "Los", "Ga", "Vai", null});
+    execSql(db, cap, {9453, "Only English", null, QString(""), null, null});
+    execSql(db, cap, {9454, null, "Nur Deutsch", null, null, null});
+    const QString msg = QStringLiteral("INSERT INTO Messages (ID, English, German, Greek) VALUES (?, ?, ?, ?)");
+    execSql(db, msg, {9001, "Member not found", "Mitglied nicht gefunden", null});
+    execSql(db, msg, {9002, "Member not found", QString(""), null});
+    execSql(db, msg, {9003, QString(""), null, null});
+    execSql(db, msg, {9004, null, "Nur Deutsch", null});
+    execSql(db, QStringLiteral("INSERT INTO helptexts (ID, English, Dutch, URLEnglish, URLDutch) VALUES (?, ?, ?, ?, ?)"),
+            {9100, "Help", "Hulp", "https://help.example/en", "https://help.example/nl"});
+    invalidateTexts();
+}
+
+class TextsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        data_ = db().openData();
+        TData::setInstance(data_.get());
+        addFixtureRows(data_->database());
+        setShowCaptionNumbers(false);
+        setCheckinScreenOpen(false);
+    }
+    void TearDown() override {
+        setShowCaptionNumbers(false);
+        setCheckinScreenOpen(false);
+        setCurrentMemberLanguageSource({});
+        TData::setInstance(nullptr);
+        data_.reset();
+        EngineTest::TearDown();
+    }
+    void language(const QString& l) { data_->UILanguage = l; }
+    std::unique_ptr<TData> data_;
+};
+
+TEST_P(TextsTest, CaptionLookups) {
+    struct Case { const char* language; bool numbers; int number; const char* expected; };
+    const Case cases[] = {
+        {"English", false, 9452, "Go"},
+        {"English", true, 9452, "9452:Go"},          // the number stands in front
+        {"English", true, 9999, "9999:"},            // a missing caption: the number and the colon
+        {"English", false, 9999, ""},
+        {"Portugal", false, 9452, "Vai"},            // "Portugal" is the column of the Portuguese texts
+        {"Greek", false, 9452, ""},                  // null in the language: empty, no English fallback
+        {"Dutch", false, 9453, ""},                  // an empty text stays empty
+        {"German", false, 9454, "Nur Deutsch"},
+        {"english", false, 9452, "Go"},              // the language name matches in any case
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        setShowCaptionNumbers(c.numbers);
+        EXPECT_EQ(GetCaption(c.number), QString::fromUtf8(c.expected)) << c.language << " " << c.number;
+    }
+}
+
+TEST_P(TextsTest, NativeCaptionFallsBackToTheWorkstationLanguage) {
+    language("German");
+    EXPECT_EQ(GetCaptionNative(9452, 2), "Ga");               // Dutch member
+    EXPECT_EQ(GetCaptionNative(9453, 2), "");                 // empty in Dutch, null in German
+    EXPECT_EQ(GetCaptionNative(9452, 9), "Los");              // null in Greek: the German text
+    EXPECT_EQ(GetCaptionNative(9452, 42), "Los");             // outside the list: the workstation's language
+    setCurrentMemberLanguageSource([] { return 7; });
+    EXPECT_EQ(GetCaptionNative(9452), "Vai");
+    setShowCaptionNumbers(true);
+    EXPECT_EQ(GetCaptionNative(9452, 9), "9452:Los");
+}
+
+TEST_P(TextsTest, HelpTextsAndAddresses) {
+    language("Dutch");
+    EXPECT_EQ(GetHelpText(9100), "Hulp");
+    EXPECT_EQ(GetHelpUrl(9100), "https://help.example/nl");
+    setShowCaptionNumbers(true);
+    EXPECT_EQ(GetHelpUrl(9100), "9100:https://help.example/nl");
+    language("French");
+    EXPECT_EQ(GetHelpUrl(9100), "9100:");
+}
+
+TEST_P(TextsTest, UnknownLanguageIsAConfigurationError) {
+    language("Klingon");
+    EXPECT_THROW(GetCaption(9452), DbError);
+    // The box routines swallow it and show nothing.
+    EXPECT_FALSE(planErrorMessage(9001).show);
+}
+
+TEST_P(TextsTest, MessageTextsAndTheEnglishFallback) {
+    struct Case { const char* language; int number; const char* expected; bool found; };
+    const Case cases[] = {
+        {"German", 9001, "Mitglied nicht gefunden", true},
+        {"Greek", 9001, "Member not found in Greek", true},  // null in Greek
+        {"German", 9002, "Member not found in German", true}, // empty in German
+        {"Greek", 9003, " in Greek", true},                   // null in Greek, empty English: the suffix alone
+        {"English", 9003, " in English", true},
+        {"Greek", 9004, "", false},                           // no English text: nothing
+        {"German", 9004, "Nur Deutsch", true},
+        {"German", 9999, "", false},
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        auto text = FindMessageText(c.number);
+        EXPECT_EQ(text.has_value(), c.found) << c.language << " " << c.number;
+        EXPECT_EQ(GetMessageText(c.number), QString::fromUtf8(c.expected)) << c.language << " " << c.number;
+    }
+    language("English");
+    EXPECT_EQ(GetMessageTextNative(9001, 1), "Mitglied nicht gefunden");
+    EXPECT_EQ(GetMessageTextNative(9002, 1), "Member not found");  // empty in German: the workstation's text
+}
+
+TEST_P(TextsTest, WhichBoxIsShown) {
+    language("Greek");
+    MessageBoxPlan e = planErrorMessage(9001);
+    EXPECT_TRUE(e.show);
+    EXPECT_TRUE(e.beep);
+    EXPECT_EQ(e.kind, MessageBoxKind::Error);
+    EXPECT_EQ(e.text, "Member not found in Greek");
+
+    MessageBoxPlan missing = planConfirmMessage(9999);
+    EXPECT_TRUE(missing.show);
+    EXPECT_EQ(missing.kind, MessageBoxKind::Warning);  // OK alone: callers read the 1 as No
+    EXPECT_EQ(missing.text, "Cannot display message in Greek language");
+
+    setCheckinScreenOpen(true);
+    EXPECT_FALSE(planInfoMessage(9001).show);
+    EXPECT_FALSE(planConfirmMessage(9001).show);
+    EXPECT_TRUE(planErrorMessage(9001).show);  // errors are shown on the check-in screen too
+}
+
+TEST_P(TextsTest, QuestionFormCaptions) {
+    language("English");
+    MessageBoxPlan q = planAskYesNo("Sure?", false, QString(), QString());
+    EXPECT_EQ(q.kind, MessageBoxKind::Question);
+    EXPECT_EQ(q.yesCaption, GetCaption(729));
+    EXPECT_EQ(q.noCaption, GetCaption(730));
+    EXPECT_EQ(q.title, GetCaption(728));
+    EXPECT_FALSE(q.yesCaption.isEmpty());
+    MessageBoxPlan n = planAskYesNo("Done", true, "Fine", QString());
+    EXPECT_EQ(n.kind, MessageBoxKind::Notice);
+    EXPECT_EQ(n.yesCaption, "Fine");
+}
+
+TEST_P(TextsTest, ShippedTextsAreLoadedWithoutOverwritingTheClubs) {
+    QSqlDatabase d = data_->database();
+    // Every shipped number is there after the start, with its English text.
+    const TsvTable shipped = readTsvFile(shippedDataFolder() + "captions.tsv");
+    ASSERT_GT(shipped.rows.size(), 100u);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM Captions WHERE ID < 9000").toInt(), int(shipped.rows.size()));
+    language("English");
+    EXPECT_EQ(GetCaption(729), "Yes");
+
+    // A club's own wording stays; a text the club lacks (null) is filled; a missing row returns.
+    execSql(d, "UPDATE Captions SET English = ? WHERE ID = ?", {"Ja!", 729});
+    execSql(d, "UPDATE Captions SET English = NULL WHERE ID = ?", {730});
+    execSql(d, "DELETE FROM Captions WHERE ID = ?", {728});
+    ShippedTextsReport r = loadShippedTexts(d, data_->dialect(), data_->catalogue(), shippedDataFolder());
+    EXPECT_EQ(r.rowsInserted, 1);
+    EXPECT_EQ(r.textsFilled, 1);
+    invalidateTexts();
+    EXPECT_EQ(GetCaption(729), "Ja!");
+    EXPECT_EQ(GetCaption(730), "No");
+    EXPECT_EQ(GetCaption(728), "Question");
+    // A second run finds nothing to do.
+    r = loadShippedTexts(d, data_->dialect(), data_->catalogue(), shippedDataFolder());
+    EXPECT_EQ(r.rowsInserted + r.textsFilled, 0);
+}
+
+TEST_P(TextsTest, ALanguageSwitchReachesTheNextLookup) {
+    language("English");
+    EXPECT_EQ(GetCaption(9452), "Go");
+    language("German");
+    EXPECT_EQ(GetCaption(9452), "Los");
+}
+
+VELDESK_INSTANTIATE_ENGINES(TextsTest);
+
+TEST(ShippedTextsFiles, EveryFileHasTheLanguageColumnsAndUniqueNumbers) {
+    for (const char* file : {"captions.tsv", "messages.tsv", "helptexts.tsv"}) {
+        const TsvTable t = readTsvFile(shippedDataFolder() + QString::fromUtf8(file));
+        ASSERT_FALSE(t.columns.isEmpty()) << file;
+        EXPECT_EQ(t.columns.first(), "ID");
+        for (const char* l : {"English", "German", "Dutch", "French", "Spanish", "Italian", "Turkish", "Portugal",
+                              "Norwegian", "Greek"})
+            EXPECT_TRUE(t.columns.contains(QString::fromUtf8(l))) << file << " " << l;
+        QSet<int> seen;
+        for (const QStringList& row : t.rows) {
+            bool ok = false;
+            const int id = row.first().toInt(&ok);
+            EXPECT_TRUE(ok) << file;
+            EXPECT_FALSE(seen.contains(id)) << file << " " << id;
+            seen.insert(id);
+            EXPECT_FALSE(row.at(1).isEmpty()) << file << " " << id << " has no English text";
+            if (QString::fromUtf8(file) == "captions.tsv") {
+                EXPECT_LE(row.at(1).size(), 64) << id;
+            }
+        }
+    }
+}
+
+TEST(ShippedTextsFiles, CellEscapes) {
+    EXPECT_EQ(unescapeTsvCell("a\\tb\\nc\\\\d"), "a\tb\nc\\d");
+    EXPECT_EQ(escapeTsvCell("a\tb\nc\\d"), "a\\tb\\nc\\\\d");
+}
+
+}  // namespace
