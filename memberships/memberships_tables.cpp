@@ -221,7 +221,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"PrintBody", K::Bool, 0, "", "print the mail text"},
         {"PrintAttachment", K::Bool, 0, "", "print the document"},
         {"Action", K::Integer, 0, "", "action of the step"},
-    }, {"ID"}, {{"ITYPE", {"IType"}}}, false});
+    }, {"ID"}, {{"ITYPE", {"IType"}}, {"KEY_NR", {"Nr"}}}, false});
     out.push_back({"InsTypeServices", "memberships", "one product linked to an inscription type as a service", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"InsTypeID", K::Integer, 0, "", "the type's ID"},
