@@ -24,7 +24,9 @@ QString Dialect::columnType(const ColumnDef& c) const {
     case ColumnKind::Time: return QStringLiteral("TIME");
     case ColumnKind::Timestamp: return QStringLiteral("TIMESTAMP");
     case ColumnKind::Text:
-        return c.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(c.size) : QStringLiteral("TEXT");
+        // The declared size is what the edit forms allow. SQLite never enforces a length, so
+        // PostgreSQL must not either: a value one engine keeps, the other keeps as well.
+        return isPostgres() || c.size <= 0 ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(%1)").arg(c.size);
     case ColumnKind::Memo: return QStringLiteral("TEXT");
     case ColumnKind::Blob: return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
     }
