@@ -11,8 +11,8 @@ struct TUser {
     quint16 Number = 0;       // Users.Number; 0 for the service logins
     QString Name;             // printed on tickets, receipts and logs
     QString DisplayName;      // the main window's user box; set by the service logins only
-    // The password of a service login (the setting itself); empty for table, card, swipe and
-    // code logins: a user's typed password is not kept after the check.
+    // Kept empty: a typed password is not held after the check, and the service passwords are
+    // stored only as hashes. Ask ServiceLogin for which service login (if any) is in use.
     QString Password;
     quint8 AccessLevel = 0;   // 7 has every right; a terminal login has 1
     QDateTime LoginTime;      // the table login's moment; today (no time) for a service login

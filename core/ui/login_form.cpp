@@ -1,0 +1,286 @@
+#include "core/ui/login_form.h"
+
+#include "core/captions.h"
+#include "core/data_module.h"
+#include "core/sql.h"
+#include "core/ui/message_boxes.h"
+#include "core/users.h"
+#include "core/workstation_settings.h"
+#include "platform/chip_card.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QValidator>
+
+namespace vd {
+
+namespace {
+// The password field turns every typed letter into upper case, so passwords are effectively
+// case-insensitive.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QLabel* label(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    return b;
+}
+}  // namespace
+
+TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent)
+    : QWidget(parent), data_(data), controller_(data, options) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setFixedSize(383, 200);
+
+    Image1 = label(this, "Image1", QRect(8, 8, 80, 80));
+    lbUser = label(this, "lbUser", QRect(100, 18, 100, 22));
+    edUser = new QLineEdit(this);
+    edUser->setObjectName(QStringLiteral("edUser"));
+    edUser->setGeometry(200, 16, 170, 24);
+    lbPassword = label(this, "lbPassword", QRect(100, 52, 100, 22));
+    edPassword = new QLineEdit(this);
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setGeometry(200, 50, 170, 24);
+    edPassword->setEchoMode(QLineEdit::Password);
+    edPassword->setValidator(new UpperCaseValidator(edPassword));
+
+    lbWait = label(this, "lbWait", QRect(100, 82, 270, 18));
+    lbCnt = label(this, "lbCnt", QRect(100, 100, 120, 16));
+    Gauge = new QProgressBar(this);
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setGeometry(220, 100, 150, 14);
+    Gauge->hide();
+    lbInitScan = label(this, "lbInitScan", QRect(100, 116, 270, 16));
+    lbInitScan->hide();
+
+    bbOK = button(this, "bbOK", QRect(200, 122, 80, 30));
+    bbClose = button(this, "bbClose", QRect(290, 122, 80, 30));
+    bbCheckin = button(this, "bbCheckin", QRect(0, 0, 1, 1));
+    bbOK1 = button(this, "bbOK1", QRect(0, 0, 1, 1));
+    bbExit = button(this, "bbExit", QRect(0, 0, 1, 1));
+    bbCheckin->hide();
+    bbOK1->hide();
+    bbExit->hide();
+    bbOK->setAutoDefault(false);
+    bbClose->setAutoDefault(false);
+
+    lbVersion = label(this, "lbVersion", QRect(8, 160, 180, 16));
+    lbCon = label(this, "lbCon", QRect(8, 178, 120, 16));
+    lbreind = label(this, "lbreind", QRect(130, 178, 245, 16));
+
+    TimerLogin = new QTimer(this);
+    TimerLogin->setObjectName(QStringLiteral("TimerLogin"));
+    TimerLogin->setInterval(200);
+    TimerSBN = new QTimer(this);
+    TimerSBN->setObjectName(QStringLiteral("TimerSBN"));
+    TimerSBN->setInterval(60000);
+
+    setTabOrder(edUser, edPassword);
+    setTabOrder(edPassword, bbOK);
+    setTabOrder(bbOK, bbClose);
+
+    connect(bbOK, &QPushButton::clicked, this, &TfrmLogin::bbOKClick);
+    connect(bbOK1, &QPushButton::clicked, this, &TfrmLogin::bbOKClick);
+    connect(bbCheckin, &QPushButton::clicked, this, &TfrmLogin::bbOKClick);
+    connect(bbClose, &QPushButton::clicked, this, &TfrmLogin::bbExitClick);
+    connect(bbExit, &QPushButton::clicked, this, &TfrmLogin::bbExitClick);
+    // Enter in the password field logs in.
+    connect(edPassword, &QLineEdit::returnPressed, bbOK, &QPushButton::click);
+    connect(TimerLogin, &QTimer::timeout, this, &TfrmLogin::TimerLoginTimer);
+}
+
+TfrmLogin::~TfrmLogin() { endProgram(); }
+
+void TfrmLogin::endProgram() {
+    if (ended_) return;
+    ended_ = true;
+    TimerLogin->stop();
+    controller_.programEnd();
+}
+
+void TfrmLogin::FormCreate() {
+    lbVersion->setText(GetCaption(1977) + QLatin1Char(' ') + QStringLiteral(VELDESK_VERSION));
+    show();
+    ClosedBySupportTool = false;
+    lbCon->setText(data_.database().isOpen() ? (data_.dialect().isPostgres() ? QStringLiteral("Remote") : QStringLiteral("Local"))
+                                             : QString());
+    QString reindex = QStringLiteral("Reindex: ");
+    if (data_.LastReindexDate.isValid()) reindex += data_.LastReindexDate.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    lbreind->setText(reindex);
+
+    const QString logo = data_.AppDir + QStringLiteral("Images/Logo.bmp");
+    if (QFile::exists(logo)) {
+        Image1->setPixmap(QPixmap(logo));
+        Image1->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    const QString icon = data_.AppDir + QStringLiteral("Images/app.ico");
+    if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+
+    setWindowTitle(GetCaption(2200));
+    lbUser->setText(GetCaption(122));
+    lbPassword->setText(GetCaption(123));
+    bbOK->setText(GetCaption(2201));
+    bbExit->setText(GetCaption(507));
+    bbClose->setText(GetCaption(507));
+
+    CurrentUser() = TUser();
+    controller_.prepareAtStart();
+    openCardReader();
+    // Not part of this program yet, each with its own place to plug in: the club registration
+    // form, the fingerprint readers, the swipe port, the nutrition and internet data modules,
+    // the locker alarm link, staff clocking, the support agent, the handheld order server, the
+    // reservation planner and the birthday points.
+    TimerLogin->start();
+}
+
+void TfrmLogin::openCardReader() {
+    if (!ws().WinsCardReader.isEmpty()) {
+        int error = 0;
+        std::unique_ptr<ChipCardReader> reader = openPcscReader(ws().WinsCardReader, &error);
+        if (!reader) AskYesNo(QStringLiteral("No cardreader found ,Error = ") + QString::number(error), true);
+        setCardReader(std::move(reader));
+    } else if (ws().TOWITOKO_PORT > 0) {
+        std::unique_ptr<ChipCardReader> reader = openSerialCardReader(ws().TOWITOKO_PORT);
+        if (!reader) AskYesNo(QStringLiteral("No cardreader found"), true);
+        setCardReader(std::move(reader));
+    }
+}
+
+void TfrmLogin::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    clearFields();
+    edUser->setFocus();
+    activateWindow();
+}
+
+void TfrmLogin::closeEvent(QCloseEvent* event) {
+    // Closing the dialog is the Exit button.
+    event->accept();
+    bbExitClick();
+}
+
+void TfrmLogin::clearFields() {
+    edUser->clear();
+    edPassword->clear();
+}
+
+void TfrmLogin::bbExitClick() {
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TfrmLogin::bbOKClick() { login(sender() == bbCheckin, std::nullopt); }
+
+void TfrmLogin::LoginByCode(const QString& code) {
+    std::optional<UserRecord> user = controller_.userForCode(code);
+    if (!user) return;
+    edUser->setText(user->UserName);
+    login(false, user);
+}
+
+void TfrmLogin::CommSwipeReceiveData(const QByteArray& bytes) {
+    const std::optional<int> code = swipe_.feed(bytes);
+    if (!code || *code == 0) return;
+    std::optional<UserRecord> user = controller_.userForSwipe(*code);
+    if (!user) return;
+    edUser->setText(user->UserName);
+    login(false, user);
+}
+
+void TfrmLogin::TimerLoginTimer() {
+    ChipCardReader* reader = CardReader();
+    if (!isVisible() || !reader) return;
+    TimerLogin->stop();
+    if (reader->cardPresent()) {
+        const std::optional<QByteArray> bytes = reader->read(kStaffCardOffset, kStaffCardLength);
+        if (reader->isPcsc()) reader->shutdown();
+        if (bytes && staffCardUserNumber(*bytes)) {
+            std::optional<UserRecord> user = controller_.userForStaffCard(*bytes);
+            if (user) {
+                edUser->setText(user->UserName);
+                login(false, user);
+            } else {
+                clearFields();
+            }
+        }
+    }
+    if (!ended_) TimerLogin->start();
+}
+
+void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
+    if (controller_.contractRepairStart() && !terminating_) {
+        lbWait->setText(GetCaption(744));
+        QCoreApplication::processEvents();
+        LoginHooks& h = loginHooks();
+        if (!h.repairContractReservations || !h.repairContractReservations()) ShowInfoMessage(501);
+        terminating_ = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+
+    if (direct) {
+        controller_.fillFromUser(*direct);
+    } else {
+        const LoginAttempt attempt = controller_.checkCredentials(edUser->text(), edPassword->text(), terminal);
+        if (!attempt.ok) {
+            clearFields();
+            edUser->setFocus();
+            if (attempt.message) ShowErrorMessage(attempt.message);
+            return;
+        }
+    }
+
+    controller_.runLoginJobs(terminal);
+    if (terminating_) return;  // the program ends when control returns to the event loop
+
+    hide();
+    LoginHooks& h = loginHooks();
+    if (terminal) controller_.applyTerminalLogin();
+    if (h.prepareMainWindow) h.prepareMainWindow(terminal);
+
+    if (terminal) {
+        edPassword->clear();
+        const TerminalScreen screen = terminalScreenFor(controller_.options().first());
+        if (!h.openTerminalScreen || !h.openTerminalScreen(screen)) {
+            ShowInfoMessage(501);
+            show();  // the program goes on at the login
+        }
+        return;
+    }
+
+    controller_.runNormalLoginJobs();
+    if (controller_.route(false) == LoginRoute::Cash) {
+        clearFields();
+        if (h.openCashRegister && h.openCashRegister()) return;
+        ShowInfoMessage(501);  // without a cash register the main window opens
+    }
+
+    const bool again = launcher_ ? launcher_() : true;
+    if (again) {
+        show();
+    } else {
+        bbExitClick();
+    }
+}
+
+}  // namespace vd

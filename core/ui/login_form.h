@@ -1,0 +1,86 @@
+#pragma once
+// The login dialog, the program's first form: user name and password (or a service password),
+// staff card, swipe and code logins. A normal login hides the dialog and opens the main
+// window; a terminal start opens its terminal screen; "Cash" the cash register.
+#include "core/login.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace vd {
+
+class TData;
+
+class TfrmLogin : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the main window and returns when it has closed: true shows the login again (a
+    // change of user), false ends the program.
+    using MainWindowLauncher = std::function<bool()>;
+
+    TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent = nullptr);
+    ~TfrmLogin() override;  // program end
+
+    // Shows the dialog and prepares what must exist before anybody logs in. Errors of the
+    // database are not caught here.
+    void FormCreate();
+    void setMainWindowLauncher(MainWindowLauncher launcher) { launcher_ = std::move(launcher); }
+    LoginController& controller() { return controller_; }
+    // Set when the support tool asked the program to close.
+    bool ClosedBySupportTool = false;
+
+    QLineEdit* edUser = nullptr;
+    QLineEdit* edPassword = nullptr;
+    QPushButton* bbOK = nullptr;
+    QPushButton* bbClose = nullptr;
+    QPushButton* bbCheckin = nullptr;  // hidden: the sender of the terminal login
+    QPushButton* bbOK1 = nullptr;      // hidden: a second OK
+    QPushButton* bbExit = nullptr;     // hidden
+    QLabel* lbUser = nullptr;
+    QLabel* lbPassword = nullptr;
+    QLabel* lbVersion = nullptr;
+    QLabel* lbCon = nullptr;
+    QLabel* lbreind = nullptr;
+    QLabel* lbWait = nullptr;
+    QLabel* lbCnt = nullptr;
+    QLabel* lbInitScan = nullptr;
+    QLabel* Image1 = nullptr;
+    QProgressBar* Gauge = nullptr;
+    QTimer* TimerLogin = nullptr;  // staff card, every 200 ms
+    QTimer* TimerSBN = nullptr;    // federation exchange, every 60 s (started by its subsystem)
+
+public slots:
+    void bbOKClick();
+    void bbExitClick();
+    // A code read by another reader that belongs to a staff user logs him in directly.
+    void LoginByCode(const QString& code);
+    // Bytes from the swipe port.
+    void CommSwipeReceiveData(const QByteArray& bytes);
+    void TimerLoginTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void login(bool terminal, const std::optional<UserRecord>& direct);
+    void clearFields();
+    void endProgram();
+    void openCardReader();
+
+    TData& data_;
+    LoginController controller_;
+    MainWindowLauncher launcher_;
+    SwipeBuffer swipe_;
+    bool terminating_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace vd
