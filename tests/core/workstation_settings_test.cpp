@@ -1,0 +1,199 @@
+// The workstation's settings: defaults, the reading rules, odd keys and writing back.
+#include "core/ini_file.h"
+#include "core/workstation_settings.h"
+#include "platform/secret_store.h"
+#include "tests/support/gtest_qt.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vd;
+
+namespace {
+
+class WorkstationSettingsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SecretStore secrets{dir.path() + "/key"};
+    WorkstationSettings read(const QString& text, const QStringList& args = {}) {
+        WorkstationSettings s;
+        s.readFrom(IniFile::fromText(text), secrets, dir.path(), args);
+        return s;
+    }
+};
+
+TEST_F(WorkstationSettingsTest, AnEmptyFileGivesTheDefaults) {
+    IniFile ini;
+    WorkstationSettings s;
+    s.readFrom(ini, secrets, dir.path(), {});
+    EXPECT_EQ(s.BADExtension, "bad");
+    EXPECT_EQ(s.CliOPextension, "cli");
+    EXPECT_EQ(s.ScannerName, "KELVO3");
+    EXPECT_EQ(s.SC, "CSMODULE");
+    EXPECT_EQ(s.IPAddress, "127.0.0.1");
+    EXPECT_EQ(s.ListenIP, "127.0.0.1");
+    EXPECT_EQ(s.ExternalIP, "127.0.0.1");
+    EXPECT_EQ(s.ListenPort, 4567);
+    EXPECT_EQ(s.AddrSeparator, " ");
+    EXPECT_EQ(s.TicketFont1, "Arial");
+    EXPECT_EQ(s.TicketFontSize1, 10);
+    EXPECT_EQ(s.ExportsearchPath, dir.path() + "/Export");
+    EXPECT_EQ(s.ContractWPeriod, QTime(2, 0));
+    EXPECT_EQ(s.ContractTarif, Money::fromDouble(7.5));
+    EXPECT_EQ(s.TimeUnitMinutes, 15);
+    EXPECT_EQ(s.coins(1), 2);
+    EXPECT_EQ(s.coins(5), 6);
+    EXPECT_EQ(s.coins(6), 0);
+    EXPECT_EQ(s.banknotes(1), 4);
+    EXPECT_EQ(s.barcode(0), QString::fromUtf8("à"));
+    EXPECT_EQ(s.barcode(9), QString::fromUtf8("ç"));
+    EXPECT_EQ(s.btnColor(1), 12632256);
+    EXPECT_EQ(s.fontColor(22), 8388608);
+    EXPECT_EQ(s.entrance(12), -1);
+    EXPECT_TRUE(s.modesVis(9));
+    EXPECT_FALSE(s.modesVis(10));
+    EXPECT_TRUE(s.modesVis(11));
+    EXPECT_FALSE(s.modesVis(12));
+
+    // CompNo is drawn and written into the file, then read back.
+    EXPECT_EQ(s.CompNo, -100);
+    EXPECT_TRUE(s.settleComputerNumber(ini));
+    EXPECT_GE(s.ComputerNumber, 0);
+    EXPECT_LE(s.ComputerNumber, 99999999);
+    EXPECT_EQ(ini.value("Settings", "CompNo"), QString::number(s.ComputerNumber));
+    EXPECT_FALSE(s.settleComputerNumber(ini));
+}
+
+TEST_F(WorkstationSettingsTest, ReadingRules) {
+    const WorkstationSettings s = read(
+        "[Settings]\n"
+        "ComeBefore=75\nComeAfter=12\n"
+        "ModesVis10=1\n"
+        "Preview1=2\nShowTurngate=1\nDebugLights=3\n"
+        "TimeUnit=4\n"
+        "backupdate=45000\n"
+        "ContractWPeriod=01:30\n"
+        "VAT=6,5\nPenalty1=3.25\n"
+        "CRinit=#27p\n"
+        "BADExtension=\n"
+        "TicketFont=Courier\nTicketFontSize=12\n"
+        "ListenIP=10.0.0.5\n"
+        "PostCodes=abc\n"
+        "DebugLang=7\n",
+        {"IP", "192.168.1.9", "PORT", "x80"});
+    EXPECT_EQ(s.ComeBefore, 59);
+    EXPECT_EQ(s.ComeAfter, 12);
+    EXPECT_TRUE(s.ModesVis10);
+    EXPECT_FALSE(s.Preview1);      // on only when the value is 1
+    EXPECT_TRUE(s.ShowTurngate);
+    EXPECT_FALSE(s.DebugLights);
+    EXPECT_EQ(s.TimeUnitMinutes, 30);
+    EXPECT_EQ(s.backupdate, QDate(1899, 12, 30).addDays(45000));
+    EXPECT_EQ(s.ContractWPeriod, QTime(1, 30));
+    EXPECT_EQ(s.BADExtension, "bad");
+    EXPECT_EQ(s.TicketFont1, "Courier");
+    EXPECT_EQ(s.TicketFontSize1, 12);
+    EXPECT_EQ(s.CRinit, QString(QChar(27)) + "p");
+    EXPECT_EQ(s.ExternalIP, "10.0.0.5");    // defaults to the ListenIP read from the file
+    EXPECT_EQ(s.ListenIP, "192.168.1.9");   // the command line replaces it
+    EXPECT_EQ(s.ListenPort, 0);             // a port that is not a number
+    EXPECT_EQ(s.PostCodes, 0);              // not a number: the default
+    EXPECT_TRUE(s.DebugLang);               // any non-zero integer is on
+    EXPECT_EQ(s.Penalty1, Money::fromDouble(3.25));
+}
+
+TEST_F(WorkstationSettingsTest, KeysWithBlanksAndOtherSections) {
+    const WorkstationSettings s = read(
+        "[Settings]\n"
+        " DisplayLine1=Welcome\n"
+        "DisplayLine2=not the key\n"
+        " maxstopperyear=3\n"
+        "[Checkin]\n"
+        "mainColor =255\n"
+        "PanelColor=1\n"
+        "CliResCalendarFontColor=7\n"
+        "[KELVO]\nPort=2000\nIPAddress=10.1.1.1\n"
+        "[VelmMessages]\nCheckoutMessage=Bye\n"
+        "[CRColors]\nBtnColor3=42\n");
+    EXPECT_EQ(s.DisplayLine1, "Welcome");
+    EXPECT_EQ(s.DisplayLine2, "");         // written without its leading blank: another key
+    EXPECT_EQ(s.maxstopperyear, 3);
+    EXPECT_EQ(s.mainColor, 255);
+    EXPECT_EQ(s.PanelColor, 13680815);     // written without its trailing blank: another key
+    EXPECT_EQ(s.CliResCalendarFontColor, 7);
+    EXPECT_EQ(s.Port, 2000);
+    EXPECT_EQ(s.IPAddress, "10.1.1.1");
+    EXPECT_EQ(s.CheckoutMessage, "Bye");
+    EXPECT_EQ(s.btnColor(3), 42);
+}
+
+TEST_F(WorkstationSettingsTest, WritingBackKeepsTheSpellingAndTheRest) {
+    IniFile ini = IniFile::fromText("[Other]\nkeep=me\n[Settings]\n DisplayLine1=old\nagendaresscale=3\n[Checkin]\nmainColor =1\n");
+    WorkstationSettings s;
+    s.readFrom(ini, secrets, dir.path(), {});
+    EXPECT_EQ(s.AgendaResScale, 3);
+    s.DisplayLine1 = "new";
+    s.AgendaResScale = 8;
+    s.mainColor = 99;
+    s.backupdate = QDate(2026, 3, 1);
+    s.VAT = 21.5;
+    for (const char* name : {"DisplayLine1", "AgendaResScale", "mainColor", "backupdate", "VAT"})
+        EXPECT_TRUE(s.writeSetting(ini, name, secrets)) << name;
+    EXPECT_FALSE(s.writeSetting(ini, "NoSuchSetting", secrets));
+    const QString text = ini.toText();
+    EXPECT_TRUE(text.contains("\r\n DisplayLine1=new\r\n"));
+    EXPECT_TRUE(text.contains("agendaresscale=8"));   // the stored spelling of the key stays
+    EXPECT_TRUE(text.contains("mainColor =99"));
+    EXPECT_TRUE(text.contains("[Other]\r\nkeep=me"));
+    WorkstationSettings back;
+    back.readFrom(ini, secrets, dir.path(), {});
+    EXPECT_EQ(back.DisplayLine1, "new");
+    EXPECT_EQ(back.mainColor, 99);
+    EXPECT_EQ(back.backupdate, QDate(2026, 3, 1));
+    EXPECT_DOUBLE_EQ(back.VAT, 21.5);
+}
+
+TEST_F(WorkstationSettingsTest, PasswordsAreStoredProtectedAndOldPlainValuesRead) {
+    IniFile ini = IniFile::fromText("[Settings]\nmailPassw=plain-old\nODBCPassword=\n");
+    WorkstationSettings s;
+    s.readFrom(ini, secrets, dir.path(), {});
+    EXPECT_EQ(s.mailPassw, "plain-old");
+    s.mailPassw = "s3cret";
+    s.Spr = "ftp-pass";
+    ASSERT_TRUE(s.writeSetting(ini, "mailPassw", secrets));
+    ASSERT_TRUE(s.writeSetting(ini, "Spr", secrets));
+    ASSERT_TRUE(s.writeSetting(ini, "ODBCPassword", secrets));
+    EXPECT_FALSE(ini.toText().contains("s3cret"));
+    EXPECT_TRUE(SecretStore::isProtected(*ini.value("Settings", "mailPassw")));
+    EXPECT_EQ(*ini.value("Settings", "ODBCPassword"), "");  // an empty password stays empty
+    WorkstationSettings back;
+    back.readFrom(ini, secrets, dir.path(), {});
+    EXPECT_EQ(back.mailPassw, "s3cret");
+    EXPECT_EQ(back.Spr, "ftp-pass");
+}
+
+TEST_F(WorkstationSettingsTest, TheSupportCopyCarriesSecretsOnlyProtected) {
+    const QString mine = secrets.protect("kept");
+    const IniFile ini = IniFile::fromText("[Settings]\nmailPassw=plain-old\nSpr=" + mine +
+                                          "\nSMTP=mail.club\n[Database]\nPassword=pg-plain\n");
+    const QString copy = iniTextForSupportRow(ini, secrets);
+    EXPECT_FALSE(copy.contains("plain-old"));
+    EXPECT_FALSE(copy.contains("pg-plain"));
+    EXPECT_TRUE(copy.contains("Spr=" + mine));  // already protected: as it was
+    EXPECT_TRUE(copy.contains("SMTP=mail.club"));
+    const IniFile back = IniFile::fromText(copy);
+    EXPECT_EQ(secrets.unprotectOrPlain(*back.value("Settings", "mailPassw")), "plain-old");
+    EXPECT_EQ(secrets.unprotectOrPlain(*back.value("Database", "Password")), "pg-plain");
+}
+
+TEST(WorkstationSettingKeys, EveryKeyOnceWithItsSection) {
+    QSet<QString> seen;
+    for (const SettingKey& k : workstationSettingKeys()) {
+        const QString id = QString::fromUtf8(k.section).toLower() + "/" + QString::fromUtf8(k.key).toLower();
+        EXPECT_FALSE(seen.contains(id)) << id.toStdString();
+        seen.insert(id);
+    }
+    EXPECT_GT(seen.size(), 580);
+}
+
+}  // namespace
