@@ -1,0 +1,194 @@
+#include "core/ui/users_list.h"
+
+#include "core/captions.h"
+#include "core/data_module.h"
+#include "core/rights.h"
+#include "core/ui/message_boxes.h"
+#include "core/ui/user_editor.h"
+#include "core/workstation_settings.h"
+#include "platform/chip_card.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+QPushButton* tool(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+}  // namespace
+
+TfrmUsers::TfrmUsers(TData& data, QWidget* owner, bool masterMode, bool selectMode, int scope)
+    : QDialog(owner), data_(data), masterMode_(masterMode), selectMode_(selectMode), scope_(scope) {
+    setObjectName(QStringLiteral("frmUsers"));
+    setWindowTitle(GetCaption(72));
+    resize(560, 420);
+
+    sbNew = tool(this, "sbNew", GetCaption(27), GetCaption(27));
+    sbEdit = tool(this, "sbEdit", GetCaption(26), GetCaption(26));
+    sbDelete = tool(this, "sbDelete", GetCaption(34), GetCaption(34));
+    sbCard = tool(this, "sbCard", GetCaption(58), GetCaption(58));
+    sbLink = tool(this, "sbLink", QStringLiteral("+"), GetCaption(510));
+    sbSchedule = tool(this, "sbSchedule", GetCaption(574), GetCaption(574));
+    sbDepartments = tool(this, "sbDepartments", GetCaption(1733), GetCaption(1733));
+    sbHistory = tool(this, "sbHistory", GetCaption(2223), GetCaption(2223));
+    bbClose = tool(this, "bbClose", GetCaption(selectMode ? 176 : 92), QString());
+    lbSearch = new QLabel(GetCaption(28), this);
+    lbSearch->setObjectName(QStringLiteral("lbSearch"));
+    edSearch = new QLineEdit(this);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+
+    model_ = new QStandardItemModel(0, 4, this);
+    model_->setHorizontalHeaderLabels({GetCaption(83), GetCaption(122), GetCaption(223), GetCaption(124)});
+    dbgUsers = new QTableView(this);
+    dbgUsers->setObjectName(QStringLiteral("dbgUsers"));
+    dbgUsers->setModel(model_);
+    dbgUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgUsers->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgUsers->horizontalHeader()->setStretchLastSection(true);
+    dbgUsers->verticalHeader()->hide();
+
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* b : {sbNew, sbEdit, sbDelete, sbCard, sbLink, sbSchedule, sbDepartments, sbHistory}) bar->addWidget(b);
+    bar->addStretch();
+    auto* search = new QHBoxLayout;
+    search->addWidget(lbSearch);
+    search->addWidget(edSearch, 1);
+    search->addWidget(bbClose);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(bar);
+    all->addWidget(dbgUsers, 1);
+    all->addLayout(search);
+
+    if (selectMode) {
+        for (QPushButton* b : {sbNew, sbEdit, sbDelete, sbCard, sbLink, sbSchedule, sbDepartments, sbHistory}) b->hide();
+    }
+    // The link command is there only with a reader that reads codes.
+    const WorkstationSettings& s = ws();
+    if (s.SwipePort < 1 && s.TechnogymPort < 1 && s.TransponderPort < 1 && s.TransponderSerPort < 1) sbLink->hide();
+
+    connect(sbNew, &QPushButton::clicked, this, &TfrmUsers::sbNewClick);
+    connect(sbEdit, &QPushButton::clicked, this, &TfrmUsers::sbEditClick);
+    connect(sbDelete, &QPushButton::clicked, this, &TfrmUsers::sbDeleteClick);
+    connect(sbCard, &QPushButton::clicked, this, &TfrmUsers::sbCardClick);
+    connect(sbLink, &QPushButton::clicked, this, &TfrmUsers::sbLinkClick);
+    // The week schedule, the departments and the login history are screens of their own.
+    for (QPushButton* b : {sbSchedule, sbDepartments, sbHistory})
+        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(dbgUsers, &QTableView::doubleClicked, this, &TfrmUsers::sbEditClick);
+    connect(edSearch, &QLineEdit::textEdited, this, &TfrmUsers::edSearchChange);
+    refresh();
+    connect(dbgUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmUsers::updateLink);
+}
+
+void TfrmUsers::refresh(int keepNumber) {
+    rows_ = listUsers(data_, scope_, CurrentUser().Department);
+    model_->removeRows(0, model_->rowCount());
+    int keepRow = 0;
+    for (const UserRecord& u : rows_) {
+        if (u.Number == keepNumber) keepRow = model_->rowCount();
+        QList<QStandardItem*> items{new QStandardItem(QString::number(u.Number)), new QStandardItem(u.UserName),
+                                    new QStandardItem(u.Name), new QStandardItem(QString::number(u.AccessLevel))};
+        model_->appendRow(items);
+    }
+    if (!rows_.empty()) dbgUsers->selectRow(keepRow);
+    updateLink();
+}
+
+std::optional<UserRecord> TfrmUsers::currentUser() const {
+    const int row = dbgUsers->currentIndex().row();
+    if (row < 0 || row >= int(rows_.size())) return std::nullopt;
+    return rows_[size_t(row)];
+}
+
+void TfrmUsers::updateLink() {
+    const std::optional<UserRecord> u = currentUser();
+    const bool hasCode = u && !u->code.isEmpty();
+    sbLink->setText(hasCode ? QStringLiteral("-") : QStringLiteral("+"));
+    sbLink->setToolTip(GetCaption(hasCode ? 511 : 510));
+}
+
+bool TfrmUsers::editUser(const UserRecord& row, bool isNew) {
+    TfrmUserEdit editor(data_, row, isNew, masterMode_, this);
+    if (editor.exec() != QDialog::Accepted) return false;
+    refresh(editor.savedNumber());
+    return true;
+}
+
+void TfrmUsers::sbNewClick() { editUser(newUserRecord(data_), true); }
+
+void TfrmUsers::sbEditClick() {
+    const std::optional<UserRecord> u = currentUser();
+    if (!u) return;
+    if (selectMode_) {
+        accept();
+        return;
+    }
+    if (!MayManageLevel(CurrentUser(), u->AccessLevel)) {
+        ShowErrorMessage(7);
+        return;
+    }
+    editUser(*u, false);
+}
+
+void TfrmUsers::sbDeleteClick() {
+    const std::optional<UserRecord> u = currentUser();
+    if (!u) return;
+    if (!MayManageLevel(CurrentUser(), u->AccessLevel)) {
+        ShowErrorMessage(3);
+        return;
+    }
+    if (ConfirmMessage(2) != mrYes) return;
+    if (const int m = deleteUser(data_, CurrentUser(), u->Number)) ShowErrorMessage(m);
+    refresh();
+}
+
+void TfrmUsers::sbCardClick() {
+    const std::optional<UserRecord> u = currentUser();
+    if (!u) return;
+    if (const int m = writeStaffCard(CurrentUser(), *u, CardReader())) ShowErrorMessage(m);
+}
+
+void TfrmUsers::sbLinkClick() {
+    const std::optional<UserRecord> u = currentUser();
+    if (!u) return;
+    if (u->code.isEmpty()) {
+        ShowInfoMessage(501);  // the card-link dialog belongs to the desk's readers
+        return;
+    }
+    if (ConfirmMessage(67) != mrYes) return;
+    clearUserCode(data_, u->Number);
+    refresh(u->Number);
+}
+
+void TfrmUsers::edSearchChange(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].Name.startsWith(t, Qt::CaseInsensitive)) {
+            dbgUsers->selectRow(int(i));
+            return;
+        }
+    }
+}
+
+void TfrmUsers::done(int result) {
+    const std::optional<UserRecord> u = currentUser();
+    selected_ = u ? u->Number : 0;
+    QDialog::done(result);
+}
+
+}  // namespace vd

@@ -1,0 +1,189 @@
+// The login dialog driven with the keyboard and the card reader, under the offscreen platform.
+#include "core/captions.h"
+#include "core/login.h"
+#include "core/rights.h"
+#include "core/sql.h"
+#include "core/ui/login_form.h"
+#include "core/ui/message_boxes.h"
+#include "core/users.h"
+#include "core/workstation_settings.h"
+#include "platform/chip_card.h"
+#include "tests/support/test_db.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class LoginDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        setFastPasswordHashing(true);
+        ServiceLogins s;
+        s.passwordHash[0] = hashPassword("MARTEN62");
+        setServiceLogins(s);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+                {1, "Anna", "Anna Smit", hashPassword("secret"), 5});
+        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+                {300, "Dora", "Dora Card", hashPassword("x"), 2});
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p);
+            return mrOk;
+        });
+        CurrentUser() = TUser();
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        setCardReader(nullptr);
+        loginHooks() = LoginHooks();
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        setFastPasswordHashing(false);
+        setServiceLogins(ServiceLogins());
+        CurrentUser() = TUser();
+        ws() = WorkstationSettings();
+    }
+    std::unique_ptr<TfrmLogin> makeForm(const QStringList& args = {}) {
+        auto form = std::make_unique<TfrmLogin>(*data_, StartupOptions::parse(args));
+        form->setMainWindowLauncher([this] {
+            ++mainWindows_;
+            userAtMainWindow_ = CurrentUser().Name;
+            return true;  // back to the login, as after a change of user
+        });
+        form->FormCreate();
+        return form;
+    }
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<MessageBoxPlan> boxes_;
+    int mainWindows_ = 0;
+    QString userAtMainWindow_;
+};
+
+TEST_F(LoginDialogTest, KeyboardAloneLogsIn) {
+    auto form = makeForm();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->lbUser->text(), GetCaption(122));
+    EXPECT_EQ(form->bbClose->text(), GetCaption(507));
+    EXPECT_EQ(form->focusWidget(), form->edUser);
+    QTest::keyClicks(form->edUser, "anna");
+    QTest::keyClick(form->edUser, Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), form->edPassword);
+    QTest::keyClicks(form->edPassword, "secret");
+    EXPECT_EQ(form->edPassword->text(), "SECRET");  // typed letters become upper case
+    EXPECT_EQ(form->edPassword->echoMode(), QLineEdit::Password);
+    QTest::keyClick(form->edPassword, Qt::Key_Return);
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_EQ(userAtMainWindow_, "Anna Smit");
+    EXPECT_TRUE(boxes_.empty());
+    // The main window closed with a change of user: the dialog is back, empty.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->edUser->text().isEmpty());
+    EXPECT_TRUE(form->edPassword->text().isEmpty());
+}
+
+TEST_F(LoginDialogTest, AWrongLoginClearsTheFieldsAndSaysSo) {
+    auto form = makeForm();
+    QTest::keyClicks(form->edUser, "Anna");
+    QTest::keyClicks(form->edPassword, "nope");
+    QTest::keyClick(form->edPassword, Qt::Key_Enter);
+    EXPECT_EQ(mainWindows_, 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 500);
+    EXPECT_EQ(boxes_[0].kind, MessageBoxKind::Error);
+    EXPECT_TRUE(form->edUser->text().isEmpty());
+    EXPECT_TRUE(form->edPassword->text().isEmpty());
+    EXPECT_EQ(form->focusWidget(), form->edUser);
+    // Both fields empty: nothing happens and nothing is said.
+    form->bbOK->click();
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(mainWindows_, 0);
+}
+
+TEST_F(LoginDialogTest, AServicePasswordNeedsNoUserName) {
+    auto form = makeForm();
+    QTest::keyClicks(form->edPassword, "marten62");
+    form->bbOK->click();
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_EQ(userAtMainWindow_, "Vlmo support");
+    EXPECT_EQ(CurrentUser().ServiceLogin, 1);
+}
+
+TEST_F(LoginDialogTest, AStaffCardLogsIn) {
+    auto reader = std::make_unique<SimulatedChipCardReader>(true);
+    SimulatedChipCardReader* sim = reader.get();
+    setCardReader(std::move(reader));
+    auto form = makeForm();
+    form->TimerLoginTimer();  // no card: nothing
+    EXPECT_EQ(mainWindows_, 0);
+    QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+    memory.replace(kStaffCardOffset, kStaffCardLength, staffCardBytes(300));
+    sim->insertCard(memory);
+    form->TimerLoginTimer();
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_EQ(userAtMainWindow_, "Dora Card");
+    EXPECT_EQ(sim->shutdowns(), 1);
+    // A staff card of an unknown user clears the fields.
+    memory.replace(kStaffCardOffset, kStaffCardLength, staffCardBytes(999));
+    sim->insertCard(memory);
+    form->edUser->setText("typed");
+    form->TimerLoginTimer();
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_TRUE(form->edUser->text().isEmpty());
+    EXPECT_TRUE(form->TimerLogin->isActive());
+}
+
+TEST_F(LoginDialogTest, ASwipeAndACodeLogIn) {
+    execSql(data_->database(), "UPDATE Users SET code = ? WHERE Number = 300", {"4455"});
+    auto form = makeForm();
+    form->CommSwipeReceiveData(";0004455?");
+    EXPECT_EQ(mainWindows_, 0);
+    form->CommSwipeReceiveData("\n");
+    EXPECT_EQ(mainWindows_, 1);
+    EXPECT_EQ(userAtMainWindow_, "Dora Card");
+    form->LoginByCode("nothing");
+    EXPECT_EQ(mainWindows_, 1);
+    form->LoginByCode("4455");
+    EXPECT_EQ(mainWindows_, 2);
+}
+
+TEST_F(LoginDialogTest, ATerminalStartWithoutItsScreenSaysSoAndGoesOn) {
+    auto form = makeForm({"RES"});
+    form->bbCheckin->click();
+    EXPECT_EQ(mainWindows_, 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 501);
+    EXPECT_EQ(CurrentUser().AccessLevel, 1);
+    EXPECT_TRUE(form->isVisible());
+
+    TerminalScreen opened = TerminalScreen::SelfCheckin;
+    loginHooks().openTerminalScreen = [&](TerminalScreen s) {
+        opened = s;
+        return true;
+    };
+    form->bbCheckin->click();
+    EXPECT_EQ(opened, TerminalScreen::ReservationKiosk);
+    EXPECT_FALSE(form->isVisible());  // the terminal screen alone
+}
+
+TEST_F(LoginDialogTest, CashWithoutTheCashRegisterOpensTheMainWindow) {
+    auto form = makeForm({"cash"});
+    QTest::keyClicks(form->edUser, "Anna");
+    QTest::keyClicks(form->edPassword, "secret");
+    QTest::keyClick(form->edPassword, Qt::Key_Return);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 501);
+    EXPECT_EQ(mainWindows_, 1);
+}
+
+}  // namespace

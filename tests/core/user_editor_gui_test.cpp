@@ -1,0 +1,101 @@
+// The user editor shows the rights that the editing user lacks but does not let him change them.
+#include "core/rights.h"
+#include "core/sql.h"
+#include "core/ui/message_boxes.h"
+#include "core/ui/user_editor.h"
+#include "core/ui/users_list.h"
+#include "core/users.h"
+#include "tests/support/test_db.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class UserScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        setFastPasswordHashing(true);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+                {1, "boss", "Boss", hashPassword("b"), 6});
+        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+                {2, "clerk", "Clerk", hashPassword("c"), 2});
+        CurrentUser() = TUser();
+        CurrentUser().AccessLevel = 4;
+        CurrentUser().ManageItem = NoRightsString();
+        CurrentUser().ManageItem[1] = '1';  // right 2 only
+        CurrentUser().ManageItem1 = NoRightsString();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p.number);
+            return mrYes;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        setFastPasswordHashing(false);
+        CurrentUser() = TUser();
+    }
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<int> boxes_;
+};
+
+TEST_F(UserScreensTest, OnlyTheEditorsOwnRightsCanBeChanged) {
+    TfrmUserEdit editor(*data_, *findUserByNumber(*data_, 2), false, false);
+    ASSERT_EQ(editor.clbRights->count(), 41);
+    ASSERT_EQ(editor.clbManage->count(), 52);
+    EXPECT_TRUE(editor.clbRights->item(1)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(editor.clbRights->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(editor.clbManage->item(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(editor.edPassword->text().isEmpty());  // the stored password is never shown
+    EXPECT_FALSE(editor.bbSave->isEnabled());
+    editor.clbRights->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(editor.bbSave->isEnabled());
+    editor.seLevel->setValue(5);
+    editor.bbSaveClick();
+    ASSERT_EQ(boxes_, std::vector<int>{6});  // not above his own level
+    editor.seLevel->setValue(3);
+    editor.bbSaveClick();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    const UserRecord saved = *findUserByNumber(*data_, 2);
+    EXPECT_EQ(saved.AccessLevel, 3);
+    EXPECT_EQ(saved.ManageItem.at(1), QLatin1Char('1'));
+}
+
+TEST_F(UserScreensTest, TheListRefusesHigherUsers) {
+    TfrmUsers list(*data_, nullptr, false, false, 2);
+    ASSERT_EQ(list.dbgUsers->model()->rowCount(), 2);
+    list.edSearchChange("bo");
+    ASSERT_TRUE(list.currentUser());
+    EXPECT_EQ(list.currentUser()->Number, 1);
+    list.sbEditClick();
+    list.sbDeleteClick();
+    list.sbCardClick();
+    EXPECT_EQ(boxes_, (std::vector<int>{7, 3, 47}));
+    list.edSearchChange("cl");
+    list.sbDeleteClick();  // confirmed with Yes
+    EXPECT_EQ(boxes_.back(), 2);
+    EXPECT_FALSE(findUserByNumber(*data_, 2));
+}
+
+TEST_F(UserScreensTest, ASelectingListHandsBackTheChosenUser) {
+    TfrmUsers list(*data_, nullptr, false, true, 2);
+    EXPECT_FALSE(list.sbNew->isVisibleTo(&list));
+    list.edSearchChange("clerk");
+    list.sbEditClick();
+    EXPECT_EQ(list.selectedNumber(), 2);
+}
+
+}  // namespace
