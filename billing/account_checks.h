@@ -1,0 +1,26 @@
+#pragma once
+// Check digits of bank accounts and payer references, as the member page and the bank files
+// test them. Invalid input is answered with false, never with an error; nothing here touches
+// the database.
+#include <QString>
+
+namespace vd {
+
+// Norwegian payer reference (KID): modulus 11 with the weights 1, 2, 3, 4, 5, 6, 7, 2, 3, ...
+// from the rightmost character; a "-" in the rightmost place counts 10, any other non-digit 0.
+// Empty is invalid.
+bool IsKidValid(const QString& text);
+// Exactly 11 characters weighted 5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1 (a non-digit counts 0); the
+// sum divisible by 11.
+bool IsNorwegianAccountValid(const QString& text);
+// The digits of the text (blanks and dashes between the groups are passed over) must be
+// exactly 12; the last two equal the first ten modulo 97, a remainder of 0 being written 97.
+bool IsBelgianAccountValid(const QString& text);
+// The digits of the text without leading zeros; empty is invalid. 9 or 10 digits must pass the
+// 11-test (each digit weighted with its place counted from the right); any other length is
+// valid unless it equals `dutchBankLength`.
+bool IsDutchAccountValid(const QString& text, int dutchBankLength);
+// The same with the workstation's setting DutchBankLength.
+bool IsDutchAccountValid(const QString& text);
+
+}  // namespace vd

@@ -1,0 +1,125 @@
+#include "billing/dues.h"
+
+#include "core/data_module.h"
+#include "core/sql.h"
+#include "core/workstation_settings.h"
+#include "reservations/reservation_dues.h"
+
+namespace vd {
+
+namespace {
+constexpr int psOpened = 0;
+constexpr int ptMembership = 3;
+constexpr int pmClubCard = 2;
+constexpr int ctCompany = 2;
+
+Money sumOf(const TData& data, const QString& sql, const QVariantList& params) {
+    return Money::fromVariant(scalar(data.database(), sql, params));
+}
+
+// Open instalments: not booked, due date reached, not deferred. Not rounded.
+Money openInstalments(const TData& data, int clientNumber, const QDate& today) {
+    return sumOf(data,
+                 QStringLiteral("SELECT SUM(AmountInclVAT - COALESCE(AmountPaid, 0)) FROM MonthlyPayments "
+                                "WHERE ClientID = ? AND Booked = false AND ActDate <= ? AND DateAfter = false"),
+                 {clientNumber, today});
+}
+
+Money memberBalance(const TData& data, int memberNumber, const char* column) {
+    return Money::fromVariant(scalar(data.database(),
+                                     QStringLiteral("SELECT %1 FROM Members WHERE Number = ?").arg(QLatin1String(column)),
+                                     {memberNumber}));
+}
+}  // namespace
+
+bool IsCompanyClientNumber(int clientNumber) {
+    return clientNumber >= kCompanyClientBase && clientNumber <= kCompanyClientBase + 10000;
+}
+
+Money GetOpenBookedPayments(const TData& data, int clientNumber) {
+    if (!ws().ShowDues) return Money();
+    QString sql = QStringLiteral(
+        "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
+        "WHERE PersNo = ? AND PaymentStatus = ? AND Type <> ?");
+    if (IsCompanyClientNumber(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
+    return RoundToCents(sumOf(data, sql, {clientNumber, psOpened, ptMembership}));
+}
+
+Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today) {
+    const Money due = sumOf(data,
+                            QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips "
+                                           "WHERE ClientID = ? AND StartPayDate <= ? AND COALESCE(Amountpaid, 1) > 0"),
+                            {clientNumber, today});
+    return due < Money() ? Money() : due;
+}
+
+Money GetClubCardAmountDue(const TData& data, int memberNumber, bool excludeToday, const QDate& today) {
+    Money debt = -memberBalance(data, memberNumber, "Amount");
+    if (debt <= Money()) return Money();
+    if (excludeToday && ws().ExcludeTodayCCFromCheckinDues) {
+        QString sql = QStringLiteral(
+            "SELECT SUM(AmountPaid) FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ? AND \"date\" = ?");
+        if (IsCompanyClientNumber(memberNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
+        const Money paidToday = RoundToCents(sumOf(data, sql, {memberNumber, pmClubCard, today}));
+        if (paidToday > Money()) debt -= paidToday;
+        if (debt < Money()) debt = Money();
+    }
+    return debt;
+}
+
+Money GetClubCardCreditDebt(const TData& data, int memberNumber, const QDate& today) {
+    Money debt = -memberBalance(data, memberNumber, "Minutes");
+    if (debt <= Money()) return Money();
+    const Money future = sumOf(data, QStringLiteral("SELECT SUM(BorrMoney) FROM ReservDetails WHERE CliNum = ? AND ResDate > ?"),
+                               {memberNumber, today});
+    debt = RoundToCents(debt - future);
+    return debt <= Money() ? Money() : debt;
+}
+
+Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& now) {
+    if (!ws().ShowDues) return Money();
+    const QDate today = now.date();
+    Money total = GetOpenBookedPayments(data, clientNumber);
+    total += openInstalments(data, clientNumber, today);
+    total += GetClubCardAmountDue(data, clientNumber, false, today);
+    total += GetMembershipsAmountDue(data, clientNumber, today);
+    total += GetClubCardCreditDebt(data, clientNumber, today);
+    total += GetReservationsDue(data, clientNumber, now, ws().ConfirmResHours);
+    return RoundToCents(total);
+}
+
+Money GetCompanyOpenInvoices(const TData& data, int companyNumber) {
+    return RoundToCents(sumOf(data,
+                              QStringLiteral("SELECT SUM(Amount - COALESCE(AmountPaid, 0)) FROM Invoices "
+                                             "WHERE ClientID = ? AND CliType = ? AND Status = ? AND InvType IN (2, 3)"),
+                              {companyNumber, ctCompany, psOpened}));
+}
+
+Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& today) {
+    if (!ws().ShowDues) return Money();
+    const int client = kCompanyClientBase + companyNumber;
+    Money total = openInstalments(data, client, today);
+    total += GetOpenBookedPayments(data, client);
+    total += GetMembershipsAmountDue(data, client, today);
+    total += GetCompanyOpenInvoices(data, companyNumber);
+    return RoundToCents(total);
+}
+
+Money GetCompanyPaidAmount(const TData& data, int companyNumber) {
+    return RoundToCents(sumOf(data, QStringLiteral("SELECT SUM(AmountPaid) FROM BookedPayments WHERE PersNo = ? AND PaymentStatus <> ?"),
+                              {kCompanyClientBase + companyNumber, psOpened}));
+}
+
+DueDisplay dueDisplayFor(Money amount, bool blinkDue) {
+    DueDisplay d;
+    d.due = amount > Money::fromRaw(10);  // above 0.001
+    if (d.due) {
+        d.blink = blinkDue;
+        d.red = blinkDue ? 0 : 255;
+        d.green = 0;
+        d.blue = 0;
+    }
+    return d;
+}
+
+}  // namespace vd

@@ -1,0 +1,51 @@
+#pragma once
+// What a client or a company owes now. Every sum is computed by the database and combined here;
+// nothing is written. The routines marked "gated" answer 0 while the workstation setting
+// ShowDues is off.
+#include "core/money.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace vd {
+
+class TData;
+
+// A client number from 1000000 through 1010000 is a company (1000000 + its number).
+constexpr int kCompanyClientBase = 1000000;
+bool IsCompanyClientNumber(int clientNumber);
+
+// Open booked payments of the client, memberships excluded (they count through their own table);
+// for a company the rows already put on an invoice are left out. Rounded to cents. Gated.
+Money GetOpenBookedPayments(const TData& data, int clientNumber);
+// Memberships that are due (pay date reached) and not paid; one whose paid amount is exactly 0
+// is left out, one with no paid amount counts in full. Never below 0; not rounded.
+Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today = QDate::currentDate());
+// The member's club-card money debt (a negative balance); with excludeToday and the setting
+// ExcludeTodayCCFromCheckinDues, less what he paid by club card today.
+Money GetClubCardAmountDue(const TData& data, int memberNumber, bool excludeToday,
+                           const QDate& today = QDate::currentDate());
+// The member's club-card credit debt (a negative minutes balance) less the money borrowed from it
+// for bookings after today.
+Money GetClubCardCreditDebt(const TData& data, int memberNumber, const QDate& today = QDate::currentDate());
+// Everything the client owes now: open booked payments, open instalments, club-card debts,
+// memberships due and bookings due; rounded to cents once. Gated.
+Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& now = QDateTime::currentDateTime());
+// Everything the company owes now: open instalments, open booked payments, memberships due and
+// open sales invoices and credit notes. Gated.
+Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& today = QDate::currentDate());
+// Open sales invoices and credit notes of the company, rounded to cents.
+Money GetCompanyOpenInvoices(const TData& data, int companyNumber);
+// What the company has paid on its booked payments, rounded to cents.
+Money GetCompanyPaidAmount(const TData& data, int companyNumber);
+
+// How an amount due is shown: green when nothing is due; otherwise red, or black and blinking
+// when the setting BlinkDue is on.
+struct DueDisplay {
+    bool due = false;       // an amount above 0.001 is open
+    bool blink = false;     // the blink timer runs
+    int red = 0, green = 128, blue = 0;  // text colour
+};
+DueDisplay dueDisplayFor(Money amount, bool blinkDue);
+
+}  // namespace vd

@@ -1,0 +1,51 @@
+#pragma once
+// Number series: members, companies, identification numbers, federation records and sales
+// documents are numbered from the counters of the one-row table IDS, shared by every
+// workstation. Each draw is one transaction whose first statement raises the counter in place,
+// so the counter row stays locked until the number is settled and two workstations drawing at
+// the same moment never get the same number, on SQLite and on PostgreSQL alike.
+//
+// A draw that runs inside a longer transaction of the caller must come before the caller's
+// first read on SQLite: a transaction that has read cannot take the write lock while another
+// workstation writes.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vd {
+
+class TData;
+
+// Document types with a counter of their own.
+constexpr int dtOffer = 0;
+constexpr int dtOrder = 1;
+constexpr int dtInvoice = 2;
+constexpr int dtCreditNote = 3;
+constexpr int dtAcceptgiro = 9;
+
+// The invoice year: IDS.InvYear, or the year of `today` when that is 0 (or empty).
+int GetInvoiceYear(const QSqlDatabase& db, const QDate& today = QDate::currentDate());
+// The next number of a document type's series (0, 1, 2, 3, 9). The document series take the
+// counter plus one without looking at stored documents. Any other type gives `fallback` and
+// touches no counter.
+int GetNextDocumentNumber(const QSqlDatabase& db, int documentType, int fallback);
+// The type's prefix followed by one blank (a single blank for an empty prefix); empty for a
+// type outside 0..9. Type 8 reads the invoice prefix.
+QString GetDocumentPrefix(const QSqlDatabase& db, int documentType);
+
+// The next number of a series that is not yet used in its table; the counter is left on it.
+int GetNextFederationNumber(const QSqlDatabase& db);  // SmaxNo, KRB.FedNo
+int GetNextIdMethodNumber(const QSqlDatabase& db);    // maxNo, Members.IDMethod
+int GetNextCompanyId(const QSqlDatabase& db);         // CmaxNo, Companies.ID
+int GetNextCompanyNumber(const QSqlDatabase& db);     // CompNumber, Companies.Number
+int GetNextMemberNumber(const QSqlDatabase& db);      // membNumber, Members.Number
+
+// The largest ID of Countries plus one (1 for an empty table); no counter is written.
+int GetNextCountryId(const QSqlDatabase& db);
+
+// Gives a just-drawn identification number back (a new member that is cancelled): the counter
+// maxNo goes down by one only while it still equals `number` (and is above 0), so a later
+// number drawn by another workstation is never handed out twice. True when it went down.
+bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number);
+
+}  // namespace vd

@@ -1,0 +1,48 @@
+#include "members/add_field_lists.h"
+
+#include "core/data_module.h"
+#include "core/ini_file.h"
+#include "core/sql.h"
+
+namespace vd {
+
+namespace {
+QStringList column(const TData& data, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = execSql(data.database(), sql);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+}  // namespace
+
+AddFieldNameList LoadAddFieldNames(const TData& data) {
+    AddFieldNameList list;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM AddFieldsNames ORDER BY ID"));
+    while (q.next() && list.count() < kMaxAddFieldNames) {
+        list.ids << q.value(0).toInt();
+        list.names << q.value(1).toString();
+    }
+    return list;
+}
+
+int IndexOfAddFieldName(const AddFieldNameList& list, int id) {
+    for (int k = 1; k < list.ids.size(); ++k)
+        if (list.ids.at(k) == id) return k;
+    return 0;
+}
+
+int AddFieldIdAt(const AddFieldNameList& list, int index) {
+    return index > 0 && index < list.ids.size() ? list.ids.at(index) : 0;
+}
+
+QStringList ZipCodeList(const TData& data) { return column(data, QStringLiteral("SELECT Zip FROM Zip")); }
+QStringList CityList(const TData& data) { return column(data, QStringLiteral("SELECT City FROM Cities")); }
+
+bool CountMultiClubInit() {
+    const QString section = QStringLiteral("Settings");
+    const int count = IniReadInteger(section, QStringLiteral("cntMultiInit"), 0);
+    IniWriteInteger(section, QStringLiteral("cntMultiInit"), count + 1);
+    return count <= 5;
+}
+
+}  // namespace vd

@@ -1,0 +1,34 @@
+#pragma once
+// The plain lists of the member page: the additional-field names shared by the member's ten
+// boxes (and the company's eight), and the post-code and city lists.
+#include <QList>
+#include <QStringList>
+
+namespace vd {
+
+class TData;
+
+// Item k of every additional-field box is the name whose identifier is ids[k]; item 0 is the
+// empty first item with identifier 0. At most 100 names are listed.
+struct AddFieldNameList {
+    QList<int> ids{0};
+    QStringList names{QString()};
+    int count() const { return int(ids.size()) - 1; }  // AddFieldCount
+};
+constexpr int kMaxAddFieldNames = 100;
+
+AddFieldNameList LoadAddFieldNames(const TData& data);
+// The first k of 1..count with ids[k] equal to the identifier; 0 (the empty item) when none.
+int IndexOfAddFieldName(const AddFieldNameList& list, int id);
+// The identifier behind a box's item; 0 for the empty item or an index out of range.
+int AddFieldIdAt(const AddFieldNameList& list, int index);
+
+// The values of the post-code and city tables, in table order.
+QStringList ZipCodeList(const TData& data);
+QStringList CityList(const TData& data);
+
+// Counts the starts of the multi-club synchronisation in the ini key cntMultiInit: true for the
+// first six calls.
+bool CountMultiClubInit();
+
+}  // namespace vd

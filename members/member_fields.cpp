@@ -1,0 +1,37 @@
+#include "members/member_fields.h"
+
+#include "core/captions.h"
+#include "core/data_module.h"
+#include "core/date_routines.h"
+#include "core/sql.h"
+#include "core/workstation_settings.h"
+
+namespace vd {
+
+QString MemberFullNameField(const QString& name, const QString& interjection, const QString& lastName) {
+    return name + QLatin1Char(' ') + interjection + QLatin1Char(' ') + lastName;
+}
+
+QString MemberLNameNameField(const QString& lastName, const QString& name) { return lastName + QLatin1Char(' ') + name; }
+
+QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today) {
+    const int juniors = ws().JuniorsAge;
+    if (juniors > 0 && birthDate.isValid() && GetAgeOn(birthDate, today) <= juniors)
+        return sex == 1 ? ws().GirlsTitle : ws().BoysTitle;
+    return GetCaption(sex == 1 ? 1007 : 1006);
+}
+
+QString MemberClubName(const TData& data, int clubId) {
+    return scalar(data.database(), QStringLiteral("SELECT Name FROM Companies WHERE Number = ?"), {clubId}).toString();
+}
+
+QString MemberClubCode(const TData& data, int clubId) {
+    return scalar(data.database(), QStringLiteral("SELECT ID FROM Companies WHERE Number = ?"), {clubId}).toString();
+}
+
+QString MemberClubTsName(const TData& data, int clubTs) {
+    if (!data.TSMultiClub) return QString();
+    return scalar(data.database(), QStringLiteral("SELECT Name FROM Registration WHERE ID = ?"), {clubTs}).toString();
+}
+
+}  // namespace vd

@@ -1,0 +1,23 @@
+#pragma once
+// The shown fields of a member that are computed from the stored ones.
+#include <QDate>
+#include <QString>
+
+namespace vd {
+
+class TData;
+
+// First name, interjection and last name joined with one blank each, the interjection kept as it
+// is: an empty one leaves two blanks between the names (the member list's column).
+QString MemberFullNameField(const QString& name, const QString& interjection, const QString& lastName);
+// Last name, a blank and the first name.
+QString MemberLNameNameField(const QString& lastName, const QString& name);
+// The salutation: caption 1007 for a woman (sex 1), else caption 1006; with the setting
+// JuniorsAge above 0 and the member no older than that in whole years, GirlsTitle or BoysTitle.
+QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today = QDate::currentDate());
+// Name and ID of the company the member belongs to (ClubID); empty when there is none.
+QString MemberClubName(const TData& data, int clubId);
+QString MemberClubCode(const TData& data, int clubId);
+// In TS multi-club mode: the name of the member's home club (the registration row ClubTS).
+QString MemberClubTsName(const TData& data, int clubTs);
+}  // namespace vd

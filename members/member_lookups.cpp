@@ -1,0 +1,86 @@
+#include "members/member_lookups.h"
+
+#include "core/data_module.h"
+#include "core/sql.h"
+#include "core/text_routines.h"
+#include "core/workstation_settings.h"
+#include "platform/secret_store.h"
+#include "pos/scanned_codes.h"
+
+#include <limits>
+
+namespace vd {
+
+namespace {
+std::optional<int> firstNumber(const TData& data, const QString& where, const QVariantList& params) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MIN(Number) FROM Members WHERE ") + where, params);
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+}  // namespace
+
+std::optional<int> FindMemberByBarcode(const TData& data, const QString& code) {
+    const QString key = NormalizeScannedCode(code);
+    if (auto m = firstNumber(data, QStringLiteral("BarCode = ?"), {key})) return m;
+    if (code.isEmpty()) return std::nullopt;
+    return firstNumber(data, QStringLiteral("BarCode = ?"), {QStringLiteral("$") + key});
+}
+
+std::optional<int> FindMemberByIDMethod(const TData& data, int idMethod) {
+    return firstNumber(data, QStringLiteral("IDMethod = ?"), {idMethod});
+}
+
+std::optional<int> FindMemberByCardCode(const TData& data, qint64 code) {
+    if (auto m = firstNumber(data, QStringLiteral("FSNo = ?"), {code})) return m;
+    if (!ws().Use2Swipe) return std::nullopt;
+    return firstNumber(data, QStringLiteral("Par2 = ?"), {code});
+}
+
+std::optional<int> FindMemberByNumber(const TData& data, int number, int clubId) {
+    if (clubId > 0) return firstNumber(data, QStringLiteral("ClubID = ? AND ClubNumber = ?"), {clubId, number});
+    return firstNumber(data, QStringLiteral("Number = ?"), {number});
+}
+
+bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Password FROM Members WHERE UserName = ? ORDER BY Number"),
+                          {userName});
+    // The first member with the name decides, as a seek on the user-name index would.
+    if (!q.next()) return false;
+    const QString stored = secrets.unprotectOrPlain(q.value(0).toString());
+    return !stored.isEmpty() && password == stored.toUpper();
+}
+
+bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password) {
+    return CheckMemberLogin(data, userName, password, SecretStore::installation());
+}
+
+QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text) {
+    QuickSearchResult r;
+    const QString digits = KeepDigits(text).trimmed();
+    if (digits.isEmpty()) return r;
+    r.searched = true;
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    if (ok && n <= std::numeric_limits<int>::max()) r.member = FindMemberByIDMethod(data, int(n));
+    return r;
+}
+
+std::optional<int> FirstMemberNumber(const TData& data) { return firstNumber(data, QStringLiteral("1 = 1"), {}); }
+
+std::optional<int> LastMemberNumber(const TData& data) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MAX(Number) FROM Members"));
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<int> NextMemberNumber(const TData& data, int after) {
+    return firstNumber(data, QStringLiteral("Number > ?"), {after});
+}
+
+std::optional<int> PriorMemberNumber(const TData& data, int before) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MAX(Number) FROM Members WHERE Number < ?"), {before});
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+}  // namespace vd

@@ -1,0 +1,40 @@
+#pragma once
+// Finding a member by the codes that screens are given: number, card code, bar code,
+// identification number, and the log-in of the self-service screens. Each look-up takes the key
+// and answers the member's number; nothing is positioned, so no caller depends on where another
+// left a cursor.
+#include <QString>
+#include <optional>
+
+namespace vd {
+
+class SecretStore;
+class TData;
+
+// By bar code: the scanned code made independent of the keyboard layout, and when no member has
+// it, the same with "$" in front (codes are stored with their prefix).
+std::optional<int> FindMemberByBarcode(const TData& data, const QString& code);
+std::optional<int> FindMemberByIDMethod(const TData& data, int idMethod);
+// By card code; the second card code too when the workstation uses two (Use2Swipe).
+std::optional<int> FindMemberByCardCode(const TData& data, qint64 code);
+// By member number; with a club above 0, the member of that club with that club number.
+std::optional<int> FindMemberByNumber(const TData& data, int number, int clubId = 0);
+// The self-service log-in: the user name exists and the password, as typed, equals the stored
+// password in upper case (so a password typed in lower case never matches).
+bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password);
+bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets);
+// The quick search of the number boxes: the digits of the text as an identification number.
+// Nothing to search (no digit) gives searched = false.
+struct QuickSearchResult {
+    bool searched = false;
+    std::optional<int> member;
+};
+QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text);
+
+// Navigation by member number.
+std::optional<int> FirstMemberNumber(const TData& data);
+std::optional<int> LastMemberNumber(const TData& data);
+std::optional<int> NextMemberNumber(const TData& data, int after);
+std::optional<int> PriorMemberNumber(const TData& data, int before);
+
+}  // namespace vd

@@ -1,0 +1,484 @@
+#include "members/member_store.h"
+
+#include "billing/account_checks.h"
+#include "core/captions.h"
+#include "core/current_user.h"
+#include "core/data_module.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/number_series.h"
+#include "core/rights.h"
+#include "core/sql.h"
+#include "core/text_routines.h"
+#include "core/workstation_settings.h"
+#include "members/edit_access_log.h"
+#include "members/table_rows.h"
+#include "platform/secret_store.h"
+#include "pos/scanned_codes.h"
+#include "reservations/online_login.h"
+
+#include <QFile>
+
+namespace vd {
+
+namespace {
+
+const QString kMembers = QStringLiteral("Members");
+const QString kNumber = QStringLiteral("Number");
+const QString kPassword = QStringLiteral("Password");
+
+bool blank(const QVariant& v) { return v.toString().trimmed().isEmpty(); }
+
+// The integer of an edit's text, 0 when it is not a number.
+int intOf(const QVariant& v) {
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+MemberSaveResult refuse(int message, MemberField focus, MemberTab tab) {
+    MemberSaveResult r;
+    r.message = message;
+    r.focus = focus;
+    r.tab = tab;
+    return r;
+}
+
+MemberSaveResult refuseWithCaption(int caption, MemberField focus, MemberTab tab) {
+    MemberSaveResult r;
+    r.caption = caption;
+    r.focus = focus;
+    r.tab = tab;
+    return r;
+}
+
+// The key column that the member walks set on a row of a member detail table: the first of
+// Number, ID, PersNo the table has, the federation link while the federation module is on, and
+// the member-portal row's ClientID. Detail tables keyed otherwise (documents, body measurements)
+// hold lists that the member page adds to on their own; the walks give them no empty row.
+QString walkKey(const TData& data, const TableHandle& h) {
+    if (h.detailColumns.isEmpty()) return QString();
+    const QString key = h.detailColumns.first();
+    for (const char* k : {"Number", "ID", "PersNo"})
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return key;
+    if (key.compare(QLatin1String("PersNoKRB"), Qt::CaseInsensitive) == 0 && data.FederationModule) return key;
+    if (h.component == QLatin1String("tParvolo")) return key;
+    return QString();
+}
+
+bool isMemberDetail(const TableHandle& h, bool withOwned) {
+    return h.master == QLatin1String("tMembers") && (h.tag == 1 || (withOwned && h.tag == 2)) && !h.detailColumns.isEmpty();
+}
+
+QString orderOf(const TableHandle& h) { return h.orderColumns.join(QStringLiteral(", ")); }
+
+}  // namespace
+
+bool IsEmailAddressInvalid(const QString& address) {
+    const QString a = address.trimmed();
+    if (a.isEmpty()) return true;
+    const QString lower = address.toLower();
+    if (lower.contains(QLatin1Char(' ')) || lower.contains(QStringLiteral("a\"")) || lower.contains(QStringLiteral("o\"")) ||
+        lower.contains(QStringLiteral("u\"")) || lower.contains(QStringLiteral("..")))
+        return true;
+    for (QChar c : {QChar('?'), QChar('['), QChar(']'), QChar('('), QChar(')'), QChar(':')})
+        if (lower.contains(c)) return true;
+    const int at = int(address.indexOf(QLatin1Char('@')));
+    if (at < 0 || at == 0 || at == address.size() - 1) return true;
+    const QString domain = address.mid(at + 1);
+    if (domain.contains(QLatin1Char('@'))) return true;
+    if (domain.size() < 2) return true;
+    const int dot = int(domain.indexOf(QLatin1Char('.')));
+    return dot < 0 || dot == 0 || dot == domain.size() - 1;
+}
+
+MemberStore::MemberStore(TData& data) : data_(data), secrets_(&SecretStore::installation()) {}
+MemberStore::MemberStore(TData& data, SecretStore& secrets) : data_(data), secrets_(&secrets) {}
+
+QString MemberStore::protectPassword(const QString& plain) const {
+    return plain.isEmpty() ? QString() : secrets_->protect(plain);
+}
+
+QString MemberStore::readPassword(const QString& stored) const { return secrets_->unprotectOrPlain(stored); }
+
+QStringList MemberStore::memberDetailComponents() const {
+    QStringList out;
+    for (const TableHandle& h : tableHandles())
+        if (isMemberDetail(h, false) && !walkKey(data_, h).isEmpty()) out << h.component;
+    return out;
+}
+
+std::optional<QVariantMap> MemberStore::loadMember(int number) const {
+    auto rows = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
+    if (rows.empty()) return std::nullopt;
+    QVariantMap row = rows.front();
+    row.insert(kPassword, readPassword(row.value(kPassword).toString()));
+    return row;
+}
+
+QVariantMap MemberStore::registration() const {
+    auto rows = selectRows(data_, QStringLiteral("Registration"), QStringLiteral("ID = ?"), {data_.registrationRowId()});
+    return rows.empty() ? QVariantMap() : rows.front();
+}
+
+void MemberStore::loadDetails(MemberDraft& draft) {
+    const int number = draft.number();
+    for (const QString& component : memberDetailComponents()) {
+        const TableHandle& h = *data_.handle(component);
+        const QString key = walkKey(data_, h);
+        auto rows = selectRows(data_, h.table, key + QStringLiteral(" = ?"), {number}, orderOf(h));
+        if (!rows.empty()) {
+            draft.details[component] = rows.front();
+            draft.loaded[component] = rows.front();
+            continue;
+        }
+        // A member without a row here gets one, keyed to him.
+        QVariantMap row;
+        for (const ColumnDef& c : declaredTable(data_, h.table).columns) row.insert(c.name, QVariant());
+        row.insert(declaredTable(data_, h.table).column(key)->name, number);
+        if (component == QLatin1String("tKRB")) {
+            for (const char* f : {"Valid", "CommercUse", "news", "Insurance", "KRBCard"}) row.insert(QLatin1String(f), false);
+            row.insert(QStringLiteral("UplStatus"), 0);
+        } else if (component == QLatin1String("tParvolo")) {
+            for (const char* f : {"MK", "OwnPage", "SportNews"}) row.insert(QLatin1String(f), false);
+        }
+        draft.details[component] = row;
+    }
+}
+
+MemberDraft MemberStore::newMember(const MemberEditOptions& options) {
+    MemberDraft d;
+    d.isNew = true;
+    const QSqlDatabase db = data_.database();
+    const int idMethod = GetNextIdMethodNumber(db);
+    for (const ColumnDef& c : declaredTable(data_, kMembers).columns) d.member.insert(c.name, QVariant());
+    if (!data_.MembersNumberIsAutoInc) d.set(kNumber, GetNextMemberNumber(db));
+    if (!ws().ModesVis9) d.set(QStringLiteral("IDMethod"), idMethod);
+    d.savedIDMethod = idMethod;
+
+    const QVariantMap reg = registration();
+    const TUser& user = CurrentUser();
+    d.set(QStringLiteral("Picture"), 0);
+    d.set(QStringLiteral("NativeLang"), GetLanguageIndex() - 1);
+    d.set(QStringLiteral("Status"), 1);
+    d.set(QStringLiteral("ClubID"), reg.value(QStringLiteral("ClubID")));
+    d.set(QStringLiteral("AcquiredBy"), -1);
+    d.set(QStringLiteral("BlockMess"), false);
+    if (ws().FillsalesPers && user.AccessLevel != kFullAccessLevel) d.set(QStringLiteral("SalesPerson"), int(user.Number));
+    if (ws().FillCountry) d.set(QStringLiteral("Country"), reg.value(QStringLiteral("CountryCode")));
+    if (ws().BankFile == 3) d.set(QStringLiteral("Aqiured"), 0);
+    const QDate today = QDate::currentDate();
+    d.set(QStringLiteral("CreationDate"), today);
+    d.set(QStringLiteral("ClubTS"), reg.value(QStringLiteral("ID")));
+    d.set(QStringLiteral("Province"), reg.value(QStringLiteral("Province")));
+    d.savedCreationDate = today;
+    d.savedBlockMess = false;
+    d.savedStatus = 1;
+
+    loadDetails(d);
+    if (d.hasDetail(QStringLiteral("tMembContracts"))) {
+        QVariantMap& contract = d.detail(QStringLiteral("tMembContracts"));
+        contract.insert(QStringLiteral("HTarif"), ws().ContractTarif.toVariant());
+        contract.insert(QStringLiteral("SpecRisk"), false);
+    }
+    (void)options;
+    return d;
+}
+
+std::optional<MemberDraft> MemberStore::editMember(int number, const MemberEditOptions& options) {
+    auto row = loadMember(number);
+    if (!row) return std::nullopt;
+    MemberDraft d;
+    d.member = *row;
+    d.isNew = false;
+    loadDetails(d);
+    if (options.knvbTabVisible) {
+        auto rows = selectRows(data_, QStringLiteral("KNVB"), QStringLiteral("Number = ?"), {number});
+        d.knvbStored = !rows.empty();
+        d.knvb = rows.empty() ? QVariantMap{{kNumber, number}} : rows.front();
+    }
+    d.savedClubTS = d.value(QStringLiteral("ClubTS")).toInt();
+    d.savedIDMethod = d.value(QStringLiteral("IDMethod")).toInt();
+    d.savedCreationDate = d.value(QStringLiteral("CreationDate")).toDate();
+    d.savedBlockMess = d.value(QStringLiteral("BlockMess")).toBool();
+    d.savedStatus = d.value(QStringLiteral("Status")).toInt();
+    d.savedReduction = d.value(QStringLiteral("Reduction")).toDouble();
+    return d;
+}
+
+bool MemberStore::IsEmailPasswordTaken(const MemberDraft& d) const {
+    const QString email = d.text(QStringLiteral("EMail"));
+    const QString password = d.text(kPassword);
+    if (email.isEmpty() || password.isEmpty()) return false;
+    // The passwords are stored protected: the rows with the same address are compared here.
+    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"),
+                          {email, d.number()});
+    while (q.next())
+        if (readPassword(q.value(0).toString()) == password) return true;
+    return false;
+}
+
+std::optional<int> MemberStore::FindDuplicateMember(const MemberDraft& d) const {
+    const QDate birth = d.value(QStringLiteral("BirthDate")).toDate();
+    const QString name = d.text(QStringLiteral("Name")).toUpper();
+    const QString lastName = d.text(QStringLiteral("Lastname")).toUpper();
+    // Names are compared upper-cased here rather than by the engines, whose upper case of
+    // letters outside ASCII differs.
+    QString sql = QStringLiteral("SELECT IDMethod, Name, Lastname FROM Members WHERE Number <> ? AND ");
+    QVariantList params{d.number()};
+    if (birth.isValid()) {
+        sql += QStringLiteral("BirthDate = ?");
+        params << birth;
+    } else {
+        sql += QStringLiteral("BirthDate IS NULL");
+    }
+    QSqlQuery q = execSql(data_.database(), sql + QStringLiteral(" ORDER BY Number"), params);
+    while (q.next())
+        if (q.value(1).toString().toUpper() == name && q.value(2).toString().toUpper() == lastName) return q.value(0).toInt();
+    return std::nullopt;
+}
+
+bool MemberStore::IsIDMethodTaken(const MemberDraft& d) const {
+    const QVariant idm = d.value(QStringLiteral("IDMethod"));
+    if (idm.isNull() || blank(idm)) return false;
+    return scalar(data_.database(), QStringLiteral("SELECT Number FROM Members WHERE IDMethod = ? AND Number <> ?"),
+                  {intOf(idm), d.number()})
+        .isValid();
+}
+
+MemberSaveResult MemberStore::check(MemberDraft& d, const MemberEditOptions& options) const {
+    if (blank(d.value(QStringLiteral("Name")))) return refuse(14, MemberField::Name, MemberTab::Clients);
+    if (blank(d.value(QStringLiteral("Lastname")))) return refuse(14, MemberField::LastName, MemberTab::Clients);
+    if (IsEmailPasswordTaken(d)) return refuse(336, MemberField::None, MemberTab::Clients);
+    const QString email = d.text(QStringLiteral("EMail"));
+    if (!email.trimmed().isEmpty() && IsEmailAddressInvalid(email))
+        return refuseWithCaption(1539, MemberField::Email, MemberTab::PersInfo);
+
+    const QString incasso = d.text(QStringLiteral("IncassoNo")).trimmed();
+    const QString account = d.text(QStringLiteral("AccountNo")).trimmed();
+    const int bankFile = ws().BankFile;
+    if (!incasso.isEmpty() && bankFile == 1 && !IsBelgianAccountValid(incasso))
+        return refuseWithCaption(331, MemberField::IncassoNo, MemberTab::Financial);
+    if (!account.isEmpty() && bankFile == 3 && !IsNorwegianAccountValid(account))
+        return refuseWithCaption(331, MemberField::AccountNo, MemberTab::Financial);
+    if (!incasso.isEmpty() && bankFile == 3 && !IsKidValid(incasso))
+        return refuseWithCaption(331, MemberField::IncassoNo, MemberTab::Financial);
+    if (!account.isEmpty() && bankFile == 1 && !IsBelgianAccountValid(account))
+        return refuseWithCaption(331, MemberField::AccountNo, MemberTab::Financial);
+    if (!account.isEmpty() && bankFile == 0 && !IsDutchAccountValid(account))
+        return refuseWithCaption(331, MemberField::AccountNo, MemberTab::Financial);
+
+    if (options.fromMainWindow && d.value(QStringLiteral("Sex")).isNull())
+        return refuse(229, MemberField::Gender, MemberTab::None);
+
+    if (options.tanningTabVisible && d.hasDetail(QStringLiteral("tTanning"))) {
+        const QVariantMap& tan = d.details.at(QStringLiteral("tTanning"));
+        bool any = false;
+        for (int i = 1; i <= 8; ++i) {
+            const int minutes = intOf(valueOf(tan, QStringLiteral("Min%1").arg(i)));
+            if (minutes > 20) {
+                MemberSaveResult r = refuse(136, MemberField::TanningMinutes, MemberTab::Tanning);
+                r.focusIndex = i;
+                return r;
+            }
+            any = any || minutes > 0;
+        }
+        if (any && intOf(valueOf(tan, QStringLiteral("MaxVisits"))) <= 0)
+            return refuse(14, MemberField::TanningWeek, MemberTab::Tanning);
+    }
+
+    if (ws().ModesVis9) {
+        const QString idm = d.text(QStringLiteral("IDMethod")).trimmed();
+        if (idm.isEmpty()) return refuse(195, MemberField::IDMethod, MemberTab::None);
+        if (idm.at(0) < QLatin1Char('1') || idm.at(0) > QLatin1Char('4')) return refuse(196, MemberField::IDMethod, MemberTab::None);
+    }
+
+    if (!ws().NotCheckDouble) {
+        if (auto other = FindDuplicateMember(d)) {
+            MemberSaveResult r = refuse(296, MemberField::None, MemberTab::None);
+            r.duplicate = true;
+            r.messageArg = QString::number(*other);
+            return r;
+        }
+    }
+
+    if (IsIDMethodTaken(d)) {
+        if (!ws().ModesVis9) d.set(QStringLiteral("IDMethod"), d.savedIDMethod);
+        return refuse(306, MemberField::IDMethod, MemberTab::None);
+    }
+    return {};
+}
+
+void MemberStore::addMemberPhone(int number, const QString& digits) {
+    if (digits.size() < 3) return;
+    execSql(data_.database(), QStringLiteral("INSERT INTO Phones (ClientID, Phone, IsMember) VALUES (?, ?, ?)"),
+            {number, digits, true});
+}
+
+MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& options) {
+    MemberSaveResult result = check(d, options);
+    if (result.refused()) return result;
+
+    const QSqlDatabase db = data_.database();
+    const QDate today = QDate::currentDate();
+    const bool inserting = d.isNew;
+    {
+        Transaction tx(db);
+        // Completing the row.
+        if (d.value(QStringLiteral("CreationDate")).isNull()) d.set(QStringLiteral("CreationDate"), today);
+        else if (!inserting && d.value(QStringLiteral("CreationDate")).toDate() != d.savedCreationDate)
+            LogEditAccess(data_, d.number(), GetMessageText(308));
+        d.set(QStringLiteral("EditDate"), today);
+        d.set(QStringLiteral("BarCode"), NormalizeScannedCode(d.text(QStringLiteral("BarCode"))));
+        d.set(QStringLiteral("ZipCode"), d.text(QStringLiteral("ZipCode")).toUpper());
+        d.set(QStringLiteral("Title"), GetCaption(d.value(QStringLiteral("Sex")).toInt() == 0 ? 1006 : 1007));
+        if (ws().ModesVis9 && d.value(QStringLiteral("FSNo")).isNull())
+            d.set(QStringLiteral("FSNo"), intOf(d.value(QStringLiteral("IDMethod"))));
+        const int clubTs = d.value(QStringLiteral("ClubTS")).toInt();
+        if (data_.TSMultiClub && clubTs > 0)
+            d.set(QStringLiteral("Province"),
+                  scalar(db, QStringLiteral("SELECT Province FROM Registration WHERE ID = ?"), {clubTs}));
+        if (d.photoPending) d.set(QStringLiteral("Picture"), 1);
+        OnlineLogin login{d.text(QStringLiteral("UserName")), d.text(kPassword)};
+        if (AssignOnlineLogin(d.text(QStringLiteral("EMail")), login)) {
+            d.set(QStringLiteral("UserName"), login.userName);
+            d.set(kPassword, login.password);
+        }
+
+        // The member row, the portal password protected.
+        if (options.fromMainWindow) LogEditAccess(data_, d.number(), GetMessageText(206));
+        QVariantMap row = d.member;
+        row.insert(kPassword, protectPassword(d.text(kPassword)));
+        if (inserting) {
+            if (data_.MembersNumberIsAutoInc && d.value(kNumber).isNull()) {
+                row.remove(kNumber);
+                d.set(kNumber, insertRow(data_, kMembers, row).toInt());
+            } else {
+                insertRow(data_, kMembers, row);
+            }
+        } else {
+            updateRows(data_, kMembers, row, QStringLiteral("Number = ?"), {d.number()});
+        }
+        const int number = d.number();
+
+        if (data_.MaintainPhonesDB) {
+            execSql(db, QStringLiteral("DELETE FROM Phones WHERE ClientID = ? AND IsMember = true"), {number});
+            for (const char* f : {"Phone", "Fax", "Phone1"}) {
+                const QString digits = KeepDigits(d.text(QLatin1String(f)));
+                if (!digits.isEmpty()) addMemberPhone(number, digits);
+            }
+        }
+
+        if (!inserting) {
+            if (d.value(QStringLiteral("Status")).toInt() != d.savedStatus)
+                LogEditAccess(data_, number, GetMessageText(218).arg(d.statusText));
+            const double reduction = d.value(QStringLiteral("Reduction")).toDouble();
+            if (reduction != d.savedReduction)
+                LogEditAccess(data_, number, GetMessageText(219).arg(QString::number(reduction)));
+        }
+
+        // The member's detail rows, keyed to him.
+        if (d.hasDetail(QStringLiteral("tTanning")) && ws().ModesVis9) {
+            const QString idm = d.text(QStringLiteral("IDMethod")).trimmed();
+            if (!idm.isEmpty() && idm.at(0).isDigit()) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), idm.left(1).toInt());
+        }
+        if (d.hasDetail(QStringLiteral("tParvolo"))) d.detail(QStringLiteral("tParvolo")).insert(QStringLiteral("CanUpload"), 1);
+        if (d.federationDataChanged && d.hasDetail(QStringLiteral("tKRB")))
+            d.detail(QStringLiteral("tKRB")).insert(QStringLiteral("UplStatus"), 1);
+        for (const QString& component : memberDetailComponents()) {
+            if (!d.hasDetail(component)) continue;
+            const TableHandle& h = *data_.handle(component);
+            const QString key = declaredTable(data_, h.table).column(walkKey(data_, h))->name;
+            QVariantMap& detailRow = d.detail(component);
+            detailRow.insert(key, number);
+            auto stored = d.loaded.find(component);
+            if (stored == d.loaded.end()) {
+                insertRow(data_, h.table, detailRow);
+            } else if (stored->second != detailRow) {
+                updateRows(data_, h.table, detailRow, key + QStringLiteral(" = ?"), {number});
+            }
+        }
+
+        if (options.knvbTabVisible && d.knvb) {
+            QVariantMap& k = *d.knvb;
+            k.insert(kNumber, number);
+            if (k.value(QStringLiteral("NrOld")).toString() != k.value(QStringLiteral("KNVBNr")).toString()) {
+                k.insert(QStringLiteral("NrOld"), k.value(QStringLiteral("KNVBNr")));
+                k.insert(QStringLiteral("ToReport"), true);
+            }
+            if (d.knvbStored) updateRows(data_, QStringLiteral("KNVB"), k, QStringLiteral("Number = ?"), {number});
+            else insertRow(data_, QStringLiteral("KNVB"), k);
+        }
+
+        // A changed block flag removes the member's block message.
+        if (d.value(QStringLiteral("BlockMess")).toBool() != d.savedBlockMess)
+            execSql(db, QStringLiteral("DELETE FROM BlockMess WHERE PersNo = ?"), {number});
+
+        if (data_.TSMultiClub && clubTs != d.savedClubTS && ws().UseMotherClubForInscr)
+            execSql(db,
+                    QStringLiteral("UPDATE MonthlyPayments SET ClubTS = ?, Province = ? "
+                                   "WHERE ClientID = ? AND Type = ? AND Booked = false"),
+                    {clubTs, d.value(QStringLiteral("Province")), number, 1});
+        tx.commit();
+    }
+
+    // The draft now describes the stored member.
+    d.isNew = false;
+    d.savedStatus = d.value(QStringLiteral("Status")).toInt();
+    d.savedReduction = d.value(QStringLiteral("Reduction")).toDouble();
+    d.savedIDMethod = d.value(QStringLiteral("IDMethod")).toInt();
+    d.savedCreationDate = d.value(QStringLiteral("CreationDate")).toDate();
+    d.savedBlockMess = d.value(QStringLiteral("BlockMess")).toBool();
+    d.savedClubTS = d.value(QStringLiteral("ClubTS")).toInt();
+    d.photoPending = false;
+    d.federationDataChanged = false;
+    d.loaded = d.details;
+    if (d.knvb) d.knvbStored = true;
+    data_.notifyChanged(kMembers);
+    result.saved = true;
+    return result;
+}
+
+void MemberStore::cancel(const MemberDraft& d) {
+    if (!d.isNew) return;
+    GiveBackIdMethodNumber(data_.database(), intOf(d.value(QStringLiteral("IDMethod"))));
+}
+
+void MemberStore::copyMemberToProspect(const QVariantMap& member) {
+    const TableDef& prospects = declaredTable(data_, QStringLiteral("prospects"));
+    const TableDef& members = declaredTable(data_, kMembers);
+    QVariantMap row;
+    for (const ColumnDef& c : prospects.columns)
+        if (const ColumnDef* m = members.column(c.name)) row.insert(c.name, valueOf(member, m->name));
+    // The prospect's own number is the member's unless a prospect holds it already.
+    const QVariant number = valueOf(row, kNumber);
+    if (!number.isNull() &&
+        scalar(data_.database(), QStringLiteral("SELECT 1 FROM prospects WHERE Number = ?"), {number}).isValid()) {
+        const QVariant top = scalar(data_.database(), QStringLiteral("SELECT MAX(Number) FROM prospects"));
+        row.insert(kNumber, top.toInt() + 1);
+    }
+    insertRow(data_, prospects.name, row);
+}
+
+bool MemberStore::deleteMember(int number) {
+    auto member = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
+    if (member.empty()) return false;
+    const QSqlDatabase db = data_.database();
+    {
+        Transaction tx(db);
+        // Every row of the member's own detail tables, whatever it holds, and nobody else's.
+        for (const TableHandle& h : tableHandles())
+            if (isMemberDetail(h, true)) execSql(db, h.deleteForMasterSql(data_.dialect()), {number});
+        execSql(db, QStringLiteral("DELETE FROM KELVO WHERE Number = ?"), {number});
+        execSql(db, QStringLiteral("DELETE FROM MinuteCard WHERE ClientID = ?"), {number});
+        copyMemberToProspect(member.front());
+        execSql(db, QStringLiteral("DELETE FROM Members WHERE Number = ?"), {number});
+        tx.commit();
+    }
+    // The photo files go once the rows are gone for good.
+    for (const char* ext : {".jpg", ".bmp"}) QFile::remove(data_.PhotosDir + QString::number(number) + QLatin1String(ext));
+    data_.notifyChanged(kMembers);
+    return true;
+}
+
+}  // namespace vd

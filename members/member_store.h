@@ -1,0 +1,134 @@
+#pragma once
+// The one write path of the member record (table Members) and of the member's detail rows that
+// are edited, saved and deleted with him: the defaults of a new member, every check and duplicate
+// test of a save with its message number, the fields completed on save, the edit-access log, and
+// the delete that takes the member's own detail rows with him. Screens hold a MemberDraft while
+// the user edits and hand it back to save; nothing is written before the save, and a save or a
+// delete is one transaction.
+//
+// The member's portal password is held in the clear only in a draft; the table keeps it
+// protected by the installation's secret store.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+
+namespace vd {
+
+class SecretStore;
+class TData;
+
+// Where a refused save sends the user: the control to focus, on which tab of the page.
+enum class MemberField {
+    None, Name, LastName, Email, IncassoNo, AccountNo, Gender, TanningMinutes, TanningWeek, IDMethod,
+};
+enum class MemberTab { None, Clients, PersInfo, Financial, Tanning };
+
+// A member being edited: the row of Members and the rows of the member detail tables that are
+// edited with him, each under its data-module component (tAddFields, tTanning, tMembContracts,
+// tParvolo, tKRB, tBlockMess, tCodes, tImport), plus what the edit remembers from its start.
+struct MemberDraft {
+    QVariantMap member;                        // declared column names; Password in the clear
+    std::map<QString, QVariantMap> details;    // by component
+    std::map<QString, QVariantMap> loaded;     // detail rows as read; absent for a row not yet stored
+    std::optional<QVariantMap> knvb;           // the KNVB row, when the KNVB tab takes part
+    bool knvbStored = false;
+
+    bool isNew = false;                        // a new member whose numbers were just drawn
+    int savedIDMethod = 0;
+    QDate savedCreationDate;
+    bool savedBlockMess = false;
+    int savedClubTS = 0;
+    int savedStatus = 0;
+    double savedReduction = 0;
+    bool federationDataChanged = false;        // the federation row is to be uploaded on save
+    bool photoPending = false;                 // a photo on the page is to be written on save
+    QString statusText;                        // the status as the page shows it, for the change log
+
+    int number() const { return member.value(QStringLiteral("Number")).toInt(); }
+    QVariant value(const QString& column) const { return member.value(column); }
+    QString text(const QString& column) const { return member.value(column).toString(); }
+    void set(const QString& column, const QVariant& v) { member.insert(column, v); }
+    // The detail row of a component (an empty map when the component takes no part).
+    QVariantMap& detail(const QString& component) { return details[component]; }
+    bool hasDetail(const QString& component) const { return details.count(component) > 0; }
+};
+
+// What the screen tells the write path about itself.
+struct MemberEditOptions {
+    bool fromMainWindow = true;      // the active main window: gender required, every save logged
+    bool tanningTabVisible = false;  // the tanning minutes are checked
+    bool knvbTabVisible = false;     // the KNVB row is edited with the member
+};
+
+// The result of a save: saved, or the first check that failed.
+struct MemberSaveResult {
+    bool saved = false;
+    int message = 0;        // the message number shown for the refusal
+    int caption = 0;        // a plain box with this caption's text instead (e-mail, bank account)
+    bool duplicate = false; // message `message` in the question form with OK only, `messageArg` in it
+    QString messageArg;
+    MemberField focus = MemberField::None;
+    int focusIndex = 0;     // the tanning minute edit (1..8)
+    MemberTab tab = MemberTab::None;
+    bool refused() const { return !saved && (message != 0 || caption != 0); }
+};
+
+// The e-mail syntax rules: true when the address is not acceptable.
+bool IsEmailAddressInvalid(const QString& address);
+
+class MemberStore {
+public:
+    explicit MemberStore(TData& data);
+    MemberStore(TData& data, SecretStore& secrets);
+
+    // The stored row of a member, password in the clear; nothing when there is no such member.
+    std::optional<QVariantMap> loadMember(int number) const;
+    // A new member: the identification number and (unless the database numbers members itself)
+    // the member number are drawn from their series at once; the defaults of a new row and the
+    // member's detail rows are filled in.
+    MemberDraft newMember(const MemberEditOptions& options = {});
+    // The member's record and his detail rows (a missing one is made, keyed to him).
+    std::optional<MemberDraft> editMember(int number, const MemberEditOptions& options = {});
+    // Runs the checks in their order; on success completes and writes the member and his detail
+    // rows in one transaction and clears draft.isNew.
+    MemberSaveResult save(MemberDraft& draft, const MemberEditOptions& options = {});
+    // The checks alone, in the order a save runs them (some correct the draft: a taken
+    // identification number is set back when the user does not type it himself).
+    MemberSaveResult check(MemberDraft& draft, const MemberEditOptions& options = {}) const;
+    // Ends an edit without saving: a new member gives its identification number back while no
+    // other workstation has drawn a later one.
+    void cancel(const MemberDraft& draft);
+    // Deletes the member with his detail rows (whatever they hold), his fingerprint and
+    // minutes-card rows and his photo files, after copying him into the prospects; false when
+    // there is no such member.
+    bool deleteMember(int number);
+
+    // The duplicate tests of a save.
+    bool IsEmailPasswordTaken(const MemberDraft& draft) const;
+    // The identification number of another member with the same first name, last name and birth
+    // date; nothing when there is none.
+    std::optional<int> FindDuplicateMember(const MemberDraft& draft) const;
+    bool IsIDMethodTaken(const MemberDraft& draft) const;
+
+    // The member portal password as stored (protected) and back; older rows in the clear read
+    // as they are.
+    QString protectPassword(const QString& plain) const;
+    QString readPassword(const QString& stored) const;
+
+    // The components whose rows are edited with a member, in the data module's order.
+    QStringList memberDetailComponents() const;
+
+private:
+    void addMemberPhone(int number, const QString& digits);
+    void copyMemberToProspect(const QVariantMap& member);
+    QVariantMap registration() const;
+    void loadDetails(MemberDraft& draft);
+
+    TData& data_;
+    SecretStore* secrets_;
+};
+
+}  // namespace vd

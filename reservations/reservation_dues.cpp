@@ -1,0 +1,40 @@
+#include "reservations/reservation_dues.h"
+
+#include "core/data_module.h"
+#include "core/sql.h"
+#include "core/workstation_settings.h"
+
+namespace vd {
+
+namespace {
+// Booking-line states as stored.
+constexpr int srReserved = 0;
+constexpr int srCanceled = 2;
+constexpr int srCame = 3;
+constexpr int srReplaced = 6;
+constexpr int scToPay = 1;
+constexpr int rsDesktop = 0;
+}  // namespace
+
+Money GetReservationsDue(const TData& data, int clientNumber, const QDateTime& now, int confirmResHours) {
+    const QDate today = now.date();
+    const QDateTime limit = now.addSecs(qint64(confirmResHours) * 3600);
+    const QTime deadline = limit.date() > today ? QTime(23, 59, 59) : limit.time();
+    const QString sql = QStringLiteral(
+        "SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd "
+        "WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.Price <> 0 "
+        "AND EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = rd.ResID) "
+        "AND ((rd.Status = ? AND rd.TopayAfterCancel = ?) "
+        "  OR ((rd.Status = ? OR rd.Status = ? OR (rd.Status = ? AND rd.ResType = ?)) "
+        "      AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))");
+    const QVariant v = scalar(data.database(), sql,
+                              {clientNumber, srCanceled, scToPay, srReserved, srCame, srReplaced, rsDesktop,
+                               today, today, deadline});
+    return Money::fromVariant(v);
+}
+
+Money GetReservationsDue(const TData& data, int clientNumber) {
+    return GetReservationsDue(data, clientNumber, QDateTime::currentDateTime(), ws().ConfirmResHours);
+}
+
+}  // namespace vd

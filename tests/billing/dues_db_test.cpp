@@ -1,0 +1,143 @@
+// What a member or a company owes now: the parts of the amount due, the bookings due, the
+// setting that hides dues, and how the page shows the amount.
+#include "billing/dues.h"
+#include "core/sql.h"
+#include "core/workstation_settings.h"
+#include "reservations/reservation_dues.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class DuesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        data_ = db().openData();
+        ws() = WorkstationSettings();
+        today_ = QDate::currentDate();
+        execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (1, 'Court')");
+    }
+    void TearDown() override {
+        ws() = WorkstationSettings();
+        data_.reset();
+        EngineTest::TearDown();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    void booked(int client, int type, int status, double incl, const QVariant& paid, int invoice = 0) {
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, AmountInclVat, AmountPaid, Invoice) VALUES (?, ?, ?, ?, ?, ?)",
+                {client, type, status, incl, paid, invoice});
+    }
+    void instalment(int client, const QDate& due, double incl, double paid, bool booked = false, bool after = false) {
+        execSql(d(), "INSERT INTO MonthlyPayments (ClientID, Type, ActDate, AmountInclVAT, AmountPaid, Booked, DateAfter) VALUES (?, 1, ?, ?, ?, ?, ?)",
+                {client, due, incl, paid, booked, after});
+    }
+    void membership(int client, const QDate& payDate, double price, const QVariant& paid) {
+        execSql(d(), "INSERT INTO MemberShips (ClientID, StartPayDate, AmountInclVat2, Amountpaid) VALUES (?, ?, ?, ?)",
+                {client, payDate, price, paid});
+    }
+    void booking(int client, const QDate& day, const QTime& start, double price, int qty, int status, int toPay = 0,
+                 int resId = 1, double borrowed = 0) {
+        execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, ResID, resDate, StartTime, Price, QtyBooked, Status, TopayAfterCancel, ResType, BorrMoney) "
+                     "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
+                {client, resId, day, start, price, qty, status, toPay, borrowed});
+    }
+    std::unique_ptr<TData> data_;
+    QDate today_;
+};
+
+Money m(double v) { return Money::fromDouble(v); }
+
+}  // namespace
+
+TEST_P(DuesTest, MemberAmountDueAddsEveryPart) {
+    const int c = 7;
+    execSql(d(), "INSERT INTO Members (Number, Amount, Minutes) VALUES (?, -10, -15)", {c});
+    booked(c, 0, 0, 30, QVariant());       // open: 30
+    booked(c, 3, 0, 99, 0);                // membership payments count through their own table
+    booked(c, 0, 1, 50, 50);               // closed
+    instalment(c, today_.addDays(-1), 20, 5);              // 15
+    instalment(c, today_.addDays(1), 20, 0);               // not due yet
+    instalment(c, today_.addDays(-1), 20, 0, true);        // booked
+    instalment(c, today_.addDays(-1), 20, 0, false, true); // deferred
+    membership(c, today_.addDays(-3), 50, QVariant());     // nothing paid yet: 50
+    membership(c, today_.addDays(-3), 50, 0);              // paid exactly 0: left out
+    membership(c, today_.addDays(-3), 50, 20);             // 30
+    membership(c, today_.addDays(3), 50, QVariant());      // pays later
+    booking(c, today_.addDays(-1), QTime(10, 0), 8, 2, 0);          // 16
+    booking(c, today_.addDays(7), QTime(10, 0), 4, 1, 2, 1);        // cancelled, still to pay: 4
+    booking(c, today_.addDays(7), QTime(10, 0), 4, 1, 2, 2);        // cancelled, nothing to pay
+    booking(c, today_.addDays(-1), QTime(10, 0), 9, 1, 1);          // booked on an inscription
+    booking(c, today_.addDays(-1), QTime(10, 0), 9, 1, 0, 0, 99);   // resource gone
+    booking(c, today_.addDays(5), QTime(10, 0), 0, 1, 0, 0, 1, 5);  // 5 borrowed from the credit
+
+    EXPECT_EQ(GetOpenBookedPayments(*data_, c), m(30));
+    EXPECT_EQ(GetMembershipsAmountDue(*data_, c, today_), m(80));
+    EXPECT_EQ(GetClubCardAmountDue(*data_, c, false, today_), m(10));
+    EXPECT_EQ(GetClubCardCreditDebt(*data_, c, today_), m(10));
+    EXPECT_EQ(GetReservationsDue(*data_, c, QDateTime(today_, QTime(12, 0)), 0), m(20));
+    EXPECT_EQ(GetClientAmountDue(*data_, c, QDateTime(today_, QTime(12, 0))), m(30 + 15 + 10 + 80 + 10 + 20));
+
+    ws().ShowDues = false;
+    EXPECT_EQ(GetClientAmountDue(*data_, c), Money());
+    EXPECT_EQ(GetMembershipsAmountDue(*data_, c, today_), m(80));  // not gated
+}
+
+TEST_P(DuesTest, ClubCardPaidTodayAtCheckIn) {
+    execSql(d(), "INSERT INTO Members (Number, Amount) VALUES (8, -30)");
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, PaymentMethod, \"date\", AmountPaid, PaymentStatus, Type) VALUES (8, 2, ?, 10, 1, 0)", {today_});
+    EXPECT_EQ(GetClubCardAmountDue(*data_, 8, true, today_), m(30));
+    ws().ExcludeTodayCCFromCheckinDues = true;
+    EXPECT_EQ(GetClubCardAmountDue(*data_, 8, true, today_), m(20));
+    EXPECT_EQ(GetClubCardAmountDue(*data_, 8, false, today_), m(30));
+    execSql(d(), "UPDATE Members SET Amount = 20 WHERE Number = 8");
+    EXPECT_EQ(GetClubCardAmountDue(*data_, 8, true, today_), Money());
+}
+
+TEST_P(DuesTest, BookingsOfTodayAreDueByTheConfirmationHours) {
+    booking(9, today_, QTime(11, 0), 10, 1, 0);
+    booking(9, today_, QTime(20, 0), 5, 1, 6);  // replaced, booked at the desk
+    EXPECT_EQ(GetReservationsDue(*data_, 9, QDateTime(today_, QTime(10, 0)), 0), Money());
+    EXPECT_EQ(GetReservationsDue(*data_, 9, QDateTime(today_, QTime(10, 0)), 2), m(10));
+    EXPECT_EQ(GetReservationsDue(*data_, 9, QDateTime(today_, QTime(16, 0)), 4), m(15));
+    // A deadline past midnight stops at the end of the day.
+    EXPECT_EQ(GetReservationsDue(*data_, 9, QDateTime(today_, QTime(22, 0)), 4), m(15));
+}
+
+TEST_P(DuesTest, CompanyAmountDue) {
+    const int company = 4, client = 1000004;
+    instalment(client, today_.addDays(-1), 40, 0);
+    booked(client, 0, 0, 25, 0);      // open
+    booked(client, 0, 0, 60, 0, 12);  // already on an invoice
+    booked(client, 0, 1, 100, 100);   // paid
+    membership(client, today_.addDays(-1), 10, QVariant());
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (?, 2, 0, 2, 100, 30)", {company});
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (?, 2, 1, 2, 100, 100)", {company});
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (?, 2, 0, 0, 500, 0)", {company});
+    EXPECT_TRUE(IsCompanyClientNumber(1010000));
+    EXPECT_FALSE(IsCompanyClientNumber(1010001));
+    EXPECT_EQ(GetCompanyOpenInvoices(*data_, company), m(70));
+    EXPECT_EQ(GetCompanyAmountDue(*data_, company, today_), m(40 + 25 + 10 + 70));
+    EXPECT_EQ(GetCompanyPaidAmount(*data_, company), m(100));
+}
+
+TEST(DueDisplay, ColourAndBlink) {
+    const DueDisplay none = dueDisplayFor(Money(), true);
+    EXPECT_FALSE(none.due);
+    EXPECT_FALSE(none.blink);
+    EXPECT_EQ(none.green, 128);
+    const DueDisplay red = dueDisplayFor(Money::fromCents(1), false);
+    EXPECT_TRUE(red.due);
+    EXPECT_FALSE(red.blink);
+    EXPECT_EQ(red.red, 255);
+    const DueDisplay black = dueDisplayFor(Money::fromCents(1), true);
+    EXPECT_TRUE(black.blink);
+    EXPECT_EQ(black.red, 0);
+    EXPECT_EQ(black.green, 0);
+    EXPECT_FALSE(dueDisplayFor(Money::fromRaw(10), true).due);  // 0.001 is nothing
+}
+
+VELDESK_INSTANTIATE_ENGINES(DuesTest);

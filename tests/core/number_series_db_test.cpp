@@ -1,0 +1,137 @@
+// The number series: counters of IDS, numbers already in use skipped, document prefixes, and two
+// workstations drawing at the same moment.
+#include "core/number_series.h"
+#include "core/sql.h"
+#include "tests/support/test_db.h"
+
+#include <QThread>
+#include <algorithm>
+#include <set>
+#include <vector>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class NumberSeriesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        data_ = db().openData();
+    }
+    void TearDown() override {
+        data_.reset();
+        EngineTest::TearDown();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    int counter(const char* column) { return scalar(d(), QStringLiteral("SELECT %1 FROM IDS").arg(column)).toInt(); }
+    void setCounter(const char* column, const QVariant& v) { execSql(d(), QStringLiteral("UPDATE IDS SET %1 = ?").arg(column), {v}); }
+    std::unique_ptr<TData> data_;
+};
+
+}  // namespace
+
+TEST_P(NumberSeriesTest, CounterSeriesSkipNumbersInUse) {
+    setCounter("membNumber", 100);
+    execSql(d(), "INSERT INTO Members (Number, Name) VALUES (101, 'A'), (102, 'B')");
+    EXPECT_EQ(GetNextMemberNumber(d()), 103);
+    EXPECT_EQ(counter("membNumber"), 103);
+    EXPECT_EQ(GetNextMemberNumber(d()), 104);
+
+    setCounter("maxNo", 10);
+    execSql(d(), "INSERT INTO Members (Number, IDMethod) VALUES (200, 11)");
+    EXPECT_EQ(GetNextIdMethodNumber(d()), 12);
+
+    setCounter("SmaxNo", QVariant());  // an empty counter starts at 1
+    execSql(d(), "INSERT INTO KRB (PersNoKRB, FedNo) VALUES (1, 1)");
+    EXPECT_EQ(GetNextFederationNumber(d()), 2);
+
+    setCounter("CmaxNo", 5);
+    setCounter("CompNumber", 5);
+    execSql(d(), "INSERT INTO Companies (Number, ID) VALUES (6, 7)");
+    EXPECT_EQ(GetNextCompanyId(d()), 6);
+    EXPECT_EQ(GetNextCompanyNumber(d()), 7);
+}
+
+TEST_P(NumberSeriesTest, DocumentNumbersAndPrefixes) {
+    setCounter("InvMaxNo", 500);
+    execSql(d(), "INSERT INTO Invoices (InvNo, InvType) VALUES (501, 2)");
+    EXPECT_EQ(GetNextDocumentNumber(d(), dtInvoice, 0), 501);  // documents are not looked at
+    EXPECT_EQ(counter("InvMaxNo"), 501);
+    setCounter("AGMaxNo", 7);
+    EXPECT_EQ(GetNextDocumentNumber(d(), dtAcceptgiro, 0), 8);
+    // A type without a counter gives the fallback and touches nothing.
+    EXPECT_EQ(GetNextDocumentNumber(d(), 5, 42), 42);
+    EXPECT_EQ(counter("InvMaxNo"), 501);
+    EXPECT_EQ(counter("AGMaxNo"), 8);
+
+    execSql(d(), "UPDATE IDS SET SI = 'INV', SOF = NULL");
+    EXPECT_EQ(GetDocumentPrefix(d(), 2), QStringLiteral("INV "));
+    EXPECT_EQ(GetDocumentPrefix(d(), 8), QStringLiteral("INV "));
+    EXPECT_EQ(GetDocumentPrefix(d(), 0), QStringLiteral(" "));
+    EXPECT_EQ(GetDocumentPrefix(d(), 10), QString());
+
+    setCounter("InvYear", 0);
+    EXPECT_EQ(GetInvoiceYear(d(), QDate(2031, 5, 1)), 2031);
+    setCounter("InvYear", 2019);
+    EXPECT_EQ(GetInvoiceYear(d(), QDate(2031, 5, 1)), 2019);
+
+    EXPECT_EQ(GetNextCountryId(d()), 1);
+    execSql(d(), "INSERT INTO Countries (ID) VALUES (13)");
+    EXPECT_EQ(GetNextCountryId(d()), 14);
+}
+
+TEST_P(NumberSeriesTest, GivingBackAnIdentificationNumber) {
+    setCounter("maxNo", 20);
+    const int n = GetNextIdMethodNumber(d());
+    EXPECT_EQ(n, 21);
+    EXPECT_TRUE(GiveBackIdMethodNumber(d(), n));
+    EXPECT_EQ(counter("maxNo"), 20);
+    // Another workstation drew a later number: nothing is given back.
+    GetNextIdMethodNumber(d());
+    GetNextIdMethodNumber(d());
+    EXPECT_FALSE(GiveBackIdMethodNumber(d(), 21));
+    EXPECT_EQ(counter("maxNo"), 22);
+}
+
+// Two workstations draw member numbers at the same moment, each on its own connection, and store
+// a member under every number they get: no number comes twice and none is lost.
+TEST_P(NumberSeriesTest, TwoWorkstationsDrawingAtOnce) {
+    setCounter("membNumber", 0);
+    constexpr int kDraws = 40;
+    std::vector<int> drawn[2];
+    QString failure[2];
+    auto work = [&](int w) {
+        try {
+            QSqlDatabase conn = data_->connectionForThread(QStringLiteral("ws%1").arg(w));
+            for (int i = 0; i < kDraws; ++i) {
+                const int n = GetNextMemberNumber(conn);
+                execSql(conn, "INSERT INTO Members (Number, Name) VALUES (?, ?)", {n, QStringLiteral("W%1").arg(w)});
+                drawn[w].push_back(n);
+            }
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    };
+    QThread* t0 = QThread::create(work, 0);
+    QThread* t1 = QThread::create(work, 1);
+    t0->start();
+    t1->start();
+    t0->wait();
+    t1->wait();
+    delete t0;
+    delete t1;
+    ASSERT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    ASSERT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    std::set<int> all(drawn[0].begin(), drawn[0].end());
+    all.insert(drawn[1].begin(), drawn[1].end());
+    EXPECT_EQ(int(all.size()), 2 * kDraws);
+    EXPECT_EQ(*all.begin(), 1);
+    EXPECT_EQ(*all.rbegin(), 2 * kDraws);
+    EXPECT_EQ(counter("membNumber"), 2 * kDraws);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(DISTINCT Number) FROM Members").toInt(), 2 * kDraws);
+}
+
+VELDESK_INSTANTIATE_ENGINES(NumberSeriesTest);

@@ -1,0 +1,87 @@
+// Finding members by number, club number, card codes, bar code, identification number, and the
+// self-service log-in.
+#include "core/sql.h"
+#include "core/workstation_settings.h"
+#include "members/member_lookups.h"
+#include "platform/secret_store.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class MemberLookupsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        data_ = db().openData();
+        ws() = WorkstationSettings();
+        const QString ins = "INSERT INTO Members (Number, IDMethod, FSNo, Par2, BarCode, ClubID, ClubNumber, UserName, Password) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        SecretStore& secrets = SecretStore::installation();
+        execSql(d(), ins, {12, 1012, 5551, 7771, "$12", 0, 0, "ann", secrets.protect("abc")});
+        execSql(d(), ins, {30, 1030, 5552, QVariant(), "A1B2", 3, 12, "bob", "PLAIN"});  // an older row in the clear
+        execSql(d(), ins, {40, 1040, QVariant(), QVariant(), QVariant(), 0, 0, "eve", QVariant()});
+    }
+    void TearDown() override {
+        ws() = WorkstationSettings();
+        data_.reset();
+        EngineTest::TearDown();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    std::unique_ptr<TData> data_;
+};
+
+}  // namespace
+
+TEST_P(MemberLookupsTest, ByNumberClubAndIdentification) {
+    EXPECT_EQ(FindMemberByNumber(*data_, 12), 12);
+    EXPECT_EQ(FindMemberByNumber(*data_, 12, 3), 30);  // the member of club 3 with club number 12
+    EXPECT_EQ(FindMemberByNumber(*data_, 13), std::nullopt);
+    EXPECT_EQ(FindMemberByIDMethod(*data_, 1030), 30);
+    EXPECT_EQ(FindMemberByIDMethod(*data_, 9), std::nullopt);
+
+    EXPECT_FALSE(QuickSearchByIDMethod(*data_, "no digits").searched);
+    auto found = QuickSearchByIDMethod(*data_, " nr 1040 ");
+    EXPECT_TRUE(found.searched);
+    EXPECT_EQ(found.member, 40);
+    EXPECT_EQ(QuickSearchByIDMethod(*data_, "77").member, std::nullopt);
+}
+
+TEST_P(MemberLookupsTest, ByCardCodeAndBarcode) {
+    EXPECT_EQ(FindMemberByCardCode(*data_, 5552), 30);
+    EXPECT_EQ(FindMemberByCardCode(*data_, 7771), std::nullopt);  // second codes only with Use2Swipe
+    ws().Use2Swipe = true;
+    EXPECT_EQ(FindMemberByCardCode(*data_, 7771), 12);
+
+    EXPECT_EQ(FindMemberByBarcode(*data_, "12"), 12);    // stored with its "$" prefix
+    EXPECT_EQ(FindMemberByBarcode(*data_, "$12"), 12);
+    EXPECT_EQ(FindMemberByBarcode(*data_, "&é"), 12);    // a scanner on another keyboard layout
+    EXPECT_EQ(FindMemberByBarcode(*data_, "A1B2"), 30);
+    EXPECT_EQ(FindMemberByBarcode(*data_, "99"), std::nullopt);
+    EXPECT_EQ(FindMemberByBarcode(*data_, ""), std::nullopt);
+}
+
+TEST_P(MemberLookupsTest, NavigationByNumber) {
+    EXPECT_EQ(FirstMemberNumber(*data_), 12);
+    EXPECT_EQ(LastMemberNumber(*data_), 40);
+    EXPECT_EQ(NextMemberNumber(*data_, 12), 30);
+    EXPECT_EQ(NextMemberNumber(*data_, 40), std::nullopt);
+    EXPECT_EQ(PriorMemberNumber(*data_, 30), 12);
+    EXPECT_EQ(PriorMemberNumber(*data_, 12), std::nullopt);
+}
+
+TEST_P(MemberLookupsTest, KioskLogin) {
+    // The stored password upper-cased must equal the typed one as it is.
+    EXPECT_TRUE(CheckMemberLogin(*data_, "ann", "ABC"));
+    EXPECT_FALSE(CheckMemberLogin(*data_, "ann", "abc"));
+    EXPECT_FALSE(CheckMemberLogin(*data_, "Ann", "ABC"));   // the user name as typed
+    EXPECT_TRUE(CheckMemberLogin(*data_, "bob", "PLAIN"));  // a password of older data
+    EXPECT_FALSE(CheckMemberLogin(*data_, "bob", "WRONG"));
+    EXPECT_FALSE(CheckMemberLogin(*data_, "nobody", ""));
+    EXPECT_FALSE(CheckMemberLogin(*data_, "eve", ""));      // no password, no log-in
+}
+
+VELDESK_INSTANTIATE_ENGINES(MemberLookupsTest);

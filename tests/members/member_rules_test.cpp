@@ -1,0 +1,88 @@
+// The rules of the member save that need no database: the e-mail syntax, the scanner code
+// repair applied to bar codes, and the portal log-in given on save.
+#include "members/member_store.h"
+#include "pos/scanned_codes.h"
+#include "reservations/online_login.h"
+
+#include <gtest/gtest.h>
+#include "tests/support/gtest_qt.h"
+
+using namespace vd;
+
+TEST(MemberRules, EmailSyntax) {
+    struct Case {
+        const char* address;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"ann@club.be", false},
+        {"ann.smith@mail.club.be", false},
+        {"ann@club.be.", false},   // ends with a dot: its first dot is neither first nor last
+        {"ann@club.", true},       // the first dot after "@" is its last character
+        {"ann@.club.be", true},    // the part after "@" starts with a dot
+        {"@club.be", true},
+        {"ann@", true},
+        {"ann@clubbe", true},      // no dot after "@"
+        {"ann@c", true},           // shorter than two characters after "@"
+        {"ann@x@club.be", true},
+        {"annclub.be", true},
+        {"an n@club.be", true},
+        {"ann..s@club.be", true},
+        {"a\"nn@club.be", true},   // letter a followed by a double quote
+        {"jo\"@club.be", true},
+        {"e\"@club.be", false},    // only a, o and u count before the quote
+        {"ann(x)@club.be", true},
+        {"ann?@club.be", true},
+        {"ann:@club.be", true},
+        {"ANN@CLUB.BE", false},
+        {"A\"NN@club.be", true},   // tested on the lower-case form
+        {"   ", true},
+        {"", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsEmailAddressInvalid(QString::fromUtf8(c.address)), c.invalid) << c.address;
+}
+
+TEST(MemberRules, ScannedCodes) {
+    const QStringList defaults{QStringLiteral("à"), QStringLiteral("&"), QStringLiteral("é"), QStringLiteral("»"),
+                               QStringLiteral("'"), QStringLiteral("("), QStringLiteral("§"), QStringLiteral("è"),
+                               QStringLiteral("!"), QStringLiteral("ç")};
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("&é"), defaults, false), QStringLiteral("12"));
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("4&é"), defaults, false), QStringLiteral("$12"));
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("$&é"), defaults, false), QStringLiteral("$12"));
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("&"), defaults, false), QStringLiteral("&"));      // one character
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("4123ABF"), defaults, false), QStringLiteral("4123ABF"));  // nothing mapped
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("&B"), defaults, false), QStringLiteral("1B"));
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("&z"), defaults, false), QStringLiteral("10"));    // unknown maps to 0
+    EXPECT_EQ(NormalizeScannedCode(QStringLiteral("&é"), defaults, true), QStringLiteral("&é"));     // conversion off
+    // With one character mapped twice the highest digit wins.
+    QStringList twice = defaults;
+    twice[7] = QStringLiteral("&");
+    EXPECT_EQ(MapScannerCharToDigit(QChar('&'), twice), QStringLiteral("7"));
+}
+
+TEST(MemberRules, OnlineLogin) {
+    OnlineLogin none;
+    EXPECT_FALSE(AssignOnlineLogin(QStringLiteral("no-address"), none));
+    EXPECT_TRUE(none.userName.isEmpty());
+    EXPECT_TRUE(none.password.isEmpty());
+
+    OnlineLogin fresh;
+    EXPECT_TRUE(AssignOnlineLogin(QStringLiteral("a@club.be"), fresh));
+    EXPECT_TRUE(fresh.userName.startsWith('a'));
+    bool ok = false;
+    const int n = fresh.userName.mid(1).toInt(&ok);
+    EXPECT_TRUE(ok);
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, 9998);
+    EXPECT_EQ(fresh.password.size(), 5);
+    EXPECT_TRUE(std::all_of(fresh.password.begin(), fresh.password.end(), [](QChar c) { return c.isDigit(); }));
+
+    OnlineLogin atFirst;
+    AssignOnlineLogin(QStringLiteral("@club.be"), atFirst);
+    EXPECT_TRUE(std::all_of(atFirst.userName.begin(), atFirst.userName.end(), [](QChar c) { return c.isDigit(); }));
+
+    OnlineLogin named{QStringLiteral("ann"), QString()};
+    AssignOnlineLogin(QStringLiteral("x@club.be"), named);
+    EXPECT_EQ(named.userName, QStringLiteral("ann"));
+    EXPECT_EQ(named.password.size(), 5);
+}

@@ -1,0 +1,342 @@
+// The member table's write path: a new member's numbers and defaults, every check of a save with
+// its message number, what a save completes and writes, cancel, and the delete walk.
+#include "core/captions.h"
+#include "core/current_user.h"
+#include "core/messages.h"
+#include "core/sql.h"
+#include "core/workstation_settings.h"
+#include "members/member_store.h"
+#include "platform/secret_store.h"
+#include "tests/support/test_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class MemberStoreTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        data_ = db().openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().Number = 5;
+        CurrentUser().Name = QStringLiteral("Clerk");
+        CurrentUser().AccessLevel = 3;
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode, Province) VALUES (1, 'Club', 7, 2, 3)");
+        execSql(d(), "UPDATE IDS SET maxNo = 100, membNumber = 10");
+        execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (1, 'Member'), (2, 'Staff')");
+    }
+    void TearDown() override {
+        TData::setInstance(nullptr);
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        data_.reset();
+        EngineTest::TearDown();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+
+    // A new member that passes every check with the default settings.
+    MemberDraft validDraft(MemberStore& store) {
+        MemberDraft m = store.newMember();
+        m.set("Name", "Ann");
+        m.set("Lastname", "Peeters");
+        m.set("Sex", 1);
+        m.set("IDMethod", 1234);
+        m.set("BirthDate", QDate(1990, 4, 2));
+        return m;
+    }
+    int storeMember(int number, const QString& name, const QString& last, const QDate& birth, int idMethod,
+                    const QString& email = QString(), const QString& storedPassword = QString()) {
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, BirthDate, IDMethod, EMail, Password) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {number, name, last, birth.isValid() ? QVariant(birth) : QVariant(), idMethod, email, storedPassword});
+        return number;
+    }
+    std::unique_ptr<TData> data_;
+};
+
+}  // namespace
+
+TEST_P(MemberStoreTest, NewMemberDrawsItsNumbersAndTakesTheDefaults) {
+    MemberStore store(*data_);
+    MemberDraft m = store.newMember();
+    EXPECT_TRUE(m.isNew);
+    EXPECT_EQ(m.number(), 11);
+    EXPECT_EQ(m.savedIDMethod, 101);
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101);  // stored back at once
+    EXPECT_TRUE(m.value("IDMethod").isNull());       // ModesVis9: the user types it
+    EXPECT_TRUE(m.value("Sex").isNull());
+    EXPECT_EQ(m.value("Status").toInt(), 1);
+    EXPECT_EQ(m.value("ClubID").toInt(), 7);
+    EXPECT_EQ(m.value("AcquiredBy").toInt(), -1);
+    EXPECT_EQ(m.value("ClubTS").toInt(), 1);
+    EXPECT_EQ(m.value("Province").toInt(), 3);
+    EXPECT_EQ(m.value("NativeLang").toInt(), 0);
+    EXPECT_EQ(m.value("CreationDate").toDate(), QDate::currentDate());
+    EXPECT_TRUE(m.value("Country").isNull());  // FillCountry off
+    EXPECT_TRUE(m.value("SalesPerson").isNull());
+    // The member detail rows, keyed to him; lists (documents, body data) get no empty row, the
+    // federation row only with the federation module.
+    for (const char* c : {"tCodes", "tAddFields", "tImport", "tMembContracts", "tTanning", "tBlockMess", "tParvolo"})
+        EXPECT_TRUE(m.hasDetail(c)) << c;
+    for (const char* c : {"tDocs", "tBody", "tKRB"}) EXPECT_FALSE(m.hasDetail(c)) << c;
+    EXPECT_EQ(m.detail("tAddFields").value("PersNo").toInt(), 11);
+    EXPECT_EQ(m.detail("tParvolo").value("ClientID").toInt(), 11);
+    EXPECT_DOUBLE_EQ(m.detail("tMembContracts").value("HTarif").toDouble(), 7.5);
+    EXPECT_FALSE(m.detail("tMembContracts").value("SpecRisk").toBool());
+
+    ws().ModesVis9 = false;
+    ws().FillCountry = true;
+    ws().FillsalesPers = true;
+    data_->FederationModule = true;
+    MemberDraft m2 = store.newMember();
+    EXPECT_EQ(m2.value("IDMethod").toInt(), 102);
+    EXPECT_EQ(m2.value("Country").toInt(), 2);
+    EXPECT_EQ(m2.value("SalesPerson").toInt(), 5);
+    ASSERT_TRUE(m2.hasDetail("tKRB"));
+    EXPECT_EQ(m2.detail("tKRB").value("PersNoKRB").toInt(), m2.number());
+    EXPECT_EQ(m2.detail("tKRB").value("UplStatus").toInt(), 0);
+}
+
+TEST_P(MemberStoreTest, SaveChecksInTheirOrder) {
+    MemberStore store(*data_);
+    SecretStore& secrets = SecretStore::installation();
+    storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222, "bob@club.be", secrets.protect("SECRET"));
+    storeMember(2, "ANN", "peeters", QDate(1990, 4, 2), 3333);  // same person, other case
+
+    struct Case {
+        const char* what;
+        std::function<void(MemberDraft&)> change;
+        int message;
+        int caption;
+        MemberField focus;
+    };
+    using F = MemberField;
+    const Case cases[] = {
+        {"blank first name before blank last name", [](MemberDraft& m) { m.set("Name", "  "); m.set("Lastname", ""); }, 14, 0, F::Name},
+        {"blank last name", [](MemberDraft& m) { m.set("Lastname", " "); }, 14, 0, F::LastName},
+        {"e-mail and password of another member", [](MemberDraft& m) { m.set("EMail", "bob@club.be"); m.set("Password", "SECRET"); }, 336, 0, F::None},
+        {"e-mail syntax", [](MemberDraft& m) { m.set("EMail", "ann@club"); }, 0, 1539, F::Email},
+        {"Dutch account", [](MemberDraft& m) { m.set("AccountNo", "123456788"); }, 0, 331, F::AccountNo},
+        {"Belgian reference", [](MemberDraft& m) { ws().BankFile = 1; m.set("IncassoNo", "000000010097"); }, 0, 331, F::IncassoNo},
+        {"Belgian account", [](MemberDraft& m) { ws().BankFile = 1; m.set("AccountNo", "000000000000"); }, 0, 331, F::AccountNo},
+        {"Norwegian account", [](MemberDraft& m) { ws().BankFile = 3; m.set("AccountNo", "86011117948"); }, 0, 331, F::AccountNo},
+        {"KID", [](MemberDraft& m) { ws().BankFile = 3; m.set("AccountNo", "86011117947"); m.set("IncassoNo", "12345678904"); }, 0, 331, F::IncassoNo},
+        {"no gender", [](MemberDraft& m) { m.set("Sex", QVariant()); }, 229, 0, F::Gender},
+        {"tanning minutes above 20", [](MemberDraft& m) { m.detail("tTanning").insert("Min3", 21); }, 136, 0, F::TanningMinutes},
+        {"tanning minutes without sessions", [](MemberDraft& m) { m.detail("tTanning").insert("Min1", 10); }, 14, 0, F::TanningWeek},
+        {"identification number empty", [](MemberDraft& m) { m.set("IDMethod", QVariant()); }, 195, 0, F::IDMethod},
+        {"identification number starting with 5", [](MemberDraft& m) { m.set("IDMethod", 5123); }, 196, 0, F::IDMethod},
+        {"same name and birth date", [](MemberDraft&) {}, 296, 0, F::None},
+        {"identification number in use", [](MemberDraft& m) { m.set("Name", "Eve"); m.set("IDMethod", 2222); }, 306, 0, F::IDMethod},
+    };
+    MemberEditOptions options;
+    options.tanningTabVisible = true;
+    for (const Case& c : cases) {
+        ws() = WorkstationSettings();
+        MemberDraft m = validDraft(store);
+        c.change(m);
+        const MemberSaveResult r = store.save(m, options);
+        EXPECT_FALSE(r.saved) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_EQ(r.caption, c.caption) << c.what;
+        EXPECT_EQ(r.focus, c.focus) << c.what;
+        EXPECT_TRUE(m.isNew) << c.what;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 2);  // nothing was written
+
+    // The duplicate names the other member's identification number.
+    ws() = WorkstationSettings();
+    MemberDraft dup = validDraft(store);
+    MemberSaveResult r = store.save(dup, options);
+    EXPECT_TRUE(r.duplicate);
+    EXPECT_EQ(r.messageArg, QStringLiteral("3333"));
+
+    // Where the user does not type it, a taken identification number is set back to the drawn one.
+    ws().ModesVis9 = false;
+    MemberDraft taken = validDraft(store);
+    taken.set("Name", "Eve");
+    taken.set("IDMethod", 2222);
+    EXPECT_EQ(store.save(taken, options).message, 306);
+    EXPECT_EQ(taken.value("IDMethod").toInt(), taken.savedIDMethod);
+}
+
+TEST_P(MemberStoreTest, SaveChecksThatPass) {
+    MemberStore store(*data_);
+    SecretStore& secrets = SecretStore::installation();
+    storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222, "bob@club.be", secrets.protect("SECRET"));
+    storeMember(2, "Ann", "Peeters", QDate(1991, 4, 2), 3333);  // same name, other birth date
+    MemberEditOptions options;
+    options.tanningTabVisible = true;
+    struct Case {
+        const char* what;
+        std::function<void(MemberDraft&)> change;
+    };
+    const Case cases[] = {
+        {"same e-mail, no password", [](MemberDraft& m) { m.set("EMail", "bob@club.be"); }},
+        {"same e-mail, other password", [](MemberDraft& m) { m.set("EMail", "bob@club.be"); m.set("Password", "OTHER"); }},
+        {"Dutch setting ignores the reference", [](MemberDraft& m) { m.set("IncassoNo", "xx"); m.set("AccountNo", "123456789"); }},
+        {"Norwegian account and KID", [](MemberDraft& m) { ws().BankFile = 3; m.set("AccountNo", "86011117947"); m.set("IncassoNo", "12345678903"); }},
+        {"tanning all 0", [](MemberDraft& m) { for (int i = 1; i <= 8; ++i) m.detail("tTanning").insert(QString("Min%1").arg(i), 0); }},
+        {"tanning with sessions", [](MemberDraft& m) { m.detail("tTanning").insert("Min1", 20); m.detail("tTanning").insert("MaxVisits", 2); }},
+        {"duplicates allowed", [](MemberDraft& m) { ws().NotCheckDouble = true; m.set("BirthDate", QDate(1991, 4, 2)); }},
+        {"gender not asked outside the main window", [](MemberDraft& m) { m.set("Sex", QVariant()); }},
+    };
+    int saved = 0, i = 0;
+    for (const Case& c : cases) {
+        ws() = WorkstationSettings();
+        MemberDraft m = validDraft(store);
+        ++i;
+        m.set("IDMethod", 1000 + i);
+        m.set("BirthDate", QDate(2000, 1, 1).addDays(i));  // none is a duplicate of another
+        c.change(m);
+        MemberEditOptions o = options;
+        o.fromMainWindow = QString(c.what).startsWith("gender") ? false : true;
+        const MemberSaveResult r = store.save(m, o);
+        EXPECT_TRUE(r.saved) << c.what << " message " << r.message << " caption " << r.caption;
+        if (r.saved) ++saved;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 2 + saved);
+}
+
+TEST_P(MemberStoreTest, SaveCompletesTheRowAndWritesTheDetailRows) {
+    MemberStore store(*data_);
+    MemberDraft m = validDraft(store);
+    m.set("ZipCode", "ab 12");
+    m.set("BarCode", "4&é");
+    m.set("EMail", "ann@club.be");
+    m.detail("tAddFields").insert("ID1", 3);
+    const MemberSaveResult r = store.save(m);
+    ASSERT_TRUE(r.saved) << r.message << " " << r.caption;
+    EXPECT_FALSE(m.isNew);
+    const int n = m.number();
+    QSqlQuery q = execSql(d(), "SELECT ZipCode, BarCode, Title, FSNo, EditDate, UserName, Password FROM Members WHERE Number = ?", {n});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("AB 12"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("$12"));
+    EXPECT_EQ(q.value(2).toString(), GetCaption(1007));
+    EXPECT_EQ(q.value(3).toInt(), 1234);  // the card code follows the identification number
+    EXPECT_EQ(q.value(4).toDate(), QDate::currentDate());
+    EXPECT_TRUE(q.value(5).toString().startsWith("ann"));
+    // The portal password is given and kept protected, never in the clear.
+    const QString stored = q.value(6).toString();
+    EXPECT_TRUE(SecretStore::isProtected(stored));
+    EXPECT_EQ(SecretStore::installation().unprotectOrPlain(stored), m.text("Password"));
+    EXPECT_EQ(store.loadMember(n)->value("Password").toString(), m.text("Password"));
+
+    EXPECT_EQ(count("SELECT ID1 FROM AddFields WHERE PersNo = ?", {n}), 3);
+    EXPECT_EQ(count("SELECT CanUpload FROM Parvolomembers WHERE ClientID = ?", {n}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tanning WHERE PersNo = ?", {n}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MembContracts WHERE ID = ?", {n}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EntryCodes WHERE Number = ?", {n}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ? AND UserID = 5 AND Operation = ?",
+                    {n, GetMessageText(206)}),
+              1);
+
+    // Editing again: a changed status and creation date are logged; the detail rows stay one each.
+    auto e = store.editMember(n);
+    ASSERT_TRUE(e);
+    e->set("Status", 2);
+    e->statusText = "Staff";
+    e->set("CreationDate", QDate(2020, 1, 1));
+    e->set("Sex", 0);
+    ASSERT_TRUE(store.save(*e).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ? AND Operation = ?", {n, GetMessageText(218).arg("Staff")}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ? AND Operation = ?", {n, GetMessageText(308)}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields WHERE PersNo = ?", {n}), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Title FROM Members WHERE Number = ?", {n}).toString(), GetCaption(1006));
+    // The login given once is kept.
+    EXPECT_EQ(store.loadMember(n)->value("UserName"), m.value("UserName"));
+}
+
+TEST_P(MemberStoreTest, PhonesAndBlockMessage) {
+    data_->MaintainPhonesDB = true;
+    MemberStore store(*data_);
+    MemberDraft m = validDraft(store);
+    m.set("Phone", "03/123 45 67");
+    m.set("Fax", "12");        // fewer than 3 digits: no row
+    m.set("Phone1", "-");      // no digit
+    ASSERT_TRUE(store.save(m).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Phones WHERE ClientID = ? AND IsMember = true", {m.number()}), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Phone FROM Phones WHERE ClientID = ?", {m.number()}).toString(), QStringLiteral("031234567"));
+
+    execSql(d(), "UPDATE BlockMess SET List = '1' WHERE PersNo = ?", {m.number()});
+    auto e = store.editMember(m.number());
+    e->set("BlockMess", true);
+    ASSERT_TRUE(store.save(*e).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BlockMess WHERE PersNo = ?", {m.number()}), 0);
+}
+
+TEST_P(MemberStoreTest, CancelGivesTheIdentificationNumberBackOnlyWhileItIsTheLast) {
+    ws().ModesVis9 = false;
+    MemberStore store(*data_);
+    MemberDraft m = store.newMember();
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101);
+    store.cancel(m);
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 100);
+
+    MemberDraft a = store.newMember();                // 101
+    MemberDraft b = store.newMember();                // 102, another workstation
+    store.cancel(a);
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 102);
+    store.cancel(b);
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);
+}
+
+TEST_P(MemberStoreTest, DeleteTakesTheMembersOwnDetailRowsAndOnlyThose) {
+    MemberStore store(*data_);
+    storeMember(1, "Ann", "Peeters", QDate(1990, 1, 1), 11);
+    storeMember(2, "Bob", "Smith", QDate(1980, 1, 1), 22);
+    execSql(d(), "INSERT INTO prospects (Number, Name) VALUES (1, 'Old prospect')");
+    for (int n : {1, 2}) {
+        execSql(d(), "INSERT INTO EntryCodes (Number) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO AddFields (PersNo, ID1) VALUES (?, 1)", {n});
+        execSql(d(), "INSERT INTO Import (Number) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO MembContracts (ID) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO Tanning (PersNo) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO Docs (CliID, fname) VALUES (?, 'a.pdf')", {n});
+        execSql(d(), "INSERT INTO Docs (CliID, fname) VALUES (?, 'b.pdf')", {n});
+        execSql(d(), "INSERT INTO KRB (PersNoKRB) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO BlockMess (PersNo) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO Body (ClientID) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO Parvolomembers (ClientID) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO KELVO (Number) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO MinuteCard (ClientID) VALUES (?)", {n});
+        execSql(d(), "INSERT INTO EditAccess (ClientNo, Operation) VALUES (?, 'x')", {n});
+    }
+    QFile photo(data_->PhotosDir + "1.jpg");
+    QDir().mkpath(data_->PhotosDir);
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+
+    ASSERT_TRUE(store.deleteMember(1));
+    EXPECT_FALSE(store.deleteMember(99));
+    const char* tables[][2] = {{"EntryCodes", "Number"}, {"AddFields", "PersNo"}, {"Import", "Number"},
+                               {"MembContracts", "ID"},  {"Tanning", "PersNo"},   {"Docs", "CliID"},
+                               {"KRB", "PersNoKRB"},     {"BlockMess", "PersNo"}, {"Body", "ClientID"},
+                               {"Parvolomembers", "ClientID"}, {"KELVO", "Number"}, {"MinuteCard", "ClientID"}};
+    for (auto& t : tables) {
+        const QString sql = QString("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t[0], t[1]);
+        EXPECT_EQ(count(sql, {1}), 0) << t[0];
+        EXPECT_GE(count(sql, {2}), 1) << t[0];
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = 2"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 1"), 1);  // the log stays
+    EXPECT_FALSE(QFile::exists(data_->PhotosDir + "1.jpg"));
+    // The member lives on as a prospect; the prospect number he had is taken, so he gets the next.
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM prospects WHERE Number = 2").toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(scalar(d(), "SELECT IDMethod FROM prospects WHERE Number = 2").toInt(), 11);
+}
+
+VELDESK_INSTANTIATE_ENGINES(MemberStoreTest);
