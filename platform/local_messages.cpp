@@ -1,0 +1,125 @@
+#include "platform/local_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace vd {
+
+namespace {
+constexpr int kMaxLine = 256;
+}
+
+const QStringList& localMessageNames() {
+    static const QStringList names = {QString::fromLatin1(WM_CLOSE_VELM), QString::fromLatin1(WM_CLOSE_SUPPORT),
+                                      QString::fromLatin1(WM_HIDE_SUPPORT), QString::fromLatin1(WM_SHOW_SUPPORT)};
+    return names;
+}
+
+QString localMessageFolder(const QString& runtimeFolder) {
+    QString base = runtimeFolder;
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    const QString folder = base + QStringLiteral("veldesk-") + QString::number(::getuid());
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QString();
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return QString();
+    // A folder that someone else made, a link, or one that others may enter is not used.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) return QString();
+    return folder;
+}
+
+QString localMessageSocket(const QString& runtimeFolder, const QString& endpoint) {
+    const QString folder = localMessageFolder(runtimeFolder);
+    if (folder.isEmpty()) return QString();
+    return folder + QLatin1Char('/') + endpoint + QStringLiteral(".sock");
+}
+
+long peerUserId(qintptr socketDescriptor) {
+#ifdef SO_PEERCRED
+    struct ucred cred {};
+    socklen_t len = sizeof(cred);
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return -1;
+    return long(cred.uid);
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::getpeereid(int(socketDescriptor), &uid, &gid) != 0) return -1;
+    return long(uid);
+#endif
+}
+
+LocalMessageServer::LocalMessageServer(QObject* parent) : QObject(parent) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &LocalMessageServer::onNewConnection);
+}
+
+LocalMessageServer::~LocalMessageServer() { close(); }
+
+bool LocalMessageServer::listen(const QString& runtimeFolder, const QString& endpoint) {
+    close();
+    const QString path = localMessageSocket(runtimeFolder, endpoint);
+    if (path.isEmpty()) return false;
+    if (server_.listen(path)) return true;
+    // A socket file left behind by a program that ended: nobody answers on it.
+    if (server_.serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(200)) return false;  // another copy is listening
+        QLocalServer::removeServer(path);
+        return server_.listen(path);
+    }
+    return false;
+}
+
+QString LocalMessageServer::socketPath() const { return server_.fullServerName(); }
+
+void LocalMessageServer::close() {
+    if (server_.isListening()) server_.close();
+}
+
+void LocalMessageServer::onNewConnection() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (peerUserId(socket->socketDescriptor()) != long(::getuid())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        readFrom(socket);
+    }
+}
+
+void LocalMessageServer::readFrom(QLocalSocket* socket) {
+    while (socket->canReadLine()) {
+        const QString name = QString::fromUtf8(socket->readLine(kMaxLine)).trimmed();
+        if (localMessageNames().contains(name)) emit messageReceived(name);
+    }
+    // A peer that sends a long line without an end is not listened to any further.
+    if (socket->bytesAvailable() > kMaxLine) socket->abort();
+}
+
+bool sendLocalMessage(const QString& runtimeFolder, const QString& endpoint, const QString& name, int timeoutMs) {
+    if (!localMessageNames().contains(name)) return false;
+    const QString path = localMessageSocket(runtimeFolder, endpoint);
+    if (path.isEmpty()) return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(name.toUtf8() + '\n');
+    const bool written = socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    return written;
+}
+
+}  // namespace vd

@@ -1,0 +1,68 @@
+#pragma once
+// Messages between the desk program and the support agent on the same computer: each program
+// listens on a local socket of its own and the other sends it a message name. The sockets lie
+// in a folder of the user's runtime folder that only the user may enter (mode 0700), the
+// socket files are for the user alone, and a connection from a process of another user is
+// refused, so no other account can close or steer the programs.
+//
+// A message is its name on one line (UTF-8, ending in a line feed). Only the known names are
+// delivered; anything else is dropped.
+#include <QLocalServer>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QLocalSocket;
+
+namespace vd {
+
+// The support agent asks the desk program to close.
+inline constexpr char WM_CLOSE_VELM[] = "WM_CLOSE_VELM";
+// The desk program tells the support agent to close, to hide or to show its window.
+inline constexpr char WM_CLOSE_SUPPORT[] = "WM_CLOSE_SUPPORT";
+inline constexpr char WM_HIDE_SUPPORT[] = "WM_HIDE_SUPPORT";
+inline constexpr char WM_SHOW_SUPPORT[] = "WM_SHOW_SUPPORT";
+const QStringList& localMessageNames();
+
+// The listening names of the two programs.
+inline constexpr char kDeskEndpoint[] = "veldesk";
+inline constexpr char kSupportEndpoint[] = "velhelp";
+
+// The folder of the sockets: "veldesk-<uid>" in the runtime folder, made with mode 0700. Empty
+// when it cannot be made private (it exists with other rights or belongs to someone else).
+QString localMessageFolder(const QString& runtimeFolder);
+// The socket path of an endpoint.
+QString localMessageSocket(const QString& runtimeFolder, const QString& endpoint);
+
+class LocalMessageServer : public QObject {
+    Q_OBJECT
+public:
+    explicit LocalMessageServer(QObject* parent = nullptr);
+    ~LocalMessageServer() override;
+
+    // Starts listening on the endpoint; false when the socket folder is not private or the
+    // socket cannot be made. A socket left by a program that ended is replaced.
+    bool listen(const QString& runtimeFolder, const QString& endpoint);
+    QString socketPath() const;
+    void close();
+
+signals:
+    // A known message from a process of the same user.
+    void messageReceived(const QString& name);
+
+private:
+    void onNewConnection();
+    void readFrom(QLocalSocket* socket);
+
+    QLocalServer server_;
+};
+
+// Sends one message to an endpoint and waits until it is written; false when nobody listens,
+// the name is not a known message, or the socket folder is not private.
+bool sendLocalMessage(const QString& runtimeFolder, const QString& endpoint, const QString& name, int timeoutMs = 2000);
+
+// The user id of the process at the other end of a connected local socket; -1 when unknown.
+long peerUserId(qintptr socketDescriptor);
+
+}  // namespace vd
