@@ -61,6 +61,7 @@ void setMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::
 int ShowErrorMessage(int number) { return show(planErrorMessage(number)); }
 int ShowInfoMessage(int number) { return show(planInfoMessage(number)); }
 int ConfirmMessage(int number) { return show(planConfirmMessage(number)); }
+int ShowMessagePlan(const MessageBoxPlan& plan) { return show(plan); }
 
 int AskYesNo(const QString& text, bool okOnly, const QString& yesCaption, const QString& noCaption) {
     return show(planAskYesNo(text, okOnly, yesCaption, noCaption));

@@ -15,6 +15,9 @@ int ShowErrorMessage(int number);
 int ShowInfoMessage(int number);
 // Yes 6 or No 7; callers treat anything but 6 as No.
 int ConfirmMessage(int number);
+// A box of any kind with a free text (a caption shown as a plain box), through the same route
+// as the boxes by number, so that tests and unattended runs see it too.
+int ShowMessagePlan(const MessageBoxPlan& plan);
 // The program's own question form with a free text.
 int AskYesNo(const QString& text, bool okOnly, const QString& yesCaption = QString(),
              const QString& noCaption = QString());

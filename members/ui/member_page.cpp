@@ -1,0 +1,797 @@
+#include "members/ui/member_page.h"
+
+#include "billing/dues.h"
+#include "core/captions.h"
+#include "core/data_module.h"
+#include "core/languages.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/sql.h"
+#include "core/ui/message_boxes.h"
+#include "core/workstation_settings.h"
+#include "desk/entitlement.h"
+#include "members/member_context.h"
+#include "members/member_fields.h"
+#include "members/member_lookups.h"
+#include "members/table_rows.h"
+#include "memberships/inscription_validity.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+
+// The state switch of the main window reads these properties.
+void markData(QWidget* w, const QString& column) { w->setProperty("DataField", column); }
+void markTag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
+
+QLabel* captionLabel(QWidget* parent, const QString& name, int caption) {
+    auto* l = new QLabel(GetCaption(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, int caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(GetCaption(caption));
+    b->setToolTip(GetCaption(caption));
+    return b;
+}
+
+QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
+// The birth-date mask: day, month and year with the workstation's date separator.
+QString dateMask(QChar separator) { return QStringLiteral("90") + separator + QStringLiteral("90") + separator + QStringLiteral("0000"); }
+
+void setTextColour(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
+    : QWidget(parent), data_(data), context_(context), store_(data) {
+    setObjectName(QStringLiteral("tbClientsPage"));
+    buildUi();
+    LoadMemberAddFieldLists();
+    fillStatusList();
+    fillProfessionList();
+    FillZipList();
+    FillCityList();
+    // The captions in the member's own language follow the member shown here.
+    setCurrentMemberLanguageSource([this]() { return shown_ ? shown_->value(QStringLiteral("NativeLang")).toInt() : -1; });
+    connect(&context_, &MemberContext::currentChanged, this, [this](int) {
+        // Moving to another member ends an edit in progress first.
+        if (editing_) sbCancelClick();
+        ShowMember();
+    });
+    ShowMember();
+}
+
+TMemberPage::~TMemberPage() { setCurrentMemberLanguageSource({}); }
+
+QLineEdit* TMemberPage::addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    markData(e, column);
+    bindings_.push_back({e, column, component});
+    return e;
+}
+
+void TMemberPage::buildUi() {
+    auto* root = new QVBoxLayout(this);
+
+    // Toolbar and quick search.
+    auto* bar = new QHBoxLayout;
+    sbNew = toolButton(this, QStringLiteral("sbNew"), 27);
+    sbEdit = toolButton(this, QStringLiteral("sbEdit"), 26);
+    sbSave = toolButton(this, QStringLiteral("sbSave"), 29);
+    sbCancel = toolButton(this, QStringLiteral("sbCancel"), 31);
+    sbDelete = toolButton(this, QStringLiteral("sbDelete"), 34);
+    for (QToolButton* b : {sbNew, sbEdit, sbSave, sbCancel, sbDelete}) bar->addWidget(b);
+    bar->addSpacing(16);
+    bar->addWidget(captionLabel(this, QStringLiteral("lbNumQSearch"), 451));
+    edNumQsearch = new QLineEdit(this);
+    edNumQsearch->setObjectName(QStringLiteral("edNumQsearch"));
+    bar->addWidget(edNumQsearch);
+    btGo = toolButton(this, QStringLiteral("btGo"), 452);
+    bar->addWidget(btGo);
+    bar->addStretch();
+    root->addLayout(bar);
+    connect(sbNew, &QToolButton::clicked, this, &TMemberPage::sbNewClick);
+    connect(sbEdit, &QToolButton::clicked, this, &TMemberPage::sbEditClick);
+    connect(sbSave, &QToolButton::clicked, this, [this]() { sbSaveClick(); });
+    connect(sbCancel, &QToolButton::clicked, this, &TMemberPage::sbCancelClick);
+    connect(sbDelete, &QToolButton::clicked, this, [this]() { sbDeleteClick(true); });
+    connect(btGo, &QToolButton::clicked, this, &TMemberPage::QuickSearchByIDMethod);
+    connect(edNumQsearch, &QLineEdit::returnPressed, this, &TMemberPage::QuickSearchByIDMethod);
+
+    // Header: personal data on the left, state, amount due, photo and cards on the right.
+    auto* header = new QHBoxLayout;
+    auto* person = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](QWidget* label, QWidget* field) {
+        person->addWidget(label, row, 0);
+        person->addWidget(field, row, 1);
+        ++row;
+    };
+    DBEdName = addEdit(this, QStringLiteral("DBEdName"), QStringLiteral("Name"));
+    addRow(captionLabel(this, QStringLiteral("lbName"), 1), DBEdName);
+    DBEdIntj = addEdit(this, QStringLiteral("DBEdIntj"), QStringLiteral("Interjection"));
+    addRow(captionLabel(this, QStringLiteral("lbIntj"), 2), DBEdIntj);
+    DBName = addEdit(this, QStringLiteral("DBName"), QStringLiteral("Lastname"));
+    addRow(captionLabel(this, QStringLiteral("lbLastName"), 3), DBName);
+    rgGender = new QGroupBox(GetCaption(9), this);
+    rgGender->setObjectName(QStringLiteral("rgGender"));
+    markData(rgGender, QStringLiteral("Sex"));
+    auto* genderLayout = new QHBoxLayout(rgGender);
+    rbMale = new QRadioButton(GetCaption(10), rgGender);
+    rbMale->setObjectName(QStringLiteral("rgGender0"));
+    rbFemale = new QRadioButton(GetCaption(11), rgGender);
+    rbFemale->setObjectName(QStringLiteral("rgGender1"));
+    genderLayout->addWidget(rbMale);
+    genderLayout->addWidget(rbFemale);
+    person->addWidget(rgGender, row++, 0, 1, 2);
+    DBEdBirth = addEdit(this, QStringLiteral("DBEdBirth"), QStringLiteral("BirthDate"));
+    DBEdBirth->setInputMask(dateMask(data_.DateSeparator));
+    addRow(captionLabel(this, QStringLiteral("lbBirthday"), 119), DBEdBirth);
+    DBAdres = addEdit(this, QStringLiteral("DBAdres"), QStringLiteral("Address"));
+    addRow(captionLabel(this, QStringLiteral("lblAdres"), 48), DBAdres);
+    cbZip = new QComboBox(this);
+    cbZip->setObjectName(QStringLiteral("cbZip"));
+    cbZip->setEditable(true);
+    markTag(cbZip, 1);
+    addRow(captionLabel(this, QStringLiteral("lblZip"), 49), cbZip);
+    cbCity = new QComboBox(this);
+    cbCity->setObjectName(QStringLiteral("cbCity"));
+    cbCity->setEditable(true);
+    markTag(cbCity, 1);
+    addRow(captionLabel(this, QStringLiteral("lblCity"), 50), cbCity);
+    DBEdNum = addEdit(this, QStringLiteral("DBEdNum"), QStringLiteral("IDMethod"));
+    DBEdNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBEdNum));
+    addRow(captionLabel(this, QStringLiteral("lbNumber"), 83), DBEdNum);
+    DBEdbarcode = addEdit(this, QStringLiteral("DBEdbarcode"), QStringLiteral("BarCode"));
+    addRow(captionLabel(this, QStringLiteral("lbBarcode"), 2402), DBEdbarcode);
+    header->addLayout(person, 3);
+
+    auto* state = new QGridLayout;
+    row = 0;
+    lbValid = new QLabel(this);
+    lbValid->setObjectName(QStringLiteral("lbValid"));
+    state->addWidget(lbValid, row++, 0, 1, 2);
+    edDue = new QLineEdit(this);
+    edDue->setObjectName(QStringLiteral("edDue"));
+    edDue->setReadOnly(true);
+    state->addWidget(captionLabel(this, QStringLiteral("lbDue"), 2408), row, 0);
+    state->addWidget(edDue, row++, 1);
+    timerBlink = new QTimer(this);
+    timerBlink->setObjectName(QStringLiteral("timerBlink"));
+    timerBlink->setInterval(500);
+    connect(timerBlink, &QTimer::timeout, this, &TMemberPage::blinkDue);
+    dblcbStatus = new QComboBox(this);
+    dblcbStatus->setObjectName(QStringLiteral("dblcbStatus"));
+    markData(dblcbStatus, QStringLiteral("Status"));
+    dblcbStatus->setProperty("LookupField", QStringLiteral("Status"));
+    state->addWidget(captionLabel(this, QStringLiteral("lbStatus"), 2400), row, 0);
+    state->addWidget(dblcbStatus, row++, 1);
+    edClub = new QLineEdit(this);
+    edClub->setObjectName(QStringLiteral("edClub"));
+    edClub->setReadOnly(true);
+    state->addWidget(captionLabel(this, QStringLiteral("lbClub"), 2206), row, 0);
+    state->addWidget(edClub, row++, 1);
+    edAquired = new QLineEdit(this);
+    edAquired->setObjectName(QStringLiteral("edAquired"));
+    edAquired->setReadOnly(true);
+    markTag(edAquired, 10);
+    state->addWidget(captionLabel(this, QStringLiteral("lbAquired"), 2401), row, 0);
+    state->addWidget(edAquired, row++, 1);
+    edCoach = new QLineEdit(this);
+    edCoach->setObjectName(QStringLiteral("edCoach"));
+    edCoach->setReadOnly(true);
+    state->addWidget(captionLabel(this, QStringLiteral("lbCoach"), 2202), row, 0);
+    state->addWidget(edCoach, row++, 1);
+    dbeCreaDate = addEdit(this, QStringLiteral("dbeCreaDate"), QStringLiteral("CreationDate"));
+    dbeCreaDate->setInputMask(dateMask(data_.DateSeparator));
+    state->addWidget(captionLabel(this, QStringLiteral("lbCreationDate"), 20), row, 0);
+    state->addWidget(dbeCreaDate, row++, 1);
+    DBCBBlock = new QCheckBox(GetCaption(2409), this);
+    DBCBBlock->setObjectName(QStringLiteral("DBCBBlock"));
+    markData(DBCBBlock, QStringLiteral("BlockMess"));
+    bbBlock = toolButton(this, QStringLiteral("bbBlock"), 2409);
+    state->addWidget(DBCBBlock, row, 0);
+    state->addWidget(bbBlock, row++, 1);
+    header->addLayout(state, 2);
+
+    auto* photoAndCards = new QVBoxLayout;
+    fcImPhoto = new QLabel(this);
+    fcImPhoto->setObjectName(QStringLiteral("fcImPhoto"));
+    fcImPhoto->setFixedSize(120, 150);
+    fcImPhoto->setScaledContents(true);
+    photoAndCards->addWidget(fcImPhoto);
+    auto* cards = new QGridLayout;
+    sbCdCreate = toolButton(this, QStringLiteral("sbCdCreate"), 1727);
+    sbCdDelete = toolButton(this, QStringLiteral("sbCdDelete"), 1728);
+    sbLink = toolButton(this, QStringLiteral("sbLink"), 2412);
+    sbUnLink = toolButton(this, QStringLiteral("sbUnLink"), 2413);
+    sbLink1 = toolButton(this, QStringLiteral("sbLink1"), 2414);
+    sbUnLink1 = toolButton(this, QStringLiteral("sbUnLink1"), 2415);
+    SBFingers = toolButton(this, QStringLiteral("SBFingers"), 2416);
+    sbReFinger = toolButton(this, QStringLiteral("sbReFinger"), 2417);
+    sbDelfinger = toolButton(this, QStringLiteral("sbDelfinger"), 2418);
+    const QToolButton* cardButtons[] = {sbCdCreate, sbCdDelete, sbLink, sbUnLink, sbLink1, sbUnLink1, SBFingers, sbReFinger, sbDelfinger};
+    int i = 0;
+    for (const QToolButton* b : cardButtons) {
+        cards->addWidget(const_cast<QToolButton*>(b), i / 3, i % 3);
+        ++i;
+    }
+    photoAndCards->addLayout(cards);
+    photoAndCards->addStretch();
+    header->addLayout(photoAndCards, 1);
+    root->addLayout(header);
+
+    // The sub-pages.
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+
+    tsPersInfo = new QWidget(PageControl2);
+    tsPersInfo->setObjectName(QStringLiteral("tsPersInfo"));
+    auto* pers = new QFormLayout(tsPersInfo);
+    DBMail = addEdit(tsPersInfo, QStringLiteral("DBMail"), QStringLiteral("EMail"));
+    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblMail"), 2207), DBMail);
+    DBPhone = addEdit(tsPersInfo, QStringLiteral("DBPhone"), QStringLiteral("Phone"));
+    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblTelefoon"), 51), DBPhone);
+    DBPhone1 = addEdit(tsPersInfo, QStringLiteral("DBPhone1"), QStringLiteral("Phone1"));
+    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblMobile"), 2403), DBPhone1);
+    DBFax = addEdit(tsPersInfo, QStringLiteral("DBFax"), QStringLiteral("Fax"));
+    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblFax"), 52), DBFax);
+    dblcProfession = new QComboBox(tsPersInfo);
+    dblcProfession->setObjectName(QStringLiteral("dblcProfession"));
+    markData(dblcProfession, QStringLiteral("Profession"));
+    dblcProfession->setProperty("LookupField", QStringLiteral("Profession"));
+    dbEdProf = addEdit(tsPersInfo, QStringLiteral("dbEdProf"), QStringLiteral("prof"));
+    auto* prof = new QHBoxLayout;
+    prof->addWidget(dblcProfession);
+    prof->addWidget(dbEdProf);
+    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lbProfession"), 2404), prof);
+    DBMemo3 = new QPlainTextEdit(tsPersInfo);
+    DBMemo3->setObjectName(QStringLiteral("DBMemo3"));
+    markData(DBMemo3, QStringLiteral("Memo"));
+    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lbComm"), 22), DBMemo3);
+    PageControl2->addTab(tsPersInfo, GetCaption(38));
+
+    tbFinanc = new QWidget(PageControl2);
+    tbFinanc->setObjectName(QStringLiteral("tbFinanc"));
+    auto* fin = new QFormLayout(tbFinanc);
+    DBBank = addEdit(tbFinanc, QStringLiteral("DBBank"), QStringLiteral("Bank"));
+    fin->addRow(captionLabel(tbFinanc, QStringLiteral("lblBank"), 54), DBBank);
+    DBAccount = addEdit(tbFinanc, QStringLiteral("DBAccount"), QStringLiteral("AccountNo"));
+    fin->addRow(captionLabel(tbFinanc, QStringLiteral("lblAcount"), 55), DBAccount);
+    DBDomINC = addEdit(tbFinanc, QStringLiteral("DBDomINC"), QStringLiteral("IncassoNo"));
+    lblDomIncasso = captionLabel(tbFinanc, QStringLiteral("lblDomIncasso"), 56);
+    fin->addRow(lblDomIncasso, DBDomINC);
+    DBAccOwner = addEdit(tbFinanc, QStringLiteral("DBAccOwner"), QStringLiteral("BankAcOwner"));
+    fin->addRow(captionLabel(tbFinanc, QStringLiteral("lblAccOwner"), 2405), DBAccOwner);
+    PageControl2->addTab(tbFinanc, GetCaption(547));
+
+    tsAddFields = new QWidget(PageControl2);
+    tsAddFields->setObjectName(QStringLiteral("tsAddFields"));
+    auto* add = new QGridLayout(tsAddFields);
+    for (int k = 0; k < 10; ++k) {
+        cbAF[k] = new QComboBox(tsAddFields);
+        cbAF[k]->setObjectName(k < 8 ? QStringLiteral("cbAF%1").arg(k + 1) : QStringLiteral("cbAf%1").arg(k + 1));
+        markTag(cbAF[k], 1);
+        DBAdd[k] = addEdit(tsAddFields, QStringLiteral("DBAdd%1").arg(k + 1), QStringLiteral("Add%1").arg(k + 1),
+                           QStringLiteral("tAddFields"));
+        add->addWidget(cbAF[k], k, 0);
+        add->addWidget(DBAdd[k], k, 1);
+    }
+    PageControl2->addTab(tsAddFields, GetCaption(120));
+
+    tsTanning = new QWidget(PageControl2);
+    tsTanning->setObjectName(QStringLiteral("tsTanning"));
+    auto* tan = new QGridLayout(tsTanning);
+    cbSkinType = new QComboBox(tsTanning);
+    cbSkinType->setObjectName(QStringLiteral("cbSkinType"));
+    cbSkinType->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    markTag(cbSkinType, 1);
+    tan->addWidget(captionLabel(tsTanning, QStringLiteral("lbSkinType"), 2406), 0, 0);
+    tan->addWidget(cbSkinType, 0, 1);
+    for (int k = 0; k < 8; ++k) {
+        dbeTan[k] = addEdit(tsTanning, k == 0 ? QStringLiteral("dbeTan1") : QStringLiteral("dbetan%1").arg(k + 1),
+                            QStringLiteral("Min%1").arg(k + 1), QStringLiteral("tTanning"));
+        tan->addWidget(new QLabel(QStringLiteral("%1").arg(k + 1), tsTanning), k + 1, 0);
+        tan->addWidget(dbeTan[k], k + 1, 1);
+    }
+    DBEdTanWeek = addEdit(tsTanning, QStringLiteral("DBEdTanWeek"), QStringLiteral("MaxVisits"), QStringLiteral("tTanning"));
+    tan->addWidget(captionLabel(tsTanning, QStringLiteral("lbTanWeek"), 2407), 9, 0);
+    tan->addWidget(DBEdTanWeek, 9, 1);
+    PageControl2->addTab(tsTanning, GetCaption(799));
+
+    tbChipcard = new QWidget(PageControl2);
+    tbChipcard->setObjectName(QStringLiteral("tbChipcard"));
+    auto* portal = new QFormLayout(tbChipcard);
+    DBUserName = addEdit(tbChipcard, QStringLiteral("DBUserName"), QStringLiteral("UserName"));
+    portal->addRow(captionLabel(tbChipcard, QStringLiteral("lbUserName"), 122), DBUserName);
+    DBPassword = addEdit(tbChipcard, QStringLiteral("DBPassword"), QStringLiteral("Password"));
+    DBPassword->setEchoMode(QLineEdit::Password);  // a secret is never shown on the screen
+    portal->addRow(captionLabel(tbChipcard, QStringLiteral("lbPassword"), 123), DBPassword);
+    PageControl2->addTab(tbChipcard, QStringLiteral("Internet"));
+
+    root->addWidget(PageControl2, 1);
+    if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
+}
+
+void TMemberPage::fillStatusList() {
+    dblcbStatus->clear();
+    const QString column = data_.dialect().ident(LanguageNames().at(languageIndexOf(currentLanguage()) - 1));
+    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(column));
+    while (q.next()) dblcbStatus->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+void TMemberPage::fillProfessionList() {
+    dblcProfession->clear();
+    dblcProfession->addItem(QString(), QVariant());
+    const QString column = data_.dialect().ident(LanguageNames().at(languageIndexOf(currentLanguage()) - 1));
+    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1").arg(column));
+    while (q.next()) dblcProfession->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+void TMemberPage::LoadMemberAddFieldLists() {
+    addFieldNames_ = LoadAddFieldNames(data_);
+    for (QComboBox* box : cbAF) {
+        box->clear();
+        box->addItems(addFieldNames_.names);
+    }
+}
+
+void TMemberPage::FillZipList() {
+    const QString text = cbZip->currentText();
+    cbZip->clear();
+    cbZip->addItems(ZipCodeList(data_));
+    cbZip->setCurrentIndex(-1);
+    cbZip->setEditText(shown_ ? shown_->value(QStringLiteral("ZipCode")).toString() : text);
+}
+
+void TMemberPage::FillCityList() {
+    const QString text = cbCity->currentText();
+    cbCity->clear();
+    cbCity->addItems(CityList(data_));
+    cbCity->setCurrentIndex(-1);
+    cbCity->setEditText(shown_ ? shown_->value(QStringLiteral("City")).toString() : text);
+}
+
+// The controls from a row of the member and the detail rows of the draft (when editing).
+void TMemberPage::showRow(const QVariantMap& row) {
+    auto valueFor = [&](const Binding& b) -> QVariant {
+        if (b.component.isEmpty()) return row.value(b.column);
+        if (draft_ && draft_->hasDetail(b.component)) return draft_->details.at(b.component).value(b.column);
+        const TableHandle* h = data_.handle(b.component);
+        if (!h || h->detailColumns.isEmpty()) return QVariant();
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(data_.dialect().ident(b.column), data_.dialect().ident(h->table),
+                                     data_.dialect().ident(h->detailColumns.first()));
+        return scalar(data_.database(), sql, {row.value(QStringLiteral("Number"))});
+    };
+    for (const Binding& b : bindings_) {
+        auto* e = qobject_cast<QLineEdit*>(b.widget);
+        if (!e) continue;
+        const QVariant v = valueFor(b);
+        if (b.column == QLatin1String("BirthDate") || b.column == QLatin1String("CreationDate"))
+            e->setText(v.toDate().isValid() ? v.toDate().toString(dateFormat(data_.DateSeparator)) : QString());
+        else
+            e->setText(v.isNull() ? QString() : v.toString());
+    }
+    // Gender: the stored value modulo 2, nothing for a new member.
+    const QVariant sex = row.value(QStringLiteral("Sex"));
+    rbMale->setAutoExclusive(false);
+    rbFemale->setAutoExclusive(false);
+    rbMale->setChecked(!sex.isNull() && sex.toInt() % 2 == 0);
+    rbFemale->setChecked(!sex.isNull() && sex.toInt() % 2 == 1);
+    rbMale->setAutoExclusive(true);
+    rbFemale->setAutoExclusive(true);
+    dblcbStatus->setCurrentIndex(dblcbStatus->findData(row.value(QStringLiteral("Status")).toInt()));
+    const QVariant profession = row.value(QStringLiteral("Profession"));
+    dblcProfession->setCurrentIndex(profession.isNull() ? 0 : std::max(0, dblcProfession->findData(profession.toInt())));
+    cbZip->setCurrentIndex(-1);
+    cbZip->setEditText(row.value(QStringLiteral("ZipCode")).toString());
+    cbCity->setCurrentIndex(-1);
+    cbCity->setEditText(row.value(QStringLiteral("City")).toString());
+    DBCBBlock->setChecked(row.value(QStringLiteral("BlockMess")).toBool());
+    DBMemo3->setPlainText(row.value(QStringLiteral("Memo")).toString());
+    // The last line of the comments in view, the caret after it.
+    DBMemo3->moveCursor(QTextCursor::End);
+    DBMemo3->verticalScrollBar()->setValue(DBMemo3->verticalScrollBar()->maximum());
+    edClub->setText(MemberClubName(data_, row.value(QStringLiteral("ClubID")).toInt()));
+    const int acquirer = row.value(QStringLiteral("AcquiredBy")).toInt();
+    QString acquirerName;
+    if (acquirer > 0) {
+        QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {acquirer});
+        if (q.next()) acquirerName = MemberFullNameField(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    }
+    edAquired->setText(acquirerName);
+    edCoach->setText(GetUserNameByNumber(data_, row.value(QStringLiteral("Coach")).toInt()));
+    // Profession as free text or from the list, by the setting.
+    dbEdProf->setVisible(ws().Fillprofession);
+    dblcProfession->setVisible(!ws().Fillprofession);
+    bbBlock->setVisible(row.value(QStringLiteral("BlockMess")).toBool());
+    lblDomIncasso->setText(registrationCountry() == 14 ? QStringLiteral("KID") : GetCaption(56));
+}
+
+void TMemberPage::clearPage() {
+    shown_.reset();
+    for (const Binding& b : bindings_)
+        if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->clear();
+    rbMale->setAutoExclusive(false);
+    rbFemale->setAutoExclusive(false);
+    rbMale->setChecked(false);
+    rbFemale->setChecked(false);
+    rbMale->setAutoExclusive(true);
+    rbFemale->setAutoExclusive(true);
+    dblcbStatus->setCurrentIndex(-1);
+    dblcProfession->setCurrentIndex(0);
+    cbZip->setEditText(QString());
+    cbCity->setEditText(QString());
+    DBCBBlock->setChecked(false);
+    DBMemo3->clear();
+    edClub->clear();
+    edAquired->clear();
+    edCoach->clear();
+    edDue->clear();
+    lbValid->clear();
+    fcImPhoto->hide();
+    timerBlink->stop();
+    for (QComboBox* box : cbAF) box->setCurrentIndex(0);
+    cbSkinType->setCurrentIndex(-1);
+    for (QToolButton* b : {sbCdDelete, sbCdCreate, sbLink, sbUnLink, sbLink1, sbUnLink1, SBFingers, sbReFinger, sbDelfinger, bbBlock})
+        b->hide();
+}
+
+int TMemberPage::registrationCountry() const {
+    return scalar(data_.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"),
+                  {data_.registrationRowId()})
+        .toInt();
+}
+
+void TMemberPage::ShowMember() {
+    const int number = context_.current();
+    auto row = number > 0 ? store_.loadMember(number) : std::nullopt;
+    draft_.reset();
+    if (!row) {
+        clearPage();
+        setEditing(false);
+        return;
+    }
+    shown_ = row;
+    showRow(*row);
+    showPhoto(number);
+    showValidity(number);
+    ShowMemberDue();
+    UpdateCardButtons();
+    ShowMemberAddFields();
+    setEditing(false);
+}
+
+void TMemberPage::showPhoto(int number) {
+    for (const char* ext : {".jpg", ".bmp"}) {
+        const QString file = data_.PhotosDir + QString::number(number) + QLatin1String(ext);
+        if (QFile::exists(file)) {
+            if (!CheckinScreenOpen()) fcImPhoto->setPixmap(QPixmap(file));
+            fcImPhoto->show();
+            return;
+        }
+    }
+    fcImPhoto->clear();
+    fcImPhoto->hide();
+}
+
+void TMemberPage::showValidity(int number) {
+    const bool stopped = HasActiveStopPeriod(data_, number);
+    QColor colour(255, 0, 0);
+    int caption = stopped ? 1177 : 125;
+    if (IsClientEntitledToday(data_, number, true)) {
+        const std::optional<int> current = HasValidInscription(data_, number);
+        const bool expiring = current && IsInscriptionExpiring(data_, *current);
+        colour = expiring ? QColor(255, 128, 0) : QColor(0, 128, 0);
+        caption = 14;
+        if (stopped) {
+            colour = QColor(255, 0, 0);
+            caption = 1177;
+        }
+    }
+    lbValid->setText(GetCaption(caption));
+    QPalette p = lbValid->palette();
+    p.setColor(QPalette::WindowText, colour);
+    lbValid->setPalette(p);
+}
+
+void TMemberPage::ShowMemberDue() {
+    if (!shown_) return;
+    const Money due = GetClientAmountDue(data_, shown_->value(QStringLiteral("Number")).toInt());
+    edDue->setText(FormatMoney(due));
+    const DueDisplay d = dueDisplayFor(due, ws().BlinkDue);
+    dueShown_ = d.due;
+    setTextColour(edDue, QColor(d.red, d.green, d.blue));
+    dueBlinkOn_ = false;
+    if (d.blink) timerBlink->start();
+    else timerBlink->stop();
+}
+
+// The blink of an amount due: the text goes and comes back.
+void TMemberPage::blinkDue() {
+    dueBlinkOn_ = !dueBlinkOn_;
+    setTextColour(edDue, dueBlinkOn_ ? edDue->palette().color(QPalette::Base) : QColor(0, 0, 0));
+}
+
+void TMemberPage::UpdateCardButtons() {
+    if (!shown_) return;
+    const QVariantMap& m = *shown_;
+    const bool hasCard = m.value(QStringLiteral("HasCard")).toBool();
+    const bool cardCode = !m.value(QStringLiteral("FSNo")).isNull();
+    const bool secondCode = !m.value(QStringLiteral("Par2")).isNull();
+    const bool fingerprints = m.value(QStringLiteral("Par1")).toInt() == 1;
+    const bool kelvoRow =
+        ws().KELVO && scalar(data_.database(), QStringLiteral("SELECT 1 FROM KELVO WHERE Number = ?"), {m.value(QStringLiteral("Number"))}).isValid();
+    sbCdDelete->setVisible(hasCard);
+    sbCdCreate->setVisible(!hasCard);
+    sbLink->setVisible(!cardCode);
+    sbUnLink->setVisible(cardCode);
+    sbLink1->setVisible(ws().Use2Swipe && !secondCode);
+    sbUnLink1->setVisible(ws().Use2Swipe && secondCode);
+    SBFingers->setVisible((ws().UseFingerPrints && !fingerprints) || (ws().KELVO && !kelvoRow));
+    const bool registered = (ws().UseFingerPrints && fingerprints) || (ws().KELVO && kelvoRow);
+    sbReFinger->setVisible(registered);
+    sbDelfinger->setVisible(registered);
+}
+
+void TMemberPage::ShowMemberAddFields() {
+    QVariantMap fields;
+    if (draft_ && draft_->hasDetail(QStringLiteral("tAddFields"))) {
+        fields = draft_->details.at(QStringLiteral("tAddFields"));
+    } else if (shown_) {
+        auto rows = selectRows(data_, QStringLiteral("AddFields"), QStringLiteral("PersNo = ?"), {shown_->value(QStringLiteral("Number"))});
+        if (!rows.empty()) fields = rows.front();
+    }
+    for (int k = 0; k < 10; ++k)
+        cbAF[k]->setCurrentIndex(IndexOfAddFieldName(addFieldNames_, fields.value(QStringLiteral("ID%1").arg(k + 1)).toInt()));
+    QVariant skin;
+    if (draft_ && draft_->hasDetail(QStringLiteral("tTanning"))) skin = draft_->details.at(QStringLiteral("tTanning")).value(QStringLiteral("SkinType"));
+    else if (shown_) skin = scalar(data_.database(), QStringLiteral("SELECT SkinType FROM Tanning WHERE PersNo = ?"), {shown_->value(QStringLiteral("Number"))});
+    cbSkinType->setCurrentIndex(skin.isNull() ? -1 : skin.toInt() - 1);
+}
+
+void TMemberPage::setEditing(bool on) {
+    editing_ = on;
+    for (const Binding& b : bindings_)
+        if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(!on || e->property("Tag").toInt() == 10);
+    DBMemo3->setReadOnly(!on);
+    for (QWidget* w : std::initializer_list<QWidget*>{rgGender, dblcbStatus, dblcProfession, cbZip, cbCity, DBCBBlock, cbSkinType})
+        w->setEnabled(on);
+    for (QComboBox* box : cbAF) box->setEnabled(on);
+    sbNew->setEnabled(!on);
+    sbEdit->setEnabled(!on && shown_.has_value());
+    sbDelete->setEnabled(!on && shown_.has_value());
+    sbSave->setEnabled(on);
+    sbCancel->setEnabled(on);
+    if (editStateHandler_) editStateHandler_(on);
+    emit editingChanged(on);
+}
+
+void TMemberPage::draftToControls() {
+    showRow(draft_->member);
+    ShowMemberAddFields();
+}
+
+void TMemberPage::controlsToDraft() {
+    MemberDraft& d = *draft_;
+    for (const Binding& b : bindings_) {
+        auto* e = qobject_cast<QLineEdit*>(b.widget);
+        if (!e) continue;
+        QVariant v;
+        const QString text = e->text();
+        if (b.column == QLatin1String("BirthDate") || b.column == QLatin1String("CreationDate")) {
+            const QDate date = QDate::fromString(text, dateFormat(data_.DateSeparator));
+            v = date.isValid() ? QVariant(date) : QVariant();
+        } else if (b.column == QLatin1String("IDMethod") || b.column.startsWith(QLatin1String("Min")) ||
+                   b.column == QLatin1String("MaxVisits")) {
+            // The number edits keep what was typed; the write path reads it as a number.
+            v = text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+        } else {
+            v = text;
+        }
+        if (b.component.isEmpty()) d.set(b.column, v);
+        else if (d.hasDetail(b.component)) d.detail(b.component).insert(b.column, v);
+    }
+    d.set(QStringLiteral("Sex"), rbMale->isChecked() ? QVariant(0) : rbFemale->isChecked() ? QVariant(1) : QVariant());
+    d.set(QStringLiteral("Status"), dblcbStatus->currentData());
+    d.statusText = dblcbStatus->currentText();
+    d.set(QStringLiteral("Profession"), dblcProfession->currentData());
+    d.set(QStringLiteral("ZipCode"), cbZip->currentText());
+    d.set(QStringLiteral("City"), cbCity->currentText());
+    d.set(QStringLiteral("BlockMess"), DBCBBlock->isChecked());
+    d.set(QStringLiteral("Memo"), DBMemo3->toPlainText());
+    if (d.hasDetail(QStringLiteral("tAddFields")))
+        for (int k = 0; k < 10; ++k)
+            d.detail(QStringLiteral("tAddFields")).insert(QStringLiteral("ID%1").arg(k + 1), AddFieldIdAt(addFieldNames_, cbAF[k]->currentIndex()));
+    if (d.hasDetail(QStringLiteral("tTanning")) && !ws().ModesVis9)
+        d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), cbSkinType->currentIndex() + 1);
+}
+
+void TMemberPage::sbNewClick() {
+    if (editing_) return;
+    try {
+        draft_ = store_.newMember();
+    } catch (const DbError& e) {
+        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
+        return;
+    }
+    shown_.reset();
+    draftToControls();
+    for (QComboBox* box : cbAF) box->setCurrentIndex(0);
+    cbSkinType->setCurrentIndex(-1);
+    lbValid->setText(GetCaption(125));
+    QPalette p = lbValid->palette();
+    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lbValid->setPalette(p);
+    edAquired->clear();
+    timerBlink->stop();
+    dueBlinkOn_ = false;
+    edDue->clear();
+    fcImPhoto->hide();
+    bbBlock->hide();
+    cbZip->setEditText(QString());
+    cbCity->setEditText(QString());
+    setEditing(true);
+    if (window()->isActiveWindow()) DBEdName->setFocus();
+}
+
+void TMemberPage::sbEditClick() {
+    if (editing_ || !shown_) return;
+    std::optional<MemberDraft> d;
+    try {
+        d = store_.editMember(shown_->value(QStringLiteral("Number")).toInt());
+    } catch (const DbError& e) {
+        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
+        return;
+    }
+    if (!d) return;
+    draft_ = std::move(d);
+    draftToControls();
+    bbBlock->hide();
+    setEditing(true);
+}
+
+void TMemberPage::focusField(MemberField field, int index) {
+    QWidget* w = nullptr;
+    switch (field) {
+    case MemberField::Name: w = DBEdName; break;
+    case MemberField::LastName: w = DBName; break;
+    case MemberField::Email: w = DBMail; break;
+    case MemberField::IncassoNo: w = DBDomINC; break;
+    case MemberField::AccountNo: w = DBAccount; break;
+    case MemberField::Gender: w = rbMale; break;
+    case MemberField::TanningMinutes: w = index >= 1 && index <= 8 ? dbeTan[index - 1] : nullptr; break;
+    case MemberField::TanningWeek: w = DBEdTanWeek; break;
+    case MemberField::IDMethod: w = DBEdNum; break;
+    case MemberField::None: break;
+    }
+    if (w) w->setFocus();
+}
+
+void TMemberPage::showRefusal(const MemberSaveResult& r) {
+    switch (r.tab) {
+    case MemberTab::PersInfo: PageControl2->setCurrentWidget(tsPersInfo); break;
+    case MemberTab::Financial: PageControl2->setCurrentWidget(tbFinanc); break;
+    case MemberTab::Tanning: PageControl2->setCurrentWidget(tsTanning); break;
+    default: break;
+    }
+    focusField(r.focus, r.focusIndex);
+    if (r.caption != 0) {
+        ShowMessagePlan({true, MessageBoxKind::Information, GetCaption(r.caption)});
+    } else if (r.duplicate) {
+        AskYesNo(GetMessageText(r.message).arg(r.messageArg), true);
+    } else {
+        ShowErrorMessage(r.message);
+    }
+}
+
+bool TMemberPage::sbSaveClick() {
+    if (!editing_ || !draft_) return false;
+    controlsToDraft();
+    MemberEditOptions options;
+    options.fromMainWindow = window()->isActiveWindow();
+    options.tanningTabVisible = tsTanning->isVisibleTo(PageControl2);
+    MemberSaveResult r;
+    try {
+        r = store_.save(*draft_, options);
+    } catch (const DbError& e) {
+        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
+        return false;
+    }
+    if (!r.saved) {
+        // A taken identification number may have been set back.
+        DBEdNum->setText(draft_->text(QStringLiteral("IDMethod")));
+        showRefusal(r);
+        return false;
+    }
+    const int number = draft_->number();
+    draft_.reset();
+    editing_ = false;
+    if (context_.current() != number) {
+        context_.setCurrent(number);  // shows the member
+    } else {
+        ShowMember();
+    }
+    emit memberSaved(number);
+    return true;
+}
+
+void TMemberPage::sbCancelClick() {
+    if (cancelBusy_) return;
+    cancelBusy_ = true;
+    try {
+        if (draft_) store_.cancel(*draft_);
+    } catch (const DbError&) {
+        // The number stays taken; the edit is still given up.
+    }
+    draft_.reset();
+    editing_ = false;
+    ShowMember();
+    cancelBusy_ = false;
+}
+
+void TMemberPage::sbDeleteClick(bool askConfirmation) {
+    if (editing_ || !shown_) return;
+    if (askConfirmation && ConfirmMessage(166) != mrYes) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    try {
+        if (!store_.deleteMember(number)) return;
+    } catch (const DbError& e) {
+        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
+        return;
+    }
+    emit memberDeleted(number);
+    std::optional<int> next = NextMemberNumber(data_, number);
+    if (!next) next = PriorMemberNumber(data_, number);
+    if (next.value_or(0) != context_.current()) context_.setCurrent(next.value_or(0));
+    else ShowMember();
+}
+
+void TMemberPage::QuickSearchByIDMethod() {
+    QuickSearchResult r;
+    {
+        struct Hourglass {
+            Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~Hourglass() { QApplication::restoreOverrideCursor(); }
+        } hourglass;
+        r = vd::QuickSearchByIDMethod(data_, edNumQsearch->text());
+    }
+    if (!r.searched) return;
+    if (!r.member) {
+        ShowInfoMessage(51);
+        return;
+    }
+    context_.setCurrent(*r.member);
+}
+
+}  // namespace vd

@@ -1,0 +1,177 @@
+#pragma once
+// The Clients page of the main window: the current member's record (personal data, state of his
+// inscriptions, club, amount due, card buttons, additional fields) and its edit cycle (new, edit,
+// save, cancel, delete). The page follows the main window's current member (MemberContext) and
+// writes only through the member's write path (members/member_store.h).
+#include "members/add_field_lists.h"
+#include "members/member_store.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace vd {
+
+class MemberContext;
+class TData;
+
+class TMemberPage : public QWidget {
+    Q_OBJECT
+public:
+    TMemberPage(TData& data, MemberContext& context, QWidget* parent = nullptr);
+    ~TMemberPage() override;
+
+    // Refreshes everything for the current member and leaves the page read-only.
+    void ShowMember();
+    void UpdateCardButtons();
+    void ShowMemberDue();
+    void ShowMemberAddFields();
+    void LoadMemberAddFieldLists();
+    void FillZipList();
+    void FillCityList();
+
+    // The edit cycle. Save answers whether the member was saved; delete asks for confirmation
+    // only when told to (the clean-up of inactive members deletes without asking).
+    void sbNewClick();
+    void sbEditClick();
+    bool sbSaveClick();
+    void sbCancelClick();
+    void sbDeleteClick(bool askConfirmation = true);
+    // The quick search of the identification-number box.
+    void QuickSearchByIDMethod();
+
+    bool editing() const { return editing_; }
+    bool newMemberPending() const { return draft_ && draft_->isNew; }
+    const MemberDraft* draft() const { return draft_ ? &*draft_ : nullptr; }
+    MemberContext& context() const { return context_; }
+
+    // The main window's switch between the browse and the edit state of its pages; the page
+    // switches its own controls either way.
+    void setEditStateHandler(std::function<void(bool editing)> handler) { editStateHandler_ = std::move(handler); }
+
+signals:
+    void memberSaved(int number);
+    void memberDeleted(int number);
+    void editingChanged(bool editing);
+
+private:
+    void buildUi();
+    QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
+    void setEditing(bool on);
+    void draftToControls();
+    void controlsToDraft();
+    void showRow(const QVariantMap& row);
+    void clearPage();
+    void showRefusal(const MemberSaveResult& r);
+    void focusField(MemberField field, int index);
+    void showValidity(int number);
+    void showPhoto(int number);
+    void fillStatusList();
+    void fillProfessionList();
+    void blinkDue();
+    int registrationCountry() const;
+
+    TData& data_;
+    MemberContext& context_;
+    MemberStore store_;
+    std::optional<MemberDraft> draft_;
+    std::optional<QVariantMap> shown_;
+    AddFieldNameList addFieldNames_;
+    std::function<void(bool)> editStateHandler_;
+    bool editing_ = false;
+    bool cancelBusy_ = false;
+    bool dueBlinkOn_ = false;
+    bool dueShown_ = false;
+
+    struct Binding {
+        QWidget* widget;
+        QString column;
+        QString component;  // empty: the member row
+    };
+    std::vector<Binding> bindings_;
+
+public:
+    // Toolbar
+    QToolButton* sbNew = nullptr;
+    QToolButton* sbEdit = nullptr;
+    QToolButton* sbSave = nullptr;
+    QToolButton* sbCancel = nullptr;
+    QToolButton* sbDelete = nullptr;
+    QLineEdit* edNumQsearch = nullptr;
+    QToolButton* btGo = nullptr;
+    // Header
+    QLabel* lbValid = nullptr;
+    QLineEdit* edDue = nullptr;
+    QTimer* timerBlink = nullptr;
+    QLabel* fcImPhoto = nullptr;
+    QToolButton* sbCdDelete = nullptr;
+    QToolButton* sbCdCreate = nullptr;
+    QToolButton* sbLink = nullptr;
+    QToolButton* sbUnLink = nullptr;
+    QToolButton* sbLink1 = nullptr;
+    QToolButton* sbUnLink1 = nullptr;
+    QToolButton* SBFingers = nullptr;
+    QToolButton* sbReFinger = nullptr;
+    QToolButton* sbDelfinger = nullptr;
+    QToolButton* bbBlock = nullptr;
+    // Personal data
+    QLineEdit* DBEdName = nullptr;
+    QLineEdit* DBEdIntj = nullptr;
+    QLineEdit* DBName = nullptr;
+    QGroupBox* rgGender = nullptr;
+    QRadioButton* rbMale = nullptr;
+    QRadioButton* rbFemale = nullptr;
+    QLineEdit* DBEdBirth = nullptr;
+    QLineEdit* DBAdres = nullptr;
+    QComboBox* cbZip = nullptr;
+    QComboBox* cbCity = nullptr;
+    QLineEdit* DBEdNum = nullptr;
+    QLineEdit* DBEdbarcode = nullptr;
+    QComboBox* dblcbStatus = nullptr;
+    QLineEdit* edClub = nullptr;
+    QLineEdit* edAquired = nullptr;
+    QLineEdit* edCoach = nullptr;
+    QLineEdit* dbeCreaDate = nullptr;
+    QCheckBox* DBCBBlock = nullptr;
+    QPlainTextEdit* DBMemo3 = nullptr;
+    // Sub-pages
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* tsPersInfo = nullptr;
+    QWidget* tbFinanc = nullptr;
+    QWidget* tsAddFields = nullptr;
+    QWidget* tsTanning = nullptr;
+    QWidget* tbChipcard = nullptr;
+    QLineEdit* DBMail = nullptr;
+    QLineEdit* DBPhone = nullptr;
+    QLineEdit* DBPhone1 = nullptr;
+    QLineEdit* DBFax = nullptr;
+    QComboBox* dblcProfession = nullptr;
+    QLineEdit* dbEdProf = nullptr;
+    QLineEdit* DBBank = nullptr;
+    QLineEdit* DBAccount = nullptr;
+    QLineEdit* DBDomINC = nullptr;
+    QLabel* lblDomIncasso = nullptr;
+    QLineEdit* DBAccOwner = nullptr;
+    QComboBox* cbAF[10] = {};      // cbAF1..cbAF8, cbAf9, cbAf10
+    QLineEdit* DBAdd[10] = {};     // the values of the ten additional fields
+    QComboBox* cbSkinType = nullptr;
+    QLineEdit* dbeTan[8] = {};     // dbeTan1, dbetan2..dbetan8
+    QLineEdit* DBEdTanWeek = nullptr;
+    QLineEdit* DBUserName = nullptr;
+    QLineEdit* DBPassword = nullptr;
+};
+
+}  // namespace vd

@@ -1,0 +1,230 @@
+// The Clients page under the offscreen platform: a member created, refused and saved through
+// the page, shown with his amount due and card buttons, edited, followed through the member
+// context, and deleted.
+#include "core/captions.h"
+#include "core/current_user.h"
+#include "core/messages.h"
+#include "core/sql.h"
+#include "core/ui/message_boxes.h"
+#include "core/workstation_settings.h"
+#include "members/member_context.h"
+#include "members/ui/member_page.h"
+#include "tests/support/test_db.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class MemberPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        CurrentUser().Name = QStringLiteral("Desk");
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
+        execSql(d(), "UPDATE IDS SET maxNo = 500, membNumber = 0");
+        execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (1, 'Member'), (2, 'Staff')");
+        execSql(d(), "INSERT INTO AddFieldsNames (ID, Name) VALUES (7, 'Shoe size'), (3, 'Sport')");
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes_.push_back(plan);
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        TData::setInstance(nullptr);
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        data_.reset();
+        db_.reset();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    void type(QLineEdit* e, const QString& text) {
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<MessageBoxPlan> boxes_;
+    int answer_ = mrOk;
+};
+
+}  // namespace
+
+TEST_F(MemberPageTest, CreateAMemberThroughThePage) {
+    MemberContext context;
+    TMemberPage page(*data_, context);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(page.findChild<QLineEdit*>("edDue"), page.edDue);
+    EXPECT_EQ(page.findChild<QTimer*>("timerBlink"), page.timerBlink);
+    EXPECT_TRUE(page.DBEdName->isReadOnly());
+
+    page.sbNew->click();
+    ASSERT_TRUE(page.editing());
+    EXPECT_TRUE(page.newMemberPending());
+    EXPECT_FALSE(page.DBEdName->isReadOnly());
+    EXPECT_EQ(page.lbValid->text(), GetCaption(125));
+    EXPECT_EQ(page.DBEdNum->text(), QString());  // the identification number is typed (ModesVis9)
+
+    type(page.DBEdName, "Ann");
+    page.rbFemale->click();
+    type(page.DBEdNum, "1234");
+    page.DBEdBirth->setFocus();
+    page.DBEdBirth->home(false);
+    QTest::keyClicks(page.DBEdBirth, "02041990");  // the mask puts the separators
+    page.cbZip->setEditText("ab12");
+    page.cbCity->setEditText("Gent");
+    page.cbAF[0]->setCurrentIndex(page.cbAF[0]->findText("Sport"));  // ID 3
+    type(page.DBAdd[0], "tennis");
+
+    // No last name: message 14, the member stays in edit and nothing is written.
+    EXPECT_FALSE(page.sbSaveClick());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back().number, 14);
+    EXPECT_TRUE(page.editing());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), 0);
+
+    // An invalid e-mail address: the plain box with caption 1539 on the personal-data tab.
+    type(page.DBName, "Peeters");
+    type(page.DBMail, "ann@club");
+    page.sbSave->click();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_.back().text, GetCaption(1539));
+    EXPECT_EQ(page.PageControl2->currentWidget(), page.tsPersInfo);
+
+    type(page.DBMail, "ann@club.be");
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_FALSE(page.editing());
+    EXPECT_TRUE(page.DBEdName->isReadOnly());
+    const int number = context.current();
+    EXPECT_EQ(number, 1);
+    QSqlQuery q = execSql(d(), "SELECT Name, Lastname, Sex, IDMethod, BirthDate, ZipCode, City, EMail, Password FROM Members WHERE Number = ?", {number});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("Peeters"));
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(q.value(3).toInt(), 1234);
+    EXPECT_EQ(q.value(4).toDate(), QDate(1990, 4, 2));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("AB12"));
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("Gent"));
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("ann@club.be"));
+    EXPECT_FALSE(q.value(8).toString().isEmpty());
+    EXPECT_NE(q.value(8).toString(), page.DBPassword->text());  // stored protected only
+    EXPECT_EQ(page.DBPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(scalar(d(), "SELECT ID1 FROM AddFields WHERE PersNo = ?", {number}).toInt(), 3);
+    EXPECT_EQ(scalar(d(), "SELECT Add1 FROM AddFields WHERE PersNo = ?", {number}).toString(), QStringLiteral("tennis"));
+    // The page shows the saved member.
+    EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(page.cbAF[0]->currentText(), QStringLiteral("Sport"));
+    EXPECT_EQ(page.edDue->text(), FormatMoney(Money()));
+    EXPECT_EQ(page.edDue->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_FALSE(page.timerBlink->isActive());
+    EXPECT_TRUE(page.sbCdCreate->isVisibleTo(&page));
+    EXPECT_FALSE(page.sbCdDelete->isVisibleTo(&page));
+    // The save gave the card code the identification number (ModesVis9).
+    EXPECT_TRUE(page.sbUnLink->isVisibleTo(&page));
+    EXPECT_FALSE(page.sbLink->isVisibleTo(&page));
+}
+
+TEST_F(MemberPageTest, ShowsTheDueAmountAndFollowsTheContext) {
+    ws().BlinkDue = true;
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, FSNo, Status, IDMethod) VALUES (4, 'Bob', 'Smith', 0, 77, 1, 1004), (9, 'Eve', 'Jones', 1, NULL, 2, 1009)");
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, AmountInclVat, AmountPaid) VALUES (4, 0, 0, 12.5, 0)");
+    MemberContext context;
+    context.setCurrent(4);
+    TMemberPage page(*data_, context);
+    page.show();
+    EXPECT_EQ(page.DBName->text(), QStringLiteral("Smith"));
+    EXPECT_TRUE(page.rbMale->isChecked());
+    EXPECT_EQ(page.edDue->text(), FormatMoney(Money::fromCents(1250)));
+    EXPECT_EQ(page.edDue->palette().color(QPalette::Text), QColor(0, 0, 0));  // black and blinking
+    EXPECT_TRUE(page.timerBlink->isActive());
+    EXPECT_TRUE(page.sbUnLink->isVisibleTo(&page));
+    EXPECT_FALSE(page.sbLink->isVisibleTo(&page));
+    EXPECT_FALSE(page.sbLink1->isVisibleTo(&page));  // second codes only with Use2Swipe
+    EXPECT_FALSE(page.sbUnLink1->isVisibleTo(&page));
+
+    // An edit in progress is given up when the main window moves to another member.
+    page.sbEdit->click();
+    ASSERT_TRUE(page.editing());
+    type(page.DBEdName, "Changed");
+    context.setCurrent(9);
+    EXPECT_FALSE(page.editing());
+    EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Eve"));
+    EXPECT_EQ(page.dblcbStatus->currentText(), QStringLiteral("Staff"));
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Members WHERE Number = 4").toString(), QStringLiteral("Bob"));
+    EXPECT_FALSE(page.timerBlink->isActive());
+
+    // Edit and save the shown member; the change of status is logged.
+    page.sbEdit->click();
+    page.dblcbStatus->setCurrentIndex(page.dblcbStatus->findData(1));
+    page.cbCity->setEditText("Brugge");
+    ASSERT_TRUE(page.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number);
+    EXPECT_EQ(scalar(d(), "SELECT City FROM Members WHERE Number = 9").toString(), QStringLiteral("Brugge"));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 9 AND Operation = ?",
+                     {GetMessageText(218).arg("Member")}).toInt(), 1);
+
+    // The quick search by identification number.
+    execSql(d(), "UPDATE Members SET IDMethod = 4444 WHERE Number = 4");
+    page.edNumQsearch->setText("nr 4444");
+    page.btGo->click();
+    EXPECT_EQ(context.current(), 4);
+    page.edNumQsearch->setText("999");
+    page.btGo->click();
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, 51);
+    EXPECT_EQ(context.current(), 4);
+}
+
+TEST_F(MemberPageTest, CancelAndDelete) {
+    ws().ModesVis9 = false;
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex) VALUES (4, 'Bob', 'Smith', 0), (6, 'Eve', 'Jones', 1)");
+    execSql(d(), "INSERT INTO Tanning (PersNo, SkinType) VALUES (4, 2), (6, 3)");
+    MemberContext context;
+    context.setCurrent(4);
+    TMemberPage page(*data_, context);
+    page.show();
+    EXPECT_EQ(page.cbSkinType->currentText(), QStringLiteral("2"));
+
+    // A cancelled new member gives its identification number back.
+    page.sbNew->click();
+    EXPECT_EQ(page.DBEdNum->text(), QStringLiteral("501"));
+    EXPECT_EQ(scalar(d(), "SELECT maxNo FROM IDS").toInt(), 501);
+    page.sbCancel->click();
+    EXPECT_FALSE(page.editing());
+    EXPECT_EQ(scalar(d(), "SELECT maxNo FROM IDS").toInt(), 500);
+    EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Bob"));
+
+    // Delete asks first; No keeps the member.
+    answer_ = mrNo;
+    page.sbDelete->click();
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, 166);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 1);
+    answer_ = mrYes;
+    page.sbDelete->click();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Tanning WHERE PersNo = 4").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Tanning WHERE PersNo = 6").toInt(), 1);
+    EXPECT_EQ(context.current(), 6);  // the next member is shown
+    EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Eve"));
+}
