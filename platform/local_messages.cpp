@@ -68,16 +68,18 @@ bool LocalMessageServer::listen(const QString& runtimeFolder, const QString& end
     close();
     const QString path = localMessageSocket(runtimeFolder, endpoint);
     if (path.isEmpty()) return false;
-    if (server_.listen(path)) return true;
-    // A socket file left behind by a program that ended: nobody answers on it.
-    if (server_.serverError() == QAbstractSocket::AddressInUseError) {
+    if (QFileInfo::exists(path)) {
+        // Another copy that listens keeps its endpoint; a socket file left behind by a program
+        // that ended (nobody answers on it) is replaced.
         QLocalSocket probe;
         probe.connectToServer(path);
-        if (probe.waitForConnected(200)) return false;  // another copy is listening
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return false;
+        }
         QLocalServer::removeServer(path);
-        return server_.listen(path);
     }
-    return false;
+    return server_.listen(path);
 }
 
 QString LocalMessageServer::socketPath() const { return server_.fullServerName(); }
