@@ -1,0 +1,188 @@
+#pragma once
+// The main window: one page control with the pages of the subsystems, a navigation bar that
+// chooses the page, the page toolbars, the main menu with the settings, overview and screen
+// commands, and the bar of large launch buttons for the full-screen screens. It is created once
+// at start, shown by each login and hidden again when it closes; the login shows after it.
+//
+// Pages and commands of other subsystems plug in:
+//   - setPageContent(page, widget) puts a subsystem's page into the page control;
+//   - setCommandHandler(name, function) gives a command (a menu entry, tool button or launcher,
+//     found by its component name) its screen. A command without a handler says that its
+//     screen is not available yet (message 501);
+//   - setPageChangeGuard(function) lets a page refuse to be left (a record being edited).
+// Which command is shown for which module switches and rights is decided by the rule tables of
+// core/main_window_rules.h; the texts come from core/main_window_texts.h.
+#include "core/backup.h"
+#include "core/edit_state.h"
+#include "core/main_window_rules.h"
+#include "core/main_window_texts.h"
+#include "core/money.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+
+namespace vd {
+
+class LocalMessageServer;
+class MemberContext;
+class TData;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(TData& data, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The program's main window (frmMain); nullptr before it is made.
+    static TfrmMain* instance();
+
+    TData& data() const { return data_; }
+
+    // Pages
+    QWidget* page(int number) const;
+    int activePage() const;
+    // Puts a page's content in place of its placeholder ("not available yet").
+    void setPageContent(int page, QWidget* content);
+    using PageChangeGuard = std::function<bool(int fromPage, int toPage)>;
+    void setPageChangeGuard(PageChangeGuard guard) { pageGuard_ = std::move(guard); }
+    // A page command: the page becomes active when the guard allows it. False when refused
+    // (the previous page, toolbar and panel stay).
+    bool showPage(int page);
+    void ShowPageToolbar(int page);
+
+    // The current member.
+    MemberContext* memberContext() const { return memberContext_; }
+    // Shows a member: moves the current member and refreshes the header (the member page
+    // listens to memberRefreshRequested) and the page commands of the user's rights.
+    void ShowMember(int number);
+    // The record navigator of the member page.
+    void navigateMember(RecordMove move);
+
+    // Commands
+    QAction* command(const QString& name) const;
+    using CommandHandler = std::function<void()>;
+    void setCommandHandler(const QString& name, CommandHandler handler);
+    // Runs a command as its menu entry or button would (hidden commands are not run).
+    void runCommand(const QString& name);
+
+    // Visibility and texts
+    void ShowMainSections();
+    void ApplyModuleVisibility();
+    void LoadUserAccess();
+    void TranslateMainForm();
+    void FillRiskCombo();
+    void FillDoorMenu();
+    // What the rules look at now (settings, the current user, switches).
+    FrameState frameState() const;
+
+    // The browse and edit states of the member and company pages.
+    void SetEditState();
+    void SetBrowseState();
+    bool editing() const { return editing_; }
+
+    // Member-page commands of the frame.
+    void bbEdPriceClick(Money amountPaid);
+    void tanningClearClick(int slot);  // 1..8
+
+    // Close
+    void setTerminalLogin(bool on) { terminalLogin_ = on; }
+    bool terminalLogin() const { return terminalLogin_; }
+    bool closedBySupportTool() const { return remoteClose_; }
+    // The exit and change-user commands (sbExit, mChangeUser).
+    void exitCommand(bool changeUser);
+    bool changeUser() const { return changeUser_; }
+    // Where the daily backup finds its tools (tests point it at their own).
+    void setBackupTools(const BackupTools& tools) { backupTools_ = tools; }
+
+    // Starts listening for the support agent's messages in `runtimeFolder`.
+    bool listenForLocalMessages(const QString& runtimeFolder);
+    // The support agent's close message.
+    void remoteClose();
+    // Closes the hands-free check-in screen when it is open (set by its subsystem).
+    void setCloseCheckinScreen(std::function<void()> close) { closeCheckinScreen_ = std::move(close); }
+
+    // The visible components, for the navigation state and tests.
+    int navigationCount() const { return navigation_.value(); }
+    void navigationBarChanged(int page);
+
+    QStackedWidget* pcMain = nullptr;
+    QFrame* anb = nullptr;            // the navigation bar
+    QFrame* anbHotScreens = nullptr;  // the launch panels
+    QLabel* pnZagl = nullptr;         // the page title
+    QLineEdit* edUser = nullptr;      // the user box
+    QMenu* popupDoors = nullptr;
+    QMenu* pmDepartments = nullptr;
+
+signals:
+    void pageChanged(int page);
+    void translated();
+    void memberRefreshRequested(int number);
+    void editStateChanged(bool editing);
+    void tanningCleared(int slot);
+    // After the close handler: the login shows again.
+    void mainWindowClosed();
+    void remoteCloseRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    void buildToolbars();
+    void buildNavigationBar();
+    void buildHotScreens();
+    QAction* addCommand(const QString& name, QMenu* menu = nullptr, QToolBar* bar = nullptr);
+    QMenu* addMenu(QMenu* parent, const QString& name);
+    void connectCommands();
+    void applySettings(const UiSettings& settings);
+    QList<QObject*> componentsNamed(const QString& name) const;
+    void setComponentVisible(QObject* object, bool visible);
+    void applyText(QObject* object, const ComponentText& text);
+    void setState(bool editing);
+    void onCommand(const QString& name);
+    bool runHandler(const QString& name);
+    void pageCommand(int page);
+    void launcher(const QString& name);
+    void cashRegisterLauncher();
+    void turnstileLauncher();
+    void settingsCommand(const QString& name);
+    void toggleHotScreen(const QString& item);
+    void startKeyReader();
+    void updateTitle();
+
+    TData& data_;
+    MemberContext* memberContext_ = nullptr;
+    LocalMessageServer* localMessages_ = nullptr;
+    QHash<QString, CommandHandler> handlers_;
+    PageChangeGuard pageGuard_;
+    std::function<void()> closeCheckinScreen_;
+    QButtonGroup* navigationButtons_ = nullptr;
+    QHash<int, QToolBar*> pageToolbars_;
+    QHash<int, QWidget*> pageContent_;
+    BackupTools backupTools_;
+    NavigationCounter navigation_;
+    int lastPage_ = pgClients;
+    bool navigationLock_ = false;
+    bool editing_ = false;
+    bool terminalLogin_ = false;
+    bool changeUser_ = false;
+    bool remoteClose_ = false;
+};
+
+// The main window's translation, as the settings forms call it after a language change.
+void TranslateMainForm();
+
+}  // namespace vd
