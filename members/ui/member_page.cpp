@@ -383,15 +383,23 @@ void TMemberPage::FillCityList() {
 
 // The controls from a row of the member and the detail rows of the draft (when editing).
 void TMemberPage::showRow(const QVariantMap& row) {
+    // The detail rows shown beside the member: the draft's while editing, else the stored ones.
+    std::map<QString, QVariantMap> details;
     auto valueFor = [&](const Binding& b) -> QVariant {
         if (b.component.isEmpty()) return row.value(b.column);
         if (draft_ && draft_->hasDetail(b.component)) return draft_->details.at(b.component).value(b.column);
-        const TableHandle* h = data_.handle(b.component);
-        if (!h || h->detailColumns.isEmpty()) return QVariant();
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                .arg(data_.dialect().ident(b.column), data_.dialect().ident(h->table),
-                                     data_.dialect().ident(h->detailColumns.first()));
-        return scalar(data_.database(), sql, {row.value(QStringLiteral("Number"))});
+        auto it = details.find(b.component);
+        if (it == details.end()) {
+            QVariantMap stored;
+            const TableHandle* h = data_.handle(b.component);
+            if (h && !h->detailColumns.isEmpty()) {
+                auto rows = selectRows(data_, h->table, h->detailColumns.first() + QStringLiteral(" = ?"),
+                                       {row.value(QStringLiteral("Number"))}, h->orderColumns.join(QStringLiteral(", ")));
+                if (!rows.empty()) stored = rows.front();
+            }
+            it = details.emplace(b.component, stored).first;
+        }
+        return it->second.value(b.column);
     };
     for (const Binding& b : bindings_) {
         auto* e = qobject_cast<QLineEdit*>(b.widget);

@@ -5,10 +5,12 @@
 #include "core/current_user.h"
 #include "core/messages.h"
 #include "core/sql.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/workstation_settings.h"
 #include "members/member_context.h"
 #include "members/ui/member_page.h"
+#include "members/ui/member_page_install.h"
 #include "tests/support/test_db.h"
 
 #include <QCheckBox>
@@ -227,4 +229,24 @@ TEST_F(MemberPageTest, CancelAndDelete) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Tanning WHERE PersNo = 6").toInt(), 1);
     EXPECT_EQ(context.current(), 6);  // the next member is shown
     EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Eve"));
+}
+
+// In the main window: the Clients toolbar runs the page's edit cycle and ShowMember moves it.
+TEST_F(MemberPageTest, InTheMainWindow) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod) VALUES (4, 'Bob', 'Smith', 0, 1004)");
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), frm.page(0));
+    EXPECT_FALSE(page->sbNew->isVisibleTo(page));  // the main window's toolbar carries them
+    frm.ShowMember(4);
+    EXPECT_EQ(page->DBName->text(), QStringLiteral("Smith"));
+
+    page->sbEditClick();
+    ASSERT_TRUE(page->editing());
+    EXPECT_TRUE(frm.editing());  // the main window's state switch follows
+    // Leaving the Clients page gives the edit up.
+    EXPECT_TRUE(frm.showPage(2));
+    EXPECT_FALSE(page->editing());
+    EXPECT_FALSE(frm.editing());
 }
