@@ -2,17 +2,23 @@
 #include "core/app_paths.h"
 #include "core/data_module.h"
 #include "core/languages.h"
+#include "core/login.h"
+#include "core/main_window_rules.h"
 #include "core/schema.h"
+#include "core/shared_checks.h"
 #include "core/sql.h"
 #include "core/startup_options.h"
 #include "core/ui/login_form.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/splash.h"
+#include "core/workstation_settings.h"
+#include "members/member_context.h"
+#include "members/ui/member_page_install.h"
 #include "platform/instance_guard.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -22,32 +28,39 @@ using namespace vd;
 
 namespace {
 
-// Ends a local event loop when the window it watches is closed.
-class CloseWatcher : public QObject {
-public:
-    explicit CloseWatcher(QEventLoop& loop) : loop_(loop) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close) loop_.quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop& loop_;
-};
-
-// Opens the main window after a login and returns when it has closed: true shows the login
-// again (a change of user), false ends the program.
-bool showMainWindow() {
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("frmMain"));
-    main.setWindowTitle(QStringLiteral("Velmora"));
-    main.resize(1024, 700);
+// The main window lives as long as the program. After each normal login it is shown and the
+// login waits until it closes again: true shows the login again, false ends the program (the
+// support agent asked it to close).
+bool showMainWindow(TfrmMain& main, TfrmLogin& login) {
+    if (const int m = reindexReminderMessage(main.data().LastReindexDate, QDateTime::currentDateTime())) ShowInfoMessage(m);
     QEventLoop loop;
-    CloseWatcher watcher(loop);
-    main.installEventFilter(&watcher);
-    main.show();
+    QObject::connect(&main, &TfrmMain::mainWindowClosed, &loop, &QEventLoop::quit);
+    main.showNormal();
+    main.raise();
     loop.exec();
-    return false;
+    if (main.closedBySupportTool()) {
+        login.ClosedBySupportTool = true;
+        return false;
+    }
+    return true;
+}
+
+// The main window's part of every login: the current member, the terminal flag, the commands
+// of the module switches and the user's rights, the page shown.
+void prepareMainWindow(TfrmMain& main, bool terminal) {
+    int member = main.memberContext()->current();
+    if (member <= 0) {
+        try {
+            member = memberNavigationTarget(main.data(), 0, RecordMove::First).value_or(0);
+        } catch (const DbError&) {
+            member = 0;
+        }
+    }
+    main.ShowMember(member);
+    main.setTerminalLogin(terminal);
+    main.ApplyModuleVisibility();
+    main.showPage(main.activePage());
+    main.LoadUserAccess();
 }
 
 }  // namespace
@@ -93,7 +106,23 @@ int main(int argc, char** argv) {
     // The program ends from the login dialog, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     TfrmLogin login(data, options);
-    login.setMainWindowLauncher(showMainWindow);
+    TfrmMain frmMain(data);
+    installMemberPage(frmMain);
+    frmMain.listenForLocalMessages(runtimeFolder());
+    // The support agent's close ends the program, also while the login is shown.
+    QObject::connect(&frmMain, &TfrmMain::remoteCloseRequested, &login, [&login] {
+        login.ClosedBySupportTool = true;
+        login.bbExitClick();
+    });
+    LoginHooks& hooks = loginHooks();
+    hooks.prepareMainWindow = [&frmMain](bool terminal) { prepareMainWindow(frmMain, terminal); };
+    hooks.ensureTokenPayMethod = [&data] {
+        try {
+            EnsureTokenPayMethod(data, ws().UseGetonsSystem);
+        } catch (const DbError&) {
+        }
+    };
+    login.setMainWindowLauncher([&frmMain, &login] { return showMainWindow(frmMain, login); });
     splash->hide();
     delete splash;
     app.processEvents();
