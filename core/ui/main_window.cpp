@@ -767,7 +767,12 @@ void TfrmMain::setComponentVisible(QObject* o, bool visible) {
 
 void TfrmMain::applySettings(const UiSettings& settings) {
     for (const UiSetting& s : settings) {
-        for (QObject* o : componentsNamed(s.component)) {
+        // A command of the frame is set on its action alone: a page may keep a button of the
+        // same name for itself.
+        QList<QObject*> targets;
+        if (QAction* a = command(s.component)) targets << a;
+        else targets = componentsNamed(s.component);
+        for (QObject* o : targets) {
             switch (s.effect) {
             case UiEffect::Visible: setComponentVisible(o, s.value); break;
             case UiEffect::Enabled:

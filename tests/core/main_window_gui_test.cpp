@@ -109,6 +109,12 @@ TEST_F(MainWindowTest, PagesToolbarsAndPanelsOfTheFrame) {
 }
 
 TEST_F(MainWindowTest, CommandsFollowModuleSwitchesAndRights) {
+    // A page's own button named like a frame command is the page's business.
+    auto* content = new QWidget;
+    auto* ownNew = new QToolButton(content);
+    ownNew->setObjectName("sbNew");
+    ownNew->hide();
+    frm_->setPageContent(pgClients, content);
     ws().ModesVis8 = false;
     CurrentUser().AccessLevel = 4;
     CurrentUser().ManageItem = rightsWith({2});
@@ -124,6 +130,10 @@ TEST_F(MainWindowTest, CommandsFollowModuleSwitchesAndRights) {
     EXPECT_TRUE(action("sbEdit")->isVisible());
     EXPECT_FALSE(action("sbNew")->isVisible());
     EXPECT_TRUE(action("sbSave")->isVisible());
+    CurrentUser().ManageItem = rightsWith({1, 2});
+    frm_->LoadUserAccess();
+    EXPECT_TRUE(action("sbNew")->isVisible());
+    EXPECT_TRUE(ownNew->isHidden());
 
     ws().ModesVis8 = true;
     CurrentUser().ManageItem = NoRightsString();
