@@ -99,8 +99,8 @@ struct CloseFlags {
 struct CloseHooks {
     std::function<int(int message)> confirm;     // Yes 6; anything else is No
     std::function<void(int message)> info;
-    // The cash count form for the open session of this point of sale (Part of the point of
-    // sale); empty while that screen does not exist.
+    // The point of sale's cash count form for the open session of this point of sale; empty
+    // while that screen does not exist.
     std::function<void()> closeOpenCashSession;
     // Writes the day of the daily backup into the workstation's settings and ini file.
     std::function<void(const QDate&)> storeBackupDate;

@@ -192,6 +192,11 @@ void TranslateMainForm() {
     if (TfrmMain* main = TfrmMain::instance()) main->TranslateMainForm();
 }
 
+bool CheckOverviewAccessCode() {
+    TfrmMain* main = TfrmMain::instance();
+    return main && CheckOverviewAccessCode(main->data(), main->edUser->text());
+}
+
 // ----------------------------------------------------------------------------------------------
 // Building the window
 
@@ -282,13 +287,8 @@ void TfrmMain::buildMenus() {
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
             // A door item pulses the relay of its activity (the desk's door layer).
-            auto h = handlers_.constFind(QStringLiteral("tgDooropen"));
-            if (h != handlers_.constEnd() && *h) {
-                setProperty("doorTag", a->property("Tag"));
-                (*h)();
-            } else {
-                ShowInfoMessage(kMessageNotAvailable);
-            }
+            if (doorHandler_) doorHandler_(a->property("Tag").toInt());
+            else ShowInfoMessage(kMessageNotAvailable);
         });
     }
     pmDepartments = new QMenu(this);

@@ -72,8 +72,13 @@ public:
 
     // Commands
     QAction* command(const QString& name) const;
+    // Besides the components, two handlers are named for what the close needs of other
+    // subsystems: "closeCashSession" (the cash count form of an open session) and "beforeExit"
+    // (the pole display's idle text, the open child windows).
     using CommandHandler = std::function<void()>;
     void setCommandHandler(const QString& name, CommandHandler handler);
+    // The door menu's items open the door of their activity (the item's Tag).
+    void setDoorHandler(std::function<void(int activity)> handler) { doorHandler_ = std::move(handler); }
     // Runs a command as its menu entry or button would (hidden commands are not run).
     void runCommand(const QString& name);
 
@@ -169,6 +174,7 @@ private:
     QHash<QString, CommandHandler> handlers_;
     PageChangeGuard pageGuard_;
     std::function<void()> closeCheckinScreen_;
+    std::function<void(int)> doorHandler_;
     QButtonGroup* navigationButtons_ = nullptr;
     QHash<int, QToolBar*> pageToolbars_;
     QHash<int, QWidget*> pageContent_;
@@ -184,5 +190,8 @@ private:
 
 // The main window's translation, as the settings forms call it after a language change.
 void TranslateMainForm();
+// The overview screens open only when the number typed in the main window's user box is the
+// overview access code (core/shared_checks.h).
+bool CheckOverviewAccessCode();
 
 }  // namespace vd

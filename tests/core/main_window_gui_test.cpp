@@ -3,6 +3,7 @@
 // backup, and the support agent's close message.
 #include "core/captions.h"
 #include "core/rights.h"
+#include "core/shared_checks.h"
 #include "core/sql.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
@@ -355,4 +356,13 @@ TEST_F(MainWindowTest, SupportAgentsCloseMessageClosesWithoutBackup) {
     EXPECT_EQ(checkinClosed, 1);
     EXPECT_TRUE(boxes_.isEmpty());  // no backup question
     EXPECT_TRUE(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(MainWindowTest, OverviewCodeIsReadFromTheUserBox) {
+    if (!scalar(data_->database(), "SELECT COUNT(*) FROM IDS").toInt()) execSql(data_->database(), "INSERT INTO IDS (maxNo) VALUES (0)");
+    execSql(data_->database(), "UPDATE IDS SET ANr = ?", {maskOverviewCode(1234)});
+    frm_->edUser->setText("1234");
+    EXPECT_TRUE(CheckOverviewAccessCode());
+    frm_->edUser->setText("Anna");
+    EXPECT_FALSE(CheckOverviewAccessCode());
 }
