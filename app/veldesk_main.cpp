@@ -16,6 +16,7 @@
 #include "members/member_context.h"
 #include "members/ui/member_page_install.h"
 #include "platform/instance_guard.h"
+#include "platform/local_messages.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -121,6 +122,11 @@ int main(int argc, char** argv) {
             EnsureTokenPayMethod(data, ws().UseGetonsSystem);
         } catch (const DbError&) {
         }
+    };
+    // At program end the support agent is told to close, unless it asked the program to close.
+    hooks.programEnd = [&login] {
+        if (!login.ClosedBySupportTool)
+            sendLocalMessage(runtimeFolder(), QString::fromLatin1(kSupportEndpoint), QString::fromLatin1(WM_CLOSE_SUPPORT), 500);
     };
     login.setMainWindowLauncher([&frmMain, &login] { return showMainWindow(frmMain, login); });
     splash->hide();
