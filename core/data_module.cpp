@@ -136,6 +136,11 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
 
     invalidateTexts();
     if (reindexAtStart_) reindexDatabase();
+    // A database made just now has fresh indexes: record that, so nobody is reminded to reindex it.
+    if (schemaReport.storedVersion == 0 && !reindexAtStart_ && catalogue.table(QStringLiteral("Reindexes"))) {
+        LastReindexDate = QDateTime::currentDateTime();
+        execSql(database(), QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});
+    }
     if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(ReindDate) FROM Reindexes"));
         LastReindexDate = v.toDateTime();

@@ -178,3 +178,21 @@ TEST_P(SchemaTest, DialectPiecesAgreeOnBothEngines) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(SchemaTest);
+
+class NewDatabaseTest : public EngineTest {};
+
+// A database made just now counts as freshly indexed; an existing one keeps its recorded date.
+TEST_P(NewDatabaseTest, RecordsItsCreationAsAReindex) {
+    QDateTime first;
+    {
+        auto data = db().openData();
+        first = data->LastReindexDate;
+        EXPECT_TRUE(first.isValid());
+        EXPECT_EQ(scalar(data->database(), "SELECT COUNT(*) FROM Reindexes").toInt(), 1);
+    }
+    auto again = db().openData();
+    EXPECT_EQ(scalar(again->database(), "SELECT COUNT(*) FROM Reindexes").toInt(), 1);
+    EXPECT_EQ(again->LastReindexDate.toSecsSinceEpoch(), first.toSecsSinceEpoch());
+}
+
+VELDESK_INSTANTIATE_ENGINES(NewDatabaseTest);
