@@ -2,9 +2,13 @@
 
 namespace vd {
 
-void declareStatisticsTables(std::vector<TableDef>& out) {
-    using K = ColumnKind;
-    out.push_back({"ActAverages", "statistics", "labelled row of the management overview: activity averages", {
+namespace {
+
+using K = ColumnKind;
+
+// The management overviews are scratch tables of one layout, filled and shown one at a time.
+TableDef overviewTable(const char* name, const char* description) {
+    return {name, "statistics", description, {
         {"ID", K::AutoInc, 0, "", "row number; print order"},
         {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
         {"Name", K::Text, 128, "", "row label"},
@@ -15,7 +19,50 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
         {"MAdd2", K::Text, 20, "", "side figure of column 2"},
         {"MAdd3", K::Text, 20, "", "side figure of column 3"},
         {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
+    }, {"ID"}, {}, true};
+}
+
+// Visit- and booking-frequency classes per key and month share one layout.
+TableDef frequencyTable(const char* name, const char* description, int inscriptionSize) {
+    return {name, "statistics", description, {
+        {"id", K::AutoInc, 0, "", "row key"},
+        {"index", K::Integer, 0, "", "Year*100+Month"},
+        {"Year", K::Integer, 0, "", "calendar year of the row"},
+        {"Month", K::Integer, 0, "", "calendar month of the row"},
+        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
+        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
+        {"Inscription", K::Text, inscriptionSize, "", "display name of the key"},
+        {"w1", K::Integer, 0, "", "members in class < 1"},
+        {"w12", K::Integer, 0, "", "members in class 1..2"},
+        {"w23", K::Integer, 0, "", "members in class 2..3"},
+        {"w3", K::Integer, 0, "", "members in class > 3"},
+    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true};
+}
+
+// Valid inscriptions per key and month.
+TableDef validityTable(const char* name, const char* description) {
+    return {name, "statistics", description, {
+        {"id", K::AutoInc, 0, "", "row key"},
+        {"Year", K::Integer, 0, "", "calendar year of the row"},
+        {"Month", K::Integer, 0, "", "calendar month of the row"},
+        {"m3", K::Integer, 0, "", "holders in class < 3 months"},
+        {"m36", K::Integer, 0, "", "holders 3-6 months"},
+        {"m69", K::Integer, 0, "", "holders 6-9 months"},
+        {"m912", K::Integer, 0, "", "holders 9-12 months"},
+        {"m1218", K::Integer, 0, "", "holders 12-18 months"},
+        {"m1824", K::Integer, 0, "", "holders 18-24 months"},
+        {"m24", K::Integer, 0, "", "holders > 24 months"},
+        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
+        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
+        {"Inscription", K::Text, 40, "", "inscription type name"},
+    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true};
+}
+
+}  // namespace
+
+
+void declareStatisticsTables(std::vector<TableDef>& out) {
+    out.push_back(overviewTable("ActAverages", "labelled row of the management overview: activity averages"));
     out.push_back({"Allocation", "statistics", "inscription income allocated to one calendar month", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"Year", K::Integer, 0, "", "year of the month"},
@@ -54,58 +101,10 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
         {"Month", K::Integer, 0, "", "calendar month of the row"},
         {"Total", K::Double, 0, "", "average length in days"},
     }, {"id"}, {}, true});
-    out.push_back({"FreqActMonth", "statistics", "booking-frequency classes per activity and month", {
-        {"id", K::AutoInc, 0, "", "row key"},
-        {"index", K::Integer, 0, "", "Year*100+Month"},
-        {"Year", K::Integer, 0, "", "calendar year of the row"},
-        {"Month", K::Integer, 0, "", "calendar month of the row"},
-        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
-        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
-        {"Inscription", K::Text, 40, "", "display name of the key"},
-        {"w1", K::Integer, 0, "", "members in class < 1"},
-        {"w12", K::Integer, 0, "", "members in class 1..2"},
-        {"w23", K::Integer, 0, "", "members in class 2..3"},
-        {"w3", K::Integer, 0, "", "members in class > 3"},
-    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true});
-    out.push_back({"FreqActMonthGroup", "statistics", "booking-frequency classes per booking group and month", {
-        {"id", K::AutoInc, 0, "", "row key"},
-        {"index", K::Integer, 0, "", "Year*100+Month"},
-        {"Year", K::Integer, 0, "", "calendar year of the row"},
-        {"Month", K::Integer, 0, "", "calendar month of the row"},
-        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
-        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
-        {"Inscription", K::Text, 40, "", "display name of the key"},
-        {"w1", K::Integer, 0, "", "members in class < 1"},
-        {"w12", K::Integer, 0, "", "members in class 1..2"},
-        {"w23", K::Integer, 0, "", "members in class 2..3"},
-        {"w3", K::Integer, 0, "", "members in class > 3"},
-    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true});
-    out.push_back({"FreqInsMonth", "statistics", "visit-frequency classes per inscription type and month", {
-        {"id", K::AutoInc, 0, "", "row key"},
-        {"index", K::Integer, 0, "", "Year*100+Month"},
-        {"Year", K::Integer, 0, "", "calendar year of the row"},
-        {"Month", K::Integer, 0, "", "calendar month of the row"},
-        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
-        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
-        {"Inscription", K::Text, 40, "", "display name of the key"},
-        {"w1", K::Integer, 0, "", "members in class < 1"},
-        {"w12", K::Integer, 0, "", "members in class 1..2"},
-        {"w23", K::Integer, 0, "", "members in class 2..3"},
-        {"w3", K::Integer, 0, "", "members in class > 3"},
-    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true});
-    out.push_back({"FreqMonthIns", "statistics", "visit-frequency classes per inscription type and month", {
-        {"id", K::AutoInc, 0, "", "row key"},
-        {"index", K::Integer, 0, "", "Year*100+Month"},
-        {"Year", K::Integer, 0, "", "calendar year of the row"},
-        {"Month", K::Integer, 0, "", "calendar month of the row"},
-        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
-        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
-        {"Inscription", K::Text, 80, "", "display name of the key"},
-        {"w1", K::Integer, 0, "", "members in class < 1"},
-        {"w12", K::Integer, 0, "", "members in class 1..2"},
-        {"w23", K::Integer, 0, "", "members in class 2..3"},
-        {"w3", K::Integer, 0, "", "members in class > 3"},
-    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true});
+    out.push_back(frequencyTable("FreqActMonth", "booking-frequency classes per activity and month", 40));
+    out.push_back(frequencyTable("FreqActMonthGroup", "booking-frequency classes per booking group and month", 40));
+    out.push_back(frequencyTable("FreqInsMonth", "visit-frequency classes per inscription type and month", 40));
+    out.push_back(frequencyTable("FreqMonthIns", "visit-frequency classes per inscription type and month", 80));
     out.push_back({"FreQTot", "statistics", "visit-frequency classes of all members per month", {
         {"id", K::AutoInc, 0, "", "row key"},
         {"Year", K::Integer, 0, "", "calendar year of the row"},
@@ -130,66 +129,11 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
         {"w3", K::Integer, 0, "", "members in class > 3"},
         {"novisits", K::Integer, 0, "", "valid members who never came"},
     }, {"id"}, {}, true});
-    out.push_back({"OverClubInfo", "statistics", "labelled row of the management overview: club information", {
-        {"ID", K::AutoInc, 0, "", "row number; print order"},
-        {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
-        {"Name", K::Text, 128, "", "row label"},
-        {"M1", K::Text, 20, "", "figure of column 1 (chosen month)"},
-        {"M2", K::Text, 20, "", "figure of column 2 (previous year)"},
-        {"M3", K::Text, 20, "", "figure of column 3 (previous month)"},
-        {"MAdd1", K::Text, 20, "", "side figure of column 1"},
-        {"MAdd2", K::Text, 20, "", "side figure of column 2"},
-        {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
-    out.push_back({"OverInsInfo", "statistics", "labelled row of the management overview: inscriptions and memberships", {
-        {"ID", K::AutoInc, 0, "", "row number; print order"},
-        {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
-        {"Name", K::Text, 128, "", "row label"},
-        {"M1", K::Text, 20, "", "figure of column 1 (chosen month)"},
-        {"M2", K::Text, 20, "", "figure of column 2 (previous year)"},
-        {"M3", K::Text, 20, "", "figure of column 3 (previous month)"},
-        {"MAdd1", K::Text, 20, "", "side figure of column 1"},
-        {"MAdd2", K::Text, 20, "", "side figure of column 2"},
-        {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
-    out.push_back({"OverMembers", "statistics", "labelled row of the management overview: members", {
-        {"ID", K::AutoInc, 0, "", "row number; print order"},
-        {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
-        {"Name", K::Text, 128, "", "row label"},
-        {"M1", K::Text, 20, "", "figure of column 1 (chosen month)"},
-        {"M2", K::Text, 20, "", "figure of column 2 (previous year)"},
-        {"M3", K::Text, 20, "", "figure of column 3 (previous month)"},
-        {"MAdd1", K::Text, 20, "", "side figure of column 1"},
-        {"MAdd2", K::Text, 20, "", "side figure of column 2"},
-        {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
-    out.push_back({"OverResInfo", "statistics", "labelled row of the management overview: reservations", {
-        {"ID", K::AutoInc, 0, "", "row number; print order"},
-        {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
-        {"Name", K::Text, 128, "", "row label"},
-        {"M1", K::Text, 20, "", "figure of column 1 (chosen month)"},
-        {"M2", K::Text, 20, "", "figure of column 2 (previous year)"},
-        {"M3", K::Text, 20, "", "figure of column 3 (previous month)"},
-        {"MAdd1", K::Text, 20, "", "side figure of column 1"},
-        {"MAdd2", K::Text, 20, "", "side figure of column 2"},
-        {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
-    out.push_back({"OverTurnover", "statistics", "labelled row of the management overview: turnover", {
-        {"ID", K::AutoInc, 0, "", "row number; print order"},
-        {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
-        {"Name", K::Text, 128, "", "row label"},
-        {"M1", K::Text, 20, "", "figure of column 1 (chosen month)"},
-        {"M2", K::Text, 20, "", "figure of column 2 (previous year)"},
-        {"M3", K::Text, 20, "", "figure of column 3 (previous month)"},
-        {"MAdd1", K::Text, 20, "", "side figure of column 1"},
-        {"MAdd2", K::Text, 20, "", "side figure of column 2"},
-        {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
+    out.push_back(overviewTable("OverClubInfo", "labelled row of the management overview: club information"));
+    out.push_back(overviewTable("OverInsInfo", "labelled row of the management overview: inscriptions and memberships"));
+    out.push_back(overviewTable("OverMembers", "labelled row of the management overview: members"));
+    out.push_back(overviewTable("OverResInfo", "labelled row of the management overview: reservations"));
+    out.push_back(overviewTable("OverTurnover", "labelled row of the management overview: turnover"));
     out.push_back({"Overview", "statistics", "one booking or order line of the per-person sales overview", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"ClientID", K::Integer, 0, "", "client number of the booking; 0 none"},
@@ -207,18 +151,7 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
         {"BookDate", K::Timestamp, 0, "", "booking date plus time"},
         {"BkNr", K::Integer, 0, "", "bookkeeping number"},
     }, {"ID"}, {{"IdClient", {"ClientID"}}}, true});
-    out.push_back({"OverVisits", "statistics", "labelled row of the management overview: visits", {
-        {"ID", K::AutoInc, 0, "", "row number; print order"},
-        {"keyID", K::Integer, 0, "", "merge key of grouped rows"},
-        {"Name", K::Text, 128, "", "row label"},
-        {"M1", K::Text, 20, "", "figure of column 1 (chosen month)"},
-        {"M2", K::Text, 20, "", "figure of column 2 (previous year)"},
-        {"M3", K::Text, 20, "", "figure of column 3 (previous month)"},
-        {"MAdd1", K::Text, 20, "", "side figure of column 1"},
-        {"MAdd2", K::Text, 20, "", "side figure of column 2"},
-        {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
-    }, {"ID"}, {}, true});
+    out.push_back(overviewTable("OverVisits", "labelled row of the management overview: visits"));
     out.push_back({"Retention", "statistics", "look-back retention of earlier cohorts at the month", {
         {"id", K::AutoInc, 0, "", "row key"},
         {"Year", K::Integer, 0, "", "calendar year of the row"},
@@ -246,36 +179,8 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
         {"Now", K::Integer, 0, "", "% of cohort holding today"},
         {"NewInvalid", K::Integer, 0, "", "inscriptions that ran out without follow-up"},
     }, {"id"}, {}, true});
-    out.push_back({"ValidInsMonth", "statistics", "membership-duration classes per inscription type and month", {
-        {"id", K::AutoInc, 0, "", "row key"},
-        {"Year", K::Integer, 0, "", "calendar year of the row"},
-        {"Month", K::Integer, 0, "", "calendar month of the row"},
-        {"m3", K::Integer, 0, "", "holders in class < 3 months"},
-        {"m36", K::Integer, 0, "", "holders 3-6 months"},
-        {"m69", K::Integer, 0, "", "holders 6-9 months"},
-        {"m912", K::Integer, 0, "", "holders 9-12 months"},
-        {"m1218", K::Integer, 0, "", "holders 12-18 months"},
-        {"m1824", K::Integer, 0, "", "holders 18-24 months"},
-        {"m24", K::Integer, 0, "", "holders > 24 months"},
-        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
-        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
-        {"Inscription", K::Text, 40, "", "inscription type name"},
-    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true});
-    out.push_back({"ValidMonthIns", "statistics", "membership-duration classes per inscription type and month", {
-        {"id", K::AutoInc, 0, "", "row key"},
-        {"Year", K::Integer, 0, "", "calendar year of the row"},
-        {"Month", K::Integer, 0, "", "calendar month of the row"},
-        {"m3", K::Integer, 0, "", "holders in class < 3 months"},
-        {"m36", K::Integer, 0, "", "holders 3-6 months"},
-        {"m69", K::Integer, 0, "", "holders 6-9 months"},
-        {"m912", K::Integer, 0, "", "holders 9-12 months"},
-        {"m1218", K::Integer, 0, "", "holders 12-18 months"},
-        {"m1824", K::Integer, 0, "", "holders 18-24 months"},
-        {"m24", K::Integer, 0, "", "holders > 24 months"},
-        {"SubscrID", K::Integer, 0, "", "grouping key (type, group, resource)"},
-        {"MonthStr", K::Text, 24, "", "year/ month as sortable text"},
-        {"Inscription", K::Text, 40, "", "inscription type name"},
-    }, {"id"}, {{"ID_ATOM", {"SubscrID", "Year", "Month"}}}, true});
+    out.push_back(validityTable("ValidInsMonth", "membership-duration classes per inscription type and month"));
+    out.push_back(validityTable("ValidMonthIns", "membership-duration classes per inscription type and month"));
     out.push_back({"ValidTotal", "statistics", "membership-duration classes of valid members per month", {
         {"id", K::AutoInc, 0, "", "row key"},
         {"Year", K::Integer, 0, "", "calendar year of the row"},
