@@ -202,32 +202,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"CRInvoice", K::Bool, 0, "", "reserved"},
         {"batchID", K::Integer, 0, "", "direct-debit batch of a payment slip"},
     }, {"ID"}, {{"CLITYPE", {"CliType", "ClientID", "ID"}}, {"ID_", {"ID"}}, {"INVTYPE", {"InvType"}}, {"INVNOSTR", {"InvNoStr"}}, {"REMINDERS", {"Reminders"}}, {"PRINTSTATUS", {"Printstatus"}}, {"PRINTDATE", {"printdate"}}}, false});
-    out.push_back({"OffersList", "billing", "one line of an offer (named by the data module without fields; laid out like InvoiceList, the lines of the other sales documents)", {
-        {"ID", K::AutoInc, 0, "", "key"},
-        {"InvoiceNo", K::Integer, 0, "", "Invoices ID of the document"},
-        {"BookID", K::Integer, 0, "", "reserved"},
-        {"ItemType", K::Integer, 0, "", "reserved; part of editor's cursor key"},
-        {"ProdNo", K::Integer, 0, "", "product, inscription or membership ID"},
-        {"ProdType", K::Integer, 0, "", "0 product/free text, 1 inscription, 3 mship"},
-        {"ProdName", K::Text, 64, "", "line text"},
-        {"PricePerUnitExcl", K::Money, 0, "", "unit price excl. VAT"},
-        {"PricePerUnitIncl", K::Money, 0, "", "unit price incl. VAT"},
-        {"Qty", K::Integer, 0, "", "quantity"},
-        {"VatPercent", K::Double, 0, "", "VAT percent"},
-        {"Vat", K::Integer, 0, "", "VAT before discount, whole units (16-bit)"},
-        {"DiscountProc", K::Double, 0, "", "discount percent"},
-        {"Discount", K::Money, 0, "", "discount amount"},
-        {"PriceExclVat", K::Money, 0, "", "line amount excl. VAT before discount"},
-        {"PriceInclVat", K::Money, 0, "", "line amount incl. VAT before discount"},
-        {"PriceExclvatTot", K::Money, 0, "", "line amount excl. VAT after discount"},
-        {"PriceInclVatTot", K::Money, 0, "", "line amount incl. VAT after discount"},
-        {"VatTot", K::Money, 0, "", "VAT of the line after discount"},
-        {"BkNr", K::Integer, 0, "", "bookkeeping number of the line"},
-        {"PurchasePrice", K::Money, 0, "", "purchase price per unit"},
-        {"OrderNo", K::Integer, 0, "", "cash register: editor's order reference"},
-        {"SentToOrder", K::Bool, 0, "", "line booked as a sale"},
-        {"AmountPaid", K::Money, 0, "", "paid part of the line"},
-    }, {"ID"}, {{"INVNO_", {"InvoiceNo"}}}, false});
+    out.push_back(sameLayoutAs(out, "InvoiceList", "OffersList", "one line of an offer (named by the data module without fields; laid out like InvoiceList, the lines of the other sales documents)", false));
     out.push_back({"PayInvoicesOut", "billing", "one payment of a purchase invoice (named by the data module without fields; the columns are what its use implies)", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"InvNo", K::Integer, 0, "", "ID of the paid document"},

@@ -32,6 +32,19 @@ QString columnKindName(ColumnKind kind) {
     return QString();
 }
 
+TableDef sameLayoutAs(const std::vector<TableDef>& declared, const QString& base, const QString& name,
+                      const QString& description, bool scratch) {
+    for (const TableDef& t : declared) {
+        if (t.name.compare(base, Qt::CaseInsensitive) != 0) continue;
+        TableDef copy = t;
+        copy.name = name;
+        copy.description = description;
+        copy.scratch = scratch;
+        return copy;
+    }
+    qFatal("sameLayoutAs: %s is not declared before %s", qPrintable(base), qPrintable(name));
+}
+
 Catalogue::Catalogue(std::vector<TableDef> tables) : tables_(std::move(tables)) {}
 
 const Catalogue& Catalogue::standard() {

@@ -38,6 +38,11 @@ struct TableDef {
 
 QString columnKindName(ColumnKind kind);
 
+// A table laid out exactly like one declared before it (a copy kept for offers, a workstation's
+// working copy): the same columns, keys and indexes under its own name and description.
+TableDef sameLayoutAs(const std::vector<TableDef>& declared, const QString& base, const QString& name,
+                      const QString& description, bool scratch);
+
 // The whole catalogue of the club database and the scratch database.
 class Catalogue {
 public:

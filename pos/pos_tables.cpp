@@ -41,23 +41,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Invoice", K::Integer, 0, "", "invoice of the source row"},
         {"BkNr", K::Integer, 0, "", "bookkeeping number of the source row"},
     }, {"ID"}, {}, false});
-    out.push_back({"basket", "pos", "one open item of the current client to pay: this workstation's working copy", {
-        {"Name", K::Text, 32, "", "line text shown to the desk"},
-        {"AmountInclVAT", K::Money, 0, "", "amount still to pay incl. VAT"},
-        {"AmountExclVAT", K::Money, 0, "", "the same without VAT"},
-        {"AmountVAT", K::Money, 0, "", "the VAT part"},
-        {"Date", K::Date, 0, "", "date of the item"},
-        {"Taken", K::Bool, 0, "", "chosen for payment"},
-        {"PersNo", K::Integer, 0, "", "member number or day-visitor number"},
-        {"Type", K::Integer, 0, "", "booked-payment type of the line"},
-        {"Origin", K::Integer, 0, "", "0 sale,1 instalment,2 reserv.,3 table,5 mship,6 card"},
-        {"MonthlyID", K::Integer, 0, "", "ID of the source row"},
-        {"SubsOrderNo", K::Integer, 0, "", "paid subject as booked payments carry it"},
-        {"periodVisit", K::Integer, 0, "", "reservations: the resource ID"},
-        {"ID", K::AutoInc, 0, "", "line key"},
-        {"Invoice", K::Integer, 0, "", "invoice of the source row"},
-        {"BkNr", K::Integer, 0, "", "bookkeeping number of the source row"},
-    }, {"ID"}, {}, true});
+    out.push_back(sameLayoutAs(out, "basket", "basket", "one open item of the current client to pay: this workstation's working copy", true));
     out.push_back({"BookedPayments", "pos", "one booked payment (paid, open or credited item)", {
         {"ID", K::AutoInc, 0, "", "key of the booked payment"},
         {"Name", K::Text, 32, "", "item text (product sale, type, resource name ...)"},
