@@ -11,22 +11,14 @@ using namespace vd::test;
 
 namespace {
 
-class DuesTest : public EngineTest {
+class DuesTest : public DataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataTest::SetUp();
         if (IsSkipped()) return;
-        data_ = db().openData();
-        ws() = WorkstationSettings();
         today_ = QDate::currentDate();
         execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (1, 'Court')");
     }
-    void TearDown() override {
-        ws() = WorkstationSettings();
-        data_.reset();
-        EngineTest::TearDown();
-    }
-    QSqlDatabase d() { return data_->database(); }
     void booked(int client, int type, int status, double incl, const QVariant& paid, int invoice = 0) {
         execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, AmountInclVat, AmountPaid, Invoice) VALUES (?, ?, ?, ?, ?, ?)",
                 {client, type, status, incl, paid, invoice});
@@ -45,7 +37,6 @@ protected:
                      "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
                 {client, resId, day, start, price, qty, status, toPay, borrowed});
     }
-    std::unique_ptr<TData> data_;
     QDate today_;
 };
 

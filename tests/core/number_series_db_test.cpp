@@ -14,21 +14,14 @@ using namespace vd::test;
 
 namespace {
 
-class NumberSeriesTest : public EngineTest {
+class NumberSeriesTest : public DataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataTest::SetUp();
         if (IsSkipped()) return;
-        data_ = db().openData();
     }
-    void TearDown() override {
-        data_.reset();
-        EngineTest::TearDown();
-    }
-    QSqlDatabase d() { return data_->database(); }
     int counter(const char* column) { return scalar(d(), QStringLiteral("SELECT %1 FROM IDS").arg(column)).toInt(); }
     void setCounter(const char* column, const QVariant& v) { execSql(d(), QStringLiteral("UPDATE IDS SET %1 = ?").arg(column), {v}); }
-    std::unique_ptr<TData> data_;
 };
 
 }  // namespace

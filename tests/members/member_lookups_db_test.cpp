@@ -11,13 +11,11 @@ using namespace vd::test;
 
 namespace {
 
-class MemberLookupsTest : public EngineTest {
+class MemberLookupsTest : public DataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataTest::SetUp();
         if (IsSkipped()) return;
-        data_ = db().openData();
-        ws() = WorkstationSettings();
         const QString ins = "INSERT INTO Members (Number, IDMethod, FSNo, Par2, BarCode, ClubID, ClubNumber, UserName, Password) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
         SecretStore& secrets = SecretStore::installation();
@@ -25,13 +23,6 @@ protected:
         execSql(d(), ins, {30, 1030, 5552, QVariant(), "A1B2", 3, 12, "bob", "PLAIN"});  // an older row in the clear
         execSql(d(), ins, {40, 1040, QVariant(), QVariant(), QVariant(), 0, 0, "eve", QVariant()});
     }
-    void TearDown() override {
-        ws() = WorkstationSettings();
-        data_.reset();
-        EngineTest::TearDown();
-    }
-    QSqlDatabase d() { return data_->database(); }
-    std::unique_ptr<TData> data_;
 };
 
 }  // namespace

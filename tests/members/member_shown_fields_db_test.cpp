@@ -14,25 +14,16 @@ using namespace vd::test;
 
 namespace {
 
-class MemberShownFieldsTest : public EngineTest {
+class MemberShownFieldsTest : public DataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataTest::SetUp();
         if (IsSkipped()) return;
-        data_ = db().openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
         today_ = QDate::currentDate();
     }
     void TearDown() override {
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        data_.reset();
-        EngineTest::TearDown();
+        DataTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     int inscription(int client, const QDate& start, const QDate& end, const QVariant& maxVisits, int done, int status = 1,
                     int bonus = 0, int type = 1) {
         execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Type, StartDate, EndDate, MaxVisits, VisitsDone, Status, BonusDays) "
@@ -40,7 +31,6 @@ protected:
                 {client, type, start, end, maxVisits, done, status, bonus});
         return scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
     }
-    std::unique_ptr<TData> data_;
     QDate today_;
 };
 

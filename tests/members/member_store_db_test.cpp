@@ -18,16 +18,11 @@ using namespace vd::test;
 
 namespace {
 
-class MemberStoreTest : public EngineTest {
+class MemberStoreTest : public DataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataTest::SetUp();
         if (IsSkipped()) return;
-        data_ = db().openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
         CurrentUser().Number = 5;
         CurrentUser().Name = QStringLiteral("Clerk");
         CurrentUser().AccessLevel = 3;
@@ -36,13 +31,8 @@ protected:
         execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (1, 'Member'), (2, 'Staff')");
     }
     void TearDown() override {
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        data_.reset();
-        EngineTest::TearDown();
+        DataTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
 
     // A new member that passes every check with the default settings.
@@ -61,7 +51,6 @@ protected:
                 {number, name, last, birth.isValid() ? QVariant(birth) : QVariant(), idMethod, email, storedPassword});
         return number;
     }
-    std::unique_ptr<TData> data_;
 };
 
 }  // namespace

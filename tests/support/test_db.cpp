@@ -1,6 +1,9 @@
 #include "tests/support/test_db.h"
 
 #include "core/app_paths.h"
+#include "core/captions.h"
+#include "core/current_user.h"
+#include "core/workstation_settings.h"
 #include "core/sql.h"
 
 #include <QSqlDatabase>
@@ -78,6 +81,30 @@ void EngineTest::SetUp() {
     if (GetParam() == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
         GTEST_SKIP() << "VELDESK_TEST_PG names no PostgreSQL server";
     db_ = std::make_unique<TestDatabase>(GetParam());
+}
+
+namespace {
+void resetProgramState() {
+    invalidateTexts();
+    setShowCaptionNumbers(false);
+    ws() = WorkstationSettings();
+    CurrentUser() = TUser();
+}
+}  // namespace
+
+void DataTest::SetUp() {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    data_ = db().openData();
+    TData::setInstance(data_.get());
+    resetProgramState();
+}
+
+void DataTest::TearDown() {
+    TData::setInstance(nullptr);
+    resetProgramState();
+    data_.reset();
+    EngineTest::TearDown();
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {

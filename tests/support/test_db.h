@@ -43,6 +43,17 @@ protected:
     std::unique_ptr<TestDatabase> db_;
 };
 
+// A test on the standard catalogue with the program-wide state every test expects: its data
+// module installed as the program's, default workstation settings, nobody logged in, texts read
+// anew. All of it is put back afterwards.
+class DataTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QSqlDatabase d() const { return data_->database(); }
+    std::unique_ptr<TData> data_;
+};
+
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 }  // namespace vd::test
