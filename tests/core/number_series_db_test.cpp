@@ -16,10 +16,6 @@ namespace {
 
 class NumberSeriesTest : public DataTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        if (IsSkipped()) return;
-    }
     int counter(const char* column) { return scalar(d(), QStringLiteral("SELECT %1 FROM IDS").arg(column)).toInt(); }
     void setCounter(const char* column, const QVariant& v) { execSql(d(), QStringLiteral("UPDATE IDS SET %1 = ?").arg(column), {v}); }
 };
