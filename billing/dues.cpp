@@ -1,6 +1,7 @@
 #include "billing/dues.h"
 
 #include "core/data_module.h"
+#include "core/shared_codes.h"
 #include "core/sql.h"
 #include "core/workstation_settings.h"
 #include "reservations/reservation_dues.h"
@@ -8,10 +9,6 @@
 namespace vd {
 
 namespace {
-constexpr int psOpened = 0;
-constexpr int ptMembership = 3;
-constexpr int pmClubCard = 2;
-constexpr int ctCompany = 2;
 
 Money sumOf(const TData& data, const QString& sql, const QVariantList& params) {
     return Money::fromVariant(scalar(data.database(), sql, params));
@@ -33,7 +30,7 @@ Money memberBalance(const TData& data, int memberNumber, const char* column) {
 }  // namespace
 
 bool IsCompanyClientNumber(int clientNumber) {
-    return clientNumber >= kCompanyClientBase && clientNumber <= kCompanyClientBase + 10000;
+    return clientNumber >= kCompanyClientBase && clientNumber <= kCompanyClientLast;
 }
 
 Money GetOpenBookedPayments(const TData& data, int clientNumber) {
@@ -42,7 +39,7 @@ Money GetOpenBookedPayments(const TData& data, int clientNumber) {
         "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
         "WHERE PersNo = ? AND PaymentStatus = ? AND Type <> ?");
     if (IsCompanyClientNumber(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
-    return RoundToCents(sumOf(data, sql, {clientNumber, psOpened, ptMembership}));
+    return RoundToCents(sumOf(data, sql, {clientNumber, psOPENED, ptMEMBERSHIP}));
 }
 
 Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today) {
@@ -60,7 +57,7 @@ Money GetClubCardAmountDue(const TData& data, int memberNumber, bool excludeToda
         QString sql = QStringLiteral(
             "SELECT SUM(AmountPaid) FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ? AND \"date\" = ?");
         if (IsCompanyClientNumber(memberNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
-        const Money paidToday = RoundToCents(sumOf(data, sql, {memberNumber, pmClubCard, today}));
+        const Money paidToday = RoundToCents(sumOf(data, sql, {memberNumber, pmCLUBCARD, today}));
         if (paidToday > Money()) debt -= paidToday;
         if (debt < Money()) debt = Money();
     }
@@ -92,7 +89,7 @@ Money GetCompanyOpenInvoices(const TData& data, int companyNumber) {
     return RoundToCents(sumOf(data,
                               QStringLiteral("SELECT SUM(Amount - COALESCE(AmountPaid, 0)) FROM Invoices "
                                              "WHERE ClientID = ? AND CliType = ? AND Status = ? AND InvType IN (2, 3)"),
-                              {companyNumber, ctCompany, psOpened}));
+                              {companyNumber, ctCOMPANY, psOPENED}));
 }
 
 Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& today) {
@@ -107,7 +104,7 @@ Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& tod
 
 Money GetCompanyPaidAmount(const TData& data, int companyNumber) {
     return RoundToCents(sumOf(data, QStringLiteral("SELECT SUM(AmountPaid) FROM BookedPayments WHERE PersNo = ? AND PaymentStatus <> ?"),
-                              {kCompanyClientBase + companyNumber, psOpened}));
+                              {kCompanyClientBase + companyNumber, psOPENED}));
 }
 
 DueDisplay dueDisplayFor(Money amount, bool blinkDue) {

@@ -3,6 +3,7 @@
 // nothing is written. The routines marked "gated" answer 0 while the workstation setting
 // ShowDues is off.
 #include "core/money.h"
+#include "core/shared_codes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,8 +12,7 @@ namespace vd {
 
 class TData;
 
-// A client number from 1000000 through 1010000 is a company (1000000 + its number).
-constexpr int kCompanyClientBase = 1000000;
+// A client number from kCompanyClientBase through kCompanyClientLast is a company.
 bool IsCompanyClientNumber(int clientNumber);
 
 // Open booked payments of the client, memberships excluded (they count through their own table);

@@ -1,6 +1,7 @@
 #include "desk/entitlement.h"
 
 #include "core/data_module.h"
+#include "core/shared_codes.h"
 #include "core/sql.h"
 #include "core/workstation_settings.h"
 #include "memberships/inscription_validity.h"
@@ -36,7 +37,7 @@ bool IsClientEntitledToday(const TData& data, int clientNumber, bool strict, con
     int companyClient = clientNumber;  // no company: the client twice
     const int clubId = scalar(db, QStringLiteral("SELECT ClubID FROM Members WHERE Number = ?"), {clientNumber}).toInt();
     if (clubId > 0 && scalar(db, QStringLiteral("SELECT 1 FROM Companies LIMIT 1")).isValid())
-        companyClient = clubId + 1000000;
+        companyClient = clubId + kCompanyClientBase;
 
     const QString sql = QStringLiteral(
                             "SELECT i.ID, COALESCE(t.WithoutMShip, false) FROM Inscriptions i "

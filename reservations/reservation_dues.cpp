@@ -1,17 +1,13 @@
 #include "reservations/reservation_dues.h"
 
 #include "core/data_module.h"
+#include "core/shared_codes.h"
 #include "core/sql.h"
 #include "core/workstation_settings.h"
 
 namespace vd {
 
 namespace {
-// Booking-line states as stored.
-constexpr int srReserved = 0;
-constexpr int srCanceled = 2;
-constexpr int srCame = 3;
-constexpr int srReplaced = 6;
 constexpr int scToPay = 1;
 constexpr int rsDesktop = 0;
 }  // namespace
@@ -28,7 +24,7 @@ Money GetReservationsDue(const TData& data, int clientNumber, const QDateTime& n
         "  OR ((rd.Status = ? OR rd.Status = ? OR (rd.Status = ? AND rd.ResType = ?)) "
         "      AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))");
     const QVariant v = scalar(data.database(), sql,
-                              {clientNumber, srCanceled, scToPay, srReserved, srCame, srReplaced, rsDesktop,
+                              {clientNumber, srCANCELED, scToPay, srRESERVED, srCAME, srREPLACED, rsDesktop,
                                today, today, deadline});
     return Money::fromVariant(v);
 }
