@@ -12,6 +12,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/splash.h"
+#include "core/ui/users_list.h"
 #include "core/workstation_settings.h"
 #include "members/member_context.h"
 #include "members/ui/member_page_install.h"
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
     TfrmMain frmMain(data);
     installMemberPage(frmMain);
     frmMain.listenForLocalMessages(runtimeFolder());
+    // The settings menu's user list shows all users.
+    frmMain.setCommandHandler(QStringLiteral("msUsers"), [&frmMain, &data] {
+        TfrmUsers users(data, &frmMain, false, false, 0);
+        users.exec();
+    });
     // The support agent's close ends the program, also while the login is shown.
     QObject::connect(&frmMain, &TfrmMain::remoteCloseRequested, &login, [&login] {
         login.ClosedBySupportTool = true;
