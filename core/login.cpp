@@ -166,7 +166,7 @@ LoginAttempt LoginController::checkCredentials(const QString& userName, const QS
         if (m == PasswordMatch::None) continue;
         const int number = q.value(0).toInt();
         if (m == PasswordMatch::Plain)  // an older row: from now on it holds the hash
-            execSql(db, QStringLiteral("UPDATE Users SET Password = ? WHERE Number = ?"), {hashPassword(password), number});
+            upgradeStoredPassword(data_, number, password);
         std::optional<UserRecord> row = findUserByNumber(data_, number);
         if (!row) break;
         fillFromUser(*row);

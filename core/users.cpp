@@ -259,6 +259,11 @@ int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* r
     return ok ? 0 : 502;
 }
 
+void upgradeStoredPassword(TData& data, int number, const QString& typedPassword) {
+    execSql(data.database(), QStringLiteral("UPDATE Users SET Password = ? WHERE Number = ?"),
+            {hashPassword(typedPassword), number});
+}
+
 void clearUserCode(TData& data, int number) {
     execSql(data.database(), QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {QString(), number});
     data.notifyChanged(QStringLiteral("Users"));

@@ -113,5 +113,7 @@ int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* r
 
 // Removes the link between the user and his card, key or tag.
 void clearUserCode(TData& data, int number);
+// Replaces an older clear-text password of the user by the hash of the password he just typed.
+void upgradeStoredPassword(TData& data, int number, const QString& typedPassword);
 
 }  // namespace vd
