@@ -3,6 +3,7 @@
 #include "core/app_paths.h"
 #include "core/captions.h"
 #include "core/ini_file.h"
+#include "core/number_series.h"
 #include "core/shipped_texts.h"
 #include "core/sql.h"
 #include "platform/secret_store.h"
@@ -204,22 +205,9 @@ void TData::readClubSwitches() {
 }
 
 void TData::prepareCounters() {
-    if (!catalogue_->table(QStringLiteral("IDS")) || !catalogue_->table(QStringLiteral("Members"))) return;
-    QSqlDatabase db = database();
-    Transaction tx(db);
-    // An empty counter table gets its one row; the company counter never lags behind the
-    // highest company number.
-    if (!scalar(db, QStringLiteral("SELECT 1 FROM IDS LIMIT 1")).isValid()) {
-        int bas = GetNextIDMethodFromMembers();
-        execSql(db, QStringLiteral("INSERT INTO IDS (basNo, Until, MaxNo) VALUES (?, ?, ?)"), {bas, bas + 1000000, bas});
-    }
-    if (catalogue_->table(QStringLiteral("Companies"))) {
-        QVariant maxComp = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Companies"));
-        if (!maxComp.isNull())
-            execSql(db, QStringLiteral("UPDATE IDS SET CompNumber = ? WHERE CompNumber IS NULL OR CompNumber < ?"),
-                    {maxComp.toInt(), maxComp.toInt()});
-    }
-    tx.commit();
+    for (const char* t : {"IDS", "Members", "Companies"})
+        if (!catalogue_->table(QString::fromLatin1(t))) return;  // a test's own small catalogue
+    PrepareCounterRow(database(), GetNextIDMethodFromMembers());
 }
 
 int TData::GetNextTableNumber(const QString& table) const {

@@ -57,6 +57,18 @@ int draw(const QSqlDatabase& db, const Series& s) {
 
 }  // namespace
 
+void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod) {
+    Transaction tx(db);
+    if (!scalar(db, QStringLiteral("SELECT 1 FROM IDS LIMIT 1")).isValid())
+        execSql(db, QStringLiteral("INSERT INTO IDS (basNo, Until, MaxNo) VALUES (?, ?, ?)"),
+                {firstIdMethod, firstIdMethod + 1000000, firstIdMethod});
+    const QVariant maxComp = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Companies"));
+    if (!maxComp.isNull())
+        execSql(db, QStringLiteral("UPDATE IDS SET CompNumber = ? WHERE CompNumber IS NULL OR CompNumber < ?"),
+                {maxComp.toInt(), maxComp.toInt()});
+    tx.commit();
+}
+
 int GetInvoiceYear(const QSqlDatabase& db, const QDate& today) {
     const int year = scalar(db, QStringLiteral("SELECT InvYear FROM IDS")).toInt();
     return year == 0 ? today.year() : year;

@@ -43,6 +43,11 @@ int GetNextMemberNumber(const QSqlDatabase& db);      // membNumber, Members.Num
 // The largest ID of Countries plus one (1 for an empty table); no counter is written.
 int GetNextCountryId(const QSqlDatabase& db);
 
+// Makes the counter row at start: an empty IDS gets its one row (basNo and MaxNo one above the
+// highest identification number `firstIdMethod` - 1, Until a million further), and the company
+// counter is raised to the highest company number when it lags behind. One transaction.
+void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod);
+
 // Gives a just-drawn identification number back (a new member that is cancelled): the counter
 // maxNo goes down by one only while it still equals `number` (and is above 0), so a later
 // number drawn by another workstation is never handed out twice. True when it went down.

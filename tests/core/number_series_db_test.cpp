@@ -124,3 +124,28 @@ TEST_P(NumberSeriesTest, TwoWorkstationsDrawingAtOnce) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(NumberSeriesTest);
+
+namespace {
+class CounterRowTest : public DataTest {};
+}  // namespace
+
+TEST_P(CounterRowTest, MadeOnceAndCompanyCounterCatchesUp) {
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM IDS").toInt(), 1);  // made when the data folder was
+    execSql(d(), "DELETE FROM IDS");
+    execSql(d(), "INSERT INTO Members (Number, IDMethod) VALUES (1, 41), (2, 7)");
+    execSql(d(), "INSERT INTO Companies (Number) VALUES (17)");
+    PrepareCounterRow(d(), data_->GetNextIDMethodFromMembers());
+    QSqlQuery q = execSql(d(), "SELECT basNo, MaxNo, Until, CompNumber FROM IDS");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 42);
+    EXPECT_EQ(q.value(1).toInt(), 42);
+    EXPECT_EQ(q.value(2).toInt(), 1000042);
+    EXPECT_EQ(q.value(3).toInt(), 17);
+    execSql(d(), "UPDATE IDS SET CompNumber = 30");
+    PrepareCounterRow(d(), 1);  // a second start keeps the row and never lowers a counter
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM IDS").toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT CompNumber FROM IDS").toInt(), 30);
+    EXPECT_EQ(scalar(d(), "SELECT basNo FROM IDS").toInt(), 42);
+}
+
+VELDESK_INSTANTIATE_ENGINES(CounterRowTest);
