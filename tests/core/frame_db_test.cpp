@@ -14,22 +14,9 @@ using namespace vd::test;
 
 namespace {
 
-class FrameDbTest : public EngineTest {
+class FrameDbTest : public DataTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (IsSkipped()) return;
-        data_ = db().openData();
-        TData::setInstance(data_.get());
-        setShowCaptionNumbers(false);
-    }
-    void TearDown() override {
-        setShowCaptionNumbers(false);
-        TData::setInstance(nullptr);
-        data_.reset();
-        EngineTest::TearDown();
-    }
-    QSqlDatabase sql() const { return data_->database(); }
+    QSqlDatabase sql() const { return d(); }
     const ComponentText* find(const std::vector<ComponentText>& texts, const char* component, TextRole role = TextRole::Text,
                               int index = -1) {
         const ComponentText* found = nullptr;  // the last one decides, as when applied
@@ -37,7 +24,6 @@ protected:
             if (t.component == QLatin1String(component) && t.role == role && t.index == index) found = &t;
         return found;
     }
-    std::unique_ptr<TData> data_;
 };
 
 }  // namespace

@@ -30,27 +30,20 @@ void addFixtureRows(const QSqlDatabase& db) {
     invalidateTexts();
 }
 
-class TextsTest : public EngineTest {
+class TextsTest : public DataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DataTest::SetUp();
         if (IsSkipped()) return;
-        data_ = db().openData();
-        TData::setInstance(data_.get());
-        addFixtureRows(data_->database());
-        setShowCaptionNumbers(false);
+        addFixtureRows(d());
         setCheckinScreenOpen(false);
     }
     void TearDown() override {
-        setShowCaptionNumbers(false);
         setCheckinScreenOpen(false);
         setCurrentMemberLanguageSource({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        EngineTest::TearDown();
+        DataTest::TearDown();
     }
     void language(const QString& l) { data_->UILanguage = l; }
-    std::unique_ptr<TData> data_;
 };
 
 TEST_P(TextsTest, CaptionLookups) {
