@@ -158,13 +158,20 @@ TEST_F(LoginDialogTest, ASwipeAndACodeLogIn) {
 }
 
 TEST_F(LoginDialogTest, ATerminalStartWithoutItsScreenSaysSoAndGoesOn) {
+    std::vector<bool> corrections;  // the terminal flag of each run
+    int normalJobs = 0;
+    loginHooks().onceOnlyCorrections = [&](bool terminal) { corrections.push_back(terminal); };
+    loginHooks().normalLoginJobs = [&] { ++normalJobs; };
     auto form = makeForm({"RES"});
-    form->bbCheckin->click();
+    form->bbCheckin->click();  // no user in the fields, none needed
     EXPECT_EQ(mainWindows_, 0);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].number, 501);
     EXPECT_EQ(CurrentUser().AccessLevel, 1);
     EXPECT_TRUE(form->isVisible());
+    // The corrections of every login run for a terminal too; the others wait for a normal login.
+    EXPECT_EQ(corrections, std::vector<bool>{true});
+    EXPECT_EQ(normalJobs, 0);
 
     TerminalScreen opened = TerminalScreen::SelfCheckin;
     loginHooks().openTerminalScreen = [&](TerminalScreen s) {
