@@ -325,8 +325,9 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
     {
         Transaction tx(db);
         // Completing the row.
+        // A member stored without a creation date gets today's, and that counts as a change of it.
         if (d.value(QStringLiteral("CreationDate")).isNull()) d.set(QStringLiteral("CreationDate"), today);
-        else if (!inserting && d.value(QStringLiteral("CreationDate")).toDate() != d.savedCreationDate)
+        if (!inserting && d.value(QStringLiteral("CreationDate")).toDate() != d.savedCreationDate)
             LogEditAccess(data_, d.number(), GetMessageText(308));
         d.set(QStringLiteral("EditDate"), today);
         d.set(QStringLiteral("BarCode"), NormalizeScannedCode(d.text(QStringLiteral("BarCode"))));

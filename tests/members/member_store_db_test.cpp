@@ -247,6 +247,21 @@ TEST_P(MemberStoreTest, SaveCompletesTheRowAndWritesTheDetailRows) {
     EXPECT_EQ(store.loadMember(n)->value("UserName"), m.value("UserName"));
 }
 
+TEST_P(MemberStoreTest, EditOfAMemberWithoutCreationDate) {
+    // An older row without a creation date gets today's on save, logged as a changed creation
+    // date; a save made away from the main window leaves no save entry.
+    MemberStore store(*data_);
+    const int n = storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222);
+    auto e = store.editMember(n);
+    ASSERT_TRUE(e);
+    MemberEditOptions elsewhere;
+    elsewhere.fromMainWindow = false;
+    ASSERT_TRUE(store.save(*e, elsewhere).saved);
+    EXPECT_EQ(scalar(d(), "SELECT CreationDate FROM Members WHERE Number = ?", {n}).toDate(), QDate::currentDate());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ? AND Operation = ?", {n, GetMessageText(308)}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ? AND Operation = ?", {n, GetMessageText(206)}), 0);
+}
+
 TEST_P(MemberStoreTest, PhonesAndBlockMessage) {
     data_->MaintainPhonesDB = true;
     MemberStore store(*data_);
