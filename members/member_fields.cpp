@@ -3,6 +3,7 @@
 #include "core/captions.h"
 #include "core/data_module.h"
 #include "core/date_routines.h"
+#include "core/person_names.h"
 #include "core/sql.h"
 #include "core/workstation_settings.h"
 
@@ -19,6 +20,13 @@ QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today) {
     if (juniors > 0 && birthDate.isValid() && GetAgeOn(birthDate, today) <= juniors)
         return sex == 1 ? ws().GirlsTitle : ws().BoysTitle;
     return GetCaption(sex == 1 ? 1007 : 1006);
+}
+
+QString GetTitledName(const QString& name, const QString& interjection, const QString& lastName, const QVariant& sex,
+                      const QDate& birthDate, const QDate& today) {
+    const QString full = GetFullName(name, interjection, lastName);
+    if (sex.isNull() || sex.toString().trimmed().isEmpty()) return full;
+    return MemberTitleField(sex.toInt(), birthDate, today) + QLatin1Char(' ') + full;
 }
 
 QString MemberClubName(const TData& data, int clubId) {

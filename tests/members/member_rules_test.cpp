@@ -1,5 +1,7 @@
 // The rules of the member save that need no database: the e-mail syntax, the scanner code
 // repair applied to bar codes, and the portal log-in given on save.
+#include "core/workstation_settings.h"
+#include "members/member_fields.h"
 #include "members/member_store.h"
 #include "pos/scanned_codes.h"
 #include "reservations/online_login.h"
@@ -85,4 +87,16 @@ TEST(MemberRules, OnlineLogin) {
     AssignOnlineLogin(QStringLiteral("x@club.be"), named);
     EXPECT_EQ(named.userName, QStringLiteral("ann"));
     EXPECT_EQ(named.password.size(), 5);
+}
+
+TEST(MemberRules, TitledName) {
+    ws() = WorkstationSettings();
+    ws().JuniorsAge = 12;
+    ws().GirlsTitle = QStringLiteral("Miss");
+    ws().BoysTitle = QStringLiteral("Master");
+    const QDate today(2026, 6, 1);
+    EXPECT_EQ(GetTitledName("Ann", "", "Smit", QVariant(), QDate(2016, 1, 1), today), "Ann Smit");
+    EXPECT_EQ(GetTitledName("Ann", "", "Smit", 1, QDate(2016, 1, 1), today), "Miss Ann Smit");
+    EXPECT_EQ(GetTitledName("Tom", "de", "Wit", 0, QDate(2014, 6, 1), today), "Master Tom de Wit");  // 12 today
+    ws() = WorkstationSettings();
 }
