@@ -508,8 +508,10 @@ void TfrmMain::navigationBarChanged(int number) {
     if (navigation_.countChange()) {
         if (const int m = reindexReminderMessage(data_.LastReindexDate, QDateTime::currentDateTime())) ShowInfoMessage(m);
     }
+    // The panel's page command runs even while the command itself is hidden from the menu
+    // (apClients stays on the bar when "PersData" hides Clients1).
     const MainPageInfo& info = mainPages().at(number);
-    runCommand(info.command);
+    onCommand(info.command);
     if (activePage() != number) {
         // The page command was refused or hidden: the bar returns to the page that is shown.
         if (QAbstractButton* b = navigationButtons_->button(activePage())) b->setChecked(true);
@@ -794,7 +796,7 @@ void TfrmMain::ShowMainSections() {
     try {
         if (QAbstractButton* b = navigationButtons_->button(pgClients)) b->setChecked(true);
         applySettings(ShowMainSectionsSettings(frameState()));
-        runCommand(QStringLiteral("Clients1"));
+        onCommand(QStringLiteral("Clients1"));
     } catch (const std::exception&) {
         // A failing panel does not stop the window from opening.
     }

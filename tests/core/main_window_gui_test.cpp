@@ -221,6 +221,21 @@ TEST_F(MainWindowTest, EleventhNavigationChangeShowsTheReindexReminder) {
     EXPECT_EQ(frm_->activePage(), pgVisitors);  // the change itself still happens
 }
 
+TEST_F(MainWindowTest, MembersPanelWorksWhilePersDataHidesItsMenuCommand) {
+    ws().PersData = false;
+    frm_->ApplyModuleVisibility();
+    EXPECT_FALSE(action("Clients1")->isVisible());
+    EXPECT_TRUE(widget("apClients")->isVisibleTo(frm_.get()));
+    ASSERT_TRUE(frm_->showPage(pgVisitors));
+    qobject_cast<QToolButton*>(widget("apClients"))->click();
+    EXPECT_EQ(frm_->activePage(), pgClients);
+    EXPECT_TRUE(toolbar("tobClients")->isVisibleTo(frm_.get()));
+    // Applying the module visibility brings the window back to the members page as well.
+    ASSERT_TRUE(frm_->showPage(pgVisitors));
+    frm_->ApplyModuleVisibility();
+    EXPECT_EQ(frm_->activePage(), pgClients);
+}
+
 TEST_F(MainWindowTest, EditStateFollowsTheTags) {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
