@@ -505,6 +505,8 @@ void TfrmMain::pageCommand(int number) { showPage(number); }
 
 void TfrmMain::navigationBarChanged(int number) {
     if (navigationLock_) return;
+    // A click on the panel that is already active changes nothing and is not counted.
+    if (number == activePage()) return;
     if (navigation_.countChange()) {
         if (const int m = reindexReminderMessage(data_.LastReindexDate, QDateTime::currentDateTime())) ShowInfoMessage(m);
     }
@@ -924,7 +926,9 @@ void TfrmMain::setState(bool edit) {
         for (QWidget* w : findChildren<QWidget*>(name)) f(w);
     };
     for (const QString& b : EditStateComponents::editButtons()) each(b, [edit](QWidget* w) { w->setEnabled(edit); });
-    each(EditStateComponents::importGrid(), [edit](QWidget* w) { setReadOnly(w, !edit); });
+    // The import grid opens for editing only when the data folder holds the import table.
+    const bool importEditable = edit && data_.ImportTablePresent;
+    each(EditStateComponents::importGrid(), [importEditable](QWidget* w) { setReadOnly(w, !importEditable); });
     each(EditStateComponents::coachNameEdit(), [edit](QWidget* w) { w->setVisible(!edit); });
     each(EditStateComponents::coachLookup(), [edit](QWidget* w) { w->setVisible(edit); });
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -219,6 +220,9 @@ TEST_F(MainWindowTest, EleventhNavigationChangeShowsTheReindexReminder) {
     EXPECT_EQ(boxes_.count(310), 1);
     EXPECT_EQ(frm_->navigationCount(), 0);
     EXPECT_EQ(frm_->activePage(), pgVisitors);  // the change itself still happens
+    // A click on the panel already shown is no change of the bar.
+    visitors->click();
+    EXPECT_EQ(frm_->navigationCount(), 0);
 }
 
 TEST_F(MainWindowTest, MembersPanelWorksWhilePersDataHidesItsMenuCommand) {
@@ -253,8 +257,10 @@ TEST_F(MainWindowTest, EditStateFollowsTheTags) {
     created->setObjectName("dbeCreaDate");
     created->setProperty("DataField", "CreationDate");
     created->setProperty("Tag", 10);
+    auto* import = new QTableWidget(2, 2, content);
+    import->setObjectName("dbgImport");
     for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(number), static_cast<QWidget*>(box),
-                       static_cast<QWidget*>(other), static_cast<QWidget*>(created)})
+                       static_cast<QWidget*>(other), static_cast<QWidget*>(created), static_cast<QWidget*>(import)})
         layout->addWidget(w);
     frm_->setPageContent(pgClients, content);
     number->setReadOnly(true);
@@ -272,6 +278,12 @@ TEST_F(MainWindowTest, EditStateFollowsTheTags) {
     EXPECT_TRUE(number->isReadOnly());  // Tag 10 stays read-only through the edit
     EXPECT_TRUE(box->isEnabled());
     EXPECT_TRUE(other->isEnabled());    // a plain combo without Tag 1 is left alone
+    // Without the import table in the data folder the import grid stays read-only.
+    EXPECT_EQ(import->editTriggers(), QAbstractItemView::NoEditTriggers);
+    frm_->SetBrowseState();
+    data_->ImportTablePresent = true;
+    frm_->SetEditState();
+    EXPECT_NE(import->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     // A tanning clear button acts only while editing.
     int cleared = 0;
