@@ -51,31 +51,12 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Name", K::Text, 40, "", "task type name"},
         {"Color", K::Integer, 0, "", "colour (Windows colour value)"},
     }, {"ID"}, {}, false});
-    out.push_back({"AgendaWorkHours", "agenda", "one work-hours block of a staff user", {
-        {"ID", K::AutoInc, 0, "", "item key"},
-        {"UserID", K::Integer, 0, "", "owner (Users.Number)"},
-        {"Date", K::Date, 0, "", "day of the item"},
-        {"StartTime", K::Time, 0, "", "start time"},
-        {"EndTime", K::Time, 0, "", "end time"},
-        {"CaptionText", K::Text, 100, "", "title of the item"},
-        {"Description", K::Memo, 0, "", "body text"},
-        {"Color", K::Integer, 0, "", "background colour"},
-        {"FontColor", K::Integer, 0, "", "body text colour"},
-        {"CaptionFontColor", K::Integer, 0, "", "caption text colour"},
-        {"TrackColor", K::Integer, 0, "", "track bar colour"},
-        {"DBkey", K::Integer, 0, "", "clock-made key of the item"},
-        {"GroupID", K::Integer, 0, "", "periodic series number; 0 single"},
-        {"TaskType", K::Integer, 0, "", "task type (AgendaTaskTypes.ID)"},
-        {"Remind", K::Integer, 0, "", "0 none,1 15min,2 30min,3 1h,4 2h before"},
-        {"RemindTime", K::Time, 0, "", "derived reminder time; null when none"},
-        {"Reminded", K::Bool, 0, "", "reminder has been shown"},
-        {"NotModifyDuration", K::Bool, 0, "", "services do not lengthen the item"},
-        {"Created", K::Timestamp, 0, "", "creation stamp"},
-        {"LastModified", K::Timestamp, 0, "", "last save stamp"},
-        {"CreatedBy", K::Integer, 0, "", "user who created (Users.Number)"},
-        {"ModifiedBy", K::Integer, 0, "", "user who last saved (Users.Number)"},
-        {"bAllowRes", K::Bool, 0, "", "reservations may be booked in this block"},
-    }, {"ID"}, {{"USERID", {"UserID", "Date", "StartTime", "DBkey"}}}, false});
+    {
+        // Work-hours blocks are agenda items of their own table, with one switch more.
+        TableDef hours = sameLayoutAs(out, "Agenda", "AgendaWorkHours", "one work-hours block of a staff user", false);
+        hours.columns.push_back({"bAllowRes", K::Bool, 0, "", "reservations may be booked in this block"});
+        out.push_back(std::move(hours));
+    }
     out.push_back({"Body", "agenda", "one body-data record of a member", {
         {"ID", K::AutoInc, 0, "", "key"},
         {"ClientID", K::Integer, 0, "", "member number"},

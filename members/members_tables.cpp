@@ -138,17 +138,12 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"AddrNo", K::Integer, 0, "", "address number"},
     }, {"ID"}, {{"IDCOMP_", {"IDComp"}}}, false});
-    out.push_back({"CompInvAddress", "members", "invoice address of a company", {
-        {"IDComp", K::Integer, 0, "", "company number"},
-        {"Addr1", K::Text, 128, "", "address line 1"},
-        {"Addr2", K::Text, 128, "", "address line 2"},
-        {"Addr3", K::Text, 128, "", "address line 3"},
-        {"Zip", K::Text, 9, "", "post code"},
-        {"City", K::Text, 32, "", "city"},
-        {"Country", K::Integer, 0, "", "country (Countries ID)"},
-        {"ID", K::AutoInc, 0, "", "row key"},
-        {"AddrNo", K::Integer, 0, "", "address number"},
-    }, {"ID"}, {{"IDCOMP_", {"IDComp"}}}, false});
+    {
+        // Invoice addresses are laid out like delivery addresses, without the delivery name.
+        TableDef invoice = sameLayoutAs(out, "CompDelivAddress", "CompInvAddress", "invoice address of a company", false);
+        std::erase_if(invoice.columns, [](const ColumnDef& c) { return c.name == "CompName"; });
+        out.push_back(std::move(invoice));
+    }
     out.push_back({"Contacts", "members", "contact person of a company", {
         {"IDComp", K::Integer, 0, "", "company number"},
         {"ID", K::Integer, 0, "", "contact id"},
