@@ -1,8 +1,8 @@
 // Start-up cost of the data module: creating the whole schema on a new SQLite data folder, and
 // the check of an existing one that every start runs.
-#include "core/app_paths.h"
-#include "core/data_module.h"
-#include "core/money.h"
+#include "core/base/app_paths.h"
+#include "core/db/data_module.h"
+#include "core/base/money.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "billing/account_checks.h"
 
-#include "core/text_routines.h"
-#include "core/workstation_settings.h"
+#include "core/base/text_routines.h"
+#include "core/settings/workstation_settings.h"
 
 namespace vd {
 

@@ -2,8 +2,8 @@
 // What a client or a company owes now. Every sum is computed by the database and combined here;
 // nothing is written. The routines marked "gated" answer 0 while the workstation setting
 // ShowDues is off.
-#include "core/money.h"
-#include "core/shared_codes.h"
+#include "core/base/money.h"
+#include "core/base/shared_codes.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "members/add_field_lists.h"
 
-#include "core/data_module.h"
-#include "core/ini_file.h"
-#include "core/sql.h"
+#include "core/db/data_module.h"
+#include "core/base/ini_file.h"
+#include "core/db/sql.h"
 
 namespace vd {
 

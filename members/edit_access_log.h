@@ -1,6 +1,6 @@
 #pragma once
 // The edit-access log: who changed what on a member record, and when.
-#include "core/current_user.h"
+#include "core/users/current_user.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "members/member_fields.h"
 
-#include "core/captions.h"
-#include "core/data_module.h"
-#include "core/date_routines.h"
-#include "core/person_names.h"
-#include "core/sql.h"
-#include "core/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/db/data_module.h"
+#include "core/base/date_routines.h"
+#include "core/base/person_names.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 
 namespace vd {
 

@@ -1,9 +1,9 @@
 #include "members/member_lookups.h"
 
-#include "core/data_module.h"
-#include "core/sql.h"
-#include "core/text_routines.h"
-#include "core/workstation_settings.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/base/text_routines.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
 #include "pos/scanned_codes.h"
 

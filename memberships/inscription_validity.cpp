@@ -1,7 +1,7 @@
 #include "memberships/inscription_validity.h"
 
-#include "core/data_module.h"
-#include "core/sql.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
 
 namespace vd {
 

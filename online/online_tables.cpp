@@ -1,4 +1,4 @@
-#include "core/schema.h"
+#include "core/db/schema.h"
 
 namespace vd {
 

@@ -1,6 +1,6 @@
 #include "pos/scanned_codes.h"
 
-#include "core/workstation_settings.h"
+#include "core/settings/workstation_settings.h"
 
 namespace vd {
 

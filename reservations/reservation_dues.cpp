@@ -1,9 +1,9 @@
 #include "reservations/reservation_dues.h"
 
-#include "core/data_module.h"
-#include "core/shared_codes.h"
-#include "core/sql.h"
-#include "core/workstation_settings.h"
+#include "core/db/data_module.h"
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 
 namespace vd {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What a member still owes for his bookings.
-#include "core/money.h"
+#include "core/base/money.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "core/ui/form_fonts.h"
 
-#include "core/captions.h"
+#include "core/texts/captions.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,11 +1,11 @@
 #include "core/ui/login_form.h"
 
-#include "core/captions.h"
-#include "core/data_module.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
-#include "core/users.h"
-#include "core/workstation_settings.h"
+#include "core/users/users.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
 
 #include <QApplication>

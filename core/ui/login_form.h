@@ -2,7 +2,7 @@
 // The login dialog, the program's first form: user name and password (or a service password),
 // staff card, swipe and code logins. A normal login hides the dialog and opens the main
 // window; a terminal start opens its terminal screen; "Cash" the cash register.
-#include "core/login.h"
+#include "core/users/login.h"
 
 #include <QWidget>
 #include <functional>

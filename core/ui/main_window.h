@@ -12,11 +12,11 @@
 //   - setPageChangeGuard(function) lets a page refuse to be left (a record being edited).
 // Which command is shown for which module switches and rights is decided by the rule tables of
 // core/main_window_rules.h; the texts come from core/main_window_texts.h.
-#include "core/backup.h"
-#include "core/edit_state.h"
-#include "core/main_window_rules.h"
-#include "core/main_window_texts.h"
-#include "core/money.h"
+#include "core/frame/backup.h"
+#include "core/frame/edit_state.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/main_window_texts.h"
+#include "core/base/money.h"
 
 #include <QHash>
 #include <QMainWindow>

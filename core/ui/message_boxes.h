@@ -1,7 +1,7 @@
 #pragma once
 // The message boxes of the whole program. Each returns the dialog result (OK 1, Yes 6, No 7)
 // or 0 when no box was shown (the check-in screen is open, or the box failed).
-#include "core/messages.h"
+#include "core/texts/messages.h"
 
 #include <QDialog>
 #include <functional>

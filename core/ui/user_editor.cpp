@@ -1,12 +1,12 @@
 #include "core/ui/user_editor.h"
 
-#include "core/captions.h"
-#include "core/data_module.h"
-#include "core/login.h"
-#include "core/rights.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/db/data_module.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
-#include "core/workstation_settings.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // The user editor: one staff user's names, password, level, rights, agenda and support data.
 // Saved through the users' write path; a refusal is shown by message number and leaves the
 // editor open.
-#include "core/users.h"
+#include "core/users/users.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 #include "core/ui/users_list.h"
 
-#include "core/captions.h"
-#include "core/data_module.h"
-#include "core/rights.h"
+#include "core/texts/captions.h"
+#include "core/db/data_module.h"
+#include "core/users/rights.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/user_editor.h"
-#include "core/workstation_settings.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The list of staff users: new, edit, delete, staff card, card link; in select mode a staff
 // picker whose chosen number the caller reads after it closes.
-#include "core/users.h"
+#include "core/users/users.h"
 
 #include <QDialog>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "members/ui/member_page_install.h"
 
-#include "core/main_window_rules.h"
+#include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "members/ui/member_page.h"
 

@@ -1,6 +1,6 @@
 // Closing the main window: the close checks and the backup copies on both engines.
-#include "core/backup.h"
-#include "core/sql.h"
+#include "core/frame/backup.h"
+#include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/schema_builder.h"
-#include "core/sql.h"
-#include "core/table_handles.h"
+#include "core/db/schema_builder.h"
+#include "core/db/sql.h"
+#include "core/db/table_handles.h"
 #include "tests/support/test_db.h"
 
 #include <QHash>

@@ -1,5 +1,5 @@
-#include "core/data_module.h"
-#include "core/table_handles.h"
+#include "core/db/data_module.h"
+#include "core/db/table_handles.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

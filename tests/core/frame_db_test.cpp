@@ -1,12 +1,12 @@
 // The main window's data: menus filled from tables, the member navigator, the texts in the
 // current language, and the shared checks (token payment method, visit details, overview code).
-#include "core/captions.h"
-#include "core/edit_state.h"
-#include "core/ini_file.h"
-#include "core/main_window_rules.h"
-#include "core/main_window_texts.h"
-#include "core/shared_checks.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/frame/edit_state.h"
+#include "core/base/ini_file.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/main_window_texts.h"
+#include "core/frame/shared_checks.h"
+#include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;

@@ -1,8 +1,8 @@
 // Rules of the frame that need no database: the edit-state switch by control kind and Tag,
 // the member-page commands, the reindex reminder's calendar, and the backup decisions.
-#include "core/backup.h"
-#include "core/edit_state.h"
-#include "core/shared_checks.h"
+#include "core/frame/backup.h"
+#include "core/frame/edit_state.h"
+#include "core/frame/shared_checks.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

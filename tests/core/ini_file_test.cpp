@@ -1,7 +1,7 @@
-#include "core/app_paths.h"
-#include "core/cp1252.h"
-#include "core/ini_file.h"
-#include "core/money.h"
+#include "core/base/app_paths.h"
+#include "core/base/cp1252.h"
+#include "core/base/ini_file.h"
+#include "core/base/money.h"
 
 #include <QFile>
 #include <QTemporaryDir>

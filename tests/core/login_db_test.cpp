@@ -1,14 +1,14 @@
 // Who logs in: service passwords, the table login, staff card, swipe and code; the jobs of a
 // login, the support row and program end.
-#include "core/app_paths.h"
-#include "core/captions.h"
-#include "core/ini_file.h"
-#include "core/login.h"
-#include "core/rights.h"
-#include "core/shipped_texts.h"
-#include "core/sql.h"
-#include "core/users.h"
-#include "core/workstation_settings.h"
+#include "core/base/app_paths.h"
+#include "core/texts/captions.h"
+#include "core/base/ini_file.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "core/db/shipped_texts.h"
+#include "core/db/sql.h"
+#include "core/users/users.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
 

@@ -1,12 +1,12 @@
 // The login dialog driven with the keyboard and the card reader, under the offscreen platform.
-#include "core/captions.h"
-#include "core/login.h"
-#include "core/rights.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "core/db/sql.h"
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
-#include "core/users.h"
-#include "core/workstation_settings.h"
+#include "core/users/users.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
 #include "tests/support/test_db.h"
 

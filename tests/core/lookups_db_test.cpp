@@ -1,6 +1,6 @@
-#include "core/captions.h"
-#include "core/lookups.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/texts/lookups.h"
+#include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;

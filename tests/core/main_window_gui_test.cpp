@@ -1,15 +1,15 @@
 // The main window under the offscreen platform: its pages and commands by module switches and
 // rights, translation on a language switch, page changes, the edit state, closing with the
 // backup, and the support agent's close message.
-#include "core/captions.h"
-#include "core/rights.h"
-#include "core/shared_checks.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/users/rights.h"
+#include "core/frame/shared_checks.h"
+#include "core/db/sql.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
-#include "core/workstation_settings.h"
-#include "members/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/frame/member_context.h"
 #include "platform/local_messages.h"
 #include "tests/support/test_db.h"
 

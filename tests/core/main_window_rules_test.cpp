@@ -1,8 +1,8 @@
 // The main window's visibility rules: which command shows for which module switches, rights,
 // access level and service login, and the navigation counter.
-#include "core/main_window_rules.h"
-#include "core/rights.h"
-#include "core/workstation_settings.h"
+#include "core/frame/main_window_rules.h"
+#include "core/users/rights.h"
+#include "core/settings/workstation_settings.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

@@ -1,7 +1,7 @@
 // The number series: counters of IDS, numbers already in use skipped, document prefixes, and two
 // workstations drawing at the same moment.
-#include "core/number_series.h"
-#include "core/sql.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
 #include <QThread>

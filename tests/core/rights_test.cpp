@@ -1,5 +1,5 @@
 // Access levels and the two rights strings.
-#include "core/rights.h"
+#include "core/users/rights.h"
 #include "tests/support/gtest_qt.h"
 
 #include <gtest/gtest.h>

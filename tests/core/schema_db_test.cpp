@@ -1,5 +1,5 @@
-#include "core/schema_builder.h"
-#include "core/sql.h"
+#include "core/db/schema_builder.h"
+#include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
 #include <QSqlQuery>

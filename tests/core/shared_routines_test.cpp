@@ -1,7 +1,7 @@
-#include "core/date_routines.h"
-#include "core/languages.h"
-#include "core/money.h"
-#include "core/text_routines.h"
+#include "core/base/date_routines.h"
+#include "core/base/languages.h"
+#include "core/base/money.h"
+#include "core/base/text_routines.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
@@ -134,7 +134,7 @@ TEST(Languages, IndexIgnoresCase) {
     EXPECT_EQ(LanguageNames().at(7), "Portugal");
 }
 
-#include "core/person_names.h"
+#include "core/base/person_names.h"
 
 TEST(PersonNames, FullName) {
     EXPECT_EQ(GetFullName("Jan", "", "Smit"), "Jan Smit");

@@ -1,4 +1,4 @@
-#include "core/startup_options.h"
+#include "core/base/startup_options.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

@@ -1,8 +1,8 @@
 // Captions, help texts and messages by number, and the shipped texts in the database.
-#include "core/captions.h"
-#include "core/messages.h"
-#include "core/shipped_texts.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "core/db/shipped_texts.h"
+#include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
 #include <QFile>

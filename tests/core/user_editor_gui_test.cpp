@@ -1,10 +1,10 @@
 // The user editor shows the rights that the editing user lacks but does not let him change them.
-#include "core/rights.h"
-#include "core/sql.h"
+#include "core/users/rights.h"
+#include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/user_editor.h"
 #include "core/ui/users_list.h"
-#include "core/users.h"
+#include "core/users/users.h"
 #include "tests/support/test_db.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The write path of Users: the editor's rules, the support users and their upload task,
 // deleting, staff cards.
-#include "core/rights.h"
-#include "core/sql.h"
-#include "core/users.h"
+#include "core/users/rights.h"
+#include "core/db/sql.h"
+#include "core/users/users.h"
 #include "platform/chip_card.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"

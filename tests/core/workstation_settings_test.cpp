@@ -1,6 +1,6 @@
 // The workstation's settings: defaults, the reading rules, odd keys and writing back.
-#include "core/ini_file.h"
-#include "core/workstation_settings.h"
+#include "core/base/ini_file.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
 #include "tests/support/gtest_qt.h"
 

@@ -1,7 +1,7 @@
 // Finding members by number, club number, card codes, bar code, identification number, and the
 // self-service log-in.
-#include "core/sql.h"
-#include "core/workstation_settings.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "members/member_lookups.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"

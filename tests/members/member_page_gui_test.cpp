@@ -1,14 +1,14 @@
 // The Clients page under the offscreen platform: a member created, refused and saved through
 // the page, shown with his amount due and card buttons, edited, followed through the member
 // context, and deleted.
-#include "core/captions.h"
-#include "core/current_user.h"
-#include "core/messages.h"
-#include "core/sql.h"
+#include "core/texts/captions.h"
+#include "core/users/current_user.h"
+#include "core/texts/messages.h"
+#include "core/db/sql.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
-#include "core/workstation_settings.h"
-#include "members/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/frame/member_context.h"
 #include "members/ui/member_page.h"
 #include "members/ui/member_page_install.h"
 #include "tests/support/test_db.h"

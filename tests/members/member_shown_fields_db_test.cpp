@@ -1,8 +1,8 @@
 // What the member page shows that is computed: the name fields, the salutation, the
 // additional-field lists, and the inputs of the inscription state label.
-#include "core/captions.h"
-#include "core/sql.h"
-#include "core/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "desk/entitlement.h"
 #include "members/add_field_lists.h"
 #include "members/member_fields.h"

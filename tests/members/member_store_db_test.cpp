@@ -1,10 +1,10 @@
 // The member table's write path: a new member's numbers and defaults, every check of a save with
 // its message number, what a save completes and writes, cancel, and the delete walk.
-#include "core/captions.h"
-#include "core/current_user.h"
-#include "core/messages.h"
-#include "core/sql.h"
-#include "core/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/users/current_user.h"
+#include "core/texts/messages.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "members/member_store.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"

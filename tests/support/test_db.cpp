@@ -1,10 +1,10 @@
 #include "tests/support/test_db.h"
 
-#include "core/app_paths.h"
-#include "core/captions.h"
-#include "core/current_user.h"
-#include "core/workstation_settings.h"
-#include "core/sql.h"
+#include "core/base/app_paths.h"
+#include "core/texts/captions.h"
+#include "core/users/current_user.h"
+#include "core/settings/workstation_settings.h"
+#include "core/db/sql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

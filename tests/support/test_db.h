@@ -2,7 +2,7 @@
 // A fixture database of its own for each test: a temporary program folder with an ini file,
 // and the club database on SQLite, or on a fresh PostgreSQL database of the server that
 // VELDESK_TEST_PG names ("host=... port=... user=... dbname=...").
-#include "core/data_module.h"
+#include "core/db/data_module.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

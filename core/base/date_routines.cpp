@@ -1,0 +1,53 @@
+#include "core/base/date_routines.h"
+
+#include "core/base/money.h"
+
+#include <cstdlib>
+
+namespace vd {
+
+QDate StartOfWeek(const QDate& date) {
+    if (!date.isValid()) return date;
+    return date.addDays(1 - date.dayOfWeek());
+}
+
+QDateTime StartOfWeek(const QDateTime& dateTime) {
+    return QDateTime(StartOfWeek(dateTime.date()), dateTime.time(), dateTime.timeSpec());
+}
+
+int GetIsoWeekday(const QDate& date) { return date.dayOfWeek(); }
+
+int64_t MinutesBetween(const QDateTime& a, const QDateTime& b) {
+    return divRoundHalfEven(b.msecsTo(a), 60000);
+}
+
+int64_t AbsMinutesBetween(const QDateTime& a, const QDateTime& b) {
+    return divRoundHalfEven(std::llabs(b.msecsTo(a)), 60000);
+}
+
+int64_t MinutesBetweenRoundedUp(const QDateTime& a, const QDateTime& b) {
+    // A ceiling: a charge for exactly n minutes is n minutes, never n + 1.
+    int64_t ms = b.msecsTo(a);
+    int64_t q = ms / 60000;
+    if (ms % 60000 > 0) ++q;
+    return q;
+}
+
+double HoursBetween(const QDateTime& a, const QDateTime& b) {
+    int64_t m = MinutesBetween(a, b);
+    int64_t h = m / 60;
+    return double(h) + RoundToOneDecimal(double(m - 60 * h) / 60.0);
+}
+
+int GetAgeOn(const QDate& birth, const QDate& ref) {
+    if (!birth.isValid() || !ref.isValid()) return 0;
+    int age = ref.year() - birth.year();
+    int bMonth = birth.month(), bDay = birth.day();
+    if (bMonth == 2 && bDay == 29 && !QDate::isLeapYear(ref.year())) bDay = 28;
+    if (ref.month() < bMonth || (ref.month() == bMonth && ref.day() < bDay)) --age;
+    return age;
+}
+
+int GetAge(const QDate& birthDate) { return GetAgeOn(birthDate, QDate::currentDate()); }
+
+}  // namespace vd

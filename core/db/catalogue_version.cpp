@@ -1,0 +1,15 @@
+#include "core/db/schema_builder.h"
+
+namespace vd {
+
+// Raise both together whenever a table declaration changes (a test says so, with the new
+// fingerprint), so that an older workstation refuses a database this program upgraded.
+int catalogueVersion() { return 2; }
+const char* const kCatalogueFingerprint = "3a10d3d2321b9829";
+
+const std::vector<DataStep>& clubDataSteps() {
+    static const std::vector<DataStep> steps = {};
+    return steps;
+}
+
+}  // namespace vd

@@ -1,0 +1,257 @@
+#include "core/db/data_module.h"
+
+#include "core/base/app_paths.h"
+#include "core/base/ini_file.h"
+#include "core/db/number_series.h"
+#include "core/db/shipped_texts.h"
+#include "core/db/sql.h"
+#include "platform/secret_store.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
+
+namespace vd {
+
+namespace {
+
+quint64 g_openGeneration = 0;
+TData* g_instance = nullptr;
+const QString kDb = QStringLiteral("Database");
+const QString kSettings = QStringLiteral("Settings");
+}  // namespace
+
+DatabaseSettings DatabaseSettings::fromIni(const IniFile& ini, SecretStore& secrets) {
+    DatabaseSettings s;
+    QString driver = ini.value(kDb, QStringLiteral("Driver")).value_or(QStringLiteral("sqlite")).trimmed().toLower();
+    s.engine = (driver == QLatin1String("postgresql") || driver == QLatin1String("postgres") || driver == QLatin1String("psql"))
+                   ? Engine::PostgreSQL : Engine::SQLite;
+    s.sqliteFile = ini.value(kDb, QStringLiteral("File")).value_or(QString());
+    s.host = ini.value(kDb, QStringLiteral("Host")).value_or(s.host);
+    s.port = parseIniInteger(ini.value(kDb, QStringLiteral("Port")).value_or(QString())).value_or(s.port);
+    s.database = ini.value(kDb, QStringLiteral("Database")).value_or(s.database);
+    s.user = ini.value(kDb, QStringLiteral("User")).value_or(QString());
+    s.password = secrets.unprotectOrPlain(ini.value(kDb, QStringLiteral("Password")).value_or(QString()));
+    return s;
+}
+
+void DatabaseSettings::toIni(IniFile& ini, SecretStore& secrets) const {
+    ini.setValue(kDb, QStringLiteral("Driver"), engine == Engine::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    if (!sqliteFile.isEmpty()) ini.setValue(kDb, QStringLiteral("File"), sqliteFile);
+    ini.setValue(kDb, QStringLiteral("Host"), host);
+    ini.setValue(kDb, QStringLiteral("Port"), QString::number(port));
+    ini.setValue(kDb, QStringLiteral("Database"), database);
+    ini.setValue(kDb, QStringLiteral("User"), user);
+    ini.setValue(kDb, QStringLiteral("Password"), password.isEmpty() ? QString() : secrets.protect(password));
+}
+
+TData::TData(QObject* parent) : QObject(parent) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connectionName_ = QStringLiteral("club-") + id;
+    scratchName_ = QStringLiteral("scratch-") + id;
+}
+
+TData::~TData() {
+    close();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TData* TData::instance() { return g_instance; }
+void TData::setInstance(TData* data) { g_instance = data; }
+
+void TData::close() {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        if (!name.startsWith(connectionName_) && name != scratchName_) continue;
+        { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase TData::database() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase TData::scratch() const { return QSqlDatabase::database(scratchName_, false); }
+
+QSqlDatabase TData::connectionForThread(const QString& name) const {
+    const QString conn = connectionName_ + QLatin1Char('-') + name + QLatin1Char('-') +
+                         QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(conn)) return QSqlDatabase::database(conn);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, conn);
+    if (!db.open()) throw DbError(db.lastError().text());
+    if (!dialect_.isPostgres()) {
+        execSql(db, QStringLiteral("PRAGMA busy_timeout = 10000"));
+        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+    return db;
+}
+
+void TData::DataCreate(const StartupOptions& options) {
+    const QString app = programFolder();
+    QDir().mkpath(app);
+    const QString dbPath = IniReadString(kSettings, QStringLiteral("DBPath"), QString());
+    const QString dataDir = chooseDataFolder(app, options.args, dbPath);
+    DatabaseSettings s = DatabaseSettings::fromIni(IniFile::load(iniFilePath()), SecretStore::installation());
+    open(app, dataDir, s, Catalogue::standard(), options.reindexAtStart);
+}
+
+void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSettings& settings,
+                 const Catalogue& catalogue, bool reindexAtStart) {
+    close();
+    AppDir = withSlash(appDir);
+    DataDir = withSlash(dataDir);
+    settings_ = settings;
+    dialect_ = Dialect(settings.engine);
+    catalogue_ = &catalogue;
+    reindexAtStart_ = reindexAtStart;
+
+    LinkedDocsDir = AppDir + QStringLiteral("LinkedDocs/");
+    LinkedDocsCompDir = AppDir + QStringLiteral("LinkedDocsComp/");
+    LinkedDocsRelDir = AppDir + QStringLiteral("LinkedDocsRel/");
+    LinkedRTFDir = AppDir + QStringLiteral("LinkedRTF/");
+    ExportsDir = AppDir + QStringLiteral("Exports/");
+    PhotosDir = AppDir + QStringLiteral("Photos/");
+    // A folder that exists already or cannot be made is passed over.
+    for (const QString& d : {LinkedDocsDir, LinkedDocsCompDir, LinkedDocsRelDir, LinkedRTFDir, ExportsDir})
+        QDir().mkpath(d);
+    UILanguage = IniReadString(kSettings, QStringLiteral("Language"), QStringLiteral("English"));
+    const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (shortDate.contains(QLatin1Char('.'))) DateSeparator = QLatin1Char('.');
+    else if (shortDate.contains(QLatin1Char('-'))) DateSeparator = QLatin1Char('-');
+    else if (shortDate.contains(QLatin1Char('/'))) DateSeparator = QLatin1Char('/');
+
+    connectClub();
+    connectScratch();
+    try {
+        schemaReport = ensureSchema(database(), dialect_, catalogue, false, catalogueVersion(), clubDataSteps());
+        ensureSchema(scratch(), Dialect(Engine::SQLite), catalogue, true, catalogueVersion(), {});
+        // The shipped captions, messages and help texts: numbers the database lacks are added.
+        loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
+    } catch (const SchemaTooNew& e) {
+        throw StartupError(QStringLiteral(
+            "This database was upgraded by a newer version of the program (catalogue %1; this program knows %2). "
+            "Install the newer version on this workstation.").arg(e.stored).arg(e.program));
+    } catch (const DbError& e) {
+        throw StartupError(QStringLiteral("The club database could not be brought up to date: ") + e.text());
+    }
+
+    // Caches of rows read from the database (texts) see a new generation and read again.
+    generation_ = ++g_openGeneration;
+    if (reindexAtStart_) reindexDatabase();
+    // A database made just now has fresh indexes: record that, so nobody is reminded to reindex it.
+    if (schemaReport.storedVersion == 0 && !reindexAtStart_ && catalogue.table(QStringLiteral("Reindexes"))) {
+        LastReindexDate = QDateTime::currentDateTime();
+        execSql(database(), QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});
+    }
+    if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
+        QVariant v = scalar(database(), QStringLiteral("SELECT MAX(ReindDate) FROM Reindexes"));
+        LastReindexDate = v.toDateTime();
+    }
+    readClubSwitches();
+    prepareCounters();
+    const TableDef* members = catalogue.table(QStringLiteral("Members"));
+    const ColumnDef* number = members ? members->column(QStringLiteral("Number")) : nullptr;
+    MembersNumberIsAutoInc = number && number->kind == ColumnKind::AutoInc;
+}
+
+void TData::connectClub() {
+    QSqlDatabase db;
+    if (settings_.engine == Engine::PostgreSQL) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+        db.setHostName(settings_.host);
+        db.setPort(settings_.port);
+        db.setDatabaseName(settings_.database);
+        db.setUserName(settings_.user);
+        db.setPassword(settings_.password);
+    } else {
+        QDir().mkpath(DataDir);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        db.setDatabaseName(settings_.sqliteFile.isEmpty() ? DataDir + QStringLiteral("club.db") : settings_.sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!db.open()) {
+        QString err = db.lastError().text();
+        throw StartupError(QStringLiteral("The club database cannot be opened: ") + err);
+    }
+    if (settings_.engine == Engine::SQLite) {
+        execSql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+}
+
+void TData::connectScratch() {
+    // The scratch tables belong to this workstation and user: a local SQLite file.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/veldesk-") +
+                  qEnvironmentVariable("USER", QStringLiteral("user"));
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), scratchName_);
+    db.setDatabaseName(dir + QStringLiteral("/scratch.db"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + db.lastError().text());
+}
+
+void TData::readClubSwitches() {
+    TSClubID = IniReadInteger(kSettings, QStringLiteral("TSClubID_g"), -1);
+    TSMultiClub = IniReadBool(kSettings, QStringLiteral("TSMulticlub"), false) && TSClubID > 0;
+    UseCallerID = IniReadBool(kSettings, QStringLiteral("UseCallerID"), false);
+    MaintainPhonesDB = IniReadBool(kSettings, QStringLiteral("maintainPhonesDB"), false);
+    // The tables always exist here; "present" means that the club uses them.
+    auto hasRows = [this](const QString& table) {
+        if (!catalogue_->table(table)) return false;
+        return scalar(database(), QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(dialect_.ident(table))).isValid();
+    };
+    ImportTablePresent = hasRows(QStringLiteral("Import"));
+    ClubsTablesPresent = hasRows(QStringLiteral("clubs")) && hasRows(QStringLiteral("ClubClient"));
+}
+
+void TData::prepareCounters() {
+    for (const char* t : {"IDS", "Members", "Companies"})
+        if (!catalogue_->table(QString::fromLatin1(t))) return;  // a test's own small catalogue
+    PrepareCounterRow(database(), GetNextIDMethodFromMembers());
+}
+
+int TData::GetNextTableNumber(const QString& table) const {
+    const TableDef* t = catalogue_ ? catalogue_->table(table) : nullptr;
+    if (!t || !t->column(QStringLiteral("Number"))) return -1;
+    try {
+        QVariant v = scalar(database(), QStringLiteral("SELECT MAX(Number) FROM %1").arg(dialect_.ident(t->name)));
+        return v.isNull() ? 1 : v.toInt() + 1;
+    } catch (const DbError&) {
+        return -1;
+    }
+}
+
+int TData::GetNextIDMethodFromMembers() const {
+    QVariant v = scalar(database(), QStringLiteral("SELECT MAX(IDMethod) FROM Members"));
+    return v.isNull() ? 1 : v.toInt() + 1;
+}
+
+bool TData::reindexDatabase(QString* error) {
+    try {
+        QSqlDatabase db = database();
+        if (dialect_.isPostgres()) {
+            for (const TableDef& t : catalogue_->tables())
+                if (!t.scratch) execSql(db, QStringLiteral("REINDEX TABLE ") + dialect_.ident(t.name));
+        } else {
+            execSql(db, QStringLiteral("REINDEX"));
+        }
+        LastReindexDate = QDateTime::currentDateTime();
+        if (catalogue_->table(QStringLiteral("Reindexes")))
+            execSql(db, QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.text();
+        return false;
+    }
+}
+
+int TData::registrationRowId() const {
+    if (!catalogue_->table(QStringLiteral("Registration"))) return 0;
+    if (TSMultiClub) return TSClubID;
+    QVariant v = scalar(database(), QStringLiteral("SELECT MIN(ID) FROM Registration"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+}  // namespace vd

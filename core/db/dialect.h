@@ -1,0 +1,56 @@
+#pragma once
+// Everything that differs between SQLite and PostgreSQL lives here, nowhere else. Queries
+// written for the club database ask the dialect for the pieces that the engines spell apart.
+#include "core/db/schema.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vd {
+
+enum class Engine { SQLite, PostgreSQL };
+
+class Dialect {
+public:
+    explicit Dialect(Engine engine) : engine_(engine) {}
+    Engine engine() const { return engine_; }
+    bool isPostgres() const { return engine_ == Engine::PostgreSQL; }
+
+    // A table or column name for DDL and queries: always quoted; PostgreSQL folds it to lower
+    // case, so that unquoted names in hand-written queries find it as well. SQL keywords
+    // ("group", "order", "user") must be written quoted and in lower case in queries.
+    QString ident(const QString& name) const;
+    // The stored name of an index, unique across the database: ix_<table>_<index>.
+    QString indexName(const QString& table, const QString& index) const;
+    QString columnType(const ColumnDef& column) const;
+    QString columnDefinition(const ColumnDef& column, bool inPrimaryKey) const;
+    QString createTable(const TableDef& table) const;
+    QString addColumn(const TableDef& table, const ColumnDef& column) const;
+    QString createIndex(const TableDef& table, const IndexDef& index) const;
+
+    QString boolLiteral(bool value) const { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+    // select ... + " LIMIT n" (the old TOP n).
+    QString limit(const QString& select, int rows) const;
+    // Case-insensitive match of a column against a bound pattern.
+    QString likeInsensitive(const QString& expr, const QString& placeholder) const;
+    QString currentDate() const;
+    QString currentTimestamp() const;
+    // A date expression moved by a whole number of days (an integer expression or literal).
+    QString addDays(const QString& dateExpr, const QString& daysExpr) const;
+    // Days from date a to date b, as an integer expression.
+    QString daysBetween(const QString& aExpr, const QString& bExpr) const;
+    // year/month/day/hour/minute of a date or timestamp, as an integer expression.
+    QString datePart(const QString& part, const QString& expr) const;
+    // The date part of a timestamp expression.
+    QString dateOf(const QString& expr) const;
+    // INSERT ... ON CONFLICT (keys) DO UPDATE SET the other columns, with '?' placeholders.
+    QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
+    // Statement that moves an identity column's counter past the highest stored value after
+    // rows were inserted with explicit keys; empty where the engine needs none.
+    QString syncIdentity(const QString& table, const QString& column) const;
+
+private:
+    Engine engine_;
+};
+
+}  // namespace vd

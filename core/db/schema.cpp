@@ -1,0 +1,175 @@
+#include "core/db/schema.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+namespace vd {
+
+const ColumnDef* TableDef::column(const QString& n) const {
+    for (const ColumnDef& c : columns) if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+const IndexDef* TableDef::index(const QString& n) const {
+    for (const IndexDef& i : indexes) if (i.name.compare(n, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+QString columnKindName(ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Integer: return QStringLiteral("integer");
+    case ColumnKind::AutoInc: return QStringLiteral("autoinc");
+    case ColumnKind::Bool: return QStringLiteral("bool");
+    case ColumnKind::Double: return QStringLiteral("double");
+    case ColumnKind::Money: return QStringLiteral("money");
+    case ColumnKind::Date: return QStringLiteral("date");
+    case ColumnKind::Time: return QStringLiteral("time");
+    case ColumnKind::Timestamp: return QStringLiteral("timestamp");
+    case ColumnKind::Text: return QStringLiteral("text");
+    case ColumnKind::Memo: return QStringLiteral("memo");
+    case ColumnKind::Blob: return QStringLiteral("blob");
+    }
+    return QString();
+}
+
+TableDef sameLayoutAs(const std::vector<TableDef>& declared, const QString& base, const QString& name,
+                      const QString& description, bool scratch) {
+    for (const TableDef& t : declared) {
+        if (t.name.compare(base, Qt::CaseInsensitive) != 0) continue;
+        TableDef copy = t;
+        copy.name = name;
+        copy.description = description;
+        copy.scratch = scratch;
+        return copy;
+    }
+    qFatal("sameLayoutAs: %s is not declared before %s", qPrintable(base), qPrintable(name));
+}
+
+Catalogue::Catalogue(std::vector<TableDef> tables) : tables_(std::move(tables)) {}
+
+const Catalogue& Catalogue::standard() {
+    static const Catalogue catalogue = [] {
+        std::vector<TableDef> t;
+        declareCoreTables(t);
+        declareMembersTables(t);
+        declareMembershipsTables(t);
+        declareDeskTables(t);
+        declareReservationsTables(t);
+        declareResourcesTables(t);
+        declarePosTables(t);
+        declareBillingTables(t);
+        declareSettingsTables(t);
+        declareStatisticsTables(t);
+        declareAgendaTables(t);
+        declareOnlineTables(t);
+        declareSupporttoolTables(t);
+        return Catalogue(std::move(t));
+    }();
+    return catalogue;
+}
+
+const TableDef* Catalogue::table(const QString& name) const {
+    if (const TableDef* club = table(name, false)) return club;
+    return table(name, true);
+}
+
+const TableDef* Catalogue::table(const QString& name, bool scratch) const {
+    for (const TableDef& t : tables_)
+        if (t.scratch == scratch && t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QStringList Catalogue::validate() const {
+    QStringList problems;
+    QSet<QString> names;  // per database: "c:" club, "s:" scratch
+    for (const TableDef& t : tables_) {
+        const QString key = (t.scratch ? QStringLiteral("s:") : QStringLiteral("c:")) + t.name.toLower();
+        if (names.contains(key)) problems << QStringLiteral("table %1 declared twice").arg(t.name);
+        names.insert(key);
+        QSet<QString> cols;
+        int autoIncs = 0;
+        for (const ColumnDef& c : t.columns) {
+            if (cols.contains(c.name.toLower())) problems << QStringLiteral("%1.%2 declared twice").arg(t.name, c.name);
+            cols.insert(c.name.toLower());
+            if (c.kind == ColumnKind::AutoInc) ++autoIncs;
+            if (c.kind == ColumnKind::Text && c.size <= 0)
+                problems << QStringLiteral("%1.%2: text column without a size").arg(t.name, c.name);
+            if (c.name.isEmpty()) problems << QStringLiteral("%1: column without a name").arg(t.name);
+        }
+        if (t.columns.empty()) problems << QStringLiteral("%1 has no columns").arg(t.name);
+        if (autoIncs > 1) problems << QStringLiteral("%1 has more than one autoinc column").arg(t.name);
+        if (autoIncs == 1) {
+            // SQLite numbers a row only through its one-column primary key.
+            const ColumnDef* key = t.primaryKey.size() == 1 ? t.column(t.primaryKey.first()) : nullptr;
+            if (!key || key->kind != ColumnKind::AutoInc)
+                problems << QStringLiteral("%1: an autoinc column must be the whole primary key").arg(t.name);
+        }
+        for (const QString& k : t.primaryKey)
+            if (!t.column(k)) problems << QStringLiteral("%1: key column %2 is not declared").arg(t.name, k);
+        QSet<QString> ixNames;
+        for (const IndexDef& ix : t.indexes) {
+            if (ixNames.contains(ix.name.toLower())) problems << QStringLiteral("%1: index %2 declared twice").arg(t.name, ix.name);
+            ixNames.insert(ix.name.toLower());
+            if (ix.columns.isEmpty()) problems << QStringLiteral("%1: index %2 has no columns").arg(t.name, ix.name);
+            for (const QString& c : ix.columns)
+                if (!t.column(c)) problems << QStringLiteral("%1: index %2 names undeclared column %3").arg(t.name, ix.name, c);
+        }
+    }
+    return problems;
+}
+
+QString Catalogue::toMarkdown() const {
+    QString out;
+    out += QStringLiteral("# Schema reference\n\n");
+    out += QStringLiteral("Generated from the table declarations by `veldesk --print-schema`; a test keeps it current.\n");
+    out += QStringLiteral("Kinds: integer, autoinc, bool, double, money (NUMERIC(19,4)), date, time, timestamp, text(n), memo, blob.\n");
+    out += QStringLiteral("Tables marked *scratch* live in the workstation's local scratch database.\n");
+    int columns = 0;
+    for (const TableDef& t : tables_) columns += int(t.columns.size());
+    out += QStringLiteral("%1 tables, %2 columns.\n").arg(tables_.size()).arg(columns);
+    QStringList subsystems;
+    for (const TableDef& t : tables_) if (!subsystems.contains(t.subsystem)) subsystems << t.subsystem;
+    for (const QString& sub : subsystems) {
+        out += QStringLiteral("\n## %1\n").arg(sub);
+        for (const TableDef& t : tables_) {
+            if (t.subsystem != sub) continue;
+            out += QStringLiteral("\n### %1%2\n\n").arg(t.name, t.scratch ? QStringLiteral(" (scratch)") : QString());
+            if (!t.description.isEmpty()) out += t.description + QStringLiteral("\n\n");
+            out += QStringLiteral("Primary key: %1\n\n").arg(t.primaryKey.isEmpty() ? QStringLiteral("none") : t.primaryKey.join(QStringLiteral(", ")));
+            out += QStringLiteral("| column | kind | default | meaning |\n|---|---|---|---|\n");
+            for (const ColumnDef& c : t.columns) {
+                QString kind = columnKindName(c.kind);
+                if (c.kind == ColumnKind::Text && c.size > 0) kind += QStringLiteral("(%1)").arg(c.size);
+                QString note = c.note;
+                note.replace(QLatin1Char('|'), QStringLiteral("\\|"));
+                QString dflt = c.defaultValue;
+                if (dflt.isEmpty() && c.kind == ColumnKind::Bool) dflt = QStringLiteral("false");
+                out += QStringLiteral("| `%1` | %2 | %3 | %4 |\n").arg(c.name, kind, dflt, note);
+            }
+            if (!t.indexes.empty()) {
+                out += QStringLiteral("\nIndexes:\n");
+                for (const IndexDef& ix : t.indexes)
+                    out += QStringLiteral("- `%1`%2: %3\n").arg(ix.name, ix.unique ? QStringLiteral(" (unique)") : QString(),
+                                                             ix.columns.join(QStringLiteral(", ")));
+            }
+        }
+    }
+    return out;
+}
+
+QString Catalogue::fingerprint() const {
+    // One line per table, column and index, in declaration order; names as spelled.
+    QString text;
+    for (const TableDef& t : tables_) {
+        text += QStringLiteral("T %1 %2 %3\n").arg(t.name, t.scratch ? QStringLiteral("scratch") : QStringLiteral("club"),
+                                                   t.primaryKey.join(QLatin1Char(',')));
+        for (const ColumnDef& c : t.columns)
+            text += QStringLiteral("C %1 %2 %3 %4\n").arg(c.name, columnKindName(c.kind)).arg(c.size).arg(c.defaultValue);
+        for (const IndexDef& ix : t.indexes)
+            text += QStringLiteral("I %1 %2 %3\n").arg(ix.name, ix.columns.join(QLatin1Char(',')),
+                                                      ix.unique ? QStringLiteral("unique") : QString());
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+}  // namespace vd

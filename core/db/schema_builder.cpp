@@ -1,0 +1,106 @@
+#include "core/db/schema_builder.h"
+
+#include "core/db/sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace vd {
+
+namespace {
+const char* kInfoTable = "SchemaInfo";
+
+struct Existing {
+    QHash<QString, QSet<QString>> columns;  // lower-case table -> lower-case columns
+    QSet<QString> indexes;                  // lower-case index names
+};
+
+Existing readExisting(const QSqlDatabase& db, const Dialect& d) {
+    Existing e;
+    if (d.isPostgres()) {
+        QSqlQuery q = execSql(db, QStringLiteral(
+            "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()"));
+        while (q.next()) e.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+        QSqlQuery t = execSql(db, QStringLiteral(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+        while (t.next()) e.columns[t.value(0).toString().toLower()];
+        QSqlQuery i = execSql(db, QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+        while (i.next()) e.indexes.insert(i.value(0).toString().toLower());
+    } else {
+        QSqlQuery q = execSql(db, QStringLiteral(
+            "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
+        while (q.next()) e.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+        QSqlQuery i = execSql(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (i.next()) e.indexes.insert(i.value(0).toString().toLower());
+    }
+    return e;
+}
+
+int readInfo(const QSqlDatabase& db, const Dialect& d, const QString& key) {
+    QVariant v = scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(d.ident(QStringLiteral("Value")), d.ident(kInfoTable), d.ident(QStringLiteral("Name"))),
+                        {key});
+    return v.isValid() ? v.toInt() : 0;
+}
+
+void writeInfo(const QSqlDatabase& db, const Dialect& d, const QString& key, int value) {
+    execSql(db, d.upsert(kInfoTable, {QStringLiteral("Name"), QStringLiteral("Value")}, {QStringLiteral("Name")}),
+            {key, value});
+}
+
+QString stripQuotes(const QString& quoted) { return quoted.mid(1, quoted.size() - 2).toLower(); }
+}  // namespace
+
+SchemaReport ensureSchema(const QSqlDatabase& db, const Dialect& d, const Catalogue& catalogue, bool scratch,
+                          int version, const std::vector<DataStep>& steps) {
+    SchemaReport report;
+    TableDef info;
+    info.name = kInfoTable;
+    info.columns = {{QStringLiteral("Name"), ColumnKind::Text, 40}, {QStringLiteral("Value"), ColumnKind::Integer}};
+    info.primaryKey = {QStringLiteral("Name")};
+
+    Transaction tx(db);
+    Existing existing = readExisting(db, d);
+    if (!existing.columns.contains(QString(kInfoTable).toLower())) execSql(db, d.createTable(info));
+    report.storedVersion = readInfo(db, d, QStringLiteral("catalogue_version"));
+    if (report.storedVersion > version) throw SchemaTooNew(report.storedVersion, version);
+
+    for (const TableDef& t : catalogue.tables()) {
+        if (t.scratch != scratch) continue;
+        const QString key = t.name.toLower();
+        auto it = existing.columns.constFind(key);
+        if (it == existing.columns.constEnd()) {
+            execSql(db, d.createTable(t));
+            ++report.tablesCreated;
+        } else {
+            for (const ColumnDef& c : t.columns) {
+                if (it->contains(c.name.toLower())) continue;
+                execSql(db, d.addColumn(t, c));
+                ++report.columnsAdded;
+            }
+        }
+        for (const IndexDef& ix : t.indexes) {
+            if (existing.indexes.contains(stripQuotes(d.indexName(t.name, ix.name)))) continue;
+            execSql(db, d.createIndex(t, ix));
+            ++report.indexesCreated;
+        }
+    }
+    writeInfo(db, d, QStringLiteral("catalogue_version"), std::max(version, report.storedVersion));
+    tx.commit();
+
+    // Data steps run after the tables exist, each in its own transaction, so a failed step
+    // leaves the earlier ones done and is tried again on the next start.
+    int done = readInfo(db, d, QStringLiteral("data_step"));
+    for (const DataStep& step : steps) {
+        if (step.number <= done) continue;
+        Transaction stepTx(db);
+        step.run(db, d);
+        writeInfo(db, d, QStringLiteral("data_step"), step.number);
+        stepTx.commit();
+        ++report.stepsRun;
+    }
+    return report;
+}
+
+}  // namespace vd

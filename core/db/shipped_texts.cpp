@@ -1,0 +1,175 @@
+#include "core/db/shipped_texts.h"
+
+#include "core/base/app_paths.h"
+#include "core/db/dialect.h"
+#include "core/db/schema.h"
+#include "core/db/sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace vd {
+
+QString shippedDataFolder() {
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString exe = QCoreApplication::applicationDirPath();
+        candidates << exe + QStringLiteral("/data") << exe + QStringLiteral("/../share/veldesk/data");
+    }
+    candidates << QStringLiteral(VELDESK_SOURCE_DIR "/data");
+    for (const QString& c : candidates)
+        if (QFile::exists(c + QStringLiteral("/captions.tsv"))) return QDir::cleanPath(c) + QLatin1Char('/');
+    return QDir::cleanPath(candidates.last()) + QLatin1Char('/');
+}
+
+QString unescapeTsvCell(const QString& cell) {
+    if (!cell.contains(QLatin1Char('\\'))) return cell;
+    QString out;
+    out.reserve(cell.size());
+    for (int i = 0; i < cell.size(); ++i) {
+        const QChar c = cell.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < cell.size()) {
+            const QChar n = cell.at(++i);
+            if (n == QLatin1Char('t')) out += QLatin1Char('\t');
+            else if (n == QLatin1Char('n')) out += QLatin1Char('\n');
+            else out += n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString escapeTsvCell(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    out.remove(QLatin1Char('\r'));
+    return out;
+}
+
+TsvTable readTsvFile(const QString& path) {
+    TsvTable t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return t;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    bool header = true;
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.isEmpty()) continue;
+        QStringList cells = line.split(QLatin1Char('\t'));
+        if (header) {
+            for (QString& c : cells) c = c.trimmed();
+            t.columns = cells;
+            header = false;
+            continue;
+        }
+        while (cells.size() < t.columns.size()) cells << QString();
+        if (cells.size() > t.columns.size()) cells = cells.mid(0, t.columns.size());
+        for (QString& c : cells) c = unescapeTsvCell(c);
+        t.rows.push_back(cells);
+    }
+    return t;
+}
+
+namespace {
+
+ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const TableDef& def, const TsvTable& tsv) {
+    ShippedTextsReport report;
+    const int idCol = tsv.columns.indexOf(QStringLiteral("ID"));
+    if (idCol < 0) return report;
+    // The shipped columns that the table declares, by their declared spelling.
+    QList<int> cols;
+    QStringList names;
+    for (int i = 0; i < tsv.columns.size(); ++i) {
+        if (i == idCol) continue;
+        if (const ColumnDef* c = def.column(tsv.columns.at(i))) {
+            cols << i;
+            names << c->name;
+        }
+    }
+    // What the database holds: the numbers and, per number, which columns have no text.
+    QHash<int, QSet<QString>> nullColumns;
+    {
+        QStringList select{QStringLiteral("ID")};
+        for (const QString& n : names) select << dialect.ident(n);
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), dialect.ident(def.name)));
+        while (q.next()) {
+            if (q.value(0).isNull()) continue;
+            QSet<QString>& nulls = nullColumns[int(std::llround(q.value(0).toDouble()))];
+            for (int i = 0; i < names.size(); ++i)
+                if (q.value(i + 1).isNull()) nulls.insert(names.at(i));
+        }
+    }
+
+    QStringList insertCols{dialect.ident(QStringLiteral("ID"))};
+    for (const QString& n : names) insertCols << dialect.ident(n);
+    const QString one = QLatin1Char('(') + QStringList(insertCols.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString insertHead = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(dialect.ident(def.name), insertCols.join(QStringLiteral(", ")));
+    // Rows go in groups, which keeps the number of round trips small on a server.
+    constexpr int kBatch = 50;
+    QVariantList params;
+    int inBatch = 0;
+    auto flush = [&] {
+        if (inBatch == 0) return;
+        QStringList values;
+        for (int i = 0; i < inBatch; ++i) values << one;
+        execSql(db, insertHead + values.join(QStringLiteral(", ")), params);
+        params.clear();
+        inBatch = 0;
+    };
+    QSet<int> seen;
+    for (const QStringList& row : tsv.rows) {
+        bool ok = false;
+        const int id = row.at(idCol).trimmed().toInt(&ok);
+        if (!ok || seen.contains(id)) continue;
+        seen.insert(id);
+        auto existing = nullColumns.constFind(id);
+        if (existing == nullColumns.constEnd()) {
+            params << id;
+            for (int c : cols) params << (row.at(c).isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.at(c)));
+            ++report.rowsInserted;
+            if (++inBatch == kBatch) flush();
+            continue;
+        }
+        for (int i = 0; i < cols.size(); ++i) {
+            const QString& text = row.at(cols.at(i));
+            if (text.isEmpty() || !existing->contains(names.at(i))) continue;
+            execSql(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND %2 IS NULL").arg(dialect.ident(def.name), dialect.ident(names.at(i))),
+                    {text, id});
+            ++report.textsFilled;
+        }
+    }
+    flush();
+    return report;
+}
+
+}  // namespace
+
+ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
+                                    const QString& folder) {
+    static const struct { const char* file; const char* table; } files[] = {
+        {"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"}};
+    ShippedTextsReport total;
+    Transaction tx(db);
+    for (const auto& f : files) {
+        const TableDef* def = catalogue.table(QString::fromUtf8(f.table));
+        if (!def || def->scratch) continue;
+        const TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(f.file));
+        if (tsv.rows.empty()) continue;
+        const ShippedTextsReport r = loadOne(db, dialect, *def, tsv);
+        total.rowsInserted += r.rowsInserted;
+        total.textsFilled += r.textsFilled;
+    }
+    tx.commit();
+    return total;
+}
+
+}  // namespace vd

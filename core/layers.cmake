@@ -1,0 +1,23 @@
+# The layers of core/, lowest first, and what each may use. A layer's files include headers of
+# their own layer and of the layers named here, never of a subsystem (members/, pos/, ...).
+set(VELDESK_CORE_LAYERS base db texts settings users frame)
+
+# Money, dates, text routines, Windows-1252, the ini file, paths, start-up options, languages.
+set(VELDESK_LAYER_base_DEPENDS)
+set(VELDESK_LAYER_base_LINKS Qt6::Core)
+# Statements, the dialect, the schema and its builder, the data module, table handles, rows,
+# number series, the shipped rows of the texts tables.
+set(VELDESK_LAYER_db_DEPENDS base)
+set(VELDESK_LAYER_db_LINKS veldesk_catalogue veldesk_platform Qt6::Sql)
+# Captions, messages and the look-ups of names by number.
+set(VELDESK_LAYER_texts_DEPENDS base db)
+set(VELDESK_LAYER_texts_LINKS)
+# The workstation settings of VLINI.INI.
+set(VELDESK_LAYER_settings_DEPENDS base db texts)
+set(VELDESK_LAYER_settings_LINKS veldesk_platform)
+# The current user, rights, the users' write path and the login.
+set(VELDESK_LAYER_users_DEPENDS base db texts settings)
+set(VELDESK_LAYER_users_LINKS veldesk_platform)
+# The main window's rules and texts, edit state, backup, shared checks, frame modules.
+set(VELDESK_LAYER_frame_DEPENDS base db texts settings users)
+set(VELDESK_LAYER_frame_LINKS Qt6::Gui Qt6::Network)

@@ -1,0 +1,31 @@
+#include "core/texts/lookups.h"
+
+#include "core/texts/captions.h"
+#include "core/db/data_module.h"
+#include "core/base/languages.h"
+#include "core/db/sql.h"
+
+namespace vd {
+
+QString GetUserNameByNumber(const TData& data, int userNumber) {
+    return scalar(data.database(), QStringLiteral("SELECT Name FROM Users WHERE Number = ?"), {userNumber}).toString();
+}
+
+QString GetPayMethodName(const TData& data, int method) {
+    switch (method) {
+    case 1: return GetCaption(142);
+    case 2: return GetCaption(129);
+    case 3: return GetCaption(130);
+    case 777: return GetCaption(1135);
+    default:
+        return scalar(data.database(), QStringLiteral("SELECT Name FROM PaymentMethods WHERE ID = ?"), {method}).toString();
+    }
+}
+
+int GetLanguageIndex() { return languageIndexOf(currentLanguage()); }
+
+bool IsNotHoliday(const TData& data, const QDate& date) {
+    return !scalar(data.database(), QStringLiteral("SELECT 1 FROM holidays WHERE Dt = ?"), {date}).isValid();
+}
+
+}  // namespace vd

@@ -1,0 +1,10 @@
+#include "core/users/current_user.h"
+
+namespace vd {
+
+TUser& CurrentUser() {
+    static TUser user;
+    return user;
+}
+
+}  // namespace vd

@@ -1,0 +1,139 @@
+#pragma once
+// The login: who is logging in (service passwords, table login, staff card, swipe, code),
+// filling the current user, the jobs that run at each login, where the program goes next, and
+// program end. The login dialog (core/ui/login_form.h) is a thin form over this.
+#include "core/users/current_user.h"
+#include "core/base/startup_options.h"
+#include "core/users/users.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vd {
+
+class IniFile;
+class TData;
+
+// The three service logins open fixed users that have no row in Users. Their passwords are
+// settings of the installation, kept only as one-way hashes of the upper-cased password:
+// section "ServiceLogins" of the workstation's ini file (keys Password1, Password2, Password3,
+// DisplayName2, SupportMarker), each key falling back to the installation's defaults shipped
+// as service_logins.ini in the data folder of the program. An empty password setting switches
+// that login off.
+struct ServiceLogins {
+    QString passwordHash[3];
+    QString secondDisplayName;
+    int supportMarker = 0;  // Users.LeftAlign equal to it (and not 0) makes a service user
+
+    static ServiceLogins load(const IniFile& workstation, const IniFile& shippedDefaults);
+    // From the workstation's ini file and the shipped defaults.
+    static ServiceLogins installation();
+    // 1..3: the service login that the typed password opens; 0 for none.
+    int match(const QString& typedPassword) const;
+    // A new password for service login n (1..3), stored as its hash.
+    static void storePassword(IniFile& ini, int n, const QString& password);
+};
+const ServiceLogins& serviceLogins();
+void setServiceLogins(const ServiceLogins& logins);
+
+// A swiped magnetic track: the digits from the last ';' (the first character when there is
+// none) up to the first character at position 4 or later that is not a digit. 0 when there are
+// no digits: ";0012345?" gives 12345, "%B123;999?" gives 0.
+int ParseSwipeCode(const QString& text);
+
+// Collects the bytes of the swipe port; a line feed ends a code.
+class SwipeBuffer {
+public:
+    // The parsed code when `bytes` completed a swipe (the buffer is then emptied), else nothing.
+    std::optional<int> feed(const QByteArray& bytes);
+    QByteArray pending() const { return buffer_; }
+
+private:
+    QByteArray buffer_;
+};
+
+// What happens after a successful login.
+enum class LoginRoute { MainWindow, Terminal, Cash };
+
+// Where a terminal start goes: "C" and "X" the self check-in, "RES" and "Y" the client
+// reservation kiosk, "SUNB" the sun-bed kiosk; the self check-in for anything else.
+enum class TerminalScreen { SelfCheckin, ReservationKiosk, SunbedKiosk };
+TerminalScreen terminalScreenFor(const QString& firstParameter);
+
+// The parts of a login that belong to screens and subsystems built elsewhere. Each is
+// optional; one that is not there is passed over (the screens say so where the user asked
+// for them).
+struct LoginHooks {
+    std::function<void()> ensureTokenPayMethod;           // at every login
+    // The main window's part of every login: the current member, the terminal-mode flag, the
+    // module visibility, the page-change handler, the serial reader ports.
+    std::function<void(bool terminal)> prepareMainWindow;
+    std::function<void(bool terminal)> onceOnlyCorrections;  // at every login, terminals too
+    std::function<void()> normalLoginJobs;                // once-only jobs of a normal login
+    std::function<void()> queueDailyReminders;            // setting Reminder
+    std::function<void()> ensureCashSession;              // CashOpenLogin or "Cash", with a point of sale
+    std::function<bool(TerminalScreen)> openTerminalScreen;  // false: not available
+    std::function<bool()> openCashRegister;               // false: not available
+    std::function<bool()> repairContractReservations;     // "cf"; false: not available
+    std::function<void()> programEnd;                     // support agent, companion programs
+};
+LoginHooks& loginHooks();
+
+struct LoginAttempt {
+    bool ok = false;
+    int message = 0;          // a refusal's message number; 0 for both fields empty
+    int serviceLogin = 0;     // 1..3 for a service login
+};
+
+class LoginController {
+public:
+    LoginController(TData& data, StartupOptions options);
+
+    const StartupOptions& options() const { return options_; }
+    bool contractRepairStart() const { return options_.contractRepair; }
+
+    // Service logins, then the table login. Fills CurrentUser() on success. Both fields empty
+    // (after trimming): refused without a message; a wrong user or password: message 500.
+    // A row that still held its password in the clear gets the hash on a successful login.
+    // A terminal login (`terminal`) takes a service password too, and otherwise goes on with
+    // the current user as it is.
+    LoginAttempt checkCredentials(const QString& userName, const QString& password, bool terminal = false);
+    // Staff card, swipe and code logins: the user is known without a password.
+    std::optional<UserRecord> userForStaffCard(const QByteArray& cardBytes);
+    std::optional<UserRecord> userForSwipe(int code);
+    std::optional<UserRecord> userForCode(const QString& code);
+    void fillFromUser(const UserRecord& user);
+
+    // The jobs of every login, terminals included: payment method 6 (loyalty points), the
+    // token payment method, the once-only corrections.
+    void runLoginJobs(bool terminal);
+    // A terminal login: level 1.
+    void applyTerminalLogin();
+    // Where the login goes next.
+    LoginRoute route(bool terminal) const;
+    // The further jobs of a normal (not terminal) login.
+    void runNormalLoginJobs();
+
+    // At start, before anybody logs in: the program folders, the version number in the club
+    // record, the day points and this workstation's support row with its ini copy.
+    void prepareAtStart();
+    bool dayPointsDefined() const { return dayPointsDefined_; }
+    // At program end: the planner scale goes back to the ini file, the current user is freed.
+    void programEnd();
+
+private:
+    TData& data_;
+    StartupOptions options_;
+    bool dayPointsDefined_ = false;
+};
+
+// Makes sure the payment method of type 6 exists (named by caption 1442).
+void EnsureLoyaltyPayMethod(TData& data);
+// This workstation's row in SuppComp, with the ini file's text (secrets in protected form).
+void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText);
+// The program's version text in the club record.
+void StoreVersionNumber(TData& data, const QString& version);
+
+}  // namespace vd

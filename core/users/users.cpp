@@ -1,0 +1,272 @@
+#include "core/users/users.h"
+
+#include "core/db/data_module.h"
+#include "core/users/rights.h"
+#include "core/db/sql.h"
+#include "platform/chip_card.h"
+#include "platform/secret_store.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <sodium.h>
+
+namespace vd {
+
+namespace {
+bool g_fastHashing = false;
+
+const char* kUserColumns =
+    "Number, UserName, Name, Password, AccessLevel, ManageItem, ManageItem1, Coach, MultBooking, Color, "
+    "Department, ClubTS, Email, MinutesStep, Columns, AstartTime, AEndTime, AgendaAccess, Support, "
+    "PasswordSupport, LeftAlign, code";
+
+UserRecord fromQuery(const QSqlQuery& q) {
+    UserRecord u;
+    u.Number = q.value(0).toInt();
+    u.UserName = q.value(1).toString();
+    u.Name = q.value(2).toString();
+    u.Password = q.value(3).toString();
+    u.AccessLevel = q.value(4).toInt();
+    u.ManageItem = q.value(5).toString();
+    u.ManageItem1 = q.value(6).toString();
+    u.Coach = q.value(7).toBool();
+    u.MultBooking = q.value(8).toBool();
+    u.Color = q.value(9).toInt();
+    u.Department = q.value(10).toInt();
+    u.ClubTS = q.value(11).toInt();
+    u.Email = q.value(12).toString();
+    u.MinutesStep = q.value(13).toInt();
+    u.Columns = q.value(14).toInt();
+    u.AstartTime = q.value(15).toTime();
+    u.AEndTime = q.value(16).toTime();
+    u.AgendaAccess = q.value(17).toInt();
+    u.Support = q.value(18).toInt();
+    u.PasswordSupport = SecretStore::installation().unprotectOrPlain(q.value(19).toString());
+    u.LeftAlign = q.value(20).toInt();
+    u.code = q.value(21).toString();
+    return u;
+}
+
+QVariant timeOrNull(const QTime& t) { return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QTime)); }
+}  // namespace
+
+void setFastPasswordHashing(bool fast) { g_fastHashing = fast; }
+
+QString hashPassword(const QString& password) {
+    if (sodium_init() < 0) qFatal("libsodium could not be initialised");
+    const QByteArray pw = password.toUpper().toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    const unsigned long long ops = g_fastHashing ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = g_fastHashing ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, pw.constData(), pw.size(), ops, mem) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return QString::fromLatin1(out);
+}
+
+bool isPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+
+PasswordMatch matchPassword(const QString& stored, const QString& typed) {
+    if (stored.isEmpty() || typed.isEmpty()) return PasswordMatch::None;
+    if (isPasswordHash(stored)) {
+        if (sodium_init() < 0) return PasswordMatch::None;
+        const QByteArray hash = stored.toLatin1();
+        const QByteArray pw = typed.toUpper().toUtf8();
+        return crypto_pwhash_str_verify(hash.constData(), pw.constData(), pw.size()) == 0 ? PasswordMatch::Hash
+                                                                                           : PasswordMatch::None;
+    }
+    return stored.compare(typed, Qt::CaseInsensitive) == 0 ? PasswordMatch::Plain : PasswordMatch::None;
+}
+
+QByteArray staffCardBytes(quint16 userNumber) {
+    QByteArray b(kStaffCardLength, '\0');
+    b[0] = 8;
+    b[1] = 5;
+    b[2] = 2;
+    b[3] = 4;
+    b[4] = char(userNumber & 0xFF);
+    b[5] = char(userNumber >> 8);
+    return b;
+}
+
+std::optional<quint16> staffCardUserNumber(const QByteArray& bytes) {
+    if (bytes.size() < kStaffCardLength) return std::nullopt;
+    if (bytes[0] != 8 || bytes[1] != 5 || bytes[2] != 2 || bytes[3] != 4) return std::nullopt;
+    return quint16(quint8(bytes[4]) + 256 * quint8(bytes[5]));
+}
+
+std::optional<UserRecord> findUserByNumber(TData& data, int number) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1 FROM Users WHERE Number = ?").arg(QLatin1String(kUserColumns)),
+                          {number});
+    if (!q.next()) return std::nullopt;
+    return fromQuery(q);
+}
+
+std::optional<UserRecord> findUserByCode(TData& data, const QString& code) {
+    if (code.isEmpty()) return std::nullopt;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1 FROM Users WHERE code = ? ORDER BY Number").arg(QLatin1String(kUserColumns)), {code});
+    if (!q.next()) return std::nullopt;
+    return fromQuery(q);
+}
+
+std::vector<UserRecord> listUsers(TData& data, int scope, int department) {
+    std::vector<UserRecord> out;
+    QString sql = QStringLiteral("SELECT %1 FROM Users").arg(QLatin1String(kUserColumns));
+    QVariantList params;
+    if (scope == 1) {
+        sql += QStringLiteral(" WHERE Department = ?");
+        params << department;
+    }
+    sql += QStringLiteral(" ORDER BY Name, Number");
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) out.push_back(fromQuery(q));
+    return out;
+}
+
+QList<int> userActivityGroups(TData& data, int number) {
+    QList<int> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT BookID FROM UserActivities WHERE UserID = ? ORDER BY BookID"), {number});
+    while (q.next()) out << q.value(0).toInt();
+    return out;
+}
+
+UserRecord newUserRecord(TData& data) {
+    UserRecord u;
+    u.Number = data.GetNextTableNumber(QStringLiteral("Users"));
+    u.Coach = false;
+    u.MultBooking = false;
+    u.ClubTS = data.registrationRowId();
+    return u;
+}
+
+namespace {
+bool emailFitsSupport(const QString& email) {
+    return email.size() >= 6 && email.contains(QLatin1Char('@')) && email.contains(QLatin1Char('.'));
+}
+}  // namespace
+
+UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, int computerNumber, int supportMarker,
+                        SecretStore& secrets) {
+    UserSaveResult result;
+    const UserRecord& in = edit.row;
+    QSqlDatabase db = data.database();
+
+    if (in.UserName.trimmed().isEmpty()) {
+        result.message = 4;
+        result.focus = UserField::UserName;
+        return result;
+    }
+    std::optional<UserRecord> stored = edit.isNew ? std::nullopt : findUserByNumber(data, in.Number);
+    const bool editingExisting = stored.has_value();
+    QString password = editingExisting ? stored->Password : QString();
+    if (edit.passwordEdit.trimmed().isEmpty()) {
+        if (password.isEmpty()) {
+            result.message = 5;
+            result.focus = UserField::Password;
+            return result;
+        }
+    } else {
+        password = hashPassword(edit.passwordEdit);
+    }
+    if (!MayManageLevel(actor, in.AccessLevel) || (editingExisting && !MayManageLevel(actor, stored->AccessLevel))) {
+        result.message = 6;
+        result.focus = UserField::AccessLevel;
+        return result;
+    }
+    const bool newSupport = in.Support > 0 && !edit.supportCheckedAtOpen;
+    if (newSupport) {
+        if (!emailFitsSupport(in.Email)) {
+            result.message = 367;
+            result.focus = UserField::Email;
+            return result;
+        }
+        if (in.PasswordSupport.trimmed().size() < 5) {
+            result.message = 368;
+            result.focus = UserField::SupportPassword;
+            return result;
+        }
+        const int others = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Users WHERE Support > 0 AND Number <> ?"),
+                                  {in.Number}).toInt();
+        if (others >= 3) {
+            result.message = 369;
+            result.focus = UserField::Support;
+            return result;
+        }
+    }
+
+    // Nobody hands out, or takes away, a right he does not hold himself.
+    const QString rightsBefore = editingExisting ? effectiveRights(stored->ManageItem) : NoRightsString();
+    const QString manageBefore =
+        editingExisting ? effectiveManagementRights(stored->ManageItem1, stored->AccessLevel) : NoRightsString();
+    const QString rights = limitGrantedRights(actor, rightsBefore, in.ManageItem);
+    const QString manage = limitGrantedManagementRights(actor, manageBefore, in.ManageItem1);
+    int leftAlign = editingExisting ? stored->LeftAlign : in.LeftAlign;
+    if (edit.masterMode && edit.serviceUserBox) leftAlign = supportMarker;
+    const QString supportPassword = in.PasswordSupport.isEmpty() ? QString() : secrets.protect(in.PasswordSupport);
+
+    Transaction tx(db);
+    int number = in.Number;
+    if (!editingExisting) {
+        // The number chosen when the row was made may have been taken since by another desk.
+        if (number <= 0 || scalar(db, QStringLiteral("SELECT 1 FROM Users WHERE Number = ?"), {number}).isValid())
+            number = data.GetNextTableNumber(QStringLiteral("Users"));
+        execSql(db, QStringLiteral("INSERT INTO Users (Number) VALUES (?)"), {number});
+    }
+    execSql(db, QStringLiteral(
+                    "UPDATE Users SET UserName = ?, Name = ?, Password = ?, AccessLevel = ?, ManageItem = ?, ManageItem1 = ?, "
+                    "Coach = ?, MultBooking = ?, Color = ?, Department = ?, ClubTS = ?, Email = ?, MinutesStep = ?, "
+                    "Columns = ?, AstartTime = ?, AEndTime = ?, AgendaAccess = ?, Support = ?, PasswordSupport = ?, "
+                    "LeftAlign = ?, code = ? WHERE Number = ?"),
+            {in.UserName.trimmed(), in.Name, password, in.AccessLevel, rights, manage, in.Coach, in.MultBooking, in.Color,
+             in.Department, in.ClubTS, in.Email, in.MinutesStep, in.Columns, timeOrNull(in.AstartTime),
+             timeOrNull(in.AEndTime), in.AgendaAccess, in.Support > 0 ? 1 : 0, supportPassword, leftAlign, in.code, number});
+    if (newSupport) {
+        execSql(db, QStringLiteral("INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (?, ?, ?, ?)"),
+                {102, number, QDateTime::currentDateTime(), computerNumber});
+        result.uploadQueued = true;
+    }
+    if (edit.activitiesChanged) {
+        execSql(db, QStringLiteral("DELETE FROM UserActivities WHERE UserID = ?"), {number});
+        for (int group : edit.activityGroups)
+            execSql(db, QStringLiteral("INSERT INTO UserActivities (UserID, BookID) VALUES (?, ?)"), {number, group});
+    }
+    tx.commit();
+    data.notifyChanged(QStringLiteral("Users"));
+    if (newSupport) data.notifyChanged(QStringLiteral("uploadtasks"));
+    result.number = number;
+    return result;
+}
+
+int deleteUser(TData& data, const TUser& actor, int number) {
+    std::optional<UserRecord> u = findUserByNumber(data, number);
+    if (!u) return 0;
+    if (!MayManageLevel(actor, u->AccessLevel)) return 3;
+    QSqlDatabase db = data.database();
+    Transaction tx(db);
+    // A later user may get the same number again: he must not inherit these rows.
+    execSql(db, QStringLiteral("DELETE FROM UserActivities WHERE UserID = ?"), {number});
+    execSql(db, QStringLiteral("DELETE FROM Users WHERE Number = ?"), {number});
+    tx.commit();
+    data.notifyChanged(QStringLiteral("Users"));
+    return 0;
+}
+
+int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* reader) {
+    if (!MayManageLevel(actor, user.AccessLevel)) return 47;
+    if (!reader) return 0;
+    const bool ok = reader->write(kStaffCardOffset, staffCardBytes(quint16(user.Number)));
+    if (reader->isPcsc()) reader->shutdown();
+    return ok ? 0 : 502;
+}
+
+void upgradeStoredPassword(TData& data, int number, const QString& typedPassword) {
+    execSql(data.database(), QStringLiteral("UPDATE Users SET Password = ? WHERE Number = ?"),
+            {hashPassword(typedPassword), number});
+}
+
+void clearUserCode(TData& data, int number) {
+    execSql(data.database(), QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {QString(), number});
+    data.notifyChanged(QStringLiteral("Users"));
+}
+
+}  // namespace vd

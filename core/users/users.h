@@ -1,0 +1,119 @@
+#pragma once
+// Staff users: the one write path of the table Users (with its detail UserActivities), the
+// password scheme that the login checks, and the staff chip card.
+#include "core/users/current_user.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class ChipCardReader;
+class SecretStore;
+class TData;
+
+// Passwords are kept as salted one-way hashes (libsodium's crypto_pwhash_str) of the
+// upper-cased password text, so a password matches without regard to case.
+QString hashPassword(const QString& password);
+bool isPasswordHash(const QString& stored);
+enum class PasswordMatch { None, Hash, Plain };
+// Rows of older data hold the password in the clear: such a row matches when the texts are
+// equal without regard to case. An empty stored password never matches.
+PasswordMatch matchPassword(const QString& stored, const QString& typed);
+// Tests only: the smallest hashing cost, so that a test can hash many passwords quickly.
+void setFastPasswordHashing(bool fast);
+
+// The staff card: 6 bytes at byte 2042 of a memory card: 8, 5, 2, 4, then the user number
+// as 16 bits, low byte first.
+constexpr int kStaffCardOffset = 2042;
+constexpr int kStaffCardLength = 6;
+QByteArray staffCardBytes(quint16 userNumber);
+// The user number of a staff card; nothing when the bytes are not a staff card.
+std::optional<quint16> staffCardUserNumber(const QByteArray& bytes);
+
+struct UserRecord {
+    int Number = 0;
+    QString UserName;
+    QString Name;
+    QString Password;  // as stored: a hash (or, in older data, the plain text)
+    int AccessLevel = 0;
+    QString ManageItem;
+    QString ManageItem1;
+    bool Coach = false;
+    bool MultBooking = false;
+    int Color = 0;
+    int Department = 0;
+    int ClubTS = 0;
+    QString Email;
+    int MinutesStep = 0;
+    int Columns = 0;
+    QTime AstartTime;
+    QTime AEndTime;
+    int AgendaAccess = 0;
+    int Support = 0;
+    QString PasswordSupport;  // in the clear in memory; stored protected
+    int LeftAlign = 0;
+    QString code;
+};
+
+std::optional<UserRecord> findUserByNumber(TData& data, int number);
+// Users.code equal to the code (exact); an empty code finds nobody.
+std::optional<UserRecord> findUserByCode(TData& data, const QString& code);
+// Every user, by name; scope 1 keeps the users of one department.
+std::vector<UserRecord> listUsers(TData& data, int scope = 2, int department = 0);
+// The activity groups (BookGroupNames.ID) a user works for.
+QList<int> userActivityGroups(TData& data, int number);
+
+// A new row as the list's New command makes it: the next free number, not a coach, not
+// bookable twice, the club's own registration number.
+UserRecord newUserRecord(TData& data);
+
+// What the user editor hands over when its save command is used.
+struct UserEdit {
+    UserRecord row;                    // the edited values; row.Password is ignored
+    bool isNew = false;
+    QString passwordEdit;              // the typed password; empty keeps the stored one
+    bool supportCheckedAtOpen = false; // the support box was checked when the editor opened
+    bool masterMode = false;
+    bool serviceUserBox = false;       // the "Management" box of the master mode
+    bool activitiesChanged = false;
+    QList<int> activityGroups;
+};
+
+enum class UserField { None, UserName, Password, AccessLevel, Email, SupportPassword, Support };
+
+struct UserSaveResult {
+    int message = 0;  // 0: saved; else the message number of the refusal
+    UserField focus = UserField::None;
+    int number = 0;   // the saved user's number
+    bool uploadQueued = false;
+};
+
+// Saves the user as the editor asks, in one transaction, by the rules of the table:
+// user name required (message 4), a new user needs a password (5), nobody saves a level above
+// his own (6), a newly made support user needs an e-mail address (367), a support password
+// (368) and room among the at most three support users (369). Rights and management rights
+// that `actor` does not hold himself keep their stored value. A newly made support user queues
+// upload task 102 for the support agent.
+UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, int computerNumber,
+                        int supportMarker, SecretStore& secrets);
+
+// Deletes the user and his activity rows; message 3 (and nothing deleted) when his level is
+// above the actor's. 0 when deleted.
+int deleteUser(TData& data, const TUser& actor, int number);
+
+// Writes the staff card of the user through the reader: message 47 when his level is above
+// the actor's, 502 when the card cannot be written, 0 when written or when there is no reader.
+int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* reader);
+
+// Removes the link between the user and his card, key or tag.
+void clearUserCode(TData& data, int number);
+// Replaces an older clear-text password of the user by the hash of the password he just typed.
+void upgradeStoredPassword(TData& data, int number, const QString& typedPassword);
+
+}  // namespace vd
