@@ -51,6 +51,13 @@ int pageOfCommand(const QString& command) {
     return -1;
 }
 
+const QStringList& generalSettingsCommands() {
+    static const QStringList items = names(
+        "gsGeneral gsMembers gsCheckin gsBankFile gsInscr gsCash gsCompany gsKRB gsProducts gsMailing gsMulticlub "
+        "gsLockers gsExports gsPoints Inetmod1");
+    return items;
+}
+
 const std::vector<HotScreenPanel>& hotScreenPanels() {
     static const std::vector<HotScreenPanel> panels = {
         {1, "pnCashReg", "CashRegistry2"},
@@ -280,6 +287,18 @@ bool hasAgendaModeGroups(TData& data) {
     const QVariant v = scalar(data.database(),
                               data.dialect().limit(QStringLiteral("SELECT ID FROM BookGroupNames WHERE AgendaMode = true"), 1));
     return v.isValid();
+}
+
+int clubCountryCode(TData& data) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"),
+                              {data.registrationRowId()});
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
+
+int memberNativeLanguage(TData& data, int memberNumber) {
+    if (memberNumber <= 0) return -1;
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT NativeLang FROM Members WHERE Number = ?"), {memberNumber});
+    return v.isValid() && !v.isNull() ? v.toInt() : -1;
 }
 
 std::optional<int> memberNavigationTarget(TData& data, int current, RecordMove move) {

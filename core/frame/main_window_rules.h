@@ -44,6 +44,10 @@ const std::vector<MainPageInfo>& mainPages();
 int pageOfPanel(const QString& panel);
 int pageOfCommand(const QString& command);
 
+// The commands of the general settings menu, in the order of the settings form's pages: each
+// opens the form on its page (the item's Tag is its index here).
+const QStringList& generalSettingsCommands();
+
 // One launch panel of the hot-screen bar and the checkable menu item (its Tag) that shows it.
 struct HotScreenPanel {
     int tag;
@@ -132,6 +136,13 @@ std::vector<MenuEntry> doorMenuEntries(TData& data);
 std::vector<MenuEntry> departmentMenuEntries(TData& data);
 // At least one booking group is shown on the agenda-mode planner.
 bool hasAgendaModeGroups(TData& data);
+
+// The club's country code (Registration.CountryCode of the registration row); 0 when the row
+// or the code is missing.
+int clubCountryCode(TData& data);
+// The language a member reads (Members.NativeLang, an index of the languages); -1 when the
+// member or his language is unknown.
+int memberNativeLanguage(TData& data, int memberNumber);
 
 // The record navigator of the member page: the member to move to from `current`.
 enum class RecordMove { First, Prior, Next, Last };

@@ -1,7 +1,6 @@
 #include "core/frame/shared_checks.h"
 
 #include "core/base/app_paths.h"
-#include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/db/sql.h"
@@ -26,34 +25,6 @@ int reindexReminderMessage(const QDateTime& lastReindex, const QDateTime& now) {
     if (!lastReindex.isValid()) return kReindexReminderMessage;
     const CalendarSpan s = calendarDifference(lastReindex.date(), now.date());
     return (s.days > 2 || s.months > 0 || s.years > 0) ? kReindexReminderMessage : 0;
-}
-
-std::optional<int> EnsureTokenPayMethod(TData& data, bool useTokenSystem) {
-    if (!useTokenSystem) return std::nullopt;
-    QSqlDatabase db = data.database();
-    if (scalar(db, QStringLiteral("SELECT ID FROM PaymentMethods WHERE Type = ?"), {kTokenPayMethodType}).isValid())
-        return std::nullopt;
-    // The stored name is the caption's text itself, without a caption-debugging prefix.
-    const QString name = lookupText(TextTable::Captions, 1818, currentLanguage()).value_or(QString());
-    execSql(db,
-                          QStringLiteral("INSERT INTO PaymentMethods (Type, Name, SubsFromMain, deleted, ClosePayScreen, "
-                                         "PrintTicket, GivePoints) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {kTokenPayMethodType, name, true, false, true, false, false});
-    const QVariant id = scalar(db, QStringLiteral("SELECT MAX(ID) FROM PaymentMethods WHERE Type = ?"), {kTokenPayMethodType});
-    data.notifyChanged(QStringLiteral("PaymentMethods"));
-    return id.toInt();
-}
-
-int AddVisitDetail(TData& data, int visitId, int subscrId, int vType, int resId, const QTime& now) {
-    QSqlDatabase db = data.database();
-    if (visitId <= 0 || !scalar(db, QStringLiteral("SELECT ID FROM Visits WHERE ID = ?"), {visitId}).isValid())
-        throw DbError(QStringLiteral("There is no visit %1 for the visit detail.").arg(visitId));
-    const QVariant nullInt{QMetaType(QMetaType::Int)};
-    execSql(db, QStringLiteral("INSERT INTO VisitDetails (VisitID, VTime, VType, SubscrID, ResID) VALUES (?, ?, ?, ?, ?)"),
-            {visitId, now, vType, subscrId > 0 ? QVariant(subscrId) : nullInt, resId > 0 ? QVariant(resId) : nullInt});
-    const int id = scalar(db, QStringLiteral("SELECT MAX(ID) FROM VisitDetails WHERE VisitID = ?"), {visitId}).toInt();
-    data.notifyChanged(QStringLiteral("VisitDetails"));
-    return id;
 }
 
 int maskOverviewCode(int code) { return code ^ kOverviewCodeMask; }

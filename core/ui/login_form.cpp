@@ -232,7 +232,7 @@ void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
     if (controller_.contractRepairStart() && !terminating_) {
         lbWait->setText(GetCaption(744));
         QCoreApplication::processEvents();
-        LoginHooks& h = loginHooks();
+        const LoginHooks& h = loginHooks();
         if (!h.repairContractReservations || !h.repairContractReservations()) ShowInfoMessage(501);
         terminating_ = true;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -254,9 +254,9 @@ void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
     if (terminating_) return;  // the program ends when control returns to the event loop
 
     hide();
-    LoginHooks& h = loginHooks();
+    const LoginHooks& h = loginHooks();
     if (terminal) controller_.applyTerminalLogin();
-    if (h.prepareMainWindow) h.prepareMainWindow(terminal);
+    h.run(LoginMoment::MainWindow, terminal);
 
     if (terminal) {
         edPassword->clear();

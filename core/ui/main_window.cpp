@@ -6,6 +6,7 @@
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/base/languages.h"
+#include "core/frame/frame_module.h"
 #include "core/frame/main_window_texts.h"
 #include "core/frame/shared_checks.h"
 #include "core/db/sql.h"
@@ -54,19 +55,17 @@ constexpr int kMessageNoPointOfSale = 35;
 
 QStringList split(const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
-// The commands that open the general settings on one of their pages (the item's Tag).
-const QStringList& generalSettingsItems() {
-    static const QStringList items = split(
-        "gsGeneral gsMembers gsCheckin gsBankFile gsInscr gsCash gsCompany gsKRB gsProducts gsMailing gsMulticlub "
-        "gsLockers gsExports gsPoints Inetmod1");
-    return items;
-}
-
 // Screens that leave the main window for a full-screen kiosk.
 const QStringList& kioskCommands() {
     static const QStringList items = split("atbCheckin Checkin1 atbCliRes Reservation1 atbSunbRes Sunbenchesreservation1");
     return items;
 }
+
+// The launch buttons that run a menu entry of the same screen.
+const std::pair<const char*, const char*> kLaunchButtonCommands[] = {
+    {"atbCashReg", "CashRegistry1"},
+    {"atbCCheckin", "Ccheckin1"},
+};
 
 EditControlKind kindOf(QWidget* w) {
     const bool data = !w->property("DataField").toString().isEmpty();
@@ -163,14 +162,12 @@ TfrmMain::TfrmMain(TData& data, QWidget* parent) : QMainWindow(parent), data_(da
     buildMenus();
     buildToolbars();
     connectCommands();
+    registerFrameCommands();
 
     // The captions of the current member's own language follow the member shown.
     setCurrentMemberLanguageSource([this] {
-        const int number = memberContext_->current();
-        if (number <= 0) return -1;
         try {
-            const QVariant v = scalar(data_.database(), QStringLiteral("SELECT NativeLang FROM Members WHERE Number = ?"), {number});
-            return v.isValid() && !v.isNull() ? v.toInt() : -1;
+            return memberNativeLanguage(data_, memberContext_->current());
         } catch (const DbError&) {
             return -1;
         }
@@ -252,7 +249,7 @@ void TfrmMain::buildMenus() {
     QMenu* msSetup = addMenu(msSettings, QStringLiteral("msSetup"));
     QMenu* msGeneral = addMenu(msSetup, QStringLiteral("msGeneral"));
     int tag = 0;
-    for (const QString& c : generalSettingsItems()) addCommand(c, msGeneral)->setProperty("Tag", tag++);
+    for (const QString& c : generalSettingsCommands()) addCommand(c, msGeneral)->setProperty("Tag", tag++);
     for (const QString& c : split("msUsers msLangs msClubInfo msRegForm msPostCodes mstablesSet msMShip msIdentif gsPrinting "
                                   "gsModules ressettings1 mAdmin"))
         addCommand(c, msSetup);
@@ -501,8 +498,6 @@ bool TfrmMain::showPage(int number) {
     return true;
 }
 
-void TfrmMain::pageCommand(int number) { showPage(number); }
-
 void TfrmMain::navigationBarChanged(int number) {
     if (navigationLock_) return;
     // A click on the panel that is already active changes nothing and is not counted.
@@ -551,7 +546,12 @@ QAction* TfrmMain::command(const QString& name) const {
     return nullptr;
 }
 
-void TfrmMain::setCommandHandler(const QString& name, CommandHandler handler) { handlers_.insert(name, std::move(handler)); }
+void TfrmMain::setCommandHandler(const QString& name, CommandHandler handler) { commands_.setHandler(name, std::move(handler)); }
+
+void TfrmMain::installModule(FrameModule& module, AppContext& context) {
+    module.install(context);
+    module.installWindow(*this, context);
+}
 
 void TfrmMain::runCommand(const QString& name) {
     if (QAction* a = command(name)) {
@@ -566,104 +566,69 @@ void TfrmMain::runCommand(const QString& name) {
 }
 
 bool TfrmMain::runHandler(const QString& name) {
-    auto h = handlers_.constFind(name);
-    if (h == handlers_.constEnd() || !*h) {
-        ShowInfoMessage(kMessageNotAvailable);
-        return false;
-    }
-    (*h)();
-    return true;
+    const CommandTable::Outcome outcome = commands_.run(name);
+    if (outcome == CommandTable::Outcome::NotAvailable) ShowInfoMessage(kMessageNotAvailable);
+    return outcome == CommandTable::Outcome::Done;
 }
 
-void TfrmMain::onCommand(const QString& name) {
-    const int p = pageOfCommand(name);
-    if (p >= 0) {
-        pageCommand(p);
-        return;
+void TfrmMain::onCommand(const QString& name) { runHandler(name); }
+
+void TfrmMain::registerFrameCommands() {
+    for (const MainPageInfo& info : mainPages()) {
+        const int number = info.number;
+        commands_.setHandler(info.command, [this, number] { showPage(number); });
     }
     for (const HotScreenPanel& hp : hotScreenPanels()) {
-        if (hp.menuItem == name) {
-            toggleHotScreen(name);
-            return;
-        }
+        const QString item = hp.menuItem;
+        commands_.setHandler(item, [this, item] { toggleHotScreen(item); });
     }
-    if (name == QLatin1String("HotButtonspanel1")) {
-        toggleHotScreen(name);
-        return;
-    }
-    if (name == QLatin1String("sbExit")) return exitCommand(false);
-    if (name == QLatin1String("mChangeUser")) return exitCommand(true);
-    if (name == QLatin1String("CashRegistry1") || name == QLatin1String("atbCashReg")) return cashRegisterLauncher();
-    if (name == QLatin1String("Ccheckin1") || name == QLatin1String("atbCCheckin")) return turnstileLauncher();
-    if (kioskCommands().contains(name)) return launcher(name);
-    if (name == QLatin1String("bbOpen") || name == QLatin1String("bbOpenDoor1") || name == QLatin1String("bbOpenDoor2") ||
-        name == QLatin1String("AdvToolButton12")) {
-        FillDoorMenu();
-        popupDoors->popup(QCursor::pos());
-        return;
-    }
-    if (name == QLatin1String("btDep")) {
+    commands_.setHandler(QStringLiteral("HotButtonspanel1"), [this] { toggleHotScreen(QStringLiteral("HotButtonspanel1")); });
+    commands_.setHandler(QStringLiteral("sbExit"), [this] { exitCommand(false); });
+    commands_.setHandler(QStringLiteral("mChangeUser"), [this] { exitCommand(true); });
+    for (const QString& door : split("bbOpen bbOpenDoor1 bbOpenDoor2 AdvToolButton12"))
+        commands_.setHandler(door, [this] { showDoorMenu(); });
+    commands_.setHandler(QStringLiteral("btDep"), [this] {
         if (auto* dep = findChild<QToolButton*>(QStringLiteral("btDep")); dep && dep->menu()) dep->showMenu();
-        return;
-    }
-    if (name.startsWith(QStringLiteral("gs")) || name.startsWith(QStringLiteral("ms")) || name == QLatin1String("mAdmin") ||
-        name == QLatin1String("Inetmod1") || name == QLatin1String("ressettings1") || name == QLatin1String("mstablesSet"))
-        return settingsCommand(name);
-    runHandler(name);
-}
+    });
 
-void TfrmMain::settingsCommand(const QString& name) {
-    if (!runHandler(name)) return;
+    // The launchers. The cash register and the sun-bed kiosk need a point of sale; back from a
+    // kiosk the members page shows again with its header; back from the cash register the user
+    // box shows who is logged in.
+    for (const auto& [button, menuEntry] : kLaunchButtonCommands)
+        commands_.setAlias(QString::fromLatin1(button), QString::fromLatin1(menuEntry));
+    const auto needsPointOfSale = [] {
+        if (ws().Pos != 0) return true;
+        ShowInfoMessage(kMessageNoPointOfSale);
+        return false;
+    };
+    for (const QString& c : split("CashRegistry1 atbSunbRes Sunbenchesreservation1")) commands_.addBefore(c, needsPointOfSale);
+    commands_.addAfter(QStringLiteral("CashRegistry1"), [this] {
+        const TUser& u = CurrentUser();
+        edUser->setText(u.DisplayName.isEmpty() ? u.Name : u.DisplayName);
+    });
+    for (const QString& kiosk : kioskCommands())
+        commands_.addAfter(kiosk, [this] {
+            showPage(pgClients);
+            ShowMember(memberContext_->current());
+        });
+
     // What follows a settings form that was shown.
-    if (name == QLatin1String("gsModules")) {
+    commands_.addAfter(QStringLiteral("gsModules"), [this] {
         navigationLock_ = true;
         ApplyModuleVisibility();
         navigationLock_ = false;
         if (QAbstractButton* b = navigationButtons_->button(pgClients)) b->setChecked(true);
-    } else if (name == QLatin1String("mAdmin")) {
+    });
+    commands_.addAfter(QStringLiteral("mAdmin"), [this] {
         ApplyModuleVisibility();
         for (QObject* o : componentsNamed(QStringLiteral("tsBody"))) setComponentVisible(o, true);
-    } else if (name == QLatin1String("msRegForm")) {
-        TranslateMainForm();
-    } else if (generalSettingsItems().contains(name)) {
-        try {
-            EnsureTokenPayMethod(data_, ws().UseGetonsSystem);
-        } catch (const DbError&) {
-        }
-    }
+    });
+    commands_.addAfter(QStringLiteral("msRegForm"), [this] { TranslateMainForm(); });
 }
 
-void TfrmMain::launcher(const QString& name) {
-    // The sun-bed kiosk needs a point of sale.
-    if ((name == QLatin1String("atbSunbRes") || name == QLatin1String("Sunbenchesreservation1")) && ws().Pos == 0) {
-        ShowInfoMessage(kMessageNoPointOfSale);
-        return;
-    }
-    if (!runHandler(name)) return;
-    // Back from a kiosk: the members page and its header.
-    pageCommand(pgClients);
-    ShowMember(memberContext_->current());
-}
-
-void TfrmMain::cashRegisterLauncher() {
-    if (ws().Pos == 0) {
-        ShowInfoMessage(kMessageNoPointOfSale);
-        return;
-    }
-    runHandler(QStringLiteral("CashRegistry1"));
-    const TUser& u = CurrentUser();
-    edUser->setText(u.DisplayName.isEmpty() ? u.Name : u.DisplayName);
-}
-
-void TfrmMain::turnstileLauncher() {
-    // The passes of earlier days are not shown again.
-    try {
-        execSql(data_.database(), QStringLiteral("DELETE FROM TgPasses WHERE Visitdate IS NULL OR Visitdate <> ?"),
-                {QDate::currentDate()});
-        data_.notifyChanged(QStringLiteral("TgPasses"));
-    } catch (const DbError&) {
-    }
-    runHandler(QStringLiteral("Ccheckin1"));
+void TfrmMain::showDoorMenu() {
+    FillDoorMenu();
+    popupDoors->popup(QCursor::pos());
 }
 
 void TfrmMain::toggleHotScreen(const QString& item) {
@@ -893,8 +858,7 @@ void TfrmMain::TranslateMainForm() {
     TranslationInputs inputs;
     inputs.bankFile = ws().BankFile;
     try {
-        const int id = data_.registrationRowId();
-        inputs.countryCode = scalar(data_.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"), {id}).toInt();
+        inputs.countryCode = clubCountryCode(data_);
     } catch (const DbError&) {
         inputs.countryCode = 0;
     }
@@ -935,10 +899,9 @@ void TfrmMain::setState(bool edit) {
     const TUser& user = CurrentUser();
     int countryCode = 0;
     try {
-        countryCode = scalar(data_.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"),
-                             {data_.registrationRowId()})
-                          .toInt();
+        countryCode = clubCountryCode(data_);
     } catch (const DbError&) {
+        // Without the club record the identity-card reader is not offered.
     }
     if (edit) {
         for (const QString& b : EditStateComponents::deleteButtons()) each(b, [](QWidget* w) { w->setVisible(true); });
@@ -983,8 +946,7 @@ void TfrmMain::setState(bool edit) {
 void TfrmMain::exitCommand(bool changeUser) {
     changeUser_ = changeUser;
     // The pole display's idle text and the open child windows belong to their subsystems.
-    auto h = handlers_.constFind(QStringLiteral("beforeExit"));
-    if (h != handlers_.constEnd() && *h) (*h)();
+    if (const CommandHandler h = commands_.handler(QStringLiteral("beforeExit"))) h();
     close();
 }
 
@@ -1014,8 +976,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     CloseHooks hooks;
     hooks.confirm = [](int m) { return ConfirmMessage(m); };
     hooks.info = [](int m) { ShowInfoMessage(m); };
-    if (auto h = handlers_.constFind(QStringLiteral("closeCashSession")); h != handlers_.constEnd() && *h)
-        hooks.closeOpenCashSession = *h;
+    if (CommandHandler h = commands_.handler(QStringLiteral("closeCashSession"))) hooks.closeOpenCashSession = std::move(h);
     hooks.storeBackupDate = [](const QDate& day) {
         ws().backupdate = day;
         storeSetting(QStringLiteral("backupdate"));

@@ -4,16 +4,21 @@
 // commands, and the bar of large launch buttons for the full-screen screens. It is created once
 // at start, shown by each login and hidden again when it closes; the login shows after it.
 //
-// Pages and commands of other subsystems plug in:
+// Subsystems plug in through their frame modules (core/frame/frame_module.h), installed from
+// one list by the program:
 //   - setPageContent(page, widget) puts a subsystem's page into the page control;
-//   - setCommandHandler(name, function) gives a command (a menu entry, tool button or launcher,
-//     found by its component name) its screen. A command without a handler says that its
-//     screen is not available yet (message 501);
+//   - commands() is the table of every command (a menu entry, tool button or launcher, found by
+//     its component name): the frame's own commands are in it from the start (pages, hot
+//     screens, exit and change of user, the door menu, the follow-ups of the settings forms,
+//     the point-of-sale check and the return to the members page of the launchers); modules set
+//     the handlers of their screens and add their steps. A command without a handler says that
+//     its screen is not available yet (message 501);
 //   - setPageChangeGuard(function) lets a page refuse to be left (a record being edited).
 // Which command is shown for which module switches and rights is decided by the rule tables of
-// core/main_window_rules.h; the texts come from core/main_window_texts.h.
+// core/frame/main_window_rules.h; the texts come from core/frame/main_window_texts.h.
 #include "core/frame/backup.h"
 #include "core/frame/edit_state.h"
+#include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
 #include "core/base/money.h"
@@ -35,6 +40,8 @@ class QToolButton;
 
 namespace vd {
 
+struct AppContext;
+class FrameModule;
 class LocalMessageServer;
 class MemberContext;
 class TData;
@@ -72,11 +79,14 @@ public:
 
     // Commands
     QAction* command(const QString& name) const;
+    CommandTable& commands() { return commands_; }
     // Besides the components, two handlers are named for what the close needs of other
     // subsystems: "closeCashSession" (the cash count form of an open session) and "beforeExit"
     // (the pole display's idle text, the open child windows).
-    using CommandHandler = std::function<void()>;
+    using CommandHandler = CommandTable::Handler;
     void setCommandHandler(const QString& name, CommandHandler handler);
+    // A subsystem's frame module: its commands and login jobs, then its widget side.
+    void installModule(FrameModule& module, AppContext& context);
     // The door menu's items open the door of their activity (the item's Tag).
     void setDoorHandler(std::function<void(int activity)> handler) { doorHandler_ = std::move(handler); }
     // Runs a command as its menu entry or button would (hidden commands are not run).
@@ -157,21 +167,18 @@ private:
     void setComponentVisible(QObject* object, bool visible);
     void applyText(QObject* object, const ComponentText& text);
     void setState(bool editing);
+    void registerFrameCommands();
     void onCommand(const QString& name);
     bool runHandler(const QString& name);
-    void pageCommand(int page);
-    void launcher(const QString& name);
-    void cashRegisterLauncher();
-    void turnstileLauncher();
-    void settingsCommand(const QString& name);
     void toggleHotScreen(const QString& item);
+    void showDoorMenu();
     void startKeyReader();
     void updateTitle();
 
     TData& data_;
     MemberContext* memberContext_ = nullptr;
     LocalMessageServer* localMessages_ = nullptr;
-    QHash<QString, CommandHandler> handlers_;
+    CommandTable commands_;
     PageChangeGuard pageGuard_;
     std::function<void()> closeCheckinScreen_;
     std::function<void(int)> doorHandler_;

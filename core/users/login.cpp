@@ -1,7 +1,6 @@
 #include "core/users/login.h"
 
 #include "core/base/app_paths.h"
-#include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/users/rights.h"
@@ -86,6 +85,22 @@ TerminalScreen terminalScreenFor(const QString& first) {
     if (first == QLatin1String("RES") || first == QLatin1String("Y")) return TerminalScreen::ReservationKiosk;
     if (first == QLatin1String("SUNB")) return TerminalScreen::SunbedKiosk;
     return TerminalScreen::SelfCheckin;
+}
+
+void LoginHooks::add(LoginMoment moment, Job job) {
+    if (job) jobs_[moment].push_back(std::move(job));
+}
+
+void LoginHooks::add(LoginMoment moment, std::function<void()> job) {
+    if (job) add(moment, Job([job = std::move(job)](bool) { job(); }));
+}
+
+void LoginHooks::run(LoginMoment moment, bool terminal) const {
+    const auto it = jobs_.find(moment);
+    if (it == jobs_.end()) return;
+    // A copy: a job may add further jobs for a later login.
+    const std::vector<Job> jobs = it->second;
+    for (const Job& job : jobs) job(terminal);
 }
 
 LoginHooks& loginHooks() {
@@ -190,22 +205,7 @@ std::optional<UserRecord> LoginController::userForSwipe(int code) {
 
 std::optional<UserRecord> LoginController::userForCode(const QString& code) { return findUserByCode(data_, code); }
 
-void EnsureLoyaltyPayMethod(TData& data) {
-    QSqlDatabase db = data.database();
-    if (scalar(db, QStringLiteral("SELECT 1 FROM PaymentMethods WHERE Type = 6")).isValid()) return;
-    // The stored name is the caption's text itself, without a caption-debugging prefix.
-    const QString name = lookupText(TextTable::Captions, 1442, currentLanguage()).value_or(QString());
-    execSql(db, QStringLiteral("INSERT INTO PaymentMethods (Type, Name, SubsFromMain, deleted, ClosePayScreen) VALUES (?, ?, ?, ?, ?)"),
-            {6, name, true, false, false});
-    data.notifyChanged(QStringLiteral("PaymentMethods"));
-}
-
-void LoginController::runLoginJobs(bool terminal) {
-    EnsureLoyaltyPayMethod(data_);
-    LoginHooks& h = loginHooks();
-    if (h.ensureTokenPayMethod) h.ensureTokenPayMethod();
-    if (h.onceOnlyCorrections) h.onceOnlyCorrections(terminal);
-}
+void LoginController::runLoginJobs(bool terminal) { loginHooks().run(LoginMoment::EveryLogin, terminal); }
 
 void LoginController::applyTerminalLogin() { CurrentUser().AccessLevel = 1; }
 
@@ -216,10 +216,10 @@ LoginRoute LoginController::route(bool terminal) const {
 }
 
 void LoginController::runNormalLoginJobs() {
-    LoginHooks& h = loginHooks();
-    if (h.normalLoginJobs) h.normalLoginJobs();
-    if (ws().Reminder && h.queueDailyReminders) h.queueDailyReminders();
-    if ((ws().CashOpenLogin || options_.cashMode) && ws().Pos > 0 && h.ensureCashSession) h.ensureCashSession();
+    const LoginHooks& h = loginHooks();
+    h.run(LoginMoment::NormalLogin);
+    if (ws().Reminder) h.run(LoginMoment::DailyReminders);
+    if ((ws().CashOpenLogin || options_.cashMode) && ws().Pos > 0) h.run(LoginMoment::CashSession);
 }
 
 void StoreVersionNumber(TData& data, const QString& version) {
@@ -244,8 +244,13 @@ void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, c
     data.notifyChanged(QStringLiteral("SuppComp"));
 }
 
-void LoginController::prepareAtStart() {
+void LoginController::readSettings() {
     loadWorkstationSettings(options_.args);
+    settingsRead_ = true;
+}
+
+void LoginController::prepareAtStart() {
+    if (!settingsRead_) readSettings();
     for (const char* folder : {"KRBImportFiles", "KRBExportFiles", "KRBOut", "KRBOutCentral", "ProdPictures",
                                "LinkedDocsGroups", "MailDocs"})
         QDir().mkdir(data_.AppDir + QString::fromLatin1(folder));  // one level; a failure is passed over
@@ -260,7 +265,7 @@ void LoginController::prepareAtStart() {
 
 void LoginController::programEnd() {
     storeSettingsAtProgramEnd();
-    if (loginHooks().programEnd) loginHooks().programEnd();
+    loginHooks().run(LoginMoment::ProgramEnd);
     CurrentUser() = TUser();
 }
 

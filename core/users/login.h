@@ -9,7 +9,9 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -62,22 +64,41 @@ enum class LoginRoute { MainWindow, Terminal, Cash };
 enum class TerminalScreen { SelfCheckin, ReservationKiosk, SunbedKiosk };
 TerminalScreen terminalScreenFor(const QString& firstParameter);
 
-// The parts of a login that belong to screens and subsystems built elsewhere. Each is
-// optional; one that is not there is passed over (the screens say so where the user asked
-// for them).
+// The moments of a login at which other subsystems run jobs of their own.
+enum class LoginMoment {
+    // Each login, terminals too, before anything is shown (payment methods, corrections).
+    EveryLogin,
+    // The main window's part of every login: the current member, the terminal flag, the module
+    // visibility, the page-change handler, the serial reader ports.
+    MainWindow,
+    // Once-only jobs of a normal (not terminal) login.
+    NormalLogin,
+    // A normal login with the setting Reminder.
+    DailyReminders,
+    // A normal login with CashOpenLogin or "Cash", with a point of sale.
+    CashSession,
+    // Program end: the support agent, companion programs.
+    ProgramEnd,
+};
+
+// The parts of a login that belong to screens and subsystems built elsewhere: job lists by
+// moment, filled by the frame modules and run in the order they were added, and the screens a
+// login may open instead of the main window. A screen that is not there is passed over (the
+// login says so where the user asked for it).
 struct LoginHooks {
-    std::function<void()> ensureTokenPayMethod;           // at every login
-    // The main window's part of every login: the current member, the terminal-mode flag, the
-    // module visibility, the page-change handler, the serial reader ports.
-    std::function<void(bool terminal)> prepareMainWindow;
-    std::function<void(bool terminal)> onceOnlyCorrections;  // at every login, terminals too
-    std::function<void()> normalLoginJobs;                // once-only jobs of a normal login
-    std::function<void()> queueDailyReminders;            // setting Reminder
-    std::function<void()> ensureCashSession;              // CashOpenLogin or "Cash", with a point of sale
+    // A job gets the terminal flag of the login (false at the moments of a normal login and at
+    // program end).
+    using Job = std::function<void(bool terminal)>;
+    void add(LoginMoment moment, Job job);
+    void add(LoginMoment moment, std::function<void()> job);
+    void run(LoginMoment moment, bool terminal = false) const;
+
     std::function<bool(TerminalScreen)> openTerminalScreen;  // false: not available
-    std::function<bool()> openCashRegister;               // false: not available
-    std::function<bool()> repairContractReservations;     // "cf"; false: not available
-    std::function<void()> programEnd;                     // support agent, companion programs
+    std::function<bool()> openCashRegister;                  // false: not available
+    std::function<bool()> repairContractReservations;        // "cf"; false: not available
+
+private:
+    std::map<LoginMoment, std::vector<Job>> jobs_;
 };
 LoginHooks& loginHooks();
 
@@ -106,8 +127,7 @@ public:
     std::optional<UserRecord> userForCode(const QString& code);
     void fillFromUser(const UserRecord& user);
 
-    // The jobs of every login, terminals included: payment method 6 (loyalty points), the
-    // token payment method, the once-only corrections.
+    // The jobs of every login, terminals included (LoginMoment::EveryLogin).
     void runLoginJobs(bool terminal);
     // A terminal login: level 1.
     void applyTerminalLogin();
@@ -116,8 +136,13 @@ public:
     // The further jobs of a normal (not terminal) login.
     void runNormalLoginJobs();
 
-    // At start, before anybody logs in: the program folders, the version number in the club
-    // record, the day points and this workstation's support row with its ini copy.
+    // Reads the workstation's ini file into ws(). The program does so before it makes the main
+    // window, whose pages read the settings as they are made; prepareAtStart reads the file
+    // only when this has not run.
+    void readSettings();
+    // At start, before anybody logs in: the workstation settings (unless read already), the
+    // program folders, the version number in the club record, the day points and this
+    // workstation's support row with its ini copy.
     void prepareAtStart();
     bool dayPointsDefined() const { return dayPointsDefined_; }
     // At program end: the planner scale goes back to the ini file, the current user is freed.
@@ -127,10 +152,9 @@ private:
     TData& data_;
     StartupOptions options_;
     bool dayPointsDefined_ = false;
+    bool settingsRead_ = false;
 };
 
-// Makes sure the payment method of type 6 exists (named by caption 1442).
-void EnsureLoyaltyPayMethod(TData& data);
 // This workstation's row in SuppComp, with the ini file's text (secrets in protected form).
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText);
 // The program's version text in the club record.

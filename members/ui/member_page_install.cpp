@@ -1,5 +1,6 @@
 #include "members/ui/member_page_install.h"
 
+#include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "members/ui/member_page.h"
@@ -8,17 +9,19 @@
 
 namespace vd {
 
-TMemberPage* installMemberPage(TfrmMain& frmMain) {
-    auto* page = new TMemberPage(frmMain.data(), *frmMain.memberContext());
+namespace {
+
+TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, CommandTable& commands) {
+    auto* page = new TMemberPage(data, member);
     // The main window's Clients toolbar carries the edit commands; the page's own row of them
     // is for the page shown on its own.
     for (QToolButton* b : {page->sbNew, page->sbEdit, page->sbSave, page->sbCancel, page->sbDelete}) b->hide();
     frmMain.setPageContent(pgClients, page);
-    frmMain.setCommandHandler(QStringLiteral("sbNew"), [page] { page->sbNewClick(); });
-    frmMain.setCommandHandler(QStringLiteral("sbEdit"), [page] { page->sbEditClick(); });
-    frmMain.setCommandHandler(QStringLiteral("sbSave"), [page] { page->sbSaveClick(); });
-    frmMain.setCommandHandler(QStringLiteral("sbCancel"), [page] { page->sbCancelClick(); });
-    frmMain.setCommandHandler(QStringLiteral("sbDelete"), [page] { page->sbDeleteClick(true); });
+    commands.setHandler(QStringLiteral("sbNew"), [page] { page->sbNewClick(); });
+    commands.setHandler(QStringLiteral("sbEdit"), [page] { page->sbEditClick(); });
+    commands.setHandler(QStringLiteral("sbSave"), [page] { page->sbSaveClick(); });
+    commands.setHandler(QStringLiteral("sbCancel"), [page] { page->sbCancelClick(); });
+    commands.setHandler(QStringLiteral("sbDelete"), [page] { page->sbDeleteClick(true); });
     TfrmMain* frm = &frmMain;
     page->setEditStateHandler([frm](bool editing) {
         if (editing) frm->SetEditState();
@@ -34,6 +37,16 @@ TMemberPage* installMemberPage(TfrmMain& frmMain) {
         return true;
     });
     return page;
+}
+
+}  // namespace
+
+TMemberPage* installMemberPage(TfrmMain& frmMain, AppContext& context) {
+    return install(frmMain, context.data, context.member, context.commands);
+}
+
+TMemberPage* installMemberPage(TfrmMain& frmMain) {
+    return install(frmMain, frmMain.data(), *frmMain.memberContext(), frmMain.commands());
 }
 
 }  // namespace vd

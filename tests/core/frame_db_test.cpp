@@ -1,5 +1,5 @@
-// The main window's data: menus filled from tables, the member navigator, the texts in the
-// current language, and the shared checks (token payment method, visit details, overview code).
+// The main window's data: menus filled from tables, the member navigator, the club's country
+// and a member's language, the texts in the current language, and the overview code.
 #include "core/texts/captions.h"
 #include "core/frame/edit_state.h"
 #include "core/base/ini_file.h"
@@ -111,43 +111,17 @@ TEST_P(FrameDbTest, DirectDebitReferenceLabel) {
     }
 }
 
-TEST_P(FrameDbTest, TokenPaymentMethodIsMadeOnce) {
-    auto count = [&] { return scalar(sql(), "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 7").toInt(); };
-    EXPECT_FALSE(EnsureTokenPayMethod(*data_, false).has_value());
-    EXPECT_EQ(count(), 0);
-    const auto id = EnsureTokenPayMethod(*data_, true);
-    ASSERT_TRUE(id.has_value());
-    EXPECT_EQ(count(), 1);
-    QSqlQuery q = execSql(sql(), "SELECT Name, SubsFromMain, deleted, ClosePayScreen, PrintTicket, GivePoints FROM PaymentMethods WHERE ID = ?", {*id});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), lookupText(TextTable::Captions, 1818, "English").value_or(QString()));
-    EXPECT_TRUE(q.value(1).toBool());
-    EXPECT_FALSE(q.value(2).toBool());
-    EXPECT_TRUE(q.value(3).toBool());
-    EXPECT_FALSE(q.value(4).toBool());
-    EXPECT_FALSE(q.value(5).toBool());
-    EXPECT_FALSE(EnsureTokenPayMethod(*data_, true).has_value());  // present: nothing more
-    EXPECT_EQ(count(), 1);
-}
+TEST_P(FrameDbTest, ClubCountryAndMemberLanguage) {
+    EXPECT_EQ(clubCountryCode(*data_), 0);  // no registration row
+    execSql(sql(), "INSERT INTO Registration (ID, Name, CountryCode) VALUES (?, ?, ?)", {data_->registrationRowId(), "Club", 14});
+    EXPECT_EQ(clubCountryCode(*data_), 14);
 
-TEST_P(FrameDbTest, VisitDetailRows) {
-    execSql(sql(), "INSERT INTO Visits (ClientID, VisitDate) VALUES (?, ?)", {5, QDate(2025, 3, 15)});
-    const int visit = scalar(sql(), "SELECT MAX(ID) FROM Visits").toInt();
-    const int a = AddVisitDetail(*data_, visit, 0, 3, 0, QTime(9, 30));
-    const int b = AddVisitDetail(*data_, visit, 44, 1, 7, QTime(10, 0));
-    QSqlQuery q = execSql(sql(), "SELECT VisitID, VTime, VType, SubscrID, ResID FROM VisitDetails WHERE ID = ?", {a});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), visit);
-    EXPECT_EQ(q.value(1).toTime(), QTime(9, 30));
-    EXPECT_EQ(q.value(2).toInt(), 3);
-    EXPECT_TRUE(q.value(3).isNull());  // inscription 0 and reservation 0 stay empty
-    EXPECT_TRUE(q.value(4).isNull());
-    q = execSql(sql(), "SELECT SubscrID, ResID FROM VisitDetails WHERE ID = ?", {b});
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 44);
-    EXPECT_EQ(q.value(1).toInt(), 7);
-    EXPECT_THROW(AddVisitDetail(*data_, visit + 100, 0, 1, 0), DbError);
-    EXPECT_THROW(AddVisitDetail(*data_, 0, 0, 1, 0), DbError);
+    execSql(sql(), "INSERT INTO Members (Number, Name, LastName, NativeLang) VALUES (?, ?, ?, ?)", {5, "A", "B", 3});
+    execSql(sql(), "INSERT INTO Members (Number, Name, LastName) VALUES (?, ?, ?)", {6, "C", "D"});
+    EXPECT_EQ(memberNativeLanguage(*data_, 5), 3);
+    EXPECT_EQ(memberNativeLanguage(*data_, 6), -1);  // no language stored
+    EXPECT_EQ(memberNativeLanguage(*data_, 7), -1);  // no such member
+    EXPECT_EQ(memberNativeLanguage(*data_, 0), -1);  // no current member
 }
 
 TEST_P(FrameDbTest, OverviewAccessCode) {

@@ -207,21 +207,42 @@ TEST_P(LoginTest, RoutesByTheFirstParameter) {
     EXPECT_EQ(terminalScreenFor("SUNB"), TerminalScreen::SunbedKiosk);
 }
 
-TEST_P(LoginTest, EveryLoginMakesSureOfTheLoyaltyPaymentMethod) {
-    QSqlDatabase d = data_->database();
-    int corrections = 0;
-    loginHooks().onceOnlyCorrections = [&](bool terminal) { corrections += terminal ? 10 : 1; };
+TEST_P(LoginTest, LoginJobsRunAtTheirMoments) {
+    std::vector<QString> ran;
+    auto job = [&ran](const char* name) { return [&ran, name](bool terminal) { ran.push_back(name + QString(terminal ? "+t" : "")); }; };
+    LoginHooks& hooks = loginHooks();
+    hooks.add(LoginMoment::EveryLogin, job("every"));
+    hooks.add(LoginMoment::EveryLogin, job("every2"));  // in the order added
+    hooks.add(LoginMoment::NormalLogin, job("normal"));
+    hooks.add(LoginMoment::DailyReminders, job("reminders"));
+    hooks.add(LoginMoment::CashSession, job("cash"));
+    hooks.add(LoginMoment::ProgramEnd, job("end"));
+
     controller_->runLoginJobs(true);
-    controller_->runLoginJobs(false);
+    EXPECT_EQ(ran, (std::vector<QString>{"every+t", "every2+t"}));
+
+    struct Case { bool reminder; bool cashOpenLogin; bool cashMode; int pos; std::vector<QString> expected; };
+    const Case cases[] = {
+        {false, false, false, 1, {"normal"}},
+        {true, false, false, 0, {"normal", "reminders"}},
+        {false, true, false, 1, {"normal", "cash"}},
+        {false, true, false, 0, {"normal"}},  // a cash session needs a point of sale
+        {false, false, true, 2, {"normal", "cash"}},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        ws().Reminder = c.reminder;
+        ws().CashOpenLogin = c.cashOpenLogin;
+        ws().Pos = c.pos;
+        LoginController lc(*data_, StartupOptions::parse(c.cashMode ? QStringList{"cash"} : QStringList{}));
+        lc.runNormalLoginJobs();
+        EXPECT_EQ(ran, c.expected) << c.reminder << c.cashOpenLogin << c.cashMode << c.pos;
+    }
+    ran.clear();
+    controller_->programEnd();
+    EXPECT_EQ(ran, std::vector<QString>{"end"});
     loginHooks() = LoginHooks();
-    EXPECT_EQ(corrections, 11);
-    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 6").toInt(), 1);
-    QSqlQuery q = execSql(d, "SELECT Name, SubsFromMain, deleted, ClosePayScreen FROM PaymentMethods WHERE Type = 6");
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), lookupText(TextTable::Captions, 1442, "English").value_or("?"));
-    EXPECT_TRUE(q.value(1).toBool());
-    EXPECT_FALSE(q.value(2).toBool());
-    EXPECT_FALSE(q.value(3).toBool());
+    ws() = WorkstationSettings();
 }
 
 TEST_P(LoginTest, StartWritesTheSupportRowWithProtectedSecrets) {

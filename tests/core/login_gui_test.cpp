@@ -160,8 +160,8 @@ TEST_F(LoginDialogTest, ASwipeAndACodeLogIn) {
 TEST_F(LoginDialogTest, ATerminalStartWithoutItsScreenSaysSoAndGoesOn) {
     std::vector<bool> corrections;  // the terminal flag of each run
     int normalJobs = 0;
-    loginHooks().onceOnlyCorrections = [&](bool terminal) { corrections.push_back(terminal); };
-    loginHooks().normalLoginJobs = [&] { ++normalJobs; };
+    loginHooks().add(LoginMoment::EveryLogin, [&](bool terminal) { corrections.push_back(terminal); });
+    loginHooks().add(LoginMoment::NormalLogin, [&] { ++normalJobs; });
     auto form = makeForm({"RES"});
     form->bbCheckin->click();  // no user in the fields, none needed
     EXPECT_EQ(mainWindows_, 0);

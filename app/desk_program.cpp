@@ -1,0 +1,93 @@
+#include "app/desk_program.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
+#include "core/frame/shared_checks.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/login_form.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "platform/local_messages.h"
+
+#include <QEventLoop>
+
+namespace vd {
+
+DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModules modules, const QString& runtimeFolder)
+    : login_(std::make_unique<TfrmLogin>(data, options)), modules_(std::move(modules)) {
+    // The settings come before the main window: the window and its pages read them as they are
+    // made (the key reader's port, caption numbers, the member page's start tab).
+    login_->controller().readSettings();
+    main_ = std::make_unique<TfrmMain>(data);
+    context_.reset(new AppContext{data, ws(), CurrentUser(), *main_->memberContext(), main_->commands(), loginHooks(),
+                                  runtimeFolder});
+    for (const std::unique_ptr<FrameModule>& module : modules_) main_->installModule(*module, *context_);
+    main_->listenForLocalMessages(runtimeFolder);
+
+    // The support agent's close ends the program, also while the login is shown.
+    TfrmLogin* login = login_.get();
+    QObject::connect(main_.get(), &TfrmMain::remoteCloseRequested, login, [login] {
+        login->ClosedBySupportTool = true;
+        login->bbExitClick();
+    });
+    LoginHooks& hooks = context_->login;
+    hooks.add(LoginMoment::MainWindow, [this](bool terminal) { prepareMainWindow(terminal); });
+    // At program end the support agent is told to close, unless it asked the program to close.
+    hooks.add(LoginMoment::ProgramEnd, [login, runtimeFolder] {
+        if (!login->ClosedBySupportTool)
+            sendLocalMessage(runtimeFolder, QString::fromLatin1(kSupportEndpoint), QString::fromLatin1(WM_CLOSE_SUPPORT), 500);
+    });
+    login_->setMainWindowLauncher([this] { return showMainWindow(); });
+}
+
+DeskProgram::~DeskProgram() {
+    main_.reset();
+    login_.reset();
+    // The jobs the modules added end with the program they were added for.
+    loginHooks() = LoginHooks();
+}
+
+void DeskProgram::start() { login_->FormCreate(); }
+
+// The main window's part of every login: the current member, the terminal flag, the commands
+// of the module switches and the user's rights, the page shown.
+void DeskProgram::prepareMainWindow(bool terminal) {
+    TfrmMain& main = *main_;
+    int member = context_->member.current();
+    if (member <= 0) {
+        try {
+            member = memberNavigationTarget(context_->data, 0, RecordMove::First).value_or(0);
+        } catch (const DbError&) {
+            member = 0;  // an empty or unreadable members table starts without a member
+        }
+    }
+    main.ShowMember(member);
+    main.setTerminalLogin(terminal);
+    main.ApplyModuleVisibility();
+    main.showPage(main.activePage());
+    main.LoadUserAccess();
+}
+
+// The main window lives as long as the program. After each normal login it is shown and the
+// login waits until it closes again: true shows the login again, false ends the program (the
+// support agent asked it to close).
+bool DeskProgram::showMainWindow() {
+    TfrmMain& main = *main_;
+    if (const int m = reindexReminderMessage(context_->data.LastReindexDate, QDateTime::currentDateTime())) ShowInfoMessage(m);
+    QEventLoop loop;
+    QObject::connect(&main, &TfrmMain::mainWindowClosed, &loop, &QEventLoop::quit);
+    main.showNormal();
+    main.raise();
+    loop.exec();
+    if (main.closedBySupportTool()) {
+        login_->ClosedBySupportTool = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vd

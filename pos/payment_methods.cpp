@@ -1,0 +1,50 @@
+#include "pos/payment_methods.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/texts/captions.h"
+
+namespace vd {
+
+namespace {
+const QString kTable = QStringLiteral("PaymentMethods");
+}  // namespace
+
+std::optional<int> EnsureKeptPayMethod(TData& data, const KeptPayMethod& method) {
+    QVariantMap row = method.options;
+    row.insert(QStringLiteral("Type"), method.type);
+    // The stored name is the caption's text itself, without a caption-debugging prefix.
+    row.insert(QStringLiteral("Name"), lookupText(TextTable::Captions, method.nameCaption, currentLanguage()).value_or(QString()));
+    row.insert(QStringLiteral("SubsFromMain"), true);
+    row.insert(QStringLiteral("deleted"), false);
+
+    QSqlDatabase db = data.database();
+    std::optional<int> id;
+    {
+        // The check and the insert together, so that a method is never added twice.
+        Transaction tx(db);
+        if (scalar(db, QStringLiteral("SELECT 1 FROM PaymentMethods WHERE Type = ?"), {method.type}).isValid())
+            return std::nullopt;
+        const QVariant key = insertRow(data, kTable, row);
+        if (!key.isValid()) throw DbError(QStringLiteral("the new payment method of type %1 got no ID").arg(method.type));
+        id = key.toInt();
+        tx.commit();
+    }
+    data.notifyChanged(kTable);
+    return id;
+}
+
+std::optional<int> EnsureLoyaltyPayMethod(TData& data) {
+    return EnsureKeptPayMethod(data, {kLoyaltyPayMethodType, 1442, {{QStringLiteral("ClosePayScreen"), false}}});
+}
+
+std::optional<int> EnsureTokenPayMethod(TData& data, bool useTokenSystem) {
+    if (!useTokenSystem) return std::nullopt;
+    return EnsureKeptPayMethod(data, {kTokenPayMethodType, 1818,
+                                      {{QStringLiteral("ClosePayScreen"), true},
+                                       {QStringLiteral("PrintTicket"), false},
+                                       {QStringLiteral("GivePoints"), false}}});
+}
+
+}  // namespace vd

@@ -1,0 +1,107 @@
+// The desk program as main() makes it: the workstation settings are read before the main
+// window and its pages, and the modules of the one list are in place.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/login_form.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/login.h"
+#include "members/ui/member_page.h"
+#include "tests/support/test_db.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class DeskProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        setShowCaptionNumbers(false);
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        loginHooks() = LoginHooks();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_ << p.number;
+            return mrOk;
+        });
+    }
+    void TearDown() override {
+        program_.reset();
+        setMessageBoxPresenter({});
+        loginHooks() = LoginHooks();
+        setShowCaptionNumbers(false);
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+    void writeIni(const QByteArray& text) {
+        QFile f(db_->iniFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    DeskProgram& start() {
+        program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+        return *program_;
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<DeskProgram> program_;
+    QList<int> boxes_;
+};
+
+}  // namespace
+
+TEST_F(DeskProgramTest, SettingsReadAtCreationTakeEffect) {
+    // Caption debugging and the member page's start tab are read as the window and its pages
+    // are made, before anybody logs in.
+    writeIni("[Settings]\r\nDebugLang=1\r\nActivePage=2\r\n");
+    DeskProgram& program = start();
+    EXPECT_TRUE(ws().DebugLang);
+    const QString caption = lookupText(TextTable::Captions, 413, "English").value_or(QString());
+    EXPECT_EQ(program.mainWindow().command("Clients1")->text(), "413:" + caption);
+    auto* tabs = program.mainWindow().page(pgClients)->findChild<QTabWidget*>("PageControl2");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+}
+
+TEST_F(DeskProgramTest, TheModulesOfTheListArePlugged) {
+    for (int n : {4, 8}) execSql(data_->database(), "INSERT INTO Members (Number, Name, LastName) VALUES (?, ?, ?)", {n, "A", "B"});
+    execSql(data_->database(), "INSERT INTO TgPasses (CliName, Visitdate) VALUES (?, ?)", {"old", QDate::currentDate().addDays(-1)});
+    DeskProgram& program = start();
+    TfrmMain& main = program.mainWindow();
+    // Members: the page and its edit commands; the settings: the users list.
+    EXPECT_NE(main.page(pgClients)->findChild<TMemberPage*>(), nullptr);
+    for (const char* c : {"sbNew", "sbEdit", "sbSave", "sbCancel", "sbDelete", "msUsers"}) EXPECT_TRUE(main.commands().hasHandler(c)) << c;
+    // The desk: the turnstile's launch button clears the passes of earlier days, then says its
+    // screen is not there yet.
+    main.runCommand("atbCCheckin");
+    EXPECT_EQ(boxes_, QList<int>{501});
+    EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM TgPasses").toInt(), 0);
+    // The point of sale: a login makes the loyalty method; the main window's part of the login
+    // shows the first member.
+    program.login().controller().runLoginJobs(false);
+    EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 6").toInt(), 1);
+    loginHooks().run(LoginMoment::MainWindow, false);
+    EXPECT_EQ(main.memberContext()->current(), 4);
+    EXPECT_EQ(&program.context().member, main.memberContext());
+}
