@@ -4,7 +4,9 @@
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
+#include "core/db/columns.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 
 #include <exception>
 
@@ -35,12 +37,12 @@ std::optional<int> EnsureTokenPayMethod(TData& data, bool useTokenSystem) {
         return std::nullopt;
     // The stored name is the caption's text itself, without a caption-debugging prefix.
     const QString name = lookupText(TextTable::Captions, 1818, currentLanguage()).value_or(QString());
-    execSql(db,
-                          QStringLiteral("INSERT INTO PaymentMethods (Type, Name, SubsFromMain, deleted, ClosePayScreen, "
-                                         "PrintTicket, GivePoints) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {kTokenPayMethodType, name, true, false, true, false, false});
-    const QVariant id = scalar(db, QStringLiteral("SELECT MAX(ID) FROM PaymentMethods WHERE Type = ?"), {kTokenPayMethodType});
-    data.notifyChanged(QStringLiteral("PaymentMethods"));
+    namespace pm = tbl::PaymentMethods;
+    const QVariant id = insertRow(data, pm::TABLE,
+                                  {{pm::Type, kTokenPayMethodType}, {pm::Name, name}, {pm::SubsFromMain, true},
+                                   {pm::deleted, false}, {pm::ClosePayScreen, true}, {pm::PrintTicket, false},
+                                   {pm::GivePoints, false}});
+    data.notifyChanged(pm::TABLE);
     return id.toInt();
 }
 
@@ -49,10 +51,13 @@ int AddVisitDetail(TData& data, int visitId, int subscrId, int vType, int resId,
     if (visitId <= 0 || !scalar(db, QStringLiteral("SELECT ID FROM Visits WHERE ID = ?"), {visitId}).isValid())
         throw DbError(QStringLiteral("There is no visit %1 for the visit detail.").arg(visitId));
     const QVariant nullInt{QMetaType(QMetaType::Int)};
-    execSql(db, QStringLiteral("INSERT INTO VisitDetails (VisitID, VTime, VType, SubscrID, ResID) VALUES (?, ?, ?, ?, ?)"),
-            {visitId, now, vType, subscrId > 0 ? QVariant(subscrId) : nullInt, resId > 0 ? QVariant(resId) : nullInt});
-    const int id = scalar(db, QStringLiteral("SELECT MAX(ID) FROM VisitDetails WHERE VisitID = ?"), {visitId}).toInt();
-    data.notifyChanged(QStringLiteral("VisitDetails"));
+    namespace vdt = tbl::VisitDetails;
+    const int id = insertRow(data, vdt::TABLE,
+                             {{vdt::VisitID, visitId}, {vdt::VTime, now}, {vdt::VType, vType},
+                              {vdt::SubscrID, subscrId > 0 ? QVariant(subscrId) : nullInt},
+                              {vdt::ResID, resId > 0 ? QVariant(resId) : nullInt}})
+                       .toInt();
+    data.notifyChanged(vdt::TABLE);
     return id;
 }
 
