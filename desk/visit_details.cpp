@@ -1,5 +1,6 @@
 #include "desk/visit_details.h"
 
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -10,16 +11,17 @@ int AddVisitDetail(TData& data, int visitId, int subscrId, int vType, int resId,
     if (visitId <= 0 || !scalar(data.database(), QStringLiteral("SELECT ID FROM Visits WHERE ID = ?"), {visitId}).isValid())
         throw DbError(QStringLiteral("There is no visit %1 for the visit detail.").arg(visitId));
     // An empty value leaves the column NULL: inscription 0 and reservation 0 are no reference.
+    namespace vdt = tbl::VisitDetails;
     const QVariantMap row = {
-        {QStringLiteral("VisitID"), visitId},
-        {QStringLiteral("VTime"), now},
-        {QStringLiteral("VType"), vType},
-        {QStringLiteral("SubscrID"), subscrId > 0 ? QVariant(subscrId) : QVariant()},
-        {QStringLiteral("ResID"), resId > 0 ? QVariant(resId) : QVariant()},
+        {vdt::VisitID, visitId},
+        {vdt::VTime, now},
+        {vdt::VType, vType},
+        {vdt::SubscrID, subscrId > 0 ? QVariant(subscrId) : QVariant()},
+        {vdt::ResID, resId > 0 ? QVariant(resId) : QVariant()},
     };
-    const QVariant id = insertRow(data, QStringLiteral("VisitDetails"), row);
+    const QVariant id = insertRow(data, vdt::TABLE, row);
     if (!id.isValid()) throw DbError(QStringLiteral("The visit detail of visit %1 got no ID.").arg(visitId));
-    data.notifyChanged(QStringLiteral("VisitDetails"));
+    data.notifyChanged(vdt::TABLE);
     return id.toInt();
 }
 

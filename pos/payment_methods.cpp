@@ -1,5 +1,6 @@
 #include "pos/payment_methods.h"
 
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -7,17 +8,15 @@
 
 namespace vd {
 
-namespace {
-const QString kTable = QStringLiteral("PaymentMethods");
-}  // namespace
+namespace pm = tbl::PaymentMethods;
 
 std::optional<int> EnsureKeptPayMethod(TData& data, const KeptPayMethod& method) {
     QVariantMap row = method.options;
-    row.insert(QStringLiteral("Type"), method.type);
+    row.insert(pm::Type, method.type);
     // The stored name is the caption's text itself, without a caption-debugging prefix.
-    row.insert(QStringLiteral("Name"), lookupText(TextTable::Captions, method.nameCaption, currentLanguage()).value_or(QString()));
-    row.insert(QStringLiteral("SubsFromMain"), true);
-    row.insert(QStringLiteral("deleted"), false);
+    row.insert(pm::Name, lookupText(TextTable::Captions, method.nameCaption, currentLanguage()).value_or(QString()));
+    row.insert(pm::SubsFromMain, true);
+    row.insert(pm::deleted, false);
 
     QSqlDatabase db = data.database();
     std::optional<int> id;
@@ -26,25 +25,25 @@ std::optional<int> EnsureKeptPayMethod(TData& data, const KeptPayMethod& method)
         Transaction tx(db);
         if (scalar(db, QStringLiteral("SELECT 1 FROM PaymentMethods WHERE Type = ?"), {method.type}).isValid())
             return std::nullopt;
-        const QVariant key = insertRow(data, kTable, row);
+        const QVariant key = insertRow(data, pm::TABLE, row);
         if (!key.isValid()) throw DbError(QStringLiteral("the new payment method of type %1 got no ID").arg(method.type));
         id = key.toInt();
         tx.commit();
     }
-    data.notifyChanged(kTable);
+    data.notifyChanged(pm::TABLE);
     return id;
 }
 
 std::optional<int> EnsureLoyaltyPayMethod(TData& data) {
-    return EnsureKeptPayMethod(data, {kLoyaltyPayMethodType, 1442, {{QStringLiteral("ClosePayScreen"), false}}});
+    return EnsureKeptPayMethod(data, {kLoyaltyPayMethodType, 1442, {{pm::ClosePayScreen, false}}});
 }
 
 std::optional<int> EnsureTokenPayMethod(TData& data, bool useTokenSystem) {
     if (!useTokenSystem) return std::nullopt;
     return EnsureKeptPayMethod(data, {kTokenPayMethodType, 1818,
-                                      {{QStringLiteral("ClosePayScreen"), true},
-                                       {QStringLiteral("PrintTicket"), false},
-                                       {QStringLiteral("GivePoints"), false}}});
+                                      {{pm::ClosePayScreen, true},
+                                       {pm::PrintTicket, false},
+                                       {pm::GivePoints, false}}});
 }
 
 }  // namespace vd

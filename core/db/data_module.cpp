@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -85,6 +86,18 @@ QSqlDatabase TData::connectionForThread(const QString& name) const {
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     return db;
+}
+
+void TData::notifyChanged(const QString& table) {
+    // A screen that reads again on the notice must find the rows saved, and must not be told
+    // of rows that a rollback took back. The club connection's transaction is the data
+    // module's own thread's; another thread writes on a connection of its own.
+    QPointer<TData> self(this);
+    const bool held = QThread::currentThread() == thread() &&
+                      runAfterCommit(database(), QStringLiteral("tableChanged:") + table.toLower(), [self, table] {
+                          if (self) emit self->tableChanged(table);
+                      });
+    if (!held) emit tableChanged(table);
 }
 
 void TData::DataCreate(const StartupOptions& options) {

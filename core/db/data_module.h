@@ -87,8 +87,11 @@ public:
     // The handle of a component by name; nullptr when there is none.
     const TableHandle* handle(const QString& component) const { return tableHandle(component); }
 
-    // Screens are told of committed changes to a table.
-    void notifyChanged(const QString& table) { emit tableChanged(table); }
+    // Screens are told of committed changes to a table (tableChanged). Called while a Transaction
+    // guard is open on the club connection, the notice waits for the outermost commit and is
+    // given once per table however often it was asked for; a rollback drops it. Outside a
+    // transaction it is given at once.
+    void notifyChanged(const QString& table);
 
     // Raised program-wide each time a data module opens a database: a cache of rows keeps the
     // generation it read them in and reads again when it differs.

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QSqlError>
 
+#include <vector>
+
 namespace vd {
 
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
@@ -26,7 +28,11 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 }
 
 namespace {
-struct TxState { int depth = 0; bool failed = false; };
+struct TxState {
+    int depth = 0;
+    bool failed = false;
+    std::vector<std::pair<QString, std::function<void()>>> afterCommit;  // by key, in order
+};
 QMutex g_txMutex;
 QHash<QString, TxState> g_tx;  // by connection name; connections are per thread
 }  // namespace
@@ -58,6 +64,7 @@ void Transaction::commit() {
     --st.depth;
     if (!outer_) return;
     bool failed = st.failed;
+    auto actions = std::move(st.afterCommit);
     st = TxState();
     if (failed) { db_.rollback(); throw DbError(QStringLiteral("a part of the change failed; nothing was saved")); }
     if (!db_.commit()) {
@@ -65,6 +72,19 @@ void Transaction::commit() {
         db_.rollback();
         throw DbError(QStringLiteral("the change could not be saved: ") + err);
     }
+    // Outside the lock: an action may well start a transaction of its own.
+    lock.unlock();
+    for (auto& [key, action] : actions) action();
+}
+
+bool runAfterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action) {
+    QMutexLocker lock(&g_txMutex);
+    auto it = g_tx.find(db.connectionName());
+    if (it == g_tx.end() || it->depth == 0) return false;
+    for (const auto& waiting : it->afterCommit)
+        if (waiting.first == key) return true;
+    it->afterCommit.emplace_back(key, std::move(action));
+    return true;
 }
 
 }  // namespace vd

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <stdexcept>
 
 namespace vd {
@@ -36,5 +37,11 @@ private:
     bool outer_ = false;
     bool done_ = false;
 };
+
+// Keeps `action` while a transaction is open on `db` and runs it once the outermost guard has
+// committed; a rollback (a guard leaving its scope, a failed commit, a failed inner guard) drops
+// it. An action under a `key` that is waiting already is not kept twice. False, keeping nothing,
+// when no transaction is open on `db`.
+bool runAfterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action);
 
 }  // namespace vd

@@ -3,16 +3,41 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace vd {
 
 namespace {
-// The map's entries that are declared columns, under their declared names.
+
+// Where a table's statements run and how they are spelt: the scratch database is always SQLite.
+struct Target {
+    const TableDef& table;
+    QSqlDatabase db;
+    Dialect dialect;
+};
+
+Target targetOf(const TData& data, const TableRef& ref, const QSqlDatabase& connection) {
+    const TableDef& t = declaredTable(data, ref);
+    QSqlDatabase db = connection.isValid() ? connection : (t.scratch ? data.scratch() : data.database());
+    return Target{t, db, t.scratch ? Dialect(Engine::SQLite) : data.dialect()};
+}
+
+// The map's entries under their declared columns. A name the table does not declare, or a
+// column named twice in different spellings, is refused: dropping it would lose the value
+// without a word, and two spellings leave it open which value counts.
 std::vector<std::pair<const ColumnDef*, QVariant>> declaredValues(const TableDef& t, const QVariantMap& values) {
     std::vector<std::pair<const ColumnDef*, QVariant>> out;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        if (const ColumnDef* c = t.column(it.key())) out.emplace_back(c, it.value());
+    QHash<const ColumnDef*, QString> given;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const ColumnDef* c = t.column(it.key());
+        if (!c) throw DbError(QStringLiteral("the table %1 declares no column %2").arg(t.name, it.key()));
+        if (const auto seen = given.constFind(c); seen != given.constEnd())
+            throw DbError(QStringLiteral("the column %1.%2 is given twice in one row, as %3 and as %4")
+                              .arg(t.name, c->name, seen.value(), it.key()));
+        given.insert(c, it.key());
+        out.emplace_back(c, it.value());
+    }
     return out;
 }
 
@@ -25,23 +50,31 @@ QVariant bindable(const ColumnDef& c, const QVariant& v) {
     default: return v;
     }
 }
+
+bool isEmpty(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
 }  // namespace
 
-const TableDef& declaredTable(const TData& data, const QString& table) {
-    const TableDef* t = data.catalogue().table(table);
-    if (!t) throw DbError(QStringLiteral("the table %1 is not declared").arg(table));
+const TableDef* TableRef::find(const Catalogue& catalogue) const {
+    return exact_ ? catalogue.table(name_, scratch_) : catalogue.table(name_);
+}
+
+const TableDef& declaredTable(const TData& data, const TableRef& table) {
+    const TableDef* t = table.find(data.catalogue());
+    if (!t) throw DbError(QStringLiteral("the table %1 is not declared").arg(table.name()));
     return *t;
 }
 
-std::vector<QVariantMap> selectRows(const TData& data, const QString& table, const QString& where,
-                                    const QVariantList& params, const QString& orderBy) {
-    const TableDef& t = declaredTable(data, table);
+std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
+                                    const QVariantList& params, const QString& orderBy, const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    const TableDef& t = to.table;
     QStringList cols;
-    for (const ColumnDef& c : t.columns) cols << data.dialect().ident(c.name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), data.dialect().ident(t.name));
+    for (const ColumnDef& c : t.columns) cols << to.dialect.ident(c.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), to.dialect.ident(t.name));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-    QSqlQuery q = execSql(data.database(), sql, params);
+    QSqlQuery q = execSql(to.db, sql, params);
     std::vector<QVariantMap> rows;
     while (q.next()) {
         QVariantMap row;
@@ -66,49 +99,66 @@ std::vector<QVariantMap> selectRows(const TData& data, const QString& table, con
     return rows;
 }
 
-QVariant insertRow(const TData& data, const QString& table, const QVariantMap& values) {
-    const TableDef& t = declaredTable(data, table);
+QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& values, const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    const TableDef& t = to.table;
+    const auto given = declaredValues(t, values);
+    const ColumnDef* autoinc = nullptr;
+    for (const ColumnDef& c : t.columns)
+        if (c.kind == ColumnKind::AutoInc) autoinc = &c;
     QStringList cols, marks;
     QVariantList params;
-    const ColumnDef* generated = nullptr;  // an autoinc column the database fills in
-    for (const ColumnDef& c : t.columns)
-        if (c.kind == ColumnKind::AutoInc) generated = &c;
-    for (const auto& [c, v] : declaredValues(t, values)) {
-        if (c->kind == ColumnKind::AutoInc && (v.isNull() || !v.isValid())) continue;
-        if (c == generated) generated = nullptr;
-        cols << data.dialect().ident(c->name);
+    QVariant givenKey;  // an autoinc key the caller chose
+    for (const auto& [c, v] : given) {
+        if (c == autoinc) {
+            if (isEmpty(v)) continue;
+            givenKey = bindable(*c, v);
+        }
+        cols << to.dialect.ident(c->name);
         marks << QStringLiteral("?");
         params << bindable(*c, v);
     }
     if (cols.isEmpty()) throw DbError(QStringLiteral("nothing to insert into %1").arg(t.name));
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(data.dialect().ident(t.name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    if (!generated) {
-        execSql(data.database(), sql, params);
-        return QVariant();
+                      .arg(to.dialect.ident(t.name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!autoinc || givenKey.isValid()) {
+        execSql(to.db, sql, params);
+        return givenKey;
     }
-    if (data.dialect().isPostgres()) {
-        QSqlQuery q = execSql(data.database(), sql + QStringLiteral(" RETURNING ") + data.dialect().ident(generated->name), params);
-        return q.next() ? q.value(0) : QVariant();
+    // The key of this very row, as the insert reports it on this connection: a later
+    // SELECT MAX would see another workstation's row inserted in between.
+    if (to.dialect.isPostgres()) {
+        QSqlQuery q = execSql(to.db, sql + QStringLiteral(" RETURNING ") + to.dialect.ident(autoinc->name), params);
+        return q.next() ? QVariant(q.value(0).toInt()) : QVariant();
     }
-    return execSql(data.database(), sql, params).lastInsertId();
+    const QVariant id = execSql(to.db, sql, params).lastInsertId();
+    return id.isValid() ? QVariant(id.toInt()) : QVariant();
 }
 
-int updateRows(const TData& data, const QString& table, const QVariantMap& values, const QString& where,
-               const QVariantList& params) {
-    const TableDef& t = declaredTable(data, table);
+int updateRows(const TData& data, const TableRef& table, const QVariantMap& values, const QString& where,
+               const QVariantList& params, const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    const TableDef& t = to.table;
     QStringList sets;
     QVariantList all;
     for (const auto& [c, v] : declaredValues(t, values)) {
         if (c->kind == ColumnKind::AutoInc) continue;
-        sets << data.dialect().ident(c->name) + QStringLiteral(" = ?");
+        sets << to.dialect.ident(c->name) + QStringLiteral(" = ?");
         all << bindable(*c, v);
     }
     if (sets.isEmpty()) return 0;
     all += params;
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(data.dialect().ident(t.name), sets.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(to.dialect.ident(t.name), sets.join(QStringLiteral(", ")));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    return execSql(data.database(), sql, all).numRowsAffected();
+    return execSql(to.db, sql, all).numRowsAffected();
+}
+
+int deleteRows(const TData& data, const TableRef& table, const QString& where, const QVariantList& params,
+               const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    QString sql = QStringLiteral("DELETE FROM ") + to.dialect.ident(to.table.name);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return execSql(to.db, sql, params).numRowsAffected();
 }
 
 QVariant valueOf(const QVariantMap& row, const QString& column) {

@@ -1,0 +1,133 @@
+// The row helpers: names checked against the catalogue before any SQL runs, the constants of
+// core/db/columns.h as names, the scratch database by its constants, and the new row's key
+// taken from the insert itself while another workstation inserts at the same moment.
+#include "core/db/columns.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "tests/support/test_db.h"
+
+#include <QThread>
+#include <map>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class TableRowsTest : public DataTest {
+protected:
+    int count(const QSqlDatabase& db, const QString& sql) { return scalar(db, sql).toInt(); }
+};
+
+namespace m = tbl::Members;
+
+}  // namespace
+
+// A name the table does not declare, or one column under two spellings, is refused with a text
+// that names it, on insert and on update, and nothing is written.
+TEST_P(TableRowsTest, RefusesUndeclaredAndDoubleSpeltNamesAndWritesNothing) {
+    insertRow(*data_, m::TABLE, {{m::Number, 1}, {m::Lastname, "Stored"}});
+    struct Case {
+        const char* what;
+        QVariantMap row;
+        const char* named;  // the name the refusal must mention
+    };
+    const Case cases[] = {
+        {"misspelt", {{m::Number, 2}, {QStringLiteral("Lastnme"), "New"}}, "Lastnme"},
+        {"of another table", {{m::Number, 2}, {tbl::Users::AccessLevel, 3}}, "AccessLevel"},
+        {"two spellings", {{m::Number, 2}, {QStringLiteral("Lastname"), "A"}, {QStringLiteral("LastName"), "B"}}, "LastName"},
+        {"two spellings of the key", {{m::Number, 2}, {QStringLiteral("NUMBER"), 3}, {m::Lastname, "New"}}, "NUMBER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            insertRow(*data_, m::TABLE, c.row);
+            ADD_FAILURE() << "insert accepted";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains(QLatin1String(c.named))) << e.text().toStdString();
+        }
+        EXPECT_THROW(updateRows(*data_, m::TABLE, c.row, "Number = ?", {1}), DbError);
+        EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM Members"), 1);
+        EXPECT_EQ(scalar(d(), "SELECT Lastname FROM Members WHERE Number = 1").toString(), "Stored");
+        EXPECT_EQ(scalar(d(), "SELECT Number FROM Members WHERE Number <> 1"), QVariant());
+    }
+    // One spelling in another case is the declared column.
+    EXPECT_EQ(updateRows(*data_, "members", {{QStringLiteral("LASTNAME"), "Again"}}, "Number = ?", {1}), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Lastname FROM Members WHERE Number = 1").toString(), "Again");
+    EXPECT_THROW(insertRow(*data_, "Membres", {{m::Number, 5}}), DbError);
+}
+
+// Rows read and written by the constants; the scratch constant reaches the scratch database,
+// where a table of the same name in the club database is another table.
+TEST_P(TableRowsTest, ConstantsNameTheTableItsColumnsAndItsDatabase) {
+    insertRow(*data_, m::TABLE, {{m::Number, 7}, {m::Lastname, "Meyer"}, {m::BirthDate, QDate(2004, 5, 1)}, {m::Aqiured, 3}});
+    const auto rows = selectRows(*data_, m::TABLE, "Number = ?", {7});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().value(m::Lastname).toString(), "Meyer");
+    EXPECT_EQ(rows.front().value(m::BirthDate).toDate(), QDate(2004, 5, 1));
+    EXPECT_EQ(valueOf(rows.front(), m::Aqiured).toInt(), 3);
+
+    namespace sb = tbl::scratch::basket;
+    const QVariant own = insertRow(*data_, sb::TABLE, {{sb::Name, "Towel"}, {sb::PersNo, 7}});
+    insertRow(*data_, tbl::basket::TABLE, {{tbl::basket::Name, "Template"}});
+    EXPECT_EQ(scalar(data_->scratch(), "SELECT Name FROM basket WHERE ID = ?", {own}).toString(), "Towel");
+    EXPECT_EQ(count(data_->scratch(), "SELECT COUNT(*) FROM basket"), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM basket").toString(), "Template");
+    ASSERT_EQ(selectRows(*data_, sb::TABLE, "PersNo = ?", {7}).size(), 1u);
+    EXPECT_EQ(updateRows(*data_, sb::TABLE, {{sb::Taken, true}}, "ID = ?", {own}), 1);
+    EXPECT_TRUE(scalar(data_->scratch(), "SELECT Taken FROM basket WHERE ID = ?", {own}).toBool());
+    EXPECT_EQ(deleteRows(*data_, sb::TABLE, "PersNo = ?", {7}), 1);
+    EXPECT_EQ(count(data_->scratch(), "SELECT COUNT(*) FROM basket"), 0);
+    EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM basket"), 1);
+}
+
+// Two workstations insert into one autoinc table at the same moment, each on its own
+// connection: every key an insert returns is that insert's own row. A key read afterwards
+// (the highest one) would often be the other workstation's row.
+TEST_P(TableRowsTest, EachInsertGetsTheKeyOfItsOwnRowWhileAnotherInserts) {
+    namespace ea = tbl::EditAccess;
+    constexpr int kRows = 1000;
+    std::map<int, QString> got[2];  // key -> the operation text of the row inserted
+    QString failure[2];
+    auto work = [&](int w) {
+        try {
+            QSqlDatabase conn = data_->connectionForThread(QStringLiteral("desk%1").arg(w));
+            for (int i = 0; i < kRows; ++i) {
+                const QString op = QStringLiteral("desk %1 row %2").arg(w).arg(i);
+                const QVariant key = insertRow(*data_, ea::TABLE, {{ea::ClientNo, w}, {ea::Operation, op}}, conn);
+                if (!key.isValid()) throw DbError(QStringLiteral("no key for ") + op);
+                got[w][key.toInt()] = op;
+            }
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    };
+    QThread* t0 = QThread::create(work, 0);
+    QThread* t1 = QThread::create(work, 1);
+    t0->start();
+    t1->start();
+    t0->wait();
+    t1->wait();
+    delete t0;
+    delete t1;
+    ASSERT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    ASSERT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    std::map<int, QString> stored;
+    for (QSqlQuery q = execSql(d(), "SELECT ID, Operation FROM EditAccess"); q.next();)
+        stored[q.value(0).toInt()] = q.value(1).toString();
+    int wrong = 0;
+    QString example;
+    for (const auto& desk : got) {
+        EXPECT_EQ(int(desk.size()), kRows);  // no key came twice to one desk
+        for (const auto& [key, op] : desk)
+            if (stored[key] != op && wrong++ == 0) example = op + QStringLiteral(" got the key of ") + stored[key];
+    }
+    EXPECT_EQ(wrong, 0) << example.toStdString();
+    EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM EditAccess"), 2 * kRows);
+
+    // A key the caller chose is the one returned; a table without an autoinc column returns none.
+    EXPECT_EQ(insertRow(*data_, ea::TABLE, {{ea::ID, 5000}, {ea::ClientNo, 9}}).toInt(), 5000);
+    EXPECT_FALSE(insertRow(*data_, m::TABLE, {{m::Number, 9}}).isValid());
+}
+
+VELDESK_INSTANTIATE_ENGINES(TableRowsTest);
