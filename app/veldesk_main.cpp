@@ -30,11 +30,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // A second copy without MULT ends silently: no window, no message.
-    InstanceGuard guard(InstanceGuard::defaultLockFile());
-    if (!options.multipleInstances && !guard.acquire()) return 0;
+    // A second copy without MULT ends silently: no window, no message. Without a private
+    // folder for the mark (and the scratch database) the program does not start.
+    QString lockProblem;
+    const QString lockFile = InstanceGuard::defaultLockFile(runtimeFolder(), &lockProblem);
+    InstanceGuard guard(lockFile);
+    if (!lockFile.isEmpty() && !options.multipleInstances && !guard.acquire()) return 0;
 
     QApplication app(argc, argv);
+    if (lockFile.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), lockProblem);
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
 

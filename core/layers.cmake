@@ -20,4 +20,4 @@ set(VELDESK_LAYER_users_DEPENDS base db texts settings)
 set(VELDESK_LAYER_users_LINKS veldesk_platform)
 # The main window's rules and texts, edit state, backup, shared checks, frame modules.
 set(VELDESK_LAYER_frame_DEPENDS base db texts settings users)
-set(VELDESK_LAYER_frame_LINKS Qt6::Gui Qt6::Network)
+set(VELDESK_LAYER_frame_LINKS veldesk_platform Qt6::Gui Qt6::Network)

@@ -1,7 +1,6 @@
 #include "platform/instance_guard.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/private_files.h"
 
 namespace vd {
 
@@ -14,10 +13,9 @@ bool InstanceGuard::acquire() {
     return lock_->error() != QLockFile::LockFailedError;
 }
 
-QString InstanceGuard::defaultLockFile() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir + QStringLiteral("/VlmoRunning.lock");
+QString InstanceGuard::defaultLockFile(const QString& runtimeFolder, QString* reason) {
+    const QString folder = privateRuntimeFolder(runtimeFolder, reason);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/VlmoRunning.lock");
 }
 
 }  // namespace vd

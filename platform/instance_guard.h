@@ -1,6 +1,8 @@
 #pragma once
-// Marks a running copy of the program: a lock file in the runtime folder that lives as long
-// as the process holding it (a lock left by a crashed process is taken over).
+// Marks a running copy of the program: a lock file in the user's private runtime folder that
+// lives as long as the process holding it (a lock left by a crashed process is taken over).
+// The folder is checked to be this user's alone, so no other account can plant a mark that
+// keeps the program from starting.
 #include <QLockFile>
 #include <QString>
 #include <memory>
@@ -13,7 +15,10 @@ public:
     // True when this process now holds the mark; false when another running copy holds it.
     // A lock that cannot be made for another reason lets the program start normally.
     bool acquire();
-    static QString defaultLockFile();  // "VlmoRunning.lock" in the runtime folder
+    // "VlmoRunning.lock" in the private folder of the runtime folder (privateRuntimeFolder).
+    // Empty, with the reason for the user, when that folder cannot be made private: the
+    // program then refuses to start rather than fall back to a place that others share.
+    static QString defaultLockFile(const QString& runtimeFolder, QString* reason = nullptr);
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -1,14 +1,11 @@
 #include "platform/local_messages.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/private_files.h"
+
 #include <QFileInfo>
 #include <QLocalSocket>
 
-#include <cerrno>
-
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -24,18 +21,7 @@ const QStringList& localMessageNames() {
     return names;
 }
 
-QString localMessageFolder(const QString& runtimeFolder) {
-    QString base = runtimeFolder;
-    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-    const QString folder = base + QStringLiteral("veldesk-") + QString::number(::getuid());
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QString();
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return QString();
-    // A folder that someone else made, a link, or one that others may enter is not used.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) return QString();
-    return folder;
-}
+QString localMessageFolder(const QString& runtimeFolder) { return privateRuntimeFolder(runtimeFolder); }
 
 QString localMessageSocket(const QString& runtimeFolder, const QString& endpoint) {
     const QString folder = localMessageFolder(runtimeFolder);

@@ -29,8 +29,9 @@ const QStringList& localMessageNames();
 inline constexpr char kDeskEndpoint[] = "veldesk";
 inline constexpr char kSupportEndpoint[] = "velhelp";
 
-// The folder of the sockets: "veldesk-<uid>" in the runtime folder, made with mode 0700. Empty
-// when it cannot be made private (it exists with other rights or belongs to someone else).
+// The folder of the sockets: the private runtime folder ("veldesk-<uid>" in the runtime folder,
+// made with mode 0700; see privateRuntimeFolder). Empty when it cannot be made private (it
+// exists with other rights or belongs to someone else).
 QString localMessageFolder(const QString& runtimeFolder);
 // The socket path of an endpoint.
 QString localMessageSocket(const QString& runtimeFolder, const QString& endpoint);

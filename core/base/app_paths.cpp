@@ -8,6 +8,7 @@ namespace vd {
 namespace {
 QString g_programFolder;
 QString g_iniFile;
+QString g_runtimeFolder;
 }  // namespace
 
 QString withSlash(const QString& folder) {
@@ -32,7 +33,10 @@ QString iniFilePath() {
 void setProgramFolder(const QString& folder) { g_programFolder = folder.isEmpty() ? QString() : withSlash(folder); }
 void setIniFilePath(const QString& path) { g_iniFile = path; }
 
+void setRuntimeFolder(const QString& folder) { g_runtimeFolder = folder.isEmpty() ? QString() : withSlash(folder); }
+
 QString runtimeFolder() {
+    if (!g_runtimeFolder.isEmpty()) return g_runtimeFolder;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
     return withSlash(dir);

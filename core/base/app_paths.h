@@ -13,8 +13,11 @@ QString iniFilePath();
 // Tests and the command line may point the program at other places.
 void setProgramFolder(const QString& folder);
 void setIniFilePath(const QString& path);
-// The folder for the single-instance lock and the local sockets between the two programs.
+// The user's runtime folder ($XDG_RUNTIME_DIR, else the temporary folder). The program keeps
+// its lock, its local sockets and its scratch databases in a private folder inside it
+// (privateRuntimeFolder in platform/private_files.h), never in the runtime folder itself.
 QString runtimeFolder();
+void setRuntimeFolder(const QString& folder);
 // Appends '/' when missing.
 QString withSlash(const QString& folder);
 

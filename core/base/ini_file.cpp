@@ -5,6 +5,7 @@
 #include "core/base/money.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace vd {
@@ -55,6 +56,12 @@ QString IniFile::toText() const {
 }
 
 bool IniFile::save(const QString& path) const {
+    // A new ini file is for its user alone (it may hold protected passwords); QSaveFile gives the
+    // file it writes the mode of the one it replaces, so one that exists keeps the mode it has.
+    if (!QFileInfo::exists(path)) {
+        QFile made(path);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) made.close();
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(toText().toUtf8());

@@ -14,7 +14,8 @@ public:
     // Reads the file; a missing file is an empty one. UTF-8 or, for older files, Windows-1252.
     static IniFile load(const QString& path);
     static IniFile fromText(const QString& text);
-    // Writes UTF-8; returns false when the file cannot be written.
+    // Writes UTF-8 under a temporary name, synced and renamed; a new file gets mode 0600, one
+    // that exists keeps its mode. Returns false when the file cannot be written.
     bool save(const QString& path) const;
     QString toText() const;
 

@@ -5,16 +5,24 @@
 #include "core/db/number_series.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
+#include "platform/private_files.h"
 #include "platform/secret_store.h"
 
+#include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace vd {
 
@@ -24,6 +32,26 @@ quint64 g_openGeneration = 0;
 TData* g_instance = nullptr;
 const QString kDb = QStringLiteral("Database");
 const QString kSettings = QStringLiteral("Settings");
+
+// The scratch database of a running copy: "scratch-<pid>-<n>.db" in the private runtime folder,
+// n counting the data modules the process opens.
+const QString kScratchPrefix = QStringLiteral("scratch-");
+QAtomicInt g_scratchCount;
+
+void removeScratchFile(const QString& file) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+}
+
+// A copy that crashed left its file behind; the next start removes it once its process is gone.
+void removeScratchOfEndedCopies(const QString& folder) {
+    const QStringList files = QDir(folder).entryList({kScratchPrefix + QStringLiteral("*.db")}, QDir::Files);
+    for (const QString& name : files) {
+        bool ok = false;
+        const qint64 pid = name.mid(kScratchPrefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            removeScratchFile(folder + QLatin1Char('/') + name);
+    }
+}
 }  // namespace
 
 DatabaseSettings DatabaseSettings::fromIni(const IniFile& ini, SecretStore& secrets) {
@@ -70,6 +98,9 @@ void TData::close() {
         { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
         QSqlDatabase::removeDatabase(name);
     }
+    // The scratch database lives as long as this data module.
+    if (!scratchFile_.isEmpty()) removeScratchFile(scratchFile_);
+    scratchFile_.clear();
 }
 
 QSqlDatabase TData::database() const { return QSqlDatabase::database(connectionName_, false); }
@@ -102,7 +133,8 @@ void TData::notifyChanged(const QString& table) {
 
 void TData::DataCreate(const StartupOptions& options) {
     const QString app = programFolder();
-    QDir().mkpath(app);
+    QString folderProblem;
+    if (!makePrivateFolders(app, &folderProblem)) throw StartupError(folderProblem);
     const QString dbPath = IniReadString(kSettings, QStringLiteral("DBPath"), QString());
     const QString dataDir = chooseDataFolder(app, options.args, dbPath);
     DatabaseSettings s = DatabaseSettings::fromIni(IniFile::load(iniFilePath()), SecretStore::installation());
@@ -125,9 +157,9 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
     LinkedRTFDir = AppDir + QStringLiteral("LinkedRTF/");
     ExportsDir = AppDir + QStringLiteral("Exports/");
     PhotosDir = AppDir + QStringLiteral("Photos/");
-    // A folder that exists already or cannot be made is passed over.
+    // A folder that exists already or cannot be made is passed over; one made now is private.
     for (const QString& d : {LinkedDocsDir, LinkedDocsCompDir, LinkedDocsRelDir, LinkedRTFDir, ExportsDir})
-        QDir().mkpath(d);
+        makePrivateFolders(d);
     UILanguage = IniReadString(kSettings, QStringLiteral("Language"), QStringLiteral("English"));
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (shortDate.contains(QLatin1Char('.'))) DateSeparator = QLatin1Char('.');
@@ -178,9 +210,13 @@ void TData::connectClub() {
         db.setUserName(settings_.user);
         db.setPassword(settings_.password);
     } else {
-        QDir().mkpath(DataDir);
+        const QString file = settings_.sqliteFile.isEmpty() ? DataDir + QStringLiteral("club.db") : settings_.sqliteFile;
+        // A new database is private from its first byte; SQLite gives its -wal and -shm files the same mode.
+        QString problem;
+        if (!makePrivateFolders(DataDir, &problem) || !createPrivateFile(file, &problem))
+            throw StartupError(QStringLiteral("The club database cannot be opened: ") + problem);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        db.setDatabaseName(settings_.sqliteFile.isEmpty() ? DataDir + QStringLiteral("club.db") : settings_.sqliteFile);
+        db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!db.open()) {
@@ -194,13 +230,19 @@ void TData::connectClub() {
 }
 
 void TData::connectScratch() {
-    // The scratch tables belong to this workstation and user: a local SQLite file.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/veldesk-") +
-                  qEnvironmentVariable("USER", QStringLiteral("user"));
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The scratch tables belong to this running copy alone: a local SQLite file of its own in
+    // the user's private runtime folder, removed again by close().
+    QString problem;
+    const QString dir = privateRuntimeFolder(runtimeFolder(), &problem);
+    if (dir.isEmpty()) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + problem);
+    removeScratchOfEndedCopies(dir);
+    const QString file = dir + QLatin1Char('/') + kScratchPrefix + QString::number(::getpid()) + QLatin1Char('-') +
+                         QString::number(g_scratchCount.fetchAndAddRelaxed(1) + 1) + QStringLiteral(".db");
+    removeScratchFile(file);  // left by an earlier process of the same number
+    if (!createPrivateFile(file, &problem)) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + problem);
+    scratchFile_ = file;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), scratchName_);
-    db.setDatabaseName(dir + QStringLiteral("/scratch.db"));
+    db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + db.lastError().text());
 }

@@ -125,6 +125,7 @@ private:
 
     QString connectionName_;
     QString scratchName_;
+    QString scratchFile_;  // this data module's own scratch database, removed at close
     DatabaseSettings settings_;
     Dialect dialect_{Engine::SQLite};
     const Catalogue* catalogue_ = nullptr;

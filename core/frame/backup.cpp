@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QStorageInfo>
 #include <QUuid>
 #include <algorithm>
-#include <cstdio>
 
 namespace vd {
 
@@ -23,21 +23,25 @@ namespace {
 
 constexpr int mrYesAnswer = 6;
 
-// A file written beside its final name and moved there only when complete.
+// A copy is written beside its final name into a file made for this user alone (0600), and
+// moved there only when complete and synced to the disk.
 QString temporaryName(const QString& finalPath) {
-    return finalPath + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString temp = temporaryNameFor(finalPath);
+    QString problem;
+    if (!createPrivateFile(temp, &problem)) throw BackupError(kBackupFailed, problem);
+    return temp;
 }
 
 void moveIntoPlace(const QString& temp, const QString& finalPath) {
-    // rename(2) replaces the old copy in one step; a failure leaves it as it was.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(finalPath).constData()) != 0) {
-        QFile::remove(temp);
-        throw BackupError(kBackupFailed, QStringLiteral("The copy could not be moved to ") + finalPath);
-    }
+    // The old copy is replaced in one step; a failure leaves it as it was.
+    QString problem;
+    if (!replaceFile(temp, finalPath, &problem)) throw BackupError(kBackupFailed, problem);
 }
 
+// Backup folders made now are private (0700); one that exists keeps its mode.
 void makeFolder(const QString& folder) {
-    if (!QDir().mkpath(folder)) throw BackupError(kBackupFailed, QStringLiteral("The folder cannot be made: ") + folder);
+    QString problem;
+    if (!makePrivateFolders(folder, &problem)) throw BackupError(kBackupFailed, problem);
 }
 
 // A private connection to a new SQLite file.
@@ -137,9 +141,10 @@ QString databaseCopyName(const TData& data) {
 }
 
 void copyDatabase(TData& data, const QString& targetFile, const BackupTools& tools) {
-    const QString temp = temporaryName(targetFile);
     if (!data.dialect().isPostgres()) {
-        // VACUUM INTO writes a consistent, compact copy while other connections go on working.
+        const QString temp = temporaryName(targetFile);
+        // VACUUM INTO writes a consistent, compact copy while other connections go on working;
+        // it fills the empty private file made for it.
         try {
             execSql(data.database(), QStringLiteral("VACUUM INTO ?"), {temp});
         } catch (const DbError& e) {
@@ -153,6 +158,8 @@ void copyDatabase(TData& data, const QString& targetFile, const BackupTools& too
     const QString program = tools.pgDump.isEmpty() ? findPgDump() : tools.pgDump;
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
         throw BackupError(kPgDumpMissing, QStringLiteral("pg_dump is not installed"));
+    // pg_dump writes into the private file made for it and keeps its mode.
+    const QString temp = temporaryName(targetFile);
     const DatabaseSettings& s = data.settings();
     QStringList args = {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                         QStringLiteral("--file=") + temp};
@@ -188,13 +195,12 @@ BackupResult makeDailyBackup(TData& data, const QString& backupFolder, const QDa
         const QString iniFolder = r.folder + (computerName.isEmpty() ? QStringLiteral("workstation") : computerName) + QLatin1Char('/');
         makeFolder(iniFolder);
         if (QFile::exists(iniPath)) {
-            const QString target = iniFolder + QStringLiteral("VLINI.INI");
-            const QString temp = temporaryName(target);
-            if (!QFile::copy(iniPath, temp)) {
-                QFile::remove(temp);
-                throw BackupError(kBackupFailed, QStringLiteral("The ini file could not be copied."));
-            }
-            moveIntoPlace(temp, target);
+            QFile ini(iniPath);
+            if (!ini.open(QIODevice::ReadOnly)) throw BackupError(kBackupFailed, QStringLiteral("The ini file could not be copied."));
+            const QByteArray text = ini.readAll();
+            QString problem;
+            if (ini.error() != QFileDevice::NoError || !writeFileAtomically(iniFolder + QStringLiteral("VLINI.INI"), text, &problem))
+                throw BackupError(kBackupFailed, QStringLiteral("The ini file could not be copied. ") + problem);
         }
         r.ok = true;
     } catch (const BackupError& e) {
@@ -208,10 +214,11 @@ BackupResult makeExtraCopy(TData& data, const QString& folder) {
     BackupResult r;
     r.folder = withSlash(folder);
     const QString target = r.folder + QString::fromLatin1(kExtraCopyFile);
-    const QString temp = temporaryName(target);
+    QString temp;
     try {
         if (folder.trimmed().isEmpty()) throw BackupError(kBackupFailed, QStringLiteral("No folder is set for the extra copy."));
         makeFolder(r.folder);
+        temp = temporaryName(target);
         {
             SqliteFile copy(temp);
             QSqlDatabase to = copy.db();
@@ -227,11 +234,11 @@ BackupResult makeExtraCopy(TData& data, const QString& folder) {
         moveIntoPlace(temp, target);
         r.ok = true;
     } catch (const BackupError& e) {
-        QFile::remove(temp);
+        if (!temp.isEmpty()) QFile::remove(temp);
         r.message = e.message();
         r.error = e.text();
     } catch (const DbError& e) {
-        QFile::remove(temp);
+        if (!temp.isEmpty()) QFile::remove(temp);
         r.message = kBackupFailed;
         r.error = e.text();
     }

@@ -2,8 +2,9 @@
 // Closing the main window: the checks that may stop the close, and the backup copies it makes
 // as the backup settings ask. A copy of the database is always a consistent one (SQLite:
 // VACUUM INTO; PostgreSQL: pg_dump), never a copy of the live file, and every file is written
-// under a temporary name first and renamed into place, so a failed backup leaves the earlier
-// copies and the data untouched.
+// under a temporary name first (made 0600, for its user alone), synced and renamed into place,
+// so a failed backup leaves the earlier copies and the data untouched. Folders made for the
+// copies are 0700; a folder or copy that exists keeps its mode.
 #include <QByteArray>
 #include <QDate>
 #include <QString>

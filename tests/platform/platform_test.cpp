@@ -1,11 +1,19 @@
 #include "platform/instance_guard.h"
 #include "platform/secret_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vd;
 
@@ -71,4 +79,138 @@ TEST(SecretStore, ProtectsAndOpensWithTheSameKeyOnly) {
     QString tampered = stored;
     tampered[12] = tampered[12] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     EXPECT_FALSE(store.unprotect(tampered).has_value());
+}
+
+namespace {
+
+// "0700", or "missing".
+std::string modeOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "missing";
+    return QString("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')).toStdString();
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every write to a file fails while it lives, as on a full disk.
+class NoRoomForFiles {
+public:
+    NoRoomForFiles() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = old_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomForFiles() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_ {};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST(SecretStore, ANewKeyIsPrivateFromItsFirstByte) {
+    QTemporaryDir dir;
+    const QString key = dir.path() + "/club/keys/.veldesk.key";
+    const mode_t oldMask = ::umask(0);  // whatever the umask, nobody else gets a right
+    SecretStore store(key);
+    EXPECT_EQ(store.keyState(), SecretStore::KeyState::Missing);
+    const QString stored = store.protect("pin");
+    ::umask(oldMask);
+    EXPECT_EQ(store.keyState(), SecretStore::KeyState::Ready);
+    EXPECT_EQ(modeOf(dir.path() + "/club"), "0700");
+    EXPECT_EQ(modeOf(dir.path() + "/club/keys"), "0700");
+    EXPECT_EQ(modeOf(key), "0600");
+    EXPECT_EQ(bytesOf(key).size(), 32);
+    EXPECT_EQ(entriesOf(dir.path() + "/club/keys"), QStringList{".veldesk.key"}) << "no temporary file is left";
+    EXPECT_EQ(SecretStore(key).unprotect(stored).value_or(""), "pin");
+}
+
+TEST(SecretStore, AKeyThatCannotBeWrittenProtectsNothing) {
+    QTemporaryDir dir;
+    const QString key = dir.path() + "/.veldesk.key";
+    SecretStore store(key);
+    {
+        NoRoomForFiles full;
+        EXPECT_THROW(store.protect("pin"), SecretStoreError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(key)) << "no empty key is left behind";
+    EXPECT_TRUE(entriesOf(dir.path()).isEmpty());
+    try {
+        NoRoomForFiles full;
+        store.protect("pin");
+        ADD_FAILURE() << "protected with a key that is in no file";
+    } catch (const SecretStoreError& e) {
+        EXPECT_TRUE(e.text().contains(key)) << e.text().toStdString();
+    }
+
+    // Once there is room again the key is made, and a later start reads the same key.
+    const QString stored = store.protect("pin");
+    EXPECT_EQ(SecretStore(key).unprotect(stored).value_or(""), "pin");
+    // A key file removed behind the store's back is not used from memory: a new one is made.
+    QFile::remove(key);
+    const QString again = store.protect("pin");
+    EXPECT_EQ(SecretStore(key).unprotect(again).value_or(""), "pin");
+}
+
+TEST(SecretStore, ADamagedKeyFileIsReportedAtOnceAndLeftAsItIs) {
+    QTemporaryDir good;
+    SecretStore other(good.path() + "/key");
+    const QString stored = other.protect("pin");
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    };
+    auto bytes = [](int n) {
+        return [n](const QString& p) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(n, 'k'));
+            f.close();
+            ::chmod(QFile::encodeName(p).constData(), 0600);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"empty", bytes(0)},
+        {"31 bytes", bytes(31)},
+        {"33 bytes", bytes(33)},
+        {"a folder", [](const QString& p) { QDir().mkdir(p); }},
+        {"readable by others", [bytes](const QString& p) { bytes(32)(p); ::chmod(QFile::encodeName(p).constData(), 0644); }},
+        {"a link to nothing", [](const QString& p) { QFile::link(p + ".gone", p); }},
+        {"another user's", [bytes](const QString& p) {
+             bytes(32)(p);
+             if (::chown(QFile::encodeName(p).constData(), 65534, 65534) != 0) {}
+         }},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "another user's" && ::geteuid() != 0) continue;  // only root can give a file away
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString key = dir.path() + "/.veldesk.key";
+        c.make(key);
+        const QByteArray before = bytesOf(key);
+        const std::string mode = modeOf(key);
+
+        SecretStore store(key);
+        EXPECT_EQ(store.keyState(), SecretStore::KeyState::Damaged);
+        EXPECT_TRUE(store.keyProblem().contains(key)) << store.keyProblem().toStdString();
+        EXPECT_THROW(store.protect("pin"), SecretStoreError);
+        EXPECT_FALSE(store.unprotect(stored).has_value());
+        EXPECT_EQ(store.unprotectOrPlain("plain-old"), "plain-old");
+        EXPECT_EQ(bytesOf(key), before) << "the damaged key is never overwritten";
+        EXPECT_EQ(modeOf(key), mode);
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{".veldesk.key"});
+    }
 }

@@ -46,6 +46,7 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
     // Everything the program writes outside the database goes below the temporary folder.
     setProgramFolder(dir_.path());
     setIniFilePath(iniFile());
+    setRuntimeFolder(dir_.path());
     qputenv("TMPDIR", dir_.path().toLocal8Bit());
     qputenv("VELDESK_KEY_FILE", (dir_.path() + QStringLiteral("/.veldesk.key")).toLocal8Bit());
     settings_.engine = engine;
@@ -67,6 +68,7 @@ TestDatabase::~TestDatabase() {
     }
     setProgramFolder(QString());
     setIniFilePath(QString());
+    setRuntimeFolder(QString());
 }
 
 QString TestDatabase::appDir() const { return withSlash(dir_.path()); }
