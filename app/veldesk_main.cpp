@@ -8,6 +8,7 @@
 #include "core/frame/shared_checks.h"
 #include "core/db/sql.h"
 #include "core/base/startup_options.h"
+#include "core/ui/application.h"
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     InstanceGuard guard(InstanceGuard::defaultLockFile());
     if (!options.multipleInstances && !guard.acquire()) return 0;
 
-    QApplication app(argc, argv);
+    VeldeskApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
 
