@@ -7,6 +7,7 @@
 #include "core/db/data_module.h"
 #include "core/db/schema.h"
 #include "core/db/sql.h"
+#include "core/ui/application.h"
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/splash.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     InstanceGuard guard(lockFile);
     if (!lockFile.isEmpty() && !options.multipleInstances && !guard.acquire()) return 0;
 
-    QApplication app(argc, argv);
+    VeldeskApplication app(argc, argv);
     if (lockFile.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Velmora"), lockProblem);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "core/base/app_paths.h"
 #include "core/base/ini_file.h"
+#include "core/db/db_log.h"
 #include "core/db/number_series.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
@@ -93,6 +94,7 @@ TData* TData::instance() { return g_instance; }
 void TData::setInstance(TData* data) { g_instance = data; }
 
 void TData::close() {
+    clubConnected_ = false;
     for (const QString& name : QSqlDatabase::connectionNames()) {
         if (!name.startsWith(connectionName_) && name != scratchName_) continue;
         { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
@@ -103,7 +105,24 @@ void TData::close() {
     scratchFile_.clear();
 }
 
-QSqlDatabase TData::database() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase TData::database() const {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (clubConnected_ && !db.isOpen()) reconnectClub(db);
+    return db;
+}
+
+void TData::reconnectClub(QSqlDatabase& db) const {
+    if (!db.open()) {
+        qCWarning(lcDb).noquote() << "the club database cannot be reached again:" << db.lastError().text();
+        return;
+    }
+    qCInfo(lcDb) << "connected again to the club database after the connection was lost";
+    if (settings_.engine == Engine::SQLite) {
+        execSql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+}
+
 QSqlDatabase TData::scratch() const { return QSqlDatabase::database(scratchName_, false); }
 
 QSqlDatabase TData::connectionForThread(const QString& name) const {
@@ -111,7 +130,7 @@ QSqlDatabase TData::connectionForThread(const QString& name) const {
                          QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     if (QSqlDatabase::contains(conn)) return QSqlDatabase::database(conn);
     QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, conn);
-    if (!db.open()) throw DbError(db.lastError().text());
+    if (!db.open()) throw DbError::fromDriver(db.lastError(), db, QString());
     if (!dialect_.isPostgres()) {
         execSql(db, QStringLiteral("PRAGMA busy_timeout = 10000"));
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -178,6 +197,7 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
             "This database was upgraded by a newer version of the program (catalogue %1; this program knows %2). "
             "Install the newer version on this workstation.").arg(e.stored).arg(e.program));
     } catch (const DbError& e) {
+        qCCritical(lcDb).noquote() << "the schema could not be brought up to date:" << e.logText();
         throw StartupError(QStringLiteral("The club database could not be brought up to date: ") + e.text());
     }
 
@@ -227,6 +247,7 @@ void TData::connectClub() {
         execSql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     }
+    clubConnected_ = true;
 }
 
 void TData::connectScratch() {
@@ -273,7 +294,8 @@ int TData::GetNextTableNumber(const QString& table) const {
     try {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(Number) FROM %1").arg(dialect_.ident(t->name)));
         return v.isNull() ? 1 : v.toInt() + 1;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << "the next number of" << table << "cannot be read:" << e.logText();
         return -1;
     }
 }
@@ -297,6 +319,7 @@ bool TData::reindexDatabase(QString* error) {
             execSql(db, QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});
         return true;
     } catch (const DbError& e) {
+        qCWarning(lcDb).noquote() << "the reindex failed:" << e.logText();
         if (error) *error = e.text();
         return false;
     }

@@ -60,6 +60,9 @@ public:
     static TData* instance();
     static void setInstance(TData* data);
 
+    // The club connection. When the connection was lost (the driver closes it when the server
+    // ends the session), the next call connects again; a failed attempt leaves it closed, so the
+    // statement that follows fails with a connection-lost DbError and the call after tries again.
     QSqlDatabase database() const;
     QSqlDatabase scratch() const;
     const Dialect& dialect() const { return dialect_; }
@@ -119,6 +122,7 @@ signals:
 
 private:
     void connectClub();
+    void reconnectClub(QSqlDatabase& db) const;
     void connectScratch();
     void readClubSwitches();
     void prepareCounters();
@@ -130,6 +134,7 @@ private:
     Dialect dialect_{Engine::SQLite};
     const Catalogue* catalogue_ = nullptr;
     bool reindexAtStart_ = false;
+    bool clubConnected_ = false;  // opened by connectClub and not closed by close()
     quint64 generation_ = 0;
 };
 

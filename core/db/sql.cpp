@@ -2,23 +2,93 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlError>
 
 #include <vector>
 
 namespace vd {
 
+DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+DbError::DbError(const QString& text, const QString& sql, bool connectionLost, const QString& nativeCode)
+    : std::runtime_error(text.toStdString()), text_(text), sql_(sql), nativeCode_(nativeCode),
+      connectionLost_(connectionLost) {}
+
+namespace {
+// PostgreSQL quotes the line of the statement where an error was found ("LINE 1: SELECT ...")
+// with a caret below it; the statement is kept apart, so the quote goes.
+QString withoutStatementQuote(const QString& text) {
+    static const QRegularExpression quoteLine(QStringLiteral("^LINE \\d+: "));
+    static const QRegularExpression caretLine(QStringLiteral("^\\s*\\^\\s*$"));
+    QStringList kept;
+    bool afterQuote = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (quoteLine.match(line).hasMatch()) {
+            afterQuote = true;
+            continue;
+        }
+        if (afterQuote && caretLine.match(line).hasMatch()) continue;
+        afterQuote = false;
+        kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+DbError DbError::fromDriver(const QSqlError& error, const QSqlDatabase& db, const QString& sql) {
+    // The drivers close a connection whose server session ended; a statement on a closed
+    // connection fails without any text of the driver.
+    const bool open = db.isOpen();
+    QString text = withoutStatementQuote(error.text()).trimmed();
+    if (text.isEmpty())
+        text = open ? QStringLiteral("the database refused the statement")
+                    : QStringLiteral("the connection to the database is not open");
+    return DbError(text, sql, !open || isConnectionLost(error, db.driverName()), error.nativeErrorCode());
+}
+
+QString DbError::logText() const {
+    QString out = text_;
+    if (!nativeCode_.isEmpty()) out += QStringLiteral(" (code ") + nativeCode_ + QLatin1Char(')');
+    if (connectionLost_) out += QStringLiteral(" [connection lost]");
+    if (!sql_.isEmpty()) out += QStringLiteral(" [SQL: ") + sql_ + QLatin1Char(']');
+    return out;
+}
+
+bool isConnectionLost(const QSqlError& error, const QString& driverName) {
+    // Qt's SQLite driver reports every failed step as a connection error; an embedded database
+    // is lost only when its connection is closed.
+    if (driverName == QLatin1String("QSQLITE")) return false;
+    if (error.type() == QSqlError::ConnectionError) return true;
+    if (driverName != QLatin1String("QPSQL")) return false;
+    const QString state = error.nativeErrorCode();
+    return state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0"));
+}
+
+namespace {
+// The failure of a statement as a DbError. A connection that is gone while the driver still
+// holds it open is closed here, so that the data module connects again on its next use.
+[[noreturn]] void throwFailure(QSqlQuery& q, const QSqlDatabase& db, const QString& sql) {
+    const DbError error = DbError::fromDriver(q.lastError(), db, sql);
+    if (error.connectionLost() && db.isOpen()) {
+        q.clear();
+        QSqlDatabase(db).close();
+    }
+    throw error;
+}
+}  // namespace
+
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (params.isEmpty()) {
         // Statements without values run directly: PostgreSQL cannot prepare DDL.
-        if (!q.exec(sql)) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        if (!q.exec(sql)) throwFailure(q, db, sql);
         return q;
     }
-    if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    if (!q.prepare(sql)) throwFailure(q, db, sql);
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
-    if (!q.exec()) throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    if (!q.exec()) throwFailure(q, db, sql);
     return q;
 }
 
@@ -41,7 +111,7 @@ Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
     QMutexLocker lock(&g_txMutex);
     TxState& st = g_tx[db_.connectionName()];
     if (st.depth == 0) {
-        if (!db_.transaction()) throw DbError(QStringLiteral("cannot start a transaction: ") + db_.lastError().text());
+        if (!db_.transaction()) throw DbError::fromDriver(db_.lastError(), db_, QStringLiteral("BEGIN"));
         st.failed = false;
         outer_ = true;
     }
@@ -68,9 +138,9 @@ void Transaction::commit() {
     st = TxState();
     if (failed) { db_.rollback(); throw DbError(QStringLiteral("a part of the change failed; nothing was saved")); }
     if (!db_.commit()) {
-        QString err = db_.lastError().text();
+        const QSqlError err = db_.lastError();
         db_.rollback();
-        throw DbError(QStringLiteral("the change could not be saved: ") + err);
+        throw DbError::fromDriver(err, db_, QStringLiteral("COMMIT"));
     }
     // Outside the lock: an action may well start a transaction of its own.
     lock.unlock();

@@ -1,7 +1,9 @@
 #pragma once
 // Running parameterised statements. Every failure becomes a DbError that carries the
-// driver's text; callers turn it into a message by number for the user.
+// driver's text, the statement apart from it and whether the connection to the server is gone;
+// callers turn it into a message by number for the user and log the statement.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
@@ -12,9 +14,37 @@ namespace vd {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
+    // A failure described by its text alone (a refused change, a missing declaration, ...).
+    explicit DbError(const QString& text);
+    // A statement the engine refused: the driver's text, the statement (never its values) and
+    // whether the connection was lost, so that the next use of the data module connects again.
+    DbError(const QString& text, const QString& sql, bool connectionLost, const QString& nativeCode = QString());
+    // The error the driver reports for a statement (or a transaction command) on `db`.
+    static DbError fromDriver(const QSqlError& error, const QSqlDatabase& db, const QString& sql);
+
+    // The driver's text without the statement; what() is the same text.
+    const QString& text() const { return text_; }
+    // The statement that failed; empty for an error described by its text alone.
+    const QString& sql() const { return sql_; }
+    bool connectionLost() const { return connectionLost_; }
+    // The engine's own code: PostgreSQL's SQLSTATE, SQLite's result code.
+    const QString& nativeCode() const { return nativeCode_; }
+    // The text with the statement and the state of the connection, for the log only.
+    QString logText() const;
+
+private:
+    QString text_;
+    QString sql_;
+    QString nativeCode_;
+    bool connectionLost_ = false;
 };
+
+// Whether an engine's error means that the connection is gone: the driver's connection errors
+// (not SQLite's, which marks every failed statement so), and PostgreSQL's connection-exception
+// class (08...) and the ends of a session by the server (57P01 terminated by the administrator,
+// 57P02 crash, 57P03 cannot connect now, ...). A closed connection counts as lost as well
+// (DbError::fromDriver): the drivers close one whose session ended.
+bool isConnectionLost(const QSqlError& error, const QString& driverName);
 
 // Prepares the statement, binds the values to its '?' placeholders in order and runs it.
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});

@@ -3,6 +3,7 @@
 #include "core/texts/captions.h"
 #include "core/base/languages.h"
 #include "core/db/sql.h"
+#include "core/texts/texts_log.h"
 
 namespace vd {
 
@@ -51,8 +52,9 @@ MessageBoxPlan planFor(int number, MessageBoxKind kind) {
         plan.kind = kind;
         plan.text = *text;
         plan.beep = kind == MessageBoxKind::Error;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // A failure while the text is fetched shows nothing; the routine then returns 0.
+        qCWarning(lcTexts).noquote() << "message" << number << "cannot be read; no box is shown:" << e.logText();
         plan = MessageBoxPlan();
         plan.number = number;
     }
@@ -73,7 +75,9 @@ MessageBoxPlan planAskYesNo(const QString& text, bool okOnly, const QString& yes
         plan.title = GetCaption(728);
         plan.yesCaption = yesCaption.isEmpty() ? GetCaption(729) : yesCaption;
         plan.noCaption = noCaption.isEmpty() ? GetCaption(730) : noCaption;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The question is still asked, with the captions given (or the box's own).
+        qCWarning(lcTexts).noquote() << "the captions of the question form cannot be read:" << e.logText();
         plan.yesCaption = yesCaption;
         plan.noCaption = noCaption;
     }

@@ -3,7 +3,9 @@
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/ui_log.h"
 #include "core/users/users.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
@@ -216,7 +218,13 @@ void TfrmLogin::TimerLoginTimer() {
         const std::optional<QByteArray> bytes = reader->read(kStaffCardOffset, kStaffCardLength);
         if (reader->isPcsc()) reader->shutdown();
         if (bytes && staffCardUserNumber(*bytes)) {
-            std::optional<UserRecord> user = controller_.userForStaffCard(*bytes);
+            std::optional<UserRecord> user;
+            try {
+                user = controller_.userForStaffCard(*bytes);
+            } catch (const DbError& e) {
+                // No box from the timer: the card is read again on the next tick.
+                qCWarning(lcUi).noquote() << "the user of a staff card cannot be looked up:" << e.logText();
+            }
             if (user) {
                 edUser->setText(user->UserName);
                 login(false, user);
@@ -229,6 +237,10 @@ void TfrmLogin::TimerLoginTimer() {
 }
 
 void TfrmLogin::login(bool terminal, const std::optional<UserRecord>& direct) {
+    if (!guarded([&] { loginSteps(terminal, direct); }, kMsgReadFailed, lcUi()) && !terminating_ && !isVisible()) show();
+}
+
+void TfrmLogin::loginSteps(bool terminal, const std::optional<UserRecord>& direct) {
     if (controller_.contractRepairStart() && !terminating_) {
         lbWait->setText(GetCaption(744));
         QCoreApplication::processEvents();

@@ -70,7 +70,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A login that fails on the way (the database unreachable, say) is reported by number and
+    // leaves the dialog on screen.
     void login(bool terminal, const std::optional<UserRecord>& direct);
+    void loginSteps(bool terminal, const std::optional<UserRecord>& direct);
     void clearFields();
     void endProgram();
     void openCardReader();

@@ -1,5 +1,8 @@
 #include "core/ui/message_boxes.h"
 
+#include "core/ui/error_boundary.h"
+#include "core/ui/ui_log.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -39,8 +42,9 @@ int show(const MessageBoxPlan& plan) {
     try {
         if (g_presenter) return g_presenter(plan);
         return presentMessageBox(plan);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A box that cannot be shown counts as no box.
+        qCWarning(lcUi).noquote() << "message box" << plan.number << "could not be shown:" << errorLogText(e);
         return mrNone;
     }
 }

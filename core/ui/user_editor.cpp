@@ -5,7 +5,9 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/ui_log.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
 
@@ -240,8 +242,12 @@ UserEdit TfrmUserEdit::collect() const {
 }
 
 void TfrmUserEdit::bbSaveClick() {
-    const UserSaveResult r =
-        saveUser(data_, CurrentUser(), collect(), ws().ComputerNumber, serviceLogins().supportMarker, SecretStore::installation());
+    UserSaveResult r;
+    // A save that fails keeps the editor open with what was typed.
+    if (!guarded([&] { r = saveUser(data_, CurrentUser(), collect(), ws().ComputerNumber, serviceLogins().supportMarker,
+                                    SecretStore::installation()); },
+                 kMsgSaveFailed, lcUi()))
+        return;
     if (r.message) {
         ShowErrorMessage(r.message);
         switch (r.focus) {

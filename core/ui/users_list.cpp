@@ -3,7 +3,9 @@
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/users/rights.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/ui_log.h"
 #include "core/ui/user_editor.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
@@ -128,7 +130,10 @@ bool TfrmUsers::editUser(const UserRecord& row, bool isNew) {
     return true;
 }
 
-void TfrmUsers::sbNewClick() { editUser(newUserRecord(data_), true); }
+void TfrmUsers::sbNewClick() {
+    std::optional<UserRecord> row;
+    if (guarded([&] { row = newUserRecord(data_); }, kMsgReadFailed, lcUi())) editUser(*row, true);
+}
 
 void TfrmUsers::sbEditClick() {
     const std::optional<UserRecord> u = currentUser();
@@ -152,7 +157,9 @@ void TfrmUsers::sbDeleteClick() {
         return;
     }
     if (ConfirmMessage(2) != mrYes) return;
-    if (const int m = deleteUser(data_, CurrentUser(), u->Number)) ShowErrorMessage(m);
+    int refused = 0;
+    if (guarded([&] { refused = deleteUser(data_, CurrentUser(), u->Number); }, kMsgSaveFailed, lcUi()) && refused)
+        ShowErrorMessage(refused);
     refresh();
 }
 
@@ -170,7 +177,7 @@ void TfrmUsers::sbLinkClick() {
         return;
     }
     if (ConfirmMessage(67) != mrYes) return;
-    clearUserCode(data_, u->Number);
+    guarded([&] { clearUserCode(data_, u->Number); }, kMsgSaveFailed, lcUi());
     refresh(u->Number);
 }
 

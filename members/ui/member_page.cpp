@@ -7,12 +7,14 @@
 #include "core/texts/lookups.h"
 #include "core/texts/messages.h"
 #include "core/db/sql.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/entitlement.h"
 #include "core/frame/member_context.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
+#include "members/members_log.h"
 #include "core/db/table_rows.h"
 #include "memberships/inscription_validity.h"
 
@@ -647,12 +649,7 @@ void TMemberPage::controlsToDraft() {
 
 void TMemberPage::sbNewClick() {
     if (editing_) return;
-    try {
-        draft_ = store_.newMember();
-    } catch (const DbError& e) {
-        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
-        return;
-    }
+    if (!guarded([&] { draft_ = store_.newMember(); }, kMsgReadFailed, lcMembers())) return;
     shown_.reset();
     draftToControls();
     for (QComboBox* box : cbAF) box->setCurrentIndex(0);
@@ -676,12 +673,8 @@ void TMemberPage::sbNewClick() {
 void TMemberPage::sbEditClick() {
     if (editing_ || !shown_) return;
     std::optional<MemberDraft> d;
-    try {
-        d = store_.editMember(shown_->value(QStringLiteral("Number")).toInt());
-    } catch (const DbError& e) {
-        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
-        return;
-    }
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    if (!guarded([&] { d = store_.editMember(number); }, kMsgReadFailed, lcMembers())) return;
     if (!d) return;
     draft_ = std::move(d);
     draftToControls();
@@ -730,12 +723,9 @@ bool TMemberPage::sbSaveClick() {
     options.fromMainWindow = window()->isActiveWindow();
     options.tanningTabVisible = tsTanning->isVisibleTo(PageControl2);
     MemberSaveResult r;
-    try {
-        r = store_.save(*draft_, options);
-    } catch (const DbError& e) {
-        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
-        return false;
-    }
+    // A failed save (the connection to the server lost, say) leaves the page in its edit state
+    // with everything typed, so that the user can save again.
+    if (!guarded([&] { r = store_.save(*draft_, options); }, kMsgSaveFailed, lcMembers())) return false;
     if (!r.saved) {
         // A taken identification number may have been set back.
         DBEdNum->setText(draft_->text(QStringLiteral("IDMethod")));
@@ -759,8 +749,9 @@ void TMemberPage::sbCancelClick() {
     cancelBusy_ = true;
     try {
         if (draft_) store_.cancel(*draft_);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // The number stays taken; the edit is still given up.
+        qCWarning(lcMembers).noquote() << "the identification number of the cancelled member stays taken:" << e.logText();
     }
     draft_.reset();
     editing_ = false;
@@ -772,12 +763,8 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
     if (editing_ || !shown_) return;
     if (askConfirmation && ConfirmMessage(166) != mrYes) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
-    try {
-        if (!store_.deleteMember(number)) return;
-    } catch (const DbError& e) {
-        ShowMessagePlan({true, MessageBoxKind::Error, e.text(), true});
-        return;
-    }
+    bool deleted = false;
+    if (!guarded([&] { deleted = store_.deleteMember(number); }, kMsgSaveFailed, lcMembers()) || !deleted) return;
     emit memberDeleted(number);
     std::optional<int> next = NextMemberNumber(data_, number);
     if (!next) next = PriorMemberNumber(data_, number);

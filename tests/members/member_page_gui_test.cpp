@@ -30,8 +30,11 @@ namespace {
 
 class MemberPageTest : public ::testing::Test {
 protected:
+    virtual Engine engine() const { return Engine::SQLite; }
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        if (engine() == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
+            GTEST_SKIP() << "VELDESK_TEST_PG names no PostgreSQL server";
+        db_ = std::make_unique<TestDatabase>(engine());
         data_ = db_->openData();
         TData::setInstance(data_.get());
         invalidateTexts();
@@ -68,7 +71,64 @@ protected:
     int answer_ = mrOk;
 };
 
+// The page on a PostgreSQL server, whose session can end under it.
+class MemberPageOnServerTest : public MemberPageTest {
+protected:
+    Engine engine() const override { return Engine::PostgreSQL; }
+    // Ends the page's server session from a second one, as the administrator or a restart would.
+    void dropConnection() {
+        const int pid = scalar(d(), "SELECT pg_backend_pid()").toInt();
+        const DatabaseSettings& s = db_->settings();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "member-page-admin");
+            other.setHostName(s.host);
+            other.setPort(s.port);
+            other.setUserName(s.user);
+            other.setDatabaseName(s.database);
+            ASSERT_TRUE(other.open());
+            ASSERT_TRUE(scalar(other, "SELECT pg_terminate_backend(?)", {pid}).toBool());
+            for (int i = 0; i < 500 && scalar(other, "SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}).isValid(); ++i)
+                QTest::qWait(10);
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("member-page-admin");
+    }
+};
+
 }  // namespace
+
+TEST_F(MemberPageOnServerTest, ALostConnectionKeepsTheEditSoThatTheNextSaveStoresIt) {
+    MemberContext context;
+    TMemberPage page(*data_, context);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.sbNew->click();
+    ASSERT_TRUE(page.editing());
+    type(page.DBEdName, "Ann");
+    type(page.DBName, "Peeters");
+    page.rbFemale->click();
+    type(page.DBEdNum, "1234");
+    page.cbAF[0]->setCurrentIndex(page.cbAF[0]->findText("Sport"));
+    type(page.DBAdd[0], "tennis");
+
+    dropConnection();
+    EXPECT_FALSE(page.sbSaveClick());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 521);  // the connection was lost: no driver text, no SQL
+    EXPECT_EQ(boxes_[0].text, GetMessageText(521));
+    EXPECT_TRUE(page.editing());
+    EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(page.DBName->text(), QStringLiteral("Peeters"));
+    EXPECT_EQ(page.DBAdd[0]->text(), QStringLiteral("tennis"));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), 0);  // connects again
+
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_FALSE(page.editing());
+    const int number = context.current();
+    EXPECT_EQ(scalar(d(), "SELECT Lastname FROM Members WHERE Number = ?", {number}).toString(), QStringLiteral("Peeters"));
+    EXPECT_EQ(scalar(d(), "SELECT Add1 FROM AddFields WHERE PersNo = ?", {number}).toString(), QStringLiteral("tennis"));
+}
 
 TEST_F(MemberPageTest, CreateAMemberThroughThePage) {
     MemberContext context;

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #ifdef VELDESK_GUI_TESTS
-#include <QApplication>
-using TestApp = QApplication;
+// The program's own application object, so that forms are tested under its exception guard.
+#include "core/ui/application.h"
+using TestApp = vd::VeldeskApplication;
 #else
 #include <QCoreApplication>
 using TestApp = QCoreApplication;

@@ -1,0 +1,5 @@
+#include "core/settings/settings_log.h"
+
+namespace vd {
+Q_LOGGING_CATEGORY(lcSettings, "veldesk.core.settings")
+}  // namespace vd

@@ -1,0 +1,5 @@
+#include "core/ui/ui_log.h"
+
+namespace vd {
+Q_LOGGING_CATEGORY(lcUi, "veldesk.core.ui")
+}  // namespace vd
