@@ -10,7 +10,7 @@ void SimulatedChipCardReader::insertCard(const QByteArray& memory) {
 
 std::optional<QByteArray> SimulatedChipCardReader::read(int offset, int length) {
     ++reads_;
-    if (!present_ || offset < 0 || length < 0 || offset + length > memory_.size()) return std::nullopt;
+    if (!present_ || offset < 0 || length < 0 || qsizetype(offset) + length > memory_.size()) return std::nullopt;
     return memory_.mid(offset, length);
 }
 

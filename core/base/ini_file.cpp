@@ -32,6 +32,16 @@ bool splitKey(const QString& line, QString* key, QString* value) {
     }
     return true;
 }
+
+// The line that stores a key. A value that would not read back as it is (blanks at either end,
+// quotes around it, a line that reads as a section header) goes between double quotes, which
+// the reader takes off again.
+QString keyLine(const QString& key, const QString& value) {
+    const QString line = key + QLatin1Char('=') + value;
+    QString readBack;
+    if (!isSectionHeader(line) && splitKey(line, nullptr, &readBack) && readBack == value) return line;
+    return key + QStringLiteral("=\"") + value + QLatin1Char('"');
+}
 }  // namespace
 
 IniFile IniFile::load(const QString& path) {
@@ -103,21 +113,21 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     if (s < 0) {
         if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty()) lines_.append(QString());
         lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        lines_.append(key + QLatin1Char('=') + value);
+        lines_.append(keyLine(key, value));
         return;
     }
     int k = findKey(s, key);
     if (k >= 0) {
         QString stored;
         splitKey(lines_[k], &stored, nullptr);
-        lines_[k] = stored + QLatin1Char('=') + value;
+        lines_[k] = keyLine(stored, value);
         return;
     }
     int end = sectionEnd(s);
     // Insert after the last non-blank line of the section, so blank separators stay below it.
     int at = end;
     while (at > s + 1 && lines_[at - 1].trimmed().isEmpty()) --at;
-    lines_.insert(at, key + QLatin1Char('=') + value);
+    lines_.insert(at, keyLine(key, value));
 }
 
 bool IniFile::removeKey(const QString& section, const QString& key) {

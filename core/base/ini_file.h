@@ -20,6 +20,8 @@ public:
     QString toText() const;
 
     std::optional<QString> value(const QString& section, const QString& key) const;
+    // A value that would not read back as it is (blanks at its ends, quotes around it) is
+    // written between double quotes.
     void setValue(const QString& section, const QString& key, const QString& value);
     bool removeKey(const QString& section, const QString& key);
     QStringList sections() const;

@@ -31,6 +31,25 @@ TEST(IniFile, WritingKeepsEverythingElse) {
     EXPECT_EQ(ini.keys("Settings"), QStringList({" DisplayLine1", "Other", "NewKey"}));
 }
 
+TEST(IniFile, EveryValueWrittenReadsBackAsItWas) {
+    struct Case { const char* key; const char* value; const char* line; } cases[] = {
+        {"Plain", "a b", "Plain=a b"},
+        {"Half", "\"a", "Half=\"a"},
+        {"Padded", "  padded  ", "Padded=\"  padded  \""},  // as read from q1="  padded  "
+        {"Quoted", "\"quoted\"", "Quoted=\"\"quoted\"\""},
+        {"Single", "'single'", "Single=\"'single'\""},
+        {"[x", "y]", "[x=\"y]\""},  // written plain, the line would be a section header
+    };
+    for (const Case& c : cases) {
+        IniFile ini;
+        ini.setValue("Settings", c.key, c.value);
+        EXPECT_EQ(ini.toText(), QStringLiteral("[Settings]\r\n%1\r\n").arg(c.line)) << c.key;
+        EXPECT_EQ(IniFile::fromText(ini.toText()).value("Settings", c.key).value_or("?"), c.value) << c.key;
+        ini.setValue("Settings", c.key, c.value);  // over the stored key
+        EXPECT_EQ(IniFile::fromText(ini.toText()).value("Settings", c.key).value_or("?"), c.value) << c.key;
+    }
+}
+
 TEST(IniRoutines, ReadAndWriteSingleKeys) {
     QTemporaryDir dir;
     setProgramFolder(dir.path());

@@ -1,3 +1,4 @@
+#include "platform/chip_card.h"
 #include "platform/instance_guard.h"
 #include "platform/secret_store.h"
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <climits>
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
 
@@ -213,4 +215,20 @@ TEST(SecretStore, ADamagedKeyFileIsReportedAtOnceAndLeftAsItIs) {
         EXPECT_EQ(modeOf(key), mode);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{".veldesk.key"});
     }
+}
+
+TEST(SimulatedChipCardReader, ReadsAndWritesOnlyInsideTheCard) {
+    SimulatedChipCardReader reader;
+    EXPECT_FALSE(reader.read(0, 1));  // no card
+    reader.insertCard();
+    struct Case { int offset; int length; bool ok; } cases[] = {
+        {0, 4096, true}, {4090, 6, true}, {4096, 0, true}, {4091, 6, false}, {-1, 2, false}, {0, -1, false},
+        {1610612986, 1912799280, false},  // the sum passes INT_MAX
+        {INT_MAX, INT_MAX, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(reader.read(c.offset, c.length).has_value(), c.ok) << c.offset << " " << c.length;
+    EXPECT_TRUE(reader.write(4094, "ab"));
+    EXPECT_FALSE(reader.write(4095, "ab"));
+    EXPECT_FALSE(reader.write(INT_MAX, "ab"));
+    EXPECT_EQ(reader.read(4094, 2).value_or(""), "ab");
 }
