@@ -363,6 +363,11 @@ void declareAgendaTables(std::vector<TableDef>& out) {
     out.push_back({"RelType", "agenda", "one follow-up type offered in the editor", {
         {"RelType", K::Text, 18, "", "follow-up type text"},
     }, {}, {}, false});
+    // Who writes each table: the file of its write path; the others are written by this folder's
+    // code once their write paths exist.
+    assignOwners(out, "agenda", {
+        {"Body", "agenda/body_data.cpp"},
+    });
 }
 
 }  // namespace vd

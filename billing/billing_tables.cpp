@@ -229,6 +229,8 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"BcNr", K::Text, 10, "", "clearing number"},
         {"BankINstitut", K::Text, 64, "", "bank name"},
     }, {}, {{"BCNR", {"BcNr"}}}, false});
+    // No write path of these tables is written yet: each is written by this folder's code.
+    assignOwners(out, "billing", {});
 }
 
 }  // namespace vd

@@ -287,6 +287,12 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"Result", K::Text, 16, "", "caption 385 done / 1522 refused"},
         {"VisLeft", K::Integer, 0, "", "inscription's visits left"},
     }, {"ID"}, {}, true});
+    // Who writes each table: the file of its write path; the others are written by this folder's
+    // code once their write paths exist.
+    assignOwners(out, "desk", {
+        {"BlockMess", "desk/block_messages.cpp"},
+        {"KELVO", "desk/kelvo_fingers.cpp"},
+    });
 }
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
+#include "core/base/languages.h"
 #include "core/db/sql.h"
 
 namespace vd {
@@ -11,6 +12,19 @@ QStringList column(const TData& data, const QString& sql) {
     QStringList out;
     QSqlQuery q = execSql(data.database(), sql);
     while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+// The name column of a language: picked from the fixed list of languages, never outside text.
+QString languageColumn(const TData& data, int languageIndex) {
+    const QStringList& names = LanguageNames();
+    return data.dialect().ident(names.at(qBound(1, languageIndex, int(names.size())) - 1));
+}
+
+std::vector<CodedName> codedNames(const TData& data, const QString& sql) {
+    std::vector<CodedName> out;
+    QSqlQuery q = execSql(data.database(), sql);
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
     return out;
 }
 }  // namespace
@@ -37,6 +51,14 @@ int AddFieldIdAt(const AddFieldNameList& list, int index) {
 
 QStringList ZipCodeList(const TData& data) { return column(data, QStringLiteral("SELECT Zip FROM Zip")); }
 QStringList CityList(const TData& data) { return column(data, QStringLiteral("SELECT City FROM Cities")); }
+
+std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex) {
+    return codedNames(data, QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(languageColumn(data, languageIndex)));
+}
+
+std::vector<CodedName> ProfessionList(const TData& data, int languageIndex) {
+    return codedNames(data, QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1").arg(languageColumn(data, languageIndex)));
+}
 
 bool CountMultiClubInit() {
     const QString section = QStringLiteral("Settings");

@@ -1,8 +1,10 @@
 #pragma once
 // The plain lists of the member page: the additional-field names shared by the member's ten
-// boxes (and the company's eight), and the post-code and city lists.
+// boxes (and the company's eight), the post-code and city lists, the member states and the
+// professions.
 #include <QList>
 #include <QStringList>
+#include <vector>
 
 namespace vd {
 
@@ -26,6 +28,16 @@ int AddFieldIdAt(const AddFieldNameList& list, int index);
 // The values of the post-code and city tables, in table order.
 QStringList ZipCodeList(const TData& data);
 QStringList CityList(const TData& data);
+
+// An item of the status and profession boxes: the stored code and its name.
+struct CodedName {
+    int id = 0;
+    QString name;
+};
+// The member states by ID and the professions by name, named in the language of that 1-based
+// index (the tables hold a name column per language).
+std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex);
+std::vector<CodedName> ProfessionList(const TData& data, int languageIndex);
 
 // Counts the starts of the multi-club synchronisation in the ini key cntMultiInit: true for the
 // first six calls.

@@ -42,4 +42,15 @@ QString MemberClubTsName(const TData& data, int clubTs) {
     return scalar(data.database(), QStringLiteral("SELECT Name FROM Registration WHERE ID = ?"), {clubTs}).toString();
 }
 
+QString MemberFullNameOf(const TData& data, int number) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {number});
+    if (!q.next()) return QString();
+    return MemberFullNameField(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+}
+
+int ClubCountryCode(const TData& data) {
+    return scalar(data.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"), {data.registrationRowId()})
+        .toInt();
+}
+
 }  // namespace vd

@@ -25,4 +25,9 @@ QString MemberClubName(const TData& data, int clubId);
 QString MemberClubCode(const TData& data, int clubId);
 // In TS multi-club mode: the name of the member's home club (the registration row ClubTS).
 QString MemberClubTsName(const TData& data, int clubTs);
+// MemberFullNameField of a stored member (the member who acquired another, ...); empty when there
+// is no such member.
+QString MemberFullNameOf(const TData& data, int number);
+// The country code of the club's own registration row (TSClubID's row in TS multi-club mode).
+int ClubCountryCode(const TData& data);
 }  // namespace vd

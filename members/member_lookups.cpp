@@ -65,22 +65,4 @@ QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text) 
     return r;
 }
 
-std::optional<int> FirstMemberNumber(const TData& data) { return firstNumber(data, QStringLiteral("1 = 1"), {}); }
-
-std::optional<int> LastMemberNumber(const TData& data) {
-    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MAX(Number) FROM Members"));
-    if (v.isNull() || !v.isValid()) return std::nullopt;
-    return v.toInt();
-}
-
-std::optional<int> NextMemberNumber(const TData& data, int after) {
-    return firstNumber(data, QStringLiteral("Number > ?"), {after});
-}
-
-std::optional<int> PriorMemberNumber(const TData& data, int before) {
-    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MAX(Number) FROM Members WHERE Number < ?"), {before});
-    if (v.isNull() || !v.isValid()) return std::nullopt;
-    return v.toInt();
-}
-
 }  // namespace vd

@@ -30,11 +30,7 @@ struct QuickSearchResult {
     std::optional<int> member;
 };
 QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text);
-
-// Navigation by member number.
-std::optional<int> FirstMemberNumber(const TData& data);
-std::optional<int> LastMemberNumber(const TData& data);
-std::optional<int> NextMemberNumber(const TData& data, int after);
-std::optional<int> PriorMemberNumber(const TData& data, int before);
+// Moving from member to member by number is the frame's memberNavigationTarget
+// (core/frame/main_window_rules.h).
 
 }  // namespace vd

@@ -13,6 +13,14 @@
 #include "core/settings/workstation_settings.h"
 #include "members/edit_access_log.h"
 #include "core/db/table_rows.h"
+#include "agenda/body_data.h"
+#include "desk/block_messages.h"
+#include "desk/kelvo_fingers.h"
+#include "members/minute_cards.h"
+#include "members/phones.h"
+#include "members/prospects.h"
+#include "memberships/monthly_payments.h"
+#include "online/parvolo_members.h"
 #include "platform/secret_store.h"
 #include "pos/scanned_codes.h"
 #include "reservations/online_login.h"
@@ -72,6 +80,30 @@ bool isMemberDetail(const TableHandle& h, bool withOwned) {
 
 QString orderOf(const TableHandle& h) { return h.orderColumns.join(QStringLiteral(", ")); }
 
+// The member detail tables that other subsystems own are written through their owners' write
+// paths; this file writes only the detail tables the catalogue gives it.
+struct DetailOwner {
+    const char* table;
+    void (*save)(const TData&, int number, QVariantMap& row, const QVariantMap* stored);  // nullptr: not edited here
+    void (*remove)(const TData&, int number);
+};
+const DetailOwner kDetailOwners[] = {
+    {"BlockMess", SaveMemberBlockMessage, DeleteMemberBlockMessage},
+    {"Parvolomembers", SaveParvoloMember, DeleteParvoloMember},
+    {"Body", nullptr, DeleteMemberBodyData},
+};
+const QString kThisFile = QStringLiteral("members/member_store.cpp");
+
+const DetailOwner* ownedElsewhere(const QString& table) {
+    for (const DetailOwner& o : kDetailOwners)
+        if (table.compare(QLatin1String(o.table), Qt::CaseInsensitive) == 0) return &o;
+    // A detail table of another owner that has no entry above must not be written from here.
+    const TableDef* def = Catalogue::standard().table(table);
+    if (!def || def->owner != kThisFile)
+        throw DbError(QStringLiteral("the member detail table %1 has no write path here").arg(table));
+    return nullptr;
+}
+
 }  // namespace
 
 bool IsEmailAddressInvalid(const QString& address) {
@@ -106,6 +138,13 @@ QStringList MemberStore::memberDetailComponents() const {
     for (const TableHandle& h : tableHandles())
         if (isMemberDetail(h, false) && !walkKey(data_, h).isEmpty()) out << h.component;
     return out;
+}
+
+QVariantMap MemberStore::storedDetail(int number, const QString& component) const {
+    const TableHandle* h = data_.handle(component);
+    if (!h || h->detailColumns.isEmpty()) return {};
+    auto rows = selectRows(data_, h->table, h->detailColumns.first() + QStringLiteral(" = ?"), {number}, orderOf(*h));
+    return rows.empty() ? QVariantMap() : rows.front();
 }
 
 std::optional<QVariantMap> MemberStore::loadMember(int number) const {
@@ -309,12 +348,6 @@ MemberSaveResult MemberStore::check(MemberDraft& d, const MemberEditOptions& opt
     return {};
 }
 
-void MemberStore::addMemberPhone(int number, const QString& digits) {
-    if (digits.size() < 3) return;
-    execSql(data_.database(), QStringLiteral("INSERT INTO Phones (ClientID, Phone, IsMember) VALUES (?, ?, ?)"),
-            {number, digits, true});
-}
-
 MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& options) {
     MemberSaveResult result = check(d, options);
     if (result.refused()) return result;
@@ -363,11 +396,12 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
         const int number = d.number();
 
         if (data_.MaintainPhonesDB) {
-            execSql(db, QStringLiteral("DELETE FROM Phones WHERE ClientID = ? AND IsMember = true"), {number});
+            QStringList phones;
             for (const char* f : {"Phone", "Fax", "Phone1"}) {
                 const QString digits = KeepDigits(d.text(QLatin1String(f)));
-                if (!digits.isEmpty()) addMemberPhone(number, digits);
+                if (!digits.isEmpty()) phones << digits;
             }
+            SetClientPhones(data_, number, true, phones);
         }
 
         if (!inserting) {
@@ -383,7 +417,6 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
             const QString idm = d.text(QStringLiteral("IDMethod")).trimmed();
             if (!idm.isEmpty() && idm.at(0).isDigit()) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), idm.left(1).toInt());
         }
-        if (d.hasDetail(QStringLiteral("tParvolo"))) d.detail(QStringLiteral("tParvolo")).insert(QStringLiteral("CanUpload"), 1);
         if (d.federationDataChanged && d.hasDetail(QStringLiteral("tKRB")))
             d.detail(QStringLiteral("tKRB")).insert(QStringLiteral("UplStatus"), 1);
         for (const QString& component : memberDetailComponents()) {
@@ -393,9 +426,13 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
             QVariantMap& detailRow = d.detail(component);
             detailRow.insert(key, number);
             auto stored = d.loaded.find(component);
-            if (stored == d.loaded.end()) {
+            const QVariantMap* storedRow = stored == d.loaded.end() ? nullptr : &stored->second;
+            if (const DetailOwner* owner = ownedElsewhere(h.table)) {
+                if (!owner->save) throw DbError(QStringLiteral("the member detail table %1 is not edited here").arg(h.table));
+                owner->save(data_, number, detailRow, storedRow);
+            } else if (!storedRow) {
                 insertRow(data_, h.table, detailRow);
-            } else if (stored->second != detailRow) {
+            } else if (*storedRow != detailRow) {
                 updateRows(data_, h.table, detailRow, key + QStringLiteral(" = ?"), {number});
             }
         }
@@ -412,14 +449,10 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
         }
 
         // A changed block flag removes the member's block message.
-        if (d.value(QStringLiteral("BlockMess")).toBool() != d.savedBlockMess)
-            execSql(db, QStringLiteral("DELETE FROM BlockMess WHERE PersNo = ?"), {number});
+        if (d.value(QStringLiteral("BlockMess")).toBool() != d.savedBlockMess) DeleteMemberBlockMessage(data_, number);
 
         if (data_.TSMultiClub && clubTs != d.savedClubTS && ws().UseMotherClubForInscr)
-            execSql(db,
-                    QStringLiteral("UPDATE MonthlyPayments SET ClubTS = ?, Province = ? "
-                                   "WHERE ClientID = ? AND Type = ? AND Booked = false"),
-                    {clubTs, d.value(QStringLiteral("Province")), number, 1});
+            MoveOpenInscriptionPayments(data_, number, clubTs, d.value(QStringLiteral("Province")));
         tx.commit();
     }
 
@@ -451,14 +484,8 @@ void MemberStore::copyMemberToProspect(const QVariantMap& member) {
     QVariantMap row;
     for (const ColumnDef& c : prospects.columns)
         if (const ColumnDef* m = members.column(c.name)) row.insert(c.name, valueOf(member, m->name));
-    // The prospect's own number is the member's unless a prospect holds it already.
-    const QVariant number = valueOf(row, kNumber);
-    if (!number.isNull() &&
-        scalar(data_.database(), QStringLiteral("SELECT 1 FROM prospects WHERE Number = ?"), {number}).isValid()) {
-        const QVariant top = scalar(data_.database(), QStringLiteral("SELECT MAX(Number) FROM prospects"));
-        row.insert(kNumber, top.toInt() + 1);
-    }
-    insertRow(data_, prospects.name, row);
+    // The prospect keeps the member's number unless a prospect holds it already.
+    AddProspect(data_, row);
 }
 
 bool MemberStore::deleteMember(int number) {
@@ -468,10 +495,13 @@ bool MemberStore::deleteMember(int number) {
     {
         Transaction tx(db);
         // Every row of the member's own detail tables, whatever it holds, and nobody else's.
-        for (const TableHandle& h : tableHandles())
-            if (isMemberDetail(h, true)) execSql(db, h.deleteForMasterSql(data_.dialect()), {number});
-        execSql(db, QStringLiteral("DELETE FROM KELVO WHERE Number = ?"), {number});
-        execSql(db, QStringLiteral("DELETE FROM MinuteCard WHERE ClientID = ?"), {number});
+        for (const TableHandle& h : tableHandles()) {
+            if (!isMemberDetail(h, true)) continue;
+            if (const DetailOwner* owner = ownedElsewhere(h.table)) owner->remove(data_, number);
+            else execSql(db, h.deleteForMasterSql(data_.dialect()), {number});
+        }
+        DeleteKelvoFingers(data_, number);
+        DeleteMemberMinuteCard(data_, number);
         copyMemberToProspect(member.front());
         execSql(db, QStringLiteral("DELETE FROM Members WHERE Number = ?"), {number});
         tx.commit();

@@ -4,7 +4,9 @@
 // test of a save with its message number, the fields completed on save, the edit-access log, and
 // the delete that takes the member's own detail rows with him. Screens hold a MemberDraft while
 // the user edits and hand it back to save; nothing is written before the save, and a save or a
-// delete is one transaction.
+// delete is one transaction. Rows of tables that other files own (his phone numbers, block message,
+// portal row, body data, enrolled fingers, minutes card, inscription payments, the prospect he
+// becomes) are written through their owners' write paths, inside that transaction.
 //
 // The member's portal password is held in the clear only in a draft; the table keeps it
 // protected by the installation's secret store.
@@ -120,9 +122,11 @@ public:
 
     // The components whose rows are edited with a member, in the data module's order.
     QStringList memberDetailComponents() const;
+    // The member's stored row of a member detail component (tAddFields, tTanning, ...), the first
+    // in the component's order; empty when he has none.
+    QVariantMap storedDetail(int number, const QString& component) const;
 
 private:
-    void addMemberPhone(int number, const QString& digits);
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;
     void loadDetails(MemberDraft& draft);

@@ -363,6 +363,22 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ID7", K::Integer, 0, "", "sun bench IDS of own-minutes slot 7"},
         {"ID8", K::Integer, 0, "", "sun bench IDS of own-minutes slot 8"},
     }, {"PersNo"}, {{"PERSNO", {"PersNo"}}}, false});
+    // Who writes each table: the file of its write path; the others are written by this folder's
+    // code once their write paths exist.
+    assignOwners(out, "members", {
+        {"Members", "members/member_store.cpp"},
+        {"EntryCodes", "members/member_store.cpp"},
+        {"AddFields", "members/member_store.cpp"},
+        {"Import", "members/member_store.cpp"},
+        {"MembContracts", "members/member_store.cpp"},
+        {"Docs", "members/member_store.cpp"},
+        {"KRB", "members/member_store.cpp"},
+        {"KNVB", "members/member_store.cpp"},
+        {"Tanning", "members/member_store.cpp"},
+        {"Phones", "members/phones.cpp"},
+        {"MinuteCard", "members/minute_cards.cpp"},
+        {"prospects", "members/prospects.cpp"},
+    });
 }
 
 }  // namespace vd

@@ -427,6 +427,11 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"ResDate", K::Timestamp, 0, "", "slot date"},
         {"StartTime", K::Time, 0, "", "slot start"},
     }, {}, {}, true});
+    // Who writes each table: the file of its write path; the others are written by this folder's
+    // code once their write paths exist.
+    assignOwners(out, "memberships", {
+        {"MonthlyPayments", "memberships/monthly_payments.cpp"},
+    });
 }
 
 }  // namespace vd

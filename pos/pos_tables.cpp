@@ -535,6 +535,8 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Fax", K::Text, 32, "", "fax"},
         {"email", K::Text, 32, "", "e-mail address"},
     }, {"ID"}, {}, false});
+    // No write path of these tables is written yet: each is written by this folder's code.
+    assignOwners(out, "pos", {});
 }
 
 }  // namespace vd

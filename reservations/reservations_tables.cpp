@@ -170,6 +170,8 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"Comment", K::Integer, 0, "", "not filled"},
         {"CommentStr", K::Text, 32, "", "bank's rejection reason"},
     }, {"ID"}, {{"ID", {"ID"}}, {"CLIID", {"CliID", "UDate"}}}, false});
+    // No write path of these tables is written yet: each is written by this folder's code.
+    assignOwners(out, "reservations", {});
 }
 
 }  // namespace vd

@@ -220,6 +220,8 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"T3MAX", K::Integer, 0, "", "longest session, skin type 3"},
         {"T4MAX", K::Integer, 0, "", "longest session, skin type 4"},
     }, {"IDS"}, {{"IDS", {"IDS"}}}, false});
+    // No write path of these tables is written yet: each is written by this folder's code.
+    assignOwners(out, "resources", {});
 }
 
 }  // namespace vd

@@ -194,6 +194,8 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
         {"m1824", K::Integer, 0, "", "holders 18-24 months"},
         {"m24", K::Integer, 0, "", "holders > 24 months"},
     }, {"id"}, {}, true});
+    // No write path of these tables is written yet: each is written by this folder's code.
+    assignOwners(out, "statistics", {});
 }
 
 }  // namespace vd

@@ -11,6 +11,8 @@ void declareSupporttoolTables(std::vector<TableDef>& out) {
         {"RequestedAt", K::Timestamp, 0, "", "when created"},
         {"Counter", K::Integer, 0, "", "start attempts made (0 or 1)"},
     }, {"ID"}, {}, false});
+    // No write path of these tables is written yet: each is written by this folder's code.
+    assignOwners(out, "supporttool", {});
 }
 
 }  // namespace vd

@@ -244,6 +244,21 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"LeftAlign", K::Integer, 0, "", "support marker number makes a service user"},
         {"code", K::Text, 40, "", "card/key/tag code linked to the user; empty = none"},
     }, {"Number"}, {{"ID_NAME", {"Name"}}, {"USERNAME", {"UserName"}}}, false});
+    // Who writes each table: the file of its write path; the others are written by this folder's
+    // code once their write paths exist.
+    assignOwners(out, "core", {
+        {"Captions", "core/db/shipped_texts.cpp"},
+        {"Messages", "core/db/shipped_texts.cpp"},
+        {"helptexts", "core/db/shipped_texts.cpp"},
+        {"IDS", "core/db/number_series.cpp"},
+        {"Reindexes", "core/db/data_module.cpp"},
+        {"Registration", "core/users/login.cpp"},
+        {"SuppComp", "core/users/login.cpp"},
+        {"Users", "core/users/users.cpp"},
+        {"UserActivities", "core/users/users.cpp"},
+        {"uploadtasks", "core/users/users.cpp"},
+        {"EditAccess", "members/edit_access_log.cpp"},
+    });
 }
 
 }  // namespace vd

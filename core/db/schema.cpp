@@ -45,6 +45,21 @@ TableDef sameLayoutAs(const std::vector<TableDef>& declared, const QString& base
     qFatal("sameLayoutAs: %s is not declared before %s", qPrintable(base), qPrintable(name));
 }
 
+void assignOwners(std::vector<TableDef>& declared, const QString& subsystem,
+                  std::initializer_list<std::pair<const char*, const char*>> files) {
+    for (const auto& [table, file] : files) {
+        bool found = false;
+        for (TableDef& t : declared) {
+            if (t.subsystem != subsystem || t.name.compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+            t.owner = QString::fromLatin1(file);
+            found = true;
+        }
+        if (!found) qFatal("assignOwners: %s declares no table %s", qPrintable(subsystem), table);
+    }
+    for (TableDef& t : declared)
+        if (t.subsystem == subsystem && t.owner.isEmpty()) t.owner = subsystem + QLatin1Char('/');
+}
+
 Catalogue::Catalogue(std::vector<TableDef> tables) : tables_(std::move(tables)) {}
 
 const Catalogue& Catalogue::standard() {
@@ -124,6 +139,8 @@ QString Catalogue::toMarkdown() const {
     out += QStringLiteral("Generated from the table declarations by `veldesk --print-schema`; a test keeps it current.\n");
     out += QStringLiteral("Kinds: integer, autoinc, bool, double, money (NUMERIC(19,4)), date, time, timestamp, text(n), memo, blob.\n");
     out += QStringLiteral("Tables marked *scratch* live in the workstation's local scratch database.\n");
+    out += QStringLiteral("Each table names its owner: the one file that writes it, or the folder whose files may while its\n"
+                          "write path is not written yet; the structure check reports a write anywhere else.\n");
     int columns = 0;
     for (const TableDef& t : tables_) columns += int(t.columns.size());
     out += QStringLiteral("%1 tables, %2 columns.\n").arg(tables_.size()).arg(columns);
@@ -136,6 +153,7 @@ QString Catalogue::toMarkdown() const {
             out += QStringLiteral("\n### %1%2\n\n").arg(t.name, t.scratch ? QStringLiteral(" (scratch)") : QString());
             if (!t.description.isEmpty()) out += t.description + QStringLiteral("\n\n");
             out += QStringLiteral("Primary key: %1\n\n").arg(t.primaryKey.isEmpty() ? QStringLiteral("none") : t.primaryKey.join(QStringLiteral(", ")));
+            out += QStringLiteral("Owner: %1\n\n").arg(t.owner.isEmpty() ? QStringLiteral("none") : QStringLiteral("`%1`").arg(t.owner));
             out += QStringLiteral("| column | kind | default | meaning |\n|---|---|---|---|\n");
             for (const ColumnDef& c : t.columns) {
                 QString kind = columnKindName(c.kind);

@@ -3,6 +3,8 @@
 // and the data module creates what is missing at start.
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace vd {
@@ -31,6 +33,10 @@ struct TableDef {
     QStringList primaryKey;
     std::vector<IndexDef> indexes;
     bool scratch = false;   // lives in the local scratch database, not the club database
+    // The one file that writes the table (its write path), or a folder ending in '/' whose files
+    // may, for a table whose writer is not written yet. Not part of the fingerprint: it says who
+    // writes, not what is stored. The structure check reports a write anywhere else.
+    QString owner;
 
     const ColumnDef* column(const QString& name) const;  // case-insensitive; nullptr when absent
     const IndexDef* index(const QString& name) const;
@@ -42,6 +48,12 @@ QString columnKindName(ColumnKind kind);
 // working copy): the same columns, keys and indexes under its own name and description.
 TableDef sameLayoutAs(const std::vector<TableDef>& declared, const QString& base, const QString& name,
                       const QString& description, bool scratch);
+
+// Sets the owner of each table that `subsystem` declared in `declared`: the file given for it in
+// `files`, else the subsystem's folder ("members/"). A name in `files` that the subsystem did not
+// declare is a mistake in the declarations and stops the program.
+void assignOwners(std::vector<TableDef>& declared, const QString& subsystem,
+                  std::initializer_list<std::pair<const char*, const char*>> files);
 
 // The whole catalogue of the club database and the scratch database.
 class Catalogue {

@@ -65,7 +65,10 @@ private:
     QString name_;
 };
 
-void copyTable(const QSqlDatabase& from, const Dialect& fromDialect, const QSqlDatabase& to, const TableDef& table) {
+// Copies every row of the table into a new SQLite file; a column named in `fixed` takes that value
+// in every copied row.
+void copyTable(const QSqlDatabase& from, const Dialect& fromDialect, const QSqlDatabase& to, const TableDef& table,
+               const QVariantMap& fixed = {}) {
     const Dialect sqlite(Engine::SQLite);
     execSql(to, sqlite.createTable(table));
     QStringList readCols, writeCols, marks;
@@ -79,7 +82,10 @@ void copyTable(const QSqlDatabase& from, const Dialect& fromDialect, const QSqlD
     QSqlQuery rows = execSql(from, QStringLiteral("SELECT %1 FROM %2").arg(readCols.join(QStringLiteral(", ")), fromDialect.ident(table.name)));
     while (rows.next()) {
         QVariantList values;
-        for (int i = 0; i < int(table.columns.size()); ++i) values << rows.value(i);
+        for (int i = 0; i < int(table.columns.size()); ++i) {
+            const auto f = fixed.constFind(table.columns[size_t(i)].name);
+            values << (f == fixed.constEnd() ? rows.value(i) : f.value());
+        }
         execSql(to, insert, values);
     }
 }
@@ -223,12 +229,12 @@ BackupResult makeExtraCopy(TData& data, const QString& folder) {
             SqliteFile copy(temp);
             QSqlDatabase to = copy.db();
             Transaction tx(to);
+            // The copy holds every contract as not deleted.
             for (const char* name : {"Members", "Contracts", "MembContracts"}) {
                 const TableDef* def = data.catalogue().table(QString::fromLatin1(name));
-                if (def) copyTable(data.database(), data.dialect(), to, *def);
+                const bool contracts = qstrcmp(name, "Contracts") == 0;
+                if (def) copyTable(data.database(), data.dialect(), to, *def, contracts ? QVariantMap{{QStringLiteral("Deleted"), false}} : QVariantMap());
             }
-            if (data.catalogue().table(QStringLiteral("Contracts")))
-                execSql(to, QStringLiteral("UPDATE Contracts SET Deleted = false"));
             tx.commit();
         }
         moveIntoPlace(temp, target);

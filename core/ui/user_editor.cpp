@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -68,8 +67,7 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     btColor->setStyleSheet(QStringLiteral("background-color: %1").arg(fromStored(color_).name()));
     cbDepartment = named(new QComboBox(this), "cbDepartment");
     cbDepartment->addItem(QString(), 0);
-    QSqlQuery dq = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM Departments ORDER BY Name"));
-    while (dq.next()) cbDepartment->addItem(dq.value(1).toString(), dq.value(0).toInt());
+    for (const NamedChoice& d : departmentChoices(data)) cbDepartment->addItem(d.name, d.id);
     cbDepartment->setCurrentIndex(qMax(0, cbDepartment->findData(row.Department)));
     seClub = named(new QSpinBox(this), "seClub");
     seClub->setRange(0, 999999);
@@ -120,13 +118,11 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     }
     clbActivities = named(new QListWidget(this), "clbActivities");
     const QList<int> mine = isNew ? QList<int>() : userActivityGroups(data, row.Number);
-    QSqlQuery aq = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM BookGroupNames WHERE AgendaMode = true "
-                                                           "AND ResActGroups = true ORDER BY Name"));
-    while (aq.next()) {
-        auto* item = new QListWidgetItem(aq.value(1).toString(), clbActivities);
-        item->setData(Qt::UserRole, aq.value(0).toInt());
+    for (const NamedChoice& group : activityGroupChoices(data)) {
+        auto* item = new QListWidgetItem(group.name, clbActivities);
+        item->setData(Qt::UserRole, group.id);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(mine.contains(aq.value(0).toInt()) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(mine.contains(group.id) ? Qt::Checked : Qt::Unchecked);
     }
 
     bbSave = named(new QPushButton(GetCaption(29), this), "bbSave");

@@ -123,6 +123,24 @@ std::vector<UserRecord> listUsers(TData& data, int scope, int department) {
     return out;
 }
 
+namespace {
+std::vector<NamedChoice> choices(TData& data, const QString& sql) {
+    std::vector<NamedChoice> out;
+    QSqlQuery q = execSql(data.database(), sql);
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+}  // namespace
+
+std::vector<NamedChoice> departmentChoices(TData& data) {
+    return choices(data, QStringLiteral("SELECT ID, Name FROM Departments ORDER BY Name"));
+}
+
+std::vector<NamedChoice> activityGroupChoices(TData& data) {
+    return choices(data, QStringLiteral("SELECT ID, Name FROM BookGroupNames WHERE AgendaMode = true "
+                                        "AND ResActGroups = true ORDER BY Name"));
+}
+
 QList<int> userActivityGroups(TData& data, int number) {
     QList<int> out;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT BookID FROM UserActivities WHERE UserID = ? ORDER BY BookID"), {number});

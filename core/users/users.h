@@ -69,6 +69,17 @@ std::vector<UserRecord> listUsers(TData& data, int scope = 2, int department = 0
 // The activity groups (BookGroupNames.ID) a user works for.
 QList<int> userActivityGroups(TData& data, int number);
 
+// An item of the user editor's lists: a stored ID and its name.
+struct NamedChoice {
+    int id = 0;
+    QString name;
+};
+// The departments a user may belong to, by name.
+std::vector<NamedChoice> departmentChoices(TData& data);
+// The activity groups a user may work for: those of the agenda-mode planner that staff are
+// booked in (ResActGroups), by name.
+std::vector<NamedChoice> activityGroupChoices(TData& data);
+
 // A new row as the list's New command makes it: the next free number, not a coach, not
 // bookable twice, the club's own registration number.
 UserRecord newUserRecord(TData& data);

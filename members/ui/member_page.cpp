@@ -11,11 +11,12 @@
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/entitlement.h"
+#include "desk/kelvo_fingers.h"
+#include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
 #include "members/members_log.h"
-#include "core/db/table_rows.h"
 #include "memberships/inscription_validity.h"
 
 #include <QApplication>
@@ -346,17 +347,13 @@ void TMemberPage::buildUi() {
 
 void TMemberPage::fillStatusList() {
     dblcbStatus->clear();
-    const QString column = data_.dialect().ident(LanguageNames().at(languageIndexOf(currentLanguage()) - 1));
-    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(column));
-    while (q.next()) dblcbStatus->addItem(q.value(1).toString(), q.value(0).toInt());
+    for (const CodedName& s : MemberStatusList(data_, languageIndexOf(currentLanguage()))) dblcbStatus->addItem(s.name, s.id);
 }
 
 void TMemberPage::fillProfessionList() {
     dblcProfession->clear();
     dblcProfession->addItem(QString(), QVariant());
-    const QString column = data_.dialect().ident(LanguageNames().at(languageIndexOf(currentLanguage()) - 1));
-    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1").arg(column));
-    while (q.next()) dblcProfession->addItem(q.value(1).toString(), q.value(0).toInt());
+    for (const CodedName& p : ProfessionList(data_, languageIndexOf(currentLanguage()))) dblcProfession->addItem(p.name, p.id);
 }
 
 void TMemberPage::LoadMemberAddFieldLists() {
@@ -391,16 +388,8 @@ void TMemberPage::showRow(const QVariantMap& row) {
         if (b.component.isEmpty()) return row.value(b.column);
         if (draft_ && draft_->hasDetail(b.component)) return draft_->details.at(b.component).value(b.column);
         auto it = details.find(b.component);
-        if (it == details.end()) {
-            QVariantMap stored;
-            const TableHandle* h = data_.handle(b.component);
-            if (h && !h->detailColumns.isEmpty()) {
-                auto rows = selectRows(data_, h->table, h->detailColumns.first() + QStringLiteral(" = ?"),
-                                       {row.value(QStringLiteral("Number"))}, h->orderColumns.join(QStringLiteral(", ")));
-                if (!rows.empty()) stored = rows.front();
-            }
-            it = details.emplace(b.component, stored).first;
-        }
+        if (it == details.end())
+            it = details.emplace(b.component, store_.storedDetail(row.value(QStringLiteral("Number")).toInt(), b.component)).first;
         return it->second.value(b.column);
     };
     for (const Binding& b : bindings_) {
@@ -434,12 +423,7 @@ void TMemberPage::showRow(const QVariantMap& row) {
     DBMemo3->verticalScrollBar()->setValue(DBMemo3->verticalScrollBar()->maximum());
     edClub->setText(MemberClubName(data_, row.value(QStringLiteral("ClubID")).toInt()));
     const int acquirer = row.value(QStringLiteral("AcquiredBy")).toInt();
-    QString acquirerName;
-    if (acquirer > 0) {
-        QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {acquirer});
-        if (q.next()) acquirerName = MemberFullNameField(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-    }
-    edAquired->setText(acquirerName);
+    edAquired->setText(acquirer > 0 ? MemberFullNameOf(data_, acquirer) : QString());
     edCoach->setText(GetUserNameByNumber(data_, row.value(QStringLiteral("Coach")).toInt()));
     // Profession as free text or from the list, by the setting.
     dbEdProf->setVisible(ws().Fillprofession);
@@ -477,11 +461,7 @@ void TMemberPage::clearPage() {
         b->hide();
 }
 
-int TMemberPage::registrationCountry() const {
-    return scalar(data_.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"),
-                  {data_.registrationRowId()})
-        .toInt();
-}
+int TMemberPage::registrationCountry() const { return ClubCountryCode(data_); }
 
 void TMemberPage::ShowMember() {
     const int number = context_.current();
@@ -560,8 +540,7 @@ void TMemberPage::UpdateCardButtons() {
     const bool cardCode = !m.value(QStringLiteral("FSNo")).isNull();
     const bool secondCode = !m.value(QStringLiteral("Par2")).isNull();
     const bool fingerprints = m.value(QStringLiteral("Par1")).toInt() == 1;
-    const bool kelvoRow =
-        ws().KELVO && scalar(data_.database(), QStringLiteral("SELECT 1 FROM KELVO WHERE Number = ?"), {m.value(QStringLiteral("Number"))}).isValid();
+    const bool kelvoRow = ws().KELVO && HasKelvoFingers(data_, m.value(QStringLiteral("Number")).toInt());
     sbCdDelete->setVisible(hasCard);
     sbCdCreate->setVisible(!hasCard);
     sbLink->setVisible(!cardCode);
@@ -579,14 +558,13 @@ void TMemberPage::ShowMemberAddFields() {
     if (draft_ && draft_->hasDetail(QStringLiteral("tAddFields"))) {
         fields = draft_->details.at(QStringLiteral("tAddFields"));
     } else if (shown_) {
-        auto rows = selectRows(data_, QStringLiteral("AddFields"), QStringLiteral("PersNo = ?"), {shown_->value(QStringLiteral("Number"))});
-        if (!rows.empty()) fields = rows.front();
+        fields = store_.storedDetail(shown_->value(QStringLiteral("Number")).toInt(), QStringLiteral("tAddFields"));
     }
     for (int k = 0; k < 10; ++k)
         cbAF[k]->setCurrentIndex(IndexOfAddFieldName(addFieldNames_, fields.value(QStringLiteral("ID%1").arg(k + 1)).toInt()));
     QVariant skin;
     if (draft_ && draft_->hasDetail(QStringLiteral("tTanning"))) skin = draft_->details.at(QStringLiteral("tTanning")).value(QStringLiteral("SkinType"));
-    else if (shown_) skin = scalar(data_.database(), QStringLiteral("SELECT SkinType FROM Tanning WHERE PersNo = ?"), {shown_->value(QStringLiteral("Number"))});
+    else if (shown_) skin = store_.storedDetail(shown_->value(QStringLiteral("Number")).toInt(), QStringLiteral("tTanning")).value(QStringLiteral("SkinType"));
     cbSkinType->setCurrentIndex(skin.isNull() ? -1 : skin.toInt() - 1);
 }
 
@@ -766,8 +744,8 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
     bool deleted = false;
     if (!guarded([&] { deleted = store_.deleteMember(number); }, kMsgSaveFailed, lcMembers()) || !deleted) return;
     emit memberDeleted(number);
-    std::optional<int> next = NextMemberNumber(data_, number);
-    if (!next) next = PriorMemberNumber(data_, number);
+    std::optional<int> next = memberNavigationTarget(data_, number, RecordMove::Next);
+    if (!next) next = memberNavigationTarget(data_, number, RecordMove::Prior);
     if (next.value_or(0) != context_.current()) context_.setCurrent(next.value_or(0));
     else ShowMember();
 }

@@ -66,6 +66,18 @@ TEST(Catalogue, OneNameMayBeAClubAndAScratchTable) {
 
 namespace {
 
+TEST(Catalogue, OwnersAreTheNamedFileElseTheSubsystemsFolder) {
+    std::vector<TableDef> decls = {{"A", "pos", "", {{"ID", K::Integer}}, {}, {}},
+                                   {"B", "pos", "", {{"ID", K::Integer}}, {}, {}},
+                                   {"C", "desk", "", {{"ID", K::Integer}}, {}, {}}};
+    assignOwners(decls, "pos", {{"b", "pos/b_store.cpp"}});
+    EXPECT_EQ(decls[0].owner, QStringLiteral("pos/"));
+    EXPECT_EQ(decls[1].owner, QStringLiteral("pos/b_store.cpp"));
+    EXPECT_TRUE(decls[2].owner.isEmpty());  // another subsystem's table
+    for (const TableDef& t : Catalogue::standard().tables()) EXPECT_FALSE(t.owner.isEmpty()) << t.name.toStdString();
+    EXPECT_TRUE(Catalogue::standard().toMarkdown().contains(QStringLiteral("Owner: `members/member_store.cpp`")));
+}
+
 TEST(Catalogue, FingerprintMatchesTheCatalogueVersion) {
     const QString now = Catalogue::standard().fingerprint();
     EXPECT_EQ(now, QString::fromLatin1(kCatalogueFingerprint))
@@ -83,6 +95,7 @@ TEST(Catalogue, FingerprintFollowsStructureNotNotes) {
         return Catalogue(d).fingerprint();
     };
     EXPECT_EQ(changed([](TableDef& t) { t.description = "other"; t.columns[0].note = "other"; }), base);
+    EXPECT_EQ(changed([](TableDef& t) { t.owner = "core/db/elsewhere.cpp"; }), base);  // who writes is no structure
     EXPECT_NE(changed([](TableDef& t) { t.columns[1].size = 11; }), base);
     EXPECT_NE(changed([](TableDef& t) { t.columns[1].kind = K::Memo; }), base);
     EXPECT_NE(changed([](TableDef& t) { t.columns.push_back({"M", K::Integer}); }), base);

@@ -1,6 +1,7 @@
 // Finding members by number, club number, card codes, bar code, identification number, and the
-// self-service log-in.
+// self-service log-in; moving from member to member by number.
 #include "core/db/sql.h"
+#include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
 #include "members/member_lookups.h"
 #include "platform/secret_store.h"
@@ -56,12 +57,12 @@ TEST_P(MemberLookupsTest, ByCardCodeAndBarcode) {
 }
 
 TEST_P(MemberLookupsTest, NavigationByNumber) {
-    EXPECT_EQ(FirstMemberNumber(*data_), 12);
-    EXPECT_EQ(LastMemberNumber(*data_), 40);
-    EXPECT_EQ(NextMemberNumber(*data_, 12), 30);
-    EXPECT_EQ(NextMemberNumber(*data_, 40), std::nullopt);
-    EXPECT_EQ(PriorMemberNumber(*data_, 30), 12);
-    EXPECT_EQ(PriorMemberNumber(*data_, 12), std::nullopt);
+    EXPECT_EQ(memberNavigationTarget(*data_, 0, RecordMove::First), 12);
+    EXPECT_EQ(memberNavigationTarget(*data_, 0, RecordMove::Last), 40);
+    EXPECT_EQ(memberNavigationTarget(*data_, 12, RecordMove::Next), 30);
+    EXPECT_EQ(memberNavigationTarget(*data_, 40, RecordMove::Next), std::nullopt);
+    EXPECT_EQ(memberNavigationTarget(*data_, 30, RecordMove::Prior), 12);
+    EXPECT_EQ(memberNavigationTarget(*data_, 12, RecordMove::Prior), std::nullopt);
 }
 
 TEST_P(MemberLookupsTest, KioskLogin) {

@@ -280,6 +280,29 @@ TEST_P(MemberStoreTest, PhonesAndBlockMessage) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BlockMess WHERE PersNo = ?", {m.number()}), 0);
 }
 
+TEST_P(MemberStoreTest, AMemberMovedToAnotherClubTakesHisOpenInscriptionPayments) {
+    // TS multi-club: the unbooked payment rows of his inscriptions follow him; booked rows,
+    // membership rows and other members' rows stay.
+    data_->TSMultiClub = true;
+    execSql(d(), "INSERT INTO Registration (ID, Name, Province) VALUES (4, 'Other club', 8)");
+    MemberStore store(*data_);
+    MemberDraft m = validDraft(store);
+    ASSERT_TRUE(store.save(m).saved);
+    const int n = m.number();
+    const QString pay = "INSERT INTO MonthlyPayments (ClientID, Type, Booked, ClubTS, Province) VALUES (?, ?, ?, 1, 3)";
+    execSql(d(), pay, {n, 1, false});
+    execSql(d(), pay, {n, 1, true});
+    execSql(d(), pay, {n, 3, false});
+    execSql(d(), pay, {n + 1, 1, false});
+    auto e = store.editMember(n);
+    ASSERT_TRUE(e);
+    e->set("ClubTS", 4);
+    ASSERT_TRUE(store.save(*e).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ClubTS = 4 AND Province = 8"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ClientID = ? AND Type = 1 AND Booked = false AND ClubTS = 4", {n}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ClubTS = 1"), 3);
+}
+
 TEST_P(MemberStoreTest, CancelGivesTheIdentificationNumberBackOnlyWhileItIsTheLast) {
     ws().ModesVis9 = false;
     MemberStore store(*data_);
