@@ -1,6 +1,8 @@
 #include "desk/desk_frame_module.h"
 
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
+#include "desk/desk_log.h"
 #include "core/frame/frame_commands.h"
 #include "desk/gate_passes.h"
 
@@ -17,7 +19,7 @@ void DeskFrameModule::install(AppContext& context) {
         try {
             clearPassesOfEarlierDays(data, QDate::currentDate());
         } catch (const DbError& e) {
-            qWarning().noquote() << "the passes of earlier days were not cleared:" << e.text();
+            logError(e, lcDesk(), QStringLiteral("the passes of earlier days were not cleared"));
         }
         return true;
     });

@@ -1,6 +1,8 @@
 #include "pos/pos_frame_module.h"
 
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
+#include "pos/pos_log.h"
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
@@ -20,7 +22,7 @@ void PosFrameModule::install(AppContext& context) {
         try {
             EnsureTokenPayMethod(data, settings.UseGetonsSystem);
         } catch (const DbError& e) {
-            qWarning().noquote() << "the token payment method was not made:" << e.text();
+            logError(e, lcPos(), QStringLiteral("the token payment method was not made"));
         }
     };
     context.login.add(LoginMoment::EveryLogin, ensureTokenMethod);

@@ -107,7 +107,9 @@ void TData::close() {
 
 QSqlDatabase TData::database() const {
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    if (clubConnected_ && !db.isOpen()) reconnectClub(db);
+    // Never in the middle of a transaction: what followed would be written outside it. The
+    // guards roll back and end, and the next use connects again.
+    if (clubConnected_ && !db.isOpen() && !transactionOpen(connectionName_)) reconnectClub(db);
     return db;
 }
 

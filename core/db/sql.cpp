@@ -107,6 +107,12 @@ QMutex g_txMutex;
 QHash<QString, TxState> g_tx;  // by connection name; connections are per thread
 }  // namespace
 
+bool transactionOpen(const QString& connectionName) {
+    QMutexLocker lock(&g_txMutex);
+    auto it = g_tx.constFind(connectionName);
+    return it != g_tx.constEnd() && it->depth > 0;
+}
+
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
     QMutexLocker lock(&g_txMutex);
     TxState& st = g_tx[db_.connectionName()];

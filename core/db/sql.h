@@ -74,4 +74,7 @@ private:
 // when no transaction is open on `db`.
 bool runAfterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action);
 
+// Whether a Transaction guard is open on the connection of that name.
+bool transactionOpen(const QString& connectionName);
+
 }  // namespace vd

@@ -3,7 +3,9 @@
 #include "core/base/app_paths.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
+#include "core/frame/frame_log.h"
 
 #include <exception>
 
@@ -50,7 +52,9 @@ bool CheckOverviewAccessCode(TData& data, const IniFile& ini, const QString& typ
     if (!ok) number = 0;
     try {
         return number == overviewAccessCode(data, ini);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Without the stored code nobody is let in.
+        logError(e, lcFrame(), QStringLiteral("the overview access code could not be read"));
         return false;
     }
 }

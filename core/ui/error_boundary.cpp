@@ -10,17 +10,6 @@ int errorMessageNumber(const std::exception& e, int messageNo) {
     return db && db->connectionLost() ? kMsgConnectionLost : messageNo;
 }
 
-QString errorLogText(const std::exception& e) {
-    const auto* db = dynamic_cast<const DbError*>(&e);
-    return db ? db->logText() : QString::fromLocal8Bit(e.what());
-}
-
-void logError(const std::exception& e, const QLoggingCategory& category, const QString& context) {
-    const QString text = errorLogText(e);
-    if (context.isEmpty()) qCWarning(category).noquote() << text;
-    else qCWarning(category).noquote() << context + QStringLiteral(": ") + text;
-}
-
 int reportError(const std::exception& e, int messageNo, const QLoggingCategory& category) {
     const int shown = errorMessageNumber(e, messageNo);
     logError(e, category, QStringLiteral("message %1").arg(shown));

@@ -5,6 +5,8 @@
 // always shows its own message, whatever the caller asked for: the next try connects again.
 //
 //   guarded([&] { store_.save(*draft_); }, kMsgSaveFailed, lcMembers);
+#include "core/db/error_log.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
@@ -19,14 +21,6 @@ constexpr int kMsgActionFailed = 524;    // an unexpected error stopped the acti
 
 // The message the user is shown for `e` when the caller asks for `messageNo`.
 int errorMessageNumber(const std::exception& e, int messageNo);
-
-// The text of `e` for the log: a database error's text with its statement and the state of the
-// connection, else what().
-QString errorLogText(const std::exception& e);
-
-// Logs `e` to `category` as a warning: `context` (what was being done), the error's text and,
-// for a database error, the statement and the state of the connection.
-void logError(const std::exception& e, const QLoggingCategory& category, const QString& context = QString());
 
 // Logs `e` and shows its message by number; returns the number shown.
 int reportError(const std::exception& e, int messageNo, const QLoggingCategory& category);

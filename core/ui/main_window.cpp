@@ -11,7 +11,9 @@
 #include "core/frame/shared_checks.h"
 #include "core/db/sql.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/ui_log.h"
 #include "core/settings/workstation_settings.h"
 #include "core/frame/member_context.h"
 #include "platform/local_messages.h"
@@ -168,7 +170,8 @@ TfrmMain::TfrmMain(TData& data, QWidget* parent) : QMainWindow(parent), data_(da
     setCurrentMemberLanguageSource([this] {
         try {
             return memberNativeLanguage(data_, memberContext_->current());
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            logError(e, lcUi(), QStringLiteral("the member's own language is not known; the workstation's is used"));
             return -1;
         }
     });
@@ -412,8 +415,9 @@ void TfrmMain::FormCreate() {
         TranslateMainForm();
         FillRiskCombo();
         FillDoorMenu();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A missing text table leaves the designed texts; the window still opens.
+        logError(e, lcUi(), QStringLiteral("the main window keeps its designed texts"));
     }
 
     pcMain->setCurrentIndex(pgClients);
@@ -485,7 +489,8 @@ bool TfrmMain::showPage(int number) {
                         QAction* a = pmDepartments->addAction(e.caption);
                         a->setProperty("Tag", e.tag);
                     }
-                } catch (const DbError&) {
+                } catch (const DbError& e) {
+                    logError(e, lcUi(), QStringLiteral("the departments menu stays empty"));
                 }
             }
             dep->setMenu(dropDown ? pmDepartments : nullptr);
@@ -533,7 +538,8 @@ void TfrmMain::ShowMember(int number) {
 void TfrmMain::navigateMember(RecordMove move) {
     try {
         if (const auto target = memberNavigationTarget(data_, memberContext_->current(), move)) ShowMember(*target);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        reportError(e, kMsgReadFailed, lcUi());
     }
 }
 
@@ -651,7 +657,8 @@ void TfrmMain::FillDoorMenu() {
     std::vector<MenuEntry> doors;
     try {
         doors = doorMenuEntries(data_);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        logError(e, lcUi(), QStringLiteral("the door menu stays empty"));
         return;
     }
     for (size_t i = 0; i < doors.size() && int(i) < items.size(); ++i) {
@@ -764,8 +771,9 @@ void TfrmMain::ShowMainSections() {
         if (QAbstractButton* b = navigationButtons_->button(pgClients)) b->setChecked(true);
         applySettings(ShowMainSectionsSettings(frameState()));
         onCommand(QStringLiteral("Clients1"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failing panel does not stop the window from opening.
+        logError(e, lcUi(), QStringLiteral("the main sections are shown as they were"));
     }
 }
 
@@ -900,8 +908,9 @@ void TfrmMain::setState(bool edit) {
     int countryCode = 0;
     try {
         countryCode = clubCountryCode(data_);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // Without the club record the identity-card reader is not offered.
+        logError(e, lcUi(), QStringLiteral("the club's country is not known"));
     }
     if (edit) {
         for (const QString& b : EditStateComponents::deleteButtons()) each(b, [](QWidget* w) { w->setVisible(true); });
@@ -918,7 +927,8 @@ void TfrmMain::setState(bool edit) {
         PortalButtons portal;
         try {
             portal = portalButtonsForMember(data_, memberContext_->current(), QDate::currentDate());
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            logError(e, lcUi(), QStringLiteral("the portal buttons stay hidden"));
         }
         each(QStringLiteral("btMkStart"), [portal](QWidget* w) { w->setVisible(portal.mkStart); });
         each(QStringLiteral("btMKPlus"), [portal](QWidget* w) { w->setVisible(portal.mkPlus); });
@@ -989,8 +999,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     CloseOutcome outcome;
     try {
         outcome = runCloseQuery(data_, c, flags, hooks);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A check that cannot run does not keep the user in the program.
+        logError(e, lcUi(), QStringLiteral("a close check could not run"));
     }
     if (!outcome.granted) {
         event->ignore();

@@ -164,4 +164,23 @@ TEST_P(DbErrorsTest, AServerSessionEndedMidWriteLeavesNothingAndTheNextUseWrites
     }
 }
 
+TEST_P(DbErrorsTest, ALostConnectionIsNotOpenedAgainInsideATransaction) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "an embedded database has no server session to end";
+    OtherSession other(db().settings());
+    const int pid = scalar(d(), QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    {
+        Transaction tx(d());
+        execSql(d(), kInsert, {1, "first"});
+        other.terminate(pid);
+        EXPECT_TRUE(failureOf([&] { execSql(d(), kInsert, {2, "second"}); }));
+        // A caller that goes on inside its guard must not write outside the transaction.
+        const std::optional<DbError> again = failureOf([&] { execSql(d(), kInsert, {3, "third"}); });
+        ASSERT_TRUE(again) << "the third row was written on a new connection, outside the transaction";
+        EXPECT_TRUE(again->connectionLost());
+    }
+    EXPECT_EQ(other.notes(), 0);
+    writeTwoNotes([] {}, -1);  // the guard is gone: the next use connects again
+    EXPECT_EQ(other.notes(), 2);
+}
+
 VELDESK_INSTANTIATE_ENGINES(DbErrorsTest);

@@ -64,7 +64,7 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
 TestDatabase::~TestDatabase() {
     if (!pgDatabase_.isEmpty()) {
         try { adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)")); }
-        catch (const DbError&) {}
+        catch (const DbError& e) { ADD_FAILURE() << "the test database could not be dropped: " << e.text().toStdString(); }
     }
     setProgramFolder(QString());
     setIniFilePath(QString());

@@ -1,0 +1,5 @@
+#include "desk/desk_log.h"
+
+namespace vd {
+Q_LOGGING_CATEGORY(lcDesk, "veldesk.desk")
+}  // namespace vd
