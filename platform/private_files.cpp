@@ -33,20 +33,6 @@ int openRetrying(const QByteArray& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // Makes one folder with mode 0700. True when it was made now or exists as a folder.
 bool makeOneFolder(const QString& folder, QString* reason) {
     const QByteArray path = encoded(folder);
@@ -73,6 +59,20 @@ void syncFolderOf(const QString& path) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
 
 bool makePrivateFolders(const QString& folder, QString* reason) {
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());

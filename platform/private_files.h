@@ -44,4 +44,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // A name beside `path` for a file that is being written ("<path>.part-xxxxxxxx").
 QString temporaryNameFor(const QString& path);
 
+// Writes every byte to the open file `fd`, again after an interruption; false with errno set when
+// the disk refuses (a short write counts as EIO).
+bool writeAll(int fd, const QByteArray& bytes);
+
 }  // namespace vd

@@ -61,20 +61,6 @@ bool readAll(int fd, char* into, qsizetype size) {
     return true;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // Gives the new key file its name unless a key file got there first (another copy of the
 // program made one at the same moment): that one is then the key.
 bool linkWithoutReplacing(const QByteArray& from, const QByteArray& to) {

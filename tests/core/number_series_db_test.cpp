@@ -104,14 +104,7 @@ TEST_P(NumberSeriesTest, TwoWorkstationsDrawingAtOnce) {
             failure[w] = e.text();
         }
     };
-    QThread* t0 = QThread::create(work, 0);
-    QThread* t1 = QThread::create(work, 1);
-    t0->start();
-    t1->start();
-    t0->wait();
-    t1->wait();
-    delete t0;
-    delete t1;
+    runOnThreads(2, work);
     ASSERT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
     ASSERT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
     std::set<int> all(drawn[0].begin(), drawn[0].end());

@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 namespace vd::test {
@@ -111,6 +112,13 @@ void DataTest::TearDown() {
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void runOnThreads(int count, const std::function<void(int)>& work) {
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < count; ++i) threads.emplace_back(QThread::create(work, i));
+    for (auto& t : threads) t->start();
+    for (auto& t : threads) t->wait();
 }
 
 }  // namespace vd::test

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
+#include <functional>
 #include <memory>
 
 namespace vd::test {
@@ -55,6 +56,10 @@ protected:
 };
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+// Runs work(0) .. work(count - 1) each on a thread of its own, all at once, like desks working
+// side by side; returns when every one has ended. A desk's failure is the work's to record.
+void runOnThreads(int count, const std::function<void(int)>& work);
 
 }  // namespace vd::test
 
