@@ -1,4 +1,6 @@
 #include "members/member_store.h"
+// structure: writes the tables its callers name: the delete walk goes through the member's
+// detail handles and refuses, as it runs, a table whose owner is another file.
 
 #include "billing/account_checks.h"
 #include "core/texts/captions.h"

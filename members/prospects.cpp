@@ -37,8 +37,8 @@ int AddProspect(const TData& data, const QSqlDatabase& db, const QVariantMap& ro
     // A number another workstation holds, even one not yet committed, makes the insert do nothing
     // (PostgreSQL waits for that workstation's commit first; SQLite lets one writer in at a time),
     // and the next try takes the number after the highest then stored.
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO NOTHING")
-                               .arg(d.ident(t.name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+    const QString insert = QStringLiteral("INSERT INTO prospects (%1) VALUES (%2) ON CONFLICT (%3) DO NOTHING")
+                               .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                                     d.ident(t.column(kNumber)->name));
     QVariant number = values.at(numberAt);
     for (int attempt = 0; attempt < 100; ++attempt) {

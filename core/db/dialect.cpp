@@ -1,4 +1,5 @@
 #include "core/db/dialect.h"
+// structure: writes the tables its callers name (the upsert statement of a declared table).
 
 namespace vd {
 

@@ -1,4 +1,5 @@
 #include "core/db/shipped_texts.h"
+// structure: writes the tables its callers name (the texts tables the catalogue declares).
 
 #include "core/base/app_paths.h"
 #include "core/db/dialect.h"

@@ -1,5 +1,8 @@
 #include "core/db/sql.h"
 
+#include "core/db/db_log.h"
+#include "core/db/error_log.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -148,9 +151,17 @@ void Transaction::commit() {
         db_.rollback();
         throw DbError::fromDriver(err, db_, QStringLiteral("COMMIT"));
     }
-    // Outside the lock: an action may well start a transaction of its own.
+    // Outside the lock: an action may well start a transaction of its own. The change is stored
+    // now, so an action that fails is logged and the others still run; commit() does not report
+    // a failure of what is saved.
     lock.unlock();
-    for (auto& [key, action] : actions) action();
+    for (auto& [key, action] : actions) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            logError(e, lcDb(), QStringLiteral("after the commit, %1 failed").arg(key));
+        }
+    }
 }
 
 bool runAfterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action) {

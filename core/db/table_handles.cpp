@@ -1,4 +1,5 @@
 #include "core/db/table_handles.h"
+// structure: writes the tables its callers name (the statements of a handle's table).
 
 #include "core/db/schema.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// structure: writes the tables its callers name (the statements of a handle's table).
 // The data module's table handles: one value per table or query component (tMembers,
 // tResDet, qSelect, ...) that names its table, its index, its standing filter and its
 // master link. A handle holds no cursor and no state; the routines that read or write a

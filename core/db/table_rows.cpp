@@ -1,4 +1,5 @@
 #include "core/db/table_rows.h"
+// structure: writes the tables its callers name; each call is checked where it names its table.
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

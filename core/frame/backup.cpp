@@ -1,4 +1,5 @@
 #include "core/frame/backup.h"
+// structure: writes the tables its callers name (the extra copy holds copies of whole tables).
 
 #include "core/base/app_paths.h"
 #include "core/db/data_module.h"

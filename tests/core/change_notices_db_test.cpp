@@ -111,3 +111,19 @@ TEST_P(ChangeNoticesTest, RollbackDropsTheNotices) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(ChangeNoticesTest);
+
+// A screen that fails on its notice cannot undo what is stored: the commit reports success and
+// the other screens are still told.
+TEST_P(ChangeNoticesTest, AFailingListenerDoesNotMakeTheSavedChangeAFailure) {
+    QObject::connect(data_.get(), &TData::tableChanged, [](const QString& t) {
+        if (t == QLatin1String("Users")) throw DbError(QStringLiteral("the list could not be read again"));
+    });
+    {
+        Transaction tx(d());
+        addUser(1);
+        data_->notifyChanged(QStringLiteral("Visits"));
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_EQ(heard, (QStringList{"Users", "Visits"}));
+    EXPECT_EQ(users(), 1);
+}

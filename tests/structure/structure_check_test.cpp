@@ -116,7 +116,15 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
           "    model_->insertRow(0);\n"                                                          // 6
           "    auto* m = new QSqlQueryModel(this);\n"                                            // 7
           "    m->setQuery(QStringLiteral(\"SELECT Name FROM Members\"));\n"                     // 8
+          "    auto* t = new QSqlTableModel(this);\n"                                           // 9
           "}\n");
+    write("members/walk.cpp",
+          "void w(TData& data, QSqlDatabase db) {\n"                                            // 1
+          "    execSql(db, data.tMembers.deleteForMasterSql(data.dialect()), {1});\n"           // 2
+          "}\n");
+    write("members/generic.cpp",
+          "// structure: writes the tables its callers name\n"
+          "void g(QSqlDatabase db, const QString& t) { execSql(db, QStringLiteral(\"DELETE FROM %1\").arg(t)); }\n");
     write("core/users/login.cpp", "void g(QSqlDatabase db) { execSql(db, \"UPDATE Users SET code = ?\"); }\n");
     write("core/db/rows.cpp",
           "#include \"core/db/sql.h\"\n"
@@ -146,6 +154,7 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
         {"members/ui/member_form.cpp", 4, "runs SQL (scalar)"},
         {"members/ui/member_form.cpp", 5, "runs SQL (selectRows)"},
         {"members/ui/member_form.cpp", 8, "gives a model SQL text (setQuery)"},
+        {"members/ui/member_form.cpp", 9, "writes through an editable SQL model"},
         {"members/visits.cpp", 5, "writes table Members, whose owner is members/member_store.cpp"},
         {"members/visits.cpp", 6, "writes table members"},
         {"members/visits.cpp", 8, "writes table Members"},
@@ -154,8 +163,10 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
         {"members/visits.cpp", 12, "writes table Members"},
         {"members/visits.cpp", 13, "writes table Members"},
         {"members/visits.cpp", 14, "writes table Members"},
+        {"members/visits.cpp", 16, "whose name is filled in later"},
         {"members/visits.cpp", 19, "writes table Members"},
         {"members/visits.cpp", 21, "writes table basket, whose owner is pos/ or pos/basket_store.cpp"},
+        {"members/walk.cpp", 2, "writes through a handle's statement (deleteForMasterSql)"},
         {"members/members_tables.cpp", 3, "table Ghost names the owner members/ghost.cpp, which is not in the tree"},
     };
     const std::vector<Finding> findings = checkTree(dir_.path(), rules_);

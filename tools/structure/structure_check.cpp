@@ -38,6 +38,8 @@ struct Lexed {
 };
 
 const QChar kOpen(0x01);
+// What a file that writes the tables its callers name says of itself, in a comment.
+constexpr const char* kGenericWriterMark = "structure: writes the tables its callers name";
 const QChar kClose(0x02);
 
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
@@ -290,7 +292,7 @@ bool isFormFile(const QString& path) {
 class FileCheck {
 public:
     FileCheck(const QString& path, const QString& text, const Rules& rules)
-        : path_(path), rules_(rules), lexed_(lex(text)) {
+        : path_(path), rules_(rules), lexed_(lex(text)), genericWriter_(text.contains(QLatin1String(kGenericWriterMark))) {
         for (const TableOwner& o : rules.owners) owners_[o.table.toLower()] << o.owner;
         constants_ = tableConstants(lexed_);
     }
@@ -330,6 +332,29 @@ private:
                 write(m.captured(group), lit.lines[size_t(m.capturedStart())]);
             }
         }
+        // A statement whose table is filled in later ("DELETE FROM %1", "UPDATE " + t + " SET") or
+        // a handle's own statement names no table the check can hold against an owner: only a file
+        // that says it writes the tables its callers name (the row helpers, the schema builder, the
+        // backup copy, a walk that checks each table's owner as it runs) may do that.
+        if (!genericWriter_) {
+            static const QRegularExpression unnamed(
+                QStringLiteral("\\b(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|REPLACE\\s+INTO|DELETE\\s+FROM)\\s*(?:%\\d|$)"
+                               "|\\bUPDATE\\s*(?:%\\d|$)"),
+                QRegularExpression::CaseInsensitiveOption);
+            for (const Literal& lit : lexed_.literals) {
+                const QRegularExpressionMatch m = unnamed.match(lit.text);
+                if (m.hasMatch())
+                    add(lit.lines[size_t(std::min<qsizetype>(m.capturedStart(), qsizetype(lit.lines.size()) - 1))],
+                        QStringLiteral("writes a table whose name is filled in later; name it, or mark the file \"%1\"")
+                            .arg(QLatin1String(kGenericWriterMark)));
+            }
+            static const QRegularExpression handleSql(QStringLiteral("\\b(deleteForMasterSql|insertSql|updateSql)\\s*\\("));
+            for (auto it = handleSql.globalMatch(lexed_.code); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                add(lexed_.lineAt(m.capturedStart()), QStringLiteral("writes through a handle's statement (%1); mark the file \"%2\"")
+                                                          .arg(m.captured(1), QLatin1String(kGenericWriterMark)));
+            }
+        }
         static const QRegularExpression helper(QStringLiteral("\\b(?:insertRow|updateRows|deleteRows|upsert)\\s*\\("));
         for (auto it = helper.globalMatch(lexed_.code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
@@ -357,6 +382,10 @@ private:
         static const QRegularExpression query(QStringLiteral("\\bQSqlQuery\\b"));
         for (auto it = query.globalMatch(code); it.hasNext();)
             add(lexed_.lineAt(it.next().capturedStart()), QStringLiteral("a form runs SQL (QSqlQuery)"));
+        // An editable model writes its table itself when it submits.
+        static const QRegularExpression editable(QStringLiteral("\\bQSql(?:Table|RelationalTable)Model\\b"));
+        for (auto it = editable.globalMatch(code); it.hasNext();)
+            add(lexed_.lineAt(it.next().capturedStart()), QStringLiteral("a form writes through an editable SQL model"));
         static const QRegularExpression model(QStringLiteral("\\bQSql(?:Query|Table|RelationalTable)Model\\b"));
         if (!model.match(code).hasMatch()) return;
         static const QRegularExpression text(QStringLiteral("\\b(setQuery|setFilter|setTable)\\s*\\("));
@@ -394,6 +423,7 @@ private:
     Lexed lexed_;
     QHash<QString, QStringList> owners_;
     QHash<QString, QString> constants_;
+    bool genericWriter_ = false;
     std::vector<Finding> findings_;
 };
 
