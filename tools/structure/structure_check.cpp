@@ -330,7 +330,8 @@ private:
                 write(m.captured(group), lit.lines[size_t(m.capturedStart())]);
             }
         }
-        static const QRegularExpression helper(QStringLiteral("\\b(?:insertRow|updateRows|deleteRows|upsert)\\s*\\("));
+        static const QRegularExpression helper(QStringLiteral(
+            "\\b(?:insertRow|updateRows|deleteRows|upsert|insertRowWithFreeNumber|updateChangedColumns|writeEditedRow)\\s*\\("));
         for (auto it = helper.globalMatch(lexed_.code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const int line = lexed_.lineAt(m.capturedStart());
@@ -349,7 +350,8 @@ private:
         const QString code = withoutPreprocessorLines(lexed_.code);
         // A member call (model->insertRow(0)) is not one of the statement helpers.
         static const QRegularExpression call(
-            QStringLiteral("(?<![\\w.])(?<!->)(execSql|scalar|selectRows|insertRow|updateRows|deleteRows)\\s*\\("));
+            QStringLiteral("(?<![\\w.])(?<!->)(execSql|scalar|selectRows|insertRow|updateRows|deleteRows|lockStoredRow|"
+                           "insertRowWithFreeNumber|updateChangedColumns|writeEditedRow)\\s*\\("));
         for (auto it = call.globalMatch(code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             add(lexed_.lineAt(m.capturedStart()), QStringLiteral("a form runs SQL (%1)").arg(m.captured(1)));
