@@ -174,17 +174,37 @@ void MemberStore::loadDetails(MemberDraft& draft) {
             continue;
         }
         // A member without a row here gets one, keyed to him.
-        QVariantMap row;
-        for (const ColumnDef& c : declaredTable(data_, h.table).columns) row.insert(c.name, QVariant());
-        row.insert(declaredTable(data_, h.table).column(key)->name, number);
-        if (component == QLatin1String("tKRB")) {
-            for (const char* f : {"Valid", "CommercUse", "news", "Insurance", "KRBCard"}) row.insert(QLatin1String(f), false);
-            row.insert(QStringLiteral("UplStatus"), 0);
-        } else if (component == QLatin1String("tParvolo")) {
-            for (const char* f : {"MK", "OwnPage", "SportNews"}) row.insert(QLatin1String(f), false);
-        }
-        draft.details[component] = row;
+        draft.details[component] = blankDetail(h, number);
     }
+}
+
+QVariantMap MemberStore::blankDetail(const TableHandle& h, int number) const {
+    QVariantMap row;
+    const TableDef& t = declaredTable(data_, h.table);
+    for (const ColumnDef& c : t.columns) row.insert(c.name, QVariant());
+    row.insert(t.column(walkKey(data_, h))->name, number);
+    if (h.component == QLatin1String("tKRB")) {
+        for (const char* f : {"Valid", "CommercUse", "news", "Insurance", "KRBCard"}) row.insert(QLatin1String(f), false);
+        row.insert(QStringLiteral("UplStatus"), 0);
+    } else if (h.component == QLatin1String("tParvolo")) {
+        for (const char* f : {"MK", "OwnPage", "SportNews"}) row.insert(QLatin1String(f), false);
+    }
+    return row;
+}
+
+QVariantMap MemberStore::storedForm(const QVariantMap& member, const QVariantMap& reference) const {
+    QVariantMap row = member;
+    const QString clear = member.value(kPassword).toString();
+    const QVariant kept = reference.value(kPassword);
+    const bool same = !reference.isEmpty() && readPassword(kept.toString()) == clear;
+    row.insert(kPassword, same ? kept : QVariant(protectPassword(clear)));
+    return row;
+}
+
+QVariantMap MemberStore::clearForm(const QVariantMap& stored) const {
+    QVariantMap row = stored;
+    row.insert(kPassword, readPassword(stored.value(kPassword).toString()));
+    return row;
 }
 
 MemberDraft MemberStore::newMember(const MemberEditOptions& options) {
@@ -227,10 +247,11 @@ MemberDraft MemberStore::newMember(const MemberEditOptions& options) {
 }
 
 std::optional<MemberDraft> MemberStore::editMember(int number, const MemberEditOptions& options) {
-    auto row = loadMember(number);
-    if (!row) return std::nullopt;
+    auto rows = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
+    if (rows.empty()) return std::nullopt;
     MemberDraft d;
-    d.member = *row;
+    d.loadedMember = rows.front();
+    d.member = clearForm(d.loadedMember);
     d.isNew = false;
     loadDetails(d);
     if (options.knvbTabVisible) {
@@ -350,15 +371,69 @@ MemberSaveResult MemberStore::check(MemberDraft& d, const MemberEditOptions& opt
     return {};
 }
 
-MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& options) {
-    MemberSaveResult result = check(d, options);
+MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& options) {
+    MemberSaveResult result = check(draft, options);
     if (result.refused()) return result;
 
+    // Everything below changes a copy, which becomes the draft only once the save is committed.
+    MemberDraft d = draft;
     const QSqlDatabase db = data_.database();
     const QDate today = QDate::currentDate();
     const bool inserting = d.isNew;
+    QVariantMap storedMember;                      // as stored when this save began, locked
+    std::map<QString, QVariantMap> storedDetails;  // this file's detail rows, likewise
     {
         Transaction tx(db);
+        if (!inserting) {
+            // What other workstations saved since the edit began: their fields stay, unless this
+            // edit changed one of them as well.
+            const auto member = lockStoredRow(data_, kMembers, QStringLiteral("Number = ?"), {d.number()});
+            if (!member) return refuse(kMsgMemberDeletedElsewhere, MemberField::None, MemberTab::None);
+            storedMember = *member;
+            QVariantMap row = storedForm(d.member, d.loadedMember);
+            for (const ColumnConflict& c : mergeEdit(data_, kMembers, row, d.loadedMember, storedMember))
+                result.conflicts.push_back({QString(), c.column, c.column == kPassword ? QVariant(readPassword(c.stored.toString())) : c.stored});
+            d.member = clearForm(row);
+            std::map<QString, QVariantMap> loadedDetails;  // as the edit began; blank for a row it made
+            for (const QString& component : memberDetailComponents()) {
+                const TableHandle& h = *data_.handle(component);
+                if (!d.hasDetail(component) || ownedElsewhere(h.table)) continue;
+                const QString key = declaredTable(data_, h.table).column(walkKey(data_, h))->name;
+                const auto stored = lockStoredRow(data_, h.table, key + QStringLiteral(" = ?"), {d.number()}, orderOf(h));
+                const auto loaded = d.loaded.find(component);
+                if (!stored) {
+                    d.loaded.erase(component);  // gone meanwhile: written anew
+                    continue;
+                }
+                // A row that another workstation made while this edit made its own is one row.
+                loadedDetails[component] = loaded != d.loaded.end() ? loaded->second : blankDetail(h, d.number());
+                storedDetails[component] = *stored;
+                for (const ColumnConflict& c : mergeEdit(data_, h.table, d.detail(component), loadedDetails[component], *stored))
+                    result.conflicts.push_back({component, c.column, c.stored});
+                d.loaded[component] = *stored;
+            }
+            if (!result.conflicts.empty()) {
+                // Nothing is written (the guard rolls back); the draft takes the stored rows as seen.
+                QVariantMap row = storedForm(draft.member, draft.loadedMember);
+                rebaseEdit(data_, kMembers, row, draft.loadedMember, storedMember);
+                draft.member = clearForm(row);
+                for (auto& [component, stored] : storedDetails) {
+                    QVariantMap loaded = loadedDetails[component];
+                    rebaseEdit(data_, data_.handle(component)->table, draft.detail(component), loaded, stored);
+                    draft.loaded[component] = loaded;
+                }
+                result.message = kMsgMemberChangedElsewhere;
+                return result;
+            }
+            // The change log compares with the member as stored now: another workstation's
+            // change was logged there.
+            d.savedStatus = storedMember.value(QStringLiteral("Status")).toInt();
+            d.savedReduction = storedMember.value(QStringLiteral("Reduction")).toDouble();
+            d.savedCreationDate = storedMember.value(QStringLiteral("CreationDate")).toDate();
+            d.savedBlockMess = storedMember.value(QStringLiteral("BlockMess")).toBool();
+            d.savedClubTS = storedMember.value(QStringLiteral("ClubTS")).toInt();
+        }
+
         // Completing the row.
         // A member stored without a creation date gets today's, and that counts as a change of it.
         if (d.value(QStringLiteral("CreationDate")).isNull()) d.set(QStringLiteral("CreationDate"), today);
@@ -381,20 +456,21 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
             d.set(kPassword, login.password);
         }
 
-        // The member row, the portal password protected.
+        // The member row, the portal password protected; of a stored member only what differs.
         if (options.fromMainWindow) LogEditAccess(data_, d.number(), GetMessageText(206));
-        QVariantMap row = d.member;
-        row.insert(kPassword, protectPassword(d.text(kPassword)));
+        QVariantMap row = storedForm(d.member, storedMember);
         if (inserting) {
             if (data_.MembersNumberIsAutoInc && d.value(kNumber).isNull()) {
                 row.remove(kNumber);
                 d.set(kNumber, insertRow(data_, kMembers, row).toInt());
+                row.insert(kNumber, d.number());
             } else {
                 insertRow(data_, kMembers, row);
             }
         } else {
-            updateRows(data_, kMembers, row, QStringLiteral("Number = ?"), {d.number()});
+            updateChangedColumns(data_, kMembers, row, storedMember, QStringLiteral("Number = ?"), {d.number()});
         }
+        d.loadedMember = row;
         const int number = d.number();
 
         if (data_.MaintainPhonesDB) {
@@ -434,8 +510,8 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
                 owner->save(data_, number, detailRow, storedRow);
             } else if (!storedRow) {
                 insertRow(data_, h.table, detailRow);
-            } else if (*storedRow != detailRow) {
-                updateRows(data_, h.table, detailRow, key + QStringLiteral(" = ?"), {number});
+            } else {
+                updateChangedColumns(data_, h.table, detailRow, storedDetails.at(component), key + QStringLiteral(" = ?"), {number});
             }
         }
 
@@ -470,6 +546,7 @@ MemberSaveResult MemberStore::save(MemberDraft& d, const MemberEditOptions& opti
     d.federationDataChanged = false;
     d.loaded = d.details;
     if (d.knvb) d.knvbStored = true;
+    draft = std::move(d);
     data_.notifyChanged(kMembers);
     result.saved = true;
     return result;

@@ -16,11 +16,13 @@
 #include <QVariantMap>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
 class SecretStore;
 class TData;
+struct TableHandle;
 
 // Where a refused save sends the user: the control to focus, on which tab of the page.
 enum class MemberField {
@@ -28,11 +30,17 @@ enum class MemberField {
 };
 enum class MemberTab { None, Clients, PersInfo, Financial, Tanning };
 
+// Refusals of a save when another workstation saved the same member since the edit began.
+constexpr int kMsgMemberChangedElsewhere = 530;  // a field this edit changed was changed there too
+constexpr int kMsgMemberDeletedElsewhere = 531;  // the member was deleted there
+
 // A member being edited: the row of Members and the rows of the member detail tables that are
 // edited with him, each under its data-module component (tAddFields, tTanning, tMembContracts,
 // tParvolo, tKRB, tBlockMess, tCodes, tImport), plus what the edit remembers from its start.
 struct MemberDraft {
     QVariantMap member;                        // declared column names; Password in the clear
+    QVariantMap loadedMember;                  // the member row as read when the edit began, as stored
+                                               // (Password protected); empty for a new member
     std::map<QString, QVariantMap> details;    // by component
     std::map<QString, QVariantMap> loaded;     // detail rows as read; absent for a row not yet stored
     std::optional<QVariantMap> knvb;           // the KNVB row, when the KNVB tab takes part
@@ -65,6 +73,13 @@ struct MemberEditOptions {
     bool knvbTabVisible = false;     // the KNVB row is edited with the member
 };
 
+// A field that this edit changed and another workstation changed as well since the edit began.
+struct MemberFieldConflict {
+    QString component;  // empty: the member row; else the detail component (tAddFields, tTanning ...)
+    QString column;     // the declared column name
+    QVariant stored;    // the value the other workstation saved (a portal password in the clear)
+};
+
 // The result of a save: saved, or the first check that failed.
 struct MemberSaveResult {
     bool saved = false;
@@ -75,6 +90,7 @@ struct MemberSaveResult {
     MemberField focus = MemberField::None;
     int focusIndex = 0;     // the tanning minute edit (1..8)
     MemberTab tab = MemberTab::None;
+    std::vector<MemberFieldConflict> conflicts;  // message kMsgMemberChangedElsewhere: every such field
     bool refused() const { return !saved && (message != 0 || caption != 0); }
 };
 
@@ -96,6 +112,20 @@ public:
     std::optional<MemberDraft> editMember(int number, const MemberEditOptions& options = {});
     // Runs the checks in their order; on success completes and writes the member and his detail
     // rows in one transaction and clears draft.isNew.
+    //
+    // Two desks, one member: an edit writes only the fields it changed (the draft against the rows
+    // as loaded when the edit began), over the rows as stored now, read under a lock inside the
+    // transaction; the fields another workstation changed meanwhile and this edit left alone keep
+    // that workstation's values. When another workstation changed a field that this edit changed
+    // too, to another value, the save is refused with kMsgMemberChangedElsewhere and `conflicts`,
+    // nothing is written, and the draft is brought up to the stored rows: the fields it left alone
+    // take the stored values, the typed ones stay, and the stored values count as seen, so that
+    // saving again writes what is typed. A member deleted meanwhile is refused with
+    // kMsgMemberDeletedElsewhere.
+    //
+    // The attempt works on a copy of the draft: a save that fails (a DbError) or is refused leaves
+    // the draft as it was before it (the checks aside, which may set back a taken identification
+    // number), so that a retry does not reuse the number of a rolled-back insert.
     MemberSaveResult save(MemberDraft& draft, const MemberEditOptions& options = {});
     // The checks alone, in the order a save runs them (some correct the draft: a taken
     // identification number is set back when the user does not type it himself).
@@ -130,6 +160,14 @@ private:
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;
     void loadDetails(MemberDraft& draft);
+    // The member row as the table stores it: the portal password protected. A password equal to
+    // the one of `reference` (a stored row) keeps its protected text, which protecting again
+    // would change.
+    QVariantMap storedForm(const QVariantMap& member, const QVariantMap& reference) const;
+    // The draft's member row in the clear from its stored form.
+    QVariantMap clearForm(const QVariantMap& stored) const;
+    // The empty detail row of a component, keyed to the member, as an edit starts it.
+    QVariantMap blankDetail(const TableHandle& h, int number) const;
 
     TData& data_;
     SecretStore* secrets_;

@@ -141,4 +141,6 @@ QString Dialect::syncIdentity(const QString& table, const QString& column) const
         .arg(ident(table), column.toLower(), ident(column), ident(table));
 }
 
+QString Dialect::lockRows() const { return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString(); }
+
 }  // namespace vd

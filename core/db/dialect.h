@@ -48,6 +48,10 @@ public:
     // Statement that moves an identity column's counter past the highest stored value after
     // rows were inserted with explicit keys; empty where the engine needs none.
     QString syncIdentity(const QString& table, const QString& column) const;
+    // The clause at the end of a SELECT that keeps the rows it reads locked until the
+    // transaction ends: FOR UPDATE on PostgreSQL; nothing on SQLite, where a transaction that
+    // writes holds the database's write lock from its start.
+    QString lockRows() const;
 
 private:
     Engine engine_;

@@ -1,9 +1,11 @@
 #include "core/db/table_rows.h"
 // structure: writes the tables its callers name; each call is checked where it names its table.
 
+#include "core/base/money.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSqlRecord>
 
@@ -54,27 +56,16 @@ QVariant bindable(const ColumnDef& c, const QVariant& v) {
 
 bool isEmpty(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-}  // namespace
-
-const TableDef* TableRef::find(const Catalogue& catalogue) const {
-    return exact_ ? catalogue.table(name_, scratch_) : catalogue.table(name_);
-}
-
-const TableDef& declaredTable(const TData& data, const TableRef& table) {
-    const TableDef* t = table.find(data.catalogue());
-    if (!t) throw DbError(QStringLiteral("the table %1 is not declared").arg(table.name()));
-    return *t;
-}
-
-std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
-                                    const QVariantList& params, const QString& orderBy, const QSqlDatabase& connection) {
-    const Target to = targetOf(data, table, connection);
+// The rows of a SELECT over every declared column, each value in the form of its kind.
+std::vector<QVariantMap> readRows(const Target& to, const QString& where, const QVariantList& params,
+                                  const QString& orderBy, const QString& suffix) {
     const TableDef& t = to.table;
     QStringList cols;
     for (const ColumnDef& c : t.columns) cols << to.dialect.ident(c.name);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), to.dialect.ident(t.name));
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+    sql += suffix;
     QSqlQuery q = execSql(to.db, sql, params);
     std::vector<QVariantMap> rows;
     while (q.next()) {
@@ -98,6 +89,65 @@ std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, co
         rows.push_back(row);
     }
     return rows;
+}
+
+// A value in one form per kind, so that the forms an engine reads back and an edit holds compare
+// equal: numbers from their text, an empty text (or blob) as null, dates and times parsed.
+QVariant comparable(const ColumnDef& c, const QVariant& v) {
+    if (isEmpty(v)) return QVariant();
+    const bool text = v.typeId() == QMetaType::QString;
+    const QString trimmed = text ? v.toString().trimmed() : QString();
+    if (text && trimmed.isEmpty() && c.kind != ColumnKind::Text && c.kind != ColumnKind::Memo) return QVariant();
+    bool ok = true;
+    switch (c.kind) {
+    case ColumnKind::Bool: return QVariant(v.toBool());
+    case ColumnKind::Integer:
+    case ColumnKind::AutoInc: {
+        const qlonglong n = text ? trimmed.toLongLong(&ok) : v.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant(trimmed);
+    }
+    case ColumnKind::Double: {
+        const double x = text ? trimmed.toDouble(&ok) : v.toDouble(&ok);
+        return ok ? QVariant(x) : QVariant(trimmed);
+    }
+    case ColumnKind::Money: {
+        if (text) {
+            const Money m = Money::fromString(trimmed, &ok);
+            return ok ? QVariant(qlonglong(m.raw())) : QVariant(trimmed);
+        }
+        return QVariant(qlonglong(Money::fromVariant(v).raw()));
+    }
+    case ColumnKind::Date: return QVariant(v.toDate());
+    case ColumnKind::Time: return QVariant(v.toTime());
+    case ColumnKind::Timestamp: return QVariant(v.toDateTime());
+    case ColumnKind::Blob: {
+        const QByteArray b = v.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    case ColumnKind::Text:
+    case ColumnKind::Memo: {
+        const QString s = v.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    }
+    return v;
+}
+
+}  // namespace
+
+const TableDef* TableRef::find(const Catalogue& catalogue) const {
+    return exact_ ? catalogue.table(name_, scratch_) : catalogue.table(name_);
+}
+
+const TableDef& declaredTable(const TData& data, const TableRef& table) {
+    const TableDef* t = table.find(data.catalogue());
+    if (!t) throw DbError(QStringLiteral("the table %1 is not declared").arg(table.name()));
+    return *t;
+}
+
+std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
+                                    const QVariantList& params, const QString& orderBy, const QSqlDatabase& connection) {
+    return readRows(targetOf(data, table, connection), where, params, orderBy, QString());
 }
 
 QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& values, const QSqlDatabase& connection) {
@@ -136,6 +186,26 @@ QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& 
     return id.isValid() ? QVariant(id.toInt()) : QVariant();
 }
 
+int insertRowWithFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted,
+                            const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    const ColumnDef* c = to.table.column(column);
+    if (!c) throw DbError(QStringLiteral("the table %1 declares no column %2").arg(to.table.name, column));
+    const QString t = to.dialect.ident(to.table.name);
+    const QString n = to.dialect.ident(c->name);
+    const QString onConflict = QStringLiteral(" ON CONFLICT (%1) DO NOTHING RETURNING %1").arg(n);
+    const QString givenNumber = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t, n) + onConflict;
+    // One statement reads the highest number and inserts the next, so that no other write comes
+    // in between on SQLite ("WHERE true" tells SQLite's parser where the SELECT ends).
+    const QString nextNumber =
+        QStringLiteral("INSERT INTO %1 (%2) SELECT COALESCE(MAX(%2), 0) + 1 FROM %1 WHERE true").arg(t, n) + onConflict;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QSqlQuery q = attempt == 0 && wanted > 0 ? execSql(to.db, givenNumber, {wanted}) : execSql(to.db, nextNumber);
+        if (q.next()) return q.value(0).toInt();
+    }
+    throw DbError(QStringLiteral("no free number of %1.%2 could be claimed").arg(to.table.name, c->name));
+}
+
 int updateRows(const TData& data, const TableRef& table, const QVariantMap& values, const QString& where,
                const QVariantList& params, const QSqlDatabase& connection) {
     const Target to = targetOf(data, table, connection);
@@ -168,6 +238,89 @@ QVariant valueOf(const QVariantMap& row, const QString& column) {
     for (auto i = row.constBegin(); i != row.constEnd(); ++i)
         if (i.key().compare(column, Qt::CaseInsensitive) == 0) return i.value();
     return QVariant();
+}
+
+bool sameColumnValue(const ColumnDef& column, const QVariant& a, const QVariant& b) {
+    return comparable(column, a) == comparable(column, b);
+}
+
+namespace {
+// The columns of `edited` that the edit left alone take their stored values.
+void takeStoredOfUntouched(const TableDef& t, QVariantMap& edited, const QVariantMap& loaded, const QVariantMap& stored) {
+    for (auto it = edited.begin(); it != edited.end(); ++it) {
+        const ColumnDef* c = t.column(it.key());
+        if (c && sameColumnValue(*c, it.value(), valueOf(loaded, c->name))) it.value() = valueOf(stored, c->name);
+    }
+}
+}  // namespace
+
+std::optional<QVariantMap> lockStoredRow(const TData& data, const TableRef& table, const QString& where,
+                                         const QVariantList& params, const QString& orderBy,
+                                         const QSqlDatabase& connection) {
+    const Target to = targetOf(data, table, connection);
+    // Outside a transaction the lock would end with the read, before anything is written.
+    if (!transactionOpen(to.db.connectionName()))
+        throw DbError(QStringLiteral("the stored row of %1 is read for a write outside its transaction").arg(to.table.name));
+    auto rows = readRows(to, where, params, orderBy, to.dialect.lockRows());
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+std::vector<ColumnConflict> mergeEdit(const TData& data, const TableRef& table, QVariantMap& edited,
+                                      const QVariantMap& loaded, const QVariantMap& stored) {
+    const TableDef& t = declaredTable(data, table);
+    QHash<const ColumnDef*, QVariant> given;
+    for (const auto& [c, v] : declaredValues(t, edited)) given.insert(c, v);
+    std::vector<ColumnConflict> conflicts;
+    for (const ColumnDef& c : t.columns) {
+        const auto it = given.constFind(&c);
+        if (it == given.constEnd()) continue;
+        const QVariant before = valueOf(loaded, c.name);
+        const QVariant now = valueOf(stored, c.name);
+        // Both desks setting the same value lose nothing.
+        if (!sameColumnValue(c, it.value(), before) && !sameColumnValue(c, now, before) && !sameColumnValue(c, now, it.value()))
+            conflicts.push_back({c.name, before, now, it.value()});
+    }
+    if (conflicts.empty()) takeStoredOfUntouched(t, edited, loaded, stored);
+    return conflicts;
+}
+
+void rebaseEdit(const TData& data, const TableRef& table, QVariantMap& edited, QVariantMap& loaded,
+                const QVariantMap& stored) {
+    const TableDef& t = declaredTable(data, table);
+    declaredValues(t, edited);
+    takeStoredOfUntouched(t, edited, loaded, stored);
+    loaded = stored;
+}
+
+QStringList updateChangedColumns(const TData& data, const TableRef& table, const QVariantMap& row,
+                                 const QVariantMap& stored, const QString& where, const QVariantList& params,
+                                 const QSqlDatabase& connection) {
+    const TableDef& t = declaredTable(data, table);
+    QVariantMap changed;
+    QStringList written;
+    for (const auto& [c, v] : declaredValues(t, row)) {
+        if (c->kind == ColumnKind::AutoInc || sameColumnValue(*c, v, valueOf(stored, c->name))) continue;
+        changed.insert(c->name, v);
+        written << c->name;
+    }
+    if (!changed.isEmpty()) updateRows(data, table, changed, where, params, connection);
+    return written;
+}
+
+EditedRowWrite writeEditedRow(const TData& data, const TableRef& table, const QVariantMap& loaded,
+                              const QVariantMap& edited, const QString& where, const QVariantList& params,
+                              const QSqlDatabase& connection) {
+    EditedRowWrite out;
+    const std::optional<QVariantMap> stored = lockStoredRow(data, table, where, params, QString(), connection);
+    if (!stored) return out;
+    out.found = true;
+    out.stored = *stored;
+    QVariantMap row = edited;
+    out.conflicts = mergeEdit(data, table, row, loaded, *stored);
+    if (!out.conflicts.empty()) return out;
+    out.written = updateChangedColumns(data, table, row, *stored, where, params, connection);
+    return out;
 }
 
 }  // namespace vd

@@ -10,12 +10,14 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace vd {
 
 class Catalogue;
 class TData;
+struct ColumnDef;
 struct TableDef;
 
 // A table of the catalogue, named by its constant (tbl::Members::TABLE, tbl::scratch::basket::TABLE:
@@ -68,5 +70,80 @@ int deleteRows(const TData& data, const TableRef& table, const QString& where, c
                const QSqlDatabase& connection = QSqlDatabase());
 // A value of the map by column name without regard to case; invalid when absent.
 QVariant valueOf(const QVariantMap& row, const QString& column);
+
+// Inserts a new row that holds only a number of `column` that no other row holds, claimed by
+// the insert itself: `wanted` when it is above 0 and free, else the highest stored number plus
+// one; the caller then sets the row's other columns in the same transaction. A number that
+// another connection holds, even one it has not committed yet, makes the insert do nothing
+// (PostgreSQL waits for that connection's commit first; SQLite lets one writer in at a time)
+// and the next try takes the number after the highest then stored, so that desks inserting at
+// once never get one number twice nor a duplicate-key error. `column` is the table's key or
+// has a unique index. On SQLite it comes before the transaction's first read, so that it takes
+// the write lock with a current view of the table. Returns the number.
+int insertRowWithFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted = 0,
+                            const QSqlDatabase& connection = QSqlDatabase());
+
+// Two desks, one row. An edit loads a row, the user changes some of its values, and the edit
+// writes them back later, while another workstation may have saved the same row in between.
+// Inside the transaction that writes (a Transaction guard on the table's connection):
+//   1. lockStoredRow reads the row as stored now and keeps it locked until the commit, so that
+//      nobody writes it between this read and the write;
+//   2. mergeEdit finds the columns that this edit changed (edited against loaded) and another
+//      workstation changed as well, to another value (stored against loaded): the conflicts.
+//      Without any, the columns this edit left alone take their stored values;
+//   3. updateChangedColumns writes only the columns whose value differs from the stored row.
+// writeEditedRow runs the three for a write path with nothing to do between them. A conflict
+// writes nothing: the write path tells the user which field another workstation changed and to
+// what, and rebaseEdit brings the edit up to the stored row, so that saving again writes what
+// the user typed over the value he has now seen.
+
+// Whether two values of a column are the same, compared by the column's kind: numbers as numbers
+// (an edit's text "12" is the stored 12), an empty text as null, dates, times and timestamps as
+// such, whatever form the engine or the edit gives them in.
+bool sameColumnValue(const ColumnDef& column, const QVariant& a, const QVariant& b);
+
+// A column that this edit changed and another workstation changed as well, to another value.
+struct ColumnConflict {
+    QString column;   // the declared name
+    QVariant loaded;  // when the edit began
+    QVariant stored;  // as the other workstation left it
+    QVariant edited;  // what this edit would write
+};
+
+// The row that matches `where` (the first in `orderBy` when several do) as stored now, locked
+// until the transaction ends (Dialect::lockRows; on SQLite the transaction's write lock);
+// nothing when no row matches. Throws DbError when no transaction is open on the connection:
+// the lock must last until the write is committed.
+std::optional<QVariantMap> lockStoredRow(const TData& data, const TableRef& table, const QString& where,
+                                         const QVariantList& params, const QString& orderBy = QString(),
+                                         const QSqlDatabase& connection = QSqlDatabase());
+// The conflicts between an edit and the stored row, in the table's column order. Without any,
+// each column of `edited` that the edit left alone takes its value from `stored`, and `edited` is
+// the row to write; with some, `edited` stays as it is.
+std::vector<ColumnConflict> mergeEdit(const TData& data, const TableRef& table, QVariantMap& edited,
+                                      const QVariantMap& loaded, const QVariantMap& stored);
+// After a conflict: the columns of `edited` that the edit left alone take their stored values,
+// the changed ones keep what the user typed, and `loaded` becomes the stored row, so that the
+// stored values count as seen.
+void rebaseEdit(const TData& data, const TableRef& table, QVariantMap& edited, QVariantMap& loaded,
+                const QVariantMap& stored);
+// Writes the columns of `row` whose values differ from `stored` on the rows that match `where`;
+// nothing when none differs. The columns written.
+QStringList updateChangedColumns(const TData& data, const TableRef& table, const QVariantMap& row,
+                                 const QVariantMap& stored, const QString& where, const QVariantList& params,
+                                 const QSqlDatabase& connection = QSqlDatabase());
+
+// What writeEditedRow did.
+struct EditedRowWrite {
+    bool found = false;                     // a stored row matched; else nothing was written
+    std::vector<ColumnConflict> conflicts;  // not empty: refused, nothing was written
+    QStringList written;                    // the columns written
+    QVariantMap stored;                     // the row as stored before this write
+    bool saved() const { return found && conflicts.empty(); }
+};
+// lockStoredRow, mergeEdit and updateChangedColumns in one, inside the caller's transaction.
+EditedRowWrite writeEditedRow(const TData& data, const TableRef& table, const QVariantMap& loaded,
+                              const QVariantMap& edited, const QString& where, const QVariantList& params,
+                              const QSqlDatabase& connection = QSqlDatabase());
 
 }  // namespace vd

@@ -1,8 +1,10 @@
 #include "core/users/users.h"
 
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "platform/chip_card.h"
 #include "platform/secret_store.h"
 
@@ -224,12 +226,9 @@ UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, i
 
     Transaction tx(db);
     int number = in.Number;
-    if (!editingExisting) {
-        // The number chosen when the row was made may have been taken since by another desk.
-        if (number <= 0 || scalar(db, QStringLiteral("SELECT 1 FROM Users WHERE Number = ?"), {number}).isValid())
-            number = data.GetNextTableNumber(QStringLiteral("Users"));
-        execSql(db, QStringLiteral("INSERT INTO Users (Number) VALUES (?)"), {number});
-    }
+    // The number chosen when the row was made may have been taken since by another desk: the
+    // insert claims a free one, first of all.
+    if (!editingExisting) number = insertRowWithFreeNumber(data, tbl::Users::TABLE, tbl::Users::Number, number);
     execSql(db, QStringLiteral(
                     "UPDATE Users SET UserName = ?, Name = ?, Password = ?, AccessLevel = ?, ManageItem = ?, ManageItem1 = ?, "
                     "Coach = ?, MultBooking = ?, Color = ?, Department = ?, ClubTS = ?, Email = ?, MinutesStep = ?, "

@@ -110,7 +110,9 @@ struct UserSaveResult {
 // his own (6), a newly made support user needs an e-mail address (367), a support password
 // (368) and room among the at most three support users (369). Rights and management rights
 // that `actor` does not hold himself keep their stored value. A newly made support user queues
-// upload task 102 for the support agent.
+// upload task 102 for the support agent. A new user's number is claimed by his insert: the
+// number of the row when it is still free, else the next free one (result.number), so that
+// desks creating users at once never collide.
 UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, int computerNumber,
                         int supportMarker, SecretStore& secrets);
 

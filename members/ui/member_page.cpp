@@ -677,7 +677,57 @@ void TMemberPage::focusField(MemberField field, int index) {
     if (w) w->setFocus();
 }
 
+namespace {
+// The caption of the label beside a field of the page, for a message that names the field; the
+// column name for a field without one.
+QString fieldCaption(const MemberFieldConflict& c) {
+    static const std::pair<const char*, int> kCaptions[] = {
+        {"Name", 1}, {"Interjection", 2}, {"Lastname", 3}, {"Sex", 9}, {"BirthDate", 119}, {"Address", 48},
+        {"ZipCode", 49}, {"City", 50}, {"IDMethod", 83}, {"BarCode", 2402}, {"Status", 2400}, {"CreationDate", 20},
+        {"BlockMess", 2409}, {"EMail", 2207}, {"Phone", 51}, {"Phone1", 2403}, {"Fax", 52}, {"Profession", 2404},
+        {"prof", 2404}, {"Memo", 22}, {"Bank", 54}, {"AccountNo", 55}, {"IncassoNo", 56}, {"BankAcOwner", 2405},
+        {"UserName", 122}, {"Password", 123}, {"SkinType", 2406}, {"MaxVisits", 2407},
+    };
+    if (c.component.isEmpty() || c.component == QLatin1String("tTanning"))
+        for (const auto& [column, caption] : kCaptions)
+            if (c.column.compare(QLatin1String(column), Qt::CaseInsensitive) == 0) return GetCaption(caption);
+    return c.column;
+}
+}  // namespace
+
+// A stored value as the page shows it; a password never.
+QString TMemberPage::shownValue(const MemberFieldConflict& c) const {
+    const QVariant& v = c.stored;
+    if (c.column == QLatin1String("Password")) return v.toString().isEmpty() ? QString() : QStringLiteral("*****");
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(dateFormat(data_.DateSeparator));
+    if (v.typeId() == QMetaType::Bool) return GetCaption(v.toBool() ? 729 : 730);
+    if (c.component.isEmpty() && c.column == QLatin1String("Sex")) return GetCaption(v.toInt() % 2 == 0 ? 10 : 11);
+    if (c.component.isEmpty() && c.column == QLatin1String("Status") && dblcbStatus->findData(v.toInt()) >= 0)
+        return dblcbStatus->itemText(dblcbStatus->findData(v.toInt()));
+    if (c.component.isEmpty() && c.column == QLatin1String("Profession") && dblcProfession->findData(v.toInt()) >= 0)
+        return dblcProfession->itemText(dblcProfession->findData(v.toInt()));
+    return v.toString();
+}
+
 void TMemberPage::showRefusal(const MemberSaveResult& r) {
+    if (!r.conflicts.empty()) {
+        // Every field another workstation changed as well, with what it saved; the first in view.
+        QStringList fields;
+        for (const MemberFieldConflict& c : r.conflicts)
+            fields << QStringLiteral("%1 \"%2\"").arg(fieldCaption(c), shownValue(c));
+        for (const Binding& b : bindings_) {
+            if (b.column != r.conflicts.front().column || b.component != r.conflicts.front().component) continue;
+            for (QWidget* w = b.widget; w; w = w->parentWidget())
+                if (PageControl2->indexOf(w) >= 0) PageControl2->setCurrentWidget(w);
+            b.widget->setFocus();
+            break;
+        }
+        MessageBoxPlan plan = planErrorMessage(r.message);
+        if (plan.text.contains(QLatin1String("%1"))) plan.text = plan.text.arg(fields.join(QStringLiteral("; ")));
+        ShowMessagePlan(plan);
+        return;
+    }
     switch (r.tab) {
     case MemberTab::PersInfo: PageControl2->setCurrentWidget(tsPersInfo); break;
     case MemberTab::Financial: PageControl2->setCurrentWidget(tbFinanc); break;
@@ -705,6 +755,9 @@ bool TMemberPage::sbSaveClick() {
     // with everything typed, so that the user can save again.
     if (!guarded([&] { r = store_.save(*draft_, options); }, kMsgSaveFailed, lcMembers())) return false;
     if (!r.saved) {
+        // After another workstation's save the fields this edit left alone show what it stored;
+        // the typed ones keep what was typed.
+        if (!r.conflicts.empty()) draftToControls();
         // A taken identification number may have been set back.
         DBEdNum->setText(draft_->text(QStringLiteral("IDMethod")));
         showRefusal(r);

@@ -76,6 +76,7 @@ private:
     void showRow(const QVariantMap& row);
     void clearPage();
     void showRefusal(const MemberSaveResult& r);
+    QString shownValue(const MemberFieldConflict& conflict) const;
     void focusField(MemberField field, int index);
     void showValidity(int number);
     void showPhoto(int number);

@@ -1,6 +1,7 @@
 // The row helpers: names checked against the catalogue before any SQL runs, the constants of
 // core/db/columns.h as names, the scratch database by its constants, and the new row's key
 // taken from the insert itself while another workstation inserts at the same moment.
+#include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -121,6 +122,117 @@ TEST_P(TableRowsTest, EachInsertGetsTheKeyOfItsOwnRowWhileAnotherInserts) {
     // A key the caller chose is the one returned; a table without an autoinc column returns none.
     EXPECT_EQ(insertRow(*data_, ea::TABLE, {{ea::ID, 5000}, {ea::ClientNo, 9}}).toInt(), 5000);
     EXPECT_FALSE(insertRow(*data_, m::TABLE, {{m::Number, 9}}).isValid());
+}
+
+// Two desks, one row, each desk a data module with a connection of its own. An edit writes only
+// the columns it changed over the row as stored now; a column that the other desk changed as well
+// refuses the write with the stored value, and nothing is written. Once the edit is brought up
+// to the stored row, the value typed is written over the one seen.
+TEST_P(TableRowsTest, AnEditWritesWhatItChangedAndRefusesWhatAnotherDeskChangedToo) {
+    insertRow(*data_, m::TABLE, {{m::Number, 1}, {m::Lastname, "Peeters"}, {m::City, "Gent"}, {m::Phone, "09 111"}});
+    auto otherDesk = db().openData();
+    const auto load = [&] { return selectRows(*data_, m::TABLE, "Number = ?", {1}).front(); };
+    const auto stored = [&](const ColumnName& c) { return load().value(c).toString(); };
+    const auto write = [&](const QVariantMap& loaded, const QVariantMap& edited) {
+        Transaction tx(d());
+        EditedRowWrite w = writeEditedRow(*data_, m::TABLE, loaded, edited, "Number = ?", {1});
+        tx.commit();
+        return w;
+    };
+
+    QVariantMap loaded = load();
+    updateRows(*otherDesk, m::TABLE, {{m::Phone, "09 222"}}, "Number = ?", {1});
+    QVariantMap edited = loaded;
+    edited.insert(m::City, "Brugge");
+    EditedRowWrite w = write(loaded, edited);
+    EXPECT_TRUE(w.saved());
+    EXPECT_EQ(w.written, QStringList{m::City});
+    EXPECT_EQ(stored(m::Phone), "09 222");
+    EXPECT_EQ(stored(m::City), "Brugge");
+
+    loaded = load();
+    updateRows(*otherDesk, m::TABLE, {{m::Phone, "09 444"}}, "Number = ?", {1});
+    edited = loaded;
+    edited.insert(m::Phone, "09 333");
+    edited.insert(m::Lastname, "Janssens");
+    w = write(loaded, edited);
+    EXPECT_FALSE(w.saved());
+    ASSERT_EQ(w.conflicts.size(), 1u);
+    EXPECT_EQ(w.conflicts[0].column, m::Phone.toString());
+    EXPECT_EQ(w.conflicts[0].stored.toString(), "09 444");
+    EXPECT_EQ(w.conflicts[0].edited.toString(), "09 333");
+    EXPECT_EQ(stored(m::Phone), "09 444");
+    EXPECT_EQ(stored(m::Lastname), "Peeters");  // nothing of the refused edit
+
+    rebaseEdit(*data_, m::TABLE, edited, loaded, w.stored);
+    EXPECT_EQ(edited.value(m::Phone).toString(), "09 333");  // what was typed stays
+    EXPECT_TRUE(write(loaded, edited).saved());
+    EXPECT_EQ(stored(m::Phone), "09 333");
+    EXPECT_EQ(stored(m::Lastname), "Janssens");
+
+    // Both desks setting the same value lose nothing.
+    loaded = load();
+    updateRows(*otherDesk, m::TABLE, {{m::City, "Oostende"}}, "Number = ?", {1});
+    edited = loaded;
+    edited.insert(m::City, "Oostende");
+    EXPECT_TRUE(write(loaded, edited).saved());
+    // A row deleted meanwhile is not found and not written.
+    deleteRows(*otherDesk, m::TABLE, "Number = ?", {1});
+    EXPECT_FALSE(write(loaded, edited).found);
+}
+
+// Values compare by the column's kind, as the engine reads them back and as an edit holds them:
+// an unchanged value in another form writes nothing.
+TEST_P(TableRowsTest, AnEditComparesValuesByTheirColumnsKind) {
+    insertRow(*data_, m::TABLE, {{m::Number, 2}, {m::Lastname, "Peeters"}});
+    struct Case {
+        const char* what;
+        ColumnName column;
+        QVariant stored;
+        QVariant edit;
+        bool same;
+    };
+    const Case cases[] = {
+        {"integer as text", m::IDMethod, 1234, QStringLiteral(" 1234 "), true},
+        {"integer changed", m::IDMethod, 1234, QStringLiteral("1235"), false},
+        {"empty integer text", m::IDMethod, QVariant(), QStringLiteral(""), true},
+        {"zero is not empty", m::IDMethod, QVariant(), 0, false},
+        {"empty text", m::Phone, QVariant(), QStringLiteral(""), true},
+        {"date", m::BirthDate, QDate(1990, 4, 2), QDate(1990, 4, 2), true},
+        {"date as text", m::BirthDate, QDate(1990, 4, 2), QStringLiteral("1990-04-02"), true},
+        {"bool", m::BlockMess, false, false, true},
+        {"empty bool", m::BlockMess, QVariant(), false, false},
+        {"double as text", m::Reduction, 7.5, QStringLiteral("7.5"), true},
+        {"money", m::Amount, Money::fromCents(1250).toVariant(), QStringLiteral("12.5000"), true},
+        {"money changed", m::Amount, Money::fromCents(1250).toVariant(), 12.51, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        updateRows(*data_, m::TABLE, {{c.column, c.stored}}, "Number = ?", {2});
+        const QVariantMap loaded = selectRows(*data_, m::TABLE, "Number = ?", {2}).front();
+        QVariantMap edited = loaded;
+        edited.insert(c.column, c.edit);
+        Transaction tx(d());  // rolled back: every case starts from its own stored value
+        const EditedRowWrite w = writeEditedRow(*data_, m::TABLE, loaded, edited, "Number = ?", {2});
+        EXPECT_TRUE(w.saved());
+        EXPECT_EQ(w.written.contains(c.column.toString()), !c.same) << w.written.join(' ').toStdString();
+    }
+}
+
+// The stored row is read under a lock that lasts until the commit, and only inside a transaction.
+TEST_P(TableRowsTest, TheStoredRowIsLockedUntilTheCommit) {
+    insertRow(*data_, m::TABLE, {{m::Number, 3}, {m::Lastname, "Peeters"}});
+    EXPECT_THROW(lockStoredRow(*data_, m::TABLE, "Number = ?", {3}), DbError);
+    if (GetParam() != Engine::PostgreSQL) return;  // SQLite: the write lock of the transaction itself
+    auto otherDesk = db().openData();
+    const QString takeLock = "SELECT Number FROM Members WHERE Number = 3 FOR UPDATE NOWAIT";
+    {
+        Transaction tx(d());
+        ASSERT_TRUE(lockStoredRow(*data_, m::TABLE, "Number = ?", {3}));
+        EXPECT_THROW(execSql(otherDesk->database(), takeLock), DbError);
+        tx.commit();
+    }
+    EXPECT_NO_THROW(execSql(otherDesk->database(), takeLock));
 }
 
 VELDESK_INSTANTIATE_ENGINES(TableRowsTest);

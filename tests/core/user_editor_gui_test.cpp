@@ -1,6 +1,8 @@
-// The user editor shows the rights that the editing user lacks but does not let him change them.
+// The user editor shows the rights that the editing user lacks but does not let him change them,
+// and stays open with what was typed when the database refuses the save.
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/user_editor.h"
 #include "core/ui/users_list.h"
@@ -72,6 +74,38 @@ TEST_F(UserScreensTest, OnlyTheEditorsOwnRightsCanBeChanged) {
     const UserRecord saved = *findUserByNumber(*data_, 2);
     EXPECT_EQ(saved.AccessLevel, 3);
     EXPECT_EQ(saved.ManageItem.at(1), QLatin1Char('1'));
+}
+
+// Another workstation holds the database's write lock while a new user is saved: the editor
+// shows the message of a change not saved and stays open with what was typed; once the lock is
+// given back the same editor saves him.
+TEST_F(UserScreensTest, TheEditorSurvivesAWriteLockHeldElsewhere) {
+    auto otherDesk = db_->openData();
+    QSqlDatabase other = otherDesk->database();
+    execSql(other, "BEGIN IMMEDIATE");
+    execSql(other, "UPDATE Users SET Name = 'Boss' WHERE Number = 1");
+    execSql(data_->database(), "PRAGMA busy_timeout = 0");  // fail at once instead of waiting for the lock
+
+    TfrmUserEdit editor(*data_, newUserRecord(*data_), true, false);
+    editor.show();
+    editor.edUserName->setText("desk");
+    editor.edName->setText("Front desk");
+    editor.edPassword->setText("pw");
+    editor.seLevel->setValue(2);
+    editor.bbSaveClick();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgSaveFailed});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(editor.edUserName->text(), "desk");
+    EXPECT_EQ(editor.edName->text(), "Front desk");
+    EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM Users").toInt(), 2);
+
+    execSql(other, "ROLLBACK");
+    editor.bbSaveClick();
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    ASSERT_EQ(editor.savedNumber(), 3);
+    EXPECT_EQ(findUserByNumber(*data_, 3)->Name, "Front desk");
 }
 
 TEST_F(UserScreensTest, TheListRefusesHigherUsers) {

@@ -7,6 +7,11 @@
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
 
+#include <QMutex>
+#include <QThread>
+#include <latch>
+#include <map>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -228,6 +233,59 @@ TEST_P(UsersTest, ListsAndCodes) {
     EXPECT_EQ(findUserByCode(*data_, "55")->Number, 2);
     clearUserCode(*data_, 2);
     EXPECT_FALSE(findUserByCode(*data_, "55"));
+}
+
+// Four desks, each with a data module of its own, create fifty users each at the same moment:
+// every save succeeds, and each number is claimed by exactly one user, the one saved under it.
+TEST_P(UsersTest, FourDesksCreatingUsersAtOnceNeverCollide) {
+    constexpr int kDesks = 4;
+    constexpr int kUsers = 50;
+    QMutex opening;  // the desks start one after another, then create their users at once
+    std::latch start(kDesks);
+    std::map<int, QString> saved[kDesks];  // number -> user name
+    QString failure[kDesks];
+    auto desk = [&](int w) {
+        std::unique_ptr<TData> data;
+        try {
+            QMutexLocker lock(&opening);
+            data = db().openData();
+        } catch (const std::exception& e) {
+            failure[w] = QString::fromUtf8(e.what());
+        }
+        start.arrive_and_wait();
+        if (!data) return;
+        try {
+            for (int i = 0; i < kUsers && failure[w].isEmpty(); ++i) {
+                UserEdit e;
+                e.row = newUserRecord(*data);
+                e.row.UserName = QStringLiteral("desk%1-%2").arg(w).arg(i);
+                e.isNew = true;
+                e.passwordEdit = "pw";
+                const UserSaveResult r = saveUser(*data, actorOfLevel(5), e, w, 99, SecretStore::installation());
+                if (r.message) failure[w] = QStringLiteral("message %1").arg(r.message);
+                else if (!saved[w].emplace(r.number, e.row.UserName).second) failure[w] = QStringLiteral("a number twice");
+            }
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    };
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int w = 0; w < kDesks; ++w) threads.emplace_back(QThread::create(desk, w));
+    for (auto& t : threads) t->start();
+    for (auto& t : threads) t->wait();
+
+    std::map<int, QString> all;
+    for (int w = 0; w < kDesks; ++w) {
+        EXPECT_TRUE(failure[w].isEmpty()) << "desk " << w << ": " << failure[w].toStdString();
+        all.insert(saved[w].begin(), saved[w].end());
+    }
+    EXPECT_EQ(int(all.size()), kDesks * kUsers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Users"), 2 + kDesks * kUsers);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Number) FROM Users"), 2 + kDesks * kUsers);
+    int wrong = 0;
+    for (const auto& [number, name] : all)
+        if (findUserByNumber(*data_, number)->UserName != name) ++wrong;
+    EXPECT_EQ(wrong, 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(UsersTest);

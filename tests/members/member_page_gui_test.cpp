@@ -291,6 +291,58 @@ TEST_F(MemberPageTest, CancelAndDelete) {
     EXPECT_EQ(page.DBEdName->text(), QStringLiteral("Eve"));
 }
 
+// Another workstation saved the phone that the page's edit changed as well: the save is refused
+// by a message that names the field and shows the stored value, nothing is written, and the page
+// stays in its edit with what was typed and the other workstation's other change in view. The
+// next save writes the typed phone over the one now seen.
+TEST_F(MemberPageTest, AFieldSavedAtAnotherWorkstationMeanwhileIsNotOverwritten) {
+    auto otherData = db_->openData();
+    MemberStore desk(*otherData);
+    MemberDraft m = desk.newMember();
+    m.set("Name", "Ann");
+    m.set("Lastname", "Peeters");
+    m.set("Sex", 1);
+    m.set("IDMethod", 1234);
+    m.set("Phone", "09 111");
+    m.set("City", "Gent");
+    ASSERT_TRUE(desk.save(m).saved);
+    const int n = m.number();
+    const auto stored = [&](const char* column) {
+        return scalar(d(), QStringLiteral("SELECT %1 FROM Members WHERE Number = ?").arg(column), {n}).toString();
+    };
+    MemberContext context;
+    context.setCurrent(n);
+    TMemberPage page(*data_, context);
+    page.show();
+    page.sbEdit->click();
+    ASSERT_TRUE(page.editing());
+    type(page.DBPhone, "09 333");
+    type(page.DBEdIntj, "van");
+
+    auto other = desk.editMember(n);
+    other->set("Phone", "09 444");
+    other->set("City", "Brugge");
+    ASSERT_TRUE(desk.save(*other).saved);
+
+    EXPECT_FALSE(page.sbSaveClick());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, kMsgMemberChangedElsewhere);
+    EXPECT_TRUE(boxes_[0].text.contains(GetCaption(51) + " \"09 444\"")) << boxes_[0].text.toStdString();
+    EXPECT_TRUE(page.editing());
+    EXPECT_EQ(page.PageControl2->currentWidget(), page.tsPersInfo);
+    EXPECT_EQ(page.DBPhone->text(), QStringLiteral("09 333"));
+    EXPECT_EQ(page.DBEdIntj->text(), QStringLiteral("van"));
+    EXPECT_EQ(page.cbCity->currentText(), QStringLiteral("Brugge"));
+    EXPECT_EQ(stored("Phone"), QStringLiteral("09 444"));
+    EXPECT_EQ(stored("Interjection"), QString());
+
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(stored("Phone"), QStringLiteral("09 333"));
+    EXPECT_EQ(stored("Interjection"), QStringLiteral("van"));
+    EXPECT_EQ(stored("City"), QStringLiteral("Brugge"));
+}
+
 // In the main window: the Clients toolbar runs the page's edit cycle and ShowMember moves it.
 TEST_F(MemberPageTest, InTheMainWindow) {
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod) VALUES (4, 'Bob', 'Smith', 0, 1004)");

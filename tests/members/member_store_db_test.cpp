@@ -366,4 +366,152 @@ TEST_P(MemberStoreTest, DeleteTakesTheMembersOwnDetailRowsAndOnlyThose) {
     EXPECT_EQ(scalar(d(), "SELECT IDMethod FROM prospects WHERE Number = 2").toInt(), 11);
 }
 
+// Two desks editing one member, each with a data module of its own: the fields each one changed
+// are kept, in the member row and in his detail rows; a field both changed refuses the later save
+// with the stored value, writes nothing of it, and keeps what was typed for a save that follows.
+TEST_P(MemberStoreTest, TwoDesksEditingOneMemberLoseNothing) {
+    auto otherData = db().openData();
+    MemberStore deskA(*data_), deskB(*otherData);
+    MemberDraft m = validDraft(deskA);
+    m.set("City", "Gent");
+    m.set("Phone", "09 111");
+    ASSERT_TRUE(deskA.save(m).saved);
+    const int n = m.number();
+    execSql(d(), "DELETE FROM AddFields WHERE PersNo = ?", {n});
+    const auto stored = [&](const char* sql) { return scalar(d(), sql, {n}).toString(); };
+
+    auto a = deskA.editMember(n);
+    auto b = deskB.editMember(n);
+    ASSERT_TRUE(a && b);
+    a->set("City", "Brugge");
+    a->detail("tAddFields").insert("Add1", "left");  // neither desk found his additional-fields row
+    b->set("Phone", "09 222");
+    b->detail("tAddFields").insert("Add2", "right");
+    ASSERT_TRUE(deskB.save(*b).saved);
+    ASSERT_TRUE(deskA.save(*a).saved);
+    EXPECT_EQ(stored("SELECT City FROM Members WHERE Number = ?"), "Brugge");
+    EXPECT_EQ(stored("SELECT Phone FROM Members WHERE Number = ?"), "09 222");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields WHERE PersNo = ?", {n}), 1);
+    EXPECT_EQ(stored("SELECT Add1 FROM AddFields WHERE PersNo = ?"), "left");
+    EXPECT_EQ(stored("SELECT Add2 FROM AddFields WHERE PersNo = ?"), "right");
+
+    a = deskA.editMember(n);
+    b = deskB.editMember(n);
+    a->set("Phone", "09 333");
+    a->set("City", "Oostende");
+    b->set("Phone", "09 444");
+    b->set("Fax", "09 555");
+    ASSERT_TRUE(deskB.save(*b).saved);
+    const int logged = count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ?", {n});
+    const MemberSaveResult r = deskA.save(*a);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.message, kMsgMemberChangedElsewhere);
+    ASSERT_EQ(r.conflicts.size(), 1u);
+    EXPECT_EQ(r.conflicts[0].column, "Phone");
+    EXPECT_TRUE(r.conflicts[0].component.isEmpty());
+    EXPECT_EQ(r.conflicts[0].stored.toString(), "09 444");
+    EXPECT_EQ(stored("SELECT Phone FROM Members WHERE Number = ?"), "09 444");
+    EXPECT_EQ(stored("SELECT City FROM Members WHERE Number = ?"), "Brugge");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ?", {n}), logged);
+    // The edit keeps what was typed and shows the other desk's fax; the stored phone has been
+    // seen, so saving again writes the typed one.
+    EXPECT_EQ(a->text("Phone"), "09 333");
+    EXPECT_EQ(a->text("City"), "Oostende");
+    EXPECT_EQ(a->text("Fax"), "09 555");
+    ASSERT_TRUE(deskA.save(*a).saved);
+    EXPECT_EQ(stored("SELECT Phone FROM Members WHERE Number = ?"), "09 333");
+    EXPECT_EQ(stored("SELECT City FROM Members WHERE Number = ?"), "Oostende");
+    EXPECT_EQ(stored("SELECT Fax FROM Members WHERE Number = ?"), "09 555");
+
+    // A member deleted at the other desk is not written again.
+    a = deskA.editMember(n);
+    a->set("City", "Gent");
+    ASSERT_TRUE(deskB.deleteMember(n));
+    EXPECT_EQ(deskA.save(*a).message, kMsgMemberDeletedElsewhere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = ?", {n}), 0);
+}
+
 VELDESK_INSTANTIATE_ENGINES(MemberStoreTest);
+
+namespace {
+
+// Members numbered by the database itself: a new member's number comes from his insert.
+class NumberedMembersTest : public EngineTest {
+protected:
+    static const Catalogue& numbered() {
+        static const Catalogue catalogue = [] {
+            std::vector<TableDef> tables = Catalogue::standard().tables();
+            for (TableDef& t : tables)
+                if (t.name == QLatin1String("Members")) t.columns.front().kind = ColumnKind::AutoInc;
+            return Catalogue(tables);
+        }();
+        return catalogue;
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        data_ = db().openData(numbered());
+        TData::setInstance(data_.get());
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID) VALUES (1, 'Club', 7)");
+    }
+    void TearDown() override {
+        TData::setInstance(nullptr);
+        ws() = WorkstationSettings();
+        data_.reset();
+        EngineTest::TearDown();
+    }
+    QSqlDatabase d() const { return data_->database(); }
+    MemberDraft draft(MemberStore& store, const QString& name, int idMethod) {
+        MemberDraft m = store.newMember();
+        m.set("Name", name);
+        m.set("Lastname", "Peeters");
+        m.set("Sex", 1);
+        m.set("IDMethod", idMethod);
+        m.set("EMail", name.toLower() + "@club.be");
+        return m;
+    }
+    // Inserts into the table fail until allowed again, as a constraint of the engine would refuse them.
+    void refuseInserts(bool refuse) {
+        const bool pg = GetParam() == Engine::PostgreSQL;
+        if (refuse && pg) {
+            execSql(d(), "CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$");
+            execSql(d(), "CREATE TRIGGER refuse_tanning BEFORE INSERT ON tanning FOR EACH ROW EXECUTE FUNCTION refuse_row()");
+        } else if (refuse) {
+            execSql(d(), "CREATE TRIGGER refuse_tanning BEFORE INSERT ON Tanning BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        } else {
+            execSql(d(), pg ? "DROP TRIGGER refuse_tanning ON tanning" : "DROP TRIGGER refuse_tanning");
+        }
+    }
+    std::unique_ptr<TData> data_;
+};
+
+}  // namespace
+
+// A save that fails after the member's insert (a detail row refused) leaves the draft as it was
+// before: no number from the rolled-back insert, nothing completed. Another desk then stores a
+// member, and the retry takes a number of its own.
+TEST_P(NumberedMembersTest, AFailedSaveLeavesTheDraftAsItWas) {
+    MemberStore store(*data_);
+    MemberDraft m = draft(store, "Ann", 11);
+    ASSERT_TRUE(m.value("Number").isNull());
+    const MemberDraft before = m;
+    refuseInserts(true);
+    EXPECT_THROW(store.save(m), DbError);
+    refuseInserts(false);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), 0);
+    EXPECT_TRUE(m.isNew);
+    EXPECT_EQ(m.member, before.member);
+    EXPECT_EQ(m.details, before.details);
+    EXPECT_EQ(m.loaded, before.loaded);
+
+    MemberDraft other = draft(store, "Bob", 12);
+    ASSERT_TRUE(store.save(other).saved);
+    ASSERT_TRUE(store.save(m).saved);
+    EXPECT_NE(m.number(), other.number());
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Members WHERE Number = ?", {m.number()}).toString(), "Ann");
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Tanning").toInt(), 2);
+}
+
+VELDESK_INSTANTIATE_ENGINES(NumberedMembersTest);

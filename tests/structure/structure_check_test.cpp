@@ -106,6 +106,8 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
           "    const char* raw = R\"sql(UPDATE Members\n"                                       // 19
           "        SET Name = 'x')sql\";\n"                                                     // 20
           "    const char c = '\"'; long n = 1'000; execSql(db, \"DELETE FROM basket\");\n"    // 21
+          "    insertRowWithFreeNumber(data, tbl::Members::TABLE, tbl::Members::Number);\n"   // 22
+          "    writeEditedRow(data, kTable, loaded, edited, \"Number = ?\", {1});\n"           // 23
           "}\n");
     write("members/ui/member_form.cpp",
           "#include <QSqlQuery>\n"                                                               // 1
@@ -116,7 +118,8 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
           "    model_->insertRow(0);\n"                                                          // 6
           "    auto* m = new QSqlQueryModel(this);\n"                                            // 7
           "    m->setQuery(QStringLiteral(\"SELECT Name FROM Members\"));\n"                     // 8
-          "    auto* t = new QSqlTableModel(this);\n"                                           // 9
+          "    auto row = lockStoredRow(data_, \"Members\", \"Number = ?\", {1});\n"            // 9
+          "    auto* t = new QSqlTableModel(this);\n"                                           // 10
           "}\n");
     write("members/walk.cpp",
           "void w(TData& data, QSqlDatabase db) {\n"                                            // 1
@@ -154,7 +157,8 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
         {"members/ui/member_form.cpp", 4, "runs SQL (scalar)"},
         {"members/ui/member_form.cpp", 5, "runs SQL (selectRows)"},
         {"members/ui/member_form.cpp", 8, "gives a model SQL text (setQuery)"},
-        {"members/ui/member_form.cpp", 9, "writes through an editable SQL model"},
+        {"members/ui/member_form.cpp", 9, "runs SQL (lockStoredRow)"},
+        {"members/ui/member_form.cpp", 10, "writes through an editable SQL model"},
         {"members/visits.cpp", 5, "writes table Members, whose owner is members/member_store.cpp"},
         {"members/visits.cpp", 6, "writes table members"},
         {"members/visits.cpp", 8, "writes table Members"},
@@ -166,6 +170,8 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
         {"members/visits.cpp", 16, "whose name is filled in later"},
         {"members/visits.cpp", 19, "writes table Members"},
         {"members/visits.cpp", 21, "writes table basket, whose owner is pos/ or pos/basket_store.cpp"},
+        {"members/visits.cpp", 22, "writes table Members"},
+        {"members/visits.cpp", 23, "writes table Members"},
         {"members/walk.cpp", 2, "writes through a handle's statement (deleteForMasterSql)"},
         {"members/members_tables.cpp", 3, "table Ghost names the owner members/ghost.cpp, which is not in the tree"},
     };

@@ -355,7 +355,8 @@ private:
                                                           .arg(m.captured(1), QLatin1String(kGenericWriterMark)));
             }
         }
-        static const QRegularExpression helper(QStringLiteral("\\b(?:insertRow|updateRows|deleteRows|upsert)\\s*\\("));
+        static const QRegularExpression helper(QStringLiteral(
+            "\\b(?:insertRow|updateRows|deleteRows|upsert|insertRowWithFreeNumber|updateChangedColumns|writeEditedRow)\\s*\\("));
         for (auto it = helper.globalMatch(lexed_.code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const int line = lexed_.lineAt(m.capturedStart());
@@ -374,7 +375,8 @@ private:
         const QString code = withoutPreprocessorLines(lexed_.code);
         // A member call (model->insertRow(0)) is not one of the statement helpers.
         static const QRegularExpression call(
-            QStringLiteral("(?<![\\w.])(?<!->)(execSql|scalar|selectRows|insertRow|updateRows|deleteRows)\\s*\\("));
+            QStringLiteral("(?<![\\w.])(?<!->)(execSql|scalar|selectRows|insertRow|updateRows|deleteRows|lockStoredRow|"
+                           "insertRowWithFreeNumber|updateChangedColumns|writeEditedRow)\\s*\\("));
         for (auto it = call.globalMatch(code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             add(lexed_.lineAt(m.capturedStart()), QStringLiteral("a form runs SQL (%1)").arg(m.captured(1)));
