@@ -14,7 +14,7 @@ std::optional<int> EnsureKeptPayMethod(TData& data, const KeptPayMethod& method)
     QVariantMap row = method.options;
     row.insert(pm::Type, method.type);
     // The stored name is the caption's text itself, without a caption-debugging prefix.
-    row.insert(pm::Name, lookupText(TextTable::Captions, method.nameCaption, currentLanguage()).value_or(QString()));
+    row.insert(pm::Name, TextInLanguage(TextTable::Captions, method.nameCaption, currentLanguage()));
     row.insert(pm::SubsFromMain, true);
     row.insert(pm::deleted, false);
 

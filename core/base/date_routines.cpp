@@ -17,17 +17,27 @@ QDateTime StartOfWeek(const QDateTime& dateTime) {
 
 int GetIsoWeekday(const QDate& date) { return date.dayOfWeek(); }
 
+namespace {
+// The milliseconds of a - b on the calendar: days between the dates and the times of day as the
+// clock reads them. A change to or from daylight-saving time in between changes nothing, so
+// 01:30 to 03:30 on the night the clocks go forward is 120 minutes, as the schedule says.
+int64_t calendarMsecs(const QDateTime& a, const QDateTime& b) {
+    const int64_t days = b.date().daysTo(a.date());
+    return days * 86400000 + (a.time().msecsSinceStartOfDay() - b.time().msecsSinceStartOfDay());
+}
+}  // namespace
+
 int64_t MinutesBetween(const QDateTime& a, const QDateTime& b) {
-    return divRoundHalfEven(b.msecsTo(a), 60000);
+    return divRoundHalfEven(calendarMsecs(a, b), 60000);
 }
 
 int64_t AbsMinutesBetween(const QDateTime& a, const QDateTime& b) {
-    return divRoundHalfEven(std::llabs(b.msecsTo(a)), 60000);
+    return divRoundHalfEven(std::llabs(calendarMsecs(a, b)), 60000);
 }
 
 int64_t MinutesBetweenRoundedUp(const QDateTime& a, const QDateTime& b) {
     // A ceiling: a charge for exactly n minutes is n minutes, never n + 1.
-    int64_t ms = b.msecsTo(a);
+    int64_t ms = calendarMsecs(a, b);
     int64_t q = ms / 60000;
     if (ms % 60000 > 0) ++q;
     return q;

@@ -12,7 +12,8 @@ inline QDate FirstDayOfWeek(const QDate& date) { return StartOfWeek(date); }
 inline QDateTime FirstDayOfWeek(const QDateTime& dateTime) { return StartOfWeek(dateTime); }
 int GetIsoWeekday(const QDate& date);  // 1 Monday ... 7 Sunday
 
-// Signed whole minutes of a - b, halves to even.
+// Signed whole minutes of a - b, halves to even, counted on the calendar (the dates and the
+// times of day as written, so a daylight-saving change in between does not count).
 int64_t MinutesBetween(const QDateTime& a, const QDateTime& b);
 int64_t AbsMinutesBetween(const QDateTime& a, const QDateTime& b);
 // Minutes of a - b, any part of a minute counting as a whole one (4 min 10 s gives 5,

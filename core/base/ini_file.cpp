@@ -208,17 +208,11 @@ void IniWriteInteger(const QString& section, const QString& key, int value) {
 double IniReadFloat(const QString& section, const QString& key, const QString& fileName, double defaultValue) {
     auto v = IniFile::load(floatFile(fileName)).value(section, key);
     if (!v) return defaultValue;
-    QString t = v->trimmed();
-    t.replace(decimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    double d = t.toDouble(&ok);
-    return ok ? d : defaultValue;
+    return parseDecimalNumber(*v).value_or(defaultValue);
 }
 
 void IniWriteFloat(const QString& section, const QString& key, const QString& fileName, double value) {
-    QString t = QString::number(value, 'g', 15);
-    t.replace(QLatin1Char('.'), decimalSeparator());
-    writeKey(floatFile(fileName), section, key, t);
+    writeKey(floatFile(fileName), section, key, formatDecimalNumber(value));
 }
 
 }  // namespace vd

@@ -103,7 +103,7 @@ Money RoundToCents(Money amount) {
 }
 
 namespace {
-QChar g_decimalSeparator = QLatin1Char('.');
+QChar g_decimalSeparator;  // null: the workstation's locale decides
 
 // Rounds a plain decimal text (no exponent, optional sign) to `decimals` places, halves away
 // from zero, which is what the formatting of figures on screen and paper has always done.
@@ -135,11 +135,33 @@ QString roundDecimalText(const QString& text, int decimals) {
 }
 }  // namespace
 
-QChar decimalSeparator() { return g_decimalSeparator; }
+QChar localeDecimalSeparator(const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    return point.size() == 1 ? point.at(0) : QLatin1Char('.');
+}
+
+QChar decimalSeparator() { return g_decimalSeparator.isNull() ? localeDecimalSeparator(QLocale()) : g_decimalSeparator; }
 void setDecimalSeparator(QChar separator) { g_decimalSeparator = separator; }
+
+std::optional<double> parseDecimalNumber(const QString& input) {
+    QString text = input.trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (text.isEmpty() || text.count(QLatin1Char('.')) > 1) return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+QString formatDecimalNumber(double value) {
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), decimalSeparator());
+    return text;
+}
 
 QString FormatMoney(double amount) {
     if (!std::isfinite(amount)) return QString::number(amount);
+    const QChar separator = decimalSeparator();
     double a = std::fabs(amount);
     QString out;
     if (a >= 1e8) {
@@ -160,7 +182,7 @@ QString FormatMoney(double amount) {
         out = roundDecimalText(shortest, decimals);
         if (decimals < 2) out += (decimals == 0 ? QStringLiteral(".00") : QStringLiteral("0"));
     }
-    out.replace(QLatin1Char('.'), g_decimalSeparator);
+    out.replace(QLatin1Char('.'), separator);
     return out;
 }
 
@@ -168,13 +190,39 @@ QString FormatMoneyEuroSuffix(double amount) { return FormatMoney(amount) + QCha
 QString FormatMoneyEuroPrefix(double amount) { return QString(QChar(0x20AC)) + QLatin1Char(' ') + FormatMoney(amount); }
 
 double RoundToOneDecimal(double value) {
-    Money m = Money::fromDouble(value);  // exact decimal, four places
-    return double(divRoundHalfEven(m.raw(), 1000)) / 10.0;
+    // Beyond this size a double holds no tenths to round.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e14) return value;
+    // The value is the decimal its shortest text writes (at most 17 digits), rounded once:
+    // rounding to four places first would carry 0.34996 up to 0.35 and on to 0.4.
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    int exponent = 0;
+    if (const int e = int(text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive)); e >= 0) {
+        exponent = text.mid(e + 1).toInt();
+        text = text.left(e);
+    }
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative) text.remove(0, 1);
+    const int point = int(text.indexOf(QLatin1Char('.')));
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    int64_t digits = (point < 0 ? text : text.left(point) + fraction).toLongLong();
+    if (negative) digits = -digits;
+    // value = digits × 10^-scale; in tenths: digits × 10^(1 - scale).
+    const int scale = int(fraction.size()) - exponent;
+    int64_t tenths = 0;
+    if (scale <= 1) {
+        tenths = digits;
+        for (int i = scale; i < 1; ++i) tenths *= 10;
+    } else if (scale - 1 <= 18) {
+        int64_t divisor = 1;
+        for (int i = 1; i < scale; ++i) divisor *= 10;
+        tenths = divRoundHalfEven(digits, divisor);
+    }
+    return double(tenths) / 10.0;
 }
 
 QString FormatOneDecimal(double value) {
     QString s = QString::number(RoundToOneDecimal(value), 'g', 15);
-    s.replace(QLatin1Char('.'), g_decimalSeparator);
+    s.replace(QLatin1Char('.'), decimalSeparator());
     return s;
 }
 

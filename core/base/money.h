@@ -2,10 +2,12 @@
 // Money as a fixed-point amount with four decimals, held as a 64-bit integer (the amount
 // times 10,000). Amounts are never added as double: every figure that is stored, booked or
 // compared passes through RoundToCents.
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 namespace vd {
 
@@ -55,9 +57,20 @@ int64_t divRoundHalfEven(int64_t numerator, int64_t denominator);
 Money RoundToCents(Money amount);
 inline Money RoundToCents(double amount) { return RoundToCents(Money::fromDouble(amount)); }
 
-// The workstation's decimal separator used by the formatting routines.
+// The workstation's decimal separator, used by the formatting routines and the numbers of the
+// ini file: the decimal point of the workstation's locale (QLocale()), unless one was set.
+// Setting a null QChar goes back to the locale's.
 QChar decimalSeparator();
 void setDecimalSeparator(QChar separator);
+// The decimal point of a locale ("," for Dutch, "." for English).
+QChar localeDecimalSeparator(const QLocale& locale);
+// A number as a workstation writes it: the point or the comma as the decimal separator (a file
+// written on a workstation of the other kind still reads), no thousands separators. Nothing
+// for a text that is not such a number.
+std::optional<double> parseDecimalNumber(const QString& text);
+// Up to fifteen significant digits with the workstation's decimal separator (6.5 gives "6,5"
+// on a comma workstation).
+QString formatDecimalNumber(double value);
 
 // Two decimals, the workstation's decimal separator, no thousands separator; the value is
 // first cut to eight significant digits, and nine or more digits before the point give
@@ -66,6 +79,8 @@ QString FormatMoney(double amount);
 inline QString FormatMoney(Money amount) { return FormatMoney(amount.toDouble()); }
 QString FormatMoneyEuroSuffix(double amount);
 QString FormatMoneyEuroPrefix(double amount);
+// x × 10 rounded to a whole number, halves to the even neighbour, divided by 10; the value
+// is taken as the decimal it prints as (0.35 gives 0.4, 0.25 gives 0.2, 0.34996 gives 0.3).
 double RoundToOneDecimal(double value);
 QString FormatOneDecimal(double value);
 

@@ -291,7 +291,10 @@ void TData::prepareCounters() {
 }
 
 int TData::GetNextTableNumber(const QString& table) const {
-    const TableDef* t = catalogue_ ? catalogue_->table(table) : nullptr;
+    // Callers name the table by its file ("Users.adt") or bare; the first ".ADT" goes, in any case.
+    QString name = table.toUpper();
+    if (const qsizetype ext = name.indexOf(QLatin1String(".ADT")); ext >= 0) name.remove(ext, 4);
+    const TableDef* t = catalogue_ ? catalogue_->table(name, false) : nullptr;
     if (!t || !t->column(QStringLiteral("Number"))) return -1;
     try {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(Number) FROM %1").arg(dialect_.ident(t->name)));

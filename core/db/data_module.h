@@ -72,7 +72,7 @@ public:
     QSqlDatabase connectionForThread(const QString& name) const;
 
     // The largest Number of a declared table plus 1 (1 for an empty table); -1 on any error or
-    // for a table without a Number column.
+    // for a table without a Number column. The table may be named by its file ("Users.adt").
     int GetNextTableNumber(const QString& table) const;
     // The largest IDMethod of Members plus 1.
     int GetNextIDMethodFromMembers() const;

@@ -177,6 +177,30 @@ const CaptionRow kCaptionRows[] = {
     {"lblFax", TextRole::Text, 52},
     {"lblBank", TextRole::Text, 54},
     {"lblAcount", TextRole::Text, 55},
+    {"lbBarcode", TextRole::Text, 2402},
+    {"lbStatus", TextRole::Text, 2400},
+    {"lbDue", TextRole::Text, 2408},
+    {"lbClub", TextRole::Text, 2206},
+    {"lbAquired", TextRole::Text, 2401},
+    {"lbCoach", TextRole::Text, 2202},
+    {"DBCBBlock", TextRole::Text, 2409},
+    {"bbBlock", TextRole::ToolTip, 2409},
+    {"lblMail", TextRole::Text, 2207},
+    {"lblMobile", TextRole::Text, 2403},
+    {"lbProfession", TextRole::Text, 2404},
+    {"lblAccOwner", TextRole::Text, 2405},
+    {"lbSkinType", TextRole::Text, 2406},
+    {"lbTanWeek", TextRole::Text, 2407},
+    {"lbUserName", TextRole::Text, 122},
+    {"lbPassword", TextRole::Text, 123},
+    {"btGo", TextRole::ToolTip, 452},
+    {"sbLink", TextRole::ToolTip, 2412},
+    {"sbUnLink", TextRole::ToolTip, 2413},
+    {"sbLink1", TextRole::ToolTip, 2414},
+    {"sbUnLink1", TextRole::ToolTip, 2415},
+    {"SBFingers", TextRole::ToolTip, 2416},
+    {"sbReFinger", TextRole::ToolTip, 2417},
+    {"sbDelfinger", TextRole::ToolTip, 2418},
     // Tabs
     {"tsPersInfo", TextRole::Text, 38},
     {"tbFinanc", TextRole::Text, 547},
@@ -318,6 +342,11 @@ std::vector<ComponentText> mainWindowTexts(const TranslationInputs& inputs) {
         inputs.countryCode == 14 ? QStringLiteral("KID") : GetCaption(56));
     if (inputs.bankFile == 4) add(out, QStringLiteral("lblDomIncasso"), TextRole::Text, GetCaption(1608));
     return out;
+}
+
+QString directDebitReferenceLabel(const TranslationInputs& inputs) {
+    if (inputs.bankFile == 4) return GetCaption(1608);
+    return inputs.countryCode == 14 ? QStringLiteral("KID") : GetCaption(56);
 }
 
 QStringList riskComboItems() { return {GetCaption(932), GetCaption(929), GetCaption(930), GetCaption(931)}; }

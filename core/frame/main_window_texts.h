@@ -39,6 +39,11 @@ struct TranslationInputs {
 // and messages by number, as they read now).
 std::vector<ComponentText> mainWindowTexts(const TranslationInputs& inputs);
 
+// What the member page's direct-debit reference label (lblDomIncasso) reads, as the
+// translation leaves it: caption 1608 with the Swiss LSV+ format (BankFile 4), else "KID" for a
+// Norwegian club (country 14), else caption 56.
+QString directDebitReferenceLabel(const TranslationInputs& inputs);
+
 // The risk classes of the companies page, in the order of the class number (0 not assessed,
 // 1 low, 2 middle, 3 high).
 QStringList riskComboItems();

@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/db/error_log.h"
+#include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
 #include "core/frame/frame_log.h"
 
@@ -32,18 +33,50 @@ int reindexReminderMessage(const QDateTime& lastReindex, const QDateTime& now) {
 int maskOverviewCode(int code) { return code ^ kOverviewCodeMask; }
 int unmaskOverviewCode(int stored) { return stored ^ kOverviewCodeMask; }
 
-int defaultOverviewCode(int registrationNumber) {
-    const qint64 n = qAbs(qint64(registrationNumber));
-    return int((n * 37 + 4711) % 100000);
+OverviewCodeRule OverviewCodeRule::load(const IniFile& workstation, const IniFile& shippedDefaults) {
+    const QString section = QStringLiteral("OverviewCode");
+    auto number = [&](const char* key) -> qint64 {
+        const QString k = QString::fromLatin1(key);
+        const std::optional<QString> text = workstation.value(section, k) ? workstation.value(section, k)
+                                                                            : shippedDefaults.value(section, k);
+        bool ok = false;
+        const qint64 n = text ? text->trimmed().toLongLong(&ok) : 0;
+        return ok ? n : 0;
+    };
+    OverviewCodeRule rule;
+    rule.factor = number("Factor");
+    rule.offset = number("Offset");
+    rule.modulus = number("Modulus");
+    return rule;
 }
 
-int overviewAccessCode(TData& data, const IniFile& ini) {
+OverviewCodeRule OverviewCodeRule::installation() {
+    return load(IniFile::load(iniFilePath()), IniFile::load(shippedDataFolder() + QStringLiteral("overview_code.ini")));
+}
+
+std::optional<int> OverviewCodeRule::codeFor(int registrationNumber) const {
+    // Settings past these sizes could overflow the arithmetic; such a rule is no rule.
+    constexpr qint64 kLimit = qint64(1) << 30;
+    if (!valid() || modulus > kLimit || qAbs(factor) > kLimit || qAbs(offset) > kLimit) return std::nullopt;
+    const qint64 n = qAbs(qint64(registrationNumber));
+    const qint64 code = (n * factor + offset) % modulus;
+    return int(code < 0 ? code + modulus : code);
+}
+
+int defaultOverviewCode(int registrationNumber) {
+    return OverviewCodeRule::installation().codeFor(registrationNumber).value_or(-1);
+}
+
+std::optional<int> overviewAccessCode(TData& data, const IniFile& ini) {
     const QVariant stored = scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT ANr FROM IDS"), 1));
     if (stored.isValid() && !stored.isNull()) return unmaskOverviewCode(stored.toInt());
     if (const auto setting = ini.value(QStringLiteral("Settings"), QStringLiteral("OverviewCode"))) {
         if (const auto code = parseIniInteger(setting->trimmed())) return *code;
     }
-    return defaultOverviewCode(data.registrationRowId());
+    const OverviewCodeRule rule = OverviewCodeRule::load(ini, IniFile::load(shippedDataFolder() + QStringLiteral("overview_code.ini")));
+    const std::optional<int> code = rule.codeFor(data.registrationRowId());
+    if (!code) qCWarning(lcFrame).noquote() << "no overview access code is stored and the installation sets no rule for one";
+    return code;
 }
 
 bool CheckOverviewAccessCode(TData& data, const IniFile& ini, const QString& typed) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
@@ -28,14 +29,33 @@ constexpr int kReindexReminderMessage = 310;
 int reindexReminderMessage(const QDateTime& lastReindex, const QDateTime& now);
 
 // The overview access code. The counters table keeps it masked (IDS.ANr = code XOR the mask);
-// an empty ANr means the default code, derived from the club's registration number, which an
-// installation may replace by the setting "OverviewCode" (section "Settings").
+// an empty ANr means the default code: the setting "OverviewCode" (section "Settings") when
+// the workstation has one, else the code derived from the club's registration number by the
+// installation's rule.
 constexpr int kOverviewCodeMask = 0x5A3C;
 int maskOverviewCode(int code);
 int unmaskOverviewCode(int stored);
+
+// The rule of the default code: registration number × factor + offset, modulo the modulus.
+// Its values are settings of the installation: section "OverviewCode" of the workstation's ini
+// file (keys Factor, Offset, Modulus), each key falling back to the defaults shipped as
+// overview_code.ini in the program's data folder. Without a modulus above 0 there is no rule.
+struct OverviewCodeRule {
+    qint64 factor = 0;
+    qint64 offset = 0;
+    qint64 modulus = 0;
+
+    static OverviewCodeRule load(const IniFile& workstation, const IniFile& shippedDefaults);
+    // From the workstation's ini file and the shipped defaults.
+    static OverviewCodeRule installation();
+    bool valid() const { return modulus > 0; }
+    std::optional<int> codeFor(int registrationNumber) const;
+};
+// The default code of a registration number by the installation's rule; -1 without a rule.
 int defaultOverviewCode(int registrationNumber);
-// The code the overview screens ask for.
-int overviewAccessCode(TData& data, const IniFile& ini);
+// The code the overview screens ask for; nothing when there is neither a stored code, nor a
+// setting, nor a rule (then no typed number opens them).
+std::optional<int> overviewAccessCode(TData& data, const IniFile& ini);
 // True when `typed` (the main window's user box; a text that is not a number counts as 0) is
 // the overview access code. Never throws: a database error refuses.
 bool CheckOverviewAccessCode(TData& data, const QString& typed);

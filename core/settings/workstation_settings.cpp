@@ -3,6 +3,7 @@
 #include "core/base/app_paths.h"
 #include "core/texts/captions.h"
 #include "core/base/ini_file.h"
+#include "core/base/printer_names.h"
 #include "core/base/text_routines.h"
 #include "platform/secret_store.h"
 
@@ -609,20 +610,10 @@ const std::vector<SettingKey>& workstationSettingKeys() {
 
 namespace {
 
-std::optional<double> parseNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(decimalSeparator(), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return d;
-}
-
-QString formatNumber(double value) {
-    QString t = QString::number(value, 'g', 15);
-    t.replace(QLatin1Char('.'), decimalSeparator());
-    return t;
-}
+// Numbers are written with the workstation's decimal separator and read in either form, so a
+// file written on a comma workstation reads the same on a point one.
+std::optional<double> parseNumber(const QString& text) { return parseDecimalNumber(text); }
+QString formatNumber(double value) { return formatDecimalNumber(value); }
 
 void readKey(S& s, const SettingKey& k, const QString& v, SecretStore& secrets) {
     switch (k.kind) {
@@ -689,7 +680,7 @@ void emptyBecomes(QString& value, const char* replacement) {
 }  // namespace
 
 void WorkstationSettings::readFrom(const IniFile& ini, SecretStore& secrets, const QString& programFolder,
-                                   const QStringList& args) {
+                                   const QStringList& args, const std::function<QStringList()>& systemPrinters) {
     for (const SettingKey& k : workstationSettingKeys()) {
         const auto v = ini.value(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
         if (v) readKey(*this, k, *v, secrets);
@@ -712,6 +703,18 @@ void WorkstationSettings::readFrom(const IniFile& ini, SecretStore& secrets, con
     emptyBecomes(ScannerName, "KELVO3");
     if (ExportsearchPath.isEmpty()) ExportsearchPath = withSlash(programFolder) + QStringLiteral("Export");
     CRinit = DecodeEscapedChars(CRinit);
+    // Printers by name: the session part of a terminal-server printer name is dropped, and in a
+    // terminal session the indexes follow the session's own printer list.
+    CardPrinterStr = NormalizePrinterName(CardPrinterStr);
+    TicketPrinterStr = NormalizePrinterName(TicketPrinterStr);
+    DefaultPrinterStr = NormalizePrinterName(DefaultPrinterStr);
+    if (Terminalserver) {
+        const QStringList printers = systemPrinters ? systemPrinters() : QStringList();
+        CardPrinter = IndexOfPrinterName(CardPrinterStr, printers);
+        TicketPrinter = IndexOfPrinterName(TicketPrinterStr, printers);
+        DefaultPrinter = IndexOfPrinterName(DefaultPrinterStr, printers);
+        LabelsPrinter = IndexOfPrinterName(LabelsPrinterStr, printers);
+    }
 
     static const int unitMinutes[6] = {1, 5, 10, 15, 30, 60};
     if (TimeUnit < 0 || TimeUnit > 5) TimeUnit = 3;  // an unknown mode rounds to quarters of an hour
@@ -811,10 +814,21 @@ WorkstationSettings& ws() {
     return settings;
 }
 
+namespace {
+std::function<QStringList()>& printerSource() {
+    static std::function<QStringList()> source;
+    return source;
+}
+}  // namespace
+
+void setSystemPrinterSource(std::function<QStringList()> source) { printerSource() = std::move(source); }
+
+QStringList systemPrinterNames() { return printerSource() ? printerSource()() : QStringList(); }
+
 void loadWorkstationSettings(const QStringList& args) {
     IniFile ini = IniFile::load(iniFilePath());
     WorkstationSettings s;
-    s.readFrom(ini, SecretStore::installation(), programFolder(), args);
+    s.readFrom(ini, SecretStore::installation(), programFolder(), args, &systemPrinterNames);
     if (s.settleComputerNumber(ini)) ini.save(iniFilePath());
     QDir().mkdir(s.ExportsearchPath);  // one level; a failure is passed over
     setShowCaptionNumbers(s.DebugLang);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -634,12 +635,19 @@ struct WorkstationSettings {
     // Values that follow from the keys.
     int ComputerNumber = -100;  // CompNo once it is settled
     int TimeUnitMinutes = 15;   // the minutes of TimeUnit: 1, 5, 10, 15, 30, 60
+    // The members tables of the two external fitness programs can be reached (set by the start
+    // of the login, from LinkToPC/DirLinkPC and LinkToFS/DirLinkFS).
+    bool PCLinked = false;
+    bool FSLinked = false;
 
     // Reads every key from the file; a missing key or a value that does not parse gives the
     // default. `programFolder` gives the default of ExportsearchPath; `args` is the command
     // line (IP and PORT replace ListenIP and ListenPort). CompNo is read as it is stored;
-    // settleComputerNumber draws it when it is missing.
-    void readFrom(const IniFile& ini, SecretStore& secrets, const QString& programFolder, const QStringList& args);
+    // settleComputerNumber draws it when it is missing. The printer names are normalised; with
+    // Terminalserver on, the printer indexes are looked up by name in `systemPrinters` (asked
+    // only then; none given: no printers).
+    void readFrom(const IniFile& ini, SecretStore& secrets, const QString& programFolder, const QStringList& args,
+                  const std::function<QStringList()>& systemPrinters = {});
     // A missing CompNo (-100) becomes a random number from 0 to 99,999,999, written into the
     // file; true when the file was changed.
     bool settleComputerNumber(IniFile& ini);
@@ -678,6 +686,11 @@ const std::vector<SettingKey>& workstationSettingKeys();
 
 // The program-wide settings.
 WorkstationSettings& ws();
+
+// The names of the system's printers in the order of their indexes. The logic cannot ask the
+// print system itself: the forms' side installs the source. Without one there are no printers.
+void setSystemPrinterSource(std::function<QStringList()> source);
+QStringList systemPrinterNames();
 
 // At start: reads the workstation's ini file into ws(), settles CompNo (writing the file
 // when it was missing), creates the export folder and switches caption debugging.

@@ -114,27 +114,33 @@ QString withCaptionNumber(int number, const QString& text) {
     return g_showCaptionNumbers ? QString::number(number) + QLatin1Char(':') + text : text;
 }
 
+QString TextInLanguage(TextTable table, int number, const QString& language, const QString& prefix) {
+    QString text = lookupText(table, number, prefix + language).value_or(QString());
+    if (text.isEmpty() && language.compare(QLatin1String("English"), Qt::CaseInsensitive) != 0)
+        text = lookupText(table, number, prefix + QStringLiteral("English")).value_or(QString());
+    return text;
+}
+
 QString GetCaption(int number) {
-    return withCaptionNumber(number, lookupText(TextTable::Captions, number, currentLanguage()).value_or(QString()));
+    return withCaptionNumber(number, TextInLanguage(TextTable::Captions, number, currentLanguage()));
 }
 
 QString GetCaptionNative(int number, int nativeLang) {
     QString text;
     if (nativeLang >= 0 && nativeLang < LanguageNames().size())
         text = lookupText(TextTable::Captions, number, LanguageNames().at(nativeLang)).value_or(QString());
-    if (text.isEmpty()) text = lookupText(TextTable::Captions, number, currentLanguage()).value_or(QString());
+    if (text.isEmpty()) text = TextInLanguage(TextTable::Captions, number, currentLanguage());
     return withCaptionNumber(number, text);
 }
 
 QString GetCaptionNative(int number) { return GetCaptionNative(number, currentMemberNativeLanguage()); }
 
 QString GetHelpText(int number) {
-    return withCaptionNumber(number, lookupText(TextTable::HelpTexts, number, currentLanguage()).value_or(QString()));
+    return withCaptionNumber(number, TextInLanguage(TextTable::HelpTexts, number, currentLanguage()));
 }
 
 QString GetHelpUrl(int number) {
-    return withCaptionNumber(
-        number, lookupText(TextTable::HelpTexts, number, QStringLiteral("URL") + currentLanguage()).value_or(QString()));
+    return withCaptionNumber(number, TextInLanguage(TextTable::HelpTexts, number, currentLanguage(), QStringLiteral("URL")));
 }
 
 void setCurrentMemberLanguageSource(std::function<int()> source) { g_memberLanguage = std::move(source); }

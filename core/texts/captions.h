@@ -32,16 +32,23 @@ void setShowCaptionNumbers(bool on);
 // "452:" + text when caption debugging is on, else the text.
 QString withCaptionNumber(int number, const QString& text);
 
-// The caption in the workstation's language; empty for a missing number or a null text.
+// The text of a number in a language, or the English text where that language has none (the
+// shipped texts fill English completely and other languages as far as they are translated, so
+// no screen is ever blank; a club's own wording in its tables is read first). `prefix` goes in
+// front of the column name ("URL" for the help addresses). Empty when English has none either.
+QString TextInLanguage(TextTable table, int number, const QString& language, const QString& prefix = QString());
+
+// The caption in the workstation's language (English where it has none); empty for a missing
+// number.
 QString GetCaption(int number);
 // The caption in a member's own language (0 English .. 9 Greek, the order of LanguageNames);
-// an empty text there falls back to the workstation's language. A number outside 0..9 reads
-// the workstation's language.
+// an empty text there falls back to the workstation's language, then to English. A number
+// outside 0..9 reads the workstation's language.
 QString GetCaptionNative(int number, int nativeLang);
 // The same for the member the program currently stands on (see setCurrentMemberLanguage).
 QString GetCaptionNative(int number);
+// The help text and address (column "URL" + the language) fall back to English the same way.
 QString GetHelpText(int number);
-// The help address: column "URL" + the workstation's language.
 QString GetHelpUrl(int number);
 
 // The native language of the current member. Whoever holds the current member (the main

@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ui_log.h"
 #include "core/users/users.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -54,6 +56,8 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& geometry) {
 TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent)
     : QWidget(parent), data_(data), controller_(data, options) {
     setObjectName(QStringLiteral("frmLogin"));
+    // The settings look printers up by name in the system's list (terminal-server sessions).
+    setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
     setFixedSize(383, 200);
 
     Image1 = label(this, "Image1", QRect(8, 8, 80, 80));
@@ -140,6 +144,7 @@ void TfrmLogin::FormCreate() {
     const QString icon = data_.AppDir + QStringLiteral("Images/app.ico");
     if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
 
+    ApplyLanguageCharset(this);
     setWindowTitle(GetCaption(2200));
     lbUser->setText(GetCaption(122));
     lbPassword->setText(GetCaption(123));
@@ -150,10 +155,17 @@ void TfrmLogin::FormCreate() {
     CurrentUser() = TUser();
     controller_.prepareAtStart();
     openCardReader();
-    // Not part of this program yet, each with its own place to plug in: the club registration
-    // form, the fingerprint readers, the swipe port, the nutrition and internet data modules,
-    // the locker alarm link, staff clocking, the support agent, the handheld order server, the
-    // reservation planner and the birthday points.
+    // A club without its registration enters it before anybody logs in.
+    if (ClubRegistrationMissing(data_)) {
+        const LoginHooks& h = loginHooks();
+        if (!h.showClubRegistration || !h.showClubRegistration())
+            qCInfo(lcUi) << "the club has no registration yet, and its form is not installed";
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Not part of this program yet, each with its own place to plug in: the fingerprint
+    // readers, the swipe port, the nutrition and internet data modules, the locker alarm link,
+    // staff clocking, the support agent, the handheld order server, the reservation planner and
+    // the birthday points.
     TimerLogin->start();
 }
 

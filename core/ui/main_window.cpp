@@ -1003,7 +1003,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         // A check that cannot run does not keep the user in the program.
         logError(e, lcUi(), QStringLiteral("a close check could not run"));
     }
-    if (!outcome.granted) {
+    // A refused close, and a daily backup that failed (message 21 said so), keep the window
+    // open: the user sees the program is still there and can close again, which offers the
+    // backup once more since its day was not recorded.
+    if (!outcome.granted || !outcome.hideWindow) {
         event->ignore();
         changeUser_ = false;
         return;

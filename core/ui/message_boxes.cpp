@@ -1,6 +1,7 @@
 #include "core/ui/message_boxes.h"
 
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/ui_log.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ TfrmYesNo::TfrmYesNo(const MessageBoxPlan& plan, QWidget* parent) : QDialog(pare
     bbNo->setVisible(!okOnly);
     bbOK->setVisible(okOnly);
     (okOnly ? bbOK : bbYes)->setDefault(true);
+    ApplyLanguageCharset(this);
     connect(bbYes, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(bbNo, &QPushButton::clicked, this, [this] { done(mrNo); });
     connect(bbOK, &QPushButton::clicked, this, [this] { done(mrOk); });

@@ -1,5 +1,6 @@
 #pragma once
-// The frame's own settings screens in the main window: the users list of the settings menu.
+// The frame's own settings screens in the main window: the users list of the settings menu and
+// the club's registration form (also shown by the start while the club has no registration).
 #include "core/frame/frame_module.h"
 
 namespace vd {

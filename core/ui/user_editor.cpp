@@ -6,6 +6,7 @@
 #include "core/users/rights.h"
 #include "core/db/sql.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ui_log.h"
 #include "core/settings/workstation_settings.h"
@@ -169,6 +170,7 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(buttons);
+    ApplyLanguageCharset(this);
 
     // Any edit, check or choice enables the save command.
     for (QLineEdit* e : {edUserName, edName, edPassword, edEmail, edPasswordSupport})

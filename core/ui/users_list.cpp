@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/users/rights.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ui_log.h"
 #include "core/ui/user_editor.h"
@@ -80,6 +81,7 @@ TfrmUsers::TfrmUsers(TData& data, QWidget* owner, bool masterMode, bool selectMo
     // The link command is there only with a reader that reads codes.
     const WorkstationSettings& s = ws();
     if (s.SwipePort < 1 && s.TechnogymPort < 1 && s.TransponderPort < 1 && s.TransponderSerPort < 1) sbLink->hide();
+    ApplyLanguageCharset(this);
 
     connect(sbNew, &QPushButton::clicked, this, &TfrmUsers::sbNewClick);
     connect(sbEdit, &QPushButton::clicked, this, &TfrmUsers::sbEditClick);

@@ -1,12 +1,17 @@
 #include "core/users/login.h"
 
 #include "core/base/app_paths.h"
+#include "core/base/languages.h"
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/users/rights.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/users_log.h"
+#include "platform/database_aliases.h"
 #include "platform/secret_store.h"
 
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <QNetworkInterface>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <algorithm>
 
 namespace vd {
 
@@ -205,7 +211,12 @@ std::optional<UserRecord> LoginController::userForSwipe(int code) {
 
 std::optional<UserRecord> LoginController::userForCode(const QString& code) { return findUserByCode(data_, code); }
 
-void LoginController::runLoginJobs(bool terminal) { loginHooks().run(LoginMoment::EveryLogin, terminal); }
+void LoginController::runLoginJobs(bool terminal) {
+    // The federation functions are on after a login; a job of the master settings may switch
+    // them off again.
+    data_.FederationModule = true;
+    loginHooks().run(LoginMoment::EveryLogin, terminal);
+}
 
 void LoginController::applyTerminalLogin() { CurrentUser().AccessLevel = 1; }
 
@@ -257,6 +268,16 @@ void LoginController::prepareAtStart() {
     StoreVersionNumber(data_, QStringLiteral(VELDESK_VERSION));
     dayPointsDefined_ = ws().pointsRate > 0 &&
                         scalar(data_.database(), QStringLiteral("SELECT 1 FROM DaysPoints WHERE Points > 0")).isValid();
+    // A link that cannot be checked is no link; the start goes on.
+    try {
+        const ExternalProgramLinks links = CheckExternalProgramLinks(ws(), aliases_ ? *aliases_ : systemDatabaseAliases());
+        ws().PCLinked = links.PCLinked;
+        ws().FSLinked = links.FSLinked;
+    } catch (const std::exception& e) {
+        qCWarning(lcUsers).noquote() << "the links to the external fitness programs could not be checked:" << e.what();
+        ws().PCLinked = false;
+        ws().FSLinked = false;
+    }
     QString iniText;
     if (QFile::exists(iniFilePath()))
         iniText = iniTextForSupportRow(IniFile::load(iniFilePath()), SecretStore::installation());
@@ -267,6 +288,107 @@ void LoginController::programEnd() {
     storeSettingsAtProgramEnd();
     loginHooks().run(LoginMoment::ProgramEnd);
     CurrentUser() = TUser();
+}
+
+namespace {
+// A program's members table lies in `folder` (the file name in any case, as copied from Windows).
+bool membersTableIn(const QString& folder) {
+    return !QDir(folder).entryList({QStringLiteral("members.adt")}, QDir::Files).isEmpty();
+}
+
+bool linked(bool on, const QString& folder, const QString& alias, const DatabaseAliases& aliases) {
+    if (!on) return false;
+    if (folder.isEmpty()) return !aliases.pathOf(alias).isEmpty();
+    return membersTableIn(folder);
+}
+}  // namespace
+
+ExternalProgramLinks CheckExternalProgramLinks(const WorkstationSettings& s, const DatabaseAliases& aliases) {
+    ExternalProgramLinks links;
+    links.PCLinked = linked(s.LinkToPC, s.DirLinkPC, QStringLiteral("SportDB"), aliases);
+    // A folder named at some length counts as a link of the first program, switched on or not.
+    if (s.DirLinkPC.size() > 3) links.PCLinked = true;
+    links.FSLinked = linked(s.LinkToFS, s.DirLinkFS, QStringLiteral("FitSys"), aliases);
+    return links;
+}
+
+namespace {
+namespace reg = tbl::Registration;
+
+QVariantMap registrationValues(const ClubRegistration& r) {
+    return {{reg::Name, r.Name},       {reg::Address, r.Address}, {reg::ZipCode, r.ZipCode}, {reg::City, r.City},
+            {reg::Phone, r.Phone},     {reg::Email, r.Email},     {reg::CountryCode, r.CountryCode}};
+}
+
+// The row the program reads as the club's (TData::registrationRowId): the club's own in TS
+// multi-club mode, else the first.
+std::optional<QVariantMap> ownRegistrationRow(TData& data) {
+    const QString id = data.dialect().ident(reg::ID);
+    std::vector<QVariantMap> rows = data.TSMultiClub ? selectRows(data, reg::TABLE, id + QStringLiteral(" = ?"), {data.TSClubID})
+                                                     : selectRows(data, reg::TABLE, QString(), {}, id);
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+}  // namespace
+
+bool ClubRegistrationMissing(TData& data) {
+    const std::optional<QVariantMap> row = ownRegistrationRow(data);
+    return !row || valueOf(*row, reg::Name).toString().trimmed().isEmpty();
+}
+
+ClubRegistration LoadClubRegistration(TData& data) {
+    ClubRegistration r;
+    const std::optional<QVariantMap> row = ownRegistrationRow(data);
+    if (!row) return r;
+    r.Name = valueOf(*row, reg::Name).toString();
+    r.Address = valueOf(*row, reg::Address).toString();
+    r.ZipCode = valueOf(*row, reg::ZipCode).toString();
+    r.City = valueOf(*row, reg::City).toString();
+    r.Phone = valueOf(*row, reg::Phone).toString();
+    r.Email = valueOf(*row, reg::Email).toString();
+    r.CountryCode = valueOf(*row, reg::CountryCode).toInt();
+    return r;
+}
+
+void StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited) {
+    const QVariantMap before = registrationValues(loaded);
+    const QVariantMap after = registrationValues(edited);
+    QVariantMap changed;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+        if (before.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
+    QSqlDatabase db = data.database();
+    // The check for the row and its making together, so two workstations starting on a new
+    // database make one row.
+    Transaction tx(db);
+    if (const std::optional<QVariantMap> row = ownRegistrationRow(data)) {
+        if (!changed.isEmpty())
+            updateRows(data, reg::TABLE, changed, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {valueOf(*row, reg::ID)});
+    } else {
+        QVariantMap values = after;
+        values.insert(reg::ID, data.TSMultiClub && data.TSClubID > 0 ? data.TSClubID : 1);
+        insertRow(data, reg::TABLE, values);
+    }
+    StoreVersionNumber(data, QStringLiteral(VELDESK_VERSION));
+    data.notifyChanged(reg::TABLE);
+    tx.commit();
+}
+
+std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& language) {
+    // The name column comes from the fixed list of languages, never from outside text.
+    QString column = QStringLiteral("English");
+    for (const QString& name : LanguageNames())
+        if (name.compare(language, Qt::CaseInsensitive) == 0) column = name;
+    std::vector<std::pair<int, QString>> out;
+    if (!data.catalogue().table(QStringLiteral("Countries"))) return out;
+    const QString sql = QStringLiteral("SELECT ID, %1, English FROM Countries").arg(data.dialect().ident(column));
+    QSqlQuery q = execSql(data.database(), sql);
+    while (q.next()) {
+        QString name = q.value(1).toString();
+        if (name.trimmed().isEmpty()) name = q.value(2).toString();
+        out.emplace_back(q.value(0).toInt(), name);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second.localeAwareCompare(b.second) < 0; });
+    return out;
 }
 
 }  // namespace vd

@@ -15,8 +15,10 @@
 
 namespace vd {
 
+class DatabaseAliases;
 class IniFile;
 class TData;
+struct WorkstationSettings;
 
 // The three service logins open fixed users that have no row in Users. Their passwords are
 // settings of the installation, kept only as one-way hashes of the upper-cased password:
@@ -96,6 +98,9 @@ struct LoginHooks {
     std::function<bool(TerminalScreen)> openTerminalScreen;  // false: not available
     std::function<bool()> openCashRegister;                  // false: not available
     std::function<bool()> repairContractReservations;        // "cf"; false: not available
+    // The club registration form, shown modally at start while the club has no registration
+    // (ClubRegistrationMissing); false: not available.
+    std::function<bool()> showClubRegistration;
 
 private:
     std::map<LoginMoment, std::vector<Job>> jobs_;
@@ -127,7 +132,8 @@ public:
     std::optional<UserRecord> userForCode(const QString& code);
     void fillFromUser(const UserRecord& user);
 
-    // The jobs of every login, terminals included (LoginMoment::EveryLogin).
+    // After every login, terminals included: the federation functions are switched on (the
+    // master settings may switch them off again), then the jobs of LoginMoment::EveryLogin.
     void runLoginJobs(bool terminal);
     // A terminal login: level 1.
     void applyTerminalLogin();
@@ -141,9 +147,13 @@ public:
     // only when this has not run.
     void readSettings();
     // At start, before anybody logs in: the workstation settings (unless read already), the
-    // program folders, the version number in the club record, the day points and this
-    // workstation's support row with its ini copy.
+    // program folders, the version number in the club record, the day points, the links to the
+    // external fitness programs (ws().PCLinked, FSLinked) and this workstation's support row
+    // with its ini copy.
     void prepareAtStart();
+    // Where the desktop database aliases of the external fitness programs are looked up (the
+    // system's by default).
+    void setDatabaseAliases(const DatabaseAliases& aliases) { aliases_ = &aliases; }
     bool dayPointsDefined() const { return dayPointsDefined_; }
     // At program end: the planner scale goes back to the ini file, the current user is freed.
     void programEnd();
@@ -151,9 +161,44 @@ public:
 private:
     TData& data_;
     StartupOptions options_;
+    const DatabaseAliases* aliases_ = nullptr;
     bool dayPointsDefined_ = false;
     bool settingsRead_ = false;
 };
+
+// Whether the members tables of the two external fitness programs can be reached. With
+// LinkToPC on, an empty DirLinkPC links through the desktop database alias "SportDB" (when it
+// names a folder), any other DirLinkPC when "members.adt" lies in it; then a DirLinkPC longer
+// than 3 characters links in any case. LinkToFS, DirLinkFS and the alias "FitSys" the same,
+// without the length rule.
+struct ExternalProgramLinks {
+    bool PCLinked = false;
+    bool FSLinked = false;
+};
+ExternalProgramLinks CheckExternalProgramLinks(const WorkstationSettings& settings, const DatabaseAliases& aliases);
+
+// The club's own registration record (the row the program reads, TData::registrationRowId),
+// as far as the start of the program asks for it.
+struct ClubRegistration {
+    QString Name;
+    QString Address;
+    QString ZipCode;
+    QString City;
+    QString Phone;
+    QString Email;
+    int CountryCode = 0;
+};
+// True when the club has no registration row or its row has no name.
+bool ClubRegistrationMissing(TData& data);
+// The own row; an empty record when there is none.
+ClubRegistration LoadClubRegistration(TData& data);
+// Writes the fields that differ from `loaded` (what the form showed) into the own row, or makes
+// the row when there is none (its ID: TSClubID in TS multi-club mode, else 1), in one
+// transaction, with the program's version text.
+void StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited);
+// The countries to choose from: ID and the name in `language` (English where it has none),
+// by name.
+std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& language);
 
 // This workstation's row in SuppComp, with the ini file's text (secrets in protected form).
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText);

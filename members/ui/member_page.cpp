@@ -13,6 +13,7 @@
 #include "desk/entitlement.h"
 #include "desk/kelvo_fingers.h"
 #include "core/frame/main_window_rules.h"
+#include "core/frame/main_window_texts.h"
 #include "core/frame/member_context.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
@@ -58,6 +59,7 @@ QToolButton* toolButton(QWidget* parent, const QString& name, int caption) {
     b->setObjectName(name);
     b->setText(GetCaption(caption));
     b->setToolTip(GetCaption(caption));
+    b->setProperty("faceFromHint", true);  // a translation of the hint changes the face too
     return b;
 }
 
@@ -356,6 +358,17 @@ void TMemberPage::fillProfessionList() {
     for (const CodedName& p : ProfessionList(data_, languageIndexOf(currentLanguage()))) dblcProfession->addItem(p.name, p.id);
 }
 
+void TMemberPage::languageChanged() {
+    const QVariant status = dblcbStatus->currentData();
+    const QVariant profession = dblcProfession->currentData();
+    fillStatusList();
+    fillProfessionList();
+    dblcbStatus->setCurrentIndex(status.isValid() ? dblcbStatus->findData(status) : -1);
+    dblcProfession->setCurrentIndex(profession.isValid() ? std::max(0, dblcProfession->findData(profession)) : 0);
+    if (!editing_) ShowMember();
+    else if (shown_) showValidity(shown_->value(QStringLiteral("Number")).toInt());
+}
+
 void TMemberPage::LoadMemberAddFieldLists() {
     addFieldNames_ = LoadAddFieldNames(data_);
     for (QComboBox* box : cbAF) {
@@ -429,7 +442,7 @@ void TMemberPage::showRow(const QVariantMap& row) {
     dbEdProf->setVisible(ws().Fillprofession);
     dblcProfession->setVisible(!ws().Fillprofession);
     bbBlock->setVisible(row.value(QStringLiteral("BlockMess")).toBool());
-    lblDomIncasso->setText(registrationCountry() == 14 ? QStringLiteral("KID") : GetCaption(56));
+    lblDomIncasso->setText(directDebitReferenceLabel(TranslationInputs{registrationCountry(), ws().BankFile}));
 }
 
 void TMemberPage::clearPage() {

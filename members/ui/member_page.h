@@ -42,6 +42,10 @@ public:
     void LoadMemberAddFieldLists();
     void FillZipList();
     void FillCityList();
+    // After the main window was translated into another language: the status and profession
+    // lists are filled again from that language's column (the chosen items stay chosen) and the
+    // member's texts are shown again; an edit in progress keeps what was typed.
+    void languageChanged();
 
     // The edit cycle. Save answers whether the member was saved; delete asks for confirmation
     // only when told to (the clean-up of inactive members deletes without asking).

@@ -8,6 +8,7 @@
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/club_registration_form.h"
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -16,9 +17,14 @@
 #include "tests/support/test_db.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -104,4 +110,35 @@ TEST_F(DeskProgramTest, TheModulesOfTheListArePlugged) {
     loginHooks().run(LoginMoment::MainWindow, false);
     EXPECT_EQ(main.memberContext()->current(), 4);
     EXPECT_EQ(&program.context().member, main.memberContext());
+}
+
+TEST_F(DeskProgramTest, AClubWithoutItsRegistrationEntersItBeforeTheLogin) {
+    DeskProgram& program = start();
+    EXPECT_TRUE(program.mainWindow().commands().hasHandler("msRegForm"));
+    // The start shows the registration form; the club types its name and saves.
+    int shown = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TfrmRegistration*>(QApplication::activeModalWidget());
+        if (!form) return;
+        ++shown;
+        if (shown > 1) {  // asked again: close it, the test fails below
+            form->reject();
+            return;
+        }
+        QTest::keyClicks(form->edName, "Fit & Fun");
+        QTest::keyClicks(form->edAddress, "Dorpsstraat 1");
+        form->sbSave->click();
+    });
+    poll.start();
+    program.start();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(ClubRegistrationMissing(*data_));
+    EXPECT_EQ(LoadClubRegistration(*data_).Name, "Fit & Fun");
+    EXPECT_EQ(LoadClubRegistration(*data_).Address, "Dorpsstraat 1");
+    EXPECT_TRUE(program.login().isVisible());
+    // A club with its registration is not asked again.
+    program.login().FormCreate();
+    EXPECT_EQ(shown, 1);
 }

@@ -6,6 +6,7 @@
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
 #include "core/frame/shared_checks.h"
+#include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
@@ -146,6 +147,30 @@ TEST_P(FrameDbTest, OverviewAccessCode) {
     // Code 0: an empty box opens.
     execSql(sql(), "UPDATE IDS SET ANr = ?", {maskOverviewCode(0)});
     EXPECT_TRUE(CheckOverviewAccessCode(*data_, ini, ""));
+}
+
+TEST_P(FrameDbTest, TheDefaultOverviewCodeFollowsTheInstallationsRule) {
+    execSql(sql(), "INSERT INTO Registration (ID, Name) VALUES (?, ?)", {321, "Club"});
+    execSql(sql(), "DELETE FROM IDS");
+    execSql(sql(), "INSERT INTO IDS (maxNo) VALUES (?)", {0});
+    // The shipped defaults give the rule; a workstation's own values replace them key by key.
+    const IniFile shipped = IniFile::load(shippedDataFolder() + "overview_code.ini");
+    ASSERT_TRUE(OverviewCodeRule::load(IniFile(), shipped).valid());
+    IniFile ini;
+    ini.setValue("OverviewCode", "Factor", "1");
+    ini.setValue("OverviewCode", "Offset", "1000");
+    EXPECT_EQ(OverviewCodeRule::load(ini, shipped).codeFor(321), std::optional<int>(1321));  // modulus as shipped
+    EXPECT_TRUE(CheckOverviewAccessCode(*data_, ini, "1321"));
+    EXPECT_FALSE(CheckOverviewAccessCode(*data_, ini, QString::number(defaultOverviewCode(321))));
+    // Without a modulus there is no default code: nothing opens, not even an empty box.
+    ini.setValue("OverviewCode", "Modulus", "0");
+    EXPECT_FALSE(OverviewCodeRule::load(ini, shipped).valid());
+    EXPECT_FALSE(CheckOverviewAccessCode(*data_, ini, ""));
+    EXPECT_FALSE(CheckOverviewAccessCode(*data_, ini, "1321"));
+    EXPECT_FALSE(OverviewCodeRule::load(IniFile(), IniFile()).valid());  // no shipped file either
+    // A stored code still wins.
+    execSql(sql(), "UPDATE IDS SET ANr = ?", {maskOverviewCode(4711)});
+    EXPECT_TRUE(CheckOverviewAccessCode(*data_, ini, "4711"));
 }
 
 TEST_P(FrameDbTest, StopReasonAndPortalRows) {

@@ -9,10 +9,13 @@
 #include "core/db/sql.h"
 #include "core/users/users.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/database_aliases.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace vd;
 using namespace vd::test;
@@ -171,6 +174,95 @@ TEST_P(LoginTest, ATerminalLoginKeepsTheCurrentUserAndGetsLevelOne) {
     EXPECT_EQ(CurrentUser().Name, "kept");
     EXPECT_EQ(CurrentUser().AccessLevel, 1);
     EXPECT_EQ(controller_->route(true), LoginRoute::Terminal);
+}
+
+TEST_P(LoginTest, ALoginSwitchesTheFederationFunctionsOn) {
+    for (const bool terminal : {false, true}) {
+        data_->FederationModule = false;
+        bool seenByJobs = false;
+        loginHooks().add(LoginMoment::EveryLogin, [&] { seenByJobs = data_->FederationModule; });
+        ASSERT_TRUE(controller_->checkCredentials("Anna", "SECRET", terminal).ok);
+        controller_->runLoginJobs(terminal);
+        EXPECT_TRUE(data_->FederationModule) << terminal;
+        EXPECT_TRUE(seenByJobs) << terminal;  // the login's jobs (the master settings) see it on
+        loginHooks() = LoginHooks();
+    }
+}
+
+TEST_P(LoginTest, TheExternalFitnessProgramsAreLinkedByFolderOrAlias) {
+    QTemporaryDir folders;
+    const QString pc = folders.path() + "/pc";
+    const QString fs = folders.path() + "/fs";
+    QDir().mkpath(pc);
+    QDir().mkpath(fs);
+    QFile(pc + "/MEMBERS.ADT").open(QIODevice::WriteOnly);  // copied from Windows in capitals
+    SimulatedDatabaseAliases aliases;
+    aliases.define("FitSys", fs);
+    struct Case { bool linkPC; QString dirPC; bool linkFS; QString dirFS; bool pcLinked; bool fsLinked; };
+    const Case cases[] = {
+        {false, QString(), false, QString(), false, false},
+        {true, pc, true, fs, true, false},               // no members table in the second folder
+        {true, QString(), true, QString(), false, true}, // by alias: "SportDB" is not defined, "FitSys" is
+        {false, "D:\\Fit", false, QString(), true, false},  // a folder longer than 3 characters links anyway
+        {true, "D:\\", false, QString(), false, false},     // 3 characters: only a members table would
+        {false, QString(), false, "D:\\FitSys", false, false},  // no length rule for the second program
+    };
+    for (const Case& c : cases) {
+        WorkstationSettings s;
+        s.LinkToPC = c.linkPC;
+        s.DirLinkPC = c.dirPC;
+        s.LinkToFS = c.linkFS;
+        s.DirLinkFS = c.dirFS;
+        const ExternalProgramLinks l = CheckExternalProgramLinks(s, aliases);
+        EXPECT_EQ(l.PCLinked, c.pcLinked) << c.dirPC.toStdString() << " " << c.linkPC;
+        EXPECT_EQ(l.FSLinked, c.fsLinked) << c.dirFS.toStdString() << " " << c.linkFS;
+    }
+    // The start of the login sets the program-wide flags.
+    {
+        QFile f(db().iniFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\r\nCompNo=12\r\nLinkToFS=1\r\nDirLinkPC=D:\\Fit\r\n");
+    }
+    LoginController lc(*data_, StartupOptions::parse({}));
+    lc.setDatabaseAliases(aliases);
+    lc.prepareAtStart();
+    EXPECT_TRUE(ws().PCLinked);
+    EXPECT_TRUE(ws().FSLinked);
+    ws() = WorkstationSettings();
+}
+
+TEST_P(LoginTest, TheClubRegistrationIsAskedForUntilItHasAName) {
+    EXPECT_TRUE(ClubRegistrationMissing(*data_));
+    EXPECT_TRUE(LoadClubRegistration(*data_).Name.isEmpty());
+    ClubRegistration entered;
+    entered.Name = "Fit & Fun";
+    entered.City = "Gouda";
+    entered.CountryCode = 2;
+    StoreClubRegistration(*data_, ClubRegistration(), entered);
+    EXPECT_FALSE(ClubRegistrationMissing(*data_));
+    EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM Registration").toInt(), 1);
+    EXPECT_EQ(data_->registrationRowId(), 1);
+    EXPECT_EQ(scalar(data_->database(), "SELECT VerNo FROM Registration WHERE ID = 1").toString(), VELDESK_VERSION);
+    const ClubRegistration loaded = LoadClubRegistration(*data_);
+    EXPECT_EQ(loaded.City, "Gouda");
+    EXPECT_EQ(loaded.CountryCode, 2);
+    // An edit writes only what it changed: another desk's phone number meanwhile stays.
+    execSql(data_->database(), "UPDATE Registration SET Phone = ? WHERE ID = 1", {"0182-1"});
+    ClubRegistration edited = loaded;
+    edited.City = "Delft";
+    StoreClubRegistration(*data_, loaded, edited);
+    EXPECT_EQ(LoadClubRegistration(*data_).City, "Delft");
+    EXPECT_EQ(LoadClubRegistration(*data_).Phone, "0182-1");
+    // A row without a name is asked for again.
+    execSql(data_->database(), "UPDATE Registration SET Name = ? WHERE ID = 1", {"  "});
+    EXPECT_TRUE(ClubRegistrationMissing(*data_));
+
+    execSql(data_->database(), "INSERT INTO Countries (ID, English, Dutch) VALUES (?, ?, ?)", {2, "Netherlands", "Nederland"});
+    execSql(data_->database(), "INSERT INTO Countries (ID, English) VALUES (?, ?)", {1, "Belgium"});
+    const auto countries = CountryChoices(*data_, "Dutch");
+    ASSERT_EQ(countries.size(), 2u);
+    EXPECT_EQ(countries[0], (std::pair<int, QString>{1, "Belgium"}));  // none in Dutch: the English name
+    EXPECT_EQ(countries[1], (std::pair<int, QString>{2, "Nederland"}));
 }
 
 TEST_P(LoginTest, DirectLoginsFindTheirUser) {

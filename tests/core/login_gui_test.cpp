@@ -92,6 +92,34 @@ TEST_F(LoginDialogTest, KeyboardAloneLogsIn) {
     EXPECT_TRUE(form->edPassword->text().isEmpty());
 }
 
+TEST_F(LoginDialogTest, AClubWithoutItsRegistrationIsAskedForItAtStart) {
+    int asked = 0;
+    loginHooks().showClubRegistration = [&] {
+        ++asked;
+        StoreClubRegistration(*data_, ClubRegistration(), ClubRegistration{"Fit & Fun"});
+        return true;
+    };
+    auto first = makeForm();
+    EXPECT_EQ(asked, 1);
+    auto second = makeForm();
+    EXPECT_EQ(asked, 1);  // registered now
+    execSql(data_->database(), "UPDATE Registration SET Name = NULL");
+    auto third = makeForm();
+    EXPECT_EQ(asked, 2);  // a row without a name is asked for again
+}
+
+TEST_F(LoginDialogTest, ALanguageWithoutItsTextsShowsTheEnglishOnes) {
+    execSql(data_->database(), "UPDATE Captions SET Dutch = ? WHERE ID = ?", {"Wachtwoord", 123});
+    invalidateTexts();
+    data_->UILanguage = "Dutch";
+    auto form = makeForm();
+    EXPECT_EQ(form->lbUser->text(), lookupText(TextTable::Captions, 122, "English").value_or("?"));
+    EXPECT_FALSE(form->lbUser->text().isEmpty());
+    EXPECT_EQ(form->lbPassword->text(), "Wachtwoord");  // the club's own translation
+    EXPECT_FALSE(form->bbClose->text().isEmpty());
+    data_->UILanguage = "English";
+}
+
 TEST_F(LoginDialogTest, AWrongLoginClearsTheFieldsAndSaysSo) {
     auto form = makeForm();
     QTest::keyClicks(form->edUser, "Anna");

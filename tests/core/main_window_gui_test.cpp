@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -363,6 +364,48 @@ TEST_F(MainWindowTest, ClosingMakesTheDailyBackup) {
     EXPECT_TRUE(frm_->changeUser());
     EXPECT_TRUE(boxes_.isEmpty());
     EXPECT_EQ(closed, 2);
+}
+
+TEST_F(MainWindowTest, AFailedDailyBackupKeepsTheWindowOpen) {
+    QTemporaryDir backups;
+    // A file where the backup folder should be: the folder cannot be made.
+    QFile blocker(backups.path() + "/taken");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ws().backup = blocker.fileName();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    ws().backupdate = yesterday;
+    int closed = 0;
+    QObject::connect(frm_.get(), &TfrmMain::mainWindowClosed, [&] { ++closed; });
+    frm_->show();
+    frm_->exitCommand(false);
+    EXPECT_TRUE(frm_->isVisible());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(boxes_, (QList<int>{20, 21}));
+    EXPECT_EQ(ws().backupdate, yesterday);  // not recorded
+    // The next close offers the backup again; without it the window closes.
+    boxes_.clear();
+    answer_ = mrNo;
+    frm_->exitCommand(false);
+    EXPECT_EQ(boxes_, QList<int>{20});
+    EXPECT_FALSE(frm_->isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(MainWindowTest, ALanguageWithoutItsTextsShowsTheEnglishOnes) {
+    // The shipped texts fill English; a club's own Dutch wording in its table wins.
+    execSql(data_->database(), "UPDATE Captions SET Dutch = ? WHERE ID = ?", {"Instellingen", 7});
+    invalidateTexts();
+    data_->UILanguage = "Dutch";
+    frm_->TranslateMainForm();
+    const QString members = lookupText(TextTable::Captions, 413, "English").value_or(QString());
+    ASSERT_FALSE(members.isEmpty());
+    EXPECT_EQ(action("Clients1")->text(), members);
+    EXPECT_EQ(qobject_cast<QToolButton*>(widget("apClients"))->text(), members);
+    EXPECT_EQ(frm_->pnZagl->text(), members);
+    EXPECT_EQ(frm_->findChild<QMenu*>("msSettings")->title(), "Instellingen");
+    EXPECT_FALSE(action("sbSave")->toolTip().isEmpty());
+    data_->UILanguage = "English";
 }
 
 TEST_F(MainWindowTest, SupportAgentsCloseMessageClosesWithoutBackup) {

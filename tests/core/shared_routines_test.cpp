@@ -3,7 +3,10 @@
 #include "core/base/money.h"
 #include "core/base/text_routines.h"
 
+#include <QLocale>
+#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <optional>
 #include "tests/support/gtest_qt.h"
 
 using namespace vd;
@@ -53,9 +56,63 @@ TEST(Money, OneDecimal) {
     EXPECT_EQ(FormatOneDecimal(3.0), "3");
 }
 
+TEST(Money, OneDecimalRoundsTheValueOnce) {
+    // x × 10 to the nearest whole number, halves to the even one: no rounding to four places
+    // first, which carried 0.34996 over the half.
+    struct Case { double in; double out; } cases[] = {
+        {0.34996, 0.3}, {0.34999999, 0.3}, {0.35, 0.4}, {0.45, 0.4}, {0.15, 0.2}, {0.05, 0.0},
+        {-0.34996, -0.3}, {-0.25, -0.2}, {2.96, 3.0}, {12345.65, 12345.6}, {1e-7, 0.0}, {4.0, 4.0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundToOneDecimal(c.in), c.out) << c.in;
+    setDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(FormatOneDecimal(0.34996), "0.3");
+    setDecimalSeparator(QChar());
+}
+
+TEST(Money, TheDecimalSeparatorIsTheWorkstationLocales) {
+    const QLocale before;
+    EXPECT_EQ(localeDecimalSeparator(QLocale(QLocale::Dutch, QLocale::Netherlands)), QLatin1Char(','));
+    EXPECT_EQ(localeDecimalSeparator(QLocale(QLocale::English, QLocale::UnitedKingdom)), QLatin1Char('.'));
+    // Nothing set: the formatting follows the workstation's locale.
+    setDecimalSeparator(QChar());
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    EXPECT_EQ(decimalSeparator(), QLatin1Char(','));
+    EXPECT_EQ(FormatMoney(12.5), "12,50");
+    EXPECT_EQ(FormatOneDecimal(2.5), "2,5");
+    EXPECT_EQ(formatDecimalNumber(6.5), "6,5");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(FormatMoney(12.5), "12.50");
+    QLocale::setDefault(before);
+}
+
+TEST(Money, NumbersReadWithEitherSeparator) {
+    struct Case { const char* text; std::optional<double> value; } cases[] = {
+        {"6,5", 6.5}, {"6.5", 6.5}, {" -0,25 ", -0.25}, {"12", 12.0}, {"", std::nullopt},
+        {"1.234,5", std::nullopt}, {"6,5%", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(parseDecimalNumber(c.text), c.value) << c.text;
+}
+
 namespace {
 QDateTime at(int sec) { return QDateTime(QDate(2025, 3, 10), QTime(10, 0)).addSecs(sec); }
 }  // namespace
+
+TEST(Dates, MinutesAreCountedOnTheCalendarAcrossDaylightSaving) {
+    const QTimeZone amsterdam("Europe/Amsterdam");
+    if (!amsterdam.isValid()) GTEST_SKIP() << "no time zone data";
+    // The clocks go forward at 02:00 on 30 March 2025 and back at 03:00 on 26 October 2025:
+    // one and three hours pass, two hours stand on the clock.
+    for (const QDate day : {QDate(2025, 3, 30), QDate(2025, 10, 26)}) {
+        const QDateTime from(day, QTime(1, 30), amsterdam);
+        const QDateTime to(day, QTime(3, 30), amsterdam);
+        EXPECT_EQ(MinutesBetween(to, from), 120) << day.toString().toStdString();
+        EXPECT_EQ(MinutesBetween(from, to), -120) << day.toString().toStdString();
+        EXPECT_EQ(AbsMinutesBetween(from, to), 120) << day.toString().toStdString();
+        EXPECT_EQ(MinutesBetweenRoundedUp(to, from), 120) << day.toString().toStdString();
+        EXPECT_DOUBLE_EQ(HoursBetween(to, from), 2.0) << day.toString().toStdString();
+    }
+    // Across midnight and days, as the calendar counts them.
+    const QDateTime evening(QDate(2025, 3, 29), QTime(23, 0), amsterdam);
+    EXPECT_EQ(MinutesBetween(QDateTime(QDate(2025, 3, 30), QTime(3, 0), amsterdam), evening), 240);
+}
 
 TEST(Dates, MinutesBetween) {
     const QDateTime base = at(0);

@@ -54,8 +54,8 @@ TEST_P(TextsTest, CaptionLookups) {
         {"English", true, 9999, "9999:"},            // a missing caption: the number and the colon
         {"English", false, 9999, ""},
         {"Portugal", false, 9452, "Vai"},            // "Portugal" is the column of the Portuguese texts
-        {"Greek", false, 9452, ""},                  // null in the language: empty, no English fallback
-        {"Dutch", false, 9453, ""},                  // an empty text stays empty
+        {"Greek", false, 9452, "Go"},                // null in the language: the English text
+        {"Dutch", false, 9453, "Only English"},      // an empty text: the English text
         {"German", false, 9454, "Nur Deutsch"},
         {"english", false, 9452, "Go"},              // the language name matches in any case
     };
@@ -69,7 +69,7 @@ TEST_P(TextsTest, CaptionLookups) {
 TEST_P(TextsTest, NativeCaptionFallsBackToTheWorkstationLanguage) {
     language("German");
     EXPECT_EQ(GetCaptionNative(9452, 2), "Ga");               // Dutch member
-    EXPECT_EQ(GetCaptionNative(9453, 2), "");                 // empty in Dutch, null in German
+    EXPECT_EQ(GetCaptionNative(9453, 2), "Only English");     // empty in Dutch, null in German: English
     EXPECT_EQ(GetCaptionNative(9452, 9), "Los");              // null in Greek: the German text
     EXPECT_EQ(GetCaptionNative(9452, 42), "Los");             // outside the list: the workstation's language
     setCurrentMemberLanguageSource([] { return 7; });
@@ -85,7 +85,7 @@ TEST_P(TextsTest, HelpTextsAndAddresses) {
     setShowCaptionNumbers(true);
     EXPECT_EQ(GetHelpUrl(9100), "9100:https://help.example/nl");
     language("French");
-    EXPECT_EQ(GetHelpUrl(9100), "9100:");
+    EXPECT_EQ(GetHelpUrl(9100), "9100:https://help.example/en");  // none in French: the English one
 }
 
 TEST_P(TextsTest, UnknownLanguageIsAConfigurationError) {

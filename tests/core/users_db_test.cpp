@@ -80,6 +80,13 @@ TEST_P(UsersTest, ANewUserGetsTheNextNumberAndAHashedPassword) {
     EXPECT_EQ(u.ManageItem.size(), 96);
 }
 
+TEST_P(UsersTest, TheNextNumberOfATableNamedByItsFile) {
+    execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name) VALUES (?, ?, ?)", {7, "late", "Late"});
+    for (const char* name : {"Users.adt", "USERS.ADT", "users.Adt", "Users"}) EXPECT_EQ(data_->GetNextTableNumber(name), 8) << name;
+    EXPECT_EQ(data_->GetNextTableNumber("Nothing.adt"), -1);
+    EXPECT_EQ(data_->GetNextTableNumber("Registration.adt"), -1);  // no Number column
+}
+
 TEST_P(UsersTest, Refusals) {
     struct Case { const char* what; int actorLevel; std::function<void(UserEdit&)> change; bool isNew; int message; UserField focus; };
     const Case cases[] = {

@@ -1,5 +1,7 @@
 // The workstation's settings: defaults, the reading rules, odd keys and writing back.
+#include "core/base/app_paths.h"
 #include "core/base/ini_file.h"
+#include "core/base/printer_names.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
 #include "tests/support/gtest_qt.h"
@@ -184,6 +186,83 @@ TEST_F(WorkstationSettingsTest, TheSupportCopyCarriesSecretsOnlyProtected) {
     const IniFile back = IniFile::fromText(copy);
     EXPECT_EQ(secrets.unprotectOrPlain(*back.value("Settings", "mailPassw")), "plain-old");
     EXPECT_EQ(secrets.unprotectOrPlain(*back.value("Database", "Password")), "pg-plain");
+}
+
+TEST_F(WorkstationSettingsTest, NumbersReadInEitherFormAndWrittenWithTheWorkstationsSeparator) {
+    const QString text = "[Settings]\nVAT=6,5\nPenaltyVAT=4.5\nPenalty1=3,25\nRPer1=1,2.3\n";
+    for (const QChar separator : {QLatin1Char('.'), QLatin1Char(',')}) {
+        setDecimalSeparator(separator);
+        IniFile ini = IniFile::fromText(text);
+        WorkstationSettings s;
+        s.readFrom(ini, secrets, dir.path(), {});
+        EXPECT_DOUBLE_EQ(s.VAT, 6.5) << separator.toLatin1();  // a comma workstation's file, not the default 12
+        EXPECT_DOUBLE_EQ(s.PenaltyVAT, 4.5) << separator.toLatin1();
+        EXPECT_EQ(s.Penalty1, Money::fromDouble(3.25)) << separator.toLatin1();
+        EXPECT_DOUBLE_EQ(s.RPer1, 0.0) << separator.toLatin1();  // not a number: the default
+        s.VAT = 7.5;
+        ASSERT_TRUE(s.writeSetting(ini, "VAT", secrets));
+        EXPECT_EQ(*ini.value("Settings", "VAT"), QString("7") + separator + "5");
+    }
+    setDecimalSeparator(QChar());
+}
+
+TEST_F(WorkstationSettingsTest, PrinterNamesAndTheTerminalServersIndexes) {
+    const QString text = "[Settings]\n"
+                         "CardPrinterStr=Card (from PC3) in session 7\nCardPrinter=5\n"
+                         "TicketPrinterStr=Bon   \nTicketPrinter=6\n"
+                         "DefaultPrinterStr=Receipt (Sessie 3)\nDefaultPrinter=7\n"
+                         "LabelsPrinterStr=Labels in session 2\nLabelsPrinter=8\n";
+    const QStringList printers = {"Receipt (Sessie 9)", "Bon", "Card (from PC3) in session 12", "Labels in session 4"};
+    int asked = 0;
+    auto systemPrinters = [&] {
+        ++asked;
+        return printers;
+    };
+    WorkstationSettings s;
+    s.readFrom(IniFile::fromText(text), secrets, dir.path(), {}, systemPrinters);
+    EXPECT_EQ(s.CardPrinterStr, "Card (from PC3)");
+    EXPECT_EQ(s.TicketPrinterStr, "Bon");
+    EXPECT_EQ(s.DefaultPrinterStr, "Receipt (");
+    EXPECT_EQ(s.LabelsPrinterStr, "Labels in session 2");  // kept as stored
+    EXPECT_EQ(s.CardPrinter, 5);                           // indexes as stored outside a terminal server
+    EXPECT_EQ(s.LabelsPrinter, 8);
+    EXPECT_EQ(asked, 0);
+
+    WorkstationSettings ts;
+    ts.readFrom(IniFile::fromText(text + "Terminalserver=1\n"), secrets, dir.path(), {}, systemPrinters);
+    EXPECT_EQ(ts.CardPrinter, 2);
+    EXPECT_EQ(ts.TicketPrinter, 1);
+    EXPECT_EQ(ts.DefaultPrinter, 0);
+    EXPECT_EQ(ts.LabelsPrinter, 3);
+    EXPECT_EQ(asked, 1);
+    WorkstationSettings none;
+    none.readFrom(IniFile::fromText(text + "Terminalserver=1\n"), secrets, dir.path(), {}, [] { return QStringList{"Other"}; });
+    EXPECT_EQ(none.TicketPrinter, -1);  // no printer of that name in this session
+
+    // At start the system's printers come from the source the forms install.
+    setProgramFolder(dir.path());
+    setIniFilePath(dir.path() + "/VLINI.INI");
+    IniFile file = IniFile::fromText(text + "Terminalserver=1\n");
+    ASSERT_TRUE(file.save(dir.path() + "/VLINI.INI"));
+    setSystemPrinterSource([] { return QStringList{"Bon in session 3"}; });
+    loadWorkstationSettings({});
+    EXPECT_EQ(ws().TicketPrinter, 0);
+    EXPECT_EQ(ws().CardPrinter, -1);
+    setSystemPrinterSource({});
+    ws() = WorkstationSettings();
+    setProgramFolder(QString());
+    setIniFilePath(QString());
+}
+
+TEST(PrinterNames, TheSessionPartIsDropped) {
+    struct Case { const char* name; const char* normalised; } cases[] = {
+        {"Kitchen", "Kitchen"}, {"Kitchen   ", "Kitchen"}, {"Receipt in session 12", "Receipt"},
+        {"Receipt (Sessie 3)", "Receipt ("}, {"Bon printer (from PC12) in session 7", "Bon printer (from PC12)"},
+        {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(NormalizePrinterName(c.name), c.normalised) << c.name;
+    EXPECT_EQ(IndexOfPrinterName("", {""}), -1);
+    EXPECT_EQ(IndexOfPrinterName("Receipt in session 1", {"Kitchen", "Receipt in session 4"}), 1);
+    EXPECT_EQ(IndexOfPrinterName("receipt", {"Receipt"}), -1);
 }
 
 TEST(WorkstationSettingKeys, EveryKeyOnceWithItsSection) {

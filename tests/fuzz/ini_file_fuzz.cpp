@@ -4,6 +4,7 @@
 // same keys and values again.
 #include "core/base/cp1252.h"
 #include "core/base/ini_file.h"
+#include "core/base/money.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace vd;
@@ -39,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::optional<QString> value = read.value(section, key);
             FUZZ_CHECK(value.has_value());
             parseIniInteger(*value);
+            // A number read in either form writes back as text that reads as the same number (to
+            // the fifteen digits written; the largest doubles round past the range and read as none).
+            if (const std::optional<double> number = parseDecimalNumber(*value)) {
+                const QString text = formatDecimalNumber(*number);
+                if (const std::optional<double> again = parseDecimalNumber(text))
+                    FUZZ_CHECK_EQ(formatDecimalNumber(*again), text);
+            }
             fresh.setValue(section, key, *value);
         }
         if (!keys.isEmpty()) sections << section;

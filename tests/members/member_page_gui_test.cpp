@@ -362,3 +362,46 @@ TEST_F(MemberPageTest, InTheMainWindow) {
     EXPECT_FALSE(page->editing());
     EXPECT_FALSE(frm.editing());
 }
+
+TEST_F(MemberPageTest, ALanguageSwitchRefillsTheListsAndTheLabelsFollowTheTranslation) {
+    execSql(d(), "UPDATE MembStatus SET German = 'Mitglied' WHERE ID = 1");
+    execSql(d(), "UPDATE MembStatus SET German = 'Personal' WHERE ID = 2");
+    execSql(d(), "INSERT INTO Professions (ID, English, German) VALUES (5, 'Baker', 'Konditor'), (6, 'Cook', 'Koch')");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, Status, Profession) VALUES (4, 'Bob', 'Smith', 0, 1004, 2, 5)");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, Status) VALUES (6, 'Eve', 'Jones', 1, 1006, 1)");
+    execSql(d(), "UPDATE Captions SET German = ? WHERE ID = ?", {"Mitgliedsstatus", 2400});
+    // A Norwegian club writing the Swiss LSV+ file: the reference label is the format's.
+    execSql(d(), "UPDATE Registration SET CountryCode = 14 WHERE ID = 1");
+    ws().BankFile = 4;
+    invalidateTexts();
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    frm.TranslateMainForm();
+    EXPECT_EQ(page->lblDomIncasso->text(), GetCaption(1608));
+    for (int member : {4, 6, 4}) {
+        frm.ShowMember(member);
+        EXPECT_EQ(page->lblDomIncasso->text(), GetCaption(1608)) << member;  // not "KID" again
+    }
+    EXPECT_EQ(page->dblcbStatus->currentText(), "Staff");
+    EXPECT_EQ(page->dblcProfession->currentText(), "Baker");
+
+    data_->UILanguage = "German";
+    frm.TranslateMainForm();
+    EXPECT_EQ(page->dblcbStatus->currentText(), "Personal");
+    EXPECT_EQ(page->dblcProfession->currentText(), "Konditor");
+    EXPECT_EQ(page->findChild<QLabel*>("lbStatus")->text(), "Mitgliedsstatus");
+    EXPECT_EQ(page->findChild<QLabel*>("lbCoach")->text(), GetCaption(2202));  // none in German: English
+    EXPECT_FALSE(page->findChild<QLabel*>("lbCoach")->text().isEmpty());
+    EXPECT_EQ(page->lblDomIncasso->text(), GetCaption(1608));
+
+    // An edit in progress keeps what was chosen while the lists change language.
+    page->sbEditClick();
+    ASSERT_TRUE(page->editing());
+    page->dblcProfession->setCurrentIndex(page->dblcProfession->findData(6));
+    data_->UILanguage = "English";
+    frm.TranslateMainForm();
+    EXPECT_TRUE(page->editing());
+    EXPECT_EQ(page->dblcProfession->currentText(), "Cook");
+    EXPECT_EQ(page->dblcbStatus->currentText(), "Staff");
+    page->sbCancelClick();
+}
