@@ -7,10 +7,13 @@ namespace vd {
 
 class TData;
 
-// Stores the member's row as edited: inserted when `stored` is null, else updated when it differs
-// from the stored row. The row is keyed to the member.
+// Stores the member's row as edited: inserted when `stored` is null, else the stored row (and only
+// that one of his rows) takes the edited values when they differ. The row is keyed to the member.
 void SaveMemberBlockMessage(const TData& data, int memberNumber, QVariantMap& row, const QVariantMap* stored);
-// Removes the member's block message (his block flag changed, or he is deleted).
+// Removes every block message of the member (he is deleted).
 void DeleteMemberBlockMessage(const TData& data, int memberNumber);
+// Removes the one block message `current` of the member (his block flag changed) and leaves his
+// others alone.
+void DeleteCurrentBlockMessage(const TData& data, int memberNumber, const QVariantMap& current);
 
 }  // namespace vd

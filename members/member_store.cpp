@@ -137,8 +137,13 @@ QString MemberStore::readPassword(const QString& stored) const { return secrets_
 
 QStringList MemberStore::memberDetailComponents() const {
     QStringList out;
-    for (const TableHandle& h : tableHandles())
-        if (isMemberDetail(h, false) && !walkKey(data_, h).isEmpty()) out << h.component;
+    for (const TableHandle& h : tableHandles()) {
+        if (!isMemberDetail(h, false) || walkKey(data_, h).isEmpty()) continue;
+        // The import table takes part only where the club uses it: a row made here would switch
+        // the import page on for everybody.
+        if (h.component == QLatin1String("tImport") && !data_.ImportTablePresent) continue;
+        out << h.component;
+    }
     return out;
 }
 
@@ -526,8 +531,9 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             else insertRow(data_, QStringLiteral("KNVB"), k);
         }
 
-        // A changed block flag removes the member's block message.
-        if (d.value(QStringLiteral("BlockMess")).toBool() != d.savedBlockMess) DeleteMemberBlockMessage(data_, number);
+        // A changed block flag removes the member's current block message, not his others.
+        if (d.value(QStringLiteral("BlockMess")).toBool() != d.savedBlockMess && d.hasDetail(QStringLiteral("tBlockMess")))
+            DeleteCurrentBlockMessage(data_, number, d.detail(QStringLiteral("tBlockMess")));
 
         if (data_.TSMultiClub && clubTs != d.savedClubTS && ws().UseMotherClubForInscr)
             MoveOpenInscriptionPayments(data_, number, clubTs, d.value(QStringLiteral("Province")));

@@ -63,6 +63,14 @@ QToolButton* toolButton(QWidget* parent, const QString& name, int caption) {
     return b;
 }
 
+// The gender the page shows for a stored value: as a number, 0 when empty or not a number,
+// modulo 2 (a negative value chooses nothing).
+int storedGenderIndex(const QVariant& sex) {
+    bool ok = false;
+    const int n = sex.toString().trimmed().toInt(&ok);
+    return (ok ? n : 0) % 2;
+}
+
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
 QString dateMask(QChar separator) { return QStringLiteral("90") + separator + QStringLiteral("90") + separator + QStringLiteral("0000"); }
@@ -361,10 +369,11 @@ void TMemberPage::fillProfessionList() {
 void TMemberPage::languageChanged() {
     const QVariant status = dblcbStatus->currentData();
     const QVariant profession = dblcProfession->currentData();
+    const bool professionChosen = dblcProfession->currentIndex() >= 0;
     fillStatusList();
     fillProfessionList();
     dblcbStatus->setCurrentIndex(status.isValid() ? dblcbStatus->findData(status) : -1);
-    dblcProfession->setCurrentIndex(profession.isValid() ? std::max(0, dblcProfession->findData(profession)) : 0);
+    dblcProfession->setCurrentIndex(profession.isValid() ? dblcProfession->findData(profession) : professionChosen ? 0 : -1);
     if (!editing_) ShowMember();
     else if (shown_) showValidity(shown_->value(QStringLiteral("Number")).toInt());
 }
@@ -414,17 +423,14 @@ void TMemberPage::showRow(const QVariantMap& row) {
         else
             e->setText(v.isNull() ? QString() : v.toString());
     }
-    // Gender: the stored value modulo 2, nothing for a new member.
-    const QVariant sex = row.value(QStringLiteral("Sex"));
-    rbMale->setAutoExclusive(false);
-    rbFemale->setAutoExclusive(false);
-    rbMale->setChecked(!sex.isNull() && sex.toInt() % 2 == 0);
-    rbFemale->setChecked(!sex.isNull() && sex.toInt() % 2 == 1);
-    rbMale->setAutoExclusive(true);
-    rbFemale->setAutoExclusive(true);
+    // Gender: the stored value as a number (0 when empty or not a number) modulo 2, so that a
+    // member stored without one shows male and passes the gender check of his next save.
+    setGender(storedGenderIndex(row.value(QStringLiteral("Sex"))));
+    // A status or profession that the list does not hold shows nothing chosen, and the save
+    // keeps it unless the user chooses another.
     dblcbStatus->setCurrentIndex(dblcbStatus->findData(row.value(QStringLiteral("Status")).toInt()));
     const QVariant profession = row.value(QStringLiteral("Profession"));
-    dblcProfession->setCurrentIndex(profession.isNull() ? 0 : std::max(0, dblcProfession->findData(profession.toInt())));
+    dblcProfession->setCurrentIndex(profession.isNull() ? 0 : dblcProfession->findData(profession.toInt()));
     cbZip->setCurrentIndex(-1);
     cbZip->setEditText(row.value(QStringLiteral("ZipCode")).toString());
     cbCity->setCurrentIndex(-1);
@@ -445,16 +451,25 @@ void TMemberPage::showRow(const QVariantMap& row) {
     lblDomIncasso->setText(directDebitReferenceLabel(TranslationInputs{registrationCountry(), ws().BankFile}));
 }
 
+void TMemberPage::setGender(int index) {
+    rbMale->setAutoExclusive(false);
+    rbFemale->setAutoExclusive(false);
+    rbMale->setChecked(index == 0);
+    rbFemale->setChecked(index == 1);
+    rbMale->setAutoExclusive(true);
+    rbFemale->setAutoExclusive(true);
+}
+
+void TMemberPage::hideCardButtons() {
+    for (QToolButton* b : {sbCdDelete, sbCdCreate, sbLink, sbUnLink, sbLink1, sbUnLink1, SBFingers, sbReFinger, sbDelfinger})
+        b->hide();
+}
+
 void TMemberPage::clearPage() {
     shown_.reset();
     for (const Binding& b : bindings_)
         if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->clear();
-    rbMale->setAutoExclusive(false);
-    rbFemale->setAutoExclusive(false);
-    rbMale->setChecked(false);
-    rbFemale->setChecked(false);
-    rbMale->setAutoExclusive(true);
-    rbFemale->setAutoExclusive(true);
+    setGender(-1);
     dblcbStatus->setCurrentIndex(-1);
     dblcProfession->setCurrentIndex(0);
     cbZip->setEditText(QString());
@@ -470,8 +485,8 @@ void TMemberPage::clearPage() {
     timerBlink->stop();
     for (QComboBox* box : cbAF) box->setCurrentIndex(0);
     cbSkinType->setCurrentIndex(-1);
-    for (QToolButton* b : {sbCdDelete, sbCdCreate, sbLink, sbUnLink, sbLink1, sbUnLink1, SBFingers, sbReFinger, sbDelfinger, bbBlock})
-        b->hide();
+    hideCardButtons();
+    bbBlock->hide();
 }
 
 int TMemberPage::registrationCountry() const { return ClubCountryCode(data_); }
@@ -603,6 +618,15 @@ void TMemberPage::draftToControls() {
     ShowMemberAddFields();
 }
 
+QLineEdit* TMemberPage::impossibleDateEdit() const {
+    for (QLineEdit* e : {DBEdBirth, dbeCreaDate}) {
+        const QString text = e->text();
+        const bool typed = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        if (typed && !QDate::fromString(text, dateFormat(data_.DateSeparator)).isValid()) return e;
+    }
+    return nullptr;
+}
+
 void TMemberPage::controlsToDraft() {
     MemberDraft& d = *draft_;
     for (const Binding& b : bindings_) {
@@ -624,9 +648,14 @@ void TMemberPage::controlsToDraft() {
         else if (d.hasDetail(b.component)) d.detail(b.component).insert(b.column, v);
     }
     d.set(QStringLiteral("Sex"), rbMale->isChecked() ? QVariant(0) : rbFemale->isChecked() ? QVariant(1) : QVariant());
-    d.set(QStringLiteral("Status"), dblcbStatus->currentData());
-    d.statusText = dblcbStatus->currentText();
-    d.set(QStringLiteral("Profession"), dblcProfession->currentData());
+    // A look-up box with nothing chosen shows a value its list does not hold: that value stays.
+    if (dblcbStatus->currentIndex() >= 0) {
+        d.set(QStringLiteral("Status"), dblcbStatus->currentData());
+        d.statusText = dblcbStatus->currentText();
+    } else {
+        d.statusText = d.text(QStringLiteral("Status"));
+    }
+    if (dblcProfession->currentIndex() >= 0) d.set(QStringLiteral("Profession"), dblcProfession->currentData());
     d.set(QStringLiteral("ZipCode"), cbZip->currentText());
     d.set(QStringLiteral("City"), cbCity->currentText());
     d.set(QStringLiteral("BlockMess"), DBCBBlock->isChecked());
@@ -655,6 +684,9 @@ void TMemberPage::sbNewClick() {
     edDue->clear();
     fcImPhoto->hide();
     bbBlock->hide();
+    // The card buttons belong to a stored member; the new one has none yet.
+    hideCardButtons();
+    setGender(-1);
     cbZip->setEditText(QString());
     cbCity->setEditText(QString());
     setEditing(true);
@@ -759,10 +791,17 @@ void TMemberPage::showRefusal(const MemberSaveResult& r) {
 
 bool TMemberPage::sbSaveClick() {
     if (!editing_ || !draft_) return false;
+    // A date that does not exist (31-02-1990) is refused rather than saved as no date.
+    if (QLineEdit* e = impossibleDateEdit()) {
+        e->setFocus();
+        ShowErrorMessage(kMsgImpossibleDate);
+        return false;
+    }
     controlsToDraft();
     MemberEditOptions options;
     options.fromMainWindow = window()->isActiveWindow();
-    options.tanningTabVisible = tsTanning->isVisibleTo(PageControl2);
+    // The tanning minutes are checked whenever the club shows the tab, whichever tab is open.
+    options.tanningTabVisible = PageControl2->isTabVisible(PageControl2->indexOf(tsTanning));
     MemberSaveResult r;
     // A failed save (the connection to the server lost, say) leaves the page in its edit state
     // with everything typed, so that the user can save again.
@@ -809,6 +848,7 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     bool deleted = false;
     if (!guarded([&] { deleted = store_.deleteMember(number); }, kMsgSaveFailed, lcMembers()) || !deleted) return;
+    edNumQsearch->clear();  // the deleted member's number finds nobody any more
     emit memberDeleted(number);
     std::optional<int> next = memberNavigationTarget(data_, number, RecordMove::Next);
     if (!next) next = memberNavigationTarget(data_, number, RecordMove::Prior);

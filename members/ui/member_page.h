@@ -28,6 +28,9 @@ namespace vd {
 class MemberContext;
 class TData;
 
+// A typed date that does not exist.
+constexpr int kMsgImpossibleDate = 560;
+
 class TMemberPage : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +82,10 @@ private:
     void controlsToDraft();
     void showRow(const QVariantMap& row);
     void clearPage();
+    void setGender(int index);  // -1: nothing chosen
+    void hideCardButtons();
+    // The birth or creation date edit that holds a typed date that does not exist.
+    QLineEdit* impossibleDateEdit() const;
     void showRefusal(const MemberSaveResult& r);
     QString shownValue(const MemberFieldConflict& conflict) const;
     void focusField(MemberField field, int index);

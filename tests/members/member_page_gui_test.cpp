@@ -405,3 +405,138 @@ TEST_F(MemberPageTest, ALanguageSwitchRefillsTheListsAndTheLabelsFollowTheTransl
     EXPECT_EQ(page->dblcbStatus->currentText(), "Staff");
     page->sbCancelClick();
 }
+
+// What the page cannot show is kept by its save: a status or profession that the look-up lists
+// do not hold (a fresh club has no status list at all), and a gender stored empty, which shows
+// as male (the stored value modulo 2) instead of failing the next save.
+TEST_F(MemberPageTest, TheSaveKeepsTheValuesThePageCannotShow) {
+    execSql(d(), "DELETE FROM MembStatus");
+    MemberContext context;
+    {
+        TMemberPage fresh(*data_, context);
+        fresh.show();
+        fresh.sbNew->click();
+        type(fresh.DBEdName, "Ann");
+        type(fresh.DBName, "Peeters");
+        fresh.rbFemale->click();
+        type(fresh.DBEdNum, "1234");
+        ASSERT_TRUE(fresh.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number);
+        EXPECT_EQ(scalar(d(), "SELECT Status FROM Members WHERE Number = ?", {context.current()}).toInt(), 1);
+    }
+
+    execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (1, 'Member')");
+    execSql(d(), "INSERT INTO Professions (ID, English) VALUES (5, 'Baker')");
+    TMemberPage page(*data_, context);
+    page.show();
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, Status, Profession) VALUES (8, 'Bob', 'Smith', NULL, 1008, 5, 9)");
+    context.setCurrent(8);
+    EXPECT_TRUE(page.rbMale->isChecked());
+    EXPECT_FALSE(page.rbFemale->isChecked());
+    page.sbEdit->click();
+    type(page.DBAdres, "Kerkstraat 1");
+    ASSERT_TRUE(page.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number);
+    QSqlQuery q = execSql(d(), "SELECT Status, Profession, Sex, Address FROM Members WHERE Number = 8");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+    EXPECT_EQ(q.value(1).toInt(), 9);
+    EXPECT_EQ(q.value(2).toInt(), 0);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("Kerkstraat 1"));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 8 AND Operation LIKE ?",
+                     {GetMessageText(218).arg("") + "%"}).toInt(), 0);  // the status did not change
+
+    // Choosing from the lists still changes them; the empty profession clears it.
+    page.sbEdit->click();
+    page.dblcbStatus->setCurrentIndex(page.dblcbStatus->findData(1));
+    page.dblcProfession->setCurrentIndex(0);
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM Members WHERE Number = 8").toInt(), 1);
+    EXPECT_TRUE(scalar(d(), "SELECT Profession FROM Members WHERE Number = 8").isNull());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 8 AND Operation = ?",
+                     {GetMessageText(218).arg("Member")}).toInt(), 1);
+}
+
+// A date that does not exist is refused with a message and the edit stays open; the tanning
+// minutes are checked from whichever tab the save is made.
+TEST_F(MemberPageTest, ImpossibleDatesAndTanningMinutesAreRefusedFromAnyTab) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, BirthDate, CreationDate) VALUES (4, 'Bob', 'Smith', 0, 1004, ?, ?)",
+            {QDate(1990, 4, 2), QDate(2020, 5, 6)});
+    MemberContext context;
+    context.setCurrent(4);
+    TMemberPage page(*data_, context);
+    page.show();
+    auto typeDate = [&](QLineEdit* e, const QString& digits) {
+        e->setFocus();
+        e->selectAll();
+        e->del();
+        e->home(false);
+        QTest::keyClicks(e, digits);
+    };
+    for (QLineEdit* e : {page.DBEdBirth, page.dbeCreaDate}) {
+        page.sbEdit->click();
+        ASSERT_TRUE(page.editing());
+        typeDate(e, "31021990");
+        boxes_.clear();
+        EXPECT_FALSE(page.sbSaveClick()) << e->objectName().toStdString();
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].number, kMsgImpossibleDate);
+        EXPECT_TRUE(page.editing());
+        page.sbCancelClick();
+    }
+    EXPECT_EQ(scalar(d(), "SELECT BirthDate FROM Members WHERE Number = 4").toDate(), QDate(1990, 4, 2));
+    EXPECT_EQ(scalar(d(), "SELECT CreationDate FROM Members WHERE Number = 4").toDate(), QDate(2020, 5, 6));
+
+    // A cleared date is no date, not an impossible one.
+    page.sbEdit->click();
+    typeDate(page.DBEdBirth, "");
+    boxes_.clear();
+    ASSERT_TRUE(page.sbSaveClick()) << (boxes_.empty() ? 0 : boxes_.back().number);
+    EXPECT_TRUE(scalar(d(), "SELECT BirthDate FROM Members WHERE Number = 4").isNull());
+
+    page.sbEdit->click();
+    page.PageControl2->setCurrentWidget(page.tsPersInfo);
+    type(page.dbeTan[0], "25");
+    EXPECT_FALSE(page.sbSaveClick());
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, 136);
+    EXPECT_EQ(page.PageControl2->currentWidget(), page.tsTanning);
+    page.PageControl2->setCurrentWidget(page.tsPersInfo);
+    type(page.dbeTan[0], "15");
+    EXPECT_FALSE(page.sbSaveClick());
+    EXPECT_EQ(boxes_.back().number, 14);  // minutes without sessions per week
+    EXPECT_EQ(page.PageControl2->currentWidget(), page.tsTanning);
+    type(page.DBEdTanWeek, "2");
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT Min1 FROM Tanning WHERE PersNo = 4").toInt(), 15);
+
+    // Where the club does not show the tab, the minutes are not checked.
+    page.PageControl2->setTabVisible(page.PageControl2->indexOf(page.tsTanning), false);
+    page.sbEdit->click();
+    type(page.dbeTan[0], "25");
+    EXPECT_TRUE(page.sbSaveClick());
+}
+
+// After New no card button of the member shown before stays; after a delete the quick search
+// no longer holds the deleted member's number.
+TEST_F(MemberPageTest, NewAndDeleteLeaveNothingOfTheMemberBefore) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, FSNo, HasCard) VALUES (4, 'Bob', 'Smith', 0, 4444, 77, true), (6, 'Eve', 'Jones', 1, 1006, NULL, false)");
+    MemberContext context;
+    TMemberPage page(*data_, context);
+    page.show();
+    page.edNumQsearch->setText("4444");
+    page.btGo->click();
+    ASSERT_EQ(context.current(), 4);
+    EXPECT_TRUE(page.sbCdDelete->isVisibleTo(&page));
+    EXPECT_TRUE(page.sbUnLink->isVisibleTo(&page));
+    page.sbNew->click();
+    for (QToolButton* b : {page.sbCdDelete, page.sbCdCreate, page.sbLink, page.sbUnLink})
+        EXPECT_FALSE(b->isVisibleTo(&page)) << b->objectName().toStdString();
+    EXPECT_FALSE(page.rbMale->isChecked());
+    EXPECT_FALSE(page.rbFemale->isChecked());
+    page.sbCancelClick();
+    EXPECT_TRUE(page.sbCdDelete->isVisibleTo(&page));
+
+    answer_ = mrYes;
+    page.sbDelete->click();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 0);
+    EXPECT_EQ(page.edNumQsearch->text(), QString());
+}

@@ -56,6 +56,7 @@ protected:
 }  // namespace
 
 TEST_P(MemberStoreTest, NewMemberDrawsItsNumbersAndTakesTheDefaults) {
+    data_->ImportTablePresent = true;  // a club that uses the import table: it takes part as well
     MemberStore store(*data_);
     MemberDraft m = store.newMember();
     EXPECT_TRUE(m.isNew);
@@ -278,6 +279,63 @@ TEST_P(MemberStoreTest, PhonesAndBlockMessage) {
     e->set("BlockMess", true);
     ASSERT_TRUE(store.save(*e).saved);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BlockMess WHERE PersNo = ?", {m.number()}), 0);
+}
+
+// A member may have several block messages: his edit and a change of his block flag touch the
+// current one only, and nobody else's.
+TEST_P(MemberStoreTest, TheBlockMessageOfTheEditIsTheOnlyOneItTouches) {
+    MemberStore store(*data_);
+    const int n = storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222);
+    execSql(d(), "UPDATE Members SET Sex = 0 WHERE Number = 1");
+    storeMember(2, "Eve", "Jones", QDate(1981, 1, 1), 2223);
+    execSql(d(), "INSERT INTO BlockMess (PersNo, List) VALUES (1, '1'), (1, '2'), (1, '2'), (2, '1')");
+    auto lists = [&](int member) {
+        QStringList out;
+        QSqlQuery q = execSql(d(), "SELECT List FROM BlockMess WHERE PersNo = ? ORDER BY List", {member});
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+
+    auto e = store.editMember(n);
+    ASSERT_TRUE(e);
+    const QString current = e->detail("tBlockMess").value("List").toString();
+    QStringList expected = lists(n);
+    expected.removeOne(current);
+    e->detail("tBlockMess").insert("List", "7");
+    ASSERT_TRUE(store.save(*e).saved);
+    EXPECT_EQ(lists(n), QStringList(expected) << "7");
+
+    auto f = store.editMember(n);
+    ASSERT_TRUE(f);
+    const QString nowCurrent = f->detail("tBlockMess").value("List").toString();
+    QStringList left = lists(n);
+    left.removeOne(nowCurrent);
+    f->set("BlockMess", true);
+    ASSERT_TRUE(store.save(*f).saved);
+    EXPECT_EQ(lists(n), left);
+    EXPECT_EQ(lists(n).size(), 2);
+    EXPECT_EQ(lists(2), QStringList{"1"});
+}
+
+// The import table takes part in a save only where the club uses it, so that one save does not
+// switch the import page on for every user.
+TEST_P(MemberStoreTest, TheImportTableTakesPartOnlyWhereTheClubUsesIt) {
+    MemberStore store(*data_);
+    MemberDraft m = validDraft(store);
+    EXPECT_FALSE(m.hasDetail("tImport"));
+    ASSERT_TRUE(store.save(m).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Import"), 0);
+    auto e = store.editMember(m.number());
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(store.save(*e).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Import"), 0);
+
+    data_->ImportTablePresent = true;
+    auto f = store.editMember(m.number());
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->hasDetail("tImport"));
+    ASSERT_TRUE(store.save(*f).saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Import WHERE Number = ?", {m.number()}), 1);
 }
 
 TEST_P(MemberStoreTest, AMemberMovedToAnotherClubTakesHisOpenInscriptionPayments) {
