@@ -60,6 +60,14 @@ std::vector<CodedName> ProfessionList(const TData& data, int languageIndex) {
     return codedNames(data, QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1").arg(languageColumn(data, languageIndex)));
 }
 
+std::vector<CodedName> CoachList(const TData& data) {
+    return codedNames(data, QStringLiteral("SELECT Number, Name FROM Users ORDER BY Name, Number"));
+}
+
+std::vector<CodedName> ClubList(const TData& data) {
+    return codedNames(data, QStringLiteral("SELECT Number, Name FROM Companies ORDER BY Name, Number"));
+}
+
 bool CountMultiClubInit() {
     const QString section = QStringLiteral("Settings");
     const int count = IniReadInteger(section, QStringLiteral("cntMultiInit"), 0);

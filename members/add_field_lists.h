@@ -38,6 +38,10 @@ struct CodedName {
 // index (the tables hold a name column per language).
 std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex);
 std::vector<CodedName> ProfessionList(const TData& data, int languageIndex);
+// The coach box: the users by name (user number and name).
+std::vector<CodedName> CoachList(const TData& data);
+// The club box: the companies by name (company number and name).
+std::vector<CodedName> ClubList(const TData& data);
 
 // Counts the starts of the multi-club synchronisation in the ini key cntMultiInit: true for the
 // first six calls.

@@ -19,10 +19,16 @@
 #include "members/member_lookups.h"
 #include "members/members_log.h"
 #include "memberships/inscription_validity.h"
+#include "memberships/stop_periods.h"
+#include "core/users/current_user.h"
+#include "core/users/rights.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -90,6 +96,7 @@ TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
     LoadMemberAddFieldLists();
     fillStatusList();
     fillProfessionList();
+    fillCoachAndClubLists();
     FillZipList();
     FillCityList();
     // The captions in the member's own language follow the member shown here.
@@ -171,6 +178,16 @@ void TMemberPage::buildUi() {
     addRow(captionLabel(this, QStringLiteral("lbBirthday"), 119), DBEdBirth);
     DBAdres = addEdit(this, QStringLiteral("DBAdres"), QStringLiteral("Address"));
     addRow(captionLabel(this, QStringLiteral("lblAdres"), 48), DBAdres);
+    // The house number and the address from the post-code tables, where the club has them.
+    lbNr = captionLabel(this, QStringLiteral("lbNr"), 2421);
+    edNr = new QLineEdit(this);
+    edNr->setObjectName(QStringLiteral("edNr"));
+    bbAuto = toolButton(this, QStringLiteral("bbAuto"), 2422);
+    auto* nr = new QHBoxLayout;
+    nr->addWidget(edNr, 1);
+    nr->addWidget(bbAuto);
+    person->addWidget(lbNr, row, 0);
+    person->addLayout(nr, row++, 1);
     cbZip = new QComboBox(this);
     cbZip->setObjectName(QStringLiteral("cbZip"));
     cbZip->setEditable(true);
@@ -192,6 +209,7 @@ void TMemberPage::buildUi() {
     row = 0;
     lbValid = new QLabel(this);
     lbValid->setObjectName(QStringLiteral("lbValid"));
+    lbValid->installEventFilter(this);
     state->addWidget(lbValid, row++, 0, 1, 2);
     edDue = new QLineEdit(this);
     edDue->setObjectName(QStringLiteral("edDue"));
@@ -206,13 +224,29 @@ void TMemberPage::buildUi() {
     dblcbStatus->setObjectName(QStringLiteral("dblcbStatus"));
     markData(dblcbStatus, QStringLiteral("Status"));
     dblcbStatus->setProperty("LookupField", QStringLiteral("Status"));
+    sbEdStatus = toolButton(this, QStringLiteral("sbEdStatus"), 26);
+    sbEdStatus->setEnabled(false);
+    connect(sbEdStatus, &QToolButton::clicked, this, [this]() { editLookupList(QStringLiteral("sbEdStatus")); });
+    auto* status = new QHBoxLayout;
+    status->addWidget(dblcbStatus, 1);
+    status->addWidget(sbEdStatus);
     state->addWidget(captionLabel(this, QStringLiteral("lbStatus"), 2400), row, 0);
-    state->addWidget(dblcbStatus, row++, 1);
-    edClub = new QLineEdit(this);
-    edClub->setObjectName(QStringLiteral("edClub"));
-    edClub->setReadOnly(true);
+    state->addLayout(status, row++, 1);
+    // The club: chosen only in the multi-club mode by a manager with right 54, else shown.
+    DBCBClubs = new QComboBox(this);
+    DBCBClubs->setObjectName(QStringLiteral("DBCBClubs"));
+    markData(DBCBClubs, QStringLiteral("ClubID"));
+    DBCBClubs->setProperty("LookupField", QStringLiteral("ClubID"));
+    markTag(DBCBClubs, 10);
+    bbProvClear = toolButton(this, QStringLiteral("bbProvClear"), 2420);
+    connect(bbProvClear, &QToolButton::clicked, this, [this]() {
+        if (editing_) DBCBClubs->setCurrentIndex(0);
+    });
+    auto* club = new QHBoxLayout;
+    club->addWidget(DBCBClubs, 1);
+    club->addWidget(bbProvClear);
     state->addWidget(captionLabel(this, QStringLiteral("lbClub"), 2206), row, 0);
-    state->addWidget(edClub, row++, 1);
+    state->addLayout(club, row++, 1);
     edAquired = new QLineEdit(this);
     edAquired->setObjectName(QStringLiteral("edAquired"));
     edAquired->setReadOnly(true);
@@ -222,8 +256,23 @@ void TMemberPage::buildUi() {
     edCoach = new QLineEdit(this);
     edCoach->setObjectName(QStringLiteral("edCoach"));
     edCoach->setReadOnly(true);
+    // While editing the coach is chosen from the users; the name edit shows him otherwise.
+    dbCbCoach = new QComboBox(this);
+    dbCbCoach->setObjectName(QStringLiteral("dbCbCoach"));
+    markData(dbCbCoach, QStringLiteral("Coach"));
+    dbCbCoach->setProperty("LookupField", QStringLiteral("Coach"));
+    dbCbCoach->hide();
+    bfdelcoach = toolButton(this, QStringLiteral("bfdelcoach"), 2420);
+    bfdelcoach->hide();
+    connect(bfdelcoach, &QToolButton::clicked, this, [this]() {
+        if (editing_) dbCbCoach->setCurrentIndex(0);
+    });
+    auto* coach = new QHBoxLayout;
+    coach->addWidget(edCoach, 1);
+    coach->addWidget(dbCbCoach, 1);
+    coach->addWidget(bfdelcoach);
     state->addWidget(captionLabel(this, QStringLiteral("lbCoach"), 2202), row, 0);
-    state->addWidget(edCoach, row++, 1);
+    state->addLayout(coach, row++, 1);
     dbeCreaDate = addEdit(this, QStringLiteral("dbeCreaDate"), QStringLiteral("CreationDate"));
     dbeCreaDate->setInputMask(dateMask(data_.DateSeparator));
     state->addWidget(captionLabel(this, QStringLiteral("lbCreationDate"), 20), row, 0);
@@ -271,7 +320,10 @@ void TMemberPage::buildUi() {
     tsPersInfo->setObjectName(QStringLiteral("tsPersInfo"));
     auto* pers = new QFormLayout(tsPersInfo);
     DBMail = addEdit(tsPersInfo, QStringLiteral("DBMail"), QStringLiteral("EMail"));
-    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblMail"), 2207), DBMail);
+    lblMail = captionLabel(tsPersInfo, QStringLiteral("lblMail"), 2207);
+    lblMail->setCursor(Qt::PointingHandCursor);
+    lblMail->installEventFilter(this);
+    pers->addRow(lblMail, DBMail);
     DBPhone = addEdit(tsPersInfo, QStringLiteral("DBPhone"), QStringLiteral("Phone"));
     pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblTelefoon"), 51), DBPhone);
     DBPhone1 = addEdit(tsPersInfo, QStringLiteral("DBPhone1"), QStringLiteral("Phone1"));
@@ -283,8 +335,12 @@ void TMemberPage::buildUi() {
     markData(dblcProfession, QStringLiteral("Profession"));
     dblcProfession->setProperty("LookupField", QStringLiteral("Profession"));
     dbEdProf = addEdit(tsPersInfo, QStringLiteral("dbEdProf"), QStringLiteral("prof"));
+    sbEdProf = toolButton(tsPersInfo, QStringLiteral("sbEdProf"), 26);
+    sbEdProf->setEnabled(false);
+    connect(sbEdProf, &QToolButton::clicked, this, [this]() { editLookupList(QStringLiteral("sbEdProf")); });
     auto* prof = new QHBoxLayout;
     prof->addWidget(dblcProfession);
+    prof->addWidget(sbEdProf);
     prof->addWidget(dbEdProf);
     pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lbProfession"), 2404), prof);
     DBMemo3 = new QPlainTextEdit(tsPersInfo);
@@ -335,6 +391,9 @@ void TMemberPage::buildUi() {
                             QStringLiteral("Min%1").arg(k + 1), QStringLiteral("tTanning"));
         tan->addWidget(new QLabel(QStringLiteral("%1").arg(k + 1), tsTanning), k + 1, 0);
         tan->addWidget(dbeTan[k], k + 1, 1);
+        tanClear[k] = toolButton(tsTanning, k == 0 ? QStringLiteral("bbTan") : QStringLiteral("BitBtn%1").arg(k + 5), 2420);
+        connect(tanClear[k], &QToolButton::clicked, this, [this, k]() { tanningClearClick(k + 1); });
+        tan->addWidget(tanClear[k], k + 1, 2);
     }
     DBEdTanWeek = addEdit(tsTanning, QStringLiteral("DBEdTanWeek"), QStringLiteral("MaxVisits"), QStringLiteral("tTanning"));
     tan->addWidget(captionLabel(tsTanning, QStringLiteral("lbTanWeek"), 2407), 9, 0);
@@ -358,6 +417,22 @@ void TMemberPage::buildUi() {
 void TMemberPage::fillStatusList() {
     dblcbStatus->clear();
     for (const CodedName& s : MemberStatusList(data_, languageIndexOf(currentLanguage()))) dblcbStatus->addItem(s.name, s.id);
+}
+
+void TMemberPage::fillCoachAndClubLists() {
+    for (auto [box, items] : {std::pair{dbCbCoach, CoachList(data_)}, std::pair{DBCBClubs, ClubList(data_)}}) {
+        const QVariant chosen = box->currentData();
+        box->clear();
+        box->addItem(QString(), QVariant());
+        for (const CodedName& c : items) box->addItem(c.name, c.id);
+        selectCoded(box, chosen);
+    }
+}
+
+// A look-up box shows the item of a stored code: the empty first item for none, nothing chosen
+// for a code its list does not hold (the save keeps that code).
+void TMemberPage::selectCoded(QComboBox* box, const QVariant& code) {
+    box->setCurrentIndex(code.isNull() || code.toInt() == 0 ? 0 : box->findData(code.toInt()));
 }
 
 void TMemberPage::fillProfessionList() {
@@ -440,7 +515,8 @@ void TMemberPage::showRow(const QVariantMap& row) {
     // The last line of the comments in view, the caret after it.
     DBMemo3->moveCursor(QTextCursor::End);
     DBMemo3->verticalScrollBar()->setValue(DBMemo3->verticalScrollBar()->maximum());
-    edClub->setText(MemberClubName(data_, row.value(QStringLiteral("ClubID")).toInt()));
+    selectCoded(DBCBClubs, row.value(QStringLiteral("ClubID")));
+    selectCoded(dbCbCoach, row.value(QStringLiteral("Coach")));
     const int acquirer = row.value(QStringLiteral("AcquiredBy")).toInt();
     edAquired->setText(acquirer > 0 ? MemberFullNameOf(data_, acquirer) : QString());
     edCoach->setText(GetUserNameByNumber(data_, row.value(QStringLiteral("Coach")).toInt()));
@@ -465,6 +541,15 @@ void TMemberPage::hideCardButtons() {
         b->hide();
 }
 
+// The house number and the automatic address follow the post-code tables in use.
+void TMemberPage::showAddressLookup() {
+    const int postCodes = ws().PostCodes;
+    edNr->clear();
+    edNr->setVisible(postCodes == 1 || postCodes == 4);
+    lbNr->setVisible(postCodes == 1 || postCodes == 4);
+    bbAuto->setVisible(postCodes > 0);
+}
+
 void TMemberPage::clearPage() {
     shown_.reset();
     for (const Binding& b : bindings_)
@@ -476,7 +561,8 @@ void TMemberPage::clearPage() {
     cbCity->setEditText(QString());
     DBCBBlock->setChecked(false);
     DBMemo3->clear();
-    edClub->clear();
+    DBCBClubs->setCurrentIndex(0);
+    dbCbCoach->setCurrentIndex(0);
     edAquired->clear();
     edCoach->clear();
     edDue->clear();
@@ -502,6 +588,7 @@ void TMemberPage::ShowMember() {
     }
     shown_ = row;
     showRow(*row);
+    showAddressLookup();
     showPhoto(number);
     showValidity(number);
     ShowMemberDue();
@@ -604,6 +691,16 @@ void TMemberPage::setEditing(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{rgGender, dblcbStatus, dblcProfession, cbZip, cbCity, DBCBBlock, cbSkinType})
         w->setEnabled(on);
     for (QComboBox* box : cbAF) box->setEnabled(on);
+    // The coach is chosen from the users while editing; the club only in the multi-club mode by
+    // a manager with right 54.
+    edCoach->setVisible(!on);
+    dbCbCoach->setVisible(on);
+    dbCbCoach->setEnabled(on);
+    bfdelcoach->setVisible(on);
+    const bool clubChosen = on && data_.TSMultiClub && HasManagementRight(CurrentUser(), 54);
+    DBCBClubs->setEnabled(clubChosen);
+    bbProvClear->setVisible(clubChosen);
+    for (QToolButton* b : {sbEdStatus, sbEdProf}) b->setEnabled(on);
     sbNew->setEnabled(!on);
     sbEdit->setEnabled(!on && shown_.has_value());
     sbDelete->setEnabled(!on && shown_.has_value());
@@ -656,6 +753,8 @@ void TMemberPage::controlsToDraft() {
         d.statusText = d.text(QStringLiteral("Status"));
     }
     if (dblcProfession->currentIndex() >= 0) d.set(QStringLiteral("Profession"), dblcProfession->currentData());
+    if (dbCbCoach->currentIndex() >= 0) d.set(QStringLiteral("Coach"), dbCbCoach->currentData());
+    if (DBCBClubs->currentIndex() >= 0) d.set(QStringLiteral("ClubID"), DBCBClubs->currentData());
     d.set(QStringLiteral("ZipCode"), cbZip->currentText());
     d.set(QStringLiteral("City"), cbCity->currentText());
     d.set(QStringLiteral("BlockMess"), DBCBBlock->isChecked());
@@ -686,6 +785,7 @@ void TMemberPage::sbNewClick() {
     bbBlock->hide();
     // The card buttons belong to a stored member; the new one has none yet.
     hideCardButtons();
+    edNr->clear();
     setGender(-1);
     cbZip->setEditText(QString());
     cbCity->setEditText(QString());
@@ -854,6 +954,48 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
     if (!next) next = memberNavigationTarget(data_, number, RecordMove::Prior);
     if (next.value_or(0) != context_.current()) context_.setCurrent(next.value_or(0));
     else ShowMember();
+}
+
+bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == lblMail) lblMailClick();
+        else if (watched == lbValid) lbValidClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMemberPage::lblMailClick() {
+    const QString address = DBMail->text().trimmed();
+    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
+}
+
+void TMemberPage::lbValidClick() {
+    if (!shown_ || lbValid->text() != GetCaption(1177)) return;
+    if (ConfirmMessage(127) != mrYes) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    guarded([&] { EndStopPeriodAtCheckin(data_, number); }, kMsgSaveFailed, lcMembers());
+    showValidity(number);
+}
+
+void TMemberPage::tanningClearClick(int slot) {
+    if (!editing_ || slot < 1 || slot > 8) return;
+    dbeTan[slot - 1]->clear();
+}
+
+void TMemberPage::editLookupList(const QString& button) {
+    if (!editing_) return;
+    if (!lookupEditor_) {
+        ShowInfoMessage(501);  // the list editors are not part of this version
+        return;
+    }
+    lookupEditor_(button);
+    // The lists may hold other items now; what is chosen stays chosen.
+    const QVariant status = dblcbStatus->currentData();
+    const QVariant profession = dblcProfession->currentData();
+    fillStatusList();
+    fillProfessionList();
+    if (status.isValid()) dblcbStatus->setCurrentIndex(dblcbStatus->findData(status));
+    if (profession.isValid()) dblcProfession->setCurrentIndex(dblcProfession->findData(profession));
 }
 
 void TMemberPage::QuickSearchByIDMethod() {

@@ -59,6 +59,14 @@ public:
     void sbDeleteClick(bool askConfirmation = true);
     // The quick search of the identification-number box.
     void QuickSearchByIDMethod();
+    // The page's small commands: the e-mail link opens the mail program; a click on the state
+    // label of a stopped member offers to end his stop period (message 127); a tanning clear
+    // button empties its slot while editing; the edit buttons of the look-up lists open the
+    // list's editor (the handler below) and fill the lists again.
+    void lblMailClick();
+    void lbValidClick();
+    void tanningClearClick(int slot);  // 1..8
+    void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
 
     bool editing() const { return editing_; }
     bool newMemberPending() const { return draft_ && draft_->isNew; }
@@ -74,8 +82,15 @@ signals:
     void memberDeleted(int number);
     void editingChanged(bool editing);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildUi();
+    void editLookupList(const QString& button);
+    void fillCoachAndClubLists();
+    static void selectCoded(QComboBox* box, const QVariant& code);
+    void showAddressLookup();
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
     void setEditing(bool on);
     void draftToControls();
@@ -103,6 +118,7 @@ private:
     std::optional<QVariantMap> shown_;
     AddFieldNameList addFieldNames_;
     std::function<void(bool)> editStateHandler_;
+    std::function<void(const QString&)> lookupEditor_;
     bool editing_ = false;
     bool cancelBusy_ = false;
     bool dueBlinkOn_ = false;
@@ -153,7 +169,16 @@ public:
     QLineEdit* DBEdNum = nullptr;
     QLineEdit* DBEdbarcode = nullptr;
     QComboBox* dblcbStatus = nullptr;
-    QLineEdit* edClub = nullptr;
+    QComboBox* DBCBClubs = nullptr;
+    QToolButton* bbProvClear = nullptr;
+    QComboBox* dbCbCoach = nullptr;
+    QToolButton* bfdelcoach = nullptr;
+    QToolButton* sbEdStatus = nullptr;
+    QToolButton* sbEdProf = nullptr;
+    QLabel* lbNr = nullptr;
+    QLineEdit* edNr = nullptr;
+    QToolButton* bbAuto = nullptr;
+    QLabel* lblMail = nullptr;
     QLineEdit* edAquired = nullptr;
     QLineEdit* edCoach = nullptr;
     QLineEdit* dbeCreaDate = nullptr;
@@ -181,6 +206,7 @@ public:
     QLineEdit* DBAdd[10] = {};     // the values of the ten additional fields
     QComboBox* cbSkinType = nullptr;
     QLineEdit* dbeTan[8] = {};     // dbeTan1, dbetan2..dbetan8
+    QToolButton* tanClear[8] = {}; // bbTan, BitBtn6..BitBtn12
     QLineEdit* DBEdTanWeek = nullptr;
     QLineEdit* DBUserName = nullptr;
     QLineEdit* DBPassword = nullptr;

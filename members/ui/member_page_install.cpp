@@ -31,6 +31,8 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, page, [page](int) {
         if (!page->editing()) page->ShowMember();
     });
+    // The main window's tanning clear command empties the slot on the page.
+    QObject::connect(&frmMain, &TfrmMain::tanningCleared, page, &TMemberPage::tanningClearClick);
     // A language switch fills the page's language-dependent lists again.
     QObject::connect(&frmMain, &TfrmMain::translated, page, &TMemberPage::languageChanged);
     // Any change of page gives up an edit of the member in progress first.

@@ -14,6 +14,8 @@
 #include "tests/support/test_db.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,3 +542,118 @@ TEST_F(MemberPageTest, NewAndDeleteLeaveNothingOfTheMemberBefore) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 0);
     EXPECT_EQ(page.edNumQsearch->text(), QString());
 }
+
+// The coach and the club are chosen from their lists while editing (the coach box takes the
+// name edit's place), and their clear buttons empty them; a club the page may not change stays.
+TEST_F(MemberPageTest, TheCoachAndTheClubAreChosenFromTheirLists) {
+    execSql(d(), "INSERT INTO Users (Number, Name) VALUES (11, 'Kim'), (12, 'Jan')");
+    execSql(d(), "INSERT INTO Companies (Number, Name) VALUES (21, 'North'), (22, 'South')");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, Coach, ClubID) VALUES (4, 'Bob', 'Smith', 0, 1004, 11, 21)");
+    MemberContext context;
+    context.setCurrent(4);
+    TMemberPage page(*data_, context);
+    page.show();
+    EXPECT_EQ(page.edCoach->text(), QStringLiteral("Kim"));
+    EXPECT_TRUE(page.edCoach->isVisible());
+    EXPECT_FALSE(page.dbCbCoach->isVisible());
+    EXPECT_EQ(page.DBCBClubs->currentText(), QStringLiteral("North"));
+
+    page.sbEdit->click();
+    EXPECT_FALSE(page.edCoach->isVisible());
+    EXPECT_TRUE(page.dbCbCoach->isVisible());
+    EXPECT_TRUE(page.dbCbCoach->isEnabled());
+    EXPECT_EQ(page.dbCbCoach->currentText(), QStringLiteral("Kim"));
+    EXPECT_FALSE(page.DBCBClubs->isEnabled());  // not in the multi-club mode
+    page.dbCbCoach->setCurrentIndex(page.dbCbCoach->findData(12));
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT Coach FROM Members WHERE Number = 4").toInt(), 12);
+    EXPECT_EQ(scalar(d(), "SELECT ClubID FROM Members WHERE Number = 4").toInt(), 21);
+    EXPECT_EQ(page.edCoach->text(), QStringLiteral("Jan"));
+
+    page.sbEdit->click();
+    page.bfdelcoach->click();
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_TRUE(scalar(d(), "SELECT Coach FROM Members WHERE Number = 4").isNull());
+
+    data_->TSMultiClub = true;
+    CurrentUser().AccessLevel = 7;
+    page.sbEdit->click();
+    EXPECT_TRUE(page.DBCBClubs->isEnabled());
+    EXPECT_TRUE(page.bbProvClear->isVisible());
+    page.DBCBClubs->setCurrentIndex(page.DBCBClubs->findData(22));
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT ClubID FROM Members WHERE Number = 4").toInt(), 22);
+    EXPECT_FALSE(page.bbProvClear->isVisible());
+}
+
+// Takes the links that the desktop would hand to the mail program.
+class MailCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// The page's small commands: the e-mail link, the end of a stop period from the state label, the
+// tanning clear buttons (only while editing) and the address controls by the post-code tables.
+TEST_F(MemberPageTest, TheSmallCommandsOfThePage) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, EMail) VALUES (4, 'Bob', 'Smith', 0, 1004, 'bob@club.be')");
+    execSql(d(), "INSERT INTO Tanning (PersNo, Min1, Min2, MaxVisits) VALUES (4, 10, 12, 2)");
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, OnCheckin) VALUES (4, ?, true)", {QDate::currentDate().addDays(-5)});
+    ws().PostCodes = 4;
+    MemberContext context;
+    context.setCurrent(4);
+    TMemberPage page(*data_, context);
+    page.show();
+    EXPECT_TRUE(page.edNr->isVisibleTo(&page));
+    EXPECT_TRUE(page.lbNr->isVisibleTo(&page));
+    EXPECT_TRUE(page.bbAuto->isVisibleTo(&page));
+    ws().PostCodes = 2;
+    page.ShowMember();
+    EXPECT_FALSE(page.edNr->isVisibleTo(&page));
+    EXPECT_TRUE(page.bbAuto->isVisibleTo(&page));
+    ws().PostCodes = 0;
+    page.ShowMember();
+    EXPECT_FALSE(page.bbAuto->isVisibleTo(&page));
+
+    // The e-mail link hands a mailto: link to the desktop's mail program; an empty address none.
+    MailCatcher mail;
+    QDesktopServices::setUrlHandler("mailto", &mail, "open");
+    page.DBMail->setText(" bob@club.be ");
+    page.lblMailClick();
+    page.DBMail->clear();
+    page.lblMailClick();
+    QDesktopServices::unsetUrlHandler("mailto");
+    ASSERT_EQ(mail.urls.size(), 1);
+    EXPECT_EQ(mail.urls[0].toString(), QStringLiteral("mailto:bob@club.be"));
+    page.ShowMember();
+
+    // The stopped state: No keeps the stop period, Yes ends it and the label is recomputed.
+    EXPECT_EQ(page.lbValid->text(), GetCaption(1177));
+    answer_ = mrNo;
+    page.lbValidClick();
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, 127);
+    EXPECT_TRUE(scalar(d(), "SELECT OnCheckin FROM StopPeriods WHERE ClientNo = 4").toBool());
+    answer_ = mrYes;
+    page.lbValidClick();
+    EXPECT_FALSE(scalar(d(), "SELECT OnCheckin FROM StopPeriods WHERE ClientNo = 4").toBool());
+    EXPECT_EQ(scalar(d(), "SELECT DateUntil FROM StopPeriods WHERE ClientNo = 4").toDate(), QDate::currentDate().addDays(-1));
+    EXPECT_EQ(page.lbValid->text(), GetCaption(125));
+    const size_t asked = boxes_.size();
+    page.lbValidClick();  // not stopped any more: nothing is asked
+    EXPECT_EQ(boxes_.size(), asked);
+
+    page.tanClear[0]->click();  // only while editing
+    EXPECT_EQ(page.dbeTan[0]->text(), QStringLiteral("10"));
+    page.sbEdit->click();
+    page.tanClear[1]->click();
+    EXPECT_EQ(page.findChild<QToolButton*>("BitBtn6"), page.tanClear[1]);
+    EXPECT_EQ(page.dbeTan[1]->text(), QString());
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_TRUE(scalar(d(), "SELECT Min2 FROM Tanning WHERE PersNo = 4").isNull());
+    EXPECT_EQ(scalar(d(), "SELECT Min1 FROM Tanning WHERE PersNo = 4").toInt(), 10);
+}
+
+#include "member_page_gui_test.moc"

@@ -1,0 +1,28 @@
+// Ending a member's stop period as a check-in does: only his period that waits for the check-in.
+#include "core/db/sql.h"
+#include "desk/entitlement.h"
+#include "memberships/stop_periods.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+class StopPeriodsTest : public DataTest {};
+}  // namespace
+
+TEST_P(StopPeriodsTest, EndingAtCheckinTouchesOnlyTheMembersWaitingPeriod) {
+    const QDate today(2026, 3, 10);
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, OnCheckin) VALUES "
+                 "(4, ?, ?, false), (4, ?, NULL, true), (6, ?, NULL, true)",
+            {today.addDays(-60), today.addDays(-30), today.addDays(-5), today.addDays(-5)});
+    ASSERT_TRUE(HasActiveStopPeriod(*data_, 4, today));
+    EXPECT_TRUE(EndStopPeriodAtCheckin(*data_, 4, today));
+    EXPECT_FALSE(HasActiveStopPeriod(*data_, 4, today));  // he may come in today
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StopPeriods WHERE ClientNo = 4 AND DateUntil = ?", {today.addDays(-1)}).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StopPeriods WHERE ClientNo = 4 AND DateUntil = ?", {today.addDays(-30)}).toInt(), 1);
+    EXPECT_TRUE(HasActiveStopPeriod(*data_, 6, today));
+    EXPECT_FALSE(EndStopPeriodAtCheckin(*data_, 4, today));  // nothing waits any more
+}
+
+VELDESK_INSTANTIATE_ENGINES(StopPeriodsTest);
