@@ -68,6 +68,11 @@ std::vector<CodedName> ClubList(const TData& data) {
     return codedNames(data, QStringLiteral("SELECT Number, Name FROM Companies ORDER BY Name, Number"));
 }
 
+std::vector<CodedName> SunBedList(const TData& data) {
+    return codedNames(data, QStringLiteral("SELECT ID, Name FROM Resourses WHERE Active = true AND Visible = true "
+                                           "AND Tanning = true ORDER BY Name, ID"));
+}
+
 bool CountMultiClubInit() {
     const QString section = QStringLiteral("Settings");
     const int count = IniReadInteger(section, QStringLiteral("cntMultiInit"), 0);

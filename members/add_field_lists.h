@@ -42,6 +42,8 @@ std::vector<CodedName> ProfessionList(const TData& data, int languageIndex);
 std::vector<CodedName> CoachList(const TData& data);
 // The club box: the companies by name (company number and name).
 std::vector<CodedName> ClubList(const TData& data);
+// The sun-bed boxes of the tanning tab: the resources in use, shown and marked as sun beds, by name.
+std::vector<CodedName> SunBedList(const TData& data);
 
 // Counts the starts of the multi-club synchronisation in the ini key cntMultiInit: true for the
 // first six calls.

@@ -97,6 +97,7 @@ TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
     fillStatusList();
     fillProfessionList();
     fillCoachAndClubLists();
+    fillSunBedLists();
     FillZipList();
     FillCityList();
     // The captions in the member's own language follow the member shown here.
@@ -391,9 +392,15 @@ void TMemberPage::buildUi() {
                             QStringLiteral("Min%1").arg(k + 1), QStringLiteral("tTanning"));
         tan->addWidget(new QLabel(QStringLiteral("%1").arg(k + 1), tsTanning), k + 1, 0);
         tan->addWidget(dbeTan[k], k + 1, 1);
+        // The sun bed of the slot.
+        dblcTan[k] = new QComboBox(tsTanning);
+        dblcTan[k]->setObjectName(QStringLiteral("dblcTan%1").arg(k + 1));
+        markData(dblcTan[k], QStringLiteral("ID%1").arg(k + 1));
+        dblcTan[k]->setProperty("LookupField", QStringLiteral("ID%1").arg(k + 1));
+        tan->addWidget(dblcTan[k], k + 1, 2);
         tanClear[k] = toolButton(tsTanning, k == 0 ? QStringLiteral("bbTan") : QStringLiteral("BitBtn%1").arg(k + 5), 2420);
         connect(tanClear[k], &QToolButton::clicked, this, [this, k]() { tanningClearClick(k + 1); });
-        tan->addWidget(tanClear[k], k + 1, 2);
+        tan->addWidget(tanClear[k], k + 1, 3);
     }
     DBEdTanWeek = addEdit(tsTanning, QStringLiteral("DBEdTanWeek"), QStringLiteral("MaxVisits"), QStringLiteral("tTanning"));
     tan->addWidget(captionLabel(tsTanning, QStringLiteral("lbTanWeek"), 2407), 9, 0);
@@ -411,6 +418,7 @@ void TMemberPage::buildUi() {
     PageControl2->addTab(tbChipcard, QStringLiteral("Internet"));
 
     root->addWidget(PageControl2, 1);
+    connect(PageControl2, &QTabWidget::currentChanged, this, &TMemberPage::subPageChanged);
     if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
 }
 
@@ -427,6 +435,25 @@ void TMemberPage::fillCoachAndClubLists() {
         for (const CodedName& c : items) box->addItem(c.name, c.id);
         selectCoded(box, chosen);
     }
+}
+
+void TMemberPage::fillSunBedLists() {
+    const std::vector<CodedName> beds = SunBedList(data_);
+    for (QComboBox* box : dblcTan) {
+        const QVariant chosen = box->currentData();
+        const bool none = box->currentIndex() < 0;
+        box->clear();
+        box->addItem(QString(), QVariant());
+        for (const CodedName& b : beds) box->addItem(b.name, b.id);
+        if (none) box->setCurrentIndex(-1);
+        else selectCoded(box, chosen);
+    }
+}
+
+// On the tanning tab the sun beds are listed afresh.
+void TMemberPage::subPageChanged(int index) {
+    if (PageControl2->widget(index) == tsTanning)
+        guarded([&] { fillSunBedLists(); }, kMsgReadFailed, lcMembers());
 }
 
 // A look-up box shows the item of a stored code: the empty first item for none, nothing chosen
@@ -498,6 +525,7 @@ void TMemberPage::showRow(const QVariantMap& row) {
         else
             e->setText(v.isNull() ? QString() : v.toString());
     }
+    for (int k = 0; k < 8; ++k) selectCoded(dblcTan[k], valueFor(Binding{dblcTan[k], QStringLiteral("ID%1").arg(k + 1), QStringLiteral("tTanning")}));
     // Gender: the stored value as a number (0 when empty or not a number) modulo 2, so that a
     // member stored without one shows male and passes the gender check of his next save.
     setGender(storedGenderIndex(row.value(QStringLiteral("Sex"))));
@@ -701,6 +729,7 @@ void TMemberPage::setEditing(bool on) {
     DBCBClubs->setEnabled(clubChosen);
     bbProvClear->setVisible(clubChosen);
     for (QToolButton* b : {sbEdStatus, sbEdProf}) b->setEnabled(on);
+    for (QComboBox* box : dblcTan) box->setEnabled(on);
     sbNew->setEnabled(!on);
     sbEdit->setEnabled(!on && shown_.has_value());
     sbDelete->setEnabled(!on && shown_.has_value());
@@ -762,6 +791,9 @@ void TMemberPage::controlsToDraft() {
     if (d.hasDetail(QStringLiteral("tAddFields")))
         for (int k = 0; k < 10; ++k)
             d.detail(QStringLiteral("tAddFields")).insert(QStringLiteral("ID%1").arg(k + 1), AddFieldIdAt(addFieldNames_, cbAF[k]->currentIndex()));
+    if (d.hasDetail(QStringLiteral("tTanning")))
+        for (int k = 0; k < 8; ++k)
+            if (dblcTan[k]->currentIndex() >= 0) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("ID%1").arg(k + 1), dblcTan[k]->currentData());
     if (d.hasDetail(QStringLiteral("tTanning")) && !ws().ModesVis9)
         d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), cbSkinType->currentIndex() + 1);
 }
@@ -979,6 +1011,7 @@ void TMemberPage::lbValidClick() {
 
 void TMemberPage::tanningClearClick(int slot) {
     if (!editing_ || slot < 1 || slot > 8) return;
+    dblcTan[slot - 1]->setCurrentIndex(0);
     dbeTan[slot - 1]->clear();
 }
 

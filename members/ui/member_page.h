@@ -91,6 +91,8 @@ private:
     void fillCoachAndClubLists();
     static void selectCoded(QComboBox* box, const QVariant& code);
     void showAddressLookup();
+    void fillSunBedLists();
+    void subPageChanged(int index);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
     void setEditing(bool on);
     void draftToControls();
@@ -206,6 +208,7 @@ public:
     QLineEdit* DBAdd[10] = {};     // the values of the ten additional fields
     QComboBox* cbSkinType = nullptr;
     QLineEdit* dbeTan[8] = {};     // dbeTan1, dbetan2..dbetan8
+    QComboBox* dblcTan[8] = {};    // the sun bed of each slot (ID1..ID8 of the tanning row)
     QToolButton* tanClear[8] = {}; // bbTan, BitBtn6..BitBtn12
     QLineEdit* DBEdTanWeek = nullptr;
     QLineEdit* DBUserName = nullptr;

@@ -599,7 +599,9 @@ public slots:
 // tanning clear buttons (only while editing) and the address controls by the post-code tables.
 TEST_F(MemberPageTest, TheSmallCommandsOfThePage) {
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, EMail) VALUES (4, 'Bob', 'Smith', 0, 1004, 'bob@club.be')");
-    execSql(d(), "INSERT INTO Tanning (PersNo, Min1, Min2, MaxVisits) VALUES (4, 10, 12, 2)");
+    execSql(d(), "INSERT INTO Resourses (ID, Name, Active, Visible, Tanning) VALUES (31, 'Bed B', true, true, true), "
+                 "(32, 'Bed A', true, true, true), (33, 'Bed off', false, true, true), (34, 'Court', true, true, false)");
+    execSql(d(), "INSERT INTO Tanning (PersNo, Min1, Min2, MaxVisits, ID1, ID2) VALUES (4, 10, 12, 2, 31, 32)");
     execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, OnCheckin) VALUES (4, ?, true)", {QDate::currentDate().addDays(-5)});
     ws().PostCodes = 4;
     MemberContext context;
@@ -645,15 +647,28 @@ TEST_F(MemberPageTest, TheSmallCommandsOfThePage) {
     page.lbValidClick();  // not stopped any more: nothing is asked
     EXPECT_EQ(boxes_.size(), asked);
 
+    // The sun beds in use, shown and marked as such, by name, behind an empty first item.
+    QStringList beds;
+    for (int i = 0; i < page.dblcTan[0]->count(); ++i) beds << page.dblcTan[0]->itemText(i);
+    EXPECT_EQ(beds, (QStringList{"", "Bed A", "Bed B"}));
+    EXPECT_EQ(page.dblcTan[0]->currentText(), QStringLiteral("Bed B"));
+    EXPECT_EQ(page.dblcTan[1]->currentText(), QStringLiteral("Bed A"));
+
     page.tanClear[0]->click();  // only while editing
     EXPECT_EQ(page.dbeTan[0]->text(), QStringLiteral("10"));
+    EXPECT_EQ(page.dblcTan[0]->currentText(), QStringLiteral("Bed B"));
     page.sbEdit->click();
     page.tanClear[1]->click();
     EXPECT_EQ(page.findChild<QToolButton*>("BitBtn6"), page.tanClear[1]);
     EXPECT_EQ(page.dbeTan[1]->text(), QString());
+    page.dblcTan[0]->setCurrentIndex(page.dblcTan[0]->findData(32));
     ASSERT_TRUE(page.sbSaveClick());
-    EXPECT_TRUE(scalar(d(), "SELECT Min2 FROM Tanning WHERE PersNo = 4").isNull());
-    EXPECT_EQ(scalar(d(), "SELECT Min1 FROM Tanning WHERE PersNo = 4").toInt(), 10);
+    QSqlQuery q = execSql(d(), "SELECT Min1, Min2, ID1, ID2 FROM Tanning WHERE PersNo = 4");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 10);
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_EQ(q.value(2).toInt(), 32);
+    EXPECT_TRUE(q.value(3).isNull());
 }
 
 #include "member_page_gui_test.moc"
