@@ -558,6 +558,13 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
     return result;
 }
 
+void MemberStore::setCardState(int number, const QString& column, const QVariant& value) {
+    static const QStringList kCardColumns{QStringLiteral("HasCard"), QStringLiteral("FSNo"), QStringLiteral("Par2")};
+    if (!kCardColumns.contains(column)) throw DbError(QStringLiteral("%1 is not a card field of a member").arg(column));
+    updateRows(data_, kMembers, QVariantMap{{column, value}}, QStringLiteral("Number = ?"), {number});
+    data_.notifyChanged(kMembers);
+}
+
 void MemberStore::cancel(const MemberDraft& d) {
     if (!d.isNew) return;
     GiveBackIdMethodNumber(data_.database(), intOf(d.value(QStringLiteral("IDMethod"))));

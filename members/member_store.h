@@ -138,6 +138,11 @@ public:
     // there is no such member.
     bool deleteMember(int number);
 
+    // The card fields of a stored member, written on their own from the card buttons: HasCard
+    // (a chip card carries his header) and the card codes FSNo and Par2 (a null value removes
+    // one). Other columns are refused.
+    void setCardState(int number, const QString& column, const QVariant& value);
+
     // The duplicate tests of a save.
     bool IsEmailPasswordTaken(const MemberDraft& draft) const;
     // The identification number of another member with the same first name, last name and birth

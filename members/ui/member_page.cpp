@@ -15,7 +15,9 @@
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
 #include "core/frame/member_context.h"
+#include "members/member_card.h"
 #include "members/member_fields.h"
+#include "platform/chip_card.h"
 #include "members/member_lookups.h"
 #include "members/members_log.h"
 #include "memberships/inscription_validity.h"
@@ -309,6 +311,10 @@ void TMemberPage::buildUi() {
         ++i;
     }
     photoAndCards->addLayout(cards);
+    connect(sbCdCreate, &QToolButton::clicked, this, &TMemberPage::sbCdCreateClick);
+    connect(sbCdDelete, &QToolButton::clicked, this, &TMemberPage::sbCdDeleteClick);
+    connect(sbUnLink, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("FSNo"), kMsgRemoveCardCode); });
+    connect(sbUnLink1, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("Par2"), kMsgRemoveSecondCardCode); });
     photoAndCards->addStretch();
     header->addLayout(photoAndCards, 1);
     root->addLayout(header);
@@ -1007,6 +1013,32 @@ void TMemberPage::lbValidClick() {
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     guarded([&] { EndStopPeriodAtCheckin(data_, number); }, kMsgSaveFailed, lcMembers());
     showValidity(number);
+}
+
+void TMemberPage::sbCdCreateClick() {
+    if (editing_ || !shown_) return;
+    bool written = false;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    if (!guarded([&] { written = CreateMemberCard(store_, CardReader(), number); }, kMsgSaveFailed, lcMembers())) return;
+    if (!written) ShowInfoMessage(kMsgCannotWriteCard);
+    ShowMember();
+}
+
+// The card itself is not touched: the member no longer counts as carrying one.
+void TMemberPage::sbCdDeleteClick() {
+    if (editing_ || !shown_) return;
+    if (ConfirmMessage(84) != mrYes) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    if (!guarded([&] { store_.setCardState(number, QStringLiteral("HasCard"), false); }, kMsgSaveFailed, lcMembers())) return;
+    ShowMember();
+}
+
+void TMemberPage::removeCardCode(const QString& column, int question) {
+    if (editing_ || !shown_) return;
+    if (ConfirmMessage(question) != mrYes) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    if (!guarded([&] { store_.setCardState(number, column, QVariant()); }, kMsgSaveFailed, lcMembers())) return;
+    ShowMember();
 }
 
 void TMemberPage::tanningClearClick(int slot) {

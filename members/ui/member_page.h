@@ -30,6 +30,9 @@ class TData;
 
 // A typed date that does not exist.
 constexpr int kMsgImpossibleDate = 560;
+constexpr int kMsgRemoveCardCode = 561;
+constexpr int kMsgCannotWriteCard = 562;
+constexpr int kMsgRemoveSecondCardCode = 563;
 
 class TMemberPage : public QWidget {
     Q_OBJECT
@@ -66,6 +69,10 @@ public:
     void lblMailClick();
     void lbValidClick();
     void tanningClearClick(int slot);  // 1..8
+    // The card buttons of a shown member: write his chip card, forget it (message 84), remove his
+    // card code or second card code (messages 561, 563).
+    void sbCdCreateClick();
+    void sbCdDeleteClick();
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
 
     bool editing() const { return editing_; }
@@ -91,6 +98,7 @@ private:
     void fillCoachAndClubLists();
     static void selectCoded(QComboBox* box, const QVariant& code);
     void showAddressLookup();
+    void removeCardCode(const QString& column, int question);
     void fillSunBedLists();
     void subPageChanged(int index);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());

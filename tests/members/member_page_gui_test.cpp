@@ -9,7 +9,9 @@
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
 #include "core/frame/member_context.h"
+#include "members/member_card.h"
 #include "members/ui/member_page.h"
+#include "platform/chip_card.h"
 #include "members/ui/member_page_install.h"
 #include "tests/support/test_db.h"
 
@@ -672,3 +674,59 @@ TEST_F(MemberPageTest, TheSmallCommandsOfThePage) {
 }
 
 #include "member_page_gui_test.moc"
+
+// The card buttons: a chip card written with the member's header (his club's number for a member
+// of another club of the installation), forgotten without touching the card, and the card codes
+// removed after a question.
+TEST_F(MemberPageTest, TheCardButtonsWriteAndForgetTheMembersCards) {
+    ws().ClubID = 5;
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, FSNo, Par2, HasCard) VALUES (300, 'Bob', 'Smith', 0, 1300, 77, 78, false)");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, ClubID, ClubNumber) VALUES (301, 'Eve', 'Jones', 1, 1301, 3, 12)");
+    ws().Use2Swipe = true;
+    MemberContext context;
+    context.setCurrent(300);
+    TMemberPage page(*data_, context);
+    page.show();
+
+    setCardReader(nullptr);
+    page.sbCdCreate->click();  // no reader: the card is not written
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, kMsgCannotWriteCard);
+    EXPECT_FALSE(scalar(d(), "SELECT HasCard FROM Members WHERE Number = 300").toBool());
+
+    auto owned = std::make_unique<SimulatedChipCardReader>(true);
+    SimulatedChipCardReader* reader = owned.get();
+    setCardReader(std::move(owned));
+    reader->insertCard();
+    page.sbCdCreate->click();
+    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderAddress, kMemberCardHeaderSize).toHex(' '),
+              QByteArray("2c 01 2c 01 00 05 08 03 2c 01"));
+    EXPECT_EQ(reader->shutdowns(), 1);  // the PC/SC connection is given back
+    EXPECT_TRUE(scalar(d(), "SELECT HasCard FROM Members WHERE Number = 300").toBool());
+    EXPECT_TRUE(page.sbCdDelete->isVisibleTo(&page));
+    EXPECT_FALSE(page.sbCdCreate->isVisibleTo(&page));
+
+    answer_ = mrNo;
+    page.sbCdDelete->click();
+    EXPECT_EQ(boxes_.back().number, 84);
+    EXPECT_TRUE(scalar(d(), "SELECT HasCard FROM Members WHERE Number = 300").toBool());
+    answer_ = mrYes;
+    page.sbCdDelete->click();
+    EXPECT_FALSE(scalar(d(), "SELECT HasCard FROM Members WHERE Number = 300").toBool());
+    EXPECT_TRUE(page.sbCdCreate->isVisibleTo(&page));
+    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderAddress, 2).toHex(), QByteArray("2c01"));  // untouched
+
+    page.sbUnLink->click();
+    EXPECT_EQ(boxes_.back().number, kMsgRemoveCardCode);
+    EXPECT_TRUE(scalar(d(), "SELECT FSNo FROM Members WHERE Number = 300").isNull());
+    EXPECT_TRUE(page.sbLink->isVisibleTo(&page));
+    page.sbUnLink1->click();
+    EXPECT_EQ(boxes_.back().number, kMsgRemoveSecondCardCode);
+    EXPECT_TRUE(scalar(d(), "SELECT Par2 FROM Members WHERE Number = 300").isNull());
+
+    context.setCurrent(301);
+    page.sbCdCreate->click();
+    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderAddress, kMemberCardHeaderSize).toHex(' '),
+              QByteArray("0c 00 0c 00 00 03 08 03 0c 00"));
+    setCardReader(nullptr);
+}
