@@ -487,10 +487,14 @@ void TMemberPage::languageChanged() {
 }
 
 void TMemberPage::LoadMemberAddFieldLists() {
+    // Loaded again (after the general settings): every box keeps the name it shows.
+    int chosen[10];
+    for (int k = 0; k < 10; ++k) chosen[k] = AddFieldIdAt(addFieldNames_, cbAF[k]->currentIndex());
     addFieldNames_ = LoadAddFieldNames(data_);
-    for (QComboBox* box : cbAF) {
-        box->clear();
-        box->addItems(addFieldNames_.names);
+    for (int k = 0; k < 10; ++k) {
+        cbAF[k]->clear();
+        cbAF[k]->addItems(addFieldNames_.names);
+        cbAF[k]->setCurrentIndex(IndexOfAddFieldName(addFieldNames_, chosen[k]));
     }
 }
 

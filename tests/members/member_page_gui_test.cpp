@@ -730,3 +730,21 @@ TEST_F(MemberPageTest, TheCardButtonsWriteAndForgetTheMembersCards) {
               QByteArray("0c 00 0c 00 00 03 08 03 0c 00"));
     setCardReader(nullptr);
 }
+
+// After the members page of the general settings the additional-field boxes list the names anew
+// and keep what they show.
+TEST_F(MemberPageTest, TheGeneralSettingsReloadTheAdditionalFieldNames) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod) VALUES (4, 'Bob', 'Smith', 0, 1004)");
+    execSql(d(), "INSERT INTO AddFields (PersNo, ID1) VALUES (4, 3)");
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    frm.ShowMember(4);
+    EXPECT_EQ(page->cbAF[0]->currentText(), QStringLiteral("Sport"));
+    const int before = page->cbAF[1]->count();
+    execSql(d(), "INSERT INTO AddFieldsNames (ID, Name) VALUES (9, 'Aim')");
+    frm.commands().setHandler("gsMembers", [] {});  // the settings form, closed at once
+    frm.commands().run("gsMembers");
+    EXPECT_EQ(page->cbAF[1]->count(), before + 1);
+    EXPECT_GE(page->cbAF[1]->findText("Aim"), 0);
+    EXPECT_EQ(page->cbAF[0]->currentText(), QStringLiteral("Sport"));
+}
