@@ -48,6 +48,17 @@ QString MemberFullNameOf(const TData& data, int number) {
     return MemberFullNameField(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
 }
 
+std::vector<AcquiredMember> AcquiredMembers(const TData& data, int acquirer) {
+    std::vector<AcquiredMember> out;
+    if (acquirer <= 0) return out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Number, Name, Interjection, Lastname FROM Members WHERE AcquiredBy = ? ORDER BY Number"),
+                          {acquirer});
+    while (q.next())
+        out.push_back({q.value(0).toInt(), MemberFullNameField(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())});
+    return out;
+}
+
 int ClubCountryCode(const TData& data) {
     return scalar(data.database(), QStringLiteral("SELECT CountryCode FROM Registration WHERE ID = ?"), {data.registrationRowId()})
         .toInt();

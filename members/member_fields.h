@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace vd {
 
@@ -28,6 +29,12 @@ QString MemberClubTsName(const TData& data, int clubTs);
 // MemberFullNameField of a stored member (the member who acquired another, ...); empty when there
 // is no such member.
 QString MemberFullNameOf(const TData& data, int number);
+// The members whom a member brought (their AcquiredBy), by number: number and full name.
+struct AcquiredMember {
+    int number = 0;
+    QString fullName;
+};
+std::vector<AcquiredMember> AcquiredMembers(const TData& data, int acquirer);
 // The country code of the club's own registration row (TSClubID's row in TS multi-club mode).
 int ClubCountryCode(const TData& data);
 }  // namespace vd

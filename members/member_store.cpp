@@ -559,7 +559,8 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
 }
 
 void MemberStore::setCardState(int number, const QString& column, const QVariant& value) {
-    static const QStringList kCardColumns{QStringLiteral("HasCard"), QStringLiteral("FSNo"), QStringLiteral("Par2")};
+    static const QStringList kCardColumns{QStringLiteral("HasCard"), QStringLiteral("FSNo"), QStringLiteral("Par2"),
+                                          QStringLiteral("AcquiredBy")};
     if (!kCardColumns.contains(column)) throw DbError(QStringLiteral("%1 is not a card field of a member").arg(column));
     updateRows(data_, kMembers, QVariantMap{{column, value}}, QStringLiteral("Number = ?"), {number});
     data_.notifyChanged(kMembers);

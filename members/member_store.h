@@ -138,9 +138,9 @@ public:
     // there is no such member.
     bool deleteMember(int number);
 
-    // The card fields of a stored member, written on their own from the card buttons: HasCard
-    // (a chip card carries his header) and the card codes FSNo and Par2 (a null value removes
-    // one). Other columns are refused.
+    // The fields of a stored member that the page's buttons write on their own: HasCard (a chip
+    // card carries his header), the card codes FSNo and Par2 (a null value removes one) and
+    // AcquiredBy (null: nobody brought him). Other columns are refused.
     void setCardState(int number, const QString& column, const QVariant& value);
 
     // The duplicate tests of a save.

@@ -43,7 +43,10 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -254,8 +257,13 @@ void TMemberPage::buildUi() {
     edAquired->setObjectName(QStringLiteral("edAquired"));
     edAquired->setReadOnly(true);
     markTag(edAquired, 10);
+    sbAddAcquir = toolButton(this, QStringLiteral("sbAddAcquir"), 2424);
+    connect(sbAddAcquir, &QToolButton::clicked, this, &TMemberPage::sbAddAcquirClick);
+    auto* acquirer = new QHBoxLayout;
+    acquirer->addWidget(edAquired, 1);
+    acquirer->addWidget(sbAddAcquir);
     state->addWidget(captionLabel(this, QStringLiteral("lbAquired"), 2401), row, 0);
-    state->addWidget(edAquired, row++, 1);
+    state->addLayout(acquirer, row++, 1);
     edCoach = new QLineEdit(this);
     edCoach->setObjectName(QStringLiteral("edCoach"));
     edCoach->setReadOnly(true);
@@ -423,6 +431,25 @@ void TMemberPage::buildUi() {
     portal->addRow(captionLabel(tbChipcard, QStringLiteral("lbPassword"), 123), DBPassword);
     PageControl2->addTab(tbChipcard, QStringLiteral("Internet"));
 
+    // The members this one brought.
+    tsAcquir = new QWidget(PageControl2);
+    tsAcquir->setObjectName(QStringLiteral("tsAcquir"));
+    auto* acq = new QVBoxLayout(tsAcquir);
+    dbgAcquir = new QTableView(tsAcquir);
+    dbgAcquir->setObjectName(QStringLiteral("dbgAcquir"));
+    acquiredModel_ = new QStandardItemModel(0, 2, dbgAcquir);
+    acquiredModel_->setHorizontalHeaderLabels({GetCaption(83), GetCaption(1)});
+    dbgAcquir->setModel(acquiredModel_);
+    dbgAcquir->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgAcquir->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgAcquir->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgAcquir->horizontalHeader()->setStretchLastSection(true);
+    acq->addWidget(dbgAcquir);
+    sbDelAcquir = toolButton(tsAcquir, QStringLiteral("sbDelAcquir"), 2425);
+    connect(sbDelAcquir, &QToolButton::clicked, this, &TMemberPage::sbDelAcquirClick);
+    acq->addWidget(sbDelAcquir, 0, Qt::AlignLeft);
+    PageControl2->addTab(tsAcquir, GetCaption(2423));
+
     root->addWidget(PageControl2, 1);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TMemberPage::subPageChanged);
     if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
@@ -458,8 +485,43 @@ void TMemberPage::fillSunBedLists() {
 
 // On the tanning tab the sun beds are listed afresh.
 void TMemberPage::subPageChanged(int index) {
-    if (PageControl2->widget(index) == tsTanning)
-        guarded([&] { fillSunBedLists(); }, kMsgReadFailed, lcMembers());
+    QWidget* page = PageControl2->widget(index);
+    if (page == tsTanning) guarded([&] { fillSunBedLists(); }, kMsgReadFailed, lcMembers());
+    else if (page == tsAcquir) guarded([&] { showAcquiredMembers(); }, kMsgReadFailed, lcMembers());
+}
+
+// The acquired members are read only while their tab is shown.
+void TMemberPage::showAcquiredMembers() {
+    acquiredModel_->removeRows(0, acquiredModel_->rowCount());
+    if (!shown_ || PageControl2->currentWidget() != tsAcquir) return;
+    for (const AcquiredMember& m : AcquiredMembers(data_, shown_->value(QStringLiteral("Number")).toInt())) {
+        auto* number = new QStandardItem(QString::number(m.number));
+        number->setData(m.number, Qt::UserRole);
+        acquiredModel_->appendRow({number, new QStandardItem(m.fullName)});
+    }
+    if (acquiredModel_->rowCount() > 0) dbgAcquir->selectRow(0);
+}
+
+void TMemberPage::sbAddAcquirClick() {
+    if (!editing_ || !draft_) return;
+    if (!memberSearch_) {
+        ShowInfoMessage(501);  // no member search in this version
+        return;
+    }
+    const std::optional<int> chosen = memberSearch_();
+    if (!chosen || *chosen <= 0) return;
+    draft_->set(QStringLiteral("AcquiredBy"), *chosen);
+    edAquired->setText(MemberFullNameOf(data_, *chosen));
+}
+
+// The chosen acquired member no longer counts as brought by this one.
+void TMemberPage::sbDelAcquirClick() {
+    if (acquiredModel_->rowCount() == 0) return;
+    const QModelIndex current = dbgAcquir->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int number = acquiredModel_->item(row, 0)->data(Qt::UserRole).toInt();
+    if (guarded([&] { store_.setCardState(number, QStringLiteral("AcquiredBy"), QVariant()); }, kMsgSaveFailed, lcMembers()))
+        guarded([&] { showAcquiredMembers(); }, kMsgReadFailed, lcMembers());
 }
 
 // A look-up box shows the item of a stored code: the empty first item for none, nothing chosen
@@ -611,6 +673,7 @@ void TMemberPage::clearPage() {
     cbSkinType->setCurrentIndex(-1);
     hideCardButtons();
     bbBlock->hide();
+    acquiredModel_->removeRows(0, acquiredModel_->rowCount());
 }
 
 int TMemberPage::registrationCountry() const { return ClubCountryCode(data_); }
@@ -627,6 +690,7 @@ void TMemberPage::ShowMember() {
     shown_ = row;
     showRow(*row);
     showAddressLookup();
+    showAcquiredMembers();
     showPhoto(number);
     showValidity(number);
     ShowMemberDue();
@@ -740,6 +804,7 @@ void TMemberPage::setEditing(bool on) {
     bbProvClear->setVisible(clubChosen);
     for (QToolButton* b : {sbEdStatus, sbEdProf}) b->setEnabled(on);
     for (QComboBox* box : dblcTan) box->setEnabled(on);
+    sbAddAcquir->setEnabled(on);
     sbNew->setEnabled(!on);
     sbEdit->setEnabled(!on && shown_.has_value());
     sbDelete->setEnabled(!on && shown_.has_value());

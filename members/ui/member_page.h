@@ -18,7 +18,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QStandardItemModel;
 class QTabWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -73,6 +75,11 @@ public:
     // card code or second card code (messages 561, 563).
     void sbCdCreateClick();
     void sbCdDeleteClick();
+    // The acquirer: chosen with the member search while editing (the handler below); a member
+    // this one brought is taken off his list.
+    void sbAddAcquirClick();
+    void sbDelAcquirClick();
+    void setMemberSearch(std::function<std::optional<int>()> search) { memberSearch_ = std::move(search); }
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
 
     bool editing() const { return editing_; }
@@ -100,6 +107,7 @@ private:
     void showAddressLookup();
     void removeCardCode(const QString& column, int question);
     void fillSunBedLists();
+    void showAcquiredMembers();
     void subPageChanged(int index);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
     void setEditing(bool on);
@@ -129,6 +137,8 @@ private:
     AddFieldNameList addFieldNames_;
     std::function<void(bool)> editStateHandler_;
     std::function<void(const QString&)> lookupEditor_;
+    std::function<std::optional<int>()> memberSearch_;
+    QStandardItemModel* acquiredModel_ = nullptr;
     bool editing_ = false;
     bool cancelBusy_ = false;
     bool dueBlinkOn_ = false;
@@ -201,6 +211,10 @@ public:
     QWidget* tsAddFields = nullptr;
     QWidget* tsTanning = nullptr;
     QWidget* tbChipcard = nullptr;
+    QWidget* tsAcquir = nullptr;
+    QTableView* dbgAcquir = nullptr;
+    QToolButton* sbDelAcquir = nullptr;
+    QToolButton* sbAddAcquir = nullptr;
     QLineEdit* DBMail = nullptr;
     QLineEdit* DBPhone = nullptr;
     QLineEdit* DBPhone1 = nullptr;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -747,4 +748,35 @@ TEST_F(MemberPageTest, TheGeneralSettingsReloadTheAdditionalFieldNames) {
     EXPECT_EQ(page->cbAF[1]->count(), before + 1);
     EXPECT_GE(page->cbAF[1]->findText("Aim"), 0);
     EXPECT_EQ(page->cbAF[0]->currentText(), QStringLiteral("Sport"));
+}
+
+// The acquirer is chosen with the member search while editing; the members this one brought are
+// listed on their tab and can be taken off it.
+TEST_F(MemberPageTest, TheAcquirerAndTheAcquiredMembers) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Sex, IDMethod, AcquiredBy) VALUES "
+                 "(4, 'Bob', 'Smith', 0, 1004, -1), (6, 'Eve', 'Jones', 1, 1006, 4), (7, 'Tom', 'Wood', 0, 1007, 4), (8, 'Ann', 'Lee', 1, 1008, 6)");
+    MemberContext context;
+    context.setCurrent(4);
+    TMemberPage page(*data_, context);
+    page.show();
+    EXPECT_EQ(page.edAquired->text(), QString());
+
+    page.PageControl2->setCurrentWidget(page.tsAcquir);
+    ASSERT_EQ(page.dbgAcquir->model()->rowCount(), 2);
+    EXPECT_EQ(page.dbgAcquir->model()->index(0, 1).data().toString(), QStringLiteral("Eve  Jones"));
+    page.dbgAcquir->selectRow(1);
+    page.sbDelAcquir->click();
+    EXPECT_TRUE(scalar(d(), "SELECT AcquiredBy FROM Members WHERE Number = 7").isNull());
+    EXPECT_EQ(scalar(d(), "SELECT AcquiredBy FROM Members WHERE Number = 6").toInt(), 4);
+    EXPECT_EQ(page.dbgAcquir->model()->rowCount(), 1);
+
+    page.sbAddAcquir->click();  // only while editing
+    EXPECT_TRUE(boxes_.empty());
+    page.setMemberSearch([] { return std::optional<int>(8); });
+    page.sbEdit->click();
+    page.sbAddAcquir->click();
+    EXPECT_EQ(page.edAquired->text(), QStringLiteral("Ann  Lee"));
+    ASSERT_TRUE(page.sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT AcquiredBy FROM Members WHERE Number = 4").toInt(), 8);
+    EXPECT_EQ(page.edAquired->text(), QStringLiteral("Ann  Lee"));
 }
