@@ -682,6 +682,7 @@ void TMemberPage::ShowMember() {
     const int number = context_.current();
     auto row = number > 0 ? store_.loadMember(number) : std::nullopt;
     draft_.reset();
+    showAddressLookup();
     if (!row) {
         clearPage();
         setEditing(false);
@@ -689,7 +690,6 @@ void TMemberPage::ShowMember() {
     }
     shown_ = row;
     showRow(*row);
-    showAddressLookup();
     showAcquiredMembers();
     showPhoto(number);
     showValidity(number);
