@@ -14,6 +14,12 @@ QString inscriptionValidOnSql(const Dialect& d, const QString& p) {
         .arg(p, d.addDays(p + QStringLiteral("EndDate"), QStringLiteral("COALESCE(%1BonusDays, 0)").arg(p)));
 }
 
+bool HasInscriptions(const TData& data, int clientNumber) {
+    return scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT 1 FROM Inscriptions WHERE ClientID = ?"), 1),
+                  {clientNumber})
+        .isValid();
+}
+
 std::optional<int> HasValidInscription(const TData& data, int clientNumber, const QDate& day) {
     const QString sql =
         QStringLiteral("SELECT i.ID, COALESCE(t.Type, i.Type) FROM Inscriptions i "

@@ -19,6 +19,8 @@ QString inscriptionValidOnSql(const Dialect& dialect, const QString& prefix = QS
 // The member's inscription valid on `day`: first one whose type is of kind 1, else the first
 // valid of any kind, in the order of the member's inscription list. Nothing when none is valid.
 std::optional<int> HasValidInscription(const TData& data, int clientNumber, const QDate& day = QDate::currentDate());
+// The client has an inscription at all, valid or not.
+bool HasInscriptions(const TData& data, int clientNumber);
 // The inscription is about to run out: with a maximum of visits, at most two visits left but at
 // least one; without, its expiry date has come while its end plus bonus days has not passed and
 // it is not renewed automatically.

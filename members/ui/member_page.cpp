@@ -216,7 +216,11 @@ void TMemberPage::buildUi() {
     lbValid = new QLabel(this);
     lbValid->setObjectName(QStringLiteral("lbValid"));
     lbValid->installEventFilter(this);
-    state->addWidget(lbValid, row++, 0, 1, 2);
+    // The member's visits of activities, beside the state of his inscriptions.
+    bbAct = toolButton(this, QStringLiteral("bbAct"), 35);
+    connect(bbAct, &QToolButton::clicked, this, &TMemberPage::bbActClick);
+    state->addWidget(lbValid, row, 0);
+    state->addWidget(bbAct, row++, 1, Qt::AlignLeft);
     edDue = new QLineEdit(this);
     edDue->setObjectName(QStringLiteral("edDue"));
     edDue->setReadOnly(true);
@@ -500,6 +504,18 @@ void TMemberPage::showAcquiredMembers() {
         acquiredModel_->appendRow({number, new QStandardItem(m.fullName)});
     }
     if (acquiredModel_->rowCount() > 0) dbgAcquir->selectRow(0);
+}
+
+void TMemberPage::bbActClick() {
+    if (!shown_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    bool any = false;
+    if (!guarded([&] { any = HasInscriptions(data_, number); }, kMsgReadFailed, lcMembers()) || !any) return;
+    if (!activityVisits_) {
+        ShowInfoMessage(501);  // the activity-visits screen is not part of this version
+        return;
+    }
+    activityVisits_(number);
 }
 
 void TMemberPage::sbAddAcquirClick() {

@@ -80,6 +80,9 @@ public:
     void sbAddAcquirClick();
     void sbDelAcquirClick();
     void setMemberSearch(std::function<std::optional<int>()> search) { memberSearch_ = std::move(search); }
+    // The visits of activities of a member who has inscriptions, in the screen the handler shows.
+    void bbActClick();
+    void setActivityVisitsScreen(std::function<void(int member)> screen) { activityVisits_ = std::move(screen); }
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
 
     bool editing() const { return editing_; }
@@ -138,6 +141,7 @@ private:
     std::function<void(bool)> editStateHandler_;
     std::function<void(const QString&)> lookupEditor_;
     std::function<std::optional<int>()> memberSearch_;
+    std::function<void(int)> activityVisits_;
     QStandardItemModel* acquiredModel_ = nullptr;
     bool editing_ = false;
     bool cancelBusy_ = false;
@@ -162,6 +166,7 @@ public:
     QToolButton* btGo = nullptr;
     // Header
     QLabel* lbValid = nullptr;
+    QToolButton* bbAct = nullptr;
     QLineEdit* edDue = nullptr;
     QTimer* timerBlink = nullptr;
     QLabel* fcImPhoto = nullptr;

@@ -672,6 +672,15 @@ TEST_F(MemberPageTest, TheSmallCommandsOfThePage) {
     EXPECT_TRUE(q.value(1).isNull());
     EXPECT_EQ(q.value(2).toInt(), 32);
     EXPECT_TRUE(q.value(3).isNull());
+
+    // The activity visits open only for a member with inscriptions.
+    std::vector<int> visitsOf;
+    page.setActivityVisitsScreen([&](int member) { visitsOf.push_back(member); });
+    page.bbAct->click();
+    EXPECT_TRUE(visitsOf.empty());
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, StartDate) VALUES (4, ?)", {QDate(2020, 1, 1)});
+    page.bbAct->click();
+    EXPECT_EQ(visitsOf, std::vector<int>{4});
 }
 
 #include "member_page_gui_test.moc"
