@@ -11,6 +11,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -109,6 +110,32 @@ void inspectClubFile(const QString& file) {
         info.size() < qint64(pages) * pageSize)
         throw StartupError(kMsgDatabaseDamaged, file,
                            QStringLiteral("it is cut short: %1 bytes of the %2 its header names").arg(info.size()).arg(qint64(pages) * pageSize));
+}
+
+bool busy(const DbError& e) {
+    const int code = e.nativeCode().toInt() & 0xff;
+    return code == 5 || code == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+// Switching a new database to WAL needs the file to itself for a moment, and SQLite does not
+// wait for that: a desk that opens the same new database at the same moment is waited for here,
+// within the busy timeout.
+void switchToWal(const QSqlDatabase& db) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            if (scalar(db, QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+                return;
+            if (waited.elapsed() > kLockWaitMs) {
+                qCWarning(lcDb) << "the club database could not be switched to WAL; it works on with its journal";
+                return;
+            }
+        } catch (const DbError& e) {
+            if (!busy(e) || waited.elapsed() > kLockWaitMs) throw;
+        }
+        QThread::msleep(20);
+    }
 }
 
 // The message for a database error at start: what the engine says about the file or server.
@@ -373,7 +400,7 @@ void TData::connectClub() {
     // untouched (switching to WAL writes into the file).
     checkOwnDatabase(db, dialect_);
     if (settings_.engine == Engine::SQLite) {
-        execSql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        switchToWal(db);
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     clubConnected_ = true;
