@@ -818,9 +818,12 @@ int TfrmSearch::currentRow() const {
 void TfrmSearch::selectRow(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     const QModelIndex i = model_->index(row, scLastname);
+    // The grid scrolls to the row, not sideways to the column.
+    const int across = dxDBGrid1->horizontalScrollBar()->value();
     dxDBGrid1->setCurrentIndex(i);
     dxDBGrid1->selectRow(row);
     dxDBGrid1->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    dxDBGrid1->horizontalScrollBar()->setValue(across);
 }
 
 int TfrmSearch::selectedNumber() const {
