@@ -3,8 +3,11 @@
 // inscriptions, club, amount due, card buttons, additional fields) and its edit cycle (new, edit,
 // save, cancel, delete). The page follows the main window's current member (MemberContext) and
 // writes only through the member's write path (members/member_store.h).
+#include "core/frame/main_window_rules.h"
 #include "members/add_field_lists.h"
 #include "members/member_store.h"
+
+#include <QImage>
 
 #include <QWidget>
 #include <functional>
@@ -16,6 +19,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
@@ -57,6 +62,31 @@ public:
     // The quick search of the identification-number box.
     void QuickSearchByIDMethod();
 
+    // The record navigator: first, prior, next, last member by number. An edit in progress is
+    // given up first.
+    void navigate(RecordMove move);
+    // In the main window the navigator moves the window's member (its header follows).
+    void setNavigator(std::function<void(RecordMove)> navigator) { navigator_ = std::move(navigator); }
+    // The Clients page shown again: its sub-page by the setting ActivePage, the member shown anew
+    // when something changed him meanwhile (RefreshMemberOnReturn), the amount due refreshed.
+    void ClientsPageShown();
+    bool RefreshMemberOnReturn = false;
+
+    // Chip card: create, delete (the flag only), read (moves to the member the card names).
+    void sbCdCreateClick();
+    void sbCdDeleteClick();
+    void sbCdReadClick();
+    // Photo: the menu under the photo button; from a file or from the camera or scanner.
+    void sbOpenClick(QWidget* clicked);
+    void miFile1Click();
+    void AcquireMemberPhoto();
+    // A picture put on the page by another part of it (the identity-card reader): written with
+    // the member when he is saved, dropped when the edit is given up.
+    void setPendingPhoto(const QImage& picture);
+    bool photoPending() const { return !pendingPhoto_.isNull(); }
+    // Tab goes from field to field in the order on the screen and passes read-only ones by.
+    void updateTabStops();
+
     bool editing() const { return editing_; }
     bool newMemberPending() const { return draft_ && draft_->isNew; }
     const MemberDraft* draft() const { return draft_ ? &*draft_ : nullptr; }
@@ -96,6 +126,9 @@ private:
     std::optional<QVariantMap> shown_;
     AddFieldNameList addFieldNames_;
     std::function<void(bool)> editStateHandler_;
+    std::function<void(RecordMove)> navigator_;
+    QImage pendingPhoto_;
+    void applyColumnSizes();
     bool editing_ = false;
     bool cancelBusy_ = false;
     bool dueBlinkOn_ = false;
@@ -117,11 +150,21 @@ public:
     QToolButton* sbDelete = nullptr;
     QLineEdit* edNumQsearch = nullptr;
     QToolButton* btGo = nullptr;
+    QWidget* DBNavigator1 = nullptr;
+    QToolButton* nbFirst = nullptr;
+    QToolButton* nbPrior = nullptr;
+    QToolButton* nbNext = nullptr;
+    QToolButton* nbLast = nullptr;
     // Header
     QLabel* lbValid = nullptr;
     QLineEdit* edDue = nullptr;
     QTimer* timerBlink = nullptr;
     QLabel* fcImPhoto = nullptr;
+    QToolButton* sbOpen = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* miFile1 = nullptr;
+    QMenu* TWIN1 = nullptr;
+    QAction* miAcquire1 = nullptr;
     QToolButton* sbCdDelete = nullptr;
     QToolButton* sbCdCreate = nullptr;
     QToolButton* sbLink = nullptr;
