@@ -1,7 +1,11 @@
 #include "app/desk_program.h"
 
+#include <QApplication>
+#include <QDialog>
+
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/messages.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/frame/shared_checks.h"
@@ -9,13 +13,44 @@
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/ui_log.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "platform/local_messages.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace vd {
+
+int failedStart(TData& data, const StartupError& error) {
+    data.close();
+    qCCritical(lcUi).noquote() << QStringLiteral("the program cannot start: message %1: %2").arg(error.message()).arg(error.text());
+    MessageBoxPlan plan = planErrorMessage(error.message());
+    plan.text = messageWithPlace(plan.text, error.place());
+    ShowMessagePlan(plan);
+    return 1;
+}
+
+void closeMessageBoxesUnattended() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VELDESK_UNATTENDED_BOX_MS", &ok);
+    if (!ok || ms < 0) return;
+    setMessageBoxPresenter([ms](const MessageBoxPlan& plan) {
+        qCInfo(lcUi).noquote() << QStringLiteral("message box %1, closed unattended after %2 ms: %3").arg(plan.number).arg(ms).arg(plan.text);
+        // The box that is modal when the time is up; never another form.
+        QTimer::singleShot(ms, qApp, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) box->close();  // as its Escape button
+            else if (auto* form = qobject_cast<QDialog*>(modal); form && form->objectName() == QLatin1String("frmYesNo"))
+                form->done(QDialog::Rejected);
+        });
+        return presentMessageBox(plan);
+    });
+}
 
 DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModules modules, const QString& runtimeFolder)
     : login_(std::make_unique<TfrmLogin>(data, options)), modules_(std::move(modules)) {
@@ -32,6 +67,12 @@ DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModule
     TfrmLogin* login = login_.get();
     QObject::connect(main_.get(), &TfrmMain::remoteCloseRequested, login, [login] {
         login->ClosedBySupportTool = true;
+        // Also while a dialog waits for an answer (the club's registration before the login).
+        for (int i = 0; i < 16; ++i) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) break;
+            dialog->reject();
+        }
         login->bbExitClick();
     });
     LoginHooks& hooks = context_->login;

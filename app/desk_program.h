@@ -9,10 +9,23 @@
 
 namespace vd {
 
+class StartupError;
 class TData;
 class TfrmLogin;
 class TfrmMain;
 struct StartupOptions;
+
+// The end of a start that failed: the data module is closed (the message then comes from the
+// shipped texts, never from a database that cannot be read), the failure is logged with its
+// detail, the user is shown its message by number with the place it names, and the status the
+// program ends with (not 0) is returned.
+int failedStart(TData& data, const StartupError& error);
+
+// For a run with nobody at the screen (a smoke test under the offscreen platform): when
+// $VELDESK_UNATTENDED_BOX_MS names a time, each message box is logged with its number and text
+// and closed that long after it shows, as Escape would close it. The boxes are the ones a user
+// sees; only nobody has to press a key. Without the variable nothing changes.
+void closeMessageBoxesUnattended();
 
 class DeskProgram {
 public:

@@ -5,8 +5,10 @@
 #include "core/base/languages.h"
 #include "core/base/startup_options.h"
 #include "core/db/data_module.h"
+#include "core/db/error_log.h"
 #include "core/db/schema.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/ui/application.h"
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
@@ -14,10 +16,10 @@
 #include "platform/instance_guard.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 using namespace vd;
 
@@ -39,25 +41,27 @@ int main(int argc, char** argv) {
     if (!lockFile.isEmpty() && !options.multipleInstances && !guard.acquire()) return 0;
 
     VeldeskApplication app(argc, argv);
-    if (lockFile.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), lockProblem);
-        return 1;
-    }
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    closeMessageBoxesUnattended();
+    TData data;
+    TData::setInstance(&data);
+    if (lockFile.isEmpty()) return failedStart(data, StartupError(kMsgPrivateFolder, runtimeFolder(), lockProblem));
 
-    auto* splash = new TfrmSplash(programFolder());
+    auto splash = std::make_unique<TfrmSplash>(programFolder());
     splash->show();
     app.processEvents();
 
-    TData data;
-    TData::setInstance(&data);
     try {
         data.DataCreate(options);
+        // Every text is read before anybody acts: no save fills a cache inside its transaction.
+        preloadTexts();
     } catch (const StartupError& e) {
-        delete splash;
-        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), e.text());
-        return 1;
+        splash.reset();
+        return failedStart(data, e);
+    } catch (const std::exception& e) {
+        splash.reset();
+        return failedStart(data, StartupError(kMsgStartReadFailed, data.databaseLocation(), errorLogText(e)));
     }
 
     // A language that is not one of the ten would fail every text lookup.
@@ -68,17 +72,20 @@ int main(int argc, char** argv) {
 
     // The program ends from the login dialog, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    DeskProgram program(data, options, frameModules(), runtimeFolder());
-    splash->hide();
-    delete splash;
-    app.processEvents();
+    std::unique_ptr<DeskProgram> program;
     try {
-        program.start();
-    } catch (const DbError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), e.text());
-        return 1;
+        program = std::make_unique<DeskProgram>(data, options, frameModules(), runtimeFolder());
+        splash.reset();
+        app.processEvents();
+        program->start();
+    } catch (const std::exception& e) {
+        splash.reset();
+        program.reset();
+        return failedStart(data, StartupError(kMsgStartReadFailed, data.databaseLocation(), errorLogText(e)));
     }
+    // Asked to end while the start still waited in a dialog.
+    if (program->login().exitRequested()) return 0;
     // A terminal start logs in at once.
-    if (!options.terminalMode.isEmpty()) QTimer::singleShot(0, program.login().bbCheckin, &QPushButton::click);
+    if (!options.terminalMode.isEmpty()) QTimer::singleShot(0, program->login().bbCheckin, &QPushButton::click);
     return app.exec();
 }

@@ -605,4 +605,16 @@ bool MemberStore::deleteMember(int number) {
     return true;
 }
 
+bool MemberStore::setHasCard(int number, bool hasCard) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("HasCard"), hasCard}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
+bool MemberStore::setPhotoStored(int number) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Picture"), 1}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
 }  // namespace vd

@@ -161,6 +161,12 @@ public:
     // in the component's order; empty when he has none.
     QVariantMap storedDetail(int number, const QString& component) const;
 
+    // The flags the card and photo actions post at once, without an edit of the member: a chip
+    // card carries his header (HasCard), a photo file was written for him (Picture := 1). Only
+    // that field is written; false when there is no such member.
+    bool setHasCard(int number, bool hasCard);
+    bool setPhotoStored(int number);
+
 private:
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;

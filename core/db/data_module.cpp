@@ -11,7 +11,9 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QSqlError>
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -29,7 +32,7 @@ namespace vd {
 
 namespace {
 
-quint64 g_openGeneration = 0;
+std::atomic<quint64> g_openGeneration{0};
 TData* g_instance = nullptr;
 const QString kDb = QStringLiteral("Database");
 const QString kSettings = QStringLiteral("Settings");
@@ -52,6 +55,107 @@ void removeScratchOfEndedCopies(const QString& folder) {
         if (ok && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
             removeScratchFile(folder + QLatin1Char('/') + name);
     }
+}
+
+// A workstation's ini file is a few kilobytes of text. One that holds a NUL byte is not text (a
+// damaged file, a file of UTF-16, or another file named by mistake), and one beyond this size
+// is none either; read key by key, it would also make every start crawl. The program would
+// write its settings into it, so it is refused untouched.
+constexpr qint64 kMaxIniBytes = 1024 * 1024;
+
+void checkIniFile(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) return;
+    if (f.size() > kMaxIniBytes)
+        throw StartupError(kMsgSettingsFileUnusable, path,
+                           QStringLiteral("it holds %1 bytes; a settings file holds at most %2").arg(f.size()).arg(kMaxIniBytes));
+    if (!f.open(QIODevice::ReadOnly)) return;  // read as missing, as every key read does
+    if (f.readAll().contains('\0'))
+        throw StartupError(kMsgSettingsFileUnusable, path, QStringLiteral("it holds binary data (NUL bytes), not text"));
+}
+
+bool hasContent(const QString& file) { return QFileInfo(file).size() > 0; }
+
+quint32 bigEndian32(const QByteArray& b, int at) {
+    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
+           quint32(uchar(b[at + 3]));
+}
+
+// The first bytes of an existing club database file, read before SQLite opens it. SQLite would
+// write into any file it takes for a database (its journal mode, a new schema), so a file that
+// is no SQLite database, or one that is cut short, is refused before SQLite sees it.
+void inspectClubFile(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists()) return;
+    if (info.isDir()) throw StartupError(kMsgNotADatabase, file, QStringLiteral("it is a folder"));
+    if (info.size() == 0) return;  // made by a start that has not written into it yet: a new database
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return;  // SQLite tells why it cannot be read
+    const QByteArray head = f.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (!head.startsWith(magic))
+        throw StartupError(kMsgNotADatabase, file, QStringLiteral("it does not begin like an SQLite database"));
+    if (head.size() < 100)
+        throw StartupError(kMsgDatabaseDamaged, file, QStringLiteral("it is cut short: %1 bytes").arg(info.size()));
+    int pageSize = (int(uchar(head[16])) << 8) | int(uchar(head[17]));
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        throw StartupError(kMsgDatabaseDamaged, file, QStringLiteral("its header names no valid page size"));
+    // The size in the header counts when it is marked valid. While a write-ahead log or a
+    // journal holds data, another desk's checkpoint or commit may have written the first page
+    // (with the new size) before the rest: SQLite itself checks that case.
+    const quint32 pages = bigEndian32(head, 28);
+    const bool sizeValid = pages > 0 && bigEndian32(head, 92) == bigEndian32(head, 24);
+    if (sizeValid && !hasContent(file + QStringLiteral("-wal")) && !hasContent(file + QStringLiteral("-journal")) &&
+        info.size() < qint64(pages) * pageSize)
+        throw StartupError(kMsgDatabaseDamaged, file,
+                           QStringLiteral("it is cut short: %1 bytes of the %2 its header names").arg(info.size()).arg(qint64(pages) * pageSize));
+}
+
+bool busy(const DbError& e) {
+    const int code = e.nativeCode().toInt() & 0xff;
+    return code == 5 || code == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+// Switching a new database to WAL needs the file to itself for a moment, and SQLite does not
+// wait for that: a desk that opens the same new database at the same moment is waited for here,
+// within the busy timeout.
+void switchToWal(const QSqlDatabase& db) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            if (scalar(db, QStringLiteral("PRAGMA journal_mode = WAL")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+                return;
+            if (waited.elapsed() > kLockWaitMs) {
+                qCWarning(lcDb) << "the club database could not be switched to WAL; it works on with its journal";
+                return;
+            }
+        } catch (const DbError& e) {
+            if (!busy(e) || waited.elapsed() > kLockWaitMs) throw;
+        }
+        QThread::msleep(20);
+    }
+}
+
+// The message for a database error at start: what the engine says about the file or server.
+int startupMessageFor(const DbError& e, Engine engine) {
+    if (engine == Engine::SQLite) {
+        bool ok = false;
+        const int code = e.nativeCode().toInt(&ok) & 0xff;  // the primary result code
+        if (!ok) return kMsgDatabaseNotPrepared;
+        switch (code) {
+        case 11: case 26: return kMsgDatabaseDamaged;  // SQLITE_CORRUPT, SQLITE_NOTADB
+        case 5: case 6: return kMsgDatabaseBusy;       // SQLITE_BUSY, SQLITE_LOCKED
+        case 3: case 8: case 14: case 23: return kMsgCannotWrite;  // PERM, READONLY, CANTOPEN, AUTH
+        default: return kMsgDatabaseNotPrepared;
+        }
+    }
+    if (e.connectionLost()) return kMsgServerUnreachable;
+    const QString& state = e.nativeCode();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01")) return kMsgDatabaseBusy;
+    if (state == QLatin1String("42501") || state == QLatin1String("25006")) return kMsgCannotWrite;
+    return kMsgDatabaseNotPrepared;
 }
 }  // namespace
 
@@ -77,6 +181,17 @@ void DatabaseSettings::toIni(IniFile& ini, SecretStore& secrets) const {
     ini.setValue(kDb, QStringLiteral("Database"), database);
     ini.setValue(kDb, QStringLiteral("User"), user);
     ini.setValue(kDb, QStringLiteral("Password"), password.isEmpty() ? QString() : secrets.protect(password));
+}
+
+StartupError::StartupError(int message, const QString& place, const QString& detail)
+    : std::runtime_error(
+          (messageWithPlace(shippedText(QStringLiteral("messages.tsv"), message), place) + QStringLiteral(" (") + detail +
+           QLatin1Char(')')).toStdString()),
+      message_(message), place_(place), detail_(detail) {}
+
+QString messageWithPlace(const QString& text, const QString& place) {
+    if (text.contains(QLatin1String("%1"))) return QString(text).replace(QLatin1String("%1"), place);
+    return text.isEmpty() ? place : text + QStringLiteral(" (") + place + QLatin1Char(')');
 }
 
 TData::TData(QObject* parent) : QObject(parent) {
@@ -134,7 +249,7 @@ QSqlDatabase TData::connectionForThread(const QString& name) const {
     QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, conn);
     if (!db.open()) throw DbError::fromDriver(db.lastError(), db, QString());
     if (!dialect_.isPostgres()) {
-        execSql(db, QStringLiteral("PRAGMA busy_timeout = 10000"));
+        execSql(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kLockWaitMs));
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     return db;
@@ -155,10 +270,15 @@ void TData::notifyChanged(const QString& table) {
 void TData::DataCreate(const StartupOptions& options) {
     const QString app = programFolder();
     QString folderProblem;
-    if (!makePrivateFolders(app, &folderProblem)) throw StartupError(folderProblem);
+    if (!makePrivateFolders(app, &folderProblem)) throw StartupError(kMsgCannotWrite, app, folderProblem);
+    checkIniFile(iniFilePath());
+    // A damaged key would make every protected password read as empty: the user is told at once.
+    SecretStore& secrets = SecretStore::installation();
+    if (secrets.keyState() == SecretStore::KeyState::Damaged)
+        throw StartupError(kMsgKeyFileDamaged, secrets.keyFile(), secrets.keyProblem());
     const QString dbPath = IniReadString(kSettings, QStringLiteral("DBPath"), QString());
     const QString dataDir = chooseDataFolder(app, options.args, dbPath);
-    DatabaseSettings s = DatabaseSettings::fromIni(IniFile::load(iniFilePath()), SecretStore::installation());
+    DatabaseSettings s = DatabaseSettings::fromIni(IniFile::load(iniFilePath()), secrets);
     open(app, dataDir, s, Catalogue::standard(), options.reindexAtStart);
 }
 
@@ -187,30 +307,51 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
     else if (shortDate.contains(QLatin1Char('-'))) DateSeparator = QLatin1Char('-');
     else if (shortDate.contains(QLatin1Char('/'))) DateSeparator = QLatin1Char('/');
 
+    // A failed start leaves no connection and no scratch file behind.
+    try {
+        openDatabases(catalogue);
+    } catch (const SchemaTooNew& e) {
+        close();
+        throw StartupError(kMsgDatabaseTooNew, databaseLocation(),
+                           QStringLiteral("the database has catalogue %1 and is newer than this program's catalogue %2")
+                               .arg(e.stored).arg(e.program));
+    } catch (const ForeignDatabase& e) {
+        close();
+        throw StartupError(kMsgNotADatabase, databaseLocation(),
+                           QStringLiteral("it holds tables of another program (%1) and no SchemaInfo").arg(e.tables));
+    } catch (const DbError& e) {
+        close();
+        throw StartupError(startupMessageFor(e, settings_.engine), databaseLocation(), e.logText());
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void TData::openDatabases(const Catalogue& catalogue) {
     connectClub();
     connectScratch();
+    // A database made just now has fresh indexes: that is recorded with the tables, so a start
+    // that ends in between never leaves a database that asks for a reindex at every login.
+    const bool recordFreshIndexes = !reindexAtStart_ && catalogue.table(QStringLiteral("Reindexes"));
+    schemaReport = ensureSchema(database(), dialect_, catalogue, false, catalogueVersion(), clubDataSteps(),
+                                [&](const SchemaReport& r) {
+                                    if (r.storedVersion != 0 || !recordFreshIndexes) return;
+                                    LastReindexDate = QDateTime::currentDateTime();
+                                    execSql(database(), QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"),
+                                            {LastReindexDate});
+                                });
     try {
-        schemaReport = ensureSchema(database(), dialect_, catalogue, false, catalogueVersion(), clubDataSteps());
         ensureSchema(scratch(), Dialect(Engine::SQLite), catalogue, true, catalogueVersion(), {});
-        // The shipped captions, messages and help texts: numbers the database lacks are added.
-        loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
-    } catch (const SchemaTooNew& e) {
-        throw StartupError(QStringLiteral(
-            "This database was upgraded by a newer version of the program (catalogue %1; this program knows %2). "
-            "Install the newer version on this workstation.").arg(e.stored).arg(e.program));
     } catch (const DbError& e) {
-        qCCritical(lcDb).noquote() << "the schema could not be brought up to date:" << e.logText();
-        throw StartupError(QStringLiteral("The club database could not be brought up to date: ") + e.text());
+        throw StartupError(kMsgPrivateFolder, QFileInfo(scratchFile_).absolutePath(), e.logText());
     }
+    // The shipped captions, messages and help texts: numbers the database lacks are added.
+    loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
 
     // Caches of rows read from the database (texts) see a new generation and read again.
     generation_ = ++g_openGeneration;
     if (reindexAtStart_) reindexDatabase();
-    // A database made just now has fresh indexes: record that, so nobody is reminded to reindex it.
-    if (schemaReport.storedVersion == 0 && !reindexAtStart_ && catalogue.table(QStringLiteral("Reindexes"))) {
-        LastReindexDate = QDateTime::currentDateTime();
-        execSql(database(), QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});
-    }
     if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(ReindDate) FROM Reindexes"));
         LastReindexDate = v.toDateTime();
@@ -220,6 +361,15 @@ void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSe
     const TableDef* members = catalogue.table(QStringLiteral("Members"));
     const ColumnDef* number = members ? members->column(QStringLiteral("Number")) : nullptr;
     MembersNumberIsAutoInc = number && number->kind == ColumnKind::AutoInc;
+}
+
+QString TData::clubFile() const {
+    return settings_.sqliteFile.isEmpty() ? DataDir + QStringLiteral("club.db") : settings_.sqliteFile;
+}
+
+QString TData::databaseLocation() const {
+    if (settings_.engine == Engine::SQLite) return clubFile();
+    return QStringLiteral("%1 (%2:%3)").arg(settings_.database, settings_.host).arg(settings_.port);
 }
 
 void TData::connectClub() {
@@ -232,21 +382,25 @@ void TData::connectClub() {
         db.setUserName(settings_.user);
         db.setPassword(settings_.password);
     } else {
-        const QString file = settings_.sqliteFile.isEmpty() ? DataDir + QStringLiteral("club.db") : settings_.sqliteFile;
+        const QString file = clubFile();
+        inspectClubFile(file);
         // A new database is private from its first byte; SQLite gives its -wal and -shm files the same mode.
         QString problem;
         if (!makePrivateFolders(DataDir, &problem) || !createPrivateFile(file, &problem))
-            throw StartupError(QStringLiteral("The club database cannot be opened: ") + problem);
+            throw StartupError(kMsgCannotWrite, file, problem);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
     }
     if (!db.open()) {
-        QString err = db.lastError().text();
-        throw StartupError(QStringLiteral("The club database cannot be opened: ") + err);
+        const QString err = db.lastError().text();
+        throw StartupError(settings_.engine == Engine::SQLite ? kMsgCannotWrite : kMsgServerUnreachable, databaseLocation(), err);
     }
+    // Read before anything is written: a damaged database, or one of another program, fails here
+    // untouched (switching to WAL writes into the file).
+    checkOwnDatabase(db, dialect_);
     if (settings_.engine == Engine::SQLite) {
-        execSql(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        switchToWal(db);
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     }
     clubConnected_ = true;
@@ -257,17 +411,17 @@ void TData::connectScratch() {
     // the user's private runtime folder, removed again by close().
     QString problem;
     const QString dir = privateRuntimeFolder(runtimeFolder(), &problem);
-    if (dir.isEmpty()) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + problem);
+    if (dir.isEmpty()) throw StartupError(kMsgPrivateFolder, runtimeFolder(), problem);
     removeScratchOfEndedCopies(dir);
     const QString file = dir + QLatin1Char('/') + kScratchPrefix + QString::number(::getpid()) + QLatin1Char('-') +
                          QString::number(g_scratchCount.fetchAndAddRelaxed(1) + 1) + QStringLiteral(".db");
     removeScratchFile(file);  // left by an earlier process of the same number
-    if (!createPrivateFile(file, &problem)) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + problem);
+    if (!createPrivateFile(file, &problem)) throw StartupError(kMsgPrivateFolder, dir, problem);
     scratchFile_ = file;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), scratchName_);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open()) throw StartupError(QStringLiteral("The scratch database cannot be opened: ") + db.lastError().text());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+    if (!db.open()) throw StartupError(kMsgPrivateFolder, dir, db.lastError().text());
 }
 
 void TData::readClubSwitches() {
@@ -287,7 +441,12 @@ void TData::readClubSwitches() {
 void TData::prepareCounters() {
     for (const char* t : {"IDS", "Members", "Companies"})
         if (!catalogue_->table(QString::fromLatin1(t))) return;  // a test's own small catalogue
-    PrepareCounterRow(database(), GetNextIDMethodFromMembers());
+    // Under the schema lock: desks that start at once on a new database make one counter row.
+    QSqlDatabase db = database();
+    Transaction tx(db);
+    takeSchemaLock(db, dialect_);
+    PrepareCounterRow(db, GetNextIDMethodFromMembers());
+    tx.commit();
 }
 
 int TData::GetNextTableNumber(const QString& table) const {

@@ -34,12 +34,40 @@ struct DatabaseSettings {
     void toIni(IniFile& ini, SecretStore& secrets) const;
 };
 
-// A start-up failure that the user is told about before the program ends.
+// The messages of a failed start (data/messages.tsv); each names with %1 the place it is about.
+constexpr int kMsgDatabaseDamaged = 540;     // the club database cannot be read: damaged
+constexpr int kMsgNotADatabase = 541;        // the file is no club database of this program
+constexpr int kMsgCannotWrite = 542;         // the database or its folder may not be written
+constexpr int kMsgKeyFileDamaged = 543;      // the installation's key file cannot be used
+constexpr int kMsgDatabaseBusy = 544;        // another workstation held the database too long
+constexpr int kMsgServerUnreachable = 545;   // the database server cannot be reached
+constexpr int kMsgDatabaseTooNew = 546;      // upgraded by a newer version of the program
+constexpr int kMsgDatabaseNotPrepared = 547; // the schema or the start-up rows failed otherwise
+constexpr int kMsgPrivateFolder = 548;       // the private runtime folder cannot be used
+constexpr int kMsgSettingsFileUnusable = 549;  // the ini file is binary or far too large
+constexpr int kMsgStartReadFailed = 550;     // the database failed while the program started
+
+// A start-up failure: the user is shown the message by number with the place it names, the
+// log gets the detail, and the program ends. The file it is about has not been written.
 class StartupError : public std::runtime_error {
 public:
-    explicit StartupError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    StartupError(int message, const QString& place, const QString& detail);
+    int message() const { return message_; }
+    // The file, folder or database server the message names.
+    const QString& place() const { return place_; }
+    // What failed, in the words of the system or the driver (with the statement), for the log.
+    const QString& detail() const { return detail_; }
+    // The shipped English text of the message with the place, then the detail: what() and the log.
     QString text() const { return QString::fromStdString(what()); }
+
+private:
+    int message_;
+    QString place_;
+    QString detail_;
 };
+
+// The text of a message with the place it names: in place of %1, or after it.
+QString messageWithPlace(const QString& text, const QString& place);
 
 class TData : public QObject {
     Q_OBJECT
@@ -47,14 +75,19 @@ public:
     explicit TData(QObject* parent = nullptr);
     ~TData() override;
 
-    // The creation handler: chooses the data folder, makes the program folders, connects,
-    // brings the schema up to date, reindexes when asked and reads the club-level switches.
-    // Throws StartupError with a text for the user.
+    // The creation handler: checks the workstation's ini file and the installation's key file,
+    // chooses the data folder, makes the program folders, connects, brings the schema up to
+    // date, reindexes when asked and reads the club-level switches. Throws StartupError.
     void DataCreate(const StartupOptions& options);
-    // The same, with the folders and the connection given (tests, tools).
+    // The same, with the folders and the connection given (tests, tools). A database file that
+    // is not one, is cut short or cannot be read is refused before anything is written into it.
+    // Throws StartupError; the data module is closed again then.
     void open(const QString& appDir, const QString& dataDir, const DatabaseSettings& settings,
               const Catalogue& catalogue = Catalogue::standard(), bool reindexAtStart = false);
     void close();
+    // The club database as the messages name it: the SQLite file, or the PostgreSQL database
+    // and its server.
+    QString databaseLocation() const;
 
     // The program-wide instance, set by the program when it creates its data module.
     static TData* instance();
@@ -121,11 +154,13 @@ signals:
     void tableChanged(const QString& table);
 
 private:
+    void openDatabases(const Catalogue& catalogue);
     void connectClub();
     void reconnectClub(QSqlDatabase& db) const;
     void connectScratch();
     void readClubSwitches();
     void prepareCounters();
+    QString clubFile() const;
 
     QString connectionName_;
     QString scratchName_;

@@ -50,51 +50,104 @@ void writeInfo(const QSqlDatabase& db, const Dialect& d, const QString& key, int
 }
 
 QString stripQuotes(const QString& quoted) { return quoted.mid(1, quoted.size() - 2).toLower(); }
-}  // namespace
 
-SchemaReport ensureSchema(const QSqlDatabase& db, const Dialect& d, const Catalogue& catalogue, bool scratch,
-                          int version, const std::vector<DataStep>& steps) {
-    SchemaReport report;
+// An SQLite database keeps its own tables (sqlite_sequence, sqlite_stat1) beside ours.
+bool ownedByEngine(const QString& lowerName) { return lowerName.startsWith(QLatin1String("sqlite_")); }
+
+void refuseForeign(const Existing& existing) {
+    if (existing.columns.contains(QString::fromLatin1(kInfoTable).toLower())) return;
+    QStringList tables;
+    for (auto it = existing.columns.constBegin(); it != existing.columns.constEnd(); ++it)
+        if (!ownedByEngine(it.key())) tables << it.key();
+    if (tables.isEmpty()) return;
+    tables.sort();
+    throw ForeignDatabase(tables.mid(0, 5).join(QStringLiteral(", ")));
+}
+
+TableDef infoTable() {
     TableDef info;
-    info.name = kInfoTable;
+    info.name = QString::fromLatin1(kInfoTable);
     info.columns = {{QStringLiteral("Name"), ColumnKind::Text, 40}, {QStringLiteral("Value"), ColumnKind::Integer}};
     info.primaryKey = {QStringLiteral("Name")};
+    return info;
+}
 
-    Transaction tx(db);
-    Existing existing = readExisting(db, d);
-    if (!existing.columns.contains(QString(kInfoTable).toLower())) execSql(db, d.createTable(info));
-    report.storedVersion = readInfo(db, d, QStringLiteral("catalogue_version"));
+// Counts what the catalogue has and the database lacks; with `apply`, creates it. A database of a
+// newer program is refused before anything is created.
+SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& catalogue, bool scratch, int version,
+                     const Existing& existing, bool apply) {
+    SchemaReport report;
+    auto run = [&](const QString& sql) {
+        if (apply) execSql(db, sql);
+    };
+    const bool hasInfo = existing.columns.contains(QString::fromLatin1(kInfoTable).toLower());
+    if (!hasInfo) run(d.createTable(infoTable()));
+    report.storedVersion = hasInfo ? readInfo(db, d, QStringLiteral("catalogue_version")) : 0;
     if (report.storedVersion > version) throw SchemaTooNew(report.storedVersion, version);
-
     for (const TableDef& t : catalogue.tables()) {
         if (t.scratch != scratch) continue;
-        const QString key = t.name.toLower();
-        auto it = existing.columns.constFind(key);
+        auto it = existing.columns.constFind(t.name.toLower());
         if (it == existing.columns.constEnd()) {
-            execSql(db, d.createTable(t));
+            run(d.createTable(t));
             ++report.tablesCreated;
         } else {
             for (const ColumnDef& c : t.columns) {
                 if (it->contains(c.name.toLower())) continue;
-                execSql(db, d.addColumn(t, c));
+                run(d.addColumn(t, c));
                 ++report.columnsAdded;
             }
         }
         for (const IndexDef& ix : t.indexes) {
             if (existing.indexes.contains(stripQuotes(d.indexName(t.name, ix.name)))) continue;
-            execSql(db, d.createIndex(t, ix));
+            run(d.createIndex(t, ix));
             ++report.indexesCreated;
         }
     }
-    writeInfo(db, d, QStringLiteral("catalogue_version"), std::max(version, report.storedVersion));
-    tx.commit();
+    return report;
+}
+
+bool changesNeeded(const SchemaReport& r, int version) {
+    return r.tablesCreated || r.columnsAdded || r.indexesCreated || r.storedVersion != version;
+}
+}  // namespace
+
+void takeSchemaLock(const QSqlDatabase& db, const Dialect& d) {
+    if (!d.isPostgres()) return;
+    // Any number would do, as long as every copy of the program takes the same.
+    constexpr qint64 kStartLockKey = 24318364212360043;  // "Veldesk"
+    execSql(db, QStringLiteral("SET LOCAL lock_timeout = %1").arg(kLockWaitMs));
+    execSql(db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kStartLockKey});
+}
+
+void checkOwnDatabase(const QSqlDatabase& db, const Dialect& d) { refuseForeign(readExisting(db, d)); }
+
+SchemaReport ensureSchema(const QSqlDatabase& db, const Dialect& d, const Catalogue& catalogue, bool scratch,
+                          int version, const std::vector<DataStep>& steps,
+                          const std::function<void(const SchemaReport&)>& inSchemaTransaction) {
+    Existing existing = readExisting(db, d);
+    refuseForeign(existing);
+    SchemaReport report = bringUp(db, d, catalogue, scratch, version, existing, false);
+
+    if (changesNeeded(report, version)) {
+        Transaction tx(db);
+        takeSchemaLock(db, d);
+        // Read again under the lock: another desk may have done the work meanwhile.
+        existing = readExisting(db, d);
+        refuseForeign(existing);
+        report = bringUp(db, d, catalogue, scratch, version, existing, true);
+        if (report.storedVersion != version) writeInfo(db, d, QStringLiteral("catalogue_version"), version);
+        if (inSchemaTransaction) inSchemaTransaction(report);
+        tx.commit();
+    }
 
     // Data steps run after the tables exist, each in its own transaction, so a failed step
     // leaves the earlier ones done and is tried again on the next start.
-    int done = readInfo(db, d, QStringLiteral("data_step"));
+    const int done = readInfo(db, d, QStringLiteral("data_step"));
     for (const DataStep& step : steps) {
         if (step.number <= done) continue;
         Transaction stepTx(db);
+        takeSchemaLock(db, d);
+        if (step.number <= readInfo(db, d, QStringLiteral("data_step"))) continue;  // another start ran it
         step.run(db, d);
         writeInfo(db, d, QStringLiteral("data_step"), step.number);
         stepTx.commit();

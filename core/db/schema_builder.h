@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace vd {
@@ -37,9 +38,40 @@ public:
     int stored, program;
 };
 
+// A database that holds tables but no SchemaInfo was not made by this program (another
+// program's file, or a server database of something else): it is never changed.
+class ForeignDatabase : public std::runtime_error {
+public:
+    explicit ForeignDatabase(const QString& tables)
+        : std::runtime_error("the database holds tables of another program"), tables(tables) {}
+    QString tables;  // a few of its table names, for the log
+};
+
+// How long a start waits for the lock that another start or a writing desk holds, in
+// milliseconds: the busy timeout of the SQLite connections and the lock timeout of the schema
+// lock on PostgreSQL.
+constexpr int kLockWaitMs = 10000;
+
+// The club's start-up lock for the open transaction (a Transaction guard must be open): whoever
+// creates or upgrades tables or writes the rows every start makes holds it, so desks that start
+// at once do that work one after the other and the later ones find it done. On SQLite the
+// guard's BEGIN IMMEDIATE is that lock; on PostgreSQL a transaction-scoped advisory lock,
+// waited for within kLockWaitMs. Throws DbError when it is not had in time.
+void takeSchemaLock(const QSqlDatabase& db, const Dialect& dialect);
+
+// Reads (never writes) whether `db` is a database of this program or a new one; throws
+// ForeignDatabase when it holds tables but no SchemaInfo, DbError when it cannot be read.
+void checkOwnDatabase(const QSqlDatabase& db, const Dialect& dialect);
+
 // `scratch` selects the scratch tables (true) or the club tables (false) of the catalogue.
-// Throws SchemaTooNew or DbError; on error nothing is changed.
+// What is missing is read first without any lock: a database that is up to date is not
+// written. Otherwise the changes run in one transaction under the schema lock, after reading
+// the database again; `inSchemaTransaction` runs in that transaction after the changes, so
+// what must come with them (the first rows of a new database) commits with them or not at all.
+// Each data step runs in a transaction of its own under the lock and only when no other start
+// ran it meanwhile. Throws SchemaTooNew, ForeignDatabase or DbError; on error nothing is changed.
 SchemaReport ensureSchema(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
-                          bool scratch, int version, const std::vector<DataStep>& steps);
+                          bool scratch, int version, const std::vector<DataStep>& steps,
+                          const std::function<void(const SchemaReport&)>& inSchemaTransaction = {});
 
 }  // namespace vd

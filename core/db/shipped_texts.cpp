@@ -4,6 +4,7 @@
 #include "core/base/app_paths.h"
 #include "core/db/dialect.h"
 #include "core/db/schema.h"
+#include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 
 #include <QCoreApplication>
@@ -80,9 +81,23 @@ TsvTable readTsvFile(const QString& path) {
     return t;
 }
 
+QString shippedText(const QString& file, int number, const QString& column, const QString& folder) {
+    const TsvTable t = readTsvFile(withSlash(folder.isEmpty() ? shippedDataFolder() : folder) + file);
+    const int idCol = t.columns.indexOf(QStringLiteral("ID"));
+    const int textCol = t.columns.indexOf(column);
+    if (idCol < 0 || textCol < 0) return QString();
+    for (const QStringList& row : t.rows) {
+        bool ok = false;
+        if (row.at(idCol).trimmed().toInt(&ok) == number && ok) return row.at(textCol);
+    }
+    return QString();
+}
+
 namespace {
 
-ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const TableDef& def, const TsvTable& tsv) {
+// Counts what the table lacks of the shipped rows and, with `write`, adds it.
+ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const TableDef& def, const TsvTable& tsv,
+                           bool write) {
     ShippedTextsReport report;
     const int idCol = tsv.columns.indexOf(QStringLiteral("ID"));
     if (idCol < 0) return report;
@@ -122,7 +137,7 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
         if (inBatch == 0) return;
         QStringList values;
         for (int i = 0; i < inBatch; ++i) values << one;
-        execSql(db, insertHead + values.join(QStringLiteral(", ")), params);
+        if (write) execSql(db, insertHead + values.join(QStringLiteral(", ")), params);
         params.clear();
         inBatch = 0;
     };
@@ -143,8 +158,9 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
         for (int i = 0; i < cols.size(); ++i) {
             const QString& text = row.at(cols.at(i));
             if (text.isEmpty() || !existing->contains(names.at(i))) continue;
-            execSql(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND %2 IS NULL").arg(dialect.ident(def.name), dialect.ident(names.at(i))),
-                    {text, id});
+            if (write)
+                execSql(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND %2 IS NULL").arg(dialect.ident(def.name), dialect.ident(names.at(i))),
+                        {text, id});
             ++report.textsFilled;
         }
     }
@@ -158,17 +174,28 @@ ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& diale
                                     const QString& folder) {
     static const struct { const char* file; const char* table; } files[] = {
         {"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"}};
-    ShippedTextsReport total;
-    Transaction tx(db);
+    std::vector<std::pair<const TableDef*, TsvTable>> shipped;
     for (const auto& f : files) {
         const TableDef* def = catalogue.table(QString::fromUtf8(f.table));
         if (!def || def->scratch) continue;
-        const TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(f.file));
-        if (tsv.rows.empty()) continue;
-        const ShippedTextsReport r = loadOne(db, dialect, *def, tsv);
-        total.rowsInserted += r.rowsInserted;
-        total.textsFilled += r.textsFilled;
+        TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(f.file));
+        if (!tsv.rows.empty()) shipped.emplace_back(def, std::move(tsv));
     }
+    auto pass = [&](bool write) {
+        ShippedTextsReport total;
+        for (const auto& [def, tsv] : shipped) {
+            const ShippedTextsReport r = loadOne(db, dialect, *def, tsv, write);
+            total.rowsInserted += r.rowsInserted;
+            total.textsFilled += r.textsFilled;
+        }
+        return total;
+    };
+    // A database that has every text is only read: starts do not queue for the write lock.
+    const ShippedTextsReport missing = pass(false);
+    if (missing.rowsInserted == 0 && missing.textsFilled == 0) return missing;
+    Transaction tx(db);
+    takeSchemaLock(db, dialect);
+    const ShippedTextsReport total = pass(true);
     tx.commit();
     return total;
 }

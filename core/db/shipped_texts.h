@@ -28,6 +28,11 @@ struct TsvTable {
 // Reads a tab-separated file as described above; an empty table when it cannot be read.
 TsvTable readTsvFile(const QString& path);
 QString unescapeTsvCell(const QString& cell);
+// One cell of a shipped file of `folder` (default: shippedDataFolder()): the text of `column` in
+// the row of `number`; empty when there is none. For a text needed where the database cannot
+// be read (the message of a failed start).
+QString shippedText(const QString& file, int number, const QString& column = QStringLiteral("English"),
+                    const QString& folder = QString());
 QString escapeTsvCell(const QString& text);
 
 struct ShippedTextsReport {
@@ -37,7 +42,10 @@ struct ShippedTextsReport {
 
 // Loads captions.tsv, messages.tsv and helptexts.tsv of `folder` into the tables Captions,
 // Messages and helptexts, as far as the catalogue declares them, in one transaction.
-// Columns that the table does not declare are passed over. Throws DbError.
+// Columns that the table does not declare are passed over. What is missing is read first:
+// when nothing is, nothing is written; otherwise the rows are written under the schema lock
+// (takeSchemaLock) after reading again, so desks that start at once add each text once.
+// Throws DbError.
 ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
                                     const QString& folder);
 

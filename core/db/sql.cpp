@@ -117,44 +117,77 @@ bool transactionOpen(const QString& connectionName) {
 }
 
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
-    QMutexLocker lock(&g_txMutex);
-    TxState& st = g_tx[db_.connectionName()];
-    if (st.depth == 0) {
-        if (!db_.transaction()) throw DbError::fromDriver(db_.lastError(), db_, QStringLiteral("BEGIN"));
-        st.failed = false;
-        outer_ = true;
+    const QString name = db_.connectionName();
+    {
+        QMutexLocker lock(&g_txMutex);
+        TxState& st = g_tx[name];
+        if (st.depth > 0) {
+            ++st.depth;
+            return;
+        }
     }
-    ++st.depth;
+    // The outermost guard begins the transaction. A connection belongs to one thread, so nobody
+    // else begins on it meanwhile; the lock is not held while BEGIN waits for another writer,
+    // who needs it to commit.
+    begin();
+    QMutexLocker lock(&g_txMutex);
+    TxState& st = g_tx[name];
+    st = TxState();
+    st.depth = 1;
+    outer_ = true;
+}
+
+void Transaction::begin() {
+    // SQLite: a guard is for a change, so it takes the write lock at once (IMMEDIATE) and waits
+    // within the busy timeout while another connection writes. A deferred transaction that has
+    // read would fail at its first write when another desk committed in between, without
+    // waiting ("database is locked"). PostgreSQL waits on the rows it writes.
+    if (db_.driverName() == QLatin1String("QSQLITE")) {
+        const QString sql = QStringLiteral("BEGIN IMMEDIATE");
+        QSqlQuery q(db_);
+        if (!q.exec(sql)) throw DbError::fromDriver(q.lastError(), db_, sql);
+        return;
+    }
+    if (!db_.transaction()) throw DbError::fromDriver(db_.lastError(), db_, QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {
     if (done_) return;
-    QMutexLocker lock(&g_txMutex);
-    TxState& st = g_tx[db_.connectionName()];
-    --st.depth;
-    if (outer_) { db_.rollback(); st = TxState(); }
-    else st.failed = true;
+    {
+        QMutexLocker lock(&g_txMutex);
+        TxState& st = g_tx[db_.connectionName()];
+        --st.depth;
+        if (!outer_) {
+            st.failed = true;
+            return;
+        }
+        st = TxState();
+    }
+    db_.rollback();
 }
 
 void Transaction::commit() {
-    QMutexLocker lock(&g_txMutex);
-    TxState& st = g_tx[db_.connectionName()];
-    done_ = true;
-    --st.depth;
-    if (!outer_) return;
-    bool failed = st.failed;
-    auto actions = std::move(st.afterCommit);
-    st = TxState();
+    bool failed = false;
+    std::vector<std::pair<QString, std::function<void()>>> actions;
+    {
+        QMutexLocker lock(&g_txMutex);
+        TxState& st = g_tx[db_.connectionName()];
+        done_ = true;
+        --st.depth;
+        if (!outer_) return;
+        failed = st.failed;
+        actions = std::move(st.afterCommit);
+        st = TxState();
+    }
     if (failed) { db_.rollback(); throw DbError(QStringLiteral("a part of the change failed; nothing was saved")); }
     if (!db_.commit()) {
         const QSqlError err = db_.lastError();
         db_.rollback();
         throw DbError::fromDriver(err, db_, QStringLiteral("COMMIT"));
     }
-    // Outside the lock: an action may well start a transaction of its own. The change is stored
+    // An action may well start a transaction of its own. The change is stored
     // now, so an action that fails is logged and the others still run; commit() does not report
     // a failure of what is saved.
-    lock.unlock();
     for (auto& [key, action] : actions) {
         try {
             action();

@@ -53,7 +53,9 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 // One transaction on a connection. Rolls back when it goes out of scope without commit().
 // Guards nest: an inner guard joins the outer transaction, and an inner guard that ends
-// without commit() makes the whole transaction roll back.
+// without commit() makes the whole transaction roll back. On SQLite the outermost guard takes
+// the write lock first (BEGIN IMMEDIATE), so it waits within the busy timeout while another
+// connection writes instead of failing at its first write.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
@@ -63,6 +65,7 @@ public:
     void commit();  // throws DbError when the engine refuses or an inner guard failed
 
 private:
+    void begin();
     QSqlDatabase db_;
     bool outer_ = false;
     bool done_ = false;

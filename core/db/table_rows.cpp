@@ -50,6 +50,13 @@ QVariant bindable(const ColumnDef& c, const QVariant& v) {
     case ColumnKind::Bool: return QVariant(v.toBool());
     case ColumnKind::Integer:
     case ColumnKind::AutoInc: return QVariant(v.toLongLong());
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+        // PostgreSQL cannot hold a NUL character in text; SQLite would cut the text there. Refused
+        // on both, before any SQL, so that neither keeps what the other cannot.
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw DbError(QStringLiteral("the field %1 holds a character that cannot be stored (NUL)").arg(c.name));
+        return v;
     default: return v;
     }
 }

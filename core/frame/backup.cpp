@@ -33,6 +33,12 @@ QString temporaryName(const QString& finalPath) {
     return temp;
 }
 
+// A copy that failed goes, and with it what SQLite keeps beside a file it writes: a copy stopped
+// by a full disk leaves its rollback journal there.
+void removeCopy(const QString& temp) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(temp + QLatin1String(suffix));
+}
+
 void moveIntoPlace(const QString& temp, const QString& finalPath) {
     // The old copy is replaced in one step; a failure leaves it as it was.
     QString problem;
@@ -155,7 +161,7 @@ void copyDatabase(TData& data, const QString& targetFile, const BackupTools& too
         try {
             execSql(data.database(), QStringLiteral("VACUUM INTO ?"), {temp});
         } catch (const DbError& e) {
-            QFile::remove(temp);
+            removeCopy(temp);
             throw BackupError(kBackupFailed, e.text());
         }
         moveIntoPlace(temp, targetFile);
@@ -185,7 +191,7 @@ void copyDatabase(TData& data, const QString& targetFile, const BackupTools& too
     if (!finished) dump.kill();
     if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
         const QString err = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        QFile::remove(temp);
+        removeCopy(temp);
         throw BackupError(kBackupFailed, QStringLiteral("pg_dump failed: ") + err);
     }
     moveIntoPlace(temp, targetFile);
@@ -241,11 +247,11 @@ BackupResult makeExtraCopy(TData& data, const QString& folder) {
         moveIntoPlace(temp, target);
         r.ok = true;
     } catch (const BackupError& e) {
-        if (!temp.isEmpty()) QFile::remove(temp);
+        if (!temp.isEmpty()) removeCopy(temp);
         r.message = e.message();
         r.error = e.text();
     } catch (const DbError& e) {
-        if (!temp.isEmpty()) QFile::remove(temp);
+        if (!temp.isEmpty()) removeCopy(temp);
         r.message = kBackupFailed;
         r.error = e.text();
     }

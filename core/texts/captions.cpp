@@ -2,7 +2,9 @@
 
 #include "core/db/data_module.h"
 #include "core/base/languages.h"
+#include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
+#include "core/texts/texts_log.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -41,20 +43,8 @@ QString tableName(TextTable t) {
     return QString();
 }
 
-LoadedTable* tableFor(TextTable t) {
-    TData* data = TData::instance();
-    if (!data) return nullptr;
-    QSqlDatabase db = data->database();
-    if (!db.isOpen()) return nullptr;
-    Cache& c = cache();
-    if (c.connection != db.connectionName() || c.generation != data->generation()) {
-        for (LoadedTable& lt : c.tables) lt = LoadedTable();
-        c.connection = db.connectionName();
-        c.generation = data->generation();
-    }
-    LoadedTable& lt = c.tables[int(t)];
-    if (lt.loaded) return &lt;
-    if (!data->catalogue().table(tableName(t))) return nullptr;
+// Fills `lt` with every row of the table.
+void fill(LoadedTable& lt, const QSqlDatabase& db, TextTable t) {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT * FROM ") + tableName(t));
     const QSqlRecord rec = q.record();
     int idCol = -1;
@@ -76,8 +66,67 @@ LoadedTable* tableFor(TextTable t) {
         }
         lt.rows.insert(number, std::move(values));
     }
+}
+
+// The connection a cache is filled on. Inside a transaction of the club connection the rows are
+// read on a connection of their own: the fill neither lengthens that transaction nor, should it
+// fail, spoils it (on PostgreSQL a failed statement aborts the whole transaction).
+QSqlDatabase fillConnection(const TData& data, const QSqlDatabase& db) {
+    if (!transactionOpen(db.connectionName())) return db;
+    try {
+        return data.connectionForThread(QStringLiteral("texts"));
+    } catch (const DbError& e) {
+        qCWarning(lcTexts).noquote() << "the texts are read inside the transaction: no connection of their own:" << e.logText();
+        return db;
+    }
+}
+
+LoadedTable* tableFor(TextTable t) {
+    TData* data = TData::instance();
+    if (!data) return nullptr;
+    QSqlDatabase db = data->database();
+    if (!db.isOpen()) return nullptr;
+    Cache& c = cache();
+    if (c.connection != db.connectionName() || c.generation != data->generation()) {
+        for (LoadedTable& lt : c.tables) lt = LoadedTable();
+        c.connection = db.connectionName();
+        c.generation = data->generation();
+    }
+    LoadedTable& lt = c.tables[int(t)];
+    if (lt.loaded) return &lt;
+    if (!data->catalogue().table(tableName(t))) return nullptr;
+    LoadedTable loaded;
+    fill(loaded, fillConnection(*data, db), t);
+    loaded.loaded = true;
+    lt = std::move(loaded);
+    return &lt;
+}
+
+// The shipped messages, for when there is no database to read them from (a start that failed):
+// every failure is still told in words.
+LoadedTable* shippedMessages() {
+    static LoadedTable lt;
+    if (lt.loaded) return &lt;
+    const TsvTable tsv = readTsvFile(shippedDataFolder() + QStringLiteral("messages.tsv"));
+    const int idCol = tsv.columns.indexOf(QStringLiteral("ID"));
+    lt.columns = tsv.columns;
+    for (int i = 0; i < tsv.columns.size(); ++i) lt.columnIndex.insert(tsv.columns.at(i).toLower(), i);
+    for (const QStringList& row : tsv.rows) {
+        bool ok = false;
+        const int number = idCol < 0 ? 0 : row.at(idCol).trimmed().toInt(&ok);
+        if (!ok) continue;
+        std::vector<std::optional<QString>> values(row.size());
+        for (int i = 0; i < row.size(); ++i)
+            if (!row.at(i).isEmpty()) values[i] = row.at(i);
+        lt.rows.insert(number, std::move(values));
+    }
     lt.loaded = true;
     return &lt;
+}
+
+bool databaseOpen() {
+    const TData* data = TData::instance();
+    return data && data->database().isOpen();
 }
 
 bool g_showCaptionNumbers = false;
@@ -87,6 +136,7 @@ std::function<int()> g_memberLanguage;
 
 std::optional<QString> lookupText(TextTable table, int number, const QString& column) {
     LoadedTable* lt = tableFor(table);
+    if (!lt && table == TextTable::Messages && !databaseOpen()) lt = shippedMessages();
     if (!lt) return std::nullopt;
     auto col = lt->columnIndex.constFind(column.toLower());
     if (col == lt->columnIndex.constEnd())
@@ -94,6 +144,10 @@ std::optional<QString> lookupText(TextTable table, int number, const QString& co
     auto row = lt->rows.constFind(number);
     if (row == lt->rows.constEnd()) return std::nullopt;
     return (*row)[*col];
+}
+
+void preloadTexts() {
+    for (TextTable t : {TextTable::Captions, TextTable::Messages, TextTable::HelpTexts}) tableFor(t);
 }
 
 void invalidateTexts() {

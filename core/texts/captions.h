@@ -15,10 +15,17 @@ class TData;
 enum class TextTable { Captions, Messages, HelpTexts };
 
 // The stored value of one column of one row of a text table, read through the program's data
-// module (TData::instance()); nothing for a missing row, a null value or no data module. The
-// tables are read once per data module and kept. A column that the table does not have
-// throws DbError (a language name that is not one of the ten, for instance).
+// module (TData::instance()); nothing for a missing row or a null value. The tables are read
+// once per data module and kept; a table read while a transaction is open on the club
+// connection is read on a connection of its own. Without an open database (no data module, or
+// a start that failed) the messages come from the shipped file, the other tables give nothing.
+// A column that the table does not have throws DbError (a language name that is not one of the
+// ten, for instance).
 std::optional<QString> lookupText(TextTable table, int number, const QString& column);
+// Reads the captions, messages and help texts now. The program does so at start, once the
+// schema is ready and before anybody acts, so that no save fills a cache inside its
+// transaction. Throws DbError.
+void preloadTexts();
 // Forget what was read (the data module calls it after it has loaded the shipped texts).
 void invalidateTexts();
 

@@ -41,6 +41,7 @@ struct MessageBoxPlan {
     QString yesCaption;        // Question: the button captions (the standard ones when empty)
     QString noCaption;
     QString title;             // Notice and Question: the title of the question form
+    bool defaultNo = false;    // Confirmation: No is the default answer (a question before a delete)
 };
 
 MessageBoxPlan planErrorMessage(int number);

@@ -201,6 +201,7 @@ void TfrmLogin::clearFields() {
 }
 
 void TfrmLogin::bbExitClick() {
+    exitRequested_ = true;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

@@ -35,6 +35,9 @@ public:
     LoginController& controller() { return controller_; }
     // Set when the support tool asked the program to close.
     bool ClosedBySupportTool = false;
+    // The end of the program was asked for (Exit, or the support agent), perhaps before its
+    // event loop runs: a quit asked for in a dialog's own loop ends only that loop.
+    bool exitRequested() const { return exitRequested_; }
 
     QLineEdit* edUser = nullptr;
     QLineEdit* edPassword = nullptr;
@@ -84,6 +87,7 @@ private:
     SwipeBuffer swipe_;
     bool terminating_ = false;
     bool ended_ = false;
+    bool exitRequested_ = false;
 };
 
 }  // namespace vd

@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -53,6 +54,8 @@ namespace {
 TfrmMain* g_frmMain = nullptr;
 
 constexpr int kMessageNotAvailable = 501;
+// The height a window manager's title bar and frame take at most.
+constexpr int kWindowFrameAllowance = 32;
 constexpr int kMessageNoPointOfSale = 35;
 
 QStringList split(const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
@@ -114,7 +117,14 @@ QColor parentColour(QWidget* w) {
 TfrmMain::TfrmMain(TData& data, QWidget* parent) : QMainWindow(parent), data_(data) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora"));
-    resize(1200, 760);
+    // The designed size, or the screen's free area when that is smaller (1366x768, 1280x720);
+    // a frame of a window manager's title bar is left over.
+    QSize size(1366, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize free = screen->availableGeometry().size() - QSize(0, kWindowFrameAllowance);
+        size = size.boundedTo(free);
+    }
+    resize(size);
     g_frmMain = this;
 
     memberContext_ = new MemberContext(this);
@@ -969,6 +979,11 @@ void TfrmMain::remoteClose() {
     if (closeCheckinScreen_) closeCheckinScreen_();
     close();
     emit remoteCloseRequested();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    activateWindow();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

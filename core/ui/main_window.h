@@ -152,6 +152,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Shown by a login, the window takes the keyboard, so that its keys work at once.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();

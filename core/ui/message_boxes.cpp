@@ -27,7 +27,7 @@ int standardBox(const MessageBoxPlan& plan) {
     box.setText(plan.text);
     if (plan.kind == MessageBoxKind::Confirmation) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(plan.defaultNo ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
@@ -66,6 +66,11 @@ void setMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::
 int ShowErrorMessage(int number) { return show(planErrorMessage(number)); }
 int ShowInfoMessage(int number) { return show(planInfoMessage(number)); }
 int ConfirmMessage(int number) { return show(planConfirmMessage(number)); }
+int ConfirmDeleteMessage(int number) {
+    MessageBoxPlan plan = planConfirmMessage(number);
+    plan.defaultNo = true;
+    return show(plan);
+}
 int ShowMessagePlan(const MessageBoxPlan& plan) { return show(plan); }
 
 int AskYesNo(const QString& text, bool okOnly, const QString& yesCaption, const QString& noCaption) {

@@ -15,6 +15,9 @@ int ShowErrorMessage(int number);
 int ShowInfoMessage(int number);
 // Yes 6 or No 7; callers treat anything but 6 as No.
 int ConfirmMessage(int number);
+// The same with No as the default answer, for a question before something is deleted: Enter
+// alone deletes nothing.
+int ConfirmDeleteMessage(int number);
 // A box of any kind with a free text (a caption shown as a plain box), through the same route
 // as the boxes by number, so that tests and unattended runs see it too.
 int ShowMessagePlan(const MessageBoxPlan& plan);

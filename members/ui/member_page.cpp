@@ -17,8 +17,10 @@
 #include "core/frame/member_context.h"
 #include "members/member_card.h"
 #include "members/member_fields.h"
-#include "platform/chip_card.h"
 #include "members/member_lookups.h"
+#include "members/member_photo.h"
+#include "platform/chip_card.h"
+#include "platform/image_source.h"
 #include "members/members_log.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/stop_periods.h"
@@ -32,6 +34,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,9 +45,12 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -81,10 +87,31 @@ int storedGenderIndex(const QVariant& sex) {
     const int n = sex.toString().trimmed().toInt(&ok);
     return (ok ? n : 0) % 2;
 }
+// What the member types as his portal password (the table keeps it protected, which is longer).
+constexpr int kMemberPasswordLength = 32;
+constexpr int kMessageCannotWriteCard = kMsgCannotWriteCard;
+constexpr int kMessageInvalidCard = 641;
+constexpr int kMessageCardHolder = 642;
+constexpr int kMessageDeleteCard = 84;
+constexpr int kMessageNoPhotoSource = 643;
 
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
 QString dateMask(QChar separator) { return QStringLiteral("90") + separator + QStringLiteral("90") + separator + QStringLiteral("0000"); }
+
+// A sub-page that scrolls when the window is low, so that its fields never squeeze together.
+// `page` is the tab (the scroll area, named as the sub-page); the fields go into the result.
+QWidget* scrollPage(QTabWidget* tabs, const QString& name, QWidget*& page) {
+    auto* area = new QScrollArea(tabs);
+    area->setObjectName(name);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(area);
+    content->setObjectName(name + QStringLiteral("Fields"));
+    area->setWidget(content);
+    page = area;
+    return content;
+}
 
 void setTextColour(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -98,6 +125,7 @@ TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
     : QWidget(parent), data_(data), context_(context), store_(data) {
     setObjectName(QStringLiteral("tbClientsPage"));
     buildUi();
+    applyColumnSizes();
     LoadMemberAddFieldLists();
     fillStatusList();
     fillProfessionList();
@@ -128,7 +156,10 @@ QLineEdit* TMemberPage::addEdit(QWidget* parent, const QString& name, const QStr
 void TMemberPage::buildUi() {
     auto* root = new QVBoxLayout(this);
 
-    // Toolbar and quick search.
+    root->setContentsMargins(4, 2, 4, 2);
+    root->setSpacing(4);
+
+    // Toolbar, quick search by number and the record navigator.
     auto* bar = new QHBoxLayout;
     sbNew = toolButton(this, QStringLiteral("sbNew"), 27);
     sbEdit = toolButton(this, QStringLiteral("sbEdit"), 26);
@@ -136,14 +167,37 @@ void TMemberPage::buildUi() {
     sbCancel = toolButton(this, QStringLiteral("sbCancel"), 31);
     sbDelete = toolButton(this, QStringLiteral("sbDelete"), 34);
     for (QToolButton* b : {sbNew, sbEdit, sbSave, sbCancel, sbDelete}) bar->addWidget(b);
-    bar->addSpacing(16);
     bar->addWidget(captionLabel(this, QStringLiteral("lbNumQSearch"), 451));
     edNumQsearch = new QLineEdit(this);
     edNumQsearch->setObjectName(QStringLiteral("edNumQsearch"));
+    edNumQsearch->setMaximumWidth(220);
     bar->addWidget(edNumQsearch);
     btGo = toolButton(this, QStringLiteral("btGo"), 452);
     bar->addWidget(btGo);
     bar->addStretch();
+    DBNavigator1 = new QWidget(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    auto* nav = new QHBoxLayout(DBNavigator1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(0);
+    const std::pair<QToolButton**, std::pair<const char*, RecordMove>> moves[] = {
+        {&nbFirst, {"nbFirst", RecordMove::First}}, {&nbPrior, {"nbPrior", RecordMove::Prior}},
+        {&nbNext, {"nbNext", RecordMove::Next}}, {&nbLast, {"nbLast", RecordMove::Last}}};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                            QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    const int hints[] = {2421, 2422, 2423, 2424};
+    for (int k = 0; k < 4; ++k) {
+        auto* b = new QToolButton(DBNavigator1);
+        b->setObjectName(QString::fromLatin1(moves[k].second.first));
+        b->setIcon(style()->standardIcon(icons[k]));
+        b->setToolTip(GetCaption(hints[k]));
+        b->setAutoRaise(true);
+        *moves[k].first = b;
+        nav->addWidget(b);
+        const RecordMove move = moves[k].second.second;
+        connect(b, &QToolButton::clicked, this, [this, move] { navigate(move); });
+    }
+    bar->addWidget(DBNavigator1);
     root->addLayout(bar);
     connect(sbNew, &QToolButton::clicked, this, &TMemberPage::sbNewClick);
     connect(sbEdit, &QToolButton::clicked, this, &TMemberPage::sbEditClick);
@@ -153,9 +207,13 @@ void TMemberPage::buildUi() {
     connect(btGo, &QToolButton::clicked, this, &TMemberPage::QuickSearchByIDMethod);
     connect(edNumQsearch, &QLineEdit::returnPressed, this, &TMemberPage::QuickSearchByIDMethod);
 
-    // Header: personal data on the left, state, amount due, photo and cards on the right.
+    // Header: the person on the left, his numbers and state in the middle, state, amount due,
+    // photo and cards on the right. Built row by row, column by column, so that Tab follows the
+    // order on the screen.
     auto* header = new QHBoxLayout;
+    header->setSpacing(10);
     auto* person = new QGridLayout;
+    person->setVerticalSpacing(3);
     int row = 0;
     auto addRow = [&](QWidget* label, QWidget* field) {
         person->addWidget(label, row, 0);
@@ -172,12 +230,16 @@ void TMemberPage::buildUi() {
     rgGender->setObjectName(QStringLiteral("rgGender"));
     markData(rgGender, QStringLiteral("Sex"));
     auto* genderLayout = new QHBoxLayout(rgGender);
+    genderLayout->setContentsMargins(6, 0, 6, 2);
     rbMale = new QRadioButton(GetCaption(10), rgGender);
     rbMale->setObjectName(QStringLiteral("rgGender0"));
     rbFemale = new QRadioButton(GetCaption(11), rgGender);
     rbFemale->setObjectName(QStringLiteral("rgGender1"));
     genderLayout->addWidget(rbMale);
     genderLayout->addWidget(rbFemale);
+    genderLayout->addStretch();
+    // The radios never give up their room: Save asks for a gender.
+    rgGender->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     person->addWidget(rgGender, row++, 0, 1, 2);
     DBEdBirth = addEdit(this, QStringLiteral("DBEdBirth"), QStringLiteral("BirthDate"));
     DBEdBirth->setInputMask(dateMask(data_.DateSeparator));
@@ -185,10 +247,10 @@ void TMemberPage::buildUi() {
     DBAdres = addEdit(this, QStringLiteral("DBAdres"), QStringLiteral("Address"));
     addRow(captionLabel(this, QStringLiteral("lblAdres"), 48), DBAdres);
     // The house number and the address from the post-code tables, where the club has them.
-    lbNr = captionLabel(this, QStringLiteral("lbNr"), 2421);
+    lbNr = captionLabel(this, QStringLiteral("lbNr"), 2431);
     edNr = new QLineEdit(this);
     edNr->setObjectName(QStringLiteral("edNr"));
-    bbAuto = toolButton(this, QStringLiteral("bbAuto"), 2422);
+    bbAuto = toolButton(this, QStringLiteral("bbAuto"), 2432);
     auto* nr = new QHBoxLayout;
     nr->addWidget(edNr, 1);
     nr->addWidget(bbAuto);
@@ -204,32 +266,22 @@ void TMemberPage::buildUi() {
     cbCity->setEditable(true);
     markTag(cbCity, 1);
     addRow(captionLabel(this, QStringLiteral("lblCity"), 50), cbCity);
-    DBEdNum = addEdit(this, QStringLiteral("DBEdNum"), QStringLiteral("IDMethod"));
-    DBEdNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBEdNum));
-    addRow(captionLabel(this, QStringLiteral("lbNumber"), 83), DBEdNum);
-    DBEdbarcode = addEdit(this, QStringLiteral("DBEdbarcode"), QStringLiteral("BarCode"));
-    addRow(captionLabel(this, QStringLiteral("lbBarcode"), 2402), DBEdbarcode);
+    person->setRowStretch(row, 1);
     header->addLayout(person, 3);
 
-    auto* state = new QGridLayout;
+    auto* numbers = new QGridLayout;
+    numbers->setVerticalSpacing(3);
     row = 0;
-    lbValid = new QLabel(this);
-    lbValid->setObjectName(QStringLiteral("lbValid"));
-    lbValid->installEventFilter(this);
-    // The member's visits of activities, beside the state of his inscriptions.
-    bbAct = toolButton(this, QStringLiteral("bbAct"), 35);
-    connect(bbAct, &QToolButton::clicked, this, &TMemberPage::bbActClick);
-    state->addWidget(lbValid, row, 0);
-    state->addWidget(bbAct, row++, 1, Qt::AlignLeft);
-    edDue = new QLineEdit(this);
-    edDue->setObjectName(QStringLiteral("edDue"));
-    edDue->setReadOnly(true);
-    state->addWidget(captionLabel(this, QStringLiteral("lbDue"), 2408), row, 0);
-    state->addWidget(edDue, row++, 1);
-    timerBlink = new QTimer(this);
-    timerBlink->setObjectName(QStringLiteral("timerBlink"));
-    timerBlink->setInterval(500);
-    connect(timerBlink, &QTimer::timeout, this, &TMemberPage::blinkDue);
+    auto addNumberRow = [&](QWidget* label, QWidget* field) {
+        numbers->addWidget(label, row, 0);
+        numbers->addWidget(field, row, 1);
+        ++row;
+    };
+    DBEdNum = addEdit(this, QStringLiteral("DBEdNum"), QStringLiteral("IDMethod"));
+    DBEdNum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), DBEdNum));
+    addNumberRow(captionLabel(this, QStringLiteral("lbNumber"), 83), DBEdNum);
+    DBEdbarcode = addEdit(this, QStringLiteral("DBEdbarcode"), QStringLiteral("BarCode"));
+    addNumberRow(captionLabel(this, QStringLiteral("lbBarcode"), 2402), DBEdbarcode);
     dblcbStatus = new QComboBox(this);
     dblcbStatus->setObjectName(QStringLiteral("dblcbStatus"));
     markData(dblcbStatus, QStringLiteral("Status"));
@@ -240,34 +292,34 @@ void TMemberPage::buildUi() {
     auto* status = new QHBoxLayout;
     status->addWidget(dblcbStatus, 1);
     status->addWidget(sbEdStatus);
-    state->addWidget(captionLabel(this, QStringLiteral("lbStatus"), 2400), row, 0);
-    state->addLayout(status, row++, 1);
+    numbers->addWidget(captionLabel(this, QStringLiteral("lbStatus"), 2400), row, 0);
+    numbers->addLayout(status, row++, 1);
     // The club: chosen only in the multi-club mode by a manager with right 54, else shown.
     DBCBClubs = new QComboBox(this);
     DBCBClubs->setObjectName(QStringLiteral("DBCBClubs"));
     markData(DBCBClubs, QStringLiteral("ClubID"));
     DBCBClubs->setProperty("LookupField", QStringLiteral("ClubID"));
     markTag(DBCBClubs, 10);
-    bbProvClear = toolButton(this, QStringLiteral("bbProvClear"), 2420);
+    bbProvClear = toolButton(this, QStringLiteral("bbProvClear"), 2430);
     connect(bbProvClear, &QToolButton::clicked, this, [this]() {
         if (editing_) DBCBClubs->setCurrentIndex(0);
     });
     auto* club = new QHBoxLayout;
     club->addWidget(DBCBClubs, 1);
     club->addWidget(bbProvClear);
-    state->addWidget(captionLabel(this, QStringLiteral("lbClub"), 2206), row, 0);
-    state->addLayout(club, row++, 1);
+    numbers->addWidget(captionLabel(this, QStringLiteral("lbClub"), 2206), row, 0);
+    numbers->addLayout(club, row++, 1);
     edAquired = new QLineEdit(this);
     edAquired->setObjectName(QStringLiteral("edAquired"));
     edAquired->setReadOnly(true);
     markTag(edAquired, 10);
-    sbAddAcquir = toolButton(this, QStringLiteral("sbAddAcquir"), 2424);
+    sbAddAcquir = toolButton(this, QStringLiteral("sbAddAcquir"), 2434);
     connect(sbAddAcquir, &QToolButton::clicked, this, &TMemberPage::sbAddAcquirClick);
     auto* acquirer = new QHBoxLayout;
     acquirer->addWidget(edAquired, 1);
     acquirer->addWidget(sbAddAcquir);
-    state->addWidget(captionLabel(this, QStringLiteral("lbAquired"), 2401), row, 0);
-    state->addLayout(acquirer, row++, 1);
+    numbers->addWidget(captionLabel(this, QStringLiteral("lbAquired"), 2401), row, 0);
+    numbers->addLayout(acquirer, row++, 1);
     edCoach = new QLineEdit(this);
     edCoach->setObjectName(QStringLiteral("edCoach"));
     edCoach->setReadOnly(true);
@@ -277,7 +329,7 @@ void TMemberPage::buildUi() {
     markData(dbCbCoach, QStringLiteral("Coach"));
     dbCbCoach->setProperty("LookupField", QStringLiteral("Coach"));
     dbCbCoach->hide();
-    bfdelcoach = toolButton(this, QStringLiteral("bfdelcoach"), 2420);
+    bfdelcoach = toolButton(this, QStringLiteral("bfdelcoach"), 2430);
     bfdelcoach->hide();
     connect(bfdelcoach, &QToolButton::clicked, this, [this]() {
         if (editing_) dbCbCoach->setCurrentIndex(0);
@@ -286,27 +338,76 @@ void TMemberPage::buildUi() {
     coach->addWidget(edCoach, 1);
     coach->addWidget(dbCbCoach, 1);
     coach->addWidget(bfdelcoach);
-    state->addWidget(captionLabel(this, QStringLiteral("lbCoach"), 2202), row, 0);
-    state->addLayout(coach, row++, 1);
+    numbers->addWidget(captionLabel(this, QStringLiteral("lbCoach"), 2202), row, 0);
+    numbers->addLayout(coach, row++, 1);
     dbeCreaDate = addEdit(this, QStringLiteral("dbeCreaDate"), QStringLiteral("CreationDate"));
     dbeCreaDate->setInputMask(dateMask(data_.DateSeparator));
-    state->addWidget(captionLabel(this, QStringLiteral("lbCreationDate"), 20), row, 0);
-    state->addWidget(dbeCreaDate, row++, 1);
+    addNumberRow(captionLabel(this, QStringLiteral("lbCreationDate"), 20), dbeCreaDate);
     DBCBBlock = new QCheckBox(GetCaption(2409), this);
     DBCBBlock->setObjectName(QStringLiteral("DBCBBlock"));
     markData(DBCBBlock, QStringLiteral("BlockMess"));
     bbBlock = toolButton(this, QStringLiteral("bbBlock"), 2409);
-    state->addWidget(DBCBBlock, row, 0);
-    state->addWidget(bbBlock, row++, 1);
-    header->addLayout(state, 2);
+    numbers->addWidget(DBCBBlock, row, 0);
+    numbers->addWidget(bbBlock, row++, 1);
+    numbers->setRowStretch(row, 1);
+    header->addLayout(numbers, 3);
 
-    auto* photoAndCards = new QVBoxLayout;
+    auto* state = new QVBoxLayout;
+    state->setSpacing(3);
+    lbValid = new QLabel(this);
+    lbValid->setObjectName(QStringLiteral("lbValid"));
+    QFont validFont = lbValid->font();
+    validFont.setBold(true);
+    lbValid->setFont(validFont);
+    lbValid->installEventFilter(this);
+    // The member's visits of activities, beside the state of his inscriptions.
+    bbAct = toolButton(this, QStringLiteral("bbAct"), 35);
+    connect(bbAct, &QToolButton::clicked, this, &TMemberPage::bbActClick);
+    auto* validity = new QHBoxLayout;
+    validity->addWidget(lbValid);
+    validity->addWidget(bbAct);
+    validity->addStretch();
+    state->addLayout(validity);
+    auto* due = new QHBoxLayout;
+    edDue = new QLineEdit(this);
+    edDue->setObjectName(QStringLiteral("edDue"));
+    edDue->setReadOnly(true);
+    edDue->setMaximumWidth(120);
+    due->addWidget(captionLabel(this, QStringLiteral("lbDue"), 2408));
+    due->addWidget(edDue);
+    due->addStretch();
+    state->addLayout(due);
+    timerBlink = new QTimer(this);
+    timerBlink->setObjectName(QStringLiteral("timerBlink"));
+    timerBlink->setInterval(500);
+    connect(timerBlink, &QTimer::timeout, this, &TMemberPage::blinkDue);
+    auto* photoRow = new QHBoxLayout;
     fcImPhoto = new QLabel(this);
     fcImPhoto->setObjectName(QStringLiteral("fcImPhoto"));
-    fcImPhoto->setFixedSize(120, 150);
+    fcImPhoto->setFixedSize(96, 120);
     fcImPhoto->setScaledContents(true);
-    photoAndCards->addWidget(fcImPhoto);
+    photoRow->addWidget(fcImPhoto);
+    auto* photoButtons = new QVBoxLayout;
+    sbOpen = toolButton(this, QStringLiteral("sbOpen"), 23);
+    sbOpen->setFocusPolicy(Qt::ClickFocus);
+    photoButtons->addWidget(sbOpen);
+    photoButtons->addStretch();
+    photoRow->addLayout(photoButtons);
+    photoRow->addStretch();
+    state->addLayout(photoRow);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    miFile1 = PopupMenu1->addAction(GetCaption(2425));
+    miFile1->setObjectName(QStringLiteral("miFile1"));
+    TWIN1 = PopupMenu1->addMenu(GetCaption(2426));
+    TWIN1->setObjectName(QStringLiteral("TWIN1"));
+    miAcquire1 = TWIN1->addAction(GetCaption(2427));
+    miAcquire1->setObjectName(QStringLiteral("miAcquire1"));
+    connect(sbOpen, &QToolButton::clicked, this, [this] { sbOpenClick(sbOpen); });
+    connect(miFile1, &QAction::triggered, this, &TMemberPage::miFile1Click);
+    connect(miAcquire1, &QAction::triggered, this, &TMemberPage::AcquireMemberPhoto);
     auto* cards = new QGridLayout;
+    cards->setSpacing(2);
     sbCdCreate = toolButton(this, QStringLiteral("sbCdCreate"), 1727);
     sbCdDelete = toolButton(this, QStringLiteral("sbCdDelete"), 1728);
     sbLink = toolButton(this, QStringLiteral("sbLink"), 2412);
@@ -316,123 +417,121 @@ void TMemberPage::buildUi() {
     SBFingers = toolButton(this, QStringLiteral("SBFingers"), 2416);
     sbReFinger = toolButton(this, QStringLiteral("sbReFinger"), 2417);
     sbDelfinger = toolButton(this, QStringLiteral("sbDelfinger"), 2418);
-    const QToolButton* cardButtons[] = {sbCdCreate, sbCdDelete, sbLink, sbUnLink, sbLink1, sbUnLink1, SBFingers, sbReFinger, sbDelfinger};
+    QToolButton* const cardButtons[] = {sbCdCreate, sbCdDelete, sbLink, sbUnLink, sbLink1, sbUnLink1, SBFingers, sbReFinger, sbDelfinger};
     int i = 0;
-    for (const QToolButton* b : cardButtons) {
-        cards->addWidget(const_cast<QToolButton*>(b), i / 3, i % 3);
+    for (QToolButton* b : cardButtons) {
+        // The card buttons are for the mouse; Tab goes from field to field.
+        b->setFocusPolicy(Qt::ClickFocus);
+        cards->addWidget(b, i / 3, i % 3);
         ++i;
     }
-    photoAndCards->addLayout(cards);
+    bbBlock->setFocusPolicy(Qt::ClickFocus);
     connect(sbCdCreate, &QToolButton::clicked, this, &TMemberPage::sbCdCreateClick);
     connect(sbCdDelete, &QToolButton::clicked, this, &TMemberPage::sbCdDeleteClick);
     connect(sbUnLink, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("FSNo"), kMsgRemoveCardCode); });
     connect(sbUnLink1, &QToolButton::clicked, this, [this]() { removeCardCode(QStringLiteral("Par2"), kMsgRemoveSecondCardCode); });
-    photoAndCards->addStretch();
-    header->addLayout(photoAndCards, 1);
+    state->addLayout(cards);
+    state->addStretch();
+    header->addLayout(state, 2);
     root->addLayout(header);
 
     // The sub-pages.
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
 
-    tsPersInfo = new QWidget(PageControl2);
-    tsPersInfo->setObjectName(QStringLiteral("tsPersInfo"));
-    auto* pers = new QFormLayout(tsPersInfo);
-    DBMail = addEdit(tsPersInfo, QStringLiteral("DBMail"), QStringLiteral("EMail"));
-    lblMail = captionLabel(tsPersInfo, QStringLiteral("lblMail"), 2207);
+    QWidget* tsPersInfoContent = scrollPage(PageControl2, QStringLiteral("tsPersInfo"), tsPersInfo);
+    auto* pers = new QFormLayout(tsPersInfoContent);
+    DBMail = addEdit(tsPersInfoContent, QStringLiteral("DBMail"), QStringLiteral("EMail"));
+    lblMail = captionLabel(tsPersInfoContent, QStringLiteral("lblMail"), 2207);
     lblMail->setCursor(Qt::PointingHandCursor);
     lblMail->installEventFilter(this);
     pers->addRow(lblMail, DBMail);
-    DBPhone = addEdit(tsPersInfo, QStringLiteral("DBPhone"), QStringLiteral("Phone"));
-    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblTelefoon"), 51), DBPhone);
-    DBPhone1 = addEdit(tsPersInfo, QStringLiteral("DBPhone1"), QStringLiteral("Phone1"));
-    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblMobile"), 2403), DBPhone1);
-    DBFax = addEdit(tsPersInfo, QStringLiteral("DBFax"), QStringLiteral("Fax"));
-    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lblFax"), 52), DBFax);
-    dblcProfession = new QComboBox(tsPersInfo);
+    DBPhone = addEdit(tsPersInfoContent, QStringLiteral("DBPhone"), QStringLiteral("Phone"));
+    pers->addRow(captionLabel(tsPersInfoContent, QStringLiteral("lblTelefoon"), 51), DBPhone);
+    DBPhone1 = addEdit(tsPersInfoContent, QStringLiteral("DBPhone1"), QStringLiteral("Phone1"));
+    pers->addRow(captionLabel(tsPersInfoContent, QStringLiteral("lblMobile"), 2403), DBPhone1);
+    DBFax = addEdit(tsPersInfoContent, QStringLiteral("DBFax"), QStringLiteral("Fax"));
+    pers->addRow(captionLabel(tsPersInfoContent, QStringLiteral("lblFax"), 52), DBFax);
+    dblcProfession = new QComboBox(tsPersInfoContent);
     dblcProfession->setObjectName(QStringLiteral("dblcProfession"));
     markData(dblcProfession, QStringLiteral("Profession"));
     dblcProfession->setProperty("LookupField", QStringLiteral("Profession"));
-    dbEdProf = addEdit(tsPersInfo, QStringLiteral("dbEdProf"), QStringLiteral("prof"));
-    sbEdProf = toolButton(tsPersInfo, QStringLiteral("sbEdProf"), 26);
+    dbEdProf = addEdit(tsPersInfoContent, QStringLiteral("dbEdProf"), QStringLiteral("prof"));
+    sbEdProf = toolButton(tsPersInfoContent, QStringLiteral("sbEdProf"), 26);
     sbEdProf->setEnabled(false);
     connect(sbEdProf, &QToolButton::clicked, this, [this]() { editLookupList(QStringLiteral("sbEdProf")); });
     auto* prof = new QHBoxLayout;
     prof->addWidget(dblcProfession);
     prof->addWidget(sbEdProf);
     prof->addWidget(dbEdProf);
-    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lbProfession"), 2404), prof);
-    DBMemo3 = new QPlainTextEdit(tsPersInfo);
+    pers->addRow(captionLabel(tsPersInfoContent, QStringLiteral("lbProfession"), 2404), prof);
+    DBMemo3 = new QPlainTextEdit(tsPersInfoContent);
     DBMemo3->setObjectName(QStringLiteral("DBMemo3"));
     markData(DBMemo3, QStringLiteral("Memo"));
-    pers->addRow(captionLabel(tsPersInfo, QStringLiteral("lbComm"), 22), DBMemo3);
+    pers->addRow(captionLabel(tsPersInfoContent, QStringLiteral("lbComm"), 22), DBMemo3);
     PageControl2->addTab(tsPersInfo, GetCaption(38));
 
-    tbFinanc = new QWidget(PageControl2);
-    tbFinanc->setObjectName(QStringLiteral("tbFinanc"));
-    auto* fin = new QFormLayout(tbFinanc);
-    DBBank = addEdit(tbFinanc, QStringLiteral("DBBank"), QStringLiteral("Bank"));
-    fin->addRow(captionLabel(tbFinanc, QStringLiteral("lblBank"), 54), DBBank);
-    DBAccount = addEdit(tbFinanc, QStringLiteral("DBAccount"), QStringLiteral("AccountNo"));
-    fin->addRow(captionLabel(tbFinanc, QStringLiteral("lblAcount"), 55), DBAccount);
-    DBDomINC = addEdit(tbFinanc, QStringLiteral("DBDomINC"), QStringLiteral("IncassoNo"));
-    lblDomIncasso = captionLabel(tbFinanc, QStringLiteral("lblDomIncasso"), 56);
+    QWidget* tbFinancContent = scrollPage(PageControl2, QStringLiteral("tbFinanc"), tbFinanc);
+    auto* fin = new QFormLayout(tbFinancContent);
+    DBBank = addEdit(tbFinancContent, QStringLiteral("DBBank"), QStringLiteral("Bank"));
+    fin->addRow(captionLabel(tbFinancContent, QStringLiteral("lblBank"), 54), DBBank);
+    DBAccount = addEdit(tbFinancContent, QStringLiteral("DBAccount"), QStringLiteral("AccountNo"));
+    fin->addRow(captionLabel(tbFinancContent, QStringLiteral("lblAcount"), 55), DBAccount);
+    DBDomINC = addEdit(tbFinancContent, QStringLiteral("DBDomINC"), QStringLiteral("IncassoNo"));
+    lblDomIncasso = captionLabel(tbFinancContent, QStringLiteral("lblDomIncasso"), 56);
     fin->addRow(lblDomIncasso, DBDomINC);
-    DBAccOwner = addEdit(tbFinanc, QStringLiteral("DBAccOwner"), QStringLiteral("BankAcOwner"));
-    fin->addRow(captionLabel(tbFinanc, QStringLiteral("lblAccOwner"), 2405), DBAccOwner);
+    DBAccOwner = addEdit(tbFinancContent, QStringLiteral("DBAccOwner"), QStringLiteral("BankAcOwner"));
+    fin->addRow(captionLabel(tbFinancContent, QStringLiteral("lblAccOwner"), 2405), DBAccOwner);
     PageControl2->addTab(tbFinanc, GetCaption(547));
 
-    tsAddFields = new QWidget(PageControl2);
-    tsAddFields->setObjectName(QStringLiteral("tsAddFields"));
-    auto* add = new QGridLayout(tsAddFields);
+    QWidget* tsAddFieldsContent = scrollPage(PageControl2, QStringLiteral("tsAddFields"), tsAddFields);
+    auto* add = new QGridLayout(tsAddFieldsContent);
     for (int k = 0; k < 10; ++k) {
-        cbAF[k] = new QComboBox(tsAddFields);
+        cbAF[k] = new QComboBox(tsAddFieldsContent);
         cbAF[k]->setObjectName(k < 8 ? QStringLiteral("cbAF%1").arg(k + 1) : QStringLiteral("cbAf%1").arg(k + 1));
         markTag(cbAF[k], 1);
-        DBAdd[k] = addEdit(tsAddFields, QStringLiteral("DBAdd%1").arg(k + 1), QStringLiteral("Add%1").arg(k + 1),
+        DBAdd[k] = addEdit(tsAddFieldsContent, QStringLiteral("DBAdd%1").arg(k + 1), QStringLiteral("Add%1").arg(k + 1),
                            QStringLiteral("tAddFields"));
         add->addWidget(cbAF[k], k, 0);
         add->addWidget(DBAdd[k], k, 1);
     }
     PageControl2->addTab(tsAddFields, GetCaption(120));
 
-    tsTanning = new QWidget(PageControl2);
-    tsTanning->setObjectName(QStringLiteral("tsTanning"));
-    auto* tan = new QGridLayout(tsTanning);
-    cbSkinType = new QComboBox(tsTanning);
+    QWidget* tsTanningContent = scrollPage(PageControl2, QStringLiteral("tsTanning"), tsTanning);
+    auto* tan = new QGridLayout(tsTanningContent);
+    cbSkinType = new QComboBox(tsTanningContent);
     cbSkinType->setObjectName(QStringLiteral("cbSkinType"));
     cbSkinType->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     markTag(cbSkinType, 1);
-    tan->addWidget(captionLabel(tsTanning, QStringLiteral("lbSkinType"), 2406), 0, 0);
+    tan->addWidget(captionLabel(tsTanningContent, QStringLiteral("lbSkinType"), 2406), 0, 0);
     tan->addWidget(cbSkinType, 0, 1);
     for (int k = 0; k < 8; ++k) {
-        dbeTan[k] = addEdit(tsTanning, k == 0 ? QStringLiteral("dbeTan1") : QStringLiteral("dbetan%1").arg(k + 1),
+        dbeTan[k] = addEdit(tsTanningContent, k == 0 ? QStringLiteral("dbeTan1") : QStringLiteral("dbetan%1").arg(k + 1),
                             QStringLiteral("Min%1").arg(k + 1), QStringLiteral("tTanning"));
-        tan->addWidget(new QLabel(QStringLiteral("%1").arg(k + 1), tsTanning), k + 1, 0);
+        tan->addWidget(new QLabel(QStringLiteral("%1").arg(k + 1), tsTanningContent), k + 1, 0);
         tan->addWidget(dbeTan[k], k + 1, 1);
         // The sun bed of the slot.
-        dblcTan[k] = new QComboBox(tsTanning);
+        dblcTan[k] = new QComboBox(tsTanningContent);
         dblcTan[k]->setObjectName(QStringLiteral("dblcTan%1").arg(k + 1));
         markData(dblcTan[k], QStringLiteral("ID%1").arg(k + 1));
         dblcTan[k]->setProperty("LookupField", QStringLiteral("ID%1").arg(k + 1));
         tan->addWidget(dblcTan[k], k + 1, 2);
-        tanClear[k] = toolButton(tsTanning, k == 0 ? QStringLiteral("bbTan") : QStringLiteral("BitBtn%1").arg(k + 5), 2420);
+        tanClear[k] = toolButton(tsTanningContent, k == 0 ? QStringLiteral("bbTan") : QStringLiteral("BitBtn%1").arg(k + 5), 2430);
         connect(tanClear[k], &QToolButton::clicked, this, [this, k]() { tanningClearClick(k + 1); });
         tan->addWidget(tanClear[k], k + 1, 3);
     }
-    DBEdTanWeek = addEdit(tsTanning, QStringLiteral("DBEdTanWeek"), QStringLiteral("MaxVisits"), QStringLiteral("tTanning"));
-    tan->addWidget(captionLabel(tsTanning, QStringLiteral("lbTanWeek"), 2407), 9, 0);
+    DBEdTanWeek = addEdit(tsTanningContent, QStringLiteral("DBEdTanWeek"), QStringLiteral("MaxVisits"), QStringLiteral("tTanning"));
+    tan->addWidget(captionLabel(tsTanningContent, QStringLiteral("lbTanWeek"), 2407), 9, 0);
     tan->addWidget(DBEdTanWeek, 9, 1);
     PageControl2->addTab(tsTanning, GetCaption(799));
 
-    tbChipcard = new QWidget(PageControl2);
-    tbChipcard->setObjectName(QStringLiteral("tbChipcard"));
-    auto* portal = new QFormLayout(tbChipcard);
-    DBUserName = addEdit(tbChipcard, QStringLiteral("DBUserName"), QStringLiteral("UserName"));
-    portal->addRow(captionLabel(tbChipcard, QStringLiteral("lbUserName"), 122), DBUserName);
-    DBPassword = addEdit(tbChipcard, QStringLiteral("DBPassword"), QStringLiteral("Password"));
+    QWidget* tbChipcardContent = scrollPage(PageControl2, QStringLiteral("tbChipcard"), tbChipcard);
+    auto* portal = new QFormLayout(tbChipcardContent);
+    DBUserName = addEdit(tbChipcardContent, QStringLiteral("DBUserName"), QStringLiteral("UserName"));
+    portal->addRow(captionLabel(tbChipcardContent, QStringLiteral("lbUserName"), 122), DBUserName);
+    DBPassword = addEdit(tbChipcardContent, QStringLiteral("DBPassword"), QStringLiteral("Password"));
     DBPassword->setEchoMode(QLineEdit::Password);  // a secret is never shown on the screen
-    portal->addRow(captionLabel(tbChipcard, QStringLiteral("lbPassword"), 123), DBPassword);
+    portal->addRow(captionLabel(tbChipcardContent, QStringLiteral("lbPassword"), 123), DBPassword);
     PageControl2->addTab(tbChipcard, QStringLiteral("Internet"));
 
     // The members this one brought.
@@ -449,10 +548,10 @@ void TMemberPage::buildUi() {
     dbgAcquir->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgAcquir->horizontalHeader()->setStretchLastSection(true);
     acq->addWidget(dbgAcquir);
-    sbDelAcquir = toolButton(tsAcquir, QStringLiteral("sbDelAcquir"), 2425);
+    sbDelAcquir = toolButton(tsAcquir, QStringLiteral("sbDelAcquir"), 2435);
     connect(sbDelAcquir, &QToolButton::clicked, this, &TMemberPage::sbDelAcquirClick);
     acq->addWidget(sbDelAcquir, 0, Qt::AlignLeft);
-    PageControl2->addTab(tsAcquir, GetCaption(2423));
+    PageControl2->addTab(tsAcquir, GetCaption(2433));
 
     root->addWidget(PageControl2, 1);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TMemberPage::subPageChanged);
@@ -699,6 +798,7 @@ void TMemberPage::ShowMember() {
     auto row = number > 0 ? store_.loadMember(number) : std::nullopt;
     draft_.reset();
     showAddressLookup();
+    RefreshMemberOnReturn = false;
     if (!row) {
         clearPage();
         setEditing(false);
@@ -826,8 +926,49 @@ void TMemberPage::setEditing(bool on) {
     sbDelete->setEnabled(!on && shown_.has_value());
     sbSave->setEnabled(on);
     sbCancel->setEnabled(on);
+    // A picture waiting for the save goes with a given-up edit.
+    if (!on) pendingPhoto_ = QImage();
     if (editStateHandler_) editStateHandler_(on);
+    updateTabStops();
     emit editingChanged(on);
+}
+
+void TMemberPage::updateTabStops() {
+    auto stop = [](QWidget* w, bool readOnly) {
+        if (w->focusPolicy() == Qt::NoFocus) return;
+        w->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    };
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        // The edit line of a combo box follows its box.
+        if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        stop(e, e->isReadOnly());
+    }
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) stop(e, e->isReadOnly());
+}
+
+void TMemberPage::applyColumnSizes() {
+    // An edit takes no more than its column holds.
+    const Catalogue& catalogue = data_.catalogue();
+    for (const Binding& b : bindings_) {
+        auto* e = qobject_cast<QLineEdit*>(b.widget);
+        if (!e) continue;
+        QString table = QStringLiteral("Members");
+        if (!b.component.isEmpty()) {
+            const TableHandle* h = data_.handle(b.component);
+            if (!h) continue;
+            table = h->table;
+        }
+        const TableDef* t = catalogue.table(table);
+        const ColumnDef* c = t ? t->column(b.column) : nullptr;
+        if (!c || c->kind != ColumnKind::Text || c->size <= 0) continue;
+        // The portal password is kept protected, which takes more room than the password.
+        const int size = e == DBPassword ? kMemberPasswordLength : c->size;
+        e->setMaxLength(size);
+    }
+    if (const TableDef* m = catalogue.table(QStringLiteral("Members"))) {
+        if (const ColumnDef* zip = m->column(QStringLiteral("ZipCode"))) cbZip->lineEdit()->setMaxLength(zip->size);
+        if (const ColumnDef* city = m->column(QStringLiteral("City"))) cbCity->lineEdit()->setMaxLength(city->size);
+    }
 }
 
 void TMemberPage::draftToControls() {
@@ -913,7 +1054,9 @@ void TMemberPage::sbNewClick() {
     cbZip->setEditText(QString());
     cbCity->setEditText(QString());
     setEditing(true);
-    if (window()->isActiveWindow()) DBEdName->setFocus();
+    // The cursor waits in the first field, also when the window is activated later.
+    PageControl2->setCurrentWidget(tsPersInfo);
+    DBEdName->setFocus();
 }
 
 void TMemberPage::sbEditClick() {
@@ -926,6 +1069,7 @@ void TMemberPage::sbEditClick() {
     draftToControls();
     bbBlock->hide();
     setEditing(true);
+    DBEdName->setFocus();
 }
 
 void TMemberPage::focusField(MemberField field, int index) {
@@ -1039,6 +1183,13 @@ bool TMemberPage::sbSaveClick() {
         return false;
     }
     const int number = draft_->number();
+    // A picture put on the page is the member's photo now.
+    if (!pendingPhoto_.isNull()) {
+        QString reason;
+        if (!StoreMemberPhoto(data_, store_, number, pendingPhoto_, &reason))
+            qCWarning(lcMembers).noquote() << "the member's photo was not written:" << reason;
+        pendingPhoto_ = QImage();
+    }
     draft_.reset();
     editing_ = false;
     if (context_.current() != number) {
@@ -1067,7 +1218,7 @@ void TMemberPage::sbCancelClick() {
 
 void TMemberPage::sbDeleteClick(bool askConfirmation) {
     if (editing_ || !shown_) return;
-    if (askConfirmation && ConfirmMessage(166) != mrYes) return;
+    if (askConfirmation && ConfirmDeleteMessage(166) != mrYes) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     bool deleted = false;
     if (!guarded([&] { deleted = store_.deleteMember(number); }, kMsgSaveFailed, lcMembers()) || !deleted) return;
@@ -1098,24 +1249,6 @@ void TMemberPage::lbValidClick() {
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     guarded([&] { EndStopPeriodAtCheckin(data_, number); }, kMsgSaveFailed, lcMembers());
     showValidity(number);
-}
-
-void TMemberPage::sbCdCreateClick() {
-    if (editing_ || !shown_) return;
-    bool written = false;
-    const int number = shown_->value(QStringLiteral("Number")).toInt();
-    if (!guarded([&] { written = CreateMemberCard(store_, CardReader(), number); }, kMsgSaveFailed, lcMembers())) return;
-    if (!written) ShowInfoMessage(kMsgCannotWriteCard);
-    ShowMember();
-}
-
-// The card itself is not touched: the member no longer counts as carrying one.
-void TMemberPage::sbCdDeleteClick() {
-    if (editing_ || !shown_) return;
-    if (ConfirmMessage(84) != mrYes) return;
-    const int number = shown_->value(QStringLiteral("Number")).toInt();
-    if (!guarded([&] { store_.setCardState(number, QStringLiteral("HasCard"), false); }, kMsgSaveFailed, lcMembers())) return;
-    ShowMember();
 }
 
 void TMemberPage::removeCardCode(const QString& column, int question) {
@@ -1163,6 +1296,123 @@ void TMemberPage::QuickSearchByIDMethod() {
         return;
     }
     context_.setCurrent(*r.member);
+}
+
+void TMemberPage::navigate(RecordMove move) {
+    if (navigator_) {
+        navigator_(move);
+        return;
+    }
+    std::optional<int> target;
+    if (!guarded([&] { target = memberNavigationTarget(data_, context_.current(), move); }, kMsgReadFailed, lcMembers())) return;
+    if (target) context_.setCurrent(*target);  // ends an edit in progress, shows him
+}
+
+void TMemberPage::ClientsPageShown() {
+    if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
+    if (RefreshMemberOnReturn && !editing_) ShowMember();
+    if (!guarded([&] { ShowMemberDue(); }, kMsgReadFailed, lcMembers())) edDue->clear();
+}
+
+void TMemberPage::sbCdCreateClick() {
+    if (!shown_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    bool written = false;
+    guarded([&] { written = CreateMemberCard(store_, CardReader(), number, ws().ClubID); }, kMsgSaveFailed, lcMembers());
+    if (!written) {
+        ShowErrorMessage(kMessageCannotWriteCard);
+        return;
+    }
+    if (draft_) draft_->set(QStringLiteral("HasCard"), true);
+    shown_->insert(QStringLiteral("HasCard"), true);
+    UpdateCardButtons();
+}
+
+void TMemberPage::sbCdDeleteClick() {
+    if (!shown_ || ConfirmDeleteMessage(kMessageDeleteCard) != mrYes) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    // The card itself is not touched.
+    if (!guarded([&] { store_.setHasCard(number, false); }, kMsgSaveFailed, lcMembers())) return;
+    if (draft_) draft_->set(QStringLiteral("HasCard"), false);
+    shown_->insert(QStringLiteral("HasCard"), false);
+    UpdateCardButtons();
+}
+
+void TMemberPage::sbCdReadClick() {
+    ChipCardReader* reader = CardReader();
+    if (reader && reader->isPcsc()) reader->shutdown();
+    const MemberCardRead r = ReadMemberCard(reader, ws().ClubID);
+    if (r.number < 0) return;
+    if (r.number == 0) {
+        if (!r.holderName.isEmpty() && !CheckinScreenOpen()) {
+            ShowMessagePlan({true, MessageBoxKind::Information, GetMessageText(kMessageCardHolder).arg(r.holderName), false,
+                             kMessageCardHolder});
+        } else {
+            ShowErrorMessage(kMessageInvalidCard);
+        }
+        return;
+    }
+    std::optional<int> member;
+    if (!guarded([&] { member = FindMemberByNumber(data_, r.number, r.clubId); }, kMsgReadFailed, lcMembers())) return;
+    if (member) context_.setCurrent(*member);
+}
+
+void TMemberPage::sbOpenClick(QWidget* clicked) {
+    if (!shown_ && !draft_) return;
+    QWidget* at = clicked ? clicked : sbOpen;
+    PopupMenu1->popup(at->mapToGlobal(QPoint(0, at->height())));
+}
+
+void TMemberPage::miFile1Click() {
+    if (!shown_) return;
+    const QString file = QFileDialog::getOpenFileName(this, GetCaption(23), QString(),
+                                                      GetCaption(2428) + QStringLiteral(" (*.jpg *.jpeg *.bmp *.png);;* (*)"));
+    if (file.isEmpty()) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    QString reason;
+    bool stored = false;
+    if (!guarded([&] { stored = StoreMemberPhotoFile(data_, store_, number, file, &reason); }, kMsgSaveFailed, lcMembers())) return;
+    if (!stored) {
+        qCWarning(lcMembers).noquote() << "the photo was not stored:" << reason;
+        ShowErrorMessage(kMsgSaveFailed);
+        return;
+    }
+    if (draft_) draft_->set(QStringLiteral("Picture"), 1);
+    if (!editing_) ShowMember();
+    else showPhoto(number);
+}
+
+void TMemberPage::AcquireMemberPhoto() {
+    if (!shown_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    ImageSource* source = PhotoSource();
+    if (!source) {
+        ShowInfoMessage(kMessageNoPhotoSource);
+        return;
+    }
+    QString reason;
+    bool stored = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        guarded([&] { stored = vd::AcquireMemberPhoto(data_, store_, source, number, &reason); }, kMsgSaveFailed, lcMembers());
+        QApplication::restoreOverrideCursor();
+    }
+    // A cancelled or failed acquisition changes nothing.
+    if (!stored) {
+        if (!reason.isEmpty()) qCInfo(lcMembers).noquote() << "no photo was taken:" << reason;
+        return;
+    }
+    if (draft_) draft_->set(QStringLiteral("Picture"), 1);
+    if (!editing_) ShowMember();
+    else showPhoto(number);
+}
+
+void TMemberPage::setPendingPhoto(const QImage& picture) {
+    if (!editing_ || !draft_ || picture.isNull()) return;
+    pendingPhoto_ = picture;
+    draft_->photoPending = true;
+    fcImPhoto->setPixmap(QPixmap::fromImage(picture));
+    fcImPhoto->show();
 }
 
 }  // namespace vd

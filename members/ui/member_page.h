@@ -3,8 +3,11 @@
 // inscriptions, club, amount due, card buttons, additional fields) and its edit cycle (new, edit,
 // save, cancel, delete). The page follows the main window's current member (MemberContext) and
 // writes only through the member's write path (members/member_store.h).
+#include "core/frame/main_window_rules.h"
 #include "members/add_field_lists.h"
 #include "members/member_store.h"
+
+#include <QImage>
 
 #include <QWidget>
 #include <functional>
@@ -16,6 +19,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPlainTextEdit;
 class QRadioButton;
 class QStandardItemModel;
@@ -33,7 +38,7 @@ class TData;
 // A typed date that does not exist.
 constexpr int kMsgImpossibleDate = 560;
 constexpr int kMsgRemoveCardCode = 561;
-constexpr int kMsgCannotWriteCard = 562;
+constexpr int kMsgCannotWriteCard = 640;
 constexpr int kMsgRemoveSecondCardCode = 563;
 
 class TMemberPage : public QWidget {
@@ -71,10 +76,6 @@ public:
     void lblMailClick();
     void lbValidClick();
     void tanningClearClick(int slot);  // 1..8
-    // The card buttons of a shown member: write his chip card, forget it (message 84), remove his
-    // card code or second card code (messages 561, 563).
-    void sbCdCreateClick();
-    void sbCdDeleteClick();
     // The acquirer: chosen with the member search while editing (the handler below); a member
     // this one brought is taken off his list.
     void sbAddAcquirClick();
@@ -84,6 +85,31 @@ public:
     void bbActClick();
     void setActivityVisitsScreen(std::function<void(int member)> screen) { activityVisits_ = std::move(screen); }
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
+
+    // The record navigator: first, prior, next, last member by number. An edit in progress is
+    // given up first.
+    void navigate(RecordMove move);
+    // In the main window the navigator moves the window's member (its header follows).
+    void setNavigator(std::function<void(RecordMove)> navigator) { navigator_ = std::move(navigator); }
+    // The Clients page shown again: its sub-page by the setting ActivePage, the member shown anew
+    // when something changed him meanwhile (RefreshMemberOnReturn), the amount due refreshed.
+    void ClientsPageShown();
+    bool RefreshMemberOnReturn = false;
+
+    // Chip card: create, delete (the flag only), read (moves to the member the card names).
+    void sbCdCreateClick();
+    void sbCdDeleteClick();
+    void sbCdReadClick();
+    // Photo: the menu under the photo button; from a file or from the camera or scanner.
+    void sbOpenClick(QWidget* clicked);
+    void miFile1Click();
+    void AcquireMemberPhoto();
+    // A picture put on the page by another part of it (the identity-card reader): written with
+    // the member when he is saved, dropped when the edit is given up.
+    void setPendingPhoto(const QImage& picture);
+    bool photoPending() const { return !pendingPhoto_.isNull(); }
+    // Tab goes from field to field in the order on the screen and passes read-only ones by.
+    void updateTabStops();
 
     bool editing() const { return editing_; }
     bool newMemberPending() const { return draft_ && draft_->isNew; }
@@ -143,6 +169,9 @@ private:
     std::function<std::optional<int>()> memberSearch_;
     std::function<void(int)> activityVisits_;
     QStandardItemModel* acquiredModel_ = nullptr;
+    std::function<void(RecordMove)> navigator_;
+    QImage pendingPhoto_;
+    void applyColumnSizes();
     bool editing_ = false;
     bool cancelBusy_ = false;
     bool dueBlinkOn_ = false;
@@ -164,12 +193,22 @@ public:
     QToolButton* sbDelete = nullptr;
     QLineEdit* edNumQsearch = nullptr;
     QToolButton* btGo = nullptr;
+    QWidget* DBNavigator1 = nullptr;
+    QToolButton* nbFirst = nullptr;
+    QToolButton* nbPrior = nullptr;
+    QToolButton* nbNext = nullptr;
+    QToolButton* nbLast = nullptr;
     // Header
     QLabel* lbValid = nullptr;
     QToolButton* bbAct = nullptr;
     QLineEdit* edDue = nullptr;
     QTimer* timerBlink = nullptr;
     QLabel* fcImPhoto = nullptr;
+    QToolButton* sbOpen = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* miFile1 = nullptr;
+    QMenu* TWIN1 = nullptr;
+    QAction* miAcquire1 = nullptr;
     QToolButton* sbCdDelete = nullptr;
     QToolButton* sbCdCreate = nullptr;
     QToolButton* sbLink = nullptr;

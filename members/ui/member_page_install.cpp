@@ -3,8 +3,12 @@
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
+#include "core/frame/member_context.h"
 #include "members/ui/member_page.h"
+#include "members/ui/member_search_form.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QToolButton>
 
 namespace vd {
@@ -23,6 +27,54 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     commands.setHandler(QStringLiteral("sbCancel"), [page] { page->sbCancelClick(); });
     commands.setHandler(QStringLiteral("sbDelete"), [page] { page->sbDeleteClick(true); });
     TfrmMain* frm = &frmMain;
+    // The member search: an edit in progress is given up, the window shown; the member on its
+    // selected row becomes the current one (also after Cancel) and the header is refreshed.
+    for (const char* name : {"sbSearch", "sbSeachContact", "sbSearchIns", "AdvToolButton8"}) {
+        commands.setHandler(QString::fromLatin1(name), [frm, page, &data] {
+            if (page->editing()) page->sbCancelClick();
+            const int current = frm->memberContext()->current();
+            const std::optional<int> chosen = ChooseMember(data, frm, current);
+            frm->ShowMember(chosen.value_or(current));
+        });
+    }
+    // The acquirer of the member being edited is chosen in the same window; the edit goes on.
+    page->setMemberSearch([frm, &data] { return ChooseMember(data, frm); });
+    commands.setHandler(QStringLiteral("sbCdCreate"), [page] { page->sbCdCreateClick(); });
+    commands.setHandler(QStringLiteral("sbCdDelete"), [page] { page->sbCdDeleteClick(); });
+    commands.setHandler(QStringLiteral("sbCdRead"), [page] { page->sbCdReadClick(); });
+    page->setNavigator([frm, page](RecordMove move) {
+        if (page->editing()) page->sbCancelClick();
+        frm->navigateMember(move);
+    });
+
+    // The standard keys of the edit cycle; Esc gives an edit up. Save and Cancel are there only
+    // while a member is edited, New, Edit and Delete only while he is shown; Search gives an
+    // edit up itself.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"sbNew", QKeySequence(QKeySequence::New)},   {"sbSave", QKeySequence(QKeySequence::Save)},
+        {"sbSearch", QKeySequence(QKeySequence::Find)}, {"sbCancel", QKeySequence(Qt::Key_Escape)},
+        {"sbEdit", QKeySequence(Qt::Key_F2)},
+    };
+    for (const auto& [name, key] : keys) {
+        if (QAction* a = frmMain.command(QString::fromLatin1(name))) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+    }
+    auto followEditing = [frm](bool editing) {
+        for (const char* name : {"sbSave", "sbCancel"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(editing);
+        for (const char* name : {"sbNew", "sbEdit", "sbDelete"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing);
+    };
+    QObject::connect(page, &TMemberPage::editingChanged, &frmMain, followEditing);
+    followEditing(page->editing());
+    // The main window's state switch makes fields read-only or editable; Tab follows.
+    QObject::connect(&frmMain, &TfrmMain::editStateChanged, page, [page](bool) { page->updateTabStops(); });
+    // Back on the Clients page: its sub-page, the member when he changed meanwhile, the amount due.
+    QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
+        if (number == pgClients) page->ClientsPageShown();
+    });
     page->setEditStateHandler([frm](bool editing) {
         if (editing) frm->SetEditState();
         else frm->SetBrowseState();

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -50,6 +53,29 @@ struct Recorder {
         h.storeBackupDate = [this](const QDate& d) { stored = d; };
         return h;
     }
+};
+
+// While it lives, no file of this process (nor of a program it starts) grows beyond `bytes`: a
+// writer meets what a full disk does to it.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
 };
 
 class BackupTest : public EngineTest {
@@ -155,6 +181,31 @@ TEST_P(BackupTest, FailedBackupSaysSoAndKeepsTheEarlierCopy) {
     EXPECT_FALSE(rec.stored.isValid());
     EXPECT_EQ(rec.asked, QList<int>{kAskDailyBackup});  // the extra copy is not offered after a failure
     EXPECT_EQ(scalar(sql(), "SELECT COUNT(*) FROM Members").toInt(), 3);
+}
+
+TEST_P(BackupTest, ACopyStoppedByAFullDiskLeavesNothingBehind) {
+    {
+        Transaction tx(sql());  // enough members that the copies outgrow the disk
+        for (int n = 10; n < 1500; ++n)
+            execSql(sql(), "INSERT INTO Members (Number, Name, LastName) VALUES (?, ?, ?)", {n, "Ann", QString(200, QLatin1Char('x'))});
+        tx.commit();
+    }
+    const bool daily = !postgres() || !findPgDump().isEmpty();
+    const QString extraFolder = backups_.path() + "/extra";
+    BackupResult dailyCopy, extraCopy;
+    {
+        FullDisk full(64 * 1024);
+        if (daily) dailyCopy = makeDailyBackup(*data_, backups_.path(), context_.today, db().iniFile(), "desk1");
+        extraCopy = makeExtraCopy(*data_, extraFolder);
+    }
+    if (daily) {
+        EXPECT_FALSE(dailyCopy.ok);
+        EXPECT_EQ(dailyCopy.message, kBackupFailed);
+        EXPECT_EQ(QDir(dayFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    EXPECT_FALSE(extraCopy.ok);
+    EXPECT_EQ(extraCopy.message, kBackupFailed);
+    EXPECT_EQ(QDir(extraFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_P(BackupTest, CloseQueryAsksInOrder) {

@@ -2,6 +2,8 @@
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
+#include <QDir>
+#include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -107,6 +109,77 @@ TEST_P(SchemaTest, NewerDatabaseIsRefused) {
     } catch (const StartupError& e) {
         EXPECT_TRUE(e.text().contains("newer")) << e.text().toStdString();
     }
+}
+
+// What must come with a new schema (the first rows of a new database) runs in its transaction:
+// when it fails, nothing of the schema stays, and the next start does both.
+TEST_P(SchemaTest, WhatComesWithANewSchemaCommitsWithItOrNotAtAll) {
+    Catalogue none(std::vector<TableDef>{});
+    auto data = db().openData(none);
+    QSqlDatabase d = data->database();
+    Catalogue cat(smallCatalogue());
+    EXPECT_THROW(ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), {},
+                              [&](const SchemaReport&) {
+                                  execSql(d, "INSERT INTO Members (Number) VALUES (1)");
+                                  throw DbError("the first row cannot be written");
+                              }),
+                 DbError);
+    EXPECT_THROW(execSql(d, "SELECT COUNT(*) FROM Members"), DbError);
+
+    std::vector<SchemaReport> seen;
+    auto firstRow = [&](const SchemaReport& r) {
+        seen.push_back(r);
+        execSql(d, "INSERT INTO Members (Number) VALUES (1)");
+    };
+    ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), {}, firstRow);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().tablesCreated, 2);
+    EXPECT_EQ(rowCount(d, "Members"), 1);
+    // A database that is up to date is only read.
+    ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), {}, firstRow);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+// A database that holds tables but was not made by this program (another program's file, a
+// server database of something else) is refused and left as it was.
+TEST_P(SchemaTest, AnotherProgramsDatabaseIsRefusedUntouched) {
+    const QString name = QStringLiteral("foreign");
+    auto onRaw = [&](const std::function<void(const QSqlDatabase&)>& work) {
+        {
+            QSqlDatabase raw;
+            if (GetParam() == Engine::PostgreSQL) {
+                raw = QSqlDatabase::addDatabase("QPSQL", name);
+                raw.setHostName(db().settings().host);
+                raw.setPort(db().settings().port);
+                raw.setUserName(db().settings().user);
+                raw.setDatabaseName(db().settings().database);
+            } else {
+                QDir().mkpath(db().dataDir());
+                raw = QSqlDatabase::addDatabase("QSQLITE", name);
+                raw.setDatabaseName(db().dataDir() + "club.db");
+            }
+            ASSERT_TRUE(raw.open());
+            work(raw);
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    onRaw([](const QSqlDatabase& raw) {
+        execSql(raw, "CREATE TABLE places (id INTEGER PRIMARY KEY, url TEXT)");
+        execSql(raw, "INSERT INTO places (id, url) VALUES (1, 'https://example.org')");
+    });
+    try {
+        db().openData(Catalogue(smallCatalogue()));
+        ADD_FAILURE() << "another program's database was opened";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(e.message(), kMsgNotADatabase);
+        EXPECT_TRUE(e.detail().contains("places")) << e.detail().toStdString();
+    }
+    onRaw([](const QSqlDatabase& raw) {
+        EXPECT_EQ(rowCount(raw, "places"), 1);
+        EXPECT_THROW(rowCount(raw, "SchemaInfo"), DbError);
+        EXPECT_THROW(rowCount(raw, "Members"), DbError);
+    });
 }
 
 TEST_P(SchemaTest, DataStepsRunOnceInOrderAndRollBackOnFailure) {

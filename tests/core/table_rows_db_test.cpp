@@ -38,6 +38,8 @@ TEST_P(TableRowsTest, RefusesUndeclaredAndDoubleSpeltNamesAndWritesNothing) {
         {"of another table", {{m::Number, 2}, {tbl::Users::AccessLevel, 3}}, "AccessLevel"},
         {"two spellings", {{m::Number, 2}, {QStringLiteral("Lastname"), "A"}, {QStringLiteral("LastName"), "B"}}, "LastName"},
         {"two spellings of the key", {{m::Number, 2}, {QStringLiteral("NUMBER"), 3}, {m::Lastname, "New"}}, "NUMBER"},
+        // PostgreSQL cannot hold it and SQLite would cut the text there.
+        {"a NUL in a text", {{m::Number, 2}, {m::Lastname, QStringLiteral("Jan") + QChar(0) + QStringLiteral("sen")}}, "Lastname"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

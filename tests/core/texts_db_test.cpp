@@ -1,6 +1,7 @@
 // Captions, help texts and messages by number, and the shipped texts in the database.
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/db/data_module.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
@@ -173,6 +174,39 @@ TEST_P(TextsTest, ShippedTextsAreLoadedWithoutOverwritingTheClubs) {
     // A second run finds nothing to do.
     r = loadShippedTexts(d, data_->dialect(), data_->catalogue(), shippedDataFolder());
     EXPECT_EQ(r.rowsInserted + r.textsFilled, 0);
+}
+
+// The program reads the texts at start. A cache that is filled while a change is open reads on a
+// connection of its own: it sees the committed texts and leaves the change as it was.
+TEST_P(TextsTest, TextsAreReadAtStartAndNeverInsideAChange) {
+    language("English");
+    preloadTexts();
+    execSql(d(), "UPDATE Captions SET English = 'changed' WHERE ID = 9452");
+    execSql(d(), "UPDATE Messages SET English = 'changed' WHERE ID = 9001");
+    execSql(d(), "UPDATE helptexts SET English = 'changed' WHERE ID = 9100");
+    EXPECT_EQ(GetCaption(9452), "Go");
+    EXPECT_EQ(GetMessageText(9001), "Member not found");
+    EXPECT_EQ(GetHelpText(9100), "Help");
+
+    invalidateTexts();
+    Transaction tx(d());
+    execSql(d(), "INSERT INTO Messages (ID, English) VALUES (?, ?)", {9005, "not committed yet"});
+    EXPECT_EQ(GetMessageText(9001), "changed");
+    EXPECT_EQ(GetMessageText(9005), "");
+    execSql(d(), "INSERT INTO Messages (ID, English) VALUES (?, ?)", {9006, "written after the read"});
+    tx.commit();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Messages WHERE ID IN (9005, 9006)").toInt(), 2);
+}
+
+// A start that failed has no database to read from: its message is still told in words.
+TEST_P(TextsTest, WithoutADatabaseTheMessagesComeFromTheShippedFile) {
+    data_->close();
+    language("English");
+    const QString shipped = shippedText("messages.tsv", kMsgDatabaseDamaged);
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(GetMessageText(kMsgDatabaseDamaged), shipped);
+    EXPECT_EQ(planErrorMessage(kMsgDatabaseDamaged).text, shipped);
+    EXPECT_EQ(GetCaption(729), "");  // captions only ever come from the database
 }
 
 TEST_P(TextsTest, ALanguageSwitchReachesTheNextLookup) {

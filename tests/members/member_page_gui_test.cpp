@@ -709,7 +709,7 @@ TEST_F(MemberPageTest, TheCardButtonsWriteAndForgetTheMembersCards) {
     setCardReader(std::move(owned));
     reader->insertCard();
     page.sbCdCreate->click();
-    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderAddress, kMemberCardHeaderSize).toHex(' '),
+    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderOffset, kMemberCardHeaderLength).toHex(' '),
               QByteArray("2c 01 2c 01 00 05 08 03 2c 01"));
     EXPECT_EQ(reader->shutdowns(), 1);  // the PC/SC connection is given back
     EXPECT_TRUE(scalar(d(), "SELECT HasCard FROM Members WHERE Number = 300").toBool());
@@ -724,7 +724,7 @@ TEST_F(MemberPageTest, TheCardButtonsWriteAndForgetTheMembersCards) {
     page.sbCdDelete->click();
     EXPECT_FALSE(scalar(d(), "SELECT HasCard FROM Members WHERE Number = 300").toBool());
     EXPECT_TRUE(page.sbCdCreate->isVisibleTo(&page));
-    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderAddress, 2).toHex(), QByteArray("2c01"));  // untouched
+    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderOffset, 2).toHex(), QByteArray("2c01"));  // untouched
 
     page.sbUnLink->click();
     EXPECT_EQ(boxes_.back().number, kMsgRemoveCardCode);
@@ -736,7 +736,7 @@ TEST_F(MemberPageTest, TheCardButtonsWriteAndForgetTheMembersCards) {
 
     context.setCurrent(301);
     page.sbCdCreate->click();
-    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderAddress, kMemberCardHeaderSize).toHex(' '),
+    EXPECT_EQ(reader->memory().mid(kMemberCardHeaderOffset, kMemberCardHeaderLength).toHex(' '),
               QByteArray("0c 00 0c 00 00 03 08 03 0c 00"));
     setCardReader(nullptr);
 }
