@@ -38,7 +38,7 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
         });
     }
     // The acquirer of the member being edited is chosen in the same window; the edit goes on.
-    page->setMemberSearch([frm, &data] { return ChooseMember(data, frm); });
+    page->setMemberSearch([frm, &data] { return PickMember(data, frm); });
     commands.setHandler(QStringLiteral("sbCdCreate"), [page] { page->sbCdCreateClick(); });
     commands.setHandler(QStringLiteral("sbCdDelete"), [page] { page->sbCdDeleteClick(); });
     commands.setHandler(QStringLiteral("sbCdRead"), [page] { page->sbCdReadClick(); });

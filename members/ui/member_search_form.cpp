@@ -867,4 +867,12 @@ std::optional<int> ChooseMember(TData& data, QWidget* parent, int currentMember)
     return number;
 }
 
+std::optional<int> PickMember(TData& data, QWidget* parent) {
+    TfrmSearch form(data, parent, 0);
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    const int number = form.selectedNumber();
+    if (number <= 0) return std::nullopt;
+    return number;
+}
+
 }  // namespace vd

@@ -225,5 +225,8 @@ private:
 // Shows the member search modally and answers the member on its selected row when it closes,
 // whatever it closed with; nothing when no member was listed.
 std::optional<int> ChooseMember(TData& data, QWidget* parent, int currentMember = 0);
+// The same for picking a member for a field (the acquirer): only a member chosen with OK,
+// Enter or a double click counts; Cancel or Esc picks nobody.
+std::optional<int> PickMember(TData& data, QWidget* parent);
 
 }  // namespace vd
