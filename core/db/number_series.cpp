@@ -32,22 +32,25 @@ const char* documentCounter(int type) {
 }
 
 int draw(const QSqlDatabase& db, const Series& s) {
+    // The step is bound, so that the statement is prepared once per connection and kept.
     const QString counter = QStringLiteral("IDS.") + QString::fromLatin1(s.counter);
-    QString next = QStringLiteral("COALESCE(%1, 0) + 1").arg(counter);
+    QString next = QStringLiteral("COALESCE(%1, 0) + ?").arg(counter);
+    QVariantList steps{1};
     if (s.table) {
         // A counter that lags behind its table (rows imported with their numbers) catches up in
         // this one statement: when the next number is taken, it moves past the highest number
         // in use. Both look-ups run on the column's index.
         const QString table = QString::fromLatin1(s.table);
         const QString column = QString::fromLatin1(s.column);
-        next = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = %1) THEN (SELECT MAX(%3) FROM %2) + 1 ELSE %1 END")
+        next = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = %1) THEN (SELECT MAX(%3) FROM %2) + ? ELSE %1 END")
                    .arg(next, table, column);
+        steps = {1, 1, 1};
     }
     // One statement, so a transaction of its own needs no BEGIN and COMMIT: it raises the
     // counter in place, which takes the row lock (PostgreSQL) or the write lock (SQLite) before
     // anything is read, so a second workstation waits until this draw is done and then starts
     // from the number this one left. Inside the caller's transaction it is part of that one.
-    QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET %1 = %2 RETURNING %1").arg(QString::fromLatin1(s.counter), next));
+    QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET %1 = %2 RETURNING %1").arg(QString::fromLatin1(s.counter), next), steps);
     if (!q.next()) throw DbError(QStringLiteral("the counter row of IDS is missing"));
     const int number = q.value(0).toInt();
     q.finish();  // SQLite ends the statement's transaction here

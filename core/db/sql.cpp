@@ -224,6 +224,16 @@ KeptPtr keep(const QSqlDatabase& db, const QString& sql, const KeptPtr& kept) {
     return evicted;
 }
 
+// One kept statement the server refused goes aside with the statements of ended sessions.
+void retireStatement(const QSqlDatabase& db, const QString& sql) {
+    QMutexLocker lock(&cache().mutex);
+    ConnectionStatements& c = sessionOf(db);
+    auto it = c.bySql.find(sql);
+    if (it == c.bySql.end()) return;
+    c.retired.push_back(it.value());
+    c.bySql.erase(it);
+}
+
 // The caller let go of the results: they are finished (on SQLite that ends the read), and the
 // statement is free for the next run.
 void giveBack(const KeptPtr& kept) {
@@ -389,14 +399,17 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList
         const QSqlError error = q.lastError();
         giveBack(kept);
         kept.reset();
-        // The server does not know the statement: it was prepared in an earlier session of this
-        // connection (opened again where nobody told this layer). Outside a transaction nothing
-        // was done, so it is prepared anew; inside one the transaction has failed already.
-        if (!fresh && error.nativeErrorCode() == QLatin1String("26000") && !transactionOpen(db.connectionName())) {
-            forgetStatements(db.connectionName());
-            return execSql(db, sql, params);
-        }
-        throwError(error, db, sql);
+        // PostgreSQL refuses a kept statement the session no longer fits: one it does not know
+        // (prepared in an earlier session of this connection, opened again where nobody told
+        // this layer), or one whose result columns changed (another workstation upgraded the
+        // table). Outside a transaction nothing was done, so it is prepared anew; inside one the
+        // transaction has failed already, and the next run prepares anew.
+        const QString state = error.nativeErrorCode();
+        if (!fresh && state == QLatin1String("26000")) forgetStatements(db.connectionName());
+        else if (!fresh && state == QLatin1String("0A000")) retireStatement(db, sql);
+        else throwError(error, db, sql);
+        if (transactionOpen(db.connectionName())) throwError(error, db, sql);
+        return execSql(db, sql, params);
     }
     return QSqlQuery(new LentResult(std::move(kept), sql));
 }

@@ -3,6 +3,7 @@
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
+#include <QSqlRecord>
 #include <QUuid>
 
 using namespace vd;
@@ -83,6 +84,19 @@ TEST_P(StatementCacheTest, AConnectionOpenedAgainPreparesAnew) {
     const qint64 before = prepared();
     EXPECT_EQ(scalar(fresh, kByNumber, {2}).toString(), QStringLiteral("Baert"));
     EXPECT_EQ(prepared() - before, 1);
+}
+
+// Another workstation, a newer program, upgrades a table while this one runs: a kept statement
+// over it returns the new columns (PostgreSQL refuses the old plan; it is prepared anew).
+TEST_P(StatementCacheTest, AKeptStatementFollowsATableUpgradedMeanwhile) {
+    const QString sql = QStringLiteral("SELECT * FROM Members WHERE Number = ?");
+    const int columns = execSql(d(), sql, {1}).record().count();
+    QSqlDatabase other = data_->connectionForThread(QStringLiteral("newer-desk"));
+    execSql(other, "ALTER TABLE Members ADD COLUMN Upgraded INTEGER");
+    QSqlQuery q = execSql(d(), sql, {2});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.record().count(), columns + 1);
+    EXPECT_EQ(q.value(QStringLiteral("Lastname")).toString(), QStringLiteral("Baert"));
 }
 
 TEST_P(StatementCacheTest, ARemovedConnectionTakesItsStatementsWithIt) {
