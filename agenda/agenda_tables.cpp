@@ -129,7 +129,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"ID", K::Integer, 0, "", "food key (Menu.ProdID, Masters.ID)"},
         {"UseMult", K::Bool, 0, "", "use multiplier"},
         {"MasterID", K::Integer, 0, "", "product master"},
-    }, {"ID"}, {{"DESCRIPTIONENGLISH", {"DescriptionEnglish"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"DESCRIPTIONENGLISH", {"DescriptionEnglish"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"Foodsgroups", "agenda", "one food group", {
         {"ID", K::Integer, 0, "", "food group key"},
         {"English", K::Text, 40, "", "English name"},
@@ -150,7 +150,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"InscrID", K::Integer, 0, "", "inscription followed up"},
         {"Done", K::Bool, 0, "", "task done"},
         {"AgendaID", K::Integer, 0, "", "agenda item planned on; 0/empty none"},
-    }, {"ID"}, {{"USERID", {"UserID", "Date"}}, {"AGENDAID", {"AgendaID"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"USERID", {"UserID", "Date"}}, {"AGENDAID", {"AgendaID"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"maildocs", "agenda", "one mail document of a mail group", {
         {"ID", K::AutoInc, 0, "", "document key"},
         {"Group", K::Integer, 0, "", "mail group (mailgroups.ID)"},
@@ -164,7 +164,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Date", K::Timestamp, 0, "", "creation stamp"},
         {"printed", K::Integer, 0, "", "defined; not used"},
         {"Emailed", K::Integer, 0, "", "defined; not used"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"GROUP", {"Group"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"GROUP", {"Group"}}}, false});
     out.push_back({"mailgrmembers", "agenda", "one member of a mail group", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"Group", K::Integer, 0, "", "mail group (mailgroups.ID)"},
@@ -180,7 +180,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Comment", K::Memo, 0, "", "free comment"},
         {"UserID", K::Integer, 0, "", "owning staff user; empty/0 general"},
         {"ShowOnline", K::Bool, 0, "", "offered through online member services"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"NAME", {"Name"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"NAME", {"Name"}}}, false});
     out.push_back({"mailmembdoc", "agenda", "one member who received one mail document", {
         {"ClientID", K::Integer, 0, "", "member (Members.Number)"},
         {"DocID", K::Integer, 0, "", "document (maildocs.ID)"},
@@ -194,7 +194,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Fname", K::Text, 255, "", "attachment name (user mode: ';;'+Docname)"},
         {"parsed", K::Bool, 0, "", "attachment is RTF and merged"},
         {"attachment", K::Memo, 0, "", "merged RTF attachment text"},
-    }, {"ID"}, {{"ID", {"ID"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"})}, false});
     out.push_back({"MasterGroupFood", "agenda", "names of one product master group", {
         {"MasterID", K::Integer, 0, "", "master group"},
         {"English", K::Text, 24, "", "English name"},
@@ -222,7 +222,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"mealfrom", K::Time, 0, "", "meal from"},
         {"mealuntil", K::Time, 0, "", "meal until"},
         {"Coef", K::Double, 0, "", "coefficient"},
-    }, {"IDN"}, {{"MEALID", {"Meal", "IDN"}}, {"ID_", {"ID"}}, {"IDN_", {"IDN"}}, {"CALGROUP_", {"CalGroup"}}, {"UNI_", {"CalGroup", "ID"}}, {"MEAL_", {"Meal"}}, {"PRODID", {"ProdID"}}}, false});
+    }, {"IDN"}, {{"MEALID", {"Meal", "IDN"}}, {"ID_", {"ID"}}, keyIndex("IDN_", {"IDN"}), {"CALGROUP_", {"CalGroup"}}, {"UNI_", {"CalGroup", "ID"}}, {"MEAL_", {"Meal"}}, {"PRODID", {"ProdID"}}}, false});
     out.push_back({"menuList", "agenda", "one menu of the menu catalogue", {
         {"CalGroup", K::Integer, 0, "", "calorie group"},
         {"ID", K::Integer, 0, "", "menu ID"},

@@ -37,7 +37,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"Type", K::Integer, 0, "", "batch kind: 0,1,2,99,100"},
         {"RaboNr", K::Integer, 0, "", "bank sequence number of the file"},
         {"ClubTS", K::Integer, 0, "", "club (Registration ID)"},
-    }, {"BatchID"}, {{"ID_BATCHID", {"BatchID"}}}, false});
+    }, {"BatchID"}, {keyIndex("ID_BATCHID", {"BatchID"})}, false});
     out.push_back({"Bankclearingsuissenew", "billing", "Swiss bank clearing number (new)", {
         {"BcNr", K::Text, 10, "", "old clearing number"},
         {"BcNrNeu", K::Text, 10, "", "new clearing number"},
@@ -75,7 +75,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"ClubTS", K::Integer, 0, "", "club of the instalment"},
         {"Province", K::Integer, 0, "", "province of the instalment"},
         {"IncassoS", K::Text, 28, "", "digits of Incasso only"},
-    }, {"RecNo"}, {{"ID_BATCHID", {"BatchID"}}, {"ID_RECNO", {"RecNo"}}, {"ID_IDBP", {"IDBP"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_STATUS", {"Status"}}, {"ID_NAME", {"BatchID", "Name"}}, {"ID_BATCHIDNAME", {"BatchID", "Name"}}, {"ID_BATCHIDDATE", {"BatchID", "Actdate"}}, {"INCASSO_", {"Incasso", "BatchID", "RecNo"}}, {"INCASSOS", {"Incasso"}}, {"ID_CLIACCOUNT", {"BatchID", "CliAccount"}}, {"ID_INCASSO", {"BatchID", "Incasso"}}, {"IDBP", {"IDBP"}}}, false});
+    }, {"RecNo"}, {{"ID_BATCHID", {"BatchID"}}, keyIndex("ID_RECNO", {"RecNo"}), {"ID_IDBP", {"IDBP"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_STATUS", {"Status"}}, {"ID_NAME", {"BatchID", "Name"}}, {"ID_BATCHIDNAME", {"BatchID", "Name"}}, {"ID_BATCHIDDATE", {"BatchID", "Actdate"}}, {"INCASSO_", {"Incasso", "BatchID", "RecNo"}}, {"INCASSOS", {"Incasso"}}, {"ID_CLIACCOUNT", {"BatchID", "CliAccount"}}, {"ID_INCASSO", {"BatchID", "Incasso"}}, {"IDBP", {"IDBP"}}}, false});
     out.push_back({"BookedKeepNo", "billing", "one bookkeeping number (ledger account)", {
         {"ID", K::Integer, 0, "", "the bookkeeping number itself"},
         {"Description", K::Text, 50, "", "name"},
@@ -112,7 +112,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"InvNo", K::Integer, 0, "", "document ID"},
         {"BkNr", K::Integer, 0, "", "bookkeeping number"},
         {"AmountIncl", K::Money, 0, "", "sum of lines' amounts excl. VAT after discount"},
-    }, {"InvNo", "BkNr"}, {{"INVNO", {"InvNo", "BkNr"}}}, false});
+    }, {"InvNo", "BkNr"}, {keyIndex("INVNO", {"InvNo", "BkNr"})}, false});
     out.push_back({"InvoiceList", "billing", "one line of a sales document", {
         {"ID", K::AutoInc, 0, "", "key"},
         {"InvoiceNo", K::Integer, 0, "", "Invoices ID of the document"},
@@ -201,7 +201,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"InvMonth", K::Integer, 0, "", "month of a monthly collective document"},
         {"CRInvoice", K::Bool, 0, "", "reserved"},
         {"batchID", K::Integer, 0, "", "direct-debit batch of a payment slip"},
-    }, {"ID"}, {{"CLITYPE", {"CliType", "ClientID", "ID"}}, {"ID_", {"ID"}}, {"INVTYPE", {"InvType"}}, {"INVNOSTR", {"InvNoStr"}}, {"REMINDERS", {"Reminders"}}, {"PRINTSTATUS", {"Printstatus"}}, {"PRINTDATE", {"printdate"}}}, false});
+    }, {"ID"}, {{"CLITYPE", {"CliType", "ClientID", "ID"}}, keyIndex("ID_", {"ID"}), {"INVTYPE", {"InvType"}}, {"INVNOSTR", {"InvNoStr"}}, {"REMINDERS", {"Reminders"}}, {"PRINTSTATUS", {"Printstatus"}}, {"PRINTDATE", {"printdate"}}}, false});
     out.push_back(sameLayoutAs(out, "InvoiceList", "OffersList", "one line of an offer (named by the data module without fields; laid out like InvoiceList, the lines of the other sales documents)", false));
     out.push_back({"PayInvoicesOut", "billing", "one payment of a purchase invoice (named by the data module without fields; the columns are what its use implies)", {
         {"ID", K::AutoInc, 0, "", "row number"},

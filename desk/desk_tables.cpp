@@ -61,7 +61,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"Address", K::Text, 40, "", "street and number"},
         {"City", K::Text, 24, "", "city"},
         {"ZIP", K::Text, 10, "", "postal code"},
-    }, {"ID"}, {{"PHONESHORT", {"PhoneShort"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"PHONESHORT", {"PhoneShort"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"Denied", "desk", "one refusal shown by the self check-in screen", {
         {"ClientID", K::Integer, 0, "", "member number"},
         {"VisitDate", K::Date, 0, "", "day of the attempt"},
@@ -112,7 +112,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"Status", K::Integer, 0, "", "0 off, 1 on, >1 delayed switch-on (small int)"},
         {"OffTime", K::Timestamp, 0, "", "when last switched off by session control"},
         {"Change", K::Integer, 0, "", "1 = changed since last pass"},
-    }, {"IDAct"}, {{"IDCOMPOSITE", {"IDComp", "Comport", "Address"}}, {"IDCOMP_", {"IDComp"}}, {"IDACT_", {"IDAct"}}}, false});
+    }, {"IDAct"}, {{"IDCOMPOSITE", {"IDComp", "Comport", "Address"}}, {"IDCOMP_", {"IDComp"}}, keyIndex("IDACT_", {"IDAct"})}, false});
     out.push_back({"Lockers", "desk", "locker log row written at a key check-out", {
         {"ClientID", K::Integer, 0, "", "member number from the visit"},
         {"Visitdate", K::Date, 0, "", "visit date"},
@@ -163,7 +163,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"bContract", K::Bool, 0, "", "present, not used"},
         {"OvertIme", K::Bool, 0, "", "clocking in for overtime"},
         {"Department", K::Integer, 0, "", "department worked for; 0 none"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"USERID", {"UserID"}}, {"ID_YEAR", {"Year"}}, {"ID_DELETED", {"Deleted"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"USERID", {"UserID"}}, {"ID_YEAR", {"Year"}}, {"ID_DELETED", {"Deleted"}}}, false});
     out.push_back({"Stamp", "desk", "single row: time of the last switch request", {
         {"stamp", K::Timestamp, 0, "", "date and time of the last switch request"},
     }, {}, {}, false});
@@ -272,7 +272,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"Week", K::Integer, 0, "", "ISO week of VisitDate, stamped on post"},
         {"ClubTs", K::Integer, 0, "", "club's Registration ID, stamped on post"},
         {"Province", K::Integer, 0, "", "club's Registration Province, stamped on post"},
-    }, {"ID"}, {{"ID_CLSUBSCR", {"ClientID", "SubscrID", "VisitDate"}}, {"ID_CHECKTIME", {"Checkin", "CheckOut"}}, {"ID_GENDER", {"Gender"}}, {"ID_VISITDATE", {"VisitDate"}}, {"ID_VISITTYPE", {"VisitType"}}, {"ID_TIMEZONE", {"TimeZone"}}, {"ID_AGEZONE", {"AgeZone"}}, {"ID_CLIENT", {"ClientID", "ID"}}, {"ID_AGE", {"Age"}}, {"ID_ID", {"ID"}}, {"VISITDATECH", {"VisitDate", "Checkin"}}}, false});
+    }, {"ID"}, {{"ID_CLSUBSCR", {"ClientID", "SubscrID", "VisitDate"}}, {"ID_CHECKTIME", {"Checkin", "CheckOut"}}, {"ID_GENDER", {"Gender"}}, {"ID_VISITDATE", {"VisitDate"}}, {"ID_VISITTYPE", {"VisitType"}}, {"ID_TIMEZONE", {"TimeZone"}}, {"ID_AGEZONE", {"AgeZone"}}, {"ID_CLIENT", {"ClientID", "ID"}}, {"ID_AGE", {"Age"}}, keyIndex("ID_ID", {"ID"}), {"VISITDATECH", {"VisitDate", "Checkin"}}}, false});
     out.push_back({"VisitsCR", "desk", "choice row of the activity check-in window (temp connection)", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"Type", K::Integer, 0, "", "1 heading, 12 fitness, 5 time slot, 3 membership"},

@@ -53,7 +53,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ID", K::AutoInc, 0, "", "group id"},
         {"Name", K::Text, 32, "", "group name"},
         {"Memo", K::Memo, 0, "", "memo"},
-    }, {"ID"}, {{"ID_NAME", {"Name"}}, {"ID_", {"ID"}}}, false});
+    }, {"ID"}, {{"ID_NAME", {"Name"}}, keyIndex("ID_", {"ID"})}, false});
     out.push_back({"ClientGroups", "members", "member of a client group", {
         {"GroupID", K::Integer, 0, "", "client group ID"},
         {"ClientID", K::Integer, 0, "", "member number"},
@@ -65,7 +65,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ClubID", K::Integer, 0, "", "club the member is linked to"},
         {"ToUpload", K::Integer, 0, "", "1 = link changed, to send"},
         {"WasAdded", K::Integer, 0, "", "1 = link made here"},
-    }, {"ID", "ClubID"}, {{"ID", {"ID", "ClubID"}}}, false});
+    }, {"ID", "ClubID"}, {keyIndex("ID", {"ID", "ClubID"})}, false});
     out.push_back({"clubrequest", "members", "request to fetch a member from another club", {
         {"ClubID", K::Integer, 0, "", "club to fetch from"},
         {"reqType", K::Integer, 0, "", "0 = fetch a member"},
@@ -125,7 +125,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"KRBNo", K::Integer, 0, "", "federation club number"},
         {"FinEU", K::Integer, 0, "", "financial EU flag"},
         {"FinCountry", K::Text, 24, "", "financial country"},
-    }, {"Number"}, {{"NUMBER_", {"Number"}}, {"ID_", {"ID"}}, {"COMPANY", {"Company"}}, {"PHONE", {"Phone"}}, {"KRBNO", {"KRBNo"}}}, false});
+    }, {"Number"}, {keyIndex("NUMBER_", {"Number"}), {"ID_", {"ID"}}, {"COMPANY", {"Company"}}, {"PHONE", {"Phone"}}, {"KRBNO", {"KRBNo"}}}, false});
     out.push_back({"CompDelivAddress", "members", "delivery address of a company", {
         {"IDComp", K::Integer, 0, "", "company number"},
         {"CompName", K::Text, 64, "", "company name for delivery"},
@@ -194,13 +194,13 @@ void declareMembersTables(std::vector<TableDef>& out) {
     }, {"ID"}, {{"PERS_ID", {"PersID"}}}, false});
     out.push_back({"Import", "members", "imported fields of a member", {
         {"Number", K::Integer, 0, "", "member number the row belongs to"},
-    }, {"Number"}, {{"ID_NUMBER", {"Number"}}}, false});
+    }, {"Number"}, {keyIndex("ID_NUMBER", {"Number"})}, false});
     out.push_back({"KNVB", "members", "federation (KNVB) data of a member", {
         {"Number", K::Integer, 0, "", "member number"},
         {"KNVBNr", K::Text, 20, "", "national football federation number"},
         {"NrOld", K::Text, 20, "", "KNVB number last reported"},
         {"ToReport", K::Bool, 0, "", "number changed; to report"},
-    }, {"Number"}, {{"NUMBER", {"Number"}}}, false});
+    }, {"Number"}, {keyIndex("NUMBER", {"Number"})}, false});
     out.push_back({"KRB", "members", "federation record of a member", {
         {"PersNoKRB", K::Integer, 0, "", "member number"},
         {"FedNo", K::Integer, 0, "", "federation number"},
@@ -220,7 +220,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"UplStatus", K::Integer, 0, "", "upload state: 1 = to upload"},
         {"ClubID", K::Integer, 0, "", "club (company Number, central installation)"},
         {"OrigNo", K::Integer, 0, "", "member's number at the club"},
-    }, {"PersNoKRB"}, {{"PERSNO", {"PersNoKRB"}}, {"CLUBID", {"ClubID"}}, {"FEDNO", {"FedNo"}}, {"VALID", {"Valid"}}, {"STARTDATE", {"StartDate"}}, {"ENDDATE", {"EndDate"}}}, false});
+    }, {"PersNoKRB"}, {keyIndex("PERSNO", {"PersNoKRB"}), {"CLUBID", {"ClubID"}}, {"FEDNO", {"FedNo"}}, {"VALID", {"Valid"}}, {"STARTDATE", {"StartDate"}}, {"ENDDATE", {"EndDate"}}}, false});
     out.push_back({"MembContracts", "members", "contract data of a member", {
         {"ID", K::Integer, 0, "", "member number (detail key)"},
         {"HTarif", K::Money, 0, "", "hourly tariff (from setting ContractTarif)"},
@@ -291,7 +291,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ClubTS", K::Integer, 0, "", "mother club in TS multi-club mode (Registration row)"},
         {"Province", K::Integer, 0, "", "province"},
         {"Coach", K::Integer, 0, "", "user number of the member's coach"},
-    }, {"Number"}, {{"ID_NUMBER", {"Number"}}, {"ID_IDMETHOD", {"IDMethod"}}, {"ID_FSNO", {"FSNo"}}, {"PAR2", {"Par2"}}, {"ID_BARCODE", {"BarCode"}}, {"CLUBNUMBER", {"ClubID", "ClubNumber"}}, {"USERNAME", {"UserName"}}, {"ID_ACQUIREDBY", {"AcquiredBy"}}, {"ID_PICTURE", {"Picture"}}, {"ADDRESS", {"Address"}}, {"ID_LASTNAME", {"Lastname", "Name"}}, {"ID_SALESPERSON", {"SalesPerson"}}, {"ID_APNO", {"APNo"}}, {"ID_STATUS", {"Status"}}, {"MINUTES", {"Minutes"}}, {"ID_AMOUNT", {"Amount"}}, {"ACCOUNTNO", {"AccountNo"}}, {"ID_INTERJLASTNAME", {"Interjection", "Lastname"}}, {"INCASSONO", {"IncassoNo"}}, {"ID_NAME", {"Name"}}, {"CLUBID", {"ClubID"}}, {"ID_NICK", {"NickName"}}}, false});
+    }, {"Number"}, {keyIndex("ID_NUMBER", {"Number"}), {"ID_IDMETHOD", {"IDMethod"}}, {"ID_FSNO", {"FSNo"}}, {"PAR2", {"Par2"}}, {"ID_BARCODE", {"BarCode"}}, {"CLUBNUMBER", {"ClubID", "ClubNumber"}}, {"USERNAME", {"UserName"}}, {"ID_ACQUIREDBY", {"AcquiredBy"}}, {"ID_PICTURE", {"Picture"}}, {"ADDRESS", {"Address"}}, {"ID_LASTNAME", {"Lastname", "Name"}}, {"ID_SALESPERSON", {"SalesPerson"}}, {"ID_APNO", {"APNo"}}, {"ID_STATUS", {"Status"}}, {"MINUTES", {"Minutes"}}, {"ID_AMOUNT", {"Amount"}}, {"ACCOUNTNO", {"AccountNo"}}, {"ID_INTERJLASTNAME", {"Interjection", "Lastname"}}, {"INCASSONO", {"IncassoNo"}}, {"ID_NAME", {"Name"}}, {"CLUBID", {"ClubID"}}, {"ID_NICK", {"NickName"}}, {"ID_BIRTHDATE", {"BirthDate"}}, {"ID_EMAIL", {"EMail"}}}, false});
     out.push_back({"MinuteCard", "members", "minutes card of a member", {
         {"ClientID", K::Integer, 0, "", "member number"},
         {"idresdet", K::Integer, 0, "", "booking line ID; only when above 0"},
@@ -304,12 +304,12 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ResDate", K::Date, 0, "", "reservation date; only after 1 Jan 2001"},
         {"ID", K::AutoInc, 0, "", "row id"},
         {"Cliname", K::Text, 32, "", "client name (not written by these routines)"},
-    }, {"ID"}, {{"IDRESDET", {"idresdet"}}}, false});
+    }, {"ID"}, {{"IDRESDET", {"idresdet"}}, {"ID_CLIENTID", {"ClientID"}}}, false});
     out.push_back({"MissedCalls", "members", "missed call (caller identification)", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"Stamp", K::Timestamp, 0, "", "date and time of the call"},
         {"Phone", K::Text, 40, "", "calling number as received"},
-    }, {"ID"}, {{"ID", {"ID"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"})}, false});
     out.push_back({"Phones", "members", "known phone number of a client (caller id)", {
         {"ClientID", K::Integer, 0, "", "member number or day-visitor ID"},
         {"Phone", K::Text, 14, "", "phone number, digits only"},
@@ -328,7 +328,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Norwegian", K::Text, 40, "", "profession name in Norwegian"},
         {"Greek", K::Text, 40, "", "profession name in Greek"},
         {"Danish", K::Text, 32, "", "name in Danish"},
-    }, {"ID"}, {{"PRIMARY", {"ID"}}}, false});
+    }, {"ID"}, {keyIndex("PRIMARY", {"ID"})}, false});
     out.push_back({"prospects", "members", "prospect (possible member)", {
         {"Number", K::Integer, 0, "", "prospect's own number"},
         {"Days", K::Integer, 0, "", "days (not copied into a member)"},
@@ -341,7 +341,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"City", K::Text, 25, "", "city"},
         {"Phone", K::Text, 15, "", "phone"},
         {"Phone1", K::Text, 15, "", "mobile phone"},
-    }, {"Number"}, {{"ID_IDMETHOD", {"IDMethod"}}, {"ID_LASTNAME", {"Lastname"}}, {"ID_NUMBER", {"Number"}}}, false});
+    }, {"Number"}, {{"ID_IDMETHOD", {"IDMethod"}}, {"ID_LASTNAME", {"Lastname"}}, keyIndex("ID_NUMBER", {"Number"})}, false});
     out.push_back({"Tanning", "members", "tanning session of a member", {
         {"PersNo", K::Integer, 0, "", "member number"},
         {"SkinType", K::Integer, 0, "", "skin type 1..4"},
@@ -362,7 +362,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"ID6", K::Integer, 0, "", "sun bench IDS of own-minutes slot 6"},
         {"ID7", K::Integer, 0, "", "sun bench IDS of own-minutes slot 7"},
         {"ID8", K::Integer, 0, "", "sun bench IDS of own-minutes slot 8"},
-    }, {"PersNo"}, {{"PERSNO", {"PersNo"}}}, false});
+    }, {"PersNo"}, {keyIndex("PERSNO", {"PersNo"})}, false});
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "members", {

@@ -18,7 +18,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"ResDate", K::Date, 0, "", "slot date"},
         {"StartTime", K::Time, 0, "", "slot start"},
         {"Status", K::Integer, 0, "", "1 booked, 0 slot not booked"},
-    }, {"InscrID", "GroupID", "ResDate", "StartTime"}, {{"INSCRIDCOMPL", {"InscrID", "GroupID", "ResDate", "StartTime"}}, {"INSCRID", {"InscrID"}}, {"RESID", {"ResID"}}, {"RESDETID", {"ResDetID"}}, {"RESDATE", {"ResDate"}}, {"INSCRID_CONTR", {"InscrID", "ResDate", "StartTime", "Status"}}}, false});
+    }, {"InscrID", "GroupID", "ResDate", "StartTime"}, {keyIndex("INSCRIDCOMPL", {"InscrID", "GroupID", "ResDate", "StartTime"}), {"INSCRID", {"InscrID"}}, {"RESID", {"ResID"}}, {"RESDETID", {"ResDetID"}}, {"RESDATE", {"ResDate"}}, {"INSCRID_CONTR", {"InscrID", "ResDate", "StartTime", "Status"}}}, false});
     out.push_back({"inscrDetails", "memberships", "one weekly entry window of an inscription", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"SubscrID", K::Integer, 0, "", "the inscription (Inscriptions.ID)"},
@@ -27,7 +27,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"StartTime", K::Time, 0, "", "window start"},
         {"EndTime", K::Time, 0, "", "window end"},
         {"Visit", K::Integer, 0, "", "1 = first window of the day, 2 = second"},
-    }, {"ID"}, {{"ID_SUBSCRID", {"SubscrID"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_ID", {"ID"}}, {"ID_PRISHOL", {"ClientID", "WeekDay", "StartTime", "EndTime"}}}, false});
+    }, {"ID"}, {{"ID_SUBSCRID", {"SubscrID"}}, {"ID_CLIENTID", {"ClientID"}}, keyIndex("ID_ID", {"ID"}), {"ID_PRISHOL", {"ClientID", "WeekDay", "StartTime", "EndTime"}}}, false});
     out.push_back({"Inscriptions", "memberships", "one inscription: a client's subscription to an inscription type", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"Type", K::Integer, 0, "", "kind code copied from the type"},
@@ -112,7 +112,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"AdvCompPart", K::Money, 0, "", "company's share of the advance payment"},
         {"ClubTS", K::Integer, 0, "", "club of the inscription (multi-club)"},
         {"Province", K::Integer, 0, "", "province of the inscription (multi-club)"},
-    }, {"ID"}, {{"ID_CLIENTSUBSCR", {"ClientID", "StartDate"}}, {"ID_ID", {"ID"}}}, false});
+    }, {"ID"}, {{"ID_CLIENTSUBSCR", {"ClientID", "StartDate"}}, keyIndex("ID_ID", {"ID"})}, false});
     out.push_back({"InscrTypeReserv", "memberships", "booking-group right of an inscription type with its limits", {
         {"ID", K::Integer, 0, "", "the type (InscrTypes.ID)"},
         {"ResID", K::Integer, 0, "", "booking group (BookGroupNames.ID)"},
@@ -200,7 +200,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"SeasonsList", K::Text, 30, "", "season IDs in 3-character groups; empty = no seasons"},
         {"Age18", K::Bool, 0, "", "warn when sold to a client under 18"},
         {"Selected", K::Bool, 0, "", "mailing-search mark (never set by the type screens)"},
-    }, {"ID"}, {{"ID_NAME", {"Name"}}, {"ID_ID", {"ID"}}}, false});
+    }, {"ID"}, {{"ID_NAME", {"Name"}}, keyIndex("ID_ID", {"ID"})}, false});
     out.push_back({"InsMonthRed", "memberships", "reduction of an inscription type's payment rows in one calendar month", {
         {"InsType", K::Integer, 0, "", "the type's ID"},
         {"Month", K::Integer, 0, "", "calendar month 1-12"},
@@ -296,7 +296,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"PaymentStatus", K::Integer, 0, "", "0 open, 1 closed (paid)"},
         {"Invoice", K::Integer, 0, "", "not written (copied on renewal)"},
         {"OrigPrice", K::Money, 0, "", "price of the next period"},
-    }, {"ID"}, {{"ID_STARTDATE", {"StartDate"}}, {"ID_STATUS", {"Status"}}, {"ID_CLIENTIMSHIP", {"ClientID", "MShipID"}}, {"ID_AMOUNTPAID", {"Amountpaid"}}, {"ID_ENDDATE", {"EndDate"}}, {"ID_RESTART", {"Restart"}}, {"ID_CLIENT", {"ClientID"}}, {"IDCLIID", {"ClientID", "ID"}}, {"ID_MSHIPID", {"MShipID"}}, {"ID_USER", {"UserID"}}, {"ID_ID", {"ID"}}, {"ID_RESTARTED", {"Restarted"}}, {"STARTPAYDATE", {"StartPayDate"}}, {"CLIENTIDDESC", {"ClientID", "ID"}}, {"TRANS", {"Trans"}}}, false});
+    }, {"ID"}, {{"ID_STARTDATE", {"StartDate"}}, {"ID_STATUS", {"Status"}}, {"ID_CLIENTIMSHIP", {"ClientID", "MShipID"}}, {"ID_AMOUNTPAID", {"Amountpaid"}}, {"ID_ENDDATE", {"EndDate"}}, {"ID_RESTART", {"Restart"}}, {"ID_CLIENT", {"ClientID"}}, {"IDCLIID", {"ClientID", "ID"}}, {"ID_MSHIPID", {"MShipID"}}, {"ID_USER", {"UserID"}}, keyIndex("ID_ID", {"ID"}), {"ID_RESTARTED", {"Restarted"}}, {"STARTPAYDATE", {"StartPayDate"}}, {"CLIENTIDDESC", {"ClientID", "ID"}}, {"TRANS", {"Trans"}}}, false});
     out.push_back({"MonthlyPayments", "memberships", "one payment row (instalment) of an inscription or membership", {
         {"Type", K::Integer, 0, "", "1 inscription, 3 membership"},
         {"OrderNoSubscrID", K::Integer, 0, "", "inscription or membership ID"},
@@ -331,7 +331,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"StartDate", K::Date, 0, "", "period start"},
         {"EndDate", K::Date, 0, "", "period end"},
         {"InvBP", K::Integer, 0, "", "invoice of the booked payment"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"ID_BPID", {"BPID"}}, {"BKNR", {"BkNr"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_ACTDATE", {"ActDate", "PeriodVisit"}}, {"ID_ACTDATE1", {"ActDate"}}, {"ID_AMOUNTPAID", {"AmountPaid"}}, {"ID_DATEAFTER", {"DateAfter"}}, {"ID_ORDERNOSUBSCRID", {"OrderNoSubscrID"}}, {"SUBSCR_ID", {"Type", "OrderNoSubscrID", "PeriodVisit"}}, {"ID_AMOUNT", {"AmountInclVAT"}}, {"ID_TYPE", {"Type"}}, {"ID_BOOKED", {"Booked"}}, {"TRANS", {"Trans"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"ID_BPID", {"BPID"}}, {"BKNR", {"BkNr"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_ACTDATE", {"ActDate", "PeriodVisit"}}, {"ID_ACTDATE1", {"ActDate"}}, {"ID_AMOUNTPAID", {"AmountPaid"}}, {"ID_DATEAFTER", {"DateAfter"}}, {"ID_ORDERNOSUBSCRID", {"OrderNoSubscrID"}}, {"SUBSCR_ID", {"Type", "OrderNoSubscrID", "PeriodVisit"}}, {"ID_AMOUNT", {"AmountInclVAT"}}, {"ID_TYPE", {"Type"}}, {"ID_BOOKED", {"Booked"}}, {"TRANS", {"Trans"}}}, false});
     out.push_back({"MShipProdCli", "memberships", "one product to hand out to the owner of a membership", {
         {"IDMS", K::Integer, 0, "", "membership ID"},
         {"ClientID", K::Integer, 0, "", "owner, as the membership's ClientID"},
@@ -371,7 +371,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"PaymentMethod", K::Integer, 0, "", "default payment: 0 none, 1-4 = list index + 1"},
         {"Points", K::Integer, 0, "", "loyalty points per sale; empty = from price"},
         {"Active", K::Bool, 0, "", "can be sold"},
-    }, {"ID"}, {{"BKNR", {"BkNr"}}, {"ID_NAME", {"Name"}}, {"ID_ID", {"ID"}}}, false});
+    }, {"ID"}, {{"BKNR", {"BkNr"}}, {"ID_NAME", {"Name"}}, keyIndex("ID_ID", {"ID"})}, false});
     out.push_back({"payRules", "memberships", "one payment rule (payment term) that companies refer to", {
         {"ID", K::AutoInc, 0, "", "row id (Companies.PayRule)"},
         {"Name", K::Text, 32, "", "rule name"},

@@ -31,7 +31,7 @@ void declareOnlineTables(std::vector<TableDef>& out) {
         {"SportNews", K::Bool, 0, "", "receives sport news"},
         {"CanUpload", K::Integer, 0, "", "0 none,1 changed,2 queued,3 duplicate"},
         {"Response", K::Memo, 0, "", "portal answer listing duplicates"},
-    }, {"ClientID"}, {{"CLIENTID", {"ClientID"}}}, false});
+    }, {"ClientID"}, {keyIndex("CLIENTID", {"ClientID"})}, false});
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "online", {

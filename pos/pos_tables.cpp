@@ -11,19 +11,19 @@ void declarePosTables(std::vector<TableDef>& out) {
     out.push_back({"ArtBrands", "pos", "code list row: one product brand", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"Name", K::Text, 40, "", "name"},
-    }, {"ID"}, {{"NAME", {"Name"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"NAME", {"Name"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"ArtStock", "pos", "code list row: one stock place", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"Name", K::Text, 40, "", "name"},
-    }, {"ID"}, {{"NAME", {"Name"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"NAME", {"Name"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"ArtStockDepot", "pos", "code list row: one depot line in a stock place", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"Name", K::Text, 40, "", "name"},
-    }, {"ID"}, {{"NAME", {"Name"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"NAME", {"Name"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"ArtSubGroups", "pos", "code list row: one product sub group", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"Name", K::Text, 40, "", "name"},
-    }, {"ID"}, {{"NAME", {"Name"}}, {"ID", {"ID"}}}, false});
+    }, {"ID"}, {{"NAME", {"Name"}}, keyIndex("ID", {"ID"})}, false});
     out.push_back({"basket", "pos", "one open item of a client to pay: the empty template in the club database", {
         {"Name", K::Text, 32, "", "line text shown to the desk"},
         {"AmountInclVAT", K::Money, 0, "", "amount still to pay incl. VAT"},
@@ -78,7 +78,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Province", K::Integer, 0, "", "Province of the Registration row"},
         {"ClientID", K::Integer, 0, "", "client number (written by instalment booking)"},
         {"ResID", K::Integer, 0, "", "reservation reference (>0)"},
-    }, {"ID"}, {{"ID_ID", {"ID"}}, {"ID_PERSNO", {"PersNo"}}, {"POSITION", {"Position"}}, {"ID_AMOUNT", {"AmountInclVat"}}, {"CREDITNO", {"CreditNo"}}, {"ID_PAYMENTSTATUS", {"PaymentStatus"}}, {"ID_MONTHLYID", {"MonthlyID"}}, {"ID_TYPE", {"Type"}}, {"TRANS", {"Trans"}}, {"ID_POS", {"Pos"}}, {"BKNR", {"BkNr"}}, {"LOCATION", {"Location"}}, {"ID_USER", {"UserID"}}, {"ID_REPLACEDFROMID", {"ReplacedFromID"}}, {"ID_DATE", {"Date"}}, {"INVOICE", {"Invoice"}}, {"ID_SALESDAY", {"Salesday"}}, {"ID_SUBSORDERNO", {"SubsOrderNo"}}, {"ID_PAYMETHOD", {"PaymentMethod"}}}, false});
+    }, {"ID"}, {keyIndex("ID_ID", {"ID"}), {"ID_PERSNO", {"PersNo"}}, {"POSITION", {"Position"}}, {"ID_AMOUNT", {"AmountInclVat"}}, {"CREDITNO", {"CreditNo"}}, {"ID_PAYMENTSTATUS", {"PaymentStatus"}}, {"ID_MONTHLYID", {"MonthlyID"}}, {"ID_TYPE", {"Type"}}, {"TRANS", {"Trans"}}, {"ID_POS", {"Pos"}}, {"BKNR", {"BkNr"}}, {"LOCATION", {"Location"}}, {"ID_USER", {"UserID"}}, {"ID_REPLACEDFROMID", {"ReplacedFromID"}}, {"ID_DATE", {"Date"}}, {"INVOICE", {"Invoice"}}, {"ID_SALESDAY", {"Salesday"}}, {"ID_SUBSORDERNO", {"SubsOrderNo"}}, {"ID_PAYMETHOD", {"PaymentMethod"}}}, false});
     out.push_back({"cashlay", "pos", "product button slot of the register", {
         {"Pos", K::Integer, 0, "", "point of sale"},
         {"ID", K::Integer, 0, "", "product ID; 0 empty slot"},
@@ -176,7 +176,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Amount", K::Integer, 0, "", "quantity of the line"},
         {"Price", K::Money, 0, "", "line total including VAT"},
         {"Moment", K::Bool, 0, "", "the table bill was already printed"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"POS", {"POS"}}, {"TABLE", {"Table"}}, {"WAITERID", {"WaiterID"}}, {"DDATE", {"DDate"}}, {"DTIME", {"DTime"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"POS", {"POS"}}, {"TABLE", {"Table"}}, {"WAITERID", {"WaiterID"}}, {"DDATE", {"DDate"}}, {"DTIME", {"DTime"}}}, false});
     out.push_back({"Floors", "pos", "one restaurant floor with its plan size", {
         {"ID", K::AutoInc, 0, "", "floor key"},
         {"Name", K::Text, 32, "", "floor name"},
@@ -228,7 +228,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Position", K::Integer, 0, "", "client number modulo 21, or 0"},
         {"InvNo", K::Integer, 0, "", "Invoices ID the order was written from"},
         {"TakeAway", K::Integer, 0, "", "1 for a take-away sale"},
-    }, {"OrderNo"}, {{"ID_ORDERNO", {"OrderNo"}}, {"ID_PERSNO", {"PersNo"}}, {"ID_USER", {"UserID"}}, {"ID_POS", {"POS"}}, {"POSITION", {"Position"}}, {"ID_SALESDAY", {"SalesDay"}}, {"ID_RETURN", {"Return"}}}, false});
+    }, {"OrderNo"}, {keyIndex("ID_ORDERNO", {"OrderNo"}), {"ID_PERSNO", {"PersNo"}}, {"ID_USER", {"UserID"}}, {"ID_POS", {"POS"}}, {"POSITION", {"Position"}}, {"ID_SALESDAY", {"SalesDay"}}, {"ID_RETURN", {"Return"}}}, false});
     out.push_back({"OrdersList", "pos", "one line of an order", {
         {"OrderNo", K::Integer, 0, "", "the order"},
         {"PersNo", K::Integer, 0, "", "client number of the order"},
@@ -258,13 +258,13 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"PrintTicket", K::Bool, 0, "", "paying with it asks for a receipt"},
         {"GivePoints", K::Bool, 0, "", "a sale paid with it earns loyalty points"},
         {"Rate", K::Money, 0, "", "price of one token (Type 7)"},
-    }, {"ID"}, {{"ID_ID", {"ID"}}, {"ID_NAME", {"Name"}}}, false});
+    }, {"ID"}, {keyIndex("ID_ID", {"ID"}), {"ID_NAME", {"Name"}}}, false});
     out.push_back({"PmPos", "pos", "availability and card button of a method at a point of sale", {
         {"POS", K::Integer, 0, "", "point of sale"},
         {"PM", K::Integer, 0, "", "payment method ID"},
         {"State", K::Integer, 0, "", "0 available, other value not available"},
         {"BtnPos", K::Integer, 0, "", "card button 1..8; empty = not placed"},
-    }, {"PM", "POS"}, {{"ID_PMPOS", {"PM", "POS"}}, {"PM", {"PM"}}, {"POS", {"POS"}}}, false});
+    }, {"PM", "POS"}, {keyIndex("ID_PMPOS", {"PM", "POS"}), {"PM", {"PM"}}, {"POS", {"POS"}}}, false});
     out.push_back({"Points", "pos", "one change of a member's loyalty points", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"ClientID", K::Integer, 0, "", "member number"},
@@ -284,7 +284,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Comments", K::Memo, 0, "", "comments"},
         {"Maingate", K::Bool, 0, "", "main gate flag; new POS True"},
         {"MemberIDForPDA", K::Bool, 0, "", "restaurant works per member"},
-    }, {"Pos"}, {{"ID_POS", {"Pos"}}}, false});
+    }, {"Pos"}, {keyIndex("ID_POS", {"Pos"})}, false});
     out.push_back({"ProdCounter", "pos", "per member, day and product: units sold with daily free count", {
         {"ClientID", K::Integer, 0, "", "member number"},
         {"Date", K::Date, 0, "", "day"},
@@ -371,7 +371,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Deleted", K::Bool, 0, "", "soft delete"},
         {"DeletedAt", K::Timestamp, 0, "", "moment of the soft delete"},
         {"DelUser", K::Integer, 0, "", "user who deleted it"},
-    }, {"ID"}, {{"CODE", {"Code"}}, {"ADDONGROUP", {"AddOnGroup"}}, {"ID_NUMBER", {"ID"}}, {"BKNR", {"BkNr"}}, {"ARTBRAND", {"ArtBrand"}}, {"NAME", {"Name"}}, {"BARCODE", {"Barcode"}}, {"ARTSUBGROUP", {"ArtSubGroup"}}, {"ID_TYPENAME", {"Type", "Name"}}, {"SUPPLIER", {"Supplier"}}}, false});
+    }, {"ID"}, {{"CODE", {"Code"}}, {"ADDONGROUP", {"AddOnGroup"}}, keyIndex("ID_NUMBER", {"ID"}), {"BKNR", {"BkNr"}}, {"ARTBRAND", {"ArtBrand"}}, {"NAME", {"Name"}}, {"BARCODE", {"Barcode"}}, {"ARTSUBGROUP", {"ArtSubGroup"}}, {"ID_TYPENAME", {"Type", "Name"}}, {"SUPPLIER", {"Supplier"}}}, false});
     out.push_back({"Returns", "pos", "one predefined comment (return/closing reason)", {
         {"ID", K::AutoInc, 0, "", "comment key"},
         {"GroupID", K::Integer, 0, "", "CommentsGroups ID"},
@@ -485,7 +485,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"MEMBERNO", K::Integer, 0, "", "member number of a guest table's member"},
         {"MEMBER", K::Bool, 0, "", "the table clock is running"},
         {"Waiter", K::Integer, 0, "", "reserved; not used"},
-    }, {"ID"}, {{"ID_POS", {"POS"}}, {"ID_POSNUM", {"POS", "Number"}}, {"ID_NAME", {"Name"}}, {"ID_ID", {"ID"}}, {"CLINUM", {"CliNum"}}}, false});
+    }, {"ID"}, {{"ID_POS", {"POS"}}, {"ID_POSNUM", {"POS", "Number"}}, {"ID_NAME", {"Name"}}, keyIndex("ID_ID", {"ID"}), {"CLINUM", {"CliNum"}}}, false});
     out.push_back({"TablesLayout", "pos", "one shape of a floor plan", {
         {"Floor", K::Integer, 0, "", "Floors ID"},
         {"ID", K::Integer, 0, "", "tables ID the shape stands for; -1 none"},

@@ -113,7 +113,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"Periodic", K::Bool, 0, "", "made by a series booking"},
         {"AgendaID", K::Integer, 0, "", "agenda item of an agenda-mode slot"},
         {"BasketID", K::Integer, 0, "", "basket holding the no-show penalty"},
-    }, {"ID"}, {{"ID_ID", {"ID"}}, {"ID_ATOM", {"AtomID", "Bookdate", "BookTime"}}, {"ID_CLIENT", {"CliType", "CliNum"}}, {"ID_CLITYPE", {"CliType"}}, {"ID_SUBSCR", {"SubscrID"}}, {"ID_GROUP", {"GroupID"}}, {"ID_PHONENO", {"PhoneNo"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_RESDATE", {"resDate"}}, {"ID_RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_QTYCAME", {"Qtycame"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"ID_CLINAME", {"Cliname"}}, {"BOOKTIME", {"BookTime"}}, {"MONTH", {"Month"}}, {"WEEKNR", {"WeekNr"}}, {"YEAR", {"Year"}}, {"DAYVISNO", {"DayVisNo"}}, {"ACTTIME", {"ActTime"}}, {"EXTSTATUS", {"ExtStatus"}}, {"PRICE", {"Price"}}, {"ENDOFSESSION", {"EndOfSession"}}, {"TRANS", {"Trans"}}, {"TANNING", {"Tanning"}}}, false});
+    }, {"ID"}, {keyIndex("ID_ID", {"ID"}), {"ID_ATOM", {"AtomID", "Bookdate", "BookTime"}}, {"ID_CLIENT", {"CliType", "CliNum"}}, {"ID_CLITYPE", {"CliType"}}, {"ID_SUBSCR", {"SubscrID"}}, {"ID_GROUP", {"GroupID"}}, {"ID_PHONENO", {"PhoneNo"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_RESDATE", {"resDate"}}, {"ID_RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_QTYCAME", {"Qtycame"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"ID_CLINAME", {"Cliname"}}, {"BOOKTIME", {"BookTime"}}, {"MONTH", {"Month"}}, {"WEEKNR", {"WeekNr"}}, {"YEAR", {"Year"}}, {"DAYVISNO", {"DayVisNo"}}, {"ACTTIME", {"ActTime"}}, {"EXTSTATUS", {"ExtStatus"}}, {"PRICE", {"Price"}}, {"ENDOFSESSION", {"EndOfSession"}}, {"TRANS", {"Trans"}}, {"TANNING", {"Tanning"}}, {"ID_CLINUM", {"CliNum", "resDate"}}}, false});
     out.push_back({"ReservWaitList", "reservations", "one waiting-list line: one client waiting for one slot", {
         {"ID", K::AutoInc, 0, "", "key of the waiting line"},
         {"AtomID", K::Integer, 0, "", "slot (Reservations.ID)"},
@@ -134,7 +134,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"ActTime", K::Time, 0, "", "sun bed: the slot's own start"},
         {"Tanning", K::Bool, 0, "", "sun-bed flag (series booking writes it)"},
         {"DayVisNo", K::Integer, 0, "", "day visitor (DayVisitors.ID)"},
-    }, {"ID"}, {{"ID_ATOMID", {"AtomID", "Bookdate", "BookTime"}}, {"ID_CLIENT", {"CliType", "CliNum"}}, {"ID_ID", {"ID"}}, {"ID_RESDATE", {"resDate"}}, {"ID_RESID", {"ResID"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_STATUS", {"Status"}}, {"ID_CLINAME", {"Cliname"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"ID_QTYCAME", {"Qtycame"}}}, false});
+    }, {"ID"}, {{"ID_ATOMID", {"AtomID", "Bookdate", "BookTime"}}, {"ID_CLIENT", {"CliType", "CliNum"}}, keyIndex("ID_ID", {"ID"}), {"ID_RESDATE", {"resDate"}}, {"ID_RESID", {"ResID"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_STATUS", {"Status"}}, {"ID_CLINAME", {"Cliname"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"ID_QTYCAME", {"Qtycame"}}}, false});
     out.push_back({"ResSessions", "reservations", "one launched session of a slot (or of a sun-bed line)", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"AtomID", K::Integer, 0, "", "slot the session belongs to"},
@@ -152,7 +152,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"CheckoutInTime", K::Integer, 0, "", "sum of lines' CheckoutInTime; 1 tanning"},
         {"CheckoutStatus", K::Integer, 0, "", "kiosk check-out state"},
         {"Tanning", K::Bool, 0, "", "session launched from a tanning line"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}}, false});
     out.push_back({"UnBook", "reservations", "log of a booked payment that a user undid", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"BPID", K::Integer, 0, "", "booked payment that was undone"},
@@ -169,7 +169,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"ScreenID", K::Integer, 0, "", "always 0"},
         {"Comment", K::Integer, 0, "", "not filled"},
         {"CommentStr", K::Text, 32, "", "bank's rejection reason"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"CLIID", {"CliID", "UDate"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"CLIID", {"CliID", "UDate"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "reservations", {});
 }

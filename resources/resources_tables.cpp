@@ -48,7 +48,7 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"BlueColor", K::Bool, 0, "", "mark partly booked slots"},
         {"AgendaMode", K::Bool, 0, "", "shown on the agenda-mode planner"},
         {"ResActGroups", K::Bool, 0, "", "agenda-mode group of activities"},
-    }, {"ID"}, {{"ID_", {"ID"}}, {"ID_NAME", {"Name"}}}, false});
+    }, {"ID"}, {keyIndex("ID_", {"ID"}), {"ID_NAME", {"Name"}}}, false});
     out.push_back({"RacketGroups", "resources", "one racket group (one court grid window)", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"Name", K::Text, 32, "", "group name"},
@@ -93,7 +93,7 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"AgendaID", K::Integer, 0, "", "agenda row owning the slot"},
         {"LightOn", K::Time, 0, "", "time the slot's light went on"},
         {"LightCnt", K::Integer, 0, "", "1 = a light relay command failed"},
-    }, {"ID"}, {{"ID_ATOM", {"ResID", "resDate", "StartTime"}}, {"ID_ID", {"ID"}}, {"RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_USERID", {"UserID"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"AGENDAID", {"AgendaID"}}}, false});
+    }, {"ID"}, {{"ID_ATOM", {"ResID", "resDate", "StartTime"}}, keyIndex("ID_ID", {"ID"}), {"RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_USERID", {"UserID"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"AGENDAID", {"AgendaID"}}}, false});
     out.push_back({"Resourses", "resources", "one bookable resource: court, room, activity, sun bed or event", {
         {"ID", K::AutoInc, 0, "", "row id; atoms and details refer to it"},
         {"IDBook", K::Integer, 0, "", "booking group"},
@@ -161,7 +161,7 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"OrderNo", K::Integer, 0, "", "order within the group"},
         {"BlockTickets", K::Bool, 0, "", "no reservation ticket printed"},
         {"Gender", K::Integer, 0, "", "0 anybody; 1/2 only that sex code + 1"},
-    }, {"ID"}, {{"IDBOOK", {"IDBook", "minutes", "OrderNo", "Name"}}, {"ID_", {"ID"}}, {"ID_NAME", {"Name"}}, {"ID_IDBOOK", {"IDBook"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_STARTDATE", {"Startdate"}}, {"ID_ENDDATE", {"EndDate"}}, {"ID_MAPPEDTO", {"MappedTo"}}, {"ISACTIVITY", {"IsActivity"}}, {"RACKETGROUP", {"RacketGroup"}}, {"BOOKKEEPNO", {"BookKeepNo"}}, {"BKNO_ID", {"BookKeepNo"}}, {"POS1", {"POS1"}}, {"POS2", {"POS2"}}}, false});
+    }, {"ID"}, {{"IDBOOK", {"IDBook", "minutes", "OrderNo", "Name"}}, keyIndex("ID_", {"ID"}), {"ID_NAME", {"Name"}}, {"ID_IDBOOK", {"IDBook"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_STARTDATE", {"Startdate"}}, {"ID_ENDDATE", {"EndDate"}}, {"ID_MAPPEDTO", {"MappedTo"}}, {"ISACTIVITY", {"IsActivity"}}, {"RACKETGROUP", {"RacketGroup"}}, {"BOOKKEEPNO", {"BookKeepNo"}}, {"BKNO_ID", {"BookKeepNo"}}, {"POS1", {"POS1"}}, {"POS2", {"POS2"}}}, false});
     out.push_back({"ResSelections", "resources", "one linked option offered when a resource is booked", {
         {"ResID", K::Integer, 0, "", "resource"},
         {"Comment", K::Text, 60, "", "option text"},
@@ -219,7 +219,7 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"T2MAX", K::Integer, 0, "", "longest session, skin type 2"},
         {"T3MAX", K::Integer, 0, "", "longest session, skin type 3"},
         {"T4MAX", K::Integer, 0, "", "longest session, skin type 4"},
-    }, {"IDS"}, {{"IDS", {"IDS"}}}, false});
+    }, {"IDS"}, {keyIndex("IDS", {"IDS"})}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "resources", {});
 }

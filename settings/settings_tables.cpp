@@ -43,7 +43,7 @@ void declareSettingsTables(std::vector<TableDef>& out) {
     }, {}, {}, false});
     out.push_back({"holidays", "settings", "one holiday date", {
         {"Dt", K::Date, 0, "", "holiday date"},
-    }, {"Dt"}, {{"DT", {"Dt"}}}, false});
+    }, {"Dt"}, {keyIndex("DT", {"Dt"})}, false});
     out.push_back({"JurForm", "settings", "one value of the legal form combo list", {
         {"JurForm", K::Text, 40, "", "legal form"},
     }, {}, {}, false});
@@ -61,7 +61,7 @@ void declareSettingsTables(std::vector<TableDef>& out) {
         {"ClubID", K::Integer, 0, "", "club's federation club number"},
         {"email", K::Text, 64, "", "address to mail to"},
         {"Orig", K::Integer, 0, "", "ID of the header being answered"},
-    }, {"ID"}, {{"ID", {"ID"}}, {"UPLSTATUS", {"UplStatus"}}, {"UPLDATE", {"Upldate"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"UPLSTATUS", {"UplStatus"}}, {"UPLDATE", {"Upldate"}}}, false});
     out.push_back({"luxcodes", "settings", "Luxembourg post code", {
         {"ZIP", K::Text, 10, "", "post code (L-....)"},
         {"Start", K::Integer, 0, "", "first house number"},

@@ -74,7 +74,7 @@ void declareStatisticsTables(std::vector<TableDef>& out) {
     out.push_back({"AnalytGroups", "statistics", "one user-defined analysis group of inscription types", {
         {"ID", K::Integer, 0, "", "group number, 7 and above"},
         {"GrName", K::Text, 32, "", "group name"},
-    }, {"ID"}, {{"ID", {"ID"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"})}, false});
     out.push_back({"AVGInsMonth", "statistics", "inscription span per type, member and month", {
         {"id", K::AutoInc, 0, "", "row key"},
         {"Year", K::Integer, 0, "", "calendar year of the row"},

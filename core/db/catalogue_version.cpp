@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 2; }
-const char* const kCatalogueFingerprint = "3a10d3d2321b9829";
+int catalogueVersion() { return 3; }
+const char* const kCatalogueFingerprint = "e9e0d7f2c20b531f";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

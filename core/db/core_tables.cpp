@@ -16,7 +16,7 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"Portugal", K::Text, 64, "", "caption text in Portugal"},
         {"Norwegian", K::Text, 64, "", "caption text in Norwegian"},
         {"Greek", K::Text, 64, "", "caption text in Greek"},
-    }, {"ID"}, {{"ID", {"ID"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"})}, false});
     out.push_back({"EditAccess", "core", "log entry of an edit of a member record", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"ClientNo", K::Integer, 0, "", "member number"},
@@ -47,7 +47,7 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"URLPortugal", K::Text, 255, "", "help address in Portugal"},
         {"URLNorwegian", K::Text, 255, "", "help address in Norwegian"},
         {"URLGreek", K::Text, 255, "", "help address in Greek"},
-    }, {"ID"}, {{"ID", {"ID"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"})}, false});
     out.push_back({"IDS", "core", "one-row table of number-series counters and prefixes", {
         {"basNo", K::Integer, 0, "", "base identification number set at first start"},
         {"Until", K::Integer, 0, "", "upper bound: basNo + 1000000"},

@@ -4,6 +4,7 @@
 #include "core/base/ini_file.h"
 #include "core/db/db_log.h"
 #include "core/db/number_series.h"
+#include "core/db/planner_statistics.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
 #include "platform/private_files.h"
@@ -209,6 +210,7 @@ TData* TData::instance() { return g_instance; }
 void TData::setInstance(TData* data) { g_instance = data; }
 
 void TData::close() {
+    if (clubConnected_) optimizeBeforeClose(QSqlDatabase::database(connectionName_, false), dialect_);
     clubConnected_ = false;
     for (const QString& name : QSqlDatabase::connectionNames()) {
         if (!name.startsWith(connectionName_) && name != scratchName_) continue;
@@ -229,6 +231,7 @@ QSqlDatabase TData::database() const {
 }
 
 void TData::reconnectClub(QSqlDatabase& db) const {
+    forgetStatements(db.connectionName());  // they belong to the session that ended
     if (!db.open()) {
         qCWarning(lcDb).noquote() << "the club database cannot be reached again:" << db.lastError().text();
         return;
@@ -242,10 +245,23 @@ void TData::reconnectClub(QSqlDatabase& db) const {
 
 QSqlDatabase TData::scratch() const { return QSqlDatabase::database(scratchName_, false); }
 
+namespace {
+// A tag of the calling thread's own for the names of its connections. A thread id comes again
+// once its thread has ended, and Qt gives a connection only to the thread that made it, so a
+// name made of the id would give a new thread the unusable connection of an ended one.
+thread_local const QString t_threadTag = QUuid::createUuid().toString(QUuid::Id128);
+}  // namespace
+
 QSqlDatabase TData::connectionForThread(const QString& name) const {
-    const QString conn = connectionName_ + QLatin1Char('-') + name + QLatin1Char('-') +
-                         QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
-    if (QSqlDatabase::contains(conn)) return QSqlDatabase::database(conn);
+    const QString conn = connectionName_ + QLatin1Char('-') + name + QLatin1Char('-') + t_threadTag;
+    if (QSqlDatabase::contains(conn)) {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        if (!db.isOpen()) {
+            forgetStatements(conn);  // they belong to the session that ended
+            db.open();
+        }
+        return db;
+    }
     QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, conn);
     if (!db.open()) throw DbError::fromDriver(db.lastError(), db, QString());
     if (!dialect_.isPostgres()) {
@@ -351,7 +367,8 @@ void TData::openDatabases(const Catalogue& catalogue) {
 
     // Caches of rows read from the database (texts) see a new generation and read again.
     generation_ = ++g_openGeneration;
-    if (reindexAtStart_) reindexDatabase();
+    if (reindexAtStart_) reindexDatabase();  // gathers the planner statistics as well
+    else refreshPlannerStatistics(database(), dialect_, schemaReport);
     if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(ReindDate) FROM Reindexes"));
         LastReindexDate = v.toDateTime();
@@ -478,6 +495,7 @@ bool TData::reindexDatabase(QString* error) {
         } else {
             execSql(db, QStringLiteral("REINDEX"));
         }
+        gatherPlannerStatistics(db, dialect_);
         LastReindexDate = QDateTime::currentDateTime();
         if (catalogue_->table(QStringLiteral("Reindexes")))
             execSql(db, QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});

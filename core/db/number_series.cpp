@@ -32,40 +32,42 @@ const char* documentCounter(int type) {
 }
 
 int draw(const QSqlDatabase& db, const Series& s) {
-    const QString counter = QString::fromLatin1(s.counter);
-    Transaction tx(db);
-    // Raising the counter first takes the row lock (PostgreSQL) or the write lock (SQLite)
-    // before anything is read, so a second workstation waits here until this draw commits and
-    // then starts from the number this one left.
-    const int raised =
-        execSql(db, QStringLiteral("UPDATE IDS SET %1 = COALESCE(%1, 0) + 1").arg(counter)).numRowsAffected();
-    if (raised < 1) throw DbError(QStringLiteral("the counter row of IDS is missing"));
-    int candidate = scalar(db, QStringLiteral("SELECT %1 FROM IDS").arg(counter)).toInt();
+    // The step is bound, so that the statement is prepared once per connection and kept.
+    const QString counter = QStringLiteral("IDS.") + QString::fromLatin1(s.counter);
+    QString next = QStringLiteral("COALESCE(%1, 0) + ?").arg(counter);
+    QVariantList steps{1};
     if (s.table) {
-        const QString taken = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                  .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.column));
-        bool moved = false;
-        while (scalar(db, taken, {candidate}).toInt() > 0) {
-            ++candidate;
-            moved = true;
-        }
-        if (moved) execSql(db, QStringLiteral("UPDATE IDS SET %1 = ?").arg(counter), {candidate});
+        // A counter that lags behind its table (rows imported with their numbers) catches up in
+        // this one statement: when the next number is taken, it moves past the highest number
+        // in use. Both look-ups run on the column's index.
+        const QString table = QString::fromLatin1(s.table);
+        const QString column = QString::fromLatin1(s.column);
+        next = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = %1) THEN (SELECT MAX(%3) FROM %2) + ? ELSE %1 END")
+                   .arg(next, table, column);
+        steps = {1, 1, 1};
     }
-    tx.commit();
-    return candidate;
+    // One statement, so a transaction of its own needs no BEGIN and COMMIT: it raises the
+    // counter in place, which takes the row lock (PostgreSQL) or the write lock (SQLite) before
+    // anything is read, so a second workstation waits until this draw is done and then starts
+    // from the number this one left. Inside the caller's transaction it is part of that one.
+    QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET %1 = %2 RETURNING %1").arg(QString::fromLatin1(s.counter), next), steps);
+    if (!q.next()) throw DbError(QStringLiteral("the counter row of IDS is missing"));
+    const int number = q.value(0).toInt();
+    q.finish();  // SQLite ends the statement's transaction here
+    return number;
 }
 
 }  // namespace
 
 void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod) {
     Transaction tx(db);
-    if (!scalar(db, QStringLiteral("SELECT 1 FROM IDS LIMIT 1")).isValid())
-        execSql(db, QStringLiteral("INSERT INTO IDS (basNo, Until, MaxNo) VALUES (?, ?, ?)"),
-                {firstIdMethod, firstIdMethod + 1000000, firstIdMethod});
-    const QVariant maxComp = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Companies"));
-    if (!maxComp.isNull())
-        execSql(db, QStringLiteral("UPDATE IDS SET CompNumber = ? WHERE CompNumber IS NULL OR CompNumber < ?"),
-                {maxComp.toInt(), maxComp.toInt()});
+    execSql(db, QStringLiteral("INSERT INTO IDS (basNo, Until, MaxNo) SELECT ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM IDS)"),
+            {firstIdMethod, firstIdMethod + 1000000, firstIdMethod});
+    // The company counter catches up with the highest company number in one statement.
+    execSql(db, QStringLiteral(
+        "UPDATE IDS SET CompNumber = (SELECT MAX(Number) FROM Companies) "
+        "WHERE (CompNumber IS NULL AND EXISTS (SELECT 1 FROM Companies WHERE Number IS NOT NULL)) "
+        "OR CompNumber < (SELECT MAX(Number) FROM Companies)"));
     tx.commit();
 }
 

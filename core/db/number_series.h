@@ -1,9 +1,9 @@
 #pragma once
 // Number series: members, companies, identification numbers, federation records and sales
 // documents are numbered from the counters of the one-row table IDS, shared by every
-// workstation. Each draw is one transaction whose first statement raises the counter in place,
-// so the counter row stays locked until the number is settled and two workstations drawing at
-// the same moment never get the same number, on SQLite and on PostgreSQL alike.
+// workstation. Each draw is one statement that raises the counter in place and returns it, so
+// the counter row is locked until the number is settled and two workstations drawing at the
+// same moment never get the same number, on SQLite and on PostgreSQL alike.
 //
 // A draw that runs inside a longer transaction of the caller must come before the caller's
 // first read on SQLite: a transaction that has read cannot take the write lock while another
@@ -34,6 +34,9 @@ int GetNextDocumentNumber(const QSqlDatabase& db, int documentType, int fallback
 QString GetDocumentPrefix(const QSqlDatabase& db, int documentType);
 
 // The next number of a series that is not yet used in its table; the counter is left on it.
+// The counter plus one when that is free; else (a counter behind its table, after an import)
+// the highest number in use plus one, found in the same statement, so a draw costs the same
+// however far the counter lags and holds the counter's lock only for that statement.
 int GetNextFederationNumber(const QSqlDatabase& db);  // SmaxNo, KRB.FedNo
 int GetNextIdMethodNumber(const QSqlDatabase& db);    // maxNo, Members.IDMethod
 int GetNextCompanyId(const QSqlDatabase& db);         // CmaxNo, Companies.ID
@@ -45,7 +48,8 @@ int GetNextCountryId(const QSqlDatabase& db);
 
 // Makes the counter row at start: an empty IDS gets its one row (basNo and MaxNo one above the
 // highest identification number `firstIdMethod` - 1, Until a million further), and the company
-// counter is raised to the highest company number when it lags behind. One transaction.
+// counter is raised to the highest company number when it lags behind, in one statement. One
+// transaction.
 void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod);
 
 // Gives a just-drawn identification number back (a new member that is cancelled): the counter

@@ -15,6 +15,14 @@ const IndexDef* TableDef::index(const QString& n) const {
     return nullptr;
 }
 
+IndexDef keyIndex(const char* name, std::initializer_list<const char*> columns) {
+    IndexDef ix;
+    ix.name = QString::fromLatin1(name);
+    for (const char* c : columns) ix.columns << QString::fromLatin1(c);
+    ix.primaryKey = true;
+    return ix;
+}
+
 QString columnKindName(ColumnKind kind) {
     switch (kind) {
     case ColumnKind::Integer: return QStringLiteral("integer");
@@ -128,6 +136,13 @@ QStringList Catalogue::validate() const {
             if (ix.columns.isEmpty()) problems << QStringLiteral("%1: index %2 has no columns").arg(t.name, ix.name);
             for (const QString& c : ix.columns)
                 if (!t.column(c)) problems << QStringLiteral("%1: index %2 names undeclared column %3").arg(t.name, ix.name, c);
+            // A second index over the key's columns only slows every write.
+            const bool sameAsKey = !t.primaryKey.isEmpty() && ix.columns.join(QLatin1Char(',')).toLower() ==
+                                                               t.primaryKey.join(QLatin1Char(',')).toLower();
+            if (sameAsKey && !ix.primaryKey)
+                problems << QStringLiteral("%1: index %2 repeats the primary key; declare it with keyIndex").arg(t.name, ix.name);
+            if (ix.primaryKey && !sameAsKey)
+                problems << QStringLiteral("%1: index %2 is declared as the key but has other columns").arg(t.name, ix.name);
         }
     }
     return problems;
@@ -167,8 +182,9 @@ QString Catalogue::toMarkdown() const {
             if (!t.indexes.empty()) {
                 out += QStringLiteral("\nIndexes:\n");
                 for (const IndexDef& ix : t.indexes)
-                    out += QStringLiteral("- `%1`%2: %3\n").arg(ix.name, ix.unique ? QStringLiteral(" (unique)") : QString(),
-                                                             ix.columns.join(QStringLiteral(", ")));
+                    out += QStringLiteral("- `%1`%2: %3%4\n").arg(ix.name, ix.unique ? QStringLiteral(" (unique)") : QString(),
+                                                               ix.columns.join(QStringLiteral(", ")),
+                                                               ix.primaryKey ? QStringLiteral(" (the primary key)") : QString());
             }
         }
     }
@@ -184,8 +200,9 @@ QString Catalogue::fingerprint() const {
         for (const ColumnDef& c : t.columns)
             text += QStringLiteral("C %1 %2 %3 %4\n").arg(c.name, columnKindName(c.kind)).arg(c.size).arg(c.defaultValue);
         for (const IndexDef& ix : t.indexes)
-            text += QStringLiteral("I %1 %2 %3\n").arg(ix.name, ix.columns.join(QLatin1Char(',')),
-                                                      ix.unique ? QStringLiteral("unique") : QString());
+            text += QStringLiteral("I %1 %2 %3%4\n").arg(ix.name, ix.columns.join(QLatin1Char(',')),
+                                                        ix.unique ? QStringLiteral("unique") : QString(),
+                                                        ix.primaryKey ? QStringLiteral(" key") : QString());
     }
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }

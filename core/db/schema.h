@@ -23,7 +23,13 @@ struct IndexDef {
     QString name;           // the index name of the declaration (ID_NUMBER, ...)
     QStringList columns;
     bool unique = false;
+    // The primary key under the name the screens know it by (their resting order, the link of a
+    // detail to its master): the key's own index serves it, so no second index is built.
+    bool primaryKey = false;
 };
+
+// The declaration of an index that is the table's primary key (see IndexDef::primaryKey).
+IndexDef keyIndex(const char* name, std::initializer_list<const char*> columns);
 
 struct TableDef {
     QString name;           // stored spelling (Resourses, ReservDetails)
@@ -72,7 +78,8 @@ public:
     // Empty when the declarations are sound; else one line per problem. Sound means: each
     // name once per database, every table has columns, no column or index name twice in a
     // table, an autoinc column is the whole primary key, key and index columns are declared,
-    // every text column has a size.
+    // every text column has a size, and an index has the columns of the primary key exactly
+    // when it is declared as the key (keyIndex).
     QStringList validate() const;
     // The schema reference in Markdown.
     QString toMarkdown() const;

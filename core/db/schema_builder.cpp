@@ -13,7 +13,7 @@ const char* kInfoTable = "SchemaInfo";
 
 struct Existing {
     QHash<QString, QSet<QString>> columns;  // lower-case table -> lower-case columns
-    QSet<QString> indexes;                  // lower-case index names
+    QHash<QString, QString> indexes;        // lower-case index name -> lower-case table
 };
 
 Existing readExisting(const QSqlDatabase& db, const Dialect& d) {
@@ -25,14 +25,15 @@ Existing readExisting(const QSqlDatabase& db, const Dialect& d) {
         QSqlQuery t = execSql(db, QStringLiteral(
             "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
         while (t.next()) e.columns[t.value(0).toString().toLower()];
-        QSqlQuery i = execSql(db, QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
-        while (i.next()) e.indexes.insert(i.value(0).toString().toLower());
+        QSqlQuery i = execSql(db, QStringLiteral(
+            "SELECT indexname, tablename FROM pg_indexes WHERE schemaname = current_schema()"));
+        while (i.next()) e.indexes.insert(i.value(0).toString().toLower(), i.value(1).toString().toLower());
     } else {
         QSqlQuery q = execSql(db, QStringLiteral(
             "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
         while (q.next()) e.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
-        QSqlQuery i = execSql(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-        while (i.next()) e.indexes.insert(i.value(0).toString().toLower());
+        QSqlQuery i = execSql(db, QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'"));
+        while (i.next()) e.indexes.insert(i.value(0).toString().toLower(), i.value(1).toString().toLower());
     }
     return e;
 }
@@ -50,6 +51,23 @@ void writeInfo(const QSqlDatabase& db, const Dialect& d, const QString& key, int
 }
 
 QString stripQuotes(const QString& quoted) { return quoted.mid(1, quoted.size() - 2).toLower(); }
+
+// The indexes this program made on `t` that its declaration no longer builds (one dropped from the
+// declaration, or one that turned out to repeat the primary key). The program's own are known by
+// name: ix_<table>_<index> on that very table. Any other index (the engine's key indexes, one an
+// administrator made) is left alone.
+QStringList indexesNoLongerBuilt(const Existing& e, const Dialect& d, const TableDef& t) {
+    const QString table = t.name.toLower();
+    const QString prefix = stripQuotes(d.indexName(t.name, QString()));
+    QSet<QString> built;
+    for (const IndexDef& ix : t.indexes)
+        if (!ix.primaryKey) built.insert(stripQuotes(d.indexName(t.name, ix.name)));
+    QStringList out;
+    for (auto it = e.indexes.constBegin(); it != e.indexes.constEnd(); ++it)
+        if (it.value() == table && it.key().startsWith(prefix) && !built.contains(it.key())) out << it.key();
+    out.sort();
+    return out;
+}
 
 // An SQLite database keeps its own tables (sqlite_sequence, sqlite_stat1) beside ours.
 bool ownedByEngine(const QString& lowerName) { return lowerName.startsWith(QLatin1String("sqlite_")); }
@@ -97,7 +115,12 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
                 ++report.columnsAdded;
             }
         }
+        for (const QString& gone : indexesNoLongerBuilt(existing, d, t)) {
+            run(QStringLiteral("DROP INDEX ") + d.ident(gone));
+            ++report.indexesDropped;
+        }
         for (const IndexDef& ix : t.indexes) {
+            if (ix.primaryKey) continue;  // the key's own index serves it
             if (existing.indexes.contains(stripQuotes(d.indexName(t.name, ix.name)))) continue;
             run(d.createIndex(t, ix));
             ++report.indexesCreated;
@@ -107,7 +130,7 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
 }
 
 bool changesNeeded(const SchemaReport& r, int version) {
-    return r.tablesCreated || r.columnsAdded || r.indexesCreated || r.storedVersion != version;
+    return r.tablesCreated || r.columnsAdded || r.indexesCreated || r.indexesDropped || r.storedVersion != version;
 }
 }  // namespace
 

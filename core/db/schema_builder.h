@@ -1,6 +1,8 @@
 #pragma once
 // Brings a database up to the catalogue: creates missing tables, columns and indexes, never
-// touches what exists, and runs the numbered data steps once each, in order.
+// touches what exists, and runs the numbered data steps once each, in order. The one thing it
+// removes is an index it made itself (named ix_<table>_<index>) that the declarations no longer
+// build.
 #include "core/db/dialect.h"
 #include "core/db/schema.h"
 
@@ -27,6 +29,7 @@ struct SchemaReport {
     int tablesCreated = 0;
     int columnsAdded = 0;
     int indexesCreated = 0;
+    int indexesDropped = 0;  // made by an earlier version, no longer declared
     int stepsRun = 0;
     int storedVersion = 0;  // before the upgrade; 0 for a new database
 };

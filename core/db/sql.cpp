@@ -5,9 +5,15 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace vd {
@@ -69,35 +75,373 @@ bool isConnectionLost(const QSqlError& error, const QString& driverName) {
 }
 
 namespace {
+
+// ---- Prepared statements kept per connection ----
+
+constexpr int kKeptPerConnection = 250;
+
+// A statement prepared on one connection and kept for the next run of the same text. It is lent
+// while a caller holds the results of a run.
+struct KeptStatement {
+    explicit KeptStatement(const QSqlDatabase& db) : query(db) {}
+    QSqlQuery query;
+    bool lent = false;
+    quint64 lastUse = 0;
+};
+using KeptPtr = std::shared_ptr<KeptStatement>;
+
+struct ConnectionStatements {
+    const QSqlDriver* driver = nullptr;  // the driver they were prepared on (identity only)
+    const void* session = nullptr;       // its native connection (sqlite3*, PGconn*) at that time
+    QHash<QString, KeptPtr> bySql;
+    // Statements of a session that ended: kept until the driver goes, because giving one up on a
+    // closed connection would still try to reach the server.
+    std::vector<KeptPtr> retired;
+    quint64 clock = 0;
+    StatementCounts counts;
+};
+
+struct StatementCache {
+    QMutex mutex;
+    QHash<QString, ConnectionStatements> connections;  // by connection name
+    std::atomic<bool> enabled{true};
+};
+
+// Never destroyed: what is kept at the end of the program goes with the process, not after the
+// drivers have been unloaded.
+StatementCache& cache() {
+    static StatementCache* c = new StatementCache;
+    return *c;
+}
+
+// The pointer a driver or a result wraps in its handle(), or nullptr.
+const void* handlePointer(const QVariant& handle) {
+    if (!handle.isValid() || handle.isNull() || !handle.constData()) return nullptr;
+    return *static_cast<const void* const*>(handle.constData());
+}
+
+bool isSqlite(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QSQLITE"); }
+
+// Moves the kept statements of a connection aside (the caller holds the lock).
+void retireAll(ConnectionStatements& c) {
+    for (auto it = c.bySql.begin(); it != c.bySql.end(); ++it) c.retired.push_back(it.value());
+    c.bySql.clear();
+}
+
+// The driver of a connection is going: everything kept for it goes too. Statements lent at this
+// moment go when their callers let them go.
+void dropConnection(const QString& name, const void* driver) {
+    ConnectionStatements gone;
+    {
+        QMutexLocker lock(&cache().mutex);
+        auto it = cache().connections.find(name);
+        if (it == cache().connections.end() || it->driver != driver) return;
+        gone = std::move(*it);
+        cache().connections.erase(it);
+    }
+    // Destroyed here, outside the lock: the driver is gone, so nothing reaches the server.
+}
+
+// The bookkeeping of a connection for its current session; a new driver or a new session of the
+// same driver retires what was kept before. The caller holds the lock.
+ConnectionStatements& sessionOf(const QSqlDatabase& db) {
+    const QString name = db.connectionName();
+    ConnectionStatements& c = cache().connections[name];
+    const QSqlDriver* driver = db.driver();
+    if (c.driver != driver) {
+        retireAll(c);
+        c.retired.clear();  // of a driver that is gone
+        c.counts = StatementCounts();
+        c.driver = driver;
+        if (driver)
+            QObject::connect(driver, &QObject::destroyed, [name, driver] { dropConnection(name, driver); });
+    }
+    const void* session = db.isOpen() && driver ? handlePointer(driver->handle()) : nullptr;
+    if (c.session != session) {
+        retireAll(c);
+        c.session = session;
+    }
+    return c;
+}
+
+void countOn(const QSqlDatabase& db, qint64 StatementCounts::*field, qint64 n = 1) {
+    QMutexLocker lock(&cache().mutex);
+    sessionOf(db).counts.*field += n;
+}
+
+// A kept statement to run `sql` on, lent to the caller and counted as run: the one kept, or a
+// new one not yet prepared (fresh = true, counted as prepared), or nullptr when the statement is
+// lent already, the cache is off or the connection is closed: then the caller prepares a
+// statement of its own.
+KeptPtr borrow(const QSqlDatabase& db, const QString& sql, bool& fresh) {
+    fresh = false;
+    if (!cache().enabled.load(std::memory_order_relaxed)) return nullptr;
+    QMutexLocker lock(&cache().mutex);
+    ConnectionStatements& c = sessionOf(db);
+    if (!db.isOpen()) {
+        retireAll(c);
+        return nullptr;
+    }
+    auto it = c.bySql.find(sql);
+    if (it != c.bySql.end()) {
+        KeptPtr kept = it.value();
+        if (kept->lent) return nullptr;
+        // SQLite finalizes every statement of a connection it closes; one found so is of an
+        // ended session.
+        if (isSqlite(db) && !handlePointer(kept->query.result()->handle())) {
+            retireAll(c);
+        } else {
+            kept->lent = true;
+            kept->lastUse = ++c.clock;
+            ++c.counts.executed;
+            return kept;
+        }
+    }
+    ++c.counts.prepared;
+    ++c.counts.executed;
+    // A query is made outside the lock: making one may read Qt's list of connections, which a
+    // connection being removed on another thread holds while its driver goes, and the driver's
+    // going takes this lock (dropConnection).
+    lock.unlock();
+    auto kept = std::make_shared<KeptStatement>(db);
+    kept->query.setForwardOnly(true);
+    kept->lent = true;
+    fresh = true;
+    return kept;
+}
+
+// A new statement prepared without fault joins the connection's statements; when they are many,
+// the one used longest ago goes (returned, to be given up outside the lock).
+KeptPtr keep(const QSqlDatabase& db, const QString& sql, const KeptPtr& kept) {
+    QMutexLocker lock(&cache().mutex);
+    ConnectionStatements& c = sessionOf(db);
+    KeptPtr evicted;
+    if (c.bySql.size() >= kKeptPerConnection) {
+        auto oldest = c.bySql.end();
+        for (auto it = c.bySql.begin(); it != c.bySql.end(); ++it)
+            if (!it.value()->lent && (oldest == c.bySql.end() || it.value()->lastUse < oldest.value()->lastUse)) oldest = it;
+        if (oldest != c.bySql.end()) {
+            evicted = oldest.value();
+            c.bySql.erase(oldest);
+            ++c.counts.released;
+        }
+    }
+    kept->lastUse = ++c.clock;
+    c.bySql.insert(sql, kept);
+    return evicted;
+}
+
+// One kept statement the server refused goes aside with the statements of ended sessions.
+void retireStatement(const QSqlDatabase& db, const QString& sql) {
+    QMutexLocker lock(&cache().mutex);
+    ConnectionStatements& c = sessionOf(db);
+    auto it = c.bySql.find(sql);
+    if (it == c.bySql.end()) return;
+    c.retired.push_back(it.value());
+    c.bySql.erase(it);
+}
+
+// The caller let go of the results: they are finished (on SQLite that ends the read), and the
+// statement is free for the next run.
+void giveBack(const KeptPtr& kept) {
+    if (kept->query.isActive()) kept->query.finish();
+    QMutexLocker lock(&cache().mutex);
+    kept->lent = false;
+}
+
+// The results of a run of a kept statement, as the caller's QSqlQuery reads them. It forwards
+// every read to the kept statement and gives it back when the last copy of the caller's query
+// goes.
+class LentResult final : public QSqlResult {
+public:
+    LentResult(KeptPtr kept, const QString& sql) : QSqlResult(kept->query.driver()), kept_(std::move(kept)) {
+        const QSqlQuery& q = kept_->query;
+        QSqlResult::setQuery(sql);
+        QSqlResult::setForwardOnly(true);
+        QSqlResult::setSelect(q.isSelect());
+        QSqlResult::setActive(q.isActive());
+        QSqlResult::setAt(QSql::BeforeFirstRow);
+    }
+    ~LentResult() override { giveBack(kept_); }
+
+    QVariant handle() const override { return kept_->query.result() ? kept_->query.result()->handle() : QVariant(); }
+
+protected:
+    QVariant data(int i) override { return kept_->query.value(i); }
+    bool isNull(int i) override { return kept_->query.isNull(i); }
+    bool fetch(int i) override { return follow(kept_->query.seek(i)); }
+    bool fetchNext() override { return follow(kept_->query.next()); }
+    bool fetchPrevious() override { return follow(kept_->query.previous()); }
+    bool fetchFirst() override {
+        QSqlQuery& q = kept_->query;
+        return follow(q.at() == QSql::BeforeFirstRow ? q.next() : q.first());
+    }
+    bool fetchLast() override { return follow(kept_->query.last()); }
+    int size() override { return kept_->query.size(); }
+    int numRowsAffected() override { return kept_->query.numRowsAffected(); }
+    QSqlRecord record() const override { return kept_->query.record(); }
+    QVariant lastInsertId() const override { return kept_->query.lastInsertId(); }
+    bool nextResult() override { return follow(kept_->query.nextResult()); }
+    void detachFromResultSet() override { kept_->query.finish(); }
+    // Running another statement on these results would run it on the kept statement.
+    bool reset(const QString&) override { return refuse(); }
+    bool prepare(const QString&) override { return refuse(); }
+    bool savePrepare(const QString&) override { return refuse(); }
+    bool exec() override { return refuse(); }
+    bool execBatch(bool) override { return refuse(); }
+
+private:
+    bool follow(bool ok) {
+        QSqlResult::setAt(ok ? kept_->query.at() : QSql::AfterLastRow);
+        if (!ok && kept_->query.lastError().isValid()) QSqlResult::setLastError(kept_->query.lastError());
+        return ok;
+    }
+    bool refuse() {
+        QSqlResult::setLastError(QSqlError(QString(), QStringLiteral("the results of execSql run no other statement; call execSql"),
+                                           QSqlError::StatementError));
+        return false;
+    }
+    KeptPtr kept_;
+};
+
 // The failure of a statement as a DbError. A connection that is gone while the driver still
-// holds it open is closed here, so that the data module connects again on its next use.
-[[noreturn]] void throwFailure(QSqlQuery& q, const QSqlDatabase& db, const QString& sql) {
-    const DbError error = DbError::fromDriver(q.lastError(), db, sql);
-    if (error.connectionLost() && db.isOpen()) {
-        q.clear();
-        QSqlDatabase(db).close();
+// holds it open is closed here, so that the data module connects again on its next use; what
+// was prepared on it belongs to the session that ended.
+[[noreturn]] void throwError(const QSqlError& driverError, const QSqlDatabase& db, const QString& sql) {
+    const DbError error = DbError::fromDriver(driverError, db, sql);
+    if (error.connectionLost()) {
+        forgetStatements(db.connectionName());
+        if (db.isOpen()) QSqlDatabase(db).close();
     }
     throw error;
 }
+
+[[noreturn]] void throwFailure(QSqlQuery& q, const QSqlDatabase& db, const QString& sql) {
+    const QSqlError error = q.lastError();
+    q.clear();
+    throwError(error, db, sql);
+}
+
+QMutex g_observerMutex;
+StatementObserver g_observer;
+std::atomic<bool> g_observed{false};
+
+void observe(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    if (!g_observed.load(std::memory_order_relaxed)) return;
+    StatementObserver observer;
+    {
+        QMutexLocker lock(&g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer) observer(db, sql, params);
+}
+
+void bindAll(QSqlQuery& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+}
 }  // namespace
 
+void forgetStatements(const QString& connectionName) {
+    QMutexLocker lock(&cache().mutex);
+    auto it = cache().connections.find(connectionName);
+    if (it != cache().connections.end()) retireAll(*it);
+}
+
+int keptStatementCount(const QString& connectionName) {
+    QMutexLocker lock(&cache().mutex);
+    auto it = cache().connections.constFind(connectionName);
+    return it == cache().connections.constEnd() ? 0 : int(it->bySql.size());
+}
+
+void setStatementObserver(StatementObserver observer) {
+    QMutexLocker lock(&g_observerMutex);
+    g_observed.store(bool(observer));
+    g_observer = std::move(observer);
+}
+
+void setStatementCacheEnabled(bool enabled) { cache().enabled.store(enabled); }
+bool statementCacheEnabled() { return cache().enabled.load(); }
+
+StatementCounts statementCounts(const QString& connectionName) {
+    QMutexLocker lock(&cache().mutex);
+    auto it = cache().connections.constFind(connectionName);
+    return it == cache().connections.constEnd() ? StatementCounts() : it->counts;
+}
+
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    observe(db, sql, params);
     if (params.isEmpty()) {
         // Statements without values run directly: PostgreSQL cannot prepare DDL.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        countOn(db, &StatementCounts::executed);
         if (!q.exec(sql)) throwFailure(q, db, sql);
         return q;
     }
-    if (!q.prepare(sql)) throwFailure(q, db, sql);
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
-    if (!q.exec()) throwFailure(q, db, sql);
-    return q;
+    bool fresh = false;
+    KeptPtr kept = borrow(db, sql, fresh);
+    if (!kept) {
+        // A statement of its own: prepared, run, and given up with the query.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        {
+            QMutexLocker lock(&cache().mutex);
+            StatementCounts& n = sessionOf(db).counts;
+            ++n.prepared;
+            ++n.executed;
+            ++n.released;
+        }
+        if (!q.prepare(sql)) throwFailure(q, db, sql);
+        bindAll(q, params);
+        if (!q.exec()) throwFailure(q, db, sql);
+        return q;
+    }
+    QSqlQuery& q = kept->query;
+    if (fresh) {
+        if (!q.prepare(sql)) throwFailure(q, db, sql);  // kept nowhere yet: it goes with `kept`
+        keep(db, sql, kept);  // a statement pushed out is given up here, outside the lock
+    }
+    bindAll(q, params);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        giveBack(kept);
+        kept.reset();
+        // PostgreSQL refuses a kept statement the session no longer fits: one it does not know
+        // (prepared in an earlier session of this connection, opened again where nobody told
+        // this layer), or one whose result columns changed (another workstation upgraded the
+        // table). Outside a transaction nothing was done, so it is prepared anew; inside one the
+        // transaction has failed already, and the next run prepares anew.
+        const QString state = error.nativeErrorCode();
+        if (!fresh && state == QLatin1String("26000")) forgetStatements(db.connectionName());
+        else if (!fresh && state == QLatin1String("0A000")) retireStatement(db, sql);
+        else throwError(error, db, sql);
+        if (transactionOpen(db.connectionName())) throwError(error, db, sql);
+        return execSql(db, sql, params);
+    }
+    return QSqlQuery(new LentResult(std::move(kept), sql));
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     QSqlQuery q = execSql(db, sql, params);
     return q.next() ? q.value(0) : QVariant();
+}
+
+PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql) : db_(db), sql_(sql), query_(db) {
+    query_.setForwardOnly(true);
+    countOn(db_, &StatementCounts::prepared);
+    if (!query_.prepare(sql_)) throwFailure(query_, db_, sql_);
+}
+
+PreparedStatement::~PreparedStatement() {
+    if (db_.isOpen()) countOn(db_, &StatementCounts::released);
+}
+
+QSqlQuery& PreparedStatement::exec(const QVariantList& params) {
+    if (query_.isActive()) query_.finish();
+    countOn(db_, &StatementCounts::executed);
+    bindAll(query_, params);
+    if (!query_.exec()) throwFailure(query_, db_, sql_);
+    return query_;
 }
 
 namespace {

@@ -47,9 +47,68 @@ private:
 bool isConnectionLost(const QSqlError& error, const QString& driverName);
 
 // Prepares the statement, binds the values to its '?' placeholders in order and runs it.
+// A statement with values is prepared once per connection and kept for the next run of the same
+// text (see "Prepared statements" below); one without values runs directly (PostgreSQL cannot
+// prepare DDL).
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+
+// Prepared statements. Each connection keeps the statements with values it ran, by their text
+// (up to a few hundred, the least used go first), so the next run only binds and executes: on
+// PostgreSQL one round trip instead of three (prepare, execute, deallocate). A kept statement
+// is lent to the caller with its results: while the QSqlQuery that execSql gave (or a copy of
+// it) lives, the same text runs on a statement of its own, and when the caller lets it go the
+// results are finished, so a half-read result holds no read snapshot open. The returned query
+// is for reading the results; it runs no other statement. Connections are per thread; the
+// bookkeeping is shared and locked.
+//
+// A connection's statements go when its driver goes (QSqlDatabase::removeDatabase), when a
+// statement finds the connection closed or lost, and when forgetStatements is called; they
+// belong to one session of the server and are never run on another.
+
+// Drops the statements kept for a connection without a word to the server: for a connection
+// that is about to be closed or opened again, or whose session ended.
+void forgetStatements(const QString& connectionName);
+// How many statements a connection keeps now.
+int keptStatementCount(const QString& connectionName);
+// On by default. Off, every statement with values is prepared, run and given up each time, as
+// a benchmark compares.
+void setStatementCacheEnabled(bool enabled);
+bool statementCacheEnabled();
+
+// What the sql layer sent on a connection since it was first used (a connection that is removed
+// starts again at 0). On PostgreSQL each is one round trip to the server; the transaction
+// commands (BEGIN, COMMIT, ROLLBACK) are not counted.
+struct StatementCounts {
+    qint64 prepared = 0;  // statements prepared
+    qint64 executed = 0;  // statements run, prepared or direct
+    qint64 released = 0;  // prepared statements given up again
+    qint64 roundTrips() const { return prepared + executed + released; }
+};
+StatementCounts statementCounts(const QString& connectionName);
+
+// Watches every statement the sql layer runs, before it runs (a query-plan test collects the
+// statements of a job this way). One observer at a time; an empty one stops watching.
+using StatementObserver = std::function<void(const QSqlDatabase& db, const QString& sql, const QVariantList& params)>;
+void setStatementObserver(StatementObserver observer);
+
+// One statement prepared once and run many times with new values, for bulk work on one
+// connection (a table copy, a generated load); it is given up with the object. Each run throws
+// DbError like execSql; the query returned holds the results until the next run.
+class PreparedStatement {
+public:
+    PreparedStatement(const QSqlDatabase& db, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+    QSqlQuery& exec(const QVariantList& params);
+
+private:
+    QSqlDatabase db_;
+    QString sql_;
+    QSqlQuery query_;
+};
 
 // One transaction on a connection. Rolls back when it goes out of scope without commit().
 // Guards nest: an inner guard joins the outer transaction, and an inner guard that ends

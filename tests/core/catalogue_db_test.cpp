@@ -29,9 +29,12 @@ int declaredTables(const Catalogue& cat, bool scratch) {
     return n;
 }
 
+// The declared indexes that are built: one that is the primary key is served by the key itself.
 int declaredIndexes(const Catalogue& cat, bool scratch) {
     int n = 0;
-    for (const TableDef& t : cat.tables()) n += t.scratch == scratch ? int(t.indexes.size()) : 0;
+    for (const TableDef& t : cat.tables())
+        if (t.scratch == scratch)
+            for (const IndexDef& ix : t.indexes) n += ix.primaryKey ? 0 : 1;
     return n;
 }
 

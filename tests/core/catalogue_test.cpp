@@ -33,6 +33,9 @@ TEST(Catalogue, ValidateNamesEachBrokenRule) {
         {"key column undeclared", {"A", "core", "", {{"N", K::Integer}}, {"M"}, {}}, "key column M is not declared"},
         {"text without a size", {"A", "core", "", {{"T", K::Text}}, {}, {}}, "text column without a size"},
         {"no columns", {"A", "core", "", {}, {}, {}}, "has no columns"},
+        {"index repeating the key", {"A", "core", "", {{"N", K::Integer}}, {"N"}, {{"IX", {"N"}}}}, "repeats the primary key"},
+        {"key index on other columns", {"A", "core", "", {{"N", K::Integer}, {"M", K::Integer}}, {"N"}, {keyIndex("IX", {"M"})}},
+         "declared as the key but has other columns"},
     };
     for (const Case& c : cases) {
         const QStringList problems = Catalogue({c.table}).validate();

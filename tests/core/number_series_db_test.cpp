@@ -116,6 +116,33 @@ TEST_P(NumberSeriesTest, TwoWorkstationsDrawingAtOnce) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(DISTINCT Number) FROM Members").toInt(), 2 * kDraws);
 }
 
+// After an import the counters stand far behind the numbers in use. A draw catches up in its one
+// statement, however far behind, and hands out no number in use.
+TEST_P(NumberSeriesTest, ALaggingCounterCatchesUpInOneStatement) {
+    struct Case {
+        const char* counter;
+        int (*draw)(const QSqlDatabase&);
+        const char* column;
+    };
+    const Case cases[] = {{"membNumber", GetNextMemberNumber, "Number"}, {"maxNo", GetNextIdMethodNumber, "IDMethod"}};
+    // Ten thousand members, numbered 1..10000, with the same identification numbers.
+    execSql(d(), "INSERT INTO Members (Number, IDMethod) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) "
+                 "SELECT x, x FROM n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        setCounter(c.counter, 0);
+        const int top = scalar(d(), QStringLiteral("SELECT MAX(%1) FROM Members").arg(c.column)).toInt();
+        const StatementCounts before = statementCounts(d().connectionName());
+        const int n = c.draw(d());
+        const StatementCounts after = statementCounts(d().connectionName());
+        EXPECT_EQ(n, top + 1);
+        EXPECT_EQ(after.executed - before.executed, 1);  // one statement, not one per number taken
+        EXPECT_EQ(counter(c.counter), top + 1);
+        EXPECT_EQ(scalar(d(), QStringLiteral("SELECT COUNT(*) FROM Members WHERE %1 = ?").arg(c.column), {n}).toInt(), 0);
+        EXPECT_EQ(c.draw(d()), top + 2);
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(NumberSeriesTest);
 
 namespace {

@@ -97,6 +97,39 @@ TEST_P(SchemaTest, UpgradeAddsColumnsAndIndexesAndKeepsRows) {
     EXPECT_EQ(scalar(d, "SELECT Number FROM Members WHERE Email = ?", {"a@b.c"}).toInt(), 2);
 }
 
+// An index the program made and no longer declares goes; one declared as the primary key is
+// never built; an index the program did not make stays, whatever its table.
+TEST_P(SchemaTest, AnIndexNoLongerBuiltIsDroppedAndOnlyTheProgramsOwn) {
+    {
+        Catalogue cat(smallCatalogue());
+        auto data = db().openData(cat);
+        QSqlDatabase d = data->database();
+        execSql(d, "CREATE INDEX members_by_admin ON Members (BirthDate)");
+        execSql(d, "CREATE TABLE LeftOver (ID INTEGER)");
+        execSql(d, "CREATE INDEX ix_leftover_id ON LeftOver (ID)");
+    }
+    auto decls = smallCatalogue();
+    decls[0].indexes = {keyIndex("ID_NUMBER", {"Number"})};  // NAME dropped, ID_NUMBER is the key
+    Catalogue narrower(decls);
+    auto data = db().openData(narrower);
+    EXPECT_EQ(data->schemaReport.indexesDropped, 2);
+    EXPECT_EQ(data->schemaReport.indexesCreated, 0);
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    const QString names = pg ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?")
+                             : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?");
+    QSqlDatabase d = data->database();
+    EXPECT_FALSE(scalar(d, names, {"ix_members_name"}).isValid());
+    EXPECT_FALSE(scalar(d, names, {"ix_members_id_number"}).isValid());
+    EXPECT_TRUE(scalar(d, names, {"members_by_admin"}).isValid());
+    EXPECT_TRUE(scalar(d, names, {"ix_leftover_id"}).isValid());
+    EXPECT_TRUE(scalar(d, names, {"ix_resourses_id_group"}).isValid());
+    data.reset();
+    EXPECT_EQ(db().openData(narrower)->schemaReport.indexesDropped, 0);
+    // The key's name still finds its columns, for the screens' order and detail links.
+    ASSERT_NE(narrower.table("Members")->index("ID_NUMBER"), nullptr);
+    EXPECT_EQ(narrower.table("Members")->index("ID_NUMBER")->columns, QStringList{"Number"});
+}
+
 TEST_P(SchemaTest, NewerDatabaseIsRefused) {
     Catalogue cat(smallCatalogue());
     {

@@ -1,0 +1,603 @@
+// The desk's jobs on a generated club chain, each beside the bare SQL it needs, on the same data
+// in the same run: the table at the end gives their times and the ratio job / bare.
+//
+// The chain comes from veldesk_generate_chain (scripts/generate-chain); scripts/bench runs this
+// on SQLite and, when VELDESK_TEST_PG names a server, on PostgreSQL:
+//   VELDESK_BENCH_SQLITE=<program folder of the chain>
+//   VELDESK_BENCH_PG="host=... port=... user=... dbname=..."  VELDESK_BENCH_PG_DATABASE=<chain database>
+//
+// The saves and the delete run inside a transaction that is rolled back at the end of each
+// iteration, so the chain is the same for every iteration and every run; job and bare alike
+// do all their statements and leave out only the commit.
+#include "bench/chain_data.h"
+
+#include "billing/dues.h"
+#include "core/base/app_paths.h"
+#include "core/base/shared_codes.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
+#include "core/db/table_handles.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
+#include "members/member_lookups.h"
+#include "members/member_store.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+using namespace vd;
+using namespace vd::bench;
+
+namespace {
+
+// ---- the chain of one engine ----
+
+struct Chain {
+    QString engine;  // "SQLite", "PostgreSQL"
+    std::unique_ptr<TData> data;
+    int members = 0;
+    QDate today;
+};
+std::vector<std::unique_ptr<Chain>> g_chains;
+
+// A member number for iteration i: spread over the whole chain, never the same twice in a row.
+int memberFor(const Chain& c, qint64 i) { return int((quint64(i) * 7919ULL) % quint64(c.members)) + 1; }
+
+// Bare SQL: statements prepared once on the connection and run again with new values, read with
+// nothing in between; what the job would cost if it sent only what it must.
+class Bare {
+public:
+    explicit Bare(QSqlDatabase db) : db_(std::move(db)) {}
+    QSqlQuery& run(const QString& sql, const QVariantList& values) {
+        auto it = statements_.find(sql);
+        if (it == statements_.end()) {
+            auto q = std::make_unique<QSqlQuery>(db_);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql)) throw std::runtime_error(q->lastError().text().toStdString() + " in " + sql.toStdString());
+            it = statements_.emplace(sql, std::move(q)).first;
+        }
+        QSqlQuery& q = *it->second;
+        if (q.isActive()) q.finish();
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
+        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
+        return q;
+    }
+    QVariant value(const QString& sql, const QVariantList& values) {
+        QSqlQuery& q = run(sql, values);
+        QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+    void direct(const QString& sql) {
+        QSqlQuery q(db_);
+        if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString() + " in " + sql.toStdString());
+    }
+
+private:
+    QSqlDatabase db_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+};
+
+// A transaction of bare SQL, rolled back when it ends (the job's outer guard does the same).
+class BareTransaction {
+public:
+    BareTransaction(Bare& bare, bool immediate = false) : bare_(bare) {
+        bare_.direct(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    }
+    ~BareTransaction() {
+        try {
+            bare_.direct(committed_ ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        } catch (const std::exception&) {
+        }
+    }
+    void commit() { committed_ = true; }
+
+private:
+    Bare& bare_;
+    bool committed_ = false;
+};
+
+// Each benchmark catches what goes wrong and reports it as an error of the run.
+template <typename F>
+void guarded(benchmark::State& state, F&& body) {
+    try {
+        body();
+    } catch (const DbError& e) {
+        state.SkipWithError(e.logText().toStdString().c_str());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// ---- member look-ups ----
+
+void lookupJob(benchmark::State& state, Chain& c, int kind) {
+    guarded(state, [&] {
+        qint64 i = 0;
+        for (auto _ : state) {
+            const int n = memberFor(c, ++i);
+            std::optional<int> found;
+            if (kind == 0) found = FindMemberByNumber(*c.data, n);
+            else if (kind == 1) found = FindMemberByCardCode(*c.data, chainCardCode(n));
+            else found = FindMemberByBarcode(*c.data, chainBarcode(n));
+            if (!found || *found != n) throw std::runtime_error("member not found");
+        }
+    });
+}
+
+void lookupBare(benchmark::State& state, Chain& c, int kind) {
+    guarded(state, [&] {
+        Bare bare(c.data->database());
+        static const char* const kWhere[] = {"Number = ?", "FSNo = ?", "BarCode = ?"};
+        const QString sql = QStringLiteral("SELECT Number FROM Members WHERE %1").arg(QLatin1String(kWhere[kind]));
+        qint64 i = 0;
+        for (auto _ : state) {
+            const int n = memberFor(c, ++i);
+            const QVariant key = kind == 0 ? QVariant(n) : kind == 1 ? QVariant(chainCardCode(n)) : QVariant(chainBarcode(n));
+            if (bare.value(sql, {key}).toInt() != n) throw std::runtime_error("member not found");
+        }
+    });
+}
+
+// ---- the amount due ----
+
+void duesJob(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        const QDateTime now(c.today, QTime(12, 0));
+        qint64 i = 0;
+        for (auto _ : state) benchmark::DoNotOptimize(GetClientAmountDue(*c.data, memberFor(c, ++i), now));
+    });
+}
+
+// The same sums, each read through the client's own index (named on SQLite, which would
+// otherwise choose by its statistics; PostgreSQL chooses by its own).
+void duesBare(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        Bare bare(c.data->database());
+        const bool sqlite = !c.data->dialect().isPostgres();
+        auto by = [&](const char* index) { return sqlite ? QStringLiteral(" INDEXED BY %1").arg(QLatin1String(index)) : QString(); };
+        const QString booked = QStringLiteral("SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments%1 "
+                                              "WHERE PersNo = ? AND PaymentStatus = ? AND Type <> ?").arg(by("ix_bookedpayments_id_persno"));
+        const QString instalments = QStringLiteral("SELECT SUM(AmountInclVAT - COALESCE(AmountPaid, 0)) FROM MonthlyPayments%1 "
+                                                   "WHERE ClientID = ? AND Booked = false AND ActDate <= ? AND DateAfter = false")
+                                        .arg(by("ix_monthlypayments_id_clientid"));
+        const QString balances = QStringLiteral("SELECT Amount, Minutes FROM Members WHERE Number = ?");
+        const QString memberships = QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips%1 "
+                                                   "WHERE ClientID = ? AND StartPayDate <= ? AND COALESCE(Amountpaid, 1) > 0")
+                                        .arg(by("ix_memberships_id_client"));
+        const QString bookings = QStringLiteral(
+            "SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd%1 WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.Price <> 0 "
+            "AND EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = rd.ResID) AND ((rd.Status = ? AND rd.TopayAfterCancel = ?) "
+            "OR ((rd.Status = ? OR rd.Status = ? OR (rd.Status = ? AND rd.ResType = ?)) AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))")
+                                     .arg(by("ix_reservdetails_id_client"));
+        const QDate today = c.today;
+        qint64 i = 0;
+        for (auto _ : state) {
+            const int n = memberFor(c, ++i);
+            benchmark::DoNotOptimize(bare.value(booked, {n, psOPENED, ptMEMBERSHIP}));
+            benchmark::DoNotOptimize(bare.value(instalments, {n, today}));
+            benchmark::DoNotOptimize(bare.value(balances, {n}));
+            benchmark::DoNotOptimize(bare.value(memberships, {n, today}));
+            benchmark::DoNotOptimize(bare.value(bookings, {n, srCANCELED, 1, srRESERVED, srCAME, srREPLACED, 0, today, today, QTime(12, 0)}));
+        }
+    });
+}
+
+// ---- member saves and the delete, each in a transaction rolled back ----
+
+// What the desk types for a new member i.
+void fillNewMember(MemberDraft& m, const Chain& c, qint64 i) {
+    m.set(QStringLiteral("Name"), QStringLiteral("Nora"));
+    m.set(QStringLiteral("Lastname"), QStringLiteral("Benchmark %1").arg(i));
+    m.set(QStringLiteral("Sex"), 1);
+    m.set(QStringLiteral("BirthDate"), QDate(1980 + int(i % 30), 1 + int(i % 12), 1 + int(i % 28)));
+    m.set(QStringLiteral("EMail"), QStringLiteral("nora.bench%1@mail.example").arg(i));
+    m.set(QStringLiteral("IDMethod"), chainIdMethod(c.members + 1));
+    m.set(QStringLiteral("Phone"), QStringLiteral("0470123456"));
+    m.set(QStringLiteral("City"), QStringLiteral("Gent"));
+}
+
+void newMemberJob(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        MemberStore store(*c.data);
+        qint64 i = 0;
+        for (auto _ : state) {
+            Transaction outer(c.data->database());
+            MemberDraft m = store.newMember();
+            fillNewMember(m, c, ++i);
+            if (!store.save(m).saved) throw std::runtime_error("the new member was refused");
+        }
+    });
+}
+
+// The statements a new member needs at the least: his two numbers drawn, the three duplicate
+// tests, his row, the log line and his detail rows, in one transaction.
+void newMemberBare(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        const QSqlDatabase db = c.data->database();
+        Bare bare(db);
+        const Catalogue& cat = c.data->catalogue();
+        QStringList memberCols, marks;
+        for (const ColumnDef& col : cat.table(QStringLiteral("Members"))->columns) {
+            memberCols << c.data->dialect().ident(col.name);
+            marks << QStringLiteral("?");
+        }
+        const QString insertMember = QStringLiteral("INSERT INTO Members (%1) VALUES (%2)").arg(memberCols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const int memberColumns = int(memberCols.size());
+        // The detail rows a new member gets, as the member store lists them.
+        QStringList detailInserts;
+        for (const QString& component : MemberStore(*c.data).memberDetailComponents()) {
+            const TableHandle* h = c.data->handle(component);
+            detailInserts << QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(h->table, h->detailColumns.first());
+        }
+        qint64 i = 0;
+        for (auto _ : state) {
+            ++i;
+            BareTransaction tx(bare);
+            const int number = bare.value(QStringLiteral("UPDATE IDS SET membNumber = membNumber + 1 RETURNING membNumber"), {}).toInt();
+            bare.value(QStringLiteral("UPDATE IDS SET maxNo = maxNo + 1 RETURNING maxNo"), {});
+            bare.value(QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"), {QStringLiteral("nora.bench%1@mail.example").arg(i), number});
+            bare.run(QStringLiteral("SELECT IDMethod, Name, Lastname FROM Members WHERE Number <> ? AND BirthDate = ? ORDER BY Number"),
+                     {number, QDate(1980 + int(i % 30), 1 + int(i % 12), 1 + int(i % 28))}).finish();
+            bare.value(QStringLiteral("SELECT Number FROM Members WHERE IDMethod = ? AND Number <> ?"), {chainIdMethod(c.members + 1), number});
+            QVariantList row;
+            row.reserve(memberColumns);
+            for (int k = 0; k < memberColumns; ++k) row << QVariant();
+            row[0] = number;
+            bare.run(insertMember, row);
+            bare.run(QStringLiteral("INSERT INTO EditAccess (ClientNo, EditDate, UserID, UserName, Operation) VALUES (?, ?, ?, ?, ?)"),
+                     {number, QDateTime::currentDateTime(), 5, QStringLiteral("Clerk"), QStringLiteral("new")});
+            for (const QString& sql : detailInserts) bare.run(sql, {number});
+        }
+    });
+}
+
+void editJob(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        MemberStore store(*c.data);
+        qint64 i = 0;
+        for (auto _ : state) {
+            const int n = memberFor(c, ++i);
+            Transaction outer(c.data->database());
+            std::optional<MemberDraft> m = store.editMember(n);
+            if (!m) throw std::runtime_error("no such member");
+            m->set(QStringLiteral("Phone"), QStringLiteral("0470%1").arg(i % 1000000, 6, 10, QLatin1Char('0')));
+            if (m->value(QStringLiteral("Sex")).isNull()) m->set(QStringLiteral("Sex"), 0);
+            const MemberSaveResult r = store.save(*m);
+            // A generated member may share name and birth date with another: the save refuses, as
+            // the desk would, after the same look-ups.
+            benchmark::DoNotOptimize(r.saved);
+        }
+    });
+}
+
+// An edit at the least: the member and his detail rows read, the duplicate tests, the changed
+// field and the edit date written, the log line.
+void editBare(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        Bare bare(c.data->database());
+        // The detail rows an edit reads, as the member store lists them.
+        QStringList detailReads;
+        for (const QString& component : MemberStore(*c.data).memberDetailComponents()) {
+            const TableHandle* h = c.data->handle(component);
+            detailReads << QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(h->table, h->detailColumns.first());
+        }
+        qint64 i = 0;
+        for (auto _ : state) {
+            const int n = memberFor(c, ++i);
+            BareTransaction tx(bare);
+            QSqlQuery& m = bare.run(QStringLiteral("SELECT * FROM Members WHERE Number = ?"), {n});
+            if (!m.next()) throw std::runtime_error("no such member");
+            const QSqlRecord rec = m.record();
+            const QVariant email = m.value(rec.indexOf(QStringLiteral("email"))), birth = m.value(rec.indexOf(QStringLiteral("birthdate")));
+            const QVariant idMethod = m.value(rec.indexOf(QStringLiteral("idmethod")));
+            m.finish();
+            for (const QString& sql : detailReads) bare.run(sql, {n}).finish();
+            bare.run(QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"), {email, n}).finish();
+            bare.run(QStringLiteral("SELECT IDMethod, Name, Lastname FROM Members WHERE Number <> ? AND BirthDate = ? ORDER BY Number"), {n, birth}).finish();
+            bare.value(QStringLiteral("SELECT Number FROM Members WHERE IDMethod = ? AND Number <> ?"), {idMethod, n});
+            bare.run(QStringLiteral("UPDATE Members SET Phone = ?, EditDate = ? WHERE Number = ?"), {QStringLiteral("0470%1").arg(i), c.today, n});
+            bare.run(QStringLiteral("INSERT INTO EditAccess (ClientNo, EditDate, UserID, UserName, Operation) VALUES (?, ?, ?, ?, ?)"),
+                     {n, QDateTime::currentDateTime(), 5, QStringLiteral("Clerk"), QStringLiteral("edit")});
+        }
+    });
+}
+
+void deleteJob(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        MemberStore store(*c.data);
+        qint64 i = 0;
+        for (auto _ : state) {
+            Transaction outer(c.data->database());
+            if (!store.deleteMember(memberFor(c, ++i))) throw std::runtime_error("no such member");
+        }
+    });
+}
+
+// A delete at the least: each member detail table and the tables of his fingers and minutes
+// card by his key, his copy among the prospects, his row.
+void deleteBare(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        const Dialect& d = c.data->dialect();
+        Bare bare(c.data->database());
+        QStringList deletes;
+        for (const TableHandle& h : tableHandles())
+            if (h.master == QLatin1String("tMembers") && (h.tag == 1 || h.tag == 2) && !h.detailColumns.isEmpty())
+                deletes << h.deleteForMasterSql(d);
+        deletes << QStringLiteral("DELETE FROM KELVO WHERE Number = ?") << QStringLiteral("DELETE FROM MinuteCard WHERE ClientID = ?");
+        qint64 i = 0;
+        for (auto _ : state) {
+            const int n = memberFor(c, ++i);
+            BareTransaction tx(bare);
+            QSqlQuery& m = bare.run(QStringLiteral("SELECT Number, Lastname, Name FROM Members WHERE Number = ?"), {n});
+            if (!m.next()) throw std::runtime_error("no such member");
+            const QVariant last = m.value(1), name = m.value(2);
+            m.finish();
+            for (const QString& sql : deletes) bare.run(sql, {n});
+            bare.value(QStringLiteral("SELECT 1 FROM prospects WHERE Number = ?"), {n});
+            bare.run(QStringLiteral("INSERT INTO prospects (Number, Lastname, Name) VALUES (?, ?, ?)"), {n, last, name});
+            bare.run(QStringLiteral("DELETE FROM Members WHERE Number = ?"), {n});
+        }
+    });
+}
+
+// ---- number draws ----
+
+// Every number the job draws, by chain: none may come twice, however many connections draw.
+QMutex g_drawnMutex;
+std::set<std::pair<const Chain*, int>> g_drawn;
+bool g_duplicate = false;
+
+void noteDrawn(const Chain& c, int n) {
+    QMutexLocker lock(&g_drawnMutex);
+    if (!g_drawn.insert({&c, n}).second) g_duplicate = true;
+}
+
+// The connection a draw runs on: the data module's own, or with several threads one of each
+// thread's own from the data module, closed and removed when the thread's run ends (the
+// benchmark starts new threads for every run).
+class DrawConnection {
+public:
+    DrawConnection(benchmark::State& state, Chain& c)
+        : shared_(state.threads() == 1), db_(shared_ ? c.data->database() : c.data->connectionForThread(QStringLiteral("bench-draw"))) {}
+    ~DrawConnection() {
+        if (shared_) return;
+        const QString name = db_.connectionName();
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    const QSqlDatabase& db() const { return db_; }
+
+private:
+    bool shared_;
+    QSqlDatabase db_;
+};
+
+void drawJob(benchmark::State& state, Chain& c) {
+    DrawConnection conn(state, c);
+    guarded(state, [&] {
+        for (auto _ : state) noteDrawn(c, GetNextMemberNumber(conn.db()));
+        if (g_duplicate) state.SkipWithError("a number was drawn twice");
+    });
+}
+
+void drawBare(benchmark::State& state, Chain& c) {
+    DrawConnection conn(state, c);
+    guarded(state, [&] {
+        // The least a draw can be: one statement that raises the counter and returns it.
+        Bare bare(conn.db());
+        for (auto _ : state)
+            benchmark::DoNotOptimize(bare.value(QStringLiteral("UPDATE IDS SET membNumber = membNumber + 1 RETURNING membNumber"), {}));
+    });
+}
+
+// The first draw after an import: the counter stands `lag` numbers behind the members.
+void laggingDrawJob(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        const QSqlDatabase db = c.data->database();
+        const int lag = int(state.range(0));
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int top = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Members")).toInt();
+            execSql(db, QStringLiteral("UPDATE IDS SET membNumber = ?"), {top - lag});
+            state.ResumeTiming();
+            if (GetNextMemberNumber(db) != top + 1) throw std::runtime_error("the draw did not catch up");
+        }
+        execSql(db, QStringLiteral("UPDATE IDS SET membNumber = (SELECT MAX(Number) FROM Members)"));
+    });
+}
+
+// ---- the report ----
+
+// Collects the times of every run and prints the comparison table at the end.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    struct Result {
+        double microseconds = 0;
+        std::string error;
+    };
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            Result& res = results[r.benchmark_name()];
+            if (r.error_occurred) res.error = r.error_message;
+            else res.microseconds = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1000.0
+                                                              : r.time_unit == benchmark::kNanosecond ? 0.001 : 1.0);
+        }
+    }
+    std::map<std::string, Result> results;
+};
+
+struct Job {
+    const char* name;
+    void (*job)(benchmark::State&, Chain&);
+    void (*bare)(benchmark::State&, Chain&);
+    int threads;
+};
+
+void lookupNumberJob(benchmark::State& s, Chain& c) { lookupJob(s, c, 0); }
+void lookupNumberBare(benchmark::State& s, Chain& c) { lookupBare(s, c, 0); }
+void lookupCardJob(benchmark::State& s, Chain& c) { lookupJob(s, c, 1); }
+void lookupCardBare(benchmark::State& s, Chain& c) { lookupBare(s, c, 1); }
+void lookupBarcodeJob(benchmark::State& s, Chain& c) { lookupJob(s, c, 2); }
+void lookupBarcodeBare(benchmark::State& s, Chain& c) { lookupBare(s, c, 2); }
+
+const Job kJobs[] = {
+    {"member by number", lookupNumberJob, lookupNumberBare, 1},
+    {"member by card code", lookupCardJob, lookupCardBare, 1},
+    {"member by bar code", lookupBarcodeJob, lookupBarcodeBare, 1},
+    {"amount due", duesJob, duesBare, 1},
+    {"new-member save", newMemberJob, newMemberBare, 1},
+    {"edit save", editJob, editBare, 1},
+    {"member delete", deleteJob, deleteBare, 1},
+    {"number draw", drawJob, drawBare, 1},
+    {"number draw, 8 connections", drawJob, drawBare, 8},
+};
+
+// The statements a new-member save sends, counted by the sql layer, with the statement cache
+// on (after a first save) and off (each statement prepared, run and given up).
+void countNewMemberStatements(Chain& c, qint64 counts[2], bool trace) {
+    MemberStore store(*c.data);
+    const QString conn = c.data->database().connectionName();
+    for (int pass = 0; pass < 2; ++pass) {
+        setStatementCacheEnabled(pass == 0);
+        for (int warm = 0; warm < 2; ++warm) {
+            const StatementCounts before = statementCounts(conn);
+            if (trace && pass == 0 && warm == 1)
+                setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
+                    std::printf("    %s%s\n", qPrintable(sql.left(150)), params.isEmpty() ? " (direct)" : "");
+                });
+            {
+                Transaction outer(c.data->database());
+                MemberDraft m = store.newMember();
+                fillNewMember(m, c, 1000 + warm);
+                store.save(m);
+            }
+            setStatementObserver({});
+            counts[pass] = statementCounts(conn).roundTrips() - before.roundTrips();
+        }
+    }
+    setStatementCacheEnabled(true);
+}
+
+void openChains(const QString& runtime) {
+    setRuntimeFolder(runtime);
+    const QString sqlite = qEnvironmentVariable("VELDESK_BENCH_SQLITE");
+    if (!sqlite.isEmpty()) {
+        auto c = std::make_unique<Chain>();
+        c->engine = QStringLiteral("SQLite");
+        setProgramFolder(sqlite);
+        setIniFilePath(sqlite + QStringLiteral("/VLINI.INI"));
+        c->data = std::make_unique<TData>();
+        c->data->open(sqlite, sqlite + QStringLiteral("/Data"), DatabaseSettings());
+        g_chains.push_back(std::move(c));
+    }
+    const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
+    if (!pg.isEmpty()) {
+        ChainTarget t;
+        t.engine = Engine::PostgreSQL;
+        t.conninfo = pg;
+        t.database = qEnvironmentVariable("VELDESK_BENCH_PG_DATABASE", QStringLiteral("veldesk_chain"));
+        auto c = std::make_unique<Chain>();
+        c->engine = QStringLiteral("PostgreSQL");
+        c->data = std::make_unique<TData>();
+        c->data->open(runtime, runtime + QStringLiteral("/Data"), settingsOf(t));
+        g_chains.push_back(std::move(c));
+    }
+    for (auto& c : g_chains) {
+        c->members = scalar(c->data->database(), QStringLiteral("SELECT MAX(Number) FROM Members")).toInt();
+        c->today = QDate::currentDate();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir runtime;
+    try {
+        openChains(runtime.path());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the chain cannot be opened: %s\n", e.what());
+        return 1;
+    }
+    if (g_chains.empty()) {
+        std::fprintf(stderr, "no chain: set VELDESK_BENCH_SQLITE and/or VELDESK_BENCH_PG (see scripts/bench)\n");
+        return 2;
+    }
+    ws() = WorkstationSettings();
+    CurrentUser().Number = 5;
+    CurrentUser().Name = QStringLiteral("Clerk");
+    CurrentUser().AccessLevel = 3;
+
+    for (auto& c : g_chains) {
+        Chain* chain = c.get();
+        for (const Job& j : kJobs) {
+            for (int bare = 0; bare < 2; ++bare) {
+                const std::string name = chain->engine.toStdString() + "/" + j.name + (bare ? "/bare" : "/job");
+                auto fn = bare ? j.bare : j.job;
+                auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn, chain](benchmark::State& s) { fn(s, *chain); });
+                b->Unit(benchmark::kMicrosecond)->UseRealTime();
+                if (j.threads > 1) b->Threads(j.threads);
+            }
+        }
+        const std::string lag = chain->engine.toStdString() + "/first draw after an import, lag 50000/job";
+        benchmark::RegisterBenchmark(lag.c_str(), [chain](benchmark::State& s) { laggingDrawJob(s, *chain); })
+            ->Arg(50000)->Iterations(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    }
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::printf("\n%-12s %-40s %12s %12s %8s\n", "engine", "job", "job us", "bare us", "ratio");
+    for (auto& c : g_chains) {
+        const std::string e = c->engine.toStdString();
+        auto show = [&](const std::string& name, const Collector::Result* job, const Collector::Result* bare) {
+            if (!job) return;
+            if (!job->error.empty() || (bare && !bare->error.empty())) {
+                std::printf("%-12s %-40s failed: %s\n", e.c_str(), name.c_str(), (job->error.empty() ? bare->error : job->error).c_str());
+                return;
+            }
+            if (bare && bare->microseconds > 0)
+                std::printf("%-12s %-40s %12.1f %12.1f %8.2f\n", e.c_str(), name.c_str(), job->microseconds, bare->microseconds,
+                            job->microseconds / bare->microseconds);
+            else
+                std::printf("%-12s %-40s %12.1f %12s %8s\n", e.c_str(), name.c_str(), job->microseconds, "", "");
+        };
+        auto find = [&](const std::string& name) -> const Collector::Result* {
+            for (const auto& [key, r] : collector.results)
+                if (key.rfind(name, 0) == 0) return &r;  // with a /threads:8 or /iterations suffix
+            return nullptr;
+        };
+        for (const Job& j : kJobs)
+            show(j.name, find(e + "/" + j.name + "/job"), find(e + "/" + j.name + "/bare"));
+        show("first draw after an import, lag 50000", find(e + "/first draw after an import, lag 50000/job"), nullptr);
+    }
+    for (auto& c : g_chains) {
+        qint64 counts[2] = {0, 0};
+        try {
+            countNewMemberStatements(*c, counts, qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE"));
+        } catch (const std::exception& e) {
+            std::printf("%s: the statements of a save cannot be counted: %s\n", qPrintable(c->engine), e.what());
+            continue;
+        }
+        std::printf("%-12s new-member save: %lld statements sent to the database (prepare, run, give up), %lld with each "
+                    "statement prepared anew; %d members\n",
+                    qPrintable(c->engine), counts[0], counts[1], c->members);
+    }
+    g_chains.clear();  // before Qt's own data of the connections goes at exit
+    return 0;
+}

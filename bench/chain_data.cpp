@@ -1,0 +1,545 @@
+#include "bench/chain_data.h"
+
+#include "core/base/money.h"
+#include "core/base/shared_codes.h"
+#include "core/db/planner_statistics.h"
+#include "core/db/schema_builder.h"
+#include "core/db/sql.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlError>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vd::bench {
+
+namespace {
+
+// splitmix64: the same numbers on every platform and compiler, unlike the std distributions.
+class Rng {
+public:
+    explicit Rng(quint64 seed) : state_(seed) {}
+    quint64 next() {
+        quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double real() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
+    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool chance(double p) { return real() < p; }
+    // How many rows a member with activity `weight` has, `mean` on average over all members.
+    int count(double mean, double weight) { return int(std::floor(mean * weight + real())); }
+    // An activity weight: exponential with mean 1, capped, so a few members do much.
+    double weight() { return std::min(8.0, -std::log(1.0 - real())); }
+
+private:
+    quint64 state_;
+};
+
+const char* const kFirstNames[] = {
+    "Ann", "Bart", "Carla", "Dirk", "Els", "Frank", "Greet", "Hans", "Ilse", "Jan", "Karin", "Luc",
+    "Marie", "Nico", "Olga", "Peter", "Rita", "Sven", "Tine", "Urbain", "Vera", "Wim", "Xavier", "Yves",
+    "Zoe", "Anouk", "Bram", "Chloe", "Daan", "Emma", "Finn", "Gijs", "Hanna", "Ivo", "Julia", "Koen",
+    "Lotte", "Maarten", "Nina", "Oscar", "Pieter", "Quinten", "Roos", "Sara", "Tom", "Ulla", "Victor",
+    "Wout", "Yara", "Zeno", "Lars", "Mila", "Noah", "Elise", "Jonas", "Fien", "Arne", "Lien", "Stijn"};
+const char* const kLastNames[] = {
+    "Peeters", "Janssens", "Maes", "Jacobs", "Mertens", "Willems", "Claes", "Goossens", "Wouters",
+    "De Smet", "Dubois", "Lambert", "Dupont", "Martens", "Hermans", "Desmet", "Vermeulen", "Pauwels",
+    "Aerts", "Michiels", "Smets", "Bosmans", "Van Damme", "Leroy", "Stevens", "De Clercq", "Coppens",
+    "Verhoeven", "Van den Bossche", "Segers", "Lemmens", "Declercq", "Vandenberghe", "De Vos", "Bogaert",
+    "Mommaerts", "Hendrickx", "Cools", "Verstraete", "Thys", "Wuyts", "Cornelis", "Geerts", "Moens",
+    "Baert", "Verbeke", "Devos", "Van Acker", "Hoste", "Roels", "Dewulf", "Pieters", "Vos", "Smits",
+    "Bakker", "Visser", "Mulder", "De Jong", "Van Dijk", "Brouwer"};
+const char* const kCities[] = {"Gent", "Brugge", "Antwerpen", "Leuven", "Mechelen", "Hasselt", "Kortrijk", "Aalst"};
+
+constexpr int kResources = 24;
+constexpr int kInscriptionTypes = 8;
+constexpr int kRowsPerTransaction = 200000;
+
+template <size_t N>
+const char* pick(Rng& rng, const char* const (&list)[N]) { return list[rng.below(int(N))]; }
+
+QVariant money(double amount) { return Money::fromDouble(amount).toVariant(); }
+
+// Rows of one table written in bulk, a transaction per few hundred thousand rows. SQLite runs in
+// the process: a small prepared multi-row insert, run again and again (Qt's SQLite driver looks
+// each value's placeholder up by name, which costs more the more a statement has). PostgreSQL
+// takes a round trip per statement and parses every value of it: thousands of rows go in one
+// statement as one array per column (INSERT ... SELECT FROM unnest), which the server reads
+// far faster than as many literals.
+class BulkInsert {
+public:
+    BulkInsert(const QSqlDatabase& db, const Dialect& d, const TableDef& table, const QStringList& columns)
+        : db_(db), dialect_(d), table_(table), columns_(columns) {
+        for (const QString& c : columns) {
+            const ColumnDef* def = table.column(c);
+            if (!def) throw DbError(QStringLiteral("%1.%2 is not declared").arg(table.name, c));
+            kinds_.push_back(def->kind);
+        }
+        rowsPerStatement_ = d.isPostgres() ? 5000 : std::max(1, 200 / int(columns.size()));
+        if (d.isPostgres()) arrays_.resize(size_t(columns.size()));
+    }
+    ~BulkInsert() { finish(); }
+
+    void add(const QVariantList& row) {
+        if (!tx_) tx_ = std::make_unique<Transaction>(db_);
+        if (dialect_.isPostgres()) {
+            for (int i = 0; i < int(row.size()); ++i) {
+                QString& a = arrays_[size_t(i)];
+                if (!a.isEmpty()) a += QLatin1Char(',');
+                a += arrayElement(kinds_[size_t(i)], row.at(i));
+            }
+        } else {
+            values_ += row;
+        }
+        if (++pending_ == rowsPerStatement_) {
+            if (!full_) full_ = std::make_unique<PreparedStatement>(db_, sqlFor(rowsPerStatement_));
+            full_->exec(takeValues());
+            pending_ = 0;
+        }
+        if (++sinceCommit_ >= kRowsPerTransaction) {
+            tx_->commit();
+            tx_.reset();
+            sinceCommit_ = 0;
+        }
+        ++rows_;
+    }
+    void finish() {
+        if (pending_ > 0) {
+            if (!tx_) tx_ = std::make_unique<Transaction>(db_);
+            if (dialect_.isPostgres() && full_) full_->exec(takeValues());
+            else PreparedStatement(db_, sqlFor(pending_)).exec(takeValues());
+            pending_ = 0;
+        }
+        if (tx_) {
+            tx_->commit();
+            tx_.reset();
+        }
+        sinceCommit_ = 0;
+    }
+    qint64 rows() const { return rows_; }
+
+private:
+    QString sqlFor(int rows) const {
+        QStringList cols;
+        for (const QString& c : columns_) cols << dialect_.ident(c);
+        if (dialect_.isPostgres()) {
+            QStringList arrays;
+            for (ColumnKind k : kinds_) arrays << QStringLiteral("CAST(? AS %1[])").arg(arrayType(k));
+            return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                .arg(dialect_.ident(table_.name), cols.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+        }
+        const QString one = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(dialect_.ident(table_.name), cols.join(QStringLiteral(", ")), QStringList(rows, one).join(QLatin1Char(',')));
+    }
+    QVariantList takeValues() {
+        QVariantList out;
+        if (dialect_.isPostgres()) {
+            for (QString& a : arrays_) {
+                out << QStringLiteral("{%1}").arg(a);
+                a.clear();
+            }
+        } else {
+            out.swap(values_);
+        }
+        return out;
+    }
+    static QString arrayType(ColumnKind k) {
+        switch (k) {
+        case ColumnKind::Integer:
+        case ColumnKind::AutoInc: return QStringLiteral("INTEGER");
+        case ColumnKind::Bool: return QStringLiteral("BOOLEAN");
+        case ColumnKind::Double: return QStringLiteral("DOUBLE PRECISION");
+        case ColumnKind::Money: return QStringLiteral("NUMERIC(19,4)");
+        case ColumnKind::Date: return QStringLiteral("DATE");
+        case ColumnKind::Time: return QStringLiteral("TIME");
+        case ColumnKind::Timestamp: return QStringLiteral("TIMESTAMP");
+        default: return QStringLiteral("TEXT");
+        }
+    }
+    // One element of a PostgreSQL array literal.
+    static QString arrayElement(ColumnKind k, const QVariant& v) {
+        if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
+        switch (k) {
+        case ColumnKind::Integer:
+        case ColumnKind::AutoInc: return QString::number(v.toLongLong());
+        case ColumnKind::Bool: return v.toBool() ? QStringLiteral("t") : QStringLiteral("f");
+        case ColumnKind::Double: return QString::number(v.toDouble(), 'g', 17);
+        case ColumnKind::Money: return QString::number(v.toDouble(), 'f', 4);
+        case ColumnKind::Date: return v.toDate().toString(Qt::ISODate);
+        case ColumnKind::Time: return v.toTime().toString(Qt::ISODate);
+        case ColumnKind::Timestamp: return v.toDateTime().toString(Qt::ISODateWithMs);
+        default: {
+            QString t = v.toString();
+            t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+            t.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            return QLatin1Char('"') + t + QLatin1Char('"');
+        }
+        }
+    }
+
+    QSqlDatabase db_;
+    Dialect dialect_;
+    const TableDef& table_;
+    QStringList columns_;
+    std::vector<ColumnKind> kinds_;
+    int rowsPerStatement_ = 1;
+    int pending_ = 0;
+    int sinceCommit_ = 0;
+    qint64 rows_ = 0;
+    QVariantList values_;
+    std::vector<QString> arrays_;
+    std::unique_ptr<PreparedStatement> full_;
+    std::unique_ptr<Transaction> tx_;
+};
+
+struct Member {
+    double weight;
+    int firstDay;  // the day he joined, as days after the start of the ten years
+    int age;
+    int sex;
+    QList<int> inscriptions;  // IDs
+};
+
+// One row to come of a big table, sorted by its day so the table fills in the order a club
+// lives it (a member's rows spread over the whole table, as in a real database).
+struct Event {
+    int member;
+    int day;
+    quint32 draw;  // a number for the row's other choices
+};
+
+std::vector<Event> spread(Rng& rng, const std::vector<Member>& members, double mean, int lastDay) {
+    std::vector<Event> out;
+    out.reserve(size_t(double(members.size()) * mean * 1.05));
+    for (int i = 0; i < int(members.size()); ++i) {
+        const Member& m = members[size_t(i)];
+        const int n = rng.count(mean, m.weight);
+        const int span = std::max(1, lastDay - m.firstDay);
+        for (int k = 0; k < n; ++k) out.push_back({i + 1, m.firstDay + rng.below(span), quint32(rng.next())});
+    }
+    std::sort(out.begin(), out.end(), [](const Event& a, const Event& b) { return a.day < b.day; });
+    return out;
+}
+
+// The indexes of the tables loaded in bulk are built after the load: one sort per index instead
+// of a B-tree insert per row and index.
+const char* const kBulkTables[] = {"Members", "Inscriptions", "MonthlyPayments", "MemberShips", "BookedPayments",
+                                   "Visits", "ReservDetails", "MinuteCard", "AddFields"};
+
+const TableDef& declared(const Catalogue& cat, const char* name) {
+    const TableDef* t = cat.table(QString::fromLatin1(name));
+    if (!t) throw DbError(QStringLiteral("the table %1 is not declared").arg(QString::fromLatin1(name)));
+    return *t;
+}
+
+void dropIndexes(const QSqlDatabase& db, const Dialect& d, const TableDef& t) {
+    for (const IndexDef& ix : t.indexes)
+        if (!ix.primaryKey) execSql(db, QStringLiteral("DROP INDEX IF EXISTS ") + d.indexName(t.name, ix.name));
+}
+
+}  // namespace
+
+qint64 chainCardCode(int number) { return 1000000000LL + (qint64(number) * 7919LL) % 1000000000LL; }
+QString chainBarcode(int number) {
+    return QStringLiteral("2%1").arg((quint64(number) * 104729ULL) % 100000000000ULL, 11, 10, QLatin1Char('0'));
+}
+int chainIdMethod(int number) { return 100000 + number; }
+
+DatabaseSettings settingsOf(const ChainTarget& target) {
+    DatabaseSettings s;
+    s.engine = target.engine;
+    if (target.engine == Engine::PostgreSQL) {
+        for (const QString& part : target.conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const qsizetype eq = part.indexOf(QLatin1Char('='));
+            if (eq <= 0) continue;
+            const QString key = part.left(eq), value = part.mid(eq + 1);
+            if (key == QLatin1String("host")) s.host = value;
+            else if (key == QLatin1String("port")) s.port = value.toInt();
+            else if (key == QLatin1String("user")) s.user = value;
+            else if (key == QLatin1String("password")) s.password = value;
+        }
+        s.database = target.database;
+    }
+    return s;
+}
+
+void recreatePostgresDatabase(const ChainTarget& target) {
+    DatabaseSettings s = settingsOf(target);
+    QString admin = QStringLiteral("postgres");
+    for (const QString& part : target.conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (part.startsWith(QLatin1String("dbname="))) admin = part.mid(7);
+    const QString name = QStringLiteral("chain-admin-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(admin);
+        if (!db.open()) throw DbError(db.lastError().text());
+        // The name is the operator's own, given on the command line; it is still kept to a plain
+        // identifier.
+        const Dialect d(Engine::PostgreSQL);
+        execSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.ident(target.database)));
+        execSql(db, QStringLiteral("CREATE DATABASE %1").arg(d.ident(target.database)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void generateChain(TData& data, const ChainSize& size, const QDate& today, const std::function<void(const QString&)>& progress) {
+    const QSqlDatabase db = data.database();
+    const Dialect& d = data.dialect();
+    const Catalogue& cat = data.catalogue();
+    Rng rng(size.seed);
+    QElapsedTimer clock;
+    clock.start();
+    auto say = [&](const QString& what, qint64 rows) {
+        if (progress) progress(QStringLiteral("%1: %2 rows (%3 s)").arg(what).arg(rows).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    };
+
+    if (d.isPostgres()) {
+        execSql(db, QStringLiteral("SET synchronous_commit = off"));
+        execSql(db, QStringLiteral("SET maintenance_work_mem = '512MB'"));
+    } else {
+        execSql(db, QStringLiteral("PRAGMA synchronous = OFF"));
+        execSql(db, QStringLiteral("PRAGMA cache_size = -1000000"));
+        execSql(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+    for (const char* t : kBulkTables)
+        if (const TableDef* def = cat.table(QString::fromLatin1(t))) dropIndexes(db, d, *def);
+
+    const QDate first = today.addYears(-size.years);
+    const int days = int(first.daysTo(today));
+    auto dayOf = [&](int n) { return first.addDays(n); };
+
+    // The club, its resources and inscription types.
+    {
+        Transaction tx(db);
+        execSql(db, QStringLiteral("INSERT INTO Registration (ID, Name, ClubID, CountryCode, Province) VALUES (?, ?, ?, ?, ?)"),
+                {1, QStringLiteral("Chain head office"), 1, 32, 1});
+        execSql(db, QStringLiteral("INSERT INTO MembStatus (ID, English) VALUES (?, ?), (?, ?)"),
+                {1, QStringLiteral("Member"), 2, QStringLiteral("Former member")});
+        for (int r = 1; r <= kResources; ++r)
+            execSql(db, QStringLiteral("INSERT INTO Resourses (ID, Name, MaxQty, Active, Visible, PriceInclvat) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {r, QStringLiteral("Court %1").arg(r), r % 4 == 0 ? 20 : 4, true, true, money(8 + r % 5)});
+        for (int t = 1; t <= kInscriptionTypes; ++t)
+            execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Name, MaxVisits, PaymentPeriod, AmountInclVAT, Active) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {t, QStringLiteral("Subscription %1").arg(t), t * 25, 10, money(250 + 50 * t), true});
+        const QString sync = d.syncIdentity(QStringLiteral("Resourses"), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        const QString syncTypes = d.syncIdentity(QStringLiteral("InscrTypes"), QStringLiteral("ID"));
+        if (!syncTypes.isEmpty()) execSql(db, syncTypes);
+        tx.commit();
+    }
+
+    // Companies: clients of their own with client number 1000000 + number.
+    const int companies = std::max(1, size.members / size.membersPerCompany);
+    {
+        BulkInsert ins(db, d, declared(cat, "Companies"), {"Number", "ID", "Company", "Name", "City", "Client", "CreatDate"});
+        for (int c = 1; c <= companies; ++c)
+            ins.add({c, c, QStringLiteral("Company %1").arg(c), QString::fromLatin1(pick(rng, kLastNames)),
+                     QString::fromLatin1(pick(rng, kCities)), true, dayOf(rng.below(days))});
+        ins.finish();
+        say(QStringLiteral("Companies"), ins.rows());
+    }
+
+    // Members.
+    std::vector<Member> members(size_t(size.members));
+    {
+        BulkInsert ins(db, d, declared(cat, "Members"),
+                       {"Number", "Lastname", "Name", "Sex", "Address", "ZipCode", "City", "Phone", "BirthDate", "EMail",
+                        "CreationDate", "EditDate", "IDMethod", "FSNo", "Par2", "BarCode", "Status", "ClubID", "Amount",
+                        "Minutes", "UserName", "Password", "Picture", "NativeLang", "BlockMess", "ClubTS", "Province"});
+        for (int i = 1; i <= size.members; ++i) {
+            Member& m = members[size_t(i - 1)];
+            m.weight = rng.weight();
+            // Members join over the ten years, a few more in the later ones.
+            m.firstDay = int(double(days) * std::pow(rng.real(), 0.8));
+            m.sex = rng.below(2);
+            const QDate birth(rng.between(1945, 2012), rng.between(1, 12), rng.between(1, 28));
+            m.age = today.year() - birth.year();
+            const QString name = QString::fromLatin1(pick(rng, kFirstNames));
+            const QString last = QString::fromLatin1(pick(rng, kLastNames));
+            const bool hasEmail = rng.chance(0.85);
+            const QString email = hasEmail ? QStringLiteral("%1.%2%3@mail%4.example").arg(name.toLower(), QString(last).remove(QLatin1Char(' ')).toLower())
+                                                 .arg(i).arg(rng.below(9))
+                                           : QString();
+            const bool portal = hasEmail && rng.chance(0.3);
+            const bool debt = rng.chance(0.05);
+            ins.add({i, last, name, m.sex, QStringLiteral("Street %1").arg(rng.between(1, 300)),
+                     QString::number(rng.between(1000, 9999)), QString::fromLatin1(pick(rng, kCities)),
+                     QStringLiteral("04%1").arg(rng.between(10000000, 99999999)), birth, hasEmail ? QVariant(email) : QVariant(),
+                     dayOf(m.firstDay), dayOf(m.firstDay + rng.below(std::max(1, days - m.firstDay))), chainIdMethod(i),
+                     chainCardCode(i), rng.chance(0.1) ? QVariant(2000000000 + i % 100000000) : QVariant(), chainBarcode(i),
+                     rng.chance(0.9) ? 1 : 2, 1, money(debt ? -rng.between(1, 80) : 0), money(rng.chance(0.02) ? -rng.between(1, 30) : 0),
+                     portal ? QVariant(email) : QVariant(), portal ? QVariant(QStringLiteral("SECRET%1").arg(i)) : QVariant(), 0, 0,
+                     false, 1, 1});
+        }
+        ins.finish();
+        say(QStringLiteral("Members"), ins.rows());
+    }
+
+    // Inscriptions, one after the other for each member, and their instalments.
+    {
+        BulkInsert ins(db, d, declared(cat, "Inscriptions"),
+                       {"ID", "Type", "SubscrID", "ClientID", "StartDate", "EndDate", "ExpirDate", "MaxVisits", "VisitsDone",
+                        "PriceInclVat", "Status", "PaymentPeriods", "StartPayDate", "SellDate", "PaymentStatus", "ClubID"});
+        BulkInsert pay(db, d, declared(cat, "MonthlyPayments"),
+                       {"Type", "OrderNoSubscrID", "ClientID", "Name", "PeriodVisit", "ActDate", "AmountExclvat", "AmountVAT",
+                        "AmountInclVAT", "Booked", "DateAfter", "BPID", "UserID", "Pos", "AmountPaid", "ClubTS"});
+        int id = 0;
+        for (int i = 1; i <= size.members; ++i) {
+            Member& m = members[size_t(i - 1)];
+            const int n = rng.count(size.inscriptionsPerMember, m.weight);
+            int start = m.firstDay;
+            for (int k = 0; k < n && start < days; ++k) {
+                ++id;
+                m.inscriptions << id;
+                const int type = rng.between(1, kInscriptionTypes);
+                const double price = 250 + 50 * type;
+                const QDate s = dayOf(start), e = s.addYears(1).addDays(-1);
+                ins.add({id, 1, type, i, s, e, e, type * 25, rng.below(type * 25), money(price), e < today ? 2 : 1,
+                         size.instalmentsPerInscription, s, s, 1, 1});
+                const double part = price / size.instalmentsPerInscription;
+                for (int p = 1; p <= size.instalmentsPerInscription; ++p) {
+                    const QDate due = s.addMonths(p - 1);
+                    // What fell due is booked, bar a few instalments still open; nothing later is.
+                    const bool booked = due <= today && rng.chance(0.97);
+                    pay.add({1, id, i, QStringLiteral("Subscription %1").arg(type), p, due, money(part / 1.21),
+                             money(part - part / 1.21), money(part), booked, false, 0, 1, 1, money(booked ? part : 0), 1});
+                }
+                start += 365 + rng.below(200);
+            }
+        }
+        ins.finish();
+        pay.finish();
+        const QString sync = d.syncIdentity(QStringLiteral("Inscriptions"), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        say(QStringLiteral("Inscriptions"), ins.rows());
+        say(QStringLiteral("MonthlyPayments"), pay.rows());
+    }
+
+    // Memberships (a yearly fee).
+    {
+        BulkInsert ins(db, d, declared(cat, "MemberShips"),
+                       {"Type", "MShipID", "ClientID", "StartDate", "EndDate", "PriceInclVat", "AmountInclVat2", "StartPayDate",
+                        "Amountpaid", "Status", "SellDate"});
+        for (const Event& e : spread(rng, members, size.membershipsPerMember, days)) {
+            const QDate s = dayOf(e.day);
+            const bool paid = e.draw % 10 != 0;
+            ins.add({3, 1 + int(e.draw % 3), e.member, s, s.addYears(1).addDays(-1), money(45), money(45), s,
+                     paid ? money(45) : QVariant(), 1, s});
+        }
+        ins.finish();
+        say(QStringLiteral("MemberShips"), ins.rows());
+    }
+
+    // Booked payments: sales at the desk, inscription and booking payments; a few still open.
+    {
+        BulkInsert ins(db, d, declared(cat, "BookedPayments"),
+                       {"Name", "PersNo", "Date", "Type", "AmountExclVat", "AmountVAT", "AmountInclVat", "AmountPaid",
+                        "PaymentStatus", "PaymentMethod", "Salesday", "UserID", "Pos", "Invoice", "ClubTS"});
+        static const int kTypes[] = {ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT,
+                                     ptINSCRIPTION, ptINSCRIPTION, ptRESERVATION, ptMEMBERSHIP};
+        static const int kMethods[] = {pmCash, pmCash, pmCash, pmCLUBCARD, pmMONTHLY};
+        auto add = [&](int client, int day, quint32 draw) {
+            const double amount = 1.5 + double(draw % 4000) / 100.0;
+            const bool open = (draw >> 12) % 33 == 0;
+            const QDate when = dayOf(day);
+            ins.add({QStringLiteral("Sale"), client, when, kTypes[(draw >> 4) % 10], money(amount / 1.21),
+                     money(amount - amount / 1.21), money(amount), money(open ? 0 : amount), open ? psOPENED : psCLOSED,
+                     kMethods[(draw >> 8) % 5], when.year() * 10000 + when.month() * 100 + when.day(), 1, 1, 0, 1});
+        };
+        for (const Event& e : spread(rng, members, size.bookedPaymentsPerMember, days)) add(e.member, e.day, e.draw);
+        for (int c = 1; c <= companies; ++c)
+            for (int k = 0; k < 20; ++k) add(kCompanyClientBase + c, rng.below(days), quint32(rng.next()));
+        ins.finish();
+        say(QStringLiteral("BookedPayments"), ins.rows());
+    }
+
+    // Visits.
+    {
+        BulkInsert ins(db, d, declared(cat, "Visits"),
+                       {"ClientID", "SubscrID", "VisitDate", "Checkin", "CheckOut", "Status", "Age", "Gender", "InscrID",
+                        "VisitType", "ClubID", "Year", "Month", "Week"});
+        for (const Event& e : spread(rng, members, size.visitsPerMember, days)) {
+            const Member& m = members[size_t(e.member - 1)];
+            const int inscription = m.inscriptions.isEmpty() ? 0 : m.inscriptions.at(int(e.draw % quint32(m.inscriptions.size())));
+            const QDate when = dayOf(e.day);
+            const QTime in(7 + int(e.draw % 14), int((e.draw >> 5) % 60));
+            ins.add({e.member, inscription, when, in, in.addSecs(3600 + int((e.draw >> 11) % 3600)), 1, m.age, m.sex,
+                     inscription, 0, 1, when.year(), when.month(), when.weekNumber()});
+        }
+        ins.finish();
+        say(QStringLiteral("Visits"), ins.rows());
+    }
+
+    // Booking lines, with a few weeks of bookings still to come.
+    {
+        BulkInsert ins(db, d, declared(cat, "ReservDetails"),
+                       {"AtomID", "ResID", "resDate", "StartTime", "CliType", "CliNum", "Cliname", "QtyBooked", "Qtycame",
+                        "Status", "Bookdate", "BookTime", "Price", "BorrMoney", "TopayAfterCancel", "ResType", "Year", "Month",
+                        "WeekNr"});
+        for (const Event& e : spread(rng, members, size.bookingLinesPerMember, days + 21)) {
+            const QDate when = dayOf(e.day);
+            const bool past = when <= today;
+            const quint32 x = e.draw;
+            // Most lines are free (on an inscription); of the paid ones in the past nearly all are
+            // booked (paid); some were cancelled, a few came and are still to pay.
+            const bool paid = x % 10 < 3;
+            int status = past ? srBOOKED : srRESERVED;
+            if (past && (x >> 4) % 20 == 0) status = srCANCELED;
+            else if (past && paid && (x >> 8) % 25 == 0) status = srCAME;
+            else if (past && !paid) status = srCAMEINSCR;
+            const QTime start(8 + int((x >> 12) % 13), ((x >> 16) % 2) * 30);
+            ins.add({int(x % 100000), 1 + int((x >> 20) % kResources), when, start, 0, e.member, QString(), 1, past ? 1 : 0, status,
+                     when.addDays(-int((x >> 24) % 7)), start, money(paid ? 8 + (x >> 26) % 10 : 0), money(0),
+                     status == srCANCELED && (x >> 28) % 4 == 0 ? 1 : 0, 0, when.year(), when.month(), when.weekNumber()});
+        }
+        ins.finish();
+        say(QStringLiteral("ReservDetails"), ins.rows());
+    }
+
+    // Minutes-card rows.
+    {
+        BulkInsert ins(db, d, declared(cat, "MinuteCard"), {"ClientID", "idresdet", "Date", "Time", "Before", "Change", "After", "Reason", "ResDate"});
+        for (const Event& e : spread(rng, members, size.minuteCardRowsPerMember, days)) {
+            const double change = (e.draw % 3 == 0) ? 50.0 : -double(5 + e.draw % 20);
+            ins.add({e.member, 0, dayOf(e.day), QTime(9 + int(e.draw % 10), 0), money(20), money(change), money(20 + change),
+                     QStringLiteral("minutes"), dayOf(e.day)});
+        }
+        ins.finish();
+        say(QStringLiteral("MinuteCard"), ins.rows());
+    }
+
+    // Additional fields of a part of the members (a member detail table the delete walks).
+    {
+        BulkInsert ins(db, d, declared(cat, "AddFields"), {"PersNo", "ID1", "Add1"});
+        for (int i = 1; i <= size.members; ++i)
+            if (rng.chance(0.2)) ins.add({i, 1, QStringLiteral("shirt %1").arg(rng.between(1, 5))});
+        ins.finish();
+        say(QStringLiteral("AddFields"), ins.rows());
+    }
+
+    // The counters stand where the numbers in use end.
+    execSql(db, QStringLiteral("UPDATE IDS SET membNumber = ?, maxNo = ?, CmaxNo = ?, CompNumber = ?"),
+            {size.members, chainIdMethod(size.members), companies, companies});
+
+    // The indexes of the loaded tables, then the planner statistics.
+    const SchemaReport report = ensureSchema(db, d, cat, false, catalogueVersion(), clubDataSteps());
+    say(QStringLiteral("indexes built"), report.indexesCreated);
+    gatherPlannerStatistics(db, d, today);
+    say(QStringLiteral("planner statistics"), 0);
+}
+
+}  // namespace vd::bench

@@ -1,0 +1,56 @@
+#pragma once
+// A club chain of realistic size for the benchmarks: members with companies, ten years of
+// inscriptions and their instalments, memberships, booked payments, visits, booking lines and
+// minutes-card rows, drawn from fixed-seed distributions so every run builds the same data.
+// The rows are written in bulk (prepared multi-row inserts, one transaction per batch of
+// batches), not through the screens' write paths; the big tables get their indexes after the
+// load, and the planner statistics are gathered at the end.
+#include "core/db/data_module.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace vd::bench {
+
+struct ChainSize {
+    int members = 50000;
+    int years = 10;
+    quint64 seed = 20240601;
+    // Rows per member on average; the activity of a member is skewed (a few members do much).
+    double inscriptionsPerMember = 4.0;
+    int instalmentsPerInscription = 10;
+    double membershipsPerMember = 0.4;
+    double bookedPaymentsPerMember = 20;
+    double visitsPerMember = 60;
+    double bookingLinesPerMember = 100;
+    double minuteCardRowsPerMember = 4;
+    int membersPerCompany = 50;
+};
+
+// Where the chain goes: a SQLite program folder (its Data/club.db) or a PostgreSQL database that
+// is made anew on the server that `conninfo` names ("host=... port=... user=... dbname=...").
+struct ChainTarget {
+    Engine engine = Engine::SQLite;
+    QString folder;    // SQLite: the program folder
+    QString conninfo;  // PostgreSQL: the server
+    QString database;  // PostgreSQL: the database to make (dropped first when it exists)
+};
+
+// The connection settings of a target, for a data module.
+DatabaseSettings settingsOf(const ChainTarget& target);
+// Makes the PostgreSQL database of the target anew (DROP ... WITH (FORCE), CREATE).
+void recreatePostgresDatabase(const ChainTarget& target);
+
+// Fills `data` (opened on an empty database) with the chain; `progress` gets a line per table.
+// `today` is the last day of the ten years.
+void generateChain(TData& data, const ChainSize& size, const QDate& today,
+                   const std::function<void(const QString&)>& progress = {});
+
+// Names and codes the generator gives member `number` (1..members), so a benchmark can look
+// members up by what the desk would scan.
+qint64 chainCardCode(int number);
+QString chainBarcode(int number);
+int chainIdMethod(int number);
+
+}  // namespace vd::bench

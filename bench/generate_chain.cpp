@@ -1,0 +1,80 @@
+// Fills a SQLite program folder or a PostgreSQL database with a club chain of realistic size
+// for the benchmarks (scripts/generate-chain runs it).
+//
+//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S]
+//   veldesk_generate_chain --postgres "host=... port=... user=... dbname=..." --database NAME [--members N]
+#include "bench/chain_data.h"
+
+#include "core/base/app_paths.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace vd;
+using namespace vd::bench;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Generates a club chain for the benchmarks."));
+    p.addHelpOption();
+    p.addOption({QStringLiteral("sqlite"), QStringLiteral("SQLite program folder (its Data/club.db is made anew)."), QStringLiteral("folder")});
+    p.addOption({QStringLiteral("postgres"), QStringLiteral("PostgreSQL server, as a conninfo."), QStringLiteral("conninfo")});
+    p.addOption({QStringLiteral("database"), QStringLiteral("PostgreSQL database to make anew."), QStringLiteral("name"), QStringLiteral("veldesk_chain")});
+    p.addOption({QStringLiteral("members"), QStringLiteral("Members (default 50000)."), QStringLiteral("n"), QStringLiteral("50000")});
+    p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the distributions."), QStringLiteral("n"), QStringLiteral("20240601")});
+    p.process(app);
+
+    ChainTarget target;
+    if (p.isSet(QStringLiteral("postgres"))) {
+        target.engine = Engine::PostgreSQL;
+        target.conninfo = p.value(QStringLiteral("postgres"));
+        target.database = p.value(QStringLiteral("database"));
+    } else if (p.isSet(QStringLiteral("sqlite"))) {
+        target.folder = QDir(p.value(QStringLiteral("sqlite"))).absolutePath();
+    } else {
+        std::fprintf(stderr, "give --sqlite FOLDER or --postgres CONNINFO\n");
+        return 2;
+    }
+    ChainSize size;
+    size.members = p.value(QStringLiteral("members")).toInt();
+    size.seed = p.value(QStringLiteral("seed")).toULongLong();
+    if (size.members < 10) {
+        std::fprintf(stderr, "--members must be at least 10\n");
+        return 2;
+    }
+
+    try {
+        QTemporaryDir scratch;  // the program folder of a PostgreSQL run, and the runtime folder
+        QString appDir = target.folder;
+        if (target.engine == Engine::PostgreSQL) {
+            recreatePostgresDatabase(target);
+            appDir = scratch.path();
+        } else {
+            QDir(appDir + QStringLiteral("/Data")).removeRecursively();
+            QDir().mkpath(appDir);
+        }
+        setProgramFolder(appDir);
+        setIniFilePath(appDir + QStringLiteral("/VLINI.INI"));
+        setRuntimeFolder(scratch.path());
+        QElapsedTimer t;
+        t.start();
+        TData data;
+        data.open(appDir, appDir + QStringLiteral("/Data"), settingsOf(target));
+        generateChain(data, size, QDate::currentDate(), [](const QString& line) {
+            std::printf("%s\n", qPrintable(line));
+            std::fflush(stdout);
+        });
+        data.close();
+        std::printf("chain of %d members written in %.1f s\n", size.members, t.elapsed() / 1000.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "generating the chain failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,116 @@
+// The prepared statements a connection keeps: reused for the same text, lent while a caller
+// holds the results and finished when he lets go, and dropped with the connection's session.
+#include "core/db/sql.h"
+#include "tests/support/test_db.h"
+
+#include <QSqlRecord>
+#include <QUuid>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+const QString kByNumber = QStringLiteral("SELECT Lastname FROM Members WHERE Number >= ? ORDER BY Number");
+
+class StatementCacheTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO Members (Number, Lastname) VALUES (1, 'Aerts'), (2, 'Baert'), (3, 'Claes')");
+    }
+    QString conn() const { return d().connectionName(); }
+    qint64 prepared() const { return statementCounts(conn()).prepared; }
+};
+
+}  // namespace
+
+TEST_P(StatementCacheTest, TheSameTextIsPreparedOnceAndRunAgain) {
+    const qint64 before = prepared();
+    const qint64 ran = statementCounts(conn()).executed;
+    for (int from : {1, 2, 3, 2}) EXPECT_EQ(scalar(d(), kByNumber, {from}).toString(), QStringList({"Aerts", "Baert", "Claes"}).at(from - 1));
+    EXPECT_EQ(prepared() - before, 1);
+    EXPECT_EQ(statementCounts(conn()).executed - ran, 4);
+    EXPECT_GE(keptStatementCount(conn()), 1);
+
+    // Switched off, every run prepares a statement of its own and gives it up.
+    setStatementCacheEnabled(false);
+    for (int from : {1, 2}) scalar(d(), kByNumber, {from});
+    setStatementCacheEnabled(true);
+    EXPECT_EQ(prepared() - before, 3);
+}
+
+TEST_P(StatementCacheTest, ResultsStillHeldAreNotTakenOverByTheNextRun) {
+    QSqlQuery first = execSql(d(), kByNumber, {2});
+    ASSERT_TRUE(first.next());
+    // The same text again while the first results are held: it runs on a statement of its own.
+    QSqlQuery second = execSql(d(), kByNumber, {1});
+    ASSERT_TRUE(second.next());
+    EXPECT_EQ(second.value(0).toString(), QStringLiteral("Aerts"));
+    EXPECT_EQ(first.value(0).toString(), QStringLiteral("Baert"));
+    EXPECT_EQ(first.value(QStringLiteral("Lastname")).toString(), QStringLiteral("Baert"));
+    // The results read by name and the other accessors work on a kept statement as on any.
+    EXPECT_TRUE(first.isActive());
+    EXPECT_TRUE(first.isSelect());
+    EXPECT_FALSE(first.isNull(0));
+    EXPECT_EQ(execSql(d(), "UPDATE Members SET City = ? WHERE Number > ?", {"Gent", 1}).numRowsAffected(), 2);
+}
+
+// A result read in part and let go must end its read: on SQLite an unfinished statement keeps
+// the connection on the snapshot it started with, so it would not see another desk's rows.
+TEST_P(StatementCacheTest, AResultLetGoInPartNoLongerHoldsItsRead) {
+    {
+        QSqlQuery q = execSql(d(), kByNumber, {1});
+        ASSERT_TRUE(q.next());  // one row of three, and let go
+    }
+    QSqlDatabase other = data_->connectionForThread(QStringLiteral("other-desk"));
+    execSql(other, "INSERT INTO Members (Number, Lastname) VALUES (?, ?)", {4, "Dewulf"});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number > ?", {0}).toInt(), 4);
+    QSqlQuery again = execSql(d(), kByNumber, {4});
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.value(0).toString(), QStringLiteral("Dewulf"));
+}
+
+TEST_P(StatementCacheTest, AConnectionOpenedAgainPreparesAnew) {
+    scalar(d(), kByNumber, {1});
+    ASSERT_GE(keptStatementCount(conn()), 1);
+    // The driver closes a connection whose session ended; the data module opens it again.
+    QSqlDatabase stale = d();
+    stale.close();
+    QSqlDatabase fresh = data_->database();
+    ASSERT_TRUE(fresh.isOpen());
+    EXPECT_EQ(keptStatementCount(conn()), 0);
+    const qint64 before = prepared();
+    EXPECT_EQ(scalar(fresh, kByNumber, {2}).toString(), QStringLiteral("Baert"));
+    EXPECT_EQ(prepared() - before, 1);
+}
+
+// Another workstation, a newer program, upgrades a table while this one runs: a kept statement
+// over it returns the new columns (PostgreSQL refuses the old plan; it is prepared anew).
+TEST_P(StatementCacheTest, AKeptStatementFollowsATableUpgradedMeanwhile) {
+    const QString sql = QStringLiteral("SELECT * FROM Members WHERE Number = ?");
+    const int columns = execSql(d(), sql, {1}).record().count();
+    QSqlDatabase other = data_->connectionForThread(QStringLiteral("newer-desk"));
+    execSql(other, "ALTER TABLE Members ADD COLUMN Upgraded INTEGER");
+    QSqlQuery q = execSql(d(), sql, {2});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.record().count(), columns + 1);
+    EXPECT_EQ(q.value(QStringLiteral("Lastname")).toString(), QStringLiteral("Baert"));
+}
+
+TEST_P(StatementCacheTest, ARemovedConnectionTakesItsStatementsWithIt) {
+    const QString name = QStringLiteral("cache-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(conn(), name);
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(scalar(db, kByNumber, {3}).toString(), QStringLiteral("Claes"));
+        EXPECT_EQ(keptStatementCount(name), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(keptStatementCount(name), 0);
+    EXPECT_EQ(statementCounts(name).executed, 0);
+}
+
+VELDESK_INSTANTIATE_ENGINES(StatementCacheTest);
