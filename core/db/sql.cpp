@@ -122,6 +122,15 @@ const void* handlePointer(const QVariant& handle) {
 
 bool isSqlite(const QSqlDatabase& db) { return db.driverName() == QLatin1String("QSQLITE"); }
 
+// A statement whose result columns come from "*" changes them when another workstation adds a
+// column to the table, and PostgreSQL then refuses the kept plan, inside a transaction for good.
+// Such a statement is prepared each time.
+bool columnsFromStar(const QString& sql) {
+    static const QRegularExpression star(QStringLiteral(R"(\bselect\s+(?:distinct\s+|all\s+)?(?:\w+\.)?\*|,\s*(?:\w+\.)?\*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return star.match(sql).hasMatch();
+}
+
 // Moves the kept statements of a connection aside (the caller holds the lock).
 void retireAll(ConnectionStatements& c) {
     for (auto it = c.bySql.begin(); it != c.bySql.end(); ++it) c.retired.push_back(it.value());
@@ -171,8 +180,8 @@ void countOn(const QSqlDatabase& db, qint64 StatementCounts::*field, qint64 n = 
 
 // A kept statement to run `sql` on, lent to the caller and counted as run: the one kept, or a
 // new one not yet prepared (fresh = true, counted as prepared), or nullptr when the statement is
-// lent already, the cache is off or the connection is closed: then the caller prepares a
-// statement of its own.
+// lent already, its columns come from "*", the cache is off or the connection is closed: then the
+// caller prepares a statement of its own.
 KeptPtr borrow(const QSqlDatabase& db, const QString& sql, bool& fresh) {
     fresh = false;
     if (!cache().enabled.load(std::memory_order_relaxed)) return nullptr;
@@ -197,6 +206,7 @@ KeptPtr borrow(const QSqlDatabase& db, const QString& sql, bool& fresh) {
             return kept;
         }
     }
+    if (columnsFromStar(sql)) return nullptr;
     ++c.counts.prepared;
     ++c.counts.executed;
     // A query is made outside the lock: making one may read Qt's list of connections, which a

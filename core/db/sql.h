@@ -56,7 +56,9 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 
 // Prepared statements. Each connection keeps the statements with values it ran, by their text
 // (up to a few hundred, the least used go first), so the next run only binds and executes: on
-// PostgreSQL one round trip instead of three (prepare, execute, deallocate). A kept statement
+// PostgreSQL one round trip instead of three (prepare, execute, deallocate). A statement whose
+// result columns come from "*" (SELECT * ...) is prepared each time: its columns change when the
+// table is upgraded meanwhile. A kept statement
 // is lent to the caller with its results: while the QSqlQuery that execSql gave (or a copy of
 // it) lives, the same text runs on a statement of its own, and when the caller lets it go the
 // results are finished, so a half-read result holds no read snapshot open. The returned query

@@ -87,7 +87,7 @@ void copyTable(const QSqlDatabase& from, const Dialect& fromDialect, const QSqlD
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(sqlite.ident(table.name), writeCols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     // One INSERT prepared for the table and run for every row.
-    PreparedStatement insertRow(to, insert);
+    PreparedStatement copyRow(to, insert);
     QSqlQuery rows = execSql(from, QStringLiteral("SELECT %1 FROM %2").arg(readCols.join(QStringLiteral(", ")), fromDialect.ident(table.name)));
     QVariantList values;
     values.reserve(qsizetype(table.columns.size()));
@@ -97,7 +97,7 @@ void copyTable(const QSqlDatabase& from, const Dialect& fromDialect, const QSqlD
             const auto f = fixed.constFind(table.columns[size_t(i)].name);
             values << (f == fixed.constEnd() ? rows.value(i) : f.value());
         }
-        insertRow.exec(values);
+        copyRow.exec(values);
     }
 }
 
