@@ -23,6 +23,7 @@ std::optional<int> EnsureKeptPayMethod(TData& data, const KeptPayMethod& method)
     {
         // The check and the insert together, so that a method is never added twice.
         Transaction tx(db);
+        claimInTransaction(data, QStringLiteral("PaymentMethods:%1").arg(method.type));
         if (scalar(db, QStringLiteral("SELECT 1 FROM PaymentMethods WHERE Type = ?"), {method.type}).isValid())
             return std::nullopt;
         const QVariant key = insertRow(data, pm::TABLE, row);

@@ -142,5 +142,6 @@ QString Dialect::syncIdentity(const QString& table, const QString& column) const
 }
 
 QString Dialect::lockRows() const { return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString(); }
+QString Dialect::claimLock() const { return isPostgres() ? QStringLiteral("SELECT pg_advisory_xact_lock(?)") : QString(); }
 
 }  // namespace vd

@@ -52,6 +52,10 @@ public:
     // transaction ends: FOR UPDATE on PostgreSQL; nothing on SQLite, where a transaction that
     // writes holds the database's write lock from its start.
     QString lockRows() const;
+    // A statement that takes a lock named by one number until the transaction ends, for a claim
+    // with no row to lock yet (a row that must exist once); empty on SQLite, where the
+    // transaction already holds the write lock from its BEGIN IMMEDIATE.
+    QString claimLock() const;
 
 private:
     Engine engine_;

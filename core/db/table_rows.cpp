@@ -330,4 +330,18 @@ EditedRowWrite writeEditedRow(const TData& data, const TableRef& table, const QV
     return out;
 }
 
+void claimInTransaction(const TData& data, const QString& what) {
+    if (!transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("a claim of %1 needs an open transaction").arg(what));
+    const QString sql = data.dialect().claimLock();
+    if (sql.isEmpty()) return;
+    // A key that is the same in every program and on every run (FNV-1a of the name).
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : what.toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    execSql(data.database(), sql, {qint64(h & 0x7fffffffffffffffULL)});
+}
+
 }  // namespace vd

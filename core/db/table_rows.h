@@ -146,4 +146,9 @@ EditedRowWrite writeEditedRow(const TData& data, const TableRef& table, const QV
                               const QVariantMap& edited, const QString& where, const QVariantList& params,
                               const QSqlDatabase& connection = QSqlDatabase());
 
+// Inside the caller's transaction, waits until no other desk holds the claim `what` (a table and
+// the key of a row that must exist only once, e.g. "PaymentMethods:6") and holds it until the
+// transaction ends, so that a check for the row and its insert cannot run twice at once.
+void claimInTransaction(const TData& data, const QString& what);
+
 }  // namespace vd

@@ -12,6 +12,9 @@
 #include "pos/pos_frame_module.h"
 #include "tests/support/test_db.h"
 
+#include <QMutex>
+#include <latch>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -133,3 +136,35 @@ TEST_P(PosModuleTest, TokenMethodFollowsTheLoginAndTheGeneralSettings) {
 
 VELDESK_INSTANTIATE_ENGINES(PaymentMethodsTest);
 VELDESK_INSTANTIATE_ENGINES(PosModuleTest);
+
+// Desks logging in at the same moment on a new database make the kept method once between them:
+// the check for it and its insert are one claim.
+TEST_P(PaymentMethodsTest, DesksLoggingInAtOnceMakeTheMethodOnce) {
+    constexpr int kDesks = 4;
+    QMutex opening;
+    std::latch start(kDesks);
+    QString failure[kDesks];
+    auto desk = [&](int w) {
+        std::unique_ptr<TData> data;
+        {
+            QMutexLocker lock(&opening);
+            try {
+                data = db().openData();
+            } catch (const std::exception& e) {
+                failure[w] = QString::fromUtf8(e.what());
+            }
+        }
+        start.arrive_and_wait();
+        if (!data) return;
+        try {
+            EnsureTokenPayMethod(*data, true);
+            EnsureLoyaltyPayMethod(*data);
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    };
+    runOnThreads(kDesks, desk);
+    for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(scalar(sql(), "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 7").toInt(), 1);
+    EXPECT_EQ(scalar(sql(), "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 6").toInt(), 1);
+}
