@@ -20,7 +20,7 @@
 #include "desk/kelvo_fingers.h"
 #include "members/minute_cards.h"
 #include "members/phones.h"
-#include "members/prospects.h"
+#include "members/candidate_members.h"
 #include "memberships/monthly_payments.h"
 #include "online/parvolo_members.h"
 #include "platform/secret_store.h"

@@ -377,7 +377,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Tanning", "members/member_store.cpp"},
         {"Phones", "members/phones.cpp"},
         {"MinuteCard", "members/minute_cards.cpp"},
-        {"prospects", "members/prospects.cpp"},
+        {"prospects", "members/candidate_members.cpp"},
     });
 }
 

@@ -1,7 +1,7 @@
 // Prospects: a prospect keeps his own number unless another holds it, and two workstations adding
 // prospects at the same moment never take one number.
 #include "core/db/sql.h"
-#include "members/prospects.h"
+#include "members/candidate_members.h"
 #include "tests/support/test_db.h"
 
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "members/prospects.h"
+#include "members/candidate_members.h"
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
