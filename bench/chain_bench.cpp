@@ -98,7 +98,9 @@ public:
     ~BareTransaction() {
         try {
             bare_.direct(committed_ ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // A destructor must not throw; a failed end leaves the benchmark's figures in doubt.
+            std::fprintf(stderr, "the bare transaction did not end: %s\n", e.what());
         }
     }
     void commit() { committed_ = true; }
