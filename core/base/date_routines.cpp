@@ -2,6 +2,7 @@
 
 #include "core/base/money.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vd {
@@ -59,5 +60,22 @@ int GetAgeOn(const QDate& birth, const QDate& ref) {
 }
 
 int GetAge(const QDate& birthDate) { return GetAgeOn(birthDate, QDate::currentDate()); }
+
+QDate AddMonths(const QDate& date, int months) {
+    if (!date.isValid()) return date;
+    // QDate::addMonths already keeps the day and clamps it to the target month's end.
+    return date.addMonths(months);
+}
+
+QDate AddYears(const QDate& date, int years) {
+    if (!date.isValid()) return date;
+    return AddMonths(date, years * 12);
+}
+
+QDate ClampedDate(int year, int month, int day) {
+    const QDate first(year, month, 1);
+    if (!first.isValid()) return QDate();
+    return QDate(year, month, std::clamp(day, 1, first.daysInMonth()));
+}
 
 }  // namespace vd

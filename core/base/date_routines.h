@@ -12,6 +12,15 @@ inline QDate FirstDayOfWeek(const QDate& date) { return StartOfWeek(date); }
 inline QDateTime FirstDayOfWeek(const QDateTime& dateTime) { return StartOfWeek(dateTime); }
 int GetIsoWeekday(const QDate& date);  // 1 Monday ... 7 Sunday
 
+// The one calendar arithmetic of months and years: the day of the month is kept and clamped to
+// the last day of the target month (31 January + 1 month = 28 or 29 February; 29 February + 1
+// year = 28 February). Negative counts go back the same way. An invalid date stays invalid.
+QDate AddMonths(const QDate& date, int months);
+QDate AddYears(const QDate& date, int years);
+// The date of `day` in the given month, clamped to that month's last day (day 31 of April is
+// 30 April; day 0 or below counts as 1).
+QDate ClampedDate(int year, int month, int day);
+
 // Signed whole minutes of a - b, halves to even, counted on the calendar (the dates and the
 // times of day as written, so a daylight-saving change in between does not count).
 int64_t MinutesBetween(const QDateTime& a, const QDateTime& b);

@@ -198,3 +198,22 @@ TEST(PersonNames, FullName) {
     EXPECT_EQ(GetFullName("Jan", "van der", "Berg"), "Jan van der Berg");
     EXPECT_EQ(GetFullName("Jan", "  de", "Wit"), "Jan de Wit");
 }
+
+TEST(CalendarArithmetic, MonthsAndYearsClampToTheMonthsEnd) {
+    struct Case { QDate from; int months; QDate expected; } cases[] = {
+        {QDate(2026, 1, 31), 1, QDate(2026, 2, 28)},
+        {QDate(2028, 1, 31), 1, QDate(2028, 2, 29)},
+        {QDate(2026, 3, 31), -1, QDate(2026, 2, 28)},
+        {QDate(2026, 1, 31), 2, QDate(2026, 3, 31)},
+        {QDate(2026, 5, 31), -1, QDate(2026, 4, 30)},
+        {QDate(2026, 11, 15), 3, QDate(2027, 2, 15)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AddMonths(c.from, c.months), c.expected) << c.from.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(AddYears(QDate(2024, 2, 29), 1), QDate(2025, 2, 28));
+    EXPECT_EQ(AddYears(QDate(2024, 2, 29), 4), QDate(2028, 2, 29));
+    EXPECT_FALSE(AddMonths(QDate(), 1).isValid());
+    EXPECT_EQ(ClampedDate(2026, 4, 31), QDate(2026, 4, 30));
+    EXPECT_EQ(ClampedDate(2028, 2, 30), QDate(2028, 2, 29));
+    EXPECT_EQ(ClampedDate(2026, 6, 0), QDate(2026, 6, 1));
+    EXPECT_FALSE(ClampedDate(2026, 13, 1).isValid());
+}
