@@ -230,7 +230,10 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"BankINstitut", K::Text, 64, "", "bank name"},
     }, {}, {{"BCNR", {"BcNr"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
-    assignOwners(out, "billing", {});
+    assignOwners(out, "billing", {
+        {"InvoiceList", "billing/sales_documents.cpp"},
+        {"Invoices", "billing/sales_documents.cpp"},
+    });
 }
 
 }  // namespace vd

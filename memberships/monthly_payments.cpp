@@ -2,7 +2,9 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
+#include "core/db/columns.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 
 namespace vd {
 
@@ -12,6 +14,32 @@ int MoveOpenInscriptionPayments(const TData& data, int memberNumber, int clubTs,
                                   "WHERE ClientID = ? AND Type = ? AND Booked = false"),
                    {clubTs, province, memberNumber, ptINSCRIPTION})
         .numRowsAffected();
+}
+
+int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
+    namespace mp = tbl::MonthlyPayments;
+    QVariantMap values{
+        {mp::Type, row.Type},
+        {mp::OrderNoSubscrID, row.OrderNoSubscrID},
+        {mp::ClientID, row.ClientID},
+        {mp::Name, row.Name.left(50)},
+        {mp::PeriodVisit, row.PeriodVisit},
+        {mp::AmountExclvat, RoundToCents(row.AmountExclvat).toVariant()},
+        {mp::AmountVAT, RoundToCents(row.AmountVAT).toVariant()},
+        {mp::AmountInclVAT, RoundToCents(row.AmountInclVAT).toVariant()},
+        {mp::Booked, false},
+        {mp::AmountPaid, Money().toVariant()},
+        {mp::ClubTS, row.ClubTS},
+        {mp::Province, row.Province},
+    };
+    if (row.ActDate) {
+        values.insert(mp::ActDate, *row.ActDate);
+        values.insert(mp::DateAfter, false);
+    }
+    if (row.BkNr != 0) values.insert(mp::BkNr, row.BkNr);
+    const QVariant id = insertRow(data, mp::TABLE, values);
+    data.notifyChanged(QString(mp::TABLE));
+    return id.toInt();
 }
 
 }  // namespace vd

@@ -536,7 +536,9 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"email", K::Text, 32, "", "e-mail address"},
     }, {"ID"}, {}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
-    assignOwners(out, "pos", {});
+    assignOwners(out, "pos", {
+        {"BookedPayments", "pos/booked_payments.cpp"},
+    });
 }
 
 }  // namespace vd

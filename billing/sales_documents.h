@@ -1,0 +1,56 @@
+#pragma once
+// Sales documents (tables Invoices and InvoiceList): creating a company's document numbered from
+// its type's series, adding the line or lines of an inscription period, recalculating the
+// document's totals and saving it. The one write path of both tables.
+#include "core/base/money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace vd {
+
+class TData;
+
+// Invoices.CliType
+inline constexpr int kDocClientMember = 0;
+inline constexpr int kDocClientCompany = 2;
+// InvoiceList.ProdType of an inscription line
+inline constexpr int kLineInscription = 1;
+
+// A new document of `documentType` (1 order, 2 invoice, ...) for the company of that Number:
+// numbered from the type's series, registered `today`, addressed from the company's first
+// invoice and delivery address rows, due after the days of its payment rule. With a `date` the
+// document belongs to that month (InvYear, InvMonth) and falls due the rule's days after the
+// first of the next month. The document's ID. Throws DbError when there is no such company.
+int CreateCompanyDocument(TData& data, int documentType, int companyNumber, const std::optional<QDate>& date,
+                          const QDate& today);
+
+// An inscription period as a document line: the two parts of its price, each including VAT at
+// its own rate, with a ledger number per part (0: none).
+struct InscriptionLineInput {
+    int inscriptionId = 0;
+    QString typeName;
+    QDate startDate;
+    QDate endDate;
+    Money amount1;
+    Money amount2;
+    double vat1 = 0;
+    double vat2 = 0;
+    int bkNr1 = 0;
+    QString namePrefix;  // the member's last name; empty for a company's own inscription
+    int bkNr2 = 0;
+};
+
+// Adds the period as one line (one VAT rate, or a part that is zero), as two lines (both
+// parts positive at different rates), or not at all (different rates and a negative part),
+// then recalculates the document. The number of lines added.
+int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& line);
+
+// Derives the document's totals from its lines and its freight.
+void RecalcDocumentTotals(TData& data, int documentId);
+
+// Saves the document: its amounts per bookkeeping number are built anew from its lines.
+void SaveDocument(TData& data, int documentId);
+
+}  // namespace vd

@@ -1,0 +1,169 @@
+#include "memberships/first_payment.h"
+
+#include "billing/sales_documents.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "memberships/monthly_payments.h"
+#include "pos/booked_payments.h"
+
+namespace vd {
+
+namespace {
+
+bool isCompanyClient(int clientId) {
+    return clientId >= kCompanyClientOffset && clientId <= kCompanyClientOffset + 10000;
+}
+
+bool companyExists(const TData& data, int number) {
+    namespace co = tbl::Companies;
+    return !selectRows(data, co::TABLE, data.dialect().ident(co::Number) + QStringLiteral(" = ?"), {number}).empty();
+}
+
+QString memberLastName(const TData& data, int number) {
+    namespace m = tbl::Members;
+    const auto rows = selectRows(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {number});
+    return rows.empty() ? QString() : valueOf(rows.front(), m::Lastname).toString();
+}
+
+// Writes the rows of the schedule and bills its company entries to the company; counts them.
+void writeSchedule(TData& data, const PaymentSchedule& schedule, const InscriptionRecord& ins,
+                   const InscriptionTypeRecord& type, int companyNumber, const QString& namePrefix,
+                   const QDate& today, PaymentsWritten& out) {
+    for (const ScheduleEntry& e : schedule.entries) {
+        if (!e.toCompany) {
+            NewPaymentRow row;
+            row.Type = 1;
+            row.OrderNoSubscrID = ins.ID.value_or(0);
+            row.ClientID = ins.ClientID;
+            row.Name = type.Name;
+            row.PeriodVisit = e.rowNo;
+            row.ActDate = e.dueDate;
+            row.AmountExclvat = e.amountExclVat;
+            row.AmountVAT = e.amountVat;
+            row.AmountInclVAT = e.amountInclVat;
+            row.BkNr = e.bkNr;
+            row.ClubTS = ins.ClubTS;
+            row.Province = ins.Province;
+            AppendPaymentRow(data, row);
+            ++out.paymentRows;
+            continue;
+        }
+        InscriptionLineInput line;
+        line.inscriptionId = ins.ID.value_or(0);
+        line.typeName = type.Name;
+        line.startDate = ins.StartDate;
+        line.endDate = ins.EndDate;
+        line.amount1 = e.amount;
+        line.amount2 = e.amount2;
+        line.vat1 = e.vat;
+        line.vat2 = e.vat2;
+        line.bkNr1 = e.bkNr;
+        line.bkNr2 = e.bkNr2;
+        line.namePrefix = namePrefix;
+        // An order and an invoice per entry: a document never carries another entry.
+        const int order = CreateCompanyDocument(data, dtOrder, companyNumber, std::nullopt, today);
+        AddInscriptionLine(data, order, line);
+        SaveDocument(data, order);
+        ++out.companyOrders;
+        const int invoice = CreateCompanyDocument(data, dtInvoice, companyNumber, e.dueDate, today);
+        AddInscriptionLine(data, invoice, line);
+        SaveDocument(data, invoice);
+        ++out.companyInvoices;
+    }
+}
+
+}  // namespace
+
+MonthReductions ReadMonthReductions(const TData& data, int typeId) {
+    namespace mr = tbl::InsMonthRed;
+    MonthReductions out;
+    for (const QVariantMap& r : selectRows(data, mr::TABLE, data.dialect().ident(mr::InsType) + QStringLiteral(" = ?"), {typeId}))
+        out[valueOf(r, mr::Month).toInt()] = valueOf(r, mr::reduction).toDouble();
+    return out;
+}
+
+PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPayments& in,
+                                           const InscriptionTotalsWriter& writeTotals) {
+    ScheduleInput input;
+    input.inscription = in.inscription;
+    input.type = in.type;
+    input.monthReductions = in.monthReductions;
+    input.kind = ScheduleKind::NewInscription;
+    input.forCompany = in.companyOwn;
+    input.companyOwn = in.companyOwn;
+    input.freePeriods = in.freePeriods;
+    input.seasonDeduction = in.seasonDeduction;
+    input.countryCode = in.countryCode;
+    // Both schedules are made before anything is written, so a refusal writes nothing.
+    const PaymentSchedule own = BuildPaymentSchedule(input);
+    const int companyId = in.inscription.CompanyID.value_or(0);
+    std::optional<PaymentSchedule> share;
+    if (companyId > 0) {
+        input.forCompany = true;
+        share = BuildPaymentSchedule(input);
+    }
+
+    const InscriptionRecord& ins = in.inscription;
+    PaymentsWritten out;
+    out.totals = own.totals;
+    Transaction tx(data.database());
+    const int ownCompany = ins.ClientID - kCompanyClientOffset;
+    const QString prefix = in.companyOwn ? QString() : memberLastName(data, ins.ClientID);
+    writeSchedule(data, own, ins, in.type, ownCompany, prefix, in.today, out);
+    if ((own.totals.update || own.totals.origPrice) && writeTotals) writeTotals(own.totals);
+
+    // A sale that comes to nothing is booked closed, without amounts.
+    const Money total = own.totals.update ? own.totals.amountInclVat2 : ins.AmountInclVat2;
+    if (total < Money::fromRaw(10)) {
+        NewBookedPayment booking;
+        booking.PersNo = ins.ClientID;
+        booking.Date = in.today;
+        booking.Type = kBookedInscription;
+        booking.SubsOrderNo = ins.ID.value_or(0);
+        booking.Name = in.type.Name;
+        booking.PaymentStatus = psCLOSED;
+        booking.Salesday = in.salesDay;
+        out.closedBookingId = AppendBookedPayment(data, booking);
+    }
+
+    if (share && companyExists(data, companyId)) writeSchedule(data, *share, ins, in.type, companyId, prefix, in.today, out);
+    tx.commit();
+    return out;
+}
+
+PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, const InscriptionTotalsWriter& writeTotals) {
+    const InscriptionRecord& ins = in.inscription;
+    const bool companyOwn = isCompanyClient(ins.ClientID);
+    ScheduleInput input;
+    input.inscription = ins;
+    input.type = in.type;
+    input.monthReductions = in.monthReductions;
+    input.kind = ScheduleKind::Renewal;
+    input.forCompany = companyOwn;
+    input.companyOwn = companyOwn;
+    input.firstPeriodAmount = in.firstPeriodAmount;
+    input.countryCode = in.countryCode;
+    input.alignToPaymentDay = in.alignToPaymentDay;
+    const PaymentSchedule own = BuildPaymentSchedule(input);
+    const int companyId = ins.CompanyID.value_or(0);
+    std::optional<PaymentSchedule> share;
+    if (companyId > 0 && !companyOwn) {
+        input.forCompany = true;
+        share = BuildPaymentSchedule(input);
+    }
+
+    PaymentsWritten out;
+    out.totals = own.totals;
+    Transaction tx(data.database());
+    const QString prefix = companyOwn ? QString() : memberLastName(data, ins.ClientID);
+    writeSchedule(data, own, ins, in.type, ins.ClientID - kCompanyClientOffset, prefix, in.today, out);
+    if (own.totals.update && writeTotals) writeTotals(own.totals);
+    if (share && companyExists(data, companyId)) writeSchedule(data, *share, ins, in.type, companyId, prefix, in.today, out);
+    tx.commit();
+    return out;
+}
+
+}  // namespace vd

@@ -1,0 +1,57 @@
+#include "pos/booked_payments.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
+
+namespace vd {
+
+int BookedPosition(int clientNumber) { return clientNumber % 21; }
+
+int AppendBookedPayment(TData& data, const NewBookedPayment& row) {
+    namespace bp = tbl::BookedPayments;
+    if (row.PersNo < 0)
+        throw DbError(QStringLiteral("a booked payment for client number %1 is refused").arg(row.PersNo));
+    QVariantMap values{
+        {bp::PersNo, row.PersNo},
+        {bp::Position, BookedPosition(row.PersNo)},
+        {bp::Date, row.Date},
+        {bp::Type, row.Type},
+        {bp::SubsOrderNo, row.SubsOrderNo},
+        {bp::Name, row.Name.left(32)},
+        {bp::PaymentStatus, row.PaymentStatus},
+    };
+    if (row.Salesday) values.insert(bp::Salesday, *row.Salesday);
+    if (row.PaymentMethod) values.insert(bp::PaymentMethod, *row.PaymentMethod);
+    if (row.AmountExclVat) values.insert(bp::AmountExclVat, RoundToCents(*row.AmountExclVat).toVariant());
+    if (row.AmountVAT) values.insert(bp::AmountVAT, RoundToCents(*row.AmountVAT).toVariant());
+    if (row.AmountInclVat) values.insert(bp::AmountInclVat, RoundToCents(*row.AmountInclVat).toVariant());
+    if (row.AmountPaid) values.insert(bp::AmountPaid, RoundToCents(*row.AmountPaid).toVariant());
+    if (row.UserID) {
+        values.insert(bp::UserID, *row.UserID);
+        if (row.Pos) values.insert(bp::Pos, *row.Pos);
+    } else {
+        values.insert(bp::UserID, int(CurrentUser().Number));
+        values.insert(bp::Pos, row.Pos.value_or(ws().Pos));
+    }
+    const QTime now = QTime::currentTime();
+    values.insert(bp::BookTime, row.BookTime.value_or(QTime(now.hour(), now.minute(), now.second())));
+    const QVariant id = insertRow(data, bp::TABLE, values);
+    data.notifyChanged(QString(bp::TABLE));
+    return id.toInt();
+}
+
+int OpenSalesDay(const TData& data, int pos) {
+    namespace cr = tbl::cashreg;
+    const Dialect& d = data.dialect();
+    const QVariant day = scalar(data.database(),
+                                QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 IS NULL")
+                                    .arg(d.ident(cr::SalesDay), d.ident(cr::TABLE), d.ident(cr::Pos), d.ident(cr::DateOut)),
+                                {pos});
+    return day.isNull() ? 0 : day.toInt();
+}
+
+}  // namespace vd

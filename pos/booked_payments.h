@@ -1,0 +1,52 @@
+#pragma once
+// Booked payments (table BookedPayments): every sale and payment as booked, by every writer of
+// the system. This is the table's one write path; it keeps the conventions every reader relies
+// on: Position is the client number modulo 21, a row without a user is stamped with the
+// current user and this workstation's point of sale, and a row without a time gets the time it
+// was written.
+#include "core/base/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace vd {
+
+class TData;
+
+// BookedPayments.Type codes
+inline constexpr int kBookedProduct = 0;
+inline constexpr int kBookedInscription = 1;
+inline constexpr int kBookedMembership = 3;
+
+// The fields of a new booked payment a writer sets; the others keep the table's defaults.
+struct NewBookedPayment {
+    int PersNo = 0;          // client number: member, 1000000 + company, 0 anonymous
+    QDate Date;
+    int Type = 0;
+    int SubsOrderNo = 0;     // the paid object, by Type
+    QString Name;
+    int PaymentStatus = 0;   // 0 open, 1 closed
+    std::optional<int> Salesday;
+    std::optional<int> PaymentMethod;
+    std::optional<Money> AmountExclVat;
+    std::optional<Money> AmountVAT;
+    std::optional<Money> AmountInclVat;
+    std::optional<Money> AmountPaid;
+    std::optional<int> UserID;  // empty: the current user, with this workstation's Pos
+    std::optional<int> Pos;
+    std::optional<QTime> BookTime;  // empty: now
+};
+
+// Position of a client number: the number modulo 21 (0 to 20).
+int BookedPosition(int clientNumber);
+
+// Appends the row (inside the caller's transaction when one is open); its ID. A negative
+// client number is refused with a DbError before anything is written.
+int AppendBookedPayment(TData& data, const NewBookedPayment& row);
+
+// The sales day of this point of sale's open cash session; 0 when none is open.
+int OpenSalesDay(const TData& data, int pos);
+
+}  // namespace vd
