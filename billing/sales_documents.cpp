@@ -34,6 +34,10 @@ QVariantMap lineAmounts(Money unitExcl, int qty, double vatPercent, bool inclFro
     const Money unitIncl = rc(unitExcl.toDouble() / 100.0 * (vatPercent + 100.0));
     const Money incl = inclFromExcl ? rc((vatPercent + 100.0) * excl.toDouble() / 100.0) : RoundToCents(unitIncl * qty);
     const Money vat = RoundToCents(incl - excl);
+    // The stored format keeps a line's VAT before discount in whole units of 16 bits.
+    const int64_t vatUnits = divRoundHalfEven(vat.raw(), Money::kScale);
+    if (vatUnits < -32768 || vatUnits > 32767)
+        throw DbError(QStringLiteral("the VAT of a document line (%1) is out of range").arg(vat.toString()));
     const Money inclTot = rc((vatPercent + 100.0) * excl.toDouble() / 100.0);
     return {
         {line::PricePerUnitExcl, unitExcl.toVariant()},
@@ -43,7 +47,7 @@ QVariantMap lineAmounts(Money unitExcl, int qty, double vatPercent, bool inclFro
         {line::PriceExclVat, excl.toVariant()},
         {line::PriceInclVat, incl.toVariant()},
         // The field holds whole units only.
-        {line::Vat, qlonglong(divRoundHalfEven(vat.raw(), Money::kScale))},
+        {line::Vat, qlonglong(vatUnits)},
         {line::PriceExclvatTot, excl.toVariant()},
         {line::PriceInclVatTot, inclTot.toVariant()},
         {line::VatTot, RoundToCents(inclTot - excl).toVariant()},

@@ -3,6 +3,7 @@
 #include "core/base/date_routines.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vd {
 
@@ -17,6 +18,19 @@ const Money kPresent = Money::fromRaw(10);
 // A quotient rounded to four decimals, then to cents.
 Money dividedToCents(Money amount, int64_t by) {
     return RoundToCents(Money::fromRaw(divRoundHalfEven(amount.raw(), by)));
+}
+
+// An amount over `rows` rows: each row the quotient to cents, the last one what is left, so
+// the rows add up to the amount. Should rounding up leave the last row on the other side of
+// zero (0.20 over 12 rows), the quotient is cut to the cent instead.
+std::pair<Money, Money> splitOverRows(Money amount, int rows) {
+    Money each = dividedToCents(amount, rows);
+    Money last = amount - each * (rows - 1);
+    if ((amount > Money() && last < Money()) || (amount < Money() && last > Money())) {
+        each = Money::fromCents(amount.raw() / 100 / rows);
+        last = amount - each * (rows - 1);
+    }
+    return {each, last};
 }
 
 // amount × (100 - reduction) / 100, to cents.
@@ -170,10 +184,8 @@ PaymentSchedule Builder::build() {
         add(0, type_.BkNr, 0, in_.firstPeriodAmount, Money(), ins_.VATPercent, 0);
 
     // 5. Period amounts; the remainder of each division goes on the last row.
-    const Money plain = dividedToCents(price, rows);
-    const Money plainLast = price - plain * (rows - 1);
-    const Money secondPart = dividedToCents(second, rows);
-    const Money secondLast = second - secondPart * (rows - 1);
+    const auto [plain, plainLast] = splitOverRows(price, rows);
+    const auto [secondPart, secondLast] = splitOverRows(second, rows);
     const Money seasonTotal = price + in_.seasonDeduction;
     const Money full = seasons ? dividedToCents(seasonTotal, periods) : Money();
     const Money fullLast = seasonTotal - full * (periods - 1) - full;  // remainder of the division

@@ -46,6 +46,17 @@ Money sumOfRows(const PaymentSchedule& s) {
 
 }  // namespace
 
+TEST(PaymentSchedule, SmallAmountsNeverGiveANegativeRow) {
+    const PaymentSchedule s = BuildPaymentSchedule(monthly(0.20, 12));
+    Money total;
+    for (const auto& e : s.entries) {
+        EXPECT_GE(e.amountInclVat, Money());
+        total += e.amountInclVat;
+    }
+    EXPECT_EQ(total, eur(0.20));
+    EXPECT_EQ(s.totals.priceInclVat, eur(0.20));
+}
+
 TEST(PaymentSchedule, AcceptanceCases) {
     struct Case {
         const char* name;
@@ -343,5 +354,48 @@ TEST(PaymentSchedule, RowsAddUpToThePrice) {
         ASSERT_EQ(second, in.inscription.AmountInclVat1) << n;
         ASSERT_EQ(s.totals.priceInclVat, main);
         ASSERT_EQ(s.totals.amountInclVat2, sumOfRows(s));
+    }
+}
+
+// With first months, free periods, month reductions, seasons and company shares the price the
+// inscription records is the sum of the rows made for it, part by part.
+TEST(PaymentSchedule, RecordedPriceIsTheSumOfTheRows) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> cents(0, 300000);
+    std::uniform_int_distribution<int> small(0, 4);
+    std::uniform_int_distribution<int> month(1, 12);
+    std::uniform_int_distribution<int> day(0, 2000);
+    for (int n = 0; n < 3000; ++n) {
+        ScheduleInput in = monthly(0, 3 + small(rng) * 3, 1 + small(rng) % 3);
+        in.inscription.PriceInclVat = Money::fromCents(cents(rng));
+        in.inscription.AmountInclVat1 = Money::fromCents(cents(rng) / 7);
+        in.inscription.StartDate = QDate(2021, 1, 1).addDays(day(rng));
+        in.inscription.StartPayDate = in.inscription.StartDate.addDays(small(rng));
+        in.inscription.EndDate = AddMonths(in.inscription.StartDate, in.type.MaxPeriod).addDays(-1);
+        if (n % 3 == 0) in.inscription.Month1 = Money::fromCents(cents(rng) / 100);
+        in.freePeriods = small(rng) % 3;
+        for (int k = small(rng); k > 0; --k) in.monthReductions[month(rng)] = 25.0 * small(rng);
+        if (n % 5 == 0) {
+            in.type.SeasonsList = QStringLiteral("  1");
+            in.seasonDeduction = Money::fromCents(cents(rng) / 10);
+        }
+        if (n % 4 == 1) {
+            in.companyOwn = true;
+            in.forCompany = true;
+        }
+        if (n % 7 == 2) in.countryCode = 15;
+        const PaymentSchedule s = BuildPaymentSchedule(in);
+        Money main;
+        Money second;
+        for (const auto& e : s.entries) {
+            if (e.rowNo == 0) continue;
+            main += e.amount;
+            second += e.amount2;
+            EXPECT_EQ(e.amount, RoundToCents(e.amount));
+        }
+        ASSERT_TRUE(s.totals.update);
+        ASSERT_EQ(s.totals.priceInclVat, main) << n;
+        ASSERT_EQ(s.totals.amountInclVat1, second) << n;
+        ASSERT_EQ(s.totals.amountInclVat2, main + second) << n;
     }
 }
