@@ -16,9 +16,9 @@ class TData;
 // The month reductions of a type (InsMonthRed).
 MonthReductions ReadMonthReductions(const TData& data, int typeId);
 
-// Writes the inscription's new totals (PriceInclVat, AmountInclVat1, AmountInclVat2 and, when
-// set, OrigPrice) through the inscriptions' write path; called inside the transaction, and
-// only when the schedule changes them.
+// Writes the inscription's new totals through the inscriptions' write path, inside the
+// transaction: PriceInclVat, AmountInclVat1 and AmountInclVat2 when `update` is set, OrigPrice
+// when it is given. Called only when there is one of them to write.
 using InscriptionTotalsWriter = std::function<void(const ScheduleTotals&)>;
 
 struct NewInscriptionPayments {

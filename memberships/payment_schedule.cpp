@@ -188,7 +188,7 @@ PaymentSchedule Builder::build() {
     const auto [secondPart, secondLast] = splitOverRows(second, rows);
     const Money seasonTotal = price + in_.seasonDeduction;
     const Money full = seasons ? dividedToCents(seasonTotal, periods) : Money();
-    const Money fullLast = seasonTotal - full * (periods - 1) - full;  // remainder of the division
+    const Money fullLast = seasonTotal - full * periods;  // remainder of the division
 
     // 6. First month.
     if (hasMonth1()) add(0, type_.BkNr, 0, month1_, Money(), ins_.VATPercent, 0);

@@ -62,9 +62,12 @@ protected:
     InscriptionTotalsWriter totalsWriter(int id) {
         return [this, id](const ScheduleTotals& t) {
             namespace i = tbl::Inscriptions;
-            QVariantMap v{{i::PriceInclVat, t.priceInclVat.toVariant()},
-                          {i::AmountInclVat1, t.amountInclVat1.toVariant()},
-                          {i::AmountInclVat2, t.amountInclVat2.toVariant()}};
+            QVariantMap v;
+            if (t.update) {
+                v.insert(i::PriceInclVat, t.priceInclVat.toVariant());
+                v.insert(i::AmountInclVat1, t.amountInclVat1.toVariant());
+                v.insert(i::AmountInclVat2, t.amountInclVat2.toVariant());
+            }
             if (t.origPrice) v.insert(i::OrigPrice, t.origPrice->toVariant());
             updateRows(*data_, i::TABLE, v, "ID = ?", {id});
         };
@@ -193,6 +196,19 @@ TEST_P(FirstPaymentTest, FailureLeavesNothingWritten) {
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PriceInclVat FROM Inscriptions WHERE ID = ?", {id})), eur(440));
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT OrigPrice FROM Inscriptions WHERE ID = ?", {id})), eur(480));
     EXPECT_EQ(count("SELECT COUNT(*) FROM InvBkNrSplit WHERE BkNr = 8000"), 22);
+}
+
+TEST_P(FirstPaymentTest, MonthReductionsOfTheType) {
+    execSql(d(), "INSERT INTO InsMonthRed (InsType, Month, reduction) VALUES (3, 7, 50), (4, 8, 100)");
+    NewInscriptionPayments in = sale(40);
+    in.monthReductions = ReadMonthReductions(*data_, 3);
+    EXPECT_EQ(in.monthReductions, (MonthReductions{{7, 50.0}}));
+    const int id = save(in.inscription);
+    SaveNewInscriptionPayments(*data_, in, totalsWriter(id));
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountInclVAT FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit = 6",
+                                        {id})),
+              eur(20));  // due in July
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PriceInclVat FROM Inscriptions WHERE ID = ?", {id})), eur(460));
 }
 
 TEST_P(FirstPaymentTest, RefusedScheduleWritesNothing) {
