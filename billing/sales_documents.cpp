@@ -7,6 +7,7 @@
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
+#include "pos/booked_payments.h"
 
 #include <QLocale>
 #include <map>
@@ -194,6 +195,14 @@ void SaveDocument(TData& data, int documentId) {
     namespace split = tbl::InvBkNrSplit;
     const Dialect& d = data.dialect();
     Transaction tx(data.database());
+    // A document booked as one payment (not a month's collective document) carries its payment
+    // state to that booked payment.
+    const auto header = firstRow(data, inv::TABLE, inv::ID, documentId, inv::ID);
+    if (!header) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const int bookId = valueOf(*header, inv::BookID).toInt();
+    if (bookId > 0 && valueOf(*header, inv::InvYear).toInt() == 0 && valueOf(*header, inv::InvMonth).toInt() == 0)
+        SetBookedPaymentState(data, bookId, Money::fromVariant(valueOf(*header, inv::AmountPaid)),
+                              valueOf(*header, inv::Status).toInt(), valueOf(*header, inv::PaymentMethod));
     deleteRows(data, split::TABLE, d.ident(split::InvNo) + QStringLiteral(" = ?"), {documentId});
     std::map<int, Money> byLedger;
     for (const QVariantMap& l : selectRows(data, line::TABLE, d.ident(line::InvoiceNo) + QStringLiteral(" = ?"), {documentId},

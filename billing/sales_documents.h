@@ -50,7 +50,9 @@ int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& 
 // Derives the document's totals from its lines and its freight.
 void RecalcDocumentTotals(TData& data, int documentId);
 
-// Saves the document: its amounts per bookkeeping number are built anew from its lines.
+// Saves the document: a document booked as one payment carries its paid amount, status and
+// payment method to that booked payment, and its amounts per bookkeeping number are built anew
+// from its lines. One transaction.
 void SaveDocument(TData& data, int documentId);
 
 }  // namespace vd

@@ -44,6 +44,18 @@ int AppendBookedPayment(TData& data, const NewBookedPayment& row) {
     return id.toInt();
 }
 
+int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, int paymentStatus,
+                          const QVariant& paymentMethod) {
+    namespace bp = tbl::BookedPayments;
+    const int n = updateRows(data, bp::TABLE,
+                             {{bp::AmountPaid, RoundToCents(amountPaid).toVariant()},
+                              {bp::PaymentStatus, paymentStatus},
+                              {bp::PaymentMethod, paymentMethod}},
+                             data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
 int OpenSalesDay(const TData& data, int pos) {
     namespace cr = tbl::cashreg;
     const Dialect& d = data.dialect();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <optional>
 
 namespace vd {
@@ -45,6 +46,11 @@ int BookedPosition(int clientNumber);
 // Appends the row (inside the caller's transaction when one is open); its ID. A negative
 // client number is refused with a DbError before anything is written.
 int AppendBookedPayment(TData& data, const NewBookedPayment& row);
+
+// A document's payment state carried to the booked payment it belongs to: its paid amount, its
+// status (as PaymentStatus) and its payment method. The number of rows changed (0 or 1).
+int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, int paymentStatus,
+                          const QVariant& paymentMethod);
 
 // The sales day of this point of sale's open cash session; 0 when none is open.
 int OpenSalesDay(const TData& data, int pos);

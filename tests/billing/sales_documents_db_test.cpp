@@ -133,4 +133,18 @@ TEST_P(SalesDocumentsTest, FreightAndSavedAgain) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM InvBkNrSplit").toInt(), 1);
 }
 
+TEST_P(SalesDocumentsTest, SavingCarriesThePaymentStateToItsBooking) {
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, PaymentStatus, AmountPaid) VALUES (1000005, 0, 0)");
+    const int booking = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    const int single = CreateCompanyDocument(*data_, 2, 5, std::nullopt, QDate(2009, 5, 12));
+    const int monthly = CreateCompanyDocument(*data_, 2, 5, QDate(2009, 6, 1), QDate(2009, 5, 12));
+    execSql(d(), "UPDATE Invoices SET BookID = ?, AmountPaid = 30, Status = 1, PaymentMethod = 4", {booking});
+    SaveDocument(*data_, monthly);  // a month's collective document leaves the booking alone
+    EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {booking}).toInt(), 0);
+    SaveDocument(*data_, single);
+    EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {booking}).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE ID = ?", {booking}).toInt(), 4);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountPaid FROM BookedPayments WHERE ID = ?", {booking})), eur(30));
+}
+
 VELDESK_INSTANTIATE_ENGINES(SalesDocumentsTest);
