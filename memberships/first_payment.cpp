@@ -29,9 +29,11 @@ QString memberLastName(const TData& data, int number) {
 }
 
 // Writes the rows of the schedule and bills its company entries to the company; counts them.
+// The line texts of a member's inscription begin with his last name.
 void writeSchedule(TData& data, const PaymentSchedule& schedule, const InscriptionRecord& ins,
-                   const InscriptionTypeRecord& type, int companyNumber, const QString& namePrefix,
+                   const InscriptionTypeRecord& type, int companyNumber, bool companyOwn,
                    const QDate& today, PaymentsWritten& out) {
+    std::optional<QString> namePrefix;
     for (const ScheduleEntry& e : schedule.entries) {
         if (!e.toCompany) {
             NewPaymentRow row;
@@ -62,7 +64,8 @@ void writeSchedule(TData& data, const PaymentSchedule& schedule, const Inscripti
         line.vat2 = e.vat2;
         line.bkNr1 = e.bkNr;
         line.bkNr2 = e.bkNr2;
-        line.namePrefix = namePrefix;
+        if (!namePrefix) namePrefix = companyOwn ? QString() : memberLastName(data, ins.ClientID);
+        line.namePrefix = *namePrefix;
         // An order and an invoice per entry: a document never carries another entry.
         const int order = CreateCompanyDocument(data, dtOrder, companyNumber, std::nullopt, today);
         AddInscriptionLine(data, order, line);
@@ -111,8 +114,7 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
     out.totals = own.totals;
     Transaction tx(data.database());
     const int ownCompany = ins.ClientID - kCompanyClientOffset;
-    const QString prefix = in.companyOwn ? QString() : memberLastName(data, ins.ClientID);
-    writeSchedule(data, own, ins, in.type, ownCompany, prefix, in.today, out);
+    writeSchedule(data, own, ins, in.type, ownCompany, in.companyOwn, in.today, out);
     if ((own.totals.update || own.totals.origPrice) && writeTotals) writeTotals(own.totals);
 
     // A sale that comes to nothing is booked closed, without amounts.
@@ -129,7 +131,8 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
         out.closedBookingId = AppendBookedPayment(data, booking);
     }
 
-    if (share && companyExists(data, companyId)) writeSchedule(data, *share, ins, in.type, companyId, prefix, in.today, out);
+    if (share && companyExists(data, companyId))
+        writeSchedule(data, *share, ins, in.type, companyId, in.companyOwn, in.today, out);
     tx.commit();
     return out;
 }
@@ -158,10 +161,10 @@ PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, cons
     PaymentsWritten out;
     out.totals = own.totals;
     Transaction tx(data.database());
-    const QString prefix = companyOwn ? QString() : memberLastName(data, ins.ClientID);
-    writeSchedule(data, own, ins, in.type, ins.ClientID - kCompanyClientOffset, prefix, in.today, out);
+    writeSchedule(data, own, ins, in.type, ins.ClientID - kCompanyClientOffset, companyOwn, in.today, out);
     if (own.totals.update && writeTotals) writeTotals(own.totals);
-    if (share && companyExists(data, companyId)) writeSchedule(data, *share, ins, in.type, companyId, prefix, in.today, out);
+    if (share && companyExists(data, companyId))
+        writeSchedule(data, *share, ins, in.type, companyId, companyOwn, in.today, out);
     tx.commit();
     return out;
 }
