@@ -8,6 +8,7 @@
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
 #include "memberships/inscription_rules.h"
+#include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
 
 #include <QLocale>
@@ -89,6 +90,25 @@ bool closesOnScroll(const InscriptionRecord& r, const QString& amountDue) {
     return due < Money::fromCents(5) && r.PaymentStatus != psCLOSED && !IsCompanyClientNumber(r.ClientID);
 }
 
+QString GetMembershipTypeName(const TData& data, int membershipId) {
+    namespace ms = tbl::MemberShips;
+    namespace mt = tbl::MShipsTypes;
+    const Dialect& d = data.dialect();
+    return scalar(data.database(), QStringLiteral("SELECT t.%1 FROM %2 m JOIN %3 t ON t.%4 = m.%5 WHERE m.%6 = ?")
+                                       .arg(d.ident(mt::Name), d.ident(ms::TABLE), d.ident(mt::TABLE), d.ident(mt::ID),
+                                            d.ident(ms::MShipID), d.ident(ms::ID)),
+                  {membershipId})
+        .toString();
+}
+
+QString stopReasonText(const TData& data, int reasonId) {
+    namespace rt = tbl::Returns;
+    const Dialect& d = data.dialect();
+    return scalar(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.ident(rt::Reason), d.ident(rt::TABLE), d.ident(rt::ID)),
+                  {reasonId})
+        .toString();
+}
+
 bool renewButtonVisible(bool hasRows, const InscriptionRecord& current) { return hasRows && !current.Restarted; }
 
 InscriptionAmounts loadInscriptionAmounts(const TData& data, const InscriptionRecord& r) {
@@ -161,6 +181,7 @@ InscriptionShownFields loadInscriptionShownFields(const TData& data, const Inscr
     c.inserting = !r.ID;
     InscriptionShownFields f = inscriptionShownFields(r, c.amountsShown ? loadInscriptionAmounts(data, r) : InscriptionAmounts{}, c);
     if (c.amountsShown) f.ClubName = inscriptionClubName(r, clubNameSources(data));
+    if (r.ID) f.InsType = GetSubscriptionTypeName(data, *r.ID);
     return f;
 }
 

@@ -77,6 +77,7 @@ struct InscriptionShownFields {
     QString ClubName;
     std::optional<Money> PriceClientPart;
     std::optional<Money> AdvClientPart;
+    QString InsType;  // the name of the inscription type (left to the loader)
 };
 
 // The calculated fields of one inscription; ClubName is left to inscriptionClubName. The money
@@ -105,6 +106,11 @@ InscriptionShownFields loadInscriptionShownFields(const TData& data, const Inscr
 // transaction; true when it was closed now. Nothing closes where `view` computes no amounts.
 bool closeInscriptionOnScroll(TData& data, int inscriptionId, const InscriptionViewState& view,
                               const QDate& today = QDate::currentDate());
+
+// Look-ups of the grids: the name of a membership's type (empty when not found) and the text of
+// a stop period's reason (Returns.Reason by StopReason).
+QString GetMembershipTypeName(const TData& data, int membershipId);
+QString stopReasonText(const TData& data, int reasonId);
 
 // Whether the renew button shows for the current row: there are rows and it is not renewed yet.
 bool renewButtonVisible(bool hasRows, const InscriptionRecord& current);

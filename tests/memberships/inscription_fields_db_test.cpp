@@ -58,6 +58,7 @@ TEST_P(InscriptionFieldsTest, ScrollingClosesANearlyPaidMembersInscriptionOnce) 
     EXPECT_EQ(f.AmountPaid, FormatMoney(Money::fromCents(9996)));
     EXPECT_EQ(f.AmountDue, FormatMoney(Money::fromCents(4)));
     EXPECT_EQ(f.StatusStr, GetCaption(197));
+    EXPECT_EQ(f.InsType, QString());  // no such type stored
 
     EXPECT_TRUE(closeInscriptionOnScroll(*data_, nearly, {}));
     EXPECT_EQ(readInscriptionById(*data_, nearly)->PaymentStatus, psCLOSED);
@@ -72,6 +73,16 @@ TEST_P(InscriptionFieldsTest, ScrollingClosesANearlyPaidMembersInscriptionOnce) 
     EXPECT_EQ(loadInscriptionShownFields(*data_, *readInscriptionById(*data_, open), {}).AmountDue, FormatMoney(Money()));
     EXPECT_FALSE(closeInscriptionOnScroll(*data_, open, {}));
     EXPECT_EQ(readInscriptionById(*data_, open)->PaymentStatus, psOPENED);
+}
+
+TEST_P(InscriptionFieldsTest, LookUpsOfTheGrids) {
+    execSql(d(), "INSERT INTO MShipsTypes (ID, Name) VALUES (3, 'Gold')");
+    execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID) VALUES (8, 3, 5), (9, 4, 5)");
+    execSql(d(), "INSERT INTO Returns (ID, Reason) VALUES (2, 'Injury')");
+    EXPECT_EQ(GetMembershipTypeName(*data_, 8), QStringLiteral("Gold"));
+    EXPECT_EQ(GetMembershipTypeName(*data_, 9), QString());
+    EXPECT_EQ(stopReasonText(*data_, 2), QStringLiteral("Injury"));
+    EXPECT_EQ(stopReasonText(*data_, 3), QString());
 }
 
 VELDESK_INSTANTIATE_ENGINES(InscriptionFieldsTest);
