@@ -1,5 +1,6 @@
 #include "memberships/inscriptions.h"
 
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -32,7 +33,9 @@ InscriptionWindow readWindow(const QVariantMap& row) {
 }  // namespace
 
 int insertInscription(TData& data, const InscriptionRecord& record) {
-    const QVariant id = insertRow(data, ins::TABLE, columnValues(record));
+    QVariantMap values = columnValues(record);
+    values.insert(QString(ins::TypeDef), ptINSCRIPTION);  // the payment rows of every inscription are of this type
+    const QVariant id = insertRow(data, ins::TABLE, values);
     data.notifyChanged(ins::TABLE);
     return id.toInt();
 }

@@ -26,8 +26,8 @@ struct InscriptionWindow {
     bool operator==(const InscriptionWindow&) const = default;
 };
 
-// A new inscription as the record holds it (an empty ID lets the database number it); the new
-// row's ID.
+// A new inscription as the record holds it (an empty ID lets the database number it), with
+// TypeDef 1, the type of its payment rows; the new row's ID.
 int insertInscription(TData& data, const InscriptionRecord& record);
 
 // The inscription with that ID; nothing when there is none.

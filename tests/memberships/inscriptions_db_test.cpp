@@ -52,6 +52,7 @@ protected:
 
 TEST_P(InscriptionsTest, RecordWrittenAndReadBackIsUnchanged) {
     InscriptionRecord full = everyFieldSet();
+    full.TypeDef = 1;
     full.ID = insertInscription(*data_, full);
     EXPECT_EQ(readInscriptionById(*data_, *full.ID), full);
 
@@ -60,6 +61,8 @@ TEST_P(InscriptionsTest, RecordWrittenAndReadBackIsUnchanged) {
     bare.ID = insertInscription(*data_, bare);
     const std::optional<InscriptionRecord> back = readInscriptionById(*data_, *bare.ID);
     ASSERT_TRUE(back);
+    EXPECT_EQ(back->TypeDef, 1);  // whatever the record held
+    bare.TypeDef = 1;
     EXPECT_EQ(*back, bare);
     EXPECT_FALSE(back->MaxVisits);
     EXPECT_FALSE(back->PriceCompPart);
