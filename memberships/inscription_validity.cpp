@@ -79,14 +79,24 @@ ClientInscriptions loadOne(const TData& data, int inscriptionId) {
     return out;
 }
 
+// The statement of a client's rows, built once per engine: it runs at every check-in.
+const QString& clientRulesSql(const Dialect& d) {
+    auto build = [&d] {
+        return ruleSelect(d) + QStringLiteral(" WHERE i.%1 = ? ORDER BY i.%1, i.%2, i.%3")
+                                   .arg(d.ident(ins::ClientID), d.ident(ins::StartDate), d.ident(ins::ID));
+    };
+    if (d.isPostgres()) {
+        static const QString pg = build();
+        return pg;
+    }
+    static const QString lite = build();
+    return lite;
+}
+
 }  // namespace
 
 ClientInscriptions loadClientInscriptions(const TData& data, int clientId) {
-    const Dialect& d = data.dialect();
-    QSqlQuery q = execSql(data.database(),
-                          ruleSelect(d) + QStringLiteral(" WHERE i.%1 = ? ORDER BY i.%1, i.%2, i.%3")
-                                              .arg(d.ident(ins::ClientID), d.ident(ins::StartDate), d.ident(ins::ID)),
-                          {clientId});
+    QSqlQuery q = execSql(data.database(), clientRulesSql(data.dialect()), {clientId});
     ClientInscriptions out;
     readRuleRows(q, out);
     return out;
