@@ -43,24 +43,36 @@ std::map<std::string, double> g_microseconds;
 int memberFor(qint64 i) { return int((quint64(i) * 7919ULL) % quint64(kMembers)) + 1; }
 
 // Four one-year inscriptions per member, one after the other, the last ending within the coming
-// year; every other type counts visits; what has ended is closed.
+// year; every other type counts visits; what has ended is closed. Written 250 rows a statement.
 void fill(Club& c) {
     const QSqlDatabase db = c.data->database();
     Transaction tx(db);
-    PreparedStatement type(db, QStringLiteral("INSERT INTO InscrTypes (ID, Type, Name, MaxResDays) VALUES (?, ?, ?, ?)"));
-    for (int t = 1; t <= kTypes; ++t) type.exec({t, t % 3, QStringLiteral("Type %1").arg(t), t * 2});
-    PreparedStatement ins(db, QStringLiteral("INSERT INTO Inscriptions (ClientID, SubscrID, Type, StartDate, EndDate, ExpirDate, "
-                                             "MaxVisits, VisitsDone, Status, BonusDays) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int t = 1; t <= kTypes; ++t)
+        execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Type, Name, MaxResDays) VALUES (?, ?, ?, ?)"),
+                {t, t % 3, QStringLiteral("Type %1").arg(t), t * 2});
+    constexpr int kBatch = 250;
+    const QString head = QStringLiteral("INSERT INTO Inscriptions (ClientID, SubscrID, Type, StartDate, EndDate, ExpirDate, "
+                                        "MaxVisits, VisitsDone, Status, BonusDays) VALUES ");
+    QStringList marks;
+    for (int r = 0; r < kBatch; ++r) marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    PreparedStatement batch(db, head + marks.join(QStringLiteral(", ")));
+    QVariantList values;
     for (int m = 1; m <= kMembers; ++m) {
         QDate start = c.today.addDays(-(4 * 365) + (m * 37) % 365);
         for (int k = 0; k < kPerMember; ++k) {
             const int t = 1 + (m + k) % kTypes;
             const QDate end = start.addYears(1).addDays(-1);
             const QVariant maxVisits = t % 2 ? QVariant(100) : QVariant();
-            ins.exec({m, t, t % 3, start, end, end.addDays(-30), maxVisits, (m + k) % 120, end < c.today ? 2 : 1, k % 2 ? 7 : 0});
+            values << m << t << t % 3 << start << end << end.addDays(-30) << maxVisits << (m + k) % 120
+                   << (end < c.today ? 2 : 1) << (k % 2 ? 7 : 0);
             start = end.addDays(1);
+            if (values.size() == kBatch * 10) {
+                batch.exec(values);
+                values.clear();
+            }
         }
     }
+    static_assert(kMembers * kPerMember % kBatch == 0, "whole batches only");
     tx.commit();
     gatherPlannerStatistics(db, c.data->dialect());
 }
@@ -155,6 +167,7 @@ int main(int argc, char** argv) {
         openClubs();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the inscriptions cannot be made: %s\n", e.what());
+        g_clubs.clear();
         return 1;
     }
     for (auto& c : g_clubs) {

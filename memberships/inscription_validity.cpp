@@ -79,12 +79,14 @@ ClientInscriptions loadOne(const TData& data, int inscriptionId) {
     return out;
 }
 
-// The statement of a client's rows, built once per engine: it runs at every check-in.
-const QString& clientRulesSql(const Dialect& d) {
-    auto build = [&d] {
-        return ruleSelect(d) + QStringLiteral(" WHERE i.%1 = ? ORDER BY i.%1, i.%2, i.%3")
-                                   .arg(d.ident(ins::ClientID), d.ident(ins::StartDate), d.ident(ins::ID));
-    };
+QString clientOrder(const Dialect& d) {
+    return QStringLiteral(" WHERE i.%1 = ? ORDER BY i.%1, i.%2, i.%3")
+        .arg(d.ident(ins::ClientID), d.ident(ins::StartDate), d.ident(ins::ID));
+}
+
+// A statement built once per engine: they run at every check-in and booking.
+template <typename Build>
+const QString& perEngine(const Dialect& d, Build build) {
     if (d.isPostgres()) {
         static const QString pg = build();
         return pg;
@@ -93,10 +95,54 @@ const QString& clientRulesSql(const Dialect& d) {
     return lite;
 }
 
+// The few columns the validity test and the kind preference read (and the booking days), for the
+// desk's question at every check-in: no more than it needs.
+const QString& validitySql(const Dialect& d) {
+    return perEngine(d, [&d] {
+        QStringList cols;
+        for (const ColumnName& c : {ins::ID, ins::Type, ins::SubscrID, ins::StartDate, ins::EndDate, ins::MaxVisits,
+                                    ins::VisitsDone, ins::BonusDays, ins::Status})
+            cols << QStringLiteral("i.") + d.ident(c);
+        for (const ColumnName& c : {typ::ID, typ::Type, typ::MaxResDays}) cols << QStringLiteral("t.") + d.ident(c);
+        return QStringLiteral("SELECT %1 FROM %2 i LEFT JOIN %3 t ON t.%4 = i.%5")
+                   .arg(cols.join(QStringLiteral(", ")), d.ident(ins::TABLE), d.ident(typ::TABLE), d.ident(typ::ID),
+                        d.ident(ins::SubscrID)) +
+               clientOrder(d);
+    });
+}
+
+ClientInscriptions loadForValidity(const TData& data, int clientId) {
+    QSqlQuery q = execSql(data.database(), validitySql(data.dialect()), {clientId});
+    ClientInscriptions out;
+    while (q.next()) {
+        InscriptionRecord r;
+        r.ID = q.value(0).toInt();
+        r.ClientID = clientId;
+        r.Type = q.value(1).toInt();
+        r.SubscrID = q.value(2).toInt();
+        r.StartDate = q.value(3).toDate();
+        r.EndDate = q.value(4).toDate();
+        r.MaxVisits = optInt(q.value(5));
+        r.VisitsDone = q.value(6).toInt();
+        r.BonusDays = q.value(7).toInt();
+        r.Status = q.value(8).toInt();
+        if (!q.value(9).isNull() && !out.types.count(r.SubscrID)) {
+            InscriptionTypeRecord t;
+            t.ID = q.value(9).toInt();
+            t.Type = q.value(10).toInt();
+            t.MaxResDays = q.value(11).toInt();
+            out.types.emplace(r.SubscrID, std::move(t));
+        }
+        out.rows.push_back(std::move(r));
+    }
+    return out;
+}
+
 }  // namespace
 
 ClientInscriptions loadClientInscriptions(const TData& data, int clientId) {
-    QSqlQuery q = execSql(data.database(), clientRulesSql(data.dialect()), {clientId});
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(), perEngine(d, [&d] { return ruleSelect(d) + clientOrder(d); }), {clientId});
     ClientInscriptions out;
     readRuleRows(q, out);
     return out;
@@ -109,14 +155,14 @@ bool HasInscriptions(const TData& data, int clientNumber) {
 }
 
 std::optional<int> HasValidInscription(const TData& data, int clientNumber, const QDate& day) {
-    const ClientInscriptions c = loadClientInscriptions(data, clientNumber);
+    const ClientInscriptions c = loadForValidity(data, clientNumber);
     const std::optional<std::size_t> i = validInscriptionIndex(c.rows, c.types, day);
     if (!i) return std::nullopt;
     return c.rows[*i].ID;
 }
 
 std::optional<int> HasValidFingerInscription(const TData& data, int clientNumber, const QDate& day) {
-    const ClientInscriptions c = loadClientInscriptions(data, clientNumber);
+    const ClientInscriptions c = loadForValidity(data, clientNumber);
     qCDebug(lcDesk).noquote() << QStringLiteral("%1 inscriptions to check").arg(c.rows.size());
     const std::optional<std::size_t> i = firstValidInscriptionIndex(c.rows, day);
     if (!i) return std::nullopt;
@@ -124,7 +170,7 @@ std::optional<int> HasValidFingerInscription(const TData& data, int clientNumber
 }
 
 int GetMaxReservationDays(const TData& data, int clientNumber, const QDate& day) {
-    const ClientInscriptions c = loadClientInscriptions(data, clientNumber);
+    const ClientInscriptions c = loadForValidity(data, clientNumber);
     return maxReservationDays(c.rows, c.types, day);
 }
 
