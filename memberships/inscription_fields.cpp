@@ -219,6 +219,35 @@ MembershipShownFields membershipShownFields(int paymentStatus, Money amountInclV
     return f;
 }
 
+std::optional<MembershipShownFields> loadMembershipShownFields(const TData& data, int membershipId) {
+    namespace ms = tbl::MemberShips;
+    namespace bp = tbl::BookedPayments;
+    const QSqlDatabase db = data.database();
+    const Dialect& d = data.dialect();
+    QSqlQuery m = execSql(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                                  .arg(d.ident(ms::PaymentStatus), d.ident(ms::AmountInclVat2), d.ident(ms::Caution),
+                                       d.ident(ms::TABLE), d.ident(ms::ID)),
+                          {membershipId});
+    if (!m.next()) return std::nullopt;
+    const int paymentStatus = m.value(0).toInt();
+    const Money total = Money::fromVariant(m.value(1));
+    const int caution = m.value(2).toInt();
+    Money open;
+    Money paid;
+    QSqlQuery q = execSql(db,
+                          QStringLiteral("SELECT %1, SUM(COALESCE(%2, 0) - COALESCE(%3, 0)), SUM(COALESCE(%3, 0)) FROM %4 "
+                                         "WHERE %5 = ? AND %6 = ? GROUP BY %1")
+                              .arg(d.ident(bp::PaymentStatus), d.ident(bp::AmountInclVat), d.ident(bp::AmountPaid),
+                                   d.ident(bp::TABLE), d.ident(bp::Type), d.ident(bp::SubsOrderNo)),
+                          {ptMEMBERSHIP, membershipId});
+    while (q.next()) {
+        if (q.value(0).toInt() == psOPENED) open = Money::fromVariant(q.value(1));
+        else if (q.value(0).toInt() == psCLOSED) paid = Money::fromVariant(q.value(2));
+    }
+    if (!ws().ShowDues) open = Money();  // the open amount is not told while the dues are hidden
+    return membershipShownFields(paymentStatus, total, open, paid, false, caution);
+}
+
 QString productHandOutCaption(bool given) { return GetCaption(given ? 408 : 407); }
 
 QString monthNameCaption(int month) { return month >= 1 && month <= 12 ? GetCaption(705 + month) : QString(); }

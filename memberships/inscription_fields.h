@@ -126,6 +126,10 @@ struct MembershipShownFields {
 MembershipShownFields membershipShownFields(int paymentStatus, Money amountInclVat2, Money openAmount, Money paidAmount,
                                             bool inserting, int caution);
 
+// The same for a stored membership, with its booked payments and the workstation's ShowDues;
+// nothing when it is not stored.
+std::optional<MembershipShownFields> loadMembershipShownFields(const TData& data, int membershipId);
+
 // The calculated fields of the small tables shown beside inscriptions and memberships.
 QString productHandOutCaption(bool given);  // 408 given, 407 not yet
 QString monthNameCaption(int month);        // 706 to 717 for months 1 to 12; empty otherwise

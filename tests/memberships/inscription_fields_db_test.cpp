@@ -85,4 +85,18 @@ TEST_P(InscriptionFieldsTest, LookUpsOfTheGrids) {
     EXPECT_EQ(stopReasonText(*data_, 3), QString());
 }
 
+TEST_P(InscriptionFieldsTest, MembershipAmountsFromItsBookedPayments) {
+    execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID, AmountInclVat2, PaymentStatus, Caution) VALUES (8, 3, 5, 100, 0, 1)");
+    execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, AmountInclVat, AmountPaid, PaymentStatus) VALUES "
+                 "(3, 8, 5, 60, 60, 1), (3, 8, 5, 40, 15, 0), (1, 8, 5, 500, 0, 0)");
+    std::optional<MembershipShownFields> f = loadMembershipShownFields(*data_, 8);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->BookedButNotpaid, Money::fromUnits(25));
+    EXPECT_EQ(f->AmountDue, Money::fromUnits(40));  // the price less what its closed payments paid
+    EXPECT_EQ(f->CautionStr, GetCaption(729));
+    ws().ShowDues = false;
+    EXPECT_EQ(loadMembershipShownFields(*data_, 8)->BookedButNotpaid, Money());
+    EXPECT_FALSE(loadMembershipShownFields(*data_, 9));
+}
+
 VELDESK_INSTANTIATE_ENGINES(InscriptionFieldsTest);
