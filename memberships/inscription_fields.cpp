@@ -34,6 +34,14 @@ bool inscriptionRowShown(const InscriptionViewState& v, bool validToday) {
     return shown;
 }
 
+std::vector<InscriptionRecord> shownInscriptions(const std::vector<InscriptionRecord>& rows, const InscriptionViewState& view,
+                                                 const QDate& today) {
+    std::vector<InscriptionRecord> out;
+    for (const InscriptionRecord& r : rows)
+        if (inscriptionRowShown(view, isInscriptionValidOn(r, today))) out.push_back(r);
+    return out;
+}
+
 bool inscriptionAmountsShown(const InscriptionViewState& v, bool validToday) {
     if (v.messagesSuppressed || v.groupLinkingOpen || v.callerIdActive) return false;
     if (v.clientReservationKioskOpen && !v.summingDues) return false;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -35,6 +36,9 @@ struct InscriptionViewState {
 // only inscriptions valid today; the caller identification, and the kiosk's inscription list with
 // bShowInsOnCliRes, only those valid today. The later of these rules wins where several apply.
 bool inscriptionRowShown(const InscriptionViewState& view, bool validToday);
+// The rows of a client's list that the grid shows on `today`, in list order.
+std::vector<InscriptionRecord> shownInscriptions(const std::vector<InscriptionRecord>& rows, const InscriptionViewState& view,
+                                                 const QDate& today);
 // Whether the money and text fields are computed for the row (visits left always are).
 bool inscriptionAmountsShown(const InscriptionViewState& view, bool validToday);
 

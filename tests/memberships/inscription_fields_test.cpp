@@ -110,6 +110,28 @@ TEST(InscriptionFields, RowsTheDesksShow) {
     EXPECT_FALSE(inscriptionRowShown(kiosk, false));
     EXPECT_TRUE(inscriptionRowShown({}, false));
 
+    // The manual desk's list: an inscription on hold and one ended yesterday without bonus days
+    // are hidden; one ended yesterday with a bonus day is shown.
+    InscriptionViewState manual;
+    manual.manualDeskActive = true;
+    const QDate today(2026, 3, 10);
+    std::vector<InscriptionRecord> rows(4, member());
+    for (InscriptionRecord& r : rows) {
+        r.StartDate = QDate(2026, 1, 1);
+        r.EndDate = today.addDays(-1);
+    }
+    rows[0].Status = kInscrOnHold;
+    rows[0].EndDate = today;
+    rows[1].ID = 2;
+    rows[2].ID = 3;
+    rows[2].BonusDays = 1;
+    rows[3].ID = 4;
+    rows[3].EndDate = today;
+    std::vector<int> ids;
+    for (const InscriptionRecord& r : shownInscriptions(rows, manual, today)) ids.push_back(*r.ID);
+    EXPECT_EQ(ids, (std::vector<int>{3, 4}));
+    EXPECT_EQ(shownInscriptions(rows, {}, today).size(), 4u);
+
     InscriptionViewState reservations;
     reservations.clientReservationKioskOpen = true;
     EXPECT_FALSE(inscriptionAmountsShown(reservations, true));
