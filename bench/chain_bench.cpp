@@ -21,6 +21,7 @@
 #include "core/users/current_user.h"
 #include "members/member_lookups.h"
 #include "members/member_store.h"
+#include "memberships/inscription_validity.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -192,6 +193,37 @@ void duesBare(benchmark::State& state, Chain& c) {
             benchmark::DoNotOptimize(bare.value(balances, {n}));
             benchmark::DoNotOptimize(bare.value(memberships, {n, today}));
             benchmark::DoNotOptimize(bare.value(bookings, {n, srCANCELED, 1, srRESERVED, srCAME, srREPLACED, 0, today, today, QTime(12, 0)}));
+        }
+    });
+}
+
+// ---- the inscription that entitles a member ----
+
+void validInscriptionJob(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        qint64 i = 0;
+        for (auto _ : state) benchmark::DoNotOptimize(HasValidInscription(*c.data, memberFor(c, ++i), c.today));
+    });
+}
+
+// The member's inscriptions through the index of his list (ClientID, StartDate), every row read
+// with the columns the validity rule looks at, and nothing decided.
+void validInscriptionBare(benchmark::State& state, Chain& c) {
+    guarded(state, [&] {
+        Bare bare(c.data->database());
+        const QString sql = QStringLiteral(
+            "SELECT ID, Type, SubscrID, ClientID, StartDate, EndDate, ExpirDate, MaxVisits, VisitsDone, BonusDays, Status, Restart "
+            "FROM Inscriptions WHERE ClientID = ? ORDER BY ClientID, StartDate");
+        qint64 i = 0;
+        for (auto _ : state) {
+            QSqlQuery& q = bare.run(sql, {memberFor(c, ++i)});
+            int rows = 0;
+            while (q.next()) {
+                for (int k = 0; k < 12; ++k) benchmark::DoNotOptimize(q.value(k));
+                ++rows;
+            }
+            benchmark::DoNotOptimize(rows);
+            q.finish();
         }
     });
 }
@@ -461,6 +493,7 @@ const Job kJobs[] = {
     {"member by card code", lookupCardJob, lookupCardBare, 1},
     {"member by bar code", lookupBarcodeJob, lookupBarcodeBare, 1},
     {"amount due", duesJob, duesBare, 1},
+    {"valid inscription", validInscriptionJob, validInscriptionBare, 1},
     {"new-member save", newMemberJob, newMemberBare, 1},
     {"edit save", editJob, editBare, 1},
     {"member delete", deleteJob, deleteBare, 1},

@@ -6,6 +6,7 @@
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "memberships/inscriptions.h"
 #include "memberships/monthly_payments.h"
 #include "pos/booked_payments.h"
 
@@ -167,6 +168,21 @@ PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, cons
         writeSchedule(data, *share, ins, in.type, companyId, companyOwn, in.today, out);
     tx.commit();
     return out;
+}
+
+InscriptionTotalsWriter storedInscriptionTotals(TData& data, int inscriptionId) {
+    return [&data, inscriptionId](const ScheduleTotals& t) {
+        namespace i = tbl::Inscriptions;
+        QVariantMap v;
+        if (t.update) {
+            v.insert(i::PriceInclVat, t.priceInclVat.toVariant());
+            v.insert(i::AmountInclVat1, t.amountInclVat1.toVariant());
+            v.insert(i::AmountInclVat2, t.amountInclVat2.toVariant());
+        }
+        if (t.origPrice) v.insert(i::OrigPrice, t.origPrice->toVariant());
+        if (!v.isEmpty() && !updateInscriptionFields(data, inscriptionId, v))
+            throw DbError(QStringLiteral("The inscription %1 to take the schedule's totals no longer exists").arg(inscriptionId));
+    };
 }
 
 }  // namespace vd

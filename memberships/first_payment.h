@@ -20,6 +20,8 @@ MonthReductions ReadMonthReductions(const TData& data, int typeId);
 // transaction: PriceInclVat, AmountInclVat1 and AmountInclVat2 when `update` is set, OrigPrice
 // when it is given. Called only when there is one of them to write.
 using InscriptionTotalsWriter = std::function<void(const ScheduleTotals&)>;
+// The writer of the stored inscription `inscriptionId` (memberships/inscriptions.h).
+InscriptionTotalsWriter storedInscriptionTotals(TData& data, int inscriptionId);
 
 struct NewInscriptionPayments {
     InscriptionRecord inscription;  // saved already: its ID is set

@@ -118,8 +118,8 @@ InscriptionRecord readInscription(const QVariantMap& row) {
     r.ToUpload = toInt(valueOf(row, tbl::Inscriptions::ToUpload));
     r.V1 = toInt(valueOf(row, tbl::Inscriptions::V1));
     r.CompanyID = optInt(valueOf(row, tbl::Inscriptions::CompanyID));
-    r.PriceCompPart = toMoney(valueOf(row, tbl::Inscriptions::PriceCompPart));
-    r.AdvCompPart = toMoney(valueOf(row, tbl::Inscriptions::AdvCompPart));
+    r.PriceCompPart = optMoney(valueOf(row, tbl::Inscriptions::PriceCompPart));
+    r.AdvCompPart = optMoney(valueOf(row, tbl::Inscriptions::AdvCompPart));
     r.ClubTS = toInt(valueOf(row, tbl::Inscriptions::ClubTS));
     r.Province = toInt(valueOf(row, tbl::Inscriptions::Province));
     return r;

@@ -4,6 +4,7 @@
 // work on values the caller already holds instead of asking the database per rule. An empty
 // limit or an empty override that the rules tell apart from 0 is a std::optional.
 #include "core/base/money.h"
+#include "core/base/shared_codes.h"  // psOPENED, psCLOSED of Inscriptions.PaymentStatus
 
 #include <QDate>
 #include <QDateTime>
@@ -20,8 +21,6 @@ inline int companyClientNumber(int companyNumber) { return companyNumber + kComp
 
 // Inscriptions.Status
 enum InscriptionStatus : int { kInscrActive = 1, kInscrClosed = 2, kInscrOnHold = 3, kInscrStopped = 4 };
-// Inscriptions.PaymentStatus
-enum InscriptionPaymentStatus : int { psOPENED = 0, psCLOSED = 1 };
 // PeriodUnits and ExpPeriodUnits of a type
 enum PeriodUnit : int { kUnitMonths = 0, kUnitDays = 1, kUnitWeeks = 2, kUnitYears = 3 };
 
@@ -105,10 +104,11 @@ struct InscriptionRecord {
     int ToUpload = 0;  // 1 = to send to the central club
     int V1 = 0;  // visits added for the first partial month
     std::optional<int> CompanyID;  // company paying a share; empty/0 = none
-    Money PriceCompPart;  // company's share of the price
-    Money AdvCompPart;  // company's share of the advance payment
+    std::optional<Money> PriceCompPart;  // company's share of the price; empty = no company share
+    std::optional<Money> AdvCompPart;  // company's share of the advance payment; empty = none
     int ClubTS = 0;  // club of the inscription (multi-club)
     int Province = 0;  // province of the inscription (multi-club)
+    bool operator==(const InscriptionRecord&) const = default;
 };
 
 struct InscriptionTypeRecord {

@@ -430,7 +430,9 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "memberships", {
+        {"Inscriptions", "memberships/inscriptions.cpp"},
         {"MonthlyPayments", "memberships/monthly_payments.cpp"},
+        {"inscrDetails", "memberships/inscriptions.cpp"},
     });
 }
 

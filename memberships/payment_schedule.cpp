@@ -158,13 +158,13 @@ PaymentSchedule Builder::build() {
     const Money a2 = ins_.AdvancedPayment1;
     const Money second = ins_.AmountInclVat1;
     if (!in_.forCompany && sharedByCompany) {
-        if (!ins_.PriceCompPart.isZero()) price = ins_.PriceInclVat - ins_.PriceCompPart;
+        if (ins_.PriceCompPart) price = ins_.PriceInclVat - *ins_.PriceCompPart;
         if (renewal_) a1 = Money();
-        else if (!ins_.AdvCompPart.isZero()) a1 = ins_.AdvancedPayment - ins_.AdvCompPart;
+        else if (ins_.AdvCompPart) a1 = ins_.AdvancedPayment - *ins_.AdvCompPart;
     } else if (in_.forCompany) {
-        if (!ins_.PriceCompPart.isZero()) price = ins_.PriceCompPart;
+        if (ins_.PriceCompPart) price = *ins_.PriceCompPart;
         if (renewal_) a1 = Money();
-        else if (!ins_.AdvCompPart.isZero()) a1 = ins_.AdvCompPart;
+        else if (ins_.AdvCompPart) a1 = *ins_.AdvCompPart;
     }
 
     // 2, 3. Periods and rows.

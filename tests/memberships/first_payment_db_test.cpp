@@ -58,20 +58,7 @@ protected:
         return *ins.ID;
     }
 
-    // Test code standing in for the inscriptions' write path.
-    InscriptionTotalsWriter totalsWriter(int id) {
-        return [this, id](const ScheduleTotals& t) {
-            namespace i = tbl::Inscriptions;
-            QVariantMap v;
-            if (t.update) {
-                v.insert(i::PriceInclVat, t.priceInclVat.toVariant());
-                v.insert(i::AmountInclVat1, t.amountInclVat1.toVariant());
-                v.insert(i::AmountInclVat2, t.amountInclVat2.toVariant());
-            }
-            if (t.origPrice) v.insert(i::OrigPrice, t.origPrice->toVariant());
-            updateRows(*data_, i::TABLE, v, "ID = ?", {id});
-        };
-    }
+    InscriptionTotalsWriter totalsWriter(int id) { return storedInscriptionTotals(*data_, id); }
 
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
 };

@@ -226,8 +226,8 @@ TEST(PaymentSchedule, CompanyShare) {
 
     // A company's own inscription: every entry is billed and the totals follow.
     in.inscription.CompanyID.reset();
-    in.inscription.PriceCompPart = Money();
-    in.inscription.AdvCompPart = Money();
+    in.inscription.PriceCompPart.reset();
+    in.inscription.AdvCompPart.reset();
     in.companyOwn = true;
     in.freePeriods = 1;
     const PaymentSchedule own = BuildPaymentSchedule(in);

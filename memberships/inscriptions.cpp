@@ -1,0 +1,145 @@
+#include "memberships/inscriptions.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+
+#include <set>
+#include <utility>
+
+namespace vd {
+
+namespace ins = tbl::Inscriptions;
+namespace win = tbl::inscrDetails;
+
+namespace {
+
+QString whereId(const TData& data) { return data.dialect().ident(ins::ID) + QStringLiteral(" = ?"); }
+
+InscriptionWindow readWindow(const QVariantMap& row) {
+    InscriptionWindow w;
+    const QVariant id = valueOf(row, win::ID);
+    if (!id.isNull() && id.isValid()) w.ID = id.toInt();
+    w.SubscrID = valueOf(row, win::SubscrID).toInt();
+    w.ClientID = valueOf(row, win::ClientID).toInt();
+    w.WeekDay = valueOf(row, win::WeekDay).toInt();
+    w.StartTime = valueOf(row, win::StartTime).toTime();
+    w.EndTime = valueOf(row, win::EndTime).toTime();
+    w.Visit = valueOf(row, win::Visit).toInt();
+    return w;
+}
+
+}  // namespace
+
+int insertInscription(TData& data, const InscriptionRecord& record) {
+    QVariantMap values = columnValues(record);
+    values.insert(QString(ins::TypeDef), ptINSCRIPTION);  // the payment rows of every inscription are of this type
+    const QVariant id = insertRow(data, ins::TABLE, values);
+    data.notifyChanged(ins::TABLE);
+    return id.toInt();
+}
+
+std::optional<InscriptionRecord> readInscriptionById(const TData& data, int inscriptionId) {
+    const std::vector<QVariantMap> rows = selectRows(data, ins::TABLE, whereId(data), {inscriptionId});
+    if (rows.empty()) return std::nullopt;
+    return readInscription(rows.front());
+}
+
+std::vector<InscriptionRecord> readClientInscriptions(const TData& data, int clientId) {
+    const Dialect& d = data.dialect();
+    const std::vector<QVariantMap> rows =
+        selectRows(data, ins::TABLE, d.ident(ins::ClientID) + QStringLiteral(" = ?"), {clientId},
+                   d.ident(ins::ClientID) + QStringLiteral(", ") + d.ident(ins::StartDate) + QStringLiteral(", ") + d.ident(ins::ID));
+    std::vector<InscriptionRecord> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& row : rows) out.push_back(readInscription(row));
+    return out;
+}
+
+bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& values) {
+    QVariantMap set = values;
+    for (auto it = set.begin(); it != set.end();) {
+        if (it.key().compare(QString(ins::ID), Qt::CaseInsensitive) == 0) it = set.erase(it);
+        else ++it;
+    }
+    if (set.isEmpty()) return readInscriptionById(data, inscriptionId).has_value();
+    const int n = updateRows(data, ins::TABLE, set, whereId(data), {inscriptionId});
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n > 0;
+}
+
+bool closeInscriptionPayment(TData& data, int inscriptionId) {
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, ins::TABLE, {{QString(ins::PaymentStatus), int(psCLOSED)}},
+                             whereId(data) + QStringLiteral(" AND COALESCE(%1, 0) <> ?").arg(d.ident(ins::PaymentStatus)),
+                             {inscriptionId, int(psCLOSED)});
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n > 0;
+}
+
+InscriptionEditResult saveInscriptionEdit(TData& data, const InscriptionRecord& loaded, const InscriptionRecord& edited) {
+    InscriptionEditResult out;
+    if (!loaded.ID) return out;
+    Transaction tx(data.database());
+    QVariantMap before = columnValues(loaded);
+    QVariantMap after = columnValues(edited);
+    after.insert(QString(ins::ID), *loaded.ID);  // the key stays the loaded row's
+    before.insert(QString(ins::ID), *loaded.ID);
+    EditedRowWrite w = writeEditedRow(data, ins::TABLE, before, after, whereId(data), {*loaded.ID});
+    out.found = w.found;
+    out.conflicts = std::move(w.conflicts);
+    out.written = w.written;
+    if (!out.saved()) return out;
+    if (!out.written.isEmpty()) data.notifyChanged(ins::TABLE);
+    tx.commit();
+    return out;
+}
+
+std::vector<InscriptionWindow> readInscriptionWindows(const TData& data, int inscriptionId) {
+    const Dialect& d = data.dialect();
+    const std::vector<QVariantMap> rows =
+        selectRows(data, win::TABLE, d.ident(win::SubscrID) + QStringLiteral(" = ?"), {inscriptionId},
+                   d.ident(win::WeekDay) + QStringLiteral(", ") + d.ident(win::Visit) + QStringLiteral(", ") + d.ident(win::ID));
+    std::vector<InscriptionWindow> out;
+    out.reserve(rows.size());
+    for (const QVariantMap& row : rows) out.push_back(readWindow(row));
+    return out;
+}
+
+int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows) {
+    std::set<std::pair<int, int>> seen;
+    for (const InscriptionWindow& w : windows) {
+        if (w.WeekDay < 1 || w.WeekDay > 7) return kMsgBadInscriptionWindow;
+        if (w.Visit != 1 && w.Visit != 2) return kMsgBadInscriptionWindow;
+        if (!w.StartTime.isValid() || !w.EndTime.isValid() || w.EndTime < w.StartTime) return kMsgBadInscriptionWindow;
+        if (!seen.insert({w.WeekDay, w.Visit}).second) return kMsgBadInscriptionWindow;
+    }
+    return 0;
+}
+
+int replaceInscriptionWindows(TData& data, int inscriptionId, const std::vector<InscriptionWindow>& windows) {
+    if (const int refused = checkInscriptionWindows(windows)) return refused;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const QVariant client = scalar(data.database(),
+                                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                       .arg(d.ident(ins::ClientID), d.ident(ins::TABLE), d.ident(ins::ID)),
+                                   {inscriptionId});
+    if (!client.isValid()) return kMsgInscriptionGone;
+    deleteRows(data, win::TABLE, d.ident(win::SubscrID) + QStringLiteral(" = ?"), {inscriptionId});
+    for (const InscriptionWindow& w : windows) {
+        insertRow(data, win::TABLE,
+                  {{QString(win::SubscrID), inscriptionId},
+                   {QString(win::ClientID), client.toInt()},
+                   {QString(win::WeekDay), w.WeekDay},
+                   {QString(win::StartTime), w.StartTime},
+                   {QString(win::EndTime), w.EndTime},
+                   {QString(win::Visit), w.Visit}});
+    }
+    data.notifyChanged(win::TABLE);
+    tx.commit();
+    return 0;
+}
+
+}  // namespace vd

@@ -1,0 +1,74 @@
+#pragma once
+// The one write path of the inscriptions (table Inscriptions) and of their weekly entry windows
+// (table inscrDetails), and the reads that give them back as plain records. Every screen, batch
+// and rule that writes either table goes through here.
+#include "core/db/table_rows.h"
+#include "memberships/inscription_records.h"
+
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// One weekly entry window of an inscription: on weekday WeekDay (1 Monday ... 7 Sunday) from
+// StartTime to EndTime; Visit 1 is the first window of the day, 2 the second.
+struct InscriptionWindow {
+    std::optional<int> ID;  // row id
+    int SubscrID = 0;       // the inscription
+    int ClientID = 0;       // its client number
+    int WeekDay = 0;
+    QTime StartTime;
+    QTime EndTime;
+    int Visit = 1;
+    bool operator==(const InscriptionWindow&) const = default;
+};
+
+// A new inscription as the record holds it (an empty ID lets the database number it), with
+// TypeDef 1, the type of its payment rows; the new row's ID.
+int insertInscription(TData& data, const InscriptionRecord& record);
+
+// The inscription with that ID; nothing when there is none.
+std::optional<InscriptionRecord> readInscriptionById(const TData& data, int inscriptionId);
+
+// The client's inscriptions (a member's Number, or a company's Number + 1000000) in the order of
+// the client's inscription list: by StartDate (index ID_CLIENTSUBSCR), then by ID.
+std::vector<InscriptionRecord> readClientInscriptions(const TData& data, int clientId);
+
+// Sets the given columns (declared names, constants of core/db/columns.h) of one inscription and
+// leaves the others as stored; the key cannot be changed. False when the inscription is gone.
+bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& values);
+
+// Marks the inscription's payment closed (PaymentStatus 1) unless it is closed already; true when
+// this call closed it, so that of two desks showing the row only one does.
+bool closeInscriptionPayment(TData& data, int inscriptionId);
+
+// Saves an edit of a loaded inscription: only the fields the edit changed are written, and a
+// field another desk changed meanwhile is refused (nothing is written, `conflicts` says which).
+struct InscriptionEditResult {
+    bool found = false;                     // the inscription is still stored
+    std::vector<ColumnConflict> conflicts;  // refused when not empty
+    QStringList written;                    // the columns written
+    bool saved() const { return found && conflicts.empty(); }
+};
+InscriptionEditResult saveInscriptionEdit(TData& data, const InscriptionRecord& loaded, const InscriptionRecord& edited);
+
+// The weekly entry windows of an inscription, by weekday and window.
+std::vector<InscriptionWindow> readInscriptionWindows(const TData& data, int inscriptionId);
+
+// What a set of windows cannot be saved for; 0 when it can. A weekday outside 1 to 7, a window
+// number other than 1 or 2, a window that ends before it starts, or two windows with the same
+// weekday and number.
+int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows);
+inline constexpr int kMsgBadInscriptionWindow = 3000;
+
+// Replaces the weekly windows of the inscription by `windows` in one transaction (their SubscrID
+// and ClientID are set from the inscription). Returns the message number of a refusal
+// (checkInscriptionWindows; kMsgInscriptionGone when the inscription does not exist), 0 when
+// saved; a refusal writes nothing.
+int replaceInscriptionWindows(TData& data, int inscriptionId, const std::vector<InscriptionWindow>& windows);
+inline constexpr int kMsgInscriptionGone = 3001;
+
+}  // namespace vd
