@@ -431,6 +431,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
     // code once their write paths exist.
     assignOwners(out, "memberships", {
         {"MonthlyPayments", "memberships/monthly_payments.cpp"},
+        {"Reductions", "memberships/reductions.cpp"},
     });
 }
 
