@@ -112,12 +112,16 @@ std::optional<int> ProlFeaturePercent(const QString& prolFeature);
 std::optional<InscriptionRecord> ExtendForAcquirerReward(const std::vector<InscriptionRecord>& acquirerRows,
                                                          const AcquirerRewardRule& rule, const QDate& today);
 
+// Told when the reward's setting (ProlFeature) is not a whole number of percent.
+constexpr int kMsgAcquirerRewardSettingInvalid = 3050;
+
 enum class AcquirerRewardOutcome {
     Rewarded,         // an inscription of the acquirer was extended and the member marked
     AlreadyRewarded,  // the member's acquirer had his reward for him before
     NoAcquirer,       // the member is not stored or nobody brought him
     NotInUse,         // ProlFeature is blank
-    InvalidSetting,   // ProlFeature is not a whole number: nothing changed, tried again next time
+    InvalidSetting,   // ProlFeature is not a whole number: nothing changed, tried again next time;
+                      // the caller tells kMsgAcquirerRewardSettingInvalid
     NoInscription,    // the acquirer holds no inscription that can take the reward
 };
 struct AcquirerRewardResult {
