@@ -145,6 +145,16 @@ double GetInscriptionReduction(const TData& data, int memberNumber, int typeId, 
     return GetInscriptionReduction(*member, type, statusRows, days, LoyaltyBands::fromSettings(settings), today);
 }
 
+double GetAgeBandReduction(const TData& data, int memberNumber, int typeId, int status, const QDate& onDate) {
+    const std::optional<MemberReductionValues> member = loadMemberReductionValues(data, memberNumber);
+    if (!member) return 0.0;
+    namespace t = tbl::InscrTypes;
+    const auto types = selectRows(data, t::TABLE, data.dialect().ident(t::ID) + QStringLiteral(" = ?"), {typeId});
+    if (types.empty()) return 0.0;
+    return GetAgeBandReduction(readInscriptionType(types.front()), loadStatusReductions(data, typeId),
+                               status < 0 ? member->Status : status, member->BirthDate, onDate);
+}
+
 int AcquirerPoints(Money price, int pointsPer100) {
     // Whole points, cut toward zero: 59.99 x 10 / 100 = 5.999 gives 5.
     return int((price.raw() * pointsPer100) / (Money::kScale * 100));

@@ -85,6 +85,9 @@ std::vector<StatusReductionRow> loadStatusReductions(const TData& data, int type
 // of its own (only the member's federation, fixed and loyalty reductions apply).
 double GetInscriptionReduction(const TData& data, int memberNumber, int typeId, int days,
                                const WorkstationSettings& settings, const QDate& today = QDate::currentDate());
+// GetAgeBandReduction on the stored member's birth date and the stored type; a negative status
+// is the member's own. 0 for a member or type that is not stored.
+double GetAgeBandReduction(const TData& data, int memberNumber, int typeId, int status, const QDate& onDate);
 
 // Loyalty points for the acquirer of a new inscription of this price: the price times
 // PntPerAcqClient per 100, cut to a whole number toward zero (59.99 at 10 gives 5).

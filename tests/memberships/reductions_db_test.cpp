@@ -90,6 +90,11 @@ TEST_P(ReductionsDbTest, StoredMemberAndTypeGiveTheReduction) {
         SCOPED_TRACE(c.member);
         EXPECT_DOUBLE_EQ(GetInscriptionReduction(*data_, c.member, c.type, c.days, s, kToday), c.expected);
     }
+    // The age-band variant: the member's own status for a negative one, only the bands.
+    EXPECT_DOUBLE_EQ(GetAgeBandReduction(*data_, 13, gym, -1, kToday), 20);
+    EXPECT_DOUBLE_EQ(GetAgeBandReduction(*data_, 13, gym, -1, kToday.addYears(6)), 0);
+    EXPECT_DOUBLE_EQ(GetAgeBandReduction(*data_, 13, gym, 3, kToday), 0);
+    EXPECT_DOUBLE_EQ(GetAgeBandReduction(*data_, 13, free, -1, kToday), 0);
     const auto rows = loadStatusReductions(*data_, gym);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_FALSE(rows[0].From[1]);
