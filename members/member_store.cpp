@@ -617,4 +617,19 @@ bool MemberStore::setPhotoStored(int number) {
     return rows > 0;
 }
 
+bool MemberStore::addPoints(int number, int points) {
+    QSqlQuery q = execSql(data_.database(),
+                          QStringLiteral("UPDATE Members SET Points = COALESCE(Points, 0) + ? WHERE Number = ?"),
+                          {points, number});
+    const bool found = q.numRowsAffected() > 0;
+    if (found) data_.notifyChanged(kMembers);
+    return found;
+}
+
+bool MemberStore::markAcquirerRewarded(int number) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Aqiured"), 1}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
 }  // namespace vd

@@ -166,6 +166,13 @@ public:
     // that field is written; false when there is no such member.
     bool setHasCard(int number, bool hasCard);
     bool setPhotoStored(int number);
+    // Loyalty points given to a member (his acquirer's reward), added in the database to what is
+    // stored then, so that another desk's change of his points stays; false when there is no
+    // such member.
+    bool addPoints(int number, int points);
+    // Marks that the member's acquirer had his reward for him (Aqiured := 1); only that field is
+    // written. False when there is no such member.
+    bool markAcquirerRewarded(int number);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);

@@ -433,6 +433,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"Inscriptions", "memberships/inscriptions.cpp"},
         {"MonthlyPayments", "memberships/monthly_payments.cpp"},
         {"inscrDetails", "memberships/inscriptions.cpp"},
+        {"Reductions", "memberships/reductions.cpp"},
     });
 }
 
