@@ -403,6 +403,8 @@ TypeChoiceFacts gatherTypeChoiceFacts(const TData& data, const InscriptionTypeRe
     return f;
 }
 
+InscriptionRuleHooks standardInscriptionRuleHooks(const TData&) { return {}; }
+
 TypeChoiceResult applyInscriptionType(const TData& data, const InscriptionRuleHooks& hooks, TypeChoiceInput input,
                                       int seasonYear) {
     TypeChoiceFacts facts = gatherTypeChoiceFacts(data, input.type, input.inscription, input.trigger);

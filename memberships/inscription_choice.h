@@ -183,6 +183,10 @@ struct InscriptionRuleHooks {
     std::function<QDate(int clientId, const QDate& start, const QDate& end)> extendByStopPeriods;
 };
 
+// The rules the program's type choices use: the one place where the reduction, season,
+// payment-day and stop-period rules of the engine are plugged in.
+InscriptionRuleHooks standardInscriptionRuleHooks(const TData& data);
+
 // A type choice from start to end as the form and the callers driving it unshown make it: the
 // client facts are read (gatherTypeChoiceFacts), the hooks give the reduction, the season and
 // the dates, and chooseInscriptionType applies the type. `input` brings the type, the row, the
