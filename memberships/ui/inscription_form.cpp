@@ -276,6 +276,7 @@ void TfrmInscr::buildControls() {
     prices->addWidget(lbRest1, 2, 2);
     prices->addWidget(dbedRest1, 2, 3);
     prices->addWidget(lbRestarted, 2, 4, 1, 4);
+    prices->setColumnStretch(8, 1);
 
     pnCompSplit = named(new QFrame(this), "pnCompSplit");
     pnCompSplit->setFrameShape(QFrame::StyledPanel);

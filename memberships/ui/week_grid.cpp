@@ -37,6 +37,11 @@ TWeekGrid::TWeekGrid(QWidget* parent) : QWidget(parent) {
     sgWeek->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgWeek->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgWeek->setMinimumHeight(90);
+    sgWeek->setWordWrap(false);
+    // A window reads on one line: every column is at least as wide as "00:00  ..  00:00".
+    const int cellWidth = sgWeek->fontMetrics().horizontalAdvance(formatWindowCell(QTime(0, 0), QTime(0, 0))) + 16;
+    sgWeek->horizontalHeader()->setMinimumSectionSize(cellWidth);
+    sgWeek->setMinimumWidth(cellWidth * kWeekGridColumns + 4);
     for (int c = 0; c < kWeekGridColumns; ++c) {
         for (int r = 0; r < kWeekGridRows; ++r) {
             auto* item = new QTableWidgetItem;

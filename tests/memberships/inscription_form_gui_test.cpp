@@ -128,6 +128,13 @@ TEST_F(InscriptionFormTest, WeekGridCellsTakeTheDefaultWindowAndAreCheckedBefore
     EXPECT_EQ(cell(form, 2, 4), QStringLiteral("18:00  ..  21:30"));
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(cell(form, 2, 4), QString());
+    const QPoint wednesday = grid->visualItemRect(grid->item(1, 2)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, wednesday);
+    EXPECT_EQ(cell(form, 1, 2), QStringLiteral("09:00  ..  12:30"));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, wednesday);
+    EXPECT_EQ(cell(form, 1, 2), QString());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 2)).center());
+    EXPECT_EQ(cell(form, 0, 2), GetCaption(250));  // the titles take no window
 
     WeekGridRows rows = form.weekWindowRows(40);
     ASSERT_TRUE(rows.valid);
