@@ -108,4 +108,45 @@ TEST_P(InscriptionChoiceDbTest, TypeChoiceAmongManyTypesCostsAFewStatements) {
     EXPECT_LE(after.executed - before.executed, 3);
 }
 
+TEST_P(InscriptionChoiceDbTest, TheEnginesRulesFeedTheChoice) {
+    const int type = addType("Season", true, false);
+    execSql(d(), "UPDATE InscrTypes SET SeasonsList = '  1', MaxPeriod = 10, AmountInclVat2 = 400 WHERE ID = ?", {type});
+    std::vector<std::pair<QDate, int>> asked;
+    InscriptionRuleHooks hooks;
+    hooks.reductionPercent = [](const InscriptionRecord&, const InscriptionTypeRecord&) { return 25.0; };
+    hooks.seasonDates = [&asked](const InscriptionTypeRecord&, const QDate& d, int year) {
+        asked.emplace_back(d, year);
+        const int y = year ? year : d.year();
+        return std::optional<SeasonSpan>(SeasonSpan{QDate(y, 9, 1), QDate(y + 1, 6, 30)});
+    };
+    hooks.alignToPaymentDay = [](const QDate& d) { return d.addDays(3); };
+    hooks.extendByStopPeriods = [](int client, const QDate&, const QDate& e) { return e.addDays(client); };
+
+    TypeChoiceInput in;
+    in.type = *readInscriptionTypeById(*data_, type);
+    in.today = QDate(2026, 8, 1);
+    in.inscription.ClientID = 2;
+    in.inscription.StartDate = QDate(2026, 10, 5);
+    TypeChoiceResult r = applyInscriptionType(*data_, hooks, in);
+    EXPECT_EQ(r.reductionPercent, 25.0);
+    EXPECT_EQ(r.inscription.AmountInclVat2, Money::fromUnits(300));
+    EXPECT_EQ(r.inscription.StartDate, QDate(2026, 9, 1));
+    EXPECT_EQ(r.inscription.EndDate, QDate(2027, 7, 2));  // the season's end and the client's 2 stopped days
+    EXPECT_EQ(r.inscription.StartPayDate, QDate(2026, 9, 1));  // a season pays from its first month
+
+    in.trigger = TypeChoiceTrigger::StartDate;  // the season is looked up for the start the user set
+    r = applyInscriptionType(*data_, hooks, in);
+    in.trigger = TypeChoiceTrigger::SeasonYear;
+    in.forCompany = true;
+    r = applyInscriptionType(*data_, hooks, in, 2027);
+    EXPECT_EQ(r.reductionPercent, 0.0);
+    EXPECT_EQ(r.inscription.StartDate, QDate(2027, 9, 1));
+    EXPECT_EQ(asked, (std::vector<std::pair<QDate, int>>{{QDate(2026, 8, 1), 0}, {QDate(2026, 10, 5), 0}, {QDate(2026, 8, 1), 2027}}));
+
+    execSql(d(), "UPDATE InscrTypes SET SeasonsList = '' WHERE ID = ?", {type});
+    in.type = *readInscriptionTypeById(*data_, type);
+    in.trigger = TypeChoiceTrigger::Fresh;
+    EXPECT_EQ(applyInscriptionType(*data_, hooks, in).inscription.StartPayDate, QDate(2026, 8, 4));
+}
+
 VELDESK_INSTANTIATE_ENGINES(InscriptionChoiceDbTest);

@@ -204,6 +204,10 @@ TEST_F(InscriptionFormTest, CompanyInscriptionHasNoPaymentChoiceAndTheCompanysCl
     form.DBLCBInsTypesClick();
     EXPECT_EQ(form.row().ClientID, companyClientNumber(40));
     EXPECT_EQ(form.row().PriceInclVat, Money::fromUnits(600));
+    form.weekGrid->sgWeek->setCurrentCell(1, 0);
+    const WeekGridRows rows = form.weekWindowRows(9);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].ClientID, companyClientNumber(40));
 }
 
 TEST_F(InscriptionFormTest, RefusedChoicesAndTheStartMovedBack) {
