@@ -204,7 +204,7 @@ QString GetSubscriptionTypeName(const TData& data, int inscriptionId) {
     return c.rows.empty() ? QString() : subscriptionTypeName(c.rows.front(), c.types);
 }
 
-QDate ExtendByStopPeriods(const TData& data, int clientNumber, const QDate& start, const QDate& end) {
+std::vector<StopSpan> readShiftStops(const TData& data, int clientNumber) {
     namespace sp = tbl::StopPeriods;
     const Dialect& d = data.dialect();
     QSqlQuery q = execSql(data.database(),
@@ -214,7 +214,11 @@ QDate ExtendByStopPeriods(const TData& data, int clientNumber, const QDate& star
                           {clientNumber});
     std::vector<StopSpan> stops;
     while (q.next()) stops.push_back({q.value(0).toDate(), q.value(1).toDate()});
-    return ExtendByStopPeriods(start, end, stops);
+    return stops;
+}
+
+QDate ExtendByStopPeriods(const TData& data, int clientNumber, const QDate& start, const QDate& end) {
+    return ExtendByStopPeriods(start, end, readShiftStops(data, clientNumber));
 }
 
 }  // namespace vd

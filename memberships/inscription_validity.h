@@ -50,5 +50,7 @@ QString GetSubscriptionTypeName(const TData& data, int inscriptionId);
 // The end of the period start to end of a new inscription of the client, pushed out by his shift
 // stops (StopPeriods with Method 0).
 QDate ExtendByStopPeriods(const TData& data, int clientNumber, const QDate& start, const QDate& end);
+// The client's shift stops (Method 0), one query.
+std::vector<StopSpan> readShiftStops(const TData& data, int clientNumber);
 
 }  // namespace vd

@@ -1,0 +1,248 @@
+// The inscription form under the offscreen platform: opened new for a member, a type chosen
+// fills dates, prices and windows; the week grid is edited and checked before a save; an
+// existing inscription shows its own windows or its type's; the refusals and the question of
+// a start moved back.
+#include "core/base/date_routines.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "memberships/ui/inscription_form.h"
+#include "memberships/ui/week_grid.h"
+#include "tests/support/test_db.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class InscriptionFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        setDecimalSeparator(QLatin1Char('.'));
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        CurrentUser().AccessLevel = 7;
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
+        execSql(d(), "INSERT INTO Members (Number, Lastname, ClubTS, Province) VALUES (12, 'Meyer', 2, 5)");
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes_.push_back(plan);
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        setDecimalSeparator(QChar());
+        TData::setInstance(nullptr);
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        data_.reset();
+        db_.reset();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    int addType(const QString& name, int months, const char* price, bool deleted = false) {
+        execSql(d(), "INSERT INTO InscrTypes (Name, Active, Deleted, PeriodUnits, MaxPeriod, AmountInclVAT, "
+                     "AmountInclVat2, PaymentMethod, PaymentPeriod, MaxVisits, VATPercent) "
+                     "VALUES (?, true, ?, 0, ?, ?, ?, 2, 1, 20, 21)",
+                {name, deleted, months, QString::fromLatin1(price), QString::fromLatin1(price)});
+        return scalar(d(), "SELECT MAX(ID) FROM InscrTypes").toInt();
+    }
+    void addTypeWindow(int type, int weekDay, int visit, QTime from, QTime to) {
+        execSql(d(), "INSERT INTO InsTypeWeekly (ID, WeekDay, Visit, StartTime, EndTime) VALUES (?, ?, ?, ?, ?)",
+                {type, weekDay, visit, from, to});
+    }
+    static QString cell(TfrmInscr& f, int row, int column) { return f.weekGrid->sgWeek->item(row, column)->text(); }
+    static QString shown(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
+    std::vector<int> messageNumbers() const {
+        std::vector<int> out;
+        for (const auto& b : boxes_) out.push_back(b.number);
+        return out;
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<MessageBoxPlan> boxes_;
+    int answer_ = mrYes;
+};
+
+}  // namespace
+
+TEST_F(InscriptionFormTest, NewMemberInscriptionIsFilledFromTheChosenType) {
+    const int gym = addType("Gym", 1, "30.00");
+    addType("Old gym", 1, "10.00", true);
+    addTypeWindow(gym, 2, 1, QTime(9, 0), QTime(12, 30));
+    TfrmInscr form(*data_, true, false, {12, 0, 0});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.DBLCBInsTypes->count(), 1);  // the deleted type is not offered
+    EXPECT_EQ(form.DBLCBInsTypes->currentIndex(), -1);
+    EXPECT_EQ(form.cbPayment->currentIndex(), -1);
+    EXPECT_FALSE(form.btShift->isVisible());
+    EXPECT_FALSE(form.btOk->isEnabled());  // saving is not wired here
+    EXPECT_EQ(form.btOk->text(), GetCaption(33));
+    EXPECT_EQ(form.row().ClubTS, 2);  // the member's club and province
+    EXPECT_EQ(form.row().Province, 5);
+
+    form.DBLCBInsTypes->setFocus();
+    QTest::keyClick(form.DBLCBInsTypes, Qt::Key_Down);
+    ASSERT_EQ(form.DBLCBInsTypes->currentIndex(), 0);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(form.DBStartInsc->text(), shown(today));
+    EXPECT_EQ(form.DBEndInsc->text(), shown(AddMonths(today, 1)));  // Plus1day is on by default
+    EXPECT_EQ(form.DBPriceInclVat->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(form.DBVat->text(), QStringLiteral("21"));
+    EXPECT_EQ(form.DBEMax->text(), QStringLiteral("20"));
+    EXPECT_EQ(form.cbPayment->currentIndex(), 0);  // PaymentMethod 2
+    EXPECT_EQ(cell(form, 1, 1), QStringLiteral("09:00  ..  12:30"));
+    EXPECT_EQ(form.row().SubscrID, gym);
+    EXPECT_EQ(form.row().ClientID, 12);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(InscriptionFormTest, WeekGridCellsTakeTheDefaultWindowAndAreCheckedBeforeSaving) {
+    addType("Gym", 1, "30.00");
+    TfrmInscr form(*data_, true, false, {12, 0, 0});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTableWidget* grid = form.weekGrid->sgWeek;
+    EXPECT_EQ(cell(form, 0, 0), GetCaption(248));
+
+    grid->setCurrentCell(1, 1);  // Tuesday, first window
+    EXPECT_EQ(cell(form, 1, 1), QStringLiteral("09:00  ..  12:30"));
+    form.weekGrid->edEFrom->setText(QStringLiteral("18:00"));
+    grid->setCurrentCell(2, 4);
+    EXPECT_EQ(cell(form, 2, 4), QStringLiteral("18:00  ..  21:30"));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(cell(form, 2, 4), QString());
+    const QPoint wednesday = grid->visualItemRect(grid->item(1, 2)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, wednesday);
+    EXPECT_EQ(cell(form, 1, 2), QStringLiteral("09:00  ..  12:30"));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, wednesday);
+    EXPECT_EQ(cell(form, 1, 2), QString());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 2)).center());
+    EXPECT_EQ(cell(form, 0, 2), GetCaption(250));  // the titles take no window
+
+    WeekGridRows rows = form.weekWindowRows(40);
+    ASSERT_TRUE(rows.valid);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].window, (WeeklyWindow{2, 1, QTime(9, 0), QTime(12, 30)}));
+    EXPECT_EQ(rows.rows[0].ClientID, 12);
+
+    // A window typed with a blank end time: the save stops on it and keeps it to be corrected.
+    int saves = 0;
+    form.setSaveHandler([&saves](TfrmInscr&) { ++saves; return false; });
+    form.weekGrid->edMTo->clear();
+    grid->setCurrentCell(1, 3);
+    const QString bad = cell(form, 1, 3);
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(messageNumbers(), (std::vector<int>{kMsgInvalidWindow}));
+    EXPECT_EQ(cell(form, 1, 3), bad);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 3);
+
+    form.weekGrid->bbDefaultClick();
+    grid->setCurrentCell(1, 1);
+    grid->setCurrentCell(1, 3);
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(InscriptionFormTest, ExistingInscriptionShowsItsOwnWindowsElseItsTypes) {
+    const int gym = addType("Gym", 1, "30.00");
+    addTypeWindow(gym, 5, 2, QTime(16, 30), QTime(21, 30));
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Status, StartDate, EndDate, PriceInclVat, PaymentPeriods) "
+                 "VALUES (12, ?, 1, ?, ?, 25, 1), (12, ?, 4, ?, ?, 25, 0)",
+            {gym, QDate(2026, 2, 1), QDate(2026, 3, 1), gym, QDate(2026, 4, 1), QDate(2026, 5, 1)});
+    const int first = scalar(d(), "SELECT MIN(ID) FROM Inscriptions").toInt();
+    execSql(d(), "INSERT INTO inscrDetails (SubscrID, ClientID, WeekDay, Visit, StartTime, EndTime) VALUES (?, 12, 1, 1, ?, ?)",
+            {first, QTime(7, 0), QTime(8, 0)});
+
+    TfrmInscr own(*data_, false, false, {12, 0, first});
+    EXPECT_EQ(cell(own, 1, 0), QStringLiteral("07:00  ..  08:00"));
+    EXPECT_EQ(cell(own, 2, 4), QString());
+    EXPECT_FALSE(own.DBLCBInsTypes->isEnabled());
+    EXPECT_EQ(own.DBLCBInsTypes->currentText(), QStringLiteral("Gym"));
+    EXPECT_EQ(own.cbPayment->currentIndex(), 1);
+    EXPECT_EQ(own.DBStartInsc->text(), shown(QDate(2026, 2, 1)));
+    EXPECT_TRUE(own.chbRestart->isEnabled());
+    EXPECT_TRUE(own.DBPriceInclVat->isReadOnly());  // prices are set when the inscription is sold
+
+    TfrmInscr fromType(*data_, false, false, {12, 0, first + 1});
+    EXPECT_EQ(cell(fromType, 2, 4), QStringLiteral("16:30  ..  21:30"));
+    EXPECT_FALSE(fromType.chbRestart->isEnabled());  // stopped
+
+    // Changed values are named by their labels, in the order of the edit log.
+    own.show();
+    own.KeepShownValues();
+    own.DBEMax->setText(QStringLiteral("8"));
+    own.dbchVIP->setChecked(true);
+    EXPECT_EQ(own.changedShownValues(), (QStringList{own.dbchVIP->text(), GetCaption(196)}));
+}
+
+TEST_F(InscriptionFormTest, CompanyInscriptionHasNoPaymentChoiceAndTheCompanysClientNumber) {
+    addType("Corporate", 12, "600.00");
+    TfrmInscr form(*data_, true, true, {12, 40, 0});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.cbPayment->isVisible());
+    EXPECT_TRUE(form.setSubscrID(form.offeredTypes().front().ID.value()));
+    form.DBLCBInsTypesClick();
+    EXPECT_EQ(form.row().ClientID, companyClientNumber(40));
+    EXPECT_EQ(form.row().PriceInclVat, Money::fromUnits(600));
+    form.weekGrid->sgWeek->setCurrentCell(1, 0);
+    const WeekGridRows rows = form.weekWindowRows(9);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].ClientID, companyClientNumber(40));
+}
+
+TEST_F(InscriptionFormTest, RefusedChoicesAndTheStartMovedBack) {
+    const int extra = addType("Extra", 1, "5.00");
+    const int trial = addType("Trial", 1, "0.00");
+    const int year = addType("Year", 12, "600.00");
+    execSql(d(), "UPDATE InscrTypes SET Type = 4 WHERE ID = ?", {extra});
+    execSql(d(), "UPDATE InscrTypes SET Once = true WHERE ID = ?", {trial});
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Status) VALUES (12, ?, 2)", {trial});
+
+    // Driven without being shown, as group linking or the cash register does.
+    TfrmInscr form(*data_, true, false, {12, 0, 0});
+    ASSERT_TRUE(form.setSubscrID(extra));
+    form.DBLCBInsTypesClick();
+    EXPECT_EQ(messageNumbers(), (std::vector<int>{kMsgNoValidInscription}));
+    EXPECT_EQ(form.DBEndInsc->text(), QString());
+
+    boxes_.clear();
+    ASSERT_TRUE(form.setSubscrID(trial));
+    form.DBLCBInsTypesClick();
+    EXPECT_EQ(messageNumbers(), (std::vector<int>{kMsgTypeHeldOnce}));
+    EXPECT_EQ(form.DBLCBInsTypes->currentIndex(), -1);
+    EXPECT_EQ(form.row().SubscrID, 0);
+
+    boxes_.clear();
+    ASSERT_TRUE(form.setSubscrID(year));
+    form.DBLCBInsTypesClick();
+    const QDate today = QDate::currentDate();
+    form.cbPayment->setCurrentIndex(2);
+    const QDate picked = AddMonths(today, -2);
+    form.applyPickedStartDate(picked);
+    ASSERT_EQ(messageNumbers(), (std::vector<int>{kMsgFreePeriods}));
+    EXPECT_TRUE(boxes_[0].text.contains(QLatin1Char('2')));
+    EXPECT_EQ(form.freePeriods(), 2);
+    EXPECT_EQ(form.DBStartInsc->text(), shown(picked));
+    EXPECT_EQ(form.DBEndInsc->text(), shown(AddMonths(picked, 12)));
+    EXPECT_EQ(form.cbPayment->currentIndex(), 2);  // the user's choice stays
+}
