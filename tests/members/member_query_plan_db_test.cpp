@@ -7,19 +7,16 @@
 #include "members/member_lookups.h"
 #include "members/member_store.h"
 #include "platform/secret_store.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 #include <QRegularExpression>
+#include <memory>
 
 using namespace vd;
 using namespace vd::test;
 
 namespace {
-
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
 
 class MemberQueryPlanTest : public DataTest {
 protected:
@@ -35,28 +32,17 @@ protected:
                      "'m' || x || '@mail.example', 100000 + x, 1000000 + x, CASE WHEN x % 10 = 0 THEN 2000000 + x END, "
                      "'2' || (100000000 + x), 1, x, CASE WHEN x % 3 = 0 THEN 'm' || x END, CASE WHEN x % 3 = 0 THEN 'PW' END FROM n");
         gatherPlannerStatistics(d(), data_->dialect());
-        setStatementObserver([this](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
-            if (sql.contains(QRegularExpression(QStringLiteral("\\bMembers\\b"), QRegularExpression::CaseInsensitiveOption)))
-                seen_.push_back({sql, params});
+        seen_ = std::make_unique<test::StatementRecorder>([](const QString& sql) {
+            return sql.contains(QRegularExpression(QStringLiteral("\\bMembers\\b"), QRegularExpression::CaseInsensitiveOption));
         });
     }
     void TearDown() override {
-        setStatementObserver({});
+        seen_.reset();
         DataTest::TearDown();
     }
     // The plan lines of each statement seen that read the whole of Members.
-    QStringList fullScans() {
-        setStatementObserver({});
-        QStringList out;
-        static const QRegularExpression scan(QStringLiteral("\\bSCAN (\"?)Members\\1\\b"), QRegularExpression::CaseInsensitiveOption);
-        for (const Statement& s : seen_) {
-            QSqlQuery q = execSql(d(), QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
-            while (q.next())
-                if (scan.match(q.value(3).toString()).hasMatch()) out << s.sql + QStringLiteral("  ->  ") + q.value(3).toString();
-        }
-        return out;
-    }
-    std::vector<Statement> seen_;
+    QStringList fullScans() { return seen_->fullScans(d(), QStringLiteral("Members")); }
+    std::unique_ptr<test::StatementRecorder> seen_;
 };
 
 }  // namespace
@@ -72,7 +58,7 @@ TEST_P(MemberQueryPlanTest, LookUpsReadOnlyTheMembersTheyFind) {
     EXPECT_EQ(FindMemberByIDMethod(*data_, 100017), 17);
     EXPECT_EQ(QuickSearchByIDMethod(*data_, QStringLiteral("id 100018")).member, 18);
     EXPECT_TRUE(CheckMemberLogin(*data_, QStringLiteral("m3"), QStringLiteral("PW")));
-    ASSERT_GE(seen_.size(), 10u);
+    ASSERT_GE(seen_->size(), 10u);
     const QStringList scans = fullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
@@ -84,7 +70,7 @@ TEST_P(MemberQueryPlanTest, TheDuplicateTestsOfASaveReadOnlyTheirCandidates) {
     ASSERT_TRUE(m);
     m->set(QStringLiteral("Password"), QStringLiteral("PW"));
     m->set(QStringLiteral("Sex"), 0);
-    seen_.clear();
+    seen_->clear();
     store.check(*m);
     MemberDraft fresh = store.newMember();
     fresh.set(QStringLiteral("Name"), QStringLiteral("Ann"));
@@ -92,7 +78,7 @@ TEST_P(MemberQueryPlanTest, TheDuplicateTestsOfASaveReadOnlyTheirCandidates) {
     fresh.set(QStringLiteral("Sex"), 1);
     fresh.set(QStringLiteral("IDMethod"), 100030);
     store.check(fresh);
-    ASSERT_GE(seen_.size(), 5u);
+    ASSERT_GE(seen_->size(), 5u);
     const QStringList scans = fullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }

@@ -4,19 +4,16 @@
 #include "core/db/sql.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 #include <QRegularExpression>
+#include <memory>
 
 using namespace vd;
 using namespace vd::test;
 
 namespace {
-
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
 
 class InscriptionQueryPlanTest : public DataTest {
 protected:
@@ -40,27 +37,14 @@ protected:
                      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
                      "SELECT 1 + x % 1000, date('2016-01-01', x || ' days'), date('2016-01-10', x || ' days'), x % 3 FROM n");
         gatherPlannerStatistics(d(), data_->dialect());
-        setStatementObserver([this](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
-            if (sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive)) seen_.push_back({sql, params});
-        });
+        seen_ = std::make_unique<test::StatementRecorder>([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); });
     }
     void TearDown() override {
-        setStatementObserver({});
+        seen_.reset();
         DataTest::TearDown();
     }
-    QStringList fullScans() {
-        setStatementObserver({});
-        QStringList out;
-        static const QRegularExpression scan(QStringLiteral("\\bSCAN (\"?)(Inscriptions|inscrDetails|InscrTypes|InscrTypeReserv|StopPeriods)\\1\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        for (const Statement& s : seen_) {
-            QSqlQuery q = execSql(d(), QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
-            while (q.next())
-                if (scan.match(q.value(3).toString()).hasMatch()) out << s.sql + QStringLiteral("  ->  ") + q.value(3).toString();
-        }
-        return out;
-    }
-    std::vector<Statement> seen_;
+    QStringList fullScans() { return seen_->fullScans(d(), QStringLiteral("Inscriptions|inscrDetails|InscrTypes|InscrTypeReserv|StopPeriods")); }
+    std::unique_ptr<test::StatementRecorder> seen_;
 };
 
 }  // namespace
@@ -74,7 +58,7 @@ TEST_P(InscriptionQueryPlanTest, TheRulesReadOnlyTheRowsTheyAskAbout) {
     (void)GetInscriptionSingleResource(*data_, 40);
     (void)readInscriptionWindows(*data_, 40).size();
     (void)ExtendByStopPeriods(*data_, 17, day, day.addYears(1));
-    ASSERT_GE(seen_.size(), 7u);
+    ASSERT_GE(seen_->size(), 7u);
     const QStringList scans = fullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }

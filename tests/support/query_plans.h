@@ -1,0 +1,54 @@
+#pragma once
+// Statements a test sees go by, and the SQLite plan lines among them that read a whole table:
+// the check that a rule's reads go through an index however the data grows.
+#include "core/db/sql.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <vector>
+
+namespace vd::test {
+
+class StatementRecorder {
+public:
+    // Records every statement for which `keep` says yes, until stop() or the recorder goes.
+    explicit StatementRecorder(std::function<bool(const QString& sql)> keep) {
+        setStatementObserver([this, keep = std::move(keep)](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
+            if (keep(sql)) seen_.push_back({sql, params});
+        });
+    }
+    ~StatementRecorder() { stop(); }
+    StatementRecorder(const StatementRecorder&) = delete;
+    StatementRecorder& operator=(const StatementRecorder&) = delete;
+
+    void stop() { setStatementObserver({}); }
+    std::size_t size() const { return seen_.size(); }
+    void clear() { seen_.clear(); }
+
+    // The plan lines (EXPLAIN QUERY PLAN on `db`) of the statements seen that scan one of the
+    // tables `tables` names (a regular expression of table names), each after its statement.
+    QStringList fullScans(const QSqlDatabase& db, const QString& tables) {
+        stop();
+        const QRegularExpression scan(QStringLiteral("\\bSCAN (\"?)(%1)\\1\\b").arg(tables), QRegularExpression::CaseInsensitiveOption);
+        QStringList out;
+        for (const Seen& s : seen_) {
+            QSqlQuery q = execSql(db, QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
+            while (q.next())
+                if (scan.match(q.value(3).toString()).hasMatch()) out << s.sql + QStringLiteral("  ->  ") + q.value(3).toString();
+        }
+        return out;
+    }
+
+private:
+    struct Seen {
+        QString sql;
+        QVariantList params;
+    };
+    std::vector<Seen> seen_;
+};
+
+}  // namespace vd::test
