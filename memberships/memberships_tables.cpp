@@ -430,7 +430,15 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "memberships", {
+        {"InsMonthRed", "memberships/inscription_types.cpp"},
+        {"InsTypeFollowUps", "memberships/inscription_types.cpp"},
+        {"InsTypeServices", "memberships/inscription_types.cpp"},
+        {"InsTypeStatusReductions", "memberships/inscription_types.cpp"},
+        {"InsTypeWeekly", "memberships/inscription_types.cpp"},
+        {"InscrTypeReserv", "memberships/inscription_types.cpp"},
+        {"InscrTypes", "memberships/inscription_types.cpp"},
         {"MonthlyPayments", "memberships/monthly_payments.cpp"},
+        {"Seasons", "memberships/inscription_types.cpp"},
     });
 }
 
