@@ -141,4 +141,20 @@ private:
     QStandardItemModel* model_ = nullptr;
 };
 
+// Chooses a service product to link to a type.
+class TfrmSelServiceProduct : public QDialog {
+    Q_OBJECT
+public:
+    TfrmSelServiceProduct(TData& data, QWidget* owner = nullptr);
+    std::optional<IdName> selected() const;
+
+    QTableView* dbgProducts = nullptr;
+    QPushButton* bbSel = nullptr;
+    QPushButton* bbClose = nullptr;
+
+private:
+    std::vector<IdName> rows_;
+    QStandardItemModel* model_ = nullptr;
+};
+
 }  // namespace vd
