@@ -280,6 +280,34 @@ TEST_P(InscriptionTypesTest, FollowUpDocumentIsCopiedOnce) {
     EXPECT_FALSE(QFile::exists(dir.filePath("escape.rtf")));
 }
 
+// The list and the picker read every type in one statement, however many there are.
+TEST_P(InscriptionTypesTest, ListAndPickerReadAllTypesInOneStatement) {
+    execSql(d(), "INSERT INTO clubs (ID, Name) VALUES (3, 'East')");
+    const auto statementsFor = [&](const std::function<void()>& job) {
+        int n = 0;
+        setStatementObserver([&](const QSqlDatabase&, const QString&, const QVariantList&) { ++n; });
+        job();
+        setStatementObserver({});
+        return n;
+    };
+    const auto addTypes = [&](int from, int to) {
+        Transaction tx(d());
+        for (int i = from; i < to; ++i)
+            execSql(d(), "INSERT INTO InscrTypes (Name, Active, ClubID) VALUES (?, true, ?)", {QString("T%1").arg(i), i % 2 ? 3 : 0});
+        tx.commit();
+    };
+    addTypes(0, 5);
+    const auto list = [&] { EXPECT_FALSE(listInscriptionTypes(*data_, {false, std::nullopt, 1}).empty()); };
+    const auto pick = [&] { EXPECT_FALSE(pickableInscriptionTypes(*data_).empty()); };
+    const int few = statementsFor(list);
+    const int fewPick = statementsFor(pick);
+    addTypes(5, 200);
+    EXPECT_EQ(statementsFor(list), few);
+    EXPECT_EQ(statementsFor(pick), fewPick);
+    EXPECT_EQ(few, 1);
+    EXPECT_EQ(listInscriptionTypes(*data_, {false, std::nullopt, 1}).size(), 200u);
+}
+
 }  // namespace
 
 VELDESK_INSTANTIATE_ENGINES(InscriptionTypesTest);
