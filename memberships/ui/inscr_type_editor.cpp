@@ -65,6 +65,14 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     if (stretch) l->addStretch();
     return l;
 }
+// The keyboard goes through the fields row by row, as they are laid out.
+void tabChain(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
 QString reductionText(const std::optional<double>& v) { return v ? formatDecimalNumber(*v) : QString(); }
 QString shiftText(const FollowUp& f) {
     if (!f.Shift) return {};
@@ -312,6 +320,14 @@ void TfrmInsTypesDet::buildPages() {
     buttons->addWidget(bbCancel);
     all->addLayout(buttons);
 
+    tabChain({p.Name, p.CODE, p.Active, p.cbType, p.MaxPeriod, p.cbUnits, p.PaymentPeriod, p.Expdays, p.cbExpUnits,
+              p.dbcbCompany, p.bbCompany, bbAdv, p.cbRestart, p.Restart1, p.RecalcSeason, p.Month1, p.WithoutMShip,
+              p.RestartVisitsAfter, p.ShowVisDone, p.Once, p.NotShowEndDate, p.Age18, PageControl1, p.neHrs, p.neMin,
+              p.Bonusdays, p.MaxStop, p.VisitsPerWeek, p.MaxVisitsperMonth, p.MaxVisits, p.Points, p.cbGroups,
+              p.cbPayment, p.AmountInclVAT, p.VATPercent, p.BkNr, p.AdvancedPayment, p.VAT3, p.BookNr1,
+              p.AmountInclVat1, p.VAT2, p.BookNr3, p.AdvancedPayment1, p.VAT4, p.BookNr2, p.ActPrice, p.FreeMinutes,
+              p.VIP, p.Student, p.Contract, p.AddVisitsToRestarted, p.StartRenewedNow, p.UseAdvPaymRenewed, bbSave,
+              bbCancel});
     connect(bbSave, &QPushButton::clicked, this, &TfrmInsTypesDet::bbSaveClick);
     connect(bbCancel, &QPushButton::clicked, this, &TfrmInsTypesDet::bbCancelClick);
     connect(bbAdv, &QPushButton::clicked, this, &TfrmInsTypesDet::bbAdvClick);

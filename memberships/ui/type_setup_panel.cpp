@@ -164,7 +164,9 @@ TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders
     sgWeek->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgWeek->setSelectionMode(QAbstractItemView::SingleSelection);
     sgWeek->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    sgWeek->setMinimumHeight(90);
+    sgWeek->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgWeek->setFixedHeight(sgWeek->horizontalHeader()->sizeHint().height() +
+                           2 * sgWeek->verticalHeader()->defaultSectionSize() + 2 * sgWeek->frameWidth() + 2);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 7; ++c) sgWeek->setItem(r, c, new QTableWidgetItem());
     sgWeek->installEventFilter(this);

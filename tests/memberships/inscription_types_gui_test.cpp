@@ -116,6 +116,11 @@ TEST_F(TypeScreensTest, TypeMadeInTheEditorShowsInTheList) {
     EXPECT_EQ(editor.panel().neHrs->text(), "2");
     EXPECT_EQ(editor.panel().neMin->text(), "15");
     EXPECT_EQ(editor.panel().sgWeek->item(0, 0)->text(), WeekCellText("09:00", "12:30"));
+    // The keyboard goes through the head row by row.
+    TypeSetupPanel& p = editor.panel();
+    EXPECT_EQ(p.Name->nextInFocusChain(), p.CODE);
+    EXPECT_EQ(p.CODE->nextInFocusChain(), p.Active);
+    EXPECT_EQ(p.Active->nextInFocusChain(), p.cbType);
     editor.panel().sgWeek->setCurrentCell(0, 0);
     QTest::keyClick(editor.panel().sgWeek, Qt::Key_Delete);  // the current cell is emptied
     EXPECT_TRUE(editor.panel().sgWeek->item(0, 0)->text().isEmpty());
