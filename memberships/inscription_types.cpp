@@ -129,13 +129,15 @@ InscrTypeSaveResult saveInscriptionType(TData& data, const InscrTypeSave& save) 
     }
     const QSqlDatabase db = data.database();
     Transaction tx(db);
-    const EditedRowWrite write = writeEditedRow(data, t::TABLE, columnValues(save.loaded), columnValues(save.edited),
-                                                QStringLiteral("ID = ?"), {typeId});
-    if (!write.saved()) {
-        result.conflicts = write.conflicts;
-        if (!write.found) throw DbError(QStringLiteral("the inscription type is no longer stored"));
-        return result;
-    }
+    // The stored row is compared as the screen read it: through the record, where an empty
+    // number reads as 0, so that a field left empty is no change of another desk.
+    const auto stored = lockStoredRow(data, t::TABLE, QStringLiteral("ID = ?"), {typeId});
+    if (!stored) throw DbError(QStringLiteral("the inscription type is no longer stored"));
+    QVariantMap edited = columnValues(save.edited);
+    const QVariantMap storedAsRead = columnValues(readInscriptionType(*stored));
+    result.conflicts = mergeEdit(data, t::TABLE, edited, columnValues(save.loaded), storedAsRead);
+    if (!result.conflicts.empty()) return result;
+    updateChangedColumns(data, t::TABLE, edited, *stored, QStringLiteral("ID = ?"), {typeId});
     replaceWeekWindows(data, typeId, *windows);
     replaceActivityRights(data, typeId, save.rights);
     if (save.flagLocalTypesForUpload) FlagInscrTypesForUpload(data);

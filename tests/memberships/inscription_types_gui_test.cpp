@@ -126,6 +126,27 @@ TEST_F(TypeScreensTest, TypeMadeInTheEditorShowsInTheList) {
     EXPECT_TRUE(editor.panel().sgWeek->item(0, 0)->text().isEmpty());
 }
 
+TEST_F(TypeScreensTest, RenameRefusedKeepsTheOldNameAndTheOtherChanges) {
+    execSql(d(), "INSERT INTO InscrTypes (Name, Type, Active, BkNr, MaxStop) VALUES ('Silver', 1, true, 0, 2)");
+    const int id = scalar(d(), "SELECT ID FROM InscrTypes").toInt();
+    TfrmInsTypesDet editor(*data_, nullptr, false, id);
+    type(editor.panel().Name, "Platinum");
+    type(editor.panel().MaxStop, "14");
+    answer_ = mrNo;  // not without a ledger number: the save stops
+    editor.bbSaveClick();
+    EXPECT_EQ(boxes_, std::vector<int>{241});
+    EXPECT_EQ(scalar(d(), "SELECT MaxStop FROM InscrTypes").toInt(), 2);
+    boxes_.clear();
+    setMessageBoxPresenter([&](const MessageBoxPlan& p) {
+        boxes_.push_back(p.number);
+        return p.number == 241 ? mrYes : mrNo;  // without a ledger, but not under the new name
+    });
+    editor.bbSaveClick();
+    EXPECT_EQ(boxes_, (std::vector<int>{241, 305}));
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM InscrTypes").toString(), "Silver");
+    EXPECT_EQ(scalar(d(), "SELECT MaxStop FROM InscrTypes").toInt(), 14);
+}
+
 TEST_F(TypeScreensTest, CancelledNewTypeLeavesNoRowAnywhere) {
     execSql(d(), "INSERT INTO Products (ID, Name, Service) VALUES (7, 'Massage', true)");
     int id = 0;
