@@ -4,6 +4,8 @@
 #include "tests/support/test_db.h"
 
 #include <QDir>
+#include <QMutex>
+#include <latch>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -278,6 +280,39 @@ TEST_P(InscriptionTypesTest, FollowUpDocumentIsCopiedOnce) {
     EXPECT_FALSE(storeFollowUpDocument(docs, "3_letter.rtf", source));  // never overwritten
     EXPECT_FALSE(storeFollowUpDocument(docs, "../escape.rtf", source));
     EXPECT_FALSE(QFile::exists(dir.filePath("escape.rtf")));
+}
+
+// Desks adding follow-ups and month reductions to one type at the same moment: every follow-up
+// gets a number of its own and a month keeps one reduction.
+TEST_P(InscriptionTypesTest, DesksAddingAtOnceNeverShareANumberOrAMonth) {
+    constexpr int kDesks = 4;
+    const int id = AppendNewInscrType(*data_, 21);
+    QMutex opening;
+    std::latch start(kDesks);
+    QString failure[kDesks];
+    runOnThreads(kDesks, [&](int w) {
+        std::unique_ptr<TData> desk;
+        {
+            QMutexLocker lock(&opening);
+            desk = db().openData();
+        }
+        start.arrive_and_wait();
+        try {
+            for (int i = 0; i < 3; ++i) {
+                FollowUp f;
+                f.IType = id;
+                f.Descr = QString("Desk %1 step %2").arg(w).arg(i);
+                saveFollowUp(*desk, f);
+                saveMonthReduction(*desk, {id, 5, double(w)});
+            }
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    });
+    for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InsTypeFollowUps WHERE IType = ?", {id}), kDesks * 3);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Nr) FROM InsTypeFollowUps WHERE IType = ?", {id}), kDesks * 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InsMonthRed WHERE InsType = ?", {id}), 1);
 }
 
 // The list and the picker read every type in one statement, however many there are.
