@@ -59,7 +59,7 @@ bool blank(const QLineEdit* e) { return e->text().trimmed().isEmpty(); }
 TfrmWizInsType::TfrmWizInsType(TData& data, QWidget* owner) : QDialog(owner), data_(data) {
     setObjectName(QStringLiteral("frmWizInsType"));
     setWindowTitle(GetCaption(201) + QStringLiteral(" - ") + GetCaption(1845));
-    resize(760, 460);
+    resize(1120, 500);
     panel_ = new TypeSetupPanel(data, this, false);
     panel_->fillChoiceLists(true);
     panel_->cbPayment->setCurrentIndex(0);
@@ -116,6 +116,7 @@ void TfrmWizInsType::buildPages() {
         auto* page = new QWidget(PC);
         page->setObjectName(QStringLiteral("ts%1").arg(i + 1));
         forms.push_back(new QFormLayout(page));
+        forms.back()->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
         PC->addWidget(page);
     }
     const auto pageOf = [&](int i) { return PC->widget(i); };
@@ -169,8 +170,11 @@ void TfrmWizInsType::buildPages() {
     forms[25]->addRow(GetCaption(1442), p.Points);
     forms[26]->addRow(p.NotShowEndDate);
     forms[26]->addRow(p.ShowVisDone);
-    forms[27]->addRow(p.sgWeek);
-    forms[27]->addRow(row({label(27, 3172), p.edMFrom, p.edMTo, label(27, 3173), p.edEFrom, p.edETo, p.bbDefault}));
+    auto* week = new QVBoxLayout;
+    week->addWidget(p.sgWeek);
+    week->addLayout(row({label(27, 3172), p.edMFrom, p.edMTo, label(27, 3173), p.edEFrom, p.edETo, p.bbDefault}));
+    week->addStretch(1);
+    forms[27]->addRow(week);
     dbgReductions = grid(pageOf(28), "dbgReductions", {GetCaption(86), GetCaption(461)});
     sbAddRed = typeFormButton(pageOf(28), "sbAddRed", GetCaption(27), GetCaption(639));
     sbEdred = typeFormButton(pageOf(28), "sbEdred", GetCaption(26), GetCaption(640));

@@ -165,6 +165,8 @@ TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders
     sgWeek->setSelectionMode(QAbstractItemView::SingleSelection);
     sgWeek->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     sgWeek->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgWeek->setWordWrap(false);
+    sgWeek->horizontalHeader()->setMinimumSectionSize(sgWeek->fontMetrics().horizontalAdvance(WeekCellText("00:00", "00:00")) + 12);
     sgWeek->setFixedHeight(sgWeek->horizontalHeader()->sizeHint().height() +
                            2 * sgWeek->verticalHeader()->defaultSectionSize() + 2 * sgWeek->frameWidth() + 2);
     for (int r = 0; r < 2; ++r)
@@ -225,6 +227,7 @@ void TypeSetupPanel::fillChoiceLists(bool inscriptionLedgersOnly) {
         for (const IdName& c : listCompanies(data_)) dbcbCompany->addItem(c.Name, c.ID);
         const auto ledgers = listBookkeepingNumbers(data_, inscriptionLedgersOnly);
         for (QComboBox* box : {BkNr, BookNr1, BookNr2, BookNr3}) {
+            box->setMinimumWidth(180);
             box->clear();
             box->addItem(QString(), 0);
             for (const IdName& l : ledgers) box->addItem(QString::number(l.ID) + QLatin1Char(';') + l.Name, l.ID);
