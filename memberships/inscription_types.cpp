@@ -283,7 +283,7 @@ int registrationCountryCode(TData& data) {
 }
 
 Money defaultActivityPrice(TData& data) {
-    return Money::fromVariant(scalar(data.database(), QStringLiteral("SELECT ActPrice FROM IDS ORDER BY ActPrice DESC")));
+    return Money::fromVariant(scalar(data.database(), QStringLiteral("SELECT ActPrice FROM IDS")));
 }
 
 std::vector<WeekWindow> loadTypeWeekWindows(TData& data, int typeId) {

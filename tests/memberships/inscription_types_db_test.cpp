@@ -173,6 +173,11 @@ TEST_P(InscriptionTypesTest, ListFiltersNeverShowDeletedTypes) {
     QStringList picked;
     for (const auto& r : pickableInscriptionTypes(*data_)) picked << r.Name;
     EXPECT_EQ(picked.join(","), "A own active,D south,F north");
+    execSql(d(), "INSERT INTO MShipsTypes (Name, Active, Deleted) VALUES ('Club card', true, false), ('Old card', true, true), "
+                 "('Resting', false, false)");
+    const auto memberships = pickableMembershipTypes(*data_);
+    ASSERT_EQ(memberships.size(), 1u);
+    EXPECT_EQ(memberships[0].Name, "Club card");
 
     const int gone = scalar(d(), "SELECT ID FROM InscrTypes WHERE Name = 'A own active'").toInt();
     markInscrTypeDeleted(*data_, gone);

@@ -349,6 +349,18 @@ TEST_F(TypeScreensTest, SeasonPickedOnceAndDocumentsOnlyFromTheirFolder) {
     EXPECT_EQ(boxes_, std::vector<int>{kMsgDocumentNotOpened});
 }
 
+TEST_F(TypeScreensTest, PickerOffersActiveTypesAndGivesTheChosenOne) {
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Active, Deleted) VALUES (3, 'Gold', true, false), (4, 'Gone', true, true), "
+                 "(5, 'Asleep', false, false), (6, 'Bronze', true, NULL)");
+    TfrmSelInsTypes picker(*data_, true);
+    ASSERT_EQ(picker.DBGrid1->model()->rowCount(), 2);
+    picker.DBGrid1->selectRow(1);
+    picker.bbSel->click();
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    ASSERT_TRUE(picker.selected());
+    EXPECT_EQ(picker.selected()->ID, 3);  // by name: Bronze, Gold
+}
+
 TEST_F(TypeScreensTest, SeasonEditorOffersTheDaysOfTheMonth) {
     TfrmEdSeasons editor(*data_, SeasonRecord{std::nullopt, "", 1, 1, 1, 1});
     editor.cbEndMn->setCurrentIndex(1);
