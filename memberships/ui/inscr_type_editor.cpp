@@ -338,15 +338,15 @@ void TfrmInsTypesDet::buildPages() {
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmInsTypesDet::PageControl1Change);
     connect(sbAddRed, &QPushButton::clicked, this, &TfrmInsTypesDet::sbAddRedClick);
     connect(sbEdred, &QPushButton::clicked, this, &TfrmInsTypesDet::sbEdredClick);
-    connect(dbgReductions, &QTableWidget::cellDoubleClicked, this, &TfrmInsTypesDet::sbEdredClick);
+    connect(dbgReductions, &QTableWidget::activated, this, &TfrmInsTypesDet::sbEdredClick);
     connect(sbDelred, &QPushButton::clicked, this, &TfrmInsTypesDet::sbDelredClick);
     connect(sbMRedNew, &QPushButton::clicked, this, &TfrmInsTypesDet::sbMRedNewClick);
     connect(sbMRedEdit, &QPushButton::clicked, this, &TfrmInsTypesDet::sbMRedEditClick);
-    connect(dbgMonthRed, &QTableWidget::cellDoubleClicked, this, &TfrmInsTypesDet::sbMRedEditClick);
+    connect(dbgMonthRed, &QTableWidget::activated, this, &TfrmInsTypesDet::sbMRedEditClick);
     connect(sbMRedDel, &QPushButton::clicked, this, &TfrmInsTypesDet::sbMRedDelClick);
     connect(btaddfollowup, &QPushButton::clicked, this, &TfrmInsTypesDet::btaddfollowupClick);
     connect(btEditFollowup, &QPushButton::clicked, this, &TfrmInsTypesDet::btEditFollowupClick);
-    connect(dbgFollowUps, &QTableWidget::cellDoubleClicked, this, &TfrmInsTypesDet::btEditFollowupClick);
+    connect(dbgFollowUps, &QTableWidget::activated, this, &TfrmInsTypesDet::btEditFollowupClick);
     connect(btDeleteFollowup, &QPushButton::clicked, this, &TfrmInsTypesDet::btDeleteFollowupClick);
     connect(btOpenAttach, &QPushButton::clicked, this, &TfrmInsTypesDet::btOpenAttachClick);
     connect(btAddService, &QPushButton::clicked, this, &TfrmInsTypesDet::btAddServiceClick);

@@ -78,7 +78,7 @@ TfrmInscrTypes::TfrmInscrTypes(TData& data, QWidget* owner) : QDialog(owner), da
     connect(btClearInsType, &QPushButton::clicked, this, &TfrmInscrTypes::btClearInsTypeClick);
     connect(sbNew, &QPushButton::clicked, this, &TfrmInscrTypes::sbNewClick);
     connect(sbEdit, &QPushButton::clicked, this, &TfrmInscrTypes::sbEditClick);
-    connect(dxIns, &QTableView::doubleClicked, this, &TfrmInscrTypes::sbEditClick);
+    connect(dxIns, &QTableView::activated, this, &TfrmInscrTypes::sbEditClick);
     connect(sbDel, &QPushButton::clicked, this, &TfrmInscrTypes::sbDelClick);
     connect(sbgroupmembers, &QPushButton::clicked, this, &TfrmInscrTypes::sbgroupmembersClick);
     connect(sbWizard, &QPushButton::clicked, this, &TfrmInscrTypes::sbWizardClick);

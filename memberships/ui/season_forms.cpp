@@ -141,7 +141,7 @@ TfrmSeas::TfrmSeas(TData& data, QWidget* owner) : QDialog(owner), data_(data) {
     connect(sbEdit, &QPushButton::clicked, this, &TfrmSeas::sbEditClick);
     connect(sbDel, &QPushButton::clicked, this, &TfrmSeas::sbDelClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmSeas::bbCloseClick);
-    connect(dbgSeasons, &QTableView::doubleClicked, this, [this] {
+    connect(dbgSeasons, &QTableView::activated, this, [this] {
         if (sbEdit->isVisible()) sbEditClick();
         else bbCloseClick();
     });

@@ -343,7 +343,7 @@ TfrmSelInsTypes::TfrmSelInsTypes(TData& data, bool inscriptionTypes, QWidget* ow
     bbSel->setDefault(true);
     connect(bbSel, &QPushButton::clicked, this, &TfrmSelInsTypes::bbSelClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmSelInsTypes::bbCloseClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TfrmSelInsTypes::bbSelClick);
+    connect(DBGrid1, &QTableView::activated, this, &TfrmSelInsTypes::bbSelClick);
     auto* all = new QVBoxLayout(this);
     all->addWidget(DBGrid1, 1);
     all->addLayout(buttonRow(bbSel, bbClose));
@@ -391,7 +391,7 @@ TfrmSelServiceProduct::TfrmSelServiceProduct(TData& data, QWidget* owner) : QDia
         if (selected()) accept();
     });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dbgProducts, &QTableView::doubleClicked, this, [this] {
+    connect(dbgProducts, &QTableView::activated, this, [this] {
         if (selected()) accept();
     });
     auto* all = new QVBoxLayout(this);

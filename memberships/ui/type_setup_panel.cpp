@@ -203,7 +203,7 @@ TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders
     connect(sgWeek, &QTableWidget::cellClicked, this, &TypeSetupPanel::sgWeekSelectCell);
     connect(sgWeek, &QTableWidget::cellDoubleClicked, this, [this] { sgWeekClearCell(); });
     connect(bbEdit, &QPushButton::clicked, this, &TypeSetupPanel::bbEditClick);
-    connect(cbActivities, &QTreeWidget::itemDoubleClicked, this, [this] { bbEditClick(); });
+    connect(cbActivities, &QTreeWidget::itemActivated, this, [this] { bbEditClick(); });
     connect(sbAddSeason, &QPushButton::clicked, this, &TypeSetupPanel::sbAddSeasonClick);
     connect(sbDelSeason, &QPushButton::clicked, this, &TypeSetupPanel::sbDelSeasonClick);
     connect(bbCompany, &QPushButton::clicked, this, &TypeSetupPanel::bbCompanyClick);
