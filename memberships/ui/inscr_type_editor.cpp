@@ -313,7 +313,6 @@ void TfrmInsTypesDet::buildPages() {
     auto* all = new QVBoxLayout(this);
     all->addLayout(head);
     all->addWidget(PageControl1, 1);
-    all->addLayout(row({}, true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bbSave);

@@ -31,7 +31,7 @@ QLineEdit* intEdit(QWidget* parent, const char* name) {
     e->setValidator(new QIntValidator(0, 999999, e));
     return e;
 }
-QLineEdit* numberEdit(QWidget* parent, const char* name) {
+QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
@@ -74,9 +74,9 @@ int ledgerOf(const QComboBox* box) { return box->currentData().toInt(); }
 TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders)
     : QObject(parent), data_(data), parent_(parent) {
     QWidget* p = parent;
-    Name = numberEdit(p, "Name");
+    Name = lineEdit(p, "Name");
     Name->setMaxLength(50);
-    CODE = numberEdit(p, "CODE");
+    CODE = lineEdit(p, "CODE");
     CODE->setMaxLength(10);
     cbType = list(p, "cbType");
     Active = check(p, "Active", 197);
@@ -112,19 +112,19 @@ TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders
     cbPayment = list(p, "cbPayment");
     lbPrice = new QLabel(GetCaption(148), p);
     lbPrice->setObjectName(QStringLiteral("lbPrice"));
-    AmountInclVAT = numberEdit(p, "AmountInclVAT");
-    VATPercent = numberEdit(p, "VATPercent");
+    AmountInclVAT = lineEdit(p, "AmountInclVAT");
+    VATPercent = lineEdit(p, "VATPercent");
     BkNr = list(p, "BkNr");
-    AdvancedPayment = numberEdit(p, "AdvancedPayment");
-    VAT3 = numberEdit(p, "VAT3");
+    AdvancedPayment = lineEdit(p, "AdvancedPayment");
+    VAT3 = lineEdit(p, "VAT3");
     BookNr1 = list(p, "BookNr1");
-    AmountInclVat1 = numberEdit(p, "AmountInclVat1");
-    VAT2 = numberEdit(p, "VAT2");
+    AmountInclVat1 = lineEdit(p, "AmountInclVat1");
+    VAT2 = lineEdit(p, "VAT2");
     BookNr3 = list(p, "BookNr3");
-    AdvancedPayment1 = numberEdit(p, "AdvancedPayment1");
-    VAT4 = numberEdit(p, "VAT4");
+    AdvancedPayment1 = lineEdit(p, "AdvancedPayment1");
+    VAT4 = lineEdit(p, "VAT4");
     BookNr2 = list(p, "BookNr2");
-    AmountInclVat2 = numberEdit(p, "AmountInclVat2");
+    AmountInclVat2 = lineEdit(p, "AmountInclVat2");
     AmountInclVat2->setReadOnly(true);
     AmountInclVat2->setFocusPolicy(Qt::NoFocus);
     AmountInclVat2->setStyleSheet(QStringLiteral("color: red"));
@@ -132,8 +132,8 @@ TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders
     Student = check(p, "Student", 978);
     AddVisitsToRestarted = check(p, "AddVisitsToRestarted", 1388);
     StartRenewedNow = check(p, "StartRenewedNow", 1386);
-    ActPrice = numberEdit(p, "ActPrice");
-    FreeMinutes = numberEdit(p, "FreeMinutes");
+    ActPrice = lineEdit(p, "ActPrice");
+    FreeMinutes = lineEdit(p, "FreeMinutes");
     Contract = check(p, "Contract", 979);
     UseAdvPaymRenewed = check(p, "UseAdvPaymRenewed", 1387);
     NoReduction = check(p, "NoReduction", 638);
@@ -148,8 +148,8 @@ TypeSetupPanel::TypeSetupPanel(TData& data, QWidget* parent, bool weekdayHeaders
     Sauna = check(p, "Sauna", 269);
     Sunbeds = check(p, "Sunbeds", 270);
 
-    PriceCompPart = numberEdit(p, "PriceCompPart");
-    AdvCompPart = numberEdit(p, "AdvCompPart");
+    PriceCompPart = lineEdit(p, "PriceCompPart");
+    AdvCompPart = lineEdit(p, "AdvCompPart");
     PriceClientPart = new QLabel(p);
     PriceClientPart->setObjectName(QStringLiteral("PriceClientPart"));
     AdvClientPart = new QLabel(p);
