@@ -434,6 +434,14 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"MonthlyPayments", "memberships/monthly_payments.cpp"},
         {"inscrDetails", "memberships/inscriptions.cpp"},
         {"Reductions", "memberships/reductions.cpp"},
+        {"InsMonthRed", "memberships/inscription_types.cpp"},
+        {"InsTypeFollowUps", "memberships/inscription_types.cpp"},
+        {"InsTypeServices", "memberships/inscription_types.cpp"},
+        {"InsTypeStatusReductions", "memberships/inscription_types.cpp"},
+        {"InsTypeWeekly", "memberships/inscription_types.cpp"},
+        {"InscrTypeReserv", "memberships/inscription_types.cpp"},
+        {"InscrTypes", "memberships/inscription_types.cpp"},
+        {"Seasons", "memberships/inscription_types.cpp"},
     });
 }
 

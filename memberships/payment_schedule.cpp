@@ -1,6 +1,7 @@
 #include "memberships/payment_schedule.h"
 
 #include "core/base/date_routines.h"
+#include "memberships/renewal_period.h"
 
 #include <algorithm>
 #include <utility>
@@ -41,7 +42,7 @@ Money reduced(Money amount, double reduction) {
 int monthsOfPeriod(const InscriptionTypeRecord& type) {
     switch (type.PeriodUnits) {
     case kUnitDays: return type.MaxPeriod / 30;
-    case kUnitWeeks: return type.MaxPeriod * 7 / 30;
+    case kUnitWeeks: return WeeksToMonths(type.MaxPeriod);
     case kUnitYears: return type.MaxPeriod * 12;
     default: return type.MaxPeriod;
     }
