@@ -1,5 +1,6 @@
 #include "memberships/renewal_period.h"
 
+#include "billing/dues.h"
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -128,7 +129,8 @@ RenewalPeriod NewRenewalPeriod(const TData& data, const InscriptionRecord& old, 
                                const RenewalPeriodRules& rules) {
     std::optional<RenewalMember> member;
     std::vector<StatusReductionRow> statusRows;
-    if (old.ClientID < kCompanyClientOffset) {
+    // Only the companies' own numbers (1000000 to 1010000) have no member behind them.
+    if (!IsCompanyClientNumber(old.ClientID)) {
         namespace mb = tbl::Members;
         const auto rows = selectRows(data, mb::TABLE, data.dialect().ident(mb::Number) + QStringLiteral(" = ?"), {old.ClientID});
         if (!rows.empty()) {

@@ -17,8 +17,9 @@ TEST_P(RenewalPeriodDbTest, TheStoredMembersAgeBandLowersTheFirstMonth) {
     namespace t = tbl::InscrTypes;
     const int type = insertRow(*data_, t::TABLE, {{QString(t::Name), "Year"}}).toInt();
     execSql(d(), "INSERT INTO InsTypeStatusReductions (InsID, Status, Reduction, From1, To1, R1) VALUES (?, 2, 40, 18, 25, 10)", {type});
-    execSql(d(), "INSERT INTO Members (Number, Name, Status, BirthDate) VALUES (12, 'Young', 2, ?), (13, 'Older', 2, ?)",
-            {QDate(2004, 1, 1), QDate(1980, 1, 1)});
+    execSql(d(), "INSERT INTO Members (Number, Name, Status, BirthDate) VALUES (12, 'Young', 2, ?), (13, 'Older', 2, ?), "
+                 "(1010001, 'Young too', 2, ?)",
+            {QDate(2004, 1, 1), QDate(1980, 1, 1), QDate(2004, 1, 1)});
 
     InscriptionTypeRecord year;
     year.ID = type;
@@ -43,6 +44,7 @@ TEST_P(RenewalPeriodDbTest, TheStoredMembersAgeBandLowersTheFirstMonth) {
         {12, "24.68"},                            // 20 on 15 March: 10 % off 50.00 a month, 17 of 31 days
         {13, "27.42"},                            // 44: in no band, and never the row's own 40 %
         {companyClientNumber(12), "27.42"},       // a company's inscription
+        {1010001, "24.68"},                       // above the companies' numbers: a member again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.client);
