@@ -3,6 +3,7 @@
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
 #include "members/ui/member_page_install.h"
+#include "memberships/ui/inscription_page_install.h"
 #include "pos/pos_frame_module.h"
 
 namespace vd {
@@ -10,6 +11,7 @@ namespace vd {
 FrameModules frameModules() {
     FrameModules modules;
     modules.push_back(std::make_unique<MembersFrameModule>());
+    modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());

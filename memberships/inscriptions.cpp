@@ -69,6 +69,16 @@ bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& 
     return n > 0;
 }
 
+bool deleteInscription(TData& data, int inscriptionId) {
+    Transaction tx(data.database());
+    const int windows = deleteRows(data, win::TABLE, QStringLiteral("SubscrID = ?"), {inscriptionId});
+    const int n = deleteRows(data, ins::TABLE, whereId(data), {inscriptionId});
+    tx.commit();
+    if (windows > 0) data.notifyChanged(win::TABLE);
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n > 0;
+}
+
 bool closeInscriptionPayment(TData& data, int inscriptionId) {
     const Dialect& d = data.dialect();
     const int n = updateRows(data, ins::TABLE, {{QString(ins::PaymentStatus), int(psCLOSED)}},
