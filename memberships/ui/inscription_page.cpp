@@ -1,5 +1,6 @@
 #include "memberships/ui/inscription_page.h"
 
+#include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -127,7 +128,8 @@ void TInscriptionPage::buildUi() {
     connect(shbHold, &QPushButton::clicked, this, &TInscriptionPage::shbHoldClick);
     connect(shbRelease, &QPushButton::clicked, this, &TInscriptionPage::shbReleaseClick);
     connect(sbAddToClub, &QPushButton::clicked, this, &TInscriptionPage::sbAddToClubClick);
-    connect(DBGridAbo, &QTableView::doubleClicked, this, [this] { btnEditAboClick(); });
+    // Enter or a double click on an inscription opens it in the form.
+    connect(DBGridAbo, &QTableView::activated, this, [this] { btnEditAboClick(); });
     connect(DBGridAbo->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         ShowPaymentRows();
         updateButtons();
@@ -301,7 +303,10 @@ void TInscriptionPage::fcbPayClick() {
         return;
     }
     const DeskPayment payment = PrepareDeskPayment(selected);
-    if (payment.total <= Money::fromRaw(10) && payment.total >= Money::fromRaw(-10)) return;
+    // Nothing to pay stops here, except in the country whose clubs book zero payments too.
+    int countryCode = 0;
+    guarded([&] { countryCode = clubCountryCode(data_); }, kMsgReadFailed, lcMembers());
+    if (payment.total.isZero() && countryCode != 15) return;
     PaymentRequest request;
     request.kind = 1;
     request.amount = payment.total;
