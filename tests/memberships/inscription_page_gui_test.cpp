@@ -126,4 +126,42 @@ TEST_F(InscriptionPageGuiTest, ACancelledStopDateChangesNothingAndAChosenOneClos
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
+    ws().Pos = 1;
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn) VALUES (1, ?)", {QDate::currentDate()});
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    std::vector<TInscriptionPage::PaymentRequest> asked;
+    page.setPaymentScreen([&](const TInscriptionPage::PaymentRequest& r) {
+        asked.push_back(r);
+        return true;
+    });
+    EXPECT_TRUE(page.fcbPay->isEnabled());
+    // Nothing selected: the desk is told to choose rows first.
+    page.DBGridInsPay->clearSelection();
+    page.fcbPay->click();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgNoRowSelected});
+    EXPECT_TRUE(asked.empty());
+    // All three: the booked advance is not paid again, the two open rows are, and only they
+    // become booked.
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, 1);
+    EXPECT_EQ(asked[0].amount, RoundToCents(120.0));
+    EXPECT_TRUE(asked[0].severalRows);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 3);
+    ASSERT_EQ(page.paymentRows().size(), 3u);
+    EXPECT_EQ(page.paymentRows()[1].StatusStr, GetCaption(203));
+
+    // A workstation that is no point of sale takes no money here.
+    asked.clear();
+    ws().Pos = 0;
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    page.sbAddToClub->click();
+    EXPECT_TRUE(asked.empty());
+}
+
 }  // namespace
