@@ -224,8 +224,10 @@ std::vector<StopPaymentRow> stopPaymentRows(const std::optional<LastPaymentRow>&
 
 CloseInscriptionResult CloseInscription(TData& data, const CloseInscriptionRequest& request) {
     CloseInscriptionResult result;
-    const std::optional<InscriptionRecord> found = readInscriptionById(data, request.inscriptionId);
-    if (!found) return result;
+    Transaction tx(data.database());
+    // Read under a lock: of two desks closing the same inscription, the second finds it stopped.
+    const std::optional<InscriptionRecord> found = lockInscriptionForChange(data, request.inscriptionId);
+    if (!found || found->Status == kInscrStopped) return result;
     const InscriptionRecord& in = *found;
     const int client = request.logClient != 0 ? request.logClient : in.ClientID;
     const QString typeName = typeNameOf(data, in.SubscrID);
@@ -237,13 +239,10 @@ CloseInscriptionResult CloseInscription(TData& data, const CloseInscriptionReque
         if (!extra) return result;  // a period without dates has no day price
     }
 
-    Transaction tx(data.database());
     logLine(data, client, kMsgLogInscriptionClosed, typeName);
     const PaymentRowsOf rows{in.TypeDef > 0 ? in.TypeDef : 1, request.inscriptionId};
     if (stop < offered) {
-        const int before = int(readInscriptionPaymentRows(data, request.inscriptionId, rows.type).size());
-        const Money removed = DeleteUnbookedPaymentRowsAfter(data, rows, stop);
-        result.rowsDeleted = before - int(readInscriptionPaymentRows(data, request.inscriptionId, rows.type).size());
+        const Money removed = DeleteUnbookedPaymentRowsAfter(data, rows, stop, &result.rowsDeleted);
         stopInscription(data, request.inscriptionId, stop, request.reason);
         result.stopPayment = -removed;
         updateInscriptionFields(data, request.inscriptionId, {{QString(ins::StopPayment), result.stopPayment.toVariant()}});
@@ -321,9 +320,9 @@ void FinishDeskPayment(TData& data, const DeskPayment& payment) {
 namespace {
 
 bool moveHold(TData& data, int inscriptionId, int logClient, int fromStatus, int message, bool hold) {
-    const std::optional<InscriptionRecord> in = readInscriptionById(data, inscriptionId);
-    if (!in || in->Status != fromStatus) return false;
     Transaction tx(data.database());
+    const std::optional<InscriptionRecord> in = lockInscriptionForChange(data, inscriptionId);
+    if (!in || in->Status != fromStatus) return false;
     if (hold) HoldInscriptionDebits(data, inscriptionId);
     else ReleaseInscriptionDebits(data, inscriptionId);
     logLine(data, logClient != 0 ? logClient : in->ClientID, message, typeNameOf(data, in->SubscrID));
@@ -346,14 +345,14 @@ bool ReleaseInscription(TData& data, int inscriptionId, int logClient) {
 DeleteInscriptionResult DeleteInscription(TData& data, const DeleteInscriptionRequest& request,
                                           const WorkstationSettings& settings, const QDate& today) {
     DeleteInscriptionResult result;
-    const std::optional<InscriptionRecord> found = readInscriptionById(data, request.inscriptionId);
+    Transaction tx(data.database());
+    // Under a lock: of two desks deleting it at once, the second finds it gone.
+    const std::optional<InscriptionRecord> found = lockInscriptionForChange(data, request.inscriptionId);
     if (!found) return result;
     const InscriptionRecord& in = *found;
     const int id = request.inscriptionId;
     const std::optional<InscriptionTypeRecord> type = readInscriptionTypeById(data, in.SubscrID);
     const QString typeName = type ? type->Name : QString();
-
-    Transaction tx(data.database());
     // Refused before anything is written, so that a refusal leaves the bookings and the
     // invoice in place too.
     if (HasOpenInscriptionPayments(data, id)) {

@@ -4,6 +4,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 
 #include <set>
 #include <utility>
@@ -67,6 +68,12 @@ bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& 
     const int n = updateRows(data, ins::TABLE, set, whereId(data), {inscriptionId});
     if (n > 0) data.notifyChanged(ins::TABLE);
     return n > 0;
+}
+
+std::optional<InscriptionRecord> lockInscriptionForChange(TData& data, int inscriptionId) {
+    const std::optional<QVariantMap> row = lockStoredRow(data, ins::TABLE, whereId(data), {inscriptionId});
+    if (!row) return std::nullopt;
+    return readInscription(*row);
 }
 
 bool deleteInscription(TData& data, int inscriptionId) {

@@ -42,13 +42,15 @@ int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
     return id.toInt();
 }
 
-Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after) {
+Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted) {
     namespace mp = tbl::MonthlyPayments;
     const QString where = QStringLiteral("Type = ? AND OrderNoSubscrID = ? AND Booked = ? AND ActDate > ?");
     const QVariantList params{rows.type, rows.id, false, after};
     Money total;
     for (const QVariantMap& row : selectRows(data, mp::TABLE, where, params)) total += Money::fromVariant(row.value(mp::AmountInclVAT));
-    if (deleteRows(data, mp::TABLE, where, params) > 0) data.notifyChanged(QString(mp::TABLE));
+    const int n = deleteRows(data, mp::TABLE, where, params);
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    if (deleted) *deleted = n;
     return total;
 }
 

@@ -43,8 +43,9 @@ struct PaymentRowsOf {
     int id = 0;
 };
 
-// Deletes the rows not booked yet that fall due after `after`; the sum of their AmountInclVAT.
-Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after);
+// Deletes the rows not booked yet that fall due after `after`; the sum of their AmountInclVAT
+// (and in `deleted`, when given, how many they were).
+Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted = nullptr);
 // Deletes the rows (only those not booked yet when `unbookedOnly`); the number of rows.
 int DeletePaymentRows(TData& data, PaymentRowsOf rows, bool unbookedOnly);
 // The transaction number of a payment being made, on the given rows.

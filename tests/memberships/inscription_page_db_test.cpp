@@ -9,6 +9,9 @@
 #include "memberships/inscriptions.h"
 #include "tests/support/test_db.h"
 
+#include <QMutex>
+#include <latch>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -335,6 +338,53 @@ TEST_P(InscriptionDeleteTest, AFailureInTheMiddleLeavesNothingChanged) {
     setStatementObserver({});
     expectUntouched(ins);
     EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess"), 0);
+}
+
+// Two desks on one inscription at once: one of them does it, the other finds it done.
+TEST_P(InscriptionDeleteTest, DesksClosingOrDeletingAtOnceDoItOnce) {
+    const int late = inscription();
+    row(late, 12, QDate(2026, 12, 1), 60);
+    const int gone = full();
+    constexpr int kDesks = 2;
+    QMutex opening;
+    std::latch start(kDesks * 2);
+    QString failure[kDesks * 2];
+    bool closed[kDesks] = {};
+    bool deleted[kDesks] = {};
+    runOnThreads(kDesks * 2, [&](int w) {
+        std::unique_ptr<TData> data;
+        {
+            QMutexLocker lock(&opening);
+            try {
+                data = db().openData();
+            } catch (const std::exception& e) {
+                failure[w] = QString::fromUtf8(e.what());
+            }
+        }
+        start.arrive_and_wait();
+        if (!data) return;
+        try {
+            if (w < kDesks) {
+                CloseInscriptionRequest r;
+                r.inscriptionId = late;
+                r.reason = 9;
+                r.stopDate = QDate(2027, 1, 10);
+                closed[w] = CloseInscription(*data, r).closed;
+            } else {
+                DeleteInscriptionRequest r;
+                r.inscriptionId = gone;
+                deleted[w - kDesks] = DeleteInscription(*data, r, ws(), QDate(2026, 6, 1)).deleted;
+            }
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    });
+    for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_NE(closed[0], closed[1]);
+    EXPECT_NE(deleted[0], deleted[1]);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit > 12", {late}), 1);
+    // The cash payment leaves the session's takings once.
+    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 5"), eur(87.5));
 }
 
 VELDESK_INSTANTIATE_ENGINES(InscriptionPageTest);
