@@ -8,8 +8,10 @@
 
 namespace vd {
 
-TInscriptionPage* installInscriptionPage(TfrmMain& frmMain, AppContext& context) {
-    auto* page = new TInscriptionPage(context.data, context.member);
+namespace {
+
+TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member) {
+    auto* page = new TInscriptionPage(data, member);
     frmMain.setPageContent(pgInscriptions, page);
     TfrmMain* frm = &frmMain;
     // The member's header (his open amount, his inscriptions' state) follows at once.
@@ -19,6 +21,16 @@ TInscriptionPage* installInscriptionPage(TfrmMain& frmMain, AppContext& context)
         if (number == pgInscriptions) page->ShowInscriptions();
     });
     return page;
+}
+
+}  // namespace
+
+TInscriptionPage* installInscriptionPage(TfrmMain& frmMain, AppContext& context) {
+    return install(frmMain, context.data, context.member);
+}
+
+TInscriptionPage* installInscriptionPage(TfrmMain& frmMain) {
+    return install(frmMain, frmMain.data(), *frmMain.memberContext());
 }
 
 }  // namespace vd

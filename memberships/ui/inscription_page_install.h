@@ -9,6 +9,8 @@ class TfrmMain;
 class TInscriptionPage;
 
 TInscriptionPage* installInscriptionPage(TfrmMain& frmMain, AppContext& context);
+// The same on the main window's own data module and current member.
+TInscriptionPage* installInscriptionPage(TfrmMain& frmMain);
 
 // The memberships subsystem's frame module.
 class MembershipsFrameModule : public FrameModule {

@@ -8,13 +8,19 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "core/users/rights.h"
+#include "members/ui/member_page.h"
+#include "members/ui/member_page_install.h"
 #include "memberships/inscriptions.h"
 #include "memberships/ui/inscription_page.h"
+#include "memberships/ui/inscription_page_install.h"
 #include "tests/support/test_db.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -48,7 +54,8 @@ protected:
             namespace mp = tbl::MonthlyPayments;
             insertRow(*data_, mp::TABLE,
                       {{mp::Type, 1}, {mp::OrderNoSubscrID, ins_}, {mp::ClientID, 12}, {mp::PeriodVisit, m},
-                       {mp::ActDate, r.StartDate.addMonths(m)}, {mp::AmountInclVAT, 60.0}, {mp::Booked, m == 0}});
+                       {mp::ActDate, r.StartDate.addMonths(m)}, {mp::AmountInclVAT, 60.0}, {mp::Booked, m == 0},
+                       {mp::DateAfter, false}, {mp::AmountPaid, m == 0 ? 60.0 : 0.0}});
         }
         setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
             boxes_.push_back(plan.number);
@@ -162,6 +169,29 @@ TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
     page.fcbPay->click();
     page.sbAddToClub->click();
     EXPECT_TRUE(asked.empty());
+}
+
+// In the main window: the page follows the window's member, and what it changes shows in the
+// member's header on the Clients page at once.
+TEST_F(InscriptionPageGuiTest, TheMembersHeaderFollowsADeletion) {
+    ws().ShowDues = true;
+    ws().Inscriptions = true;
+    CurrentUser().AccessLevel = 7;
+    CurrentUser().ManageItem = AllRightsString();
+    CurrentUser().ManageItem1 = AllRightsString();
+    TfrmMain frm(*data_);
+    TMemberPage* members = installMemberPage(frm);
+    TInscriptionPage* page = installInscriptionPage(frm);
+    frm.ShowMember(12);
+    EXPECT_EQ(members->edDue->text(), FormatMoney(RoundToCents(60.0)));  // this month's row
+    ASSERT_TRUE(frm.showPage(pgInscriptions));
+    EXPECT_EQ(frm.findChild<QTableView*>("DBGridAbo"), page->DBGridAbo);
+    ASSERT_EQ(page->DBGridInsPay->model()->rowCount(), 3);
+    page->btnDelAbo->click();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgConfirmDeleteInscription});
+    EXPECT_EQ(page->DBGridAbo->model()->rowCount(), 0);
+    EXPECT_EQ(members->edDue->text(), FormatMoney(Money()));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments").toInt(), 0);
 }
 
 }  // namespace
