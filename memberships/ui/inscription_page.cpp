@@ -32,6 +32,12 @@ namespace {
 
 constexpr int kYes = 6;
 
+// The state of an inscription in words; an unknown code as it is stored.
+QString statusText(int status) {
+    if (status >= kInscrActive && status <= kInscrStopped) return GetCaption(3360 + status - kInscrActive);
+    return QString::number(status);
+}
+
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 
 QPushButton* button(QWidget* parent, const char* name, int caption) {
@@ -176,7 +182,7 @@ void TInscriptionPage::ShowInscriptions() {
                                    QString::number(r.VisitsDone),
                                    r.MaxVisits ? QString::number(*r.MaxVisits) : QString(),
                                    QString::number(r.BonusDays),
-                                   QString::number(r.Status)};
+                                   statusText(r.Status)};
         QList<QStandardItem*> items;
         for (const QString& c : cells) items << new QStandardItem(c);
         items.front()->setData(r.ID.value_or(0), Qt::UserRole);

@@ -24,6 +24,7 @@ TfrmStopInscr::TfrmStopInscr(const QDate& stopDate, QWidget* parent) : QDialog(p
     DTP = new QDateEdit(stopDate, this);
     DTP->setObjectName(QStringLiteral("DTP"));
     DTP->setCalendarPopup(true);
+    DTP->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     lbStopdate->setBuddy(DTP);
     dateRow->addWidget(lbStopdate);
     dateRow->addWidget(DTP, 1);

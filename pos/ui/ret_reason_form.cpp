@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,9 @@ TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent) : QDialog(
         for (const ReturnReason& r : readReturnReasons(data, group)) DBLookupComboBox1->addItem(r.Reason, r.ID);
     }, kMsgReadFailed, lcPos());
     DBLookupComboBox1->setCurrentIndex(-1);
+    auto* label = new QLabel(GetCaption(3359), this);
+    label->setBuddy(DBLookupComboBox1);
+    layout->addWidget(label);
     layout->addWidget(DBLookupComboBox1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
