@@ -1,6 +1,7 @@
 // The inscription page's rules on a database: what the payment rows show, closing with a stop
 // payment, paying rows at the desk, hold and release, and deleting an inscription whole.
 #include "core/db/columns.h"
+#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
@@ -10,6 +11,7 @@
 #include "tests/support/test_db.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <latch>
 
 using namespace vd;
@@ -385,6 +387,37 @@ TEST_P(InscriptionDeleteTest, DesksClosingOrDeletingAtOnceDoItOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit > 12", {late}), 1);
     // The cash payment leaves the session's takings once.
     EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 5"), eur(87.5));
+}
+
+// The page reads the rows of the inscription in focus each time the focus moves: on a club's
+// worth of payment rows, booked payments and bank lines none of its reads may scan a table.
+TEST_P(InscriptionPageTest, ThePaymentRowsAreReadThroughIndexes) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, BatchID, Invoice) "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                 "SELECT x % 1000, 1, x % 2000, x % 2, x % 50, x % 7 FROM n");
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, PeriodVisit, Booked, BPID, Invoice) "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                 "SELECT 1, x % 2000, x % 1000, x % 12, x % 2, x, x % 7 FROM n");
+    execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, CloseDate) "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) SELECT x % 50, x, '2026-01-01' FROM n");
+    execSql(d(), "INSERT INTO Invoices (ID, InvNoStr) "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) SELECT x, 'INV' || x FROM n");
+    gatherPlannerStatistics(d(), data_->dialect());
+    std::vector<std::pair<QString, QVariantList>> seen;
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
+        if (sql.startsWith("SELECT", Qt::CaseInsensitive)) seen.emplace_back(sql, params);
+    });
+    const std::vector<InscriptionPaymentRow> rows = readInscriptionPaymentRows(*data_, 77);
+    setStatementObserver({});
+    EXPECT_EQ(rows.size(), 10u);
+    static const QRegularExpression scan("\\bSCAN (MonthlyPayments|BookedPayments|BankExport|Invoices)\\b",
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const auto& [sql, params] : seen) {
+        QSqlQuery q = execSql(d(), "EXPLAIN QUERY PLAN " + sql, params);
+        while (q.next()) EXPECT_FALSE(scan.match(q.value(3).toString()).hasMatch()) << sql.toStdString() << "  ->  "
+                                                                                        << q.value(3).toString().toStdString();
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(InscriptionPageTest);
