@@ -4,6 +4,7 @@
 #include "desk/desk_frame_module.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
+#include "memberships/ui/inscription_page_install.h"
 #include "pos/pos_frame_module.h"
 
 namespace vd {
@@ -11,6 +12,7 @@ namespace vd {
 FrameModules frameModules() {
     FrameModules modules;
     modules.push_back(std::make_unique<MembersFrameModule>());
+    modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());

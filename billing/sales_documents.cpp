@@ -218,4 +218,21 @@ void SaveDocument(TData& data, int documentId) {
     tx.commit();
 }
 
+int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
+    namespace il = tbl::InvoiceList;
+    namespace inv = tbl::Invoices;
+    namespace pq = tbl::printQueue;
+    const QString where = QStringLiteral("ProdType = ? AND ProdNo = ?");
+    const QVariantList params{kLineInscription, inscriptionId};
+    const std::vector<QVariantMap> lines = selectRows(data, il::TABLE, where, params);
+    if (lines.empty()) return 0;
+    const int invoiceId = lines.front().value(il::InvoiceNo).toInt();
+    deleteRows(data, il::TABLE, where, params);
+    deleteRows(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+    deleteRows(data, pq::TABLE, QStringLiteral("InvNo = ?"), {invoiceId});
+    data.notifyChanged(QString(inv::TABLE));
+    data.notifyChanged(QString(il::TABLE));
+    return invoiceId;
+}
+
 }  // namespace vd

@@ -55,4 +55,10 @@ void RecalcDocumentTotals(TData& data, int documentId);
 // from its lines. One transaction.
 void SaveDocument(TData& data, int documentId);
 
+// The contract invoice of an inscription taken away with it: the document lines of the
+// inscription (ProdType 1, ProdNo = its ID), and the document the first of them is on with its
+// print-queue rows; lines of other products stay. Inside the caller's transaction. The ID of the
+// document removed; 0 when the inscription is on no document.
+int DeleteInscriptionInvoice(TData& data, int inscriptionId);
+
 }  // namespace vd

@@ -632,4 +632,11 @@ bool MemberStore::markAcquirerRewarded(int number) {
     return rows > 0;
 }
 
+bool MemberStore::setDaysAndReduction(int number, int days, double reduction) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Days"), days}, {QStringLiteral("Reduction"), reduction}},
+                                QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
 }  // namespace vd

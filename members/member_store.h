@@ -170,6 +170,9 @@ public:
     // stored then, so that another desk's change of his points stays; false when there is no
     // such member.
     bool addPoints(int number, int points);
+    // The member's accumulated days (or visits) of his inscriptions and the reduction they give;
+    // only these two fields are written. False when there is no such member.
+    bool setDaysAndReduction(int number, int days, double reduction);
     // Marks that the member's acquirer had his reward for him (Aqiured := 1); only that field is
     // written. False when there is no such member.
     bool markAcquirerRewarded(int number);

@@ -4,6 +4,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 
 #include <set>
 #include <utility>
@@ -65,6 +66,22 @@ bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& 
     }
     if (set.isEmpty()) return readInscriptionById(data, inscriptionId).has_value();
     const int n = updateRows(data, ins::TABLE, set, whereId(data), {inscriptionId});
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n > 0;
+}
+
+std::optional<InscriptionRecord> lockInscriptionForChange(TData& data, int inscriptionId) {
+    const std::optional<QVariantMap> row = lockStoredRow(data, ins::TABLE, whereId(data), {inscriptionId});
+    if (!row) return std::nullopt;
+    return readInscription(*row);
+}
+
+bool deleteInscription(TData& data, int inscriptionId) {
+    Transaction tx(data.database());
+    const int windows = deleteRows(data, win::TABLE, QStringLiteral("SubscrID = ?"), {inscriptionId});
+    const int n = deleteRows(data, ins::TABLE, whereId(data), {inscriptionId});
+    tx.commit();
+    if (windows > 0) data.notifyChanged(win::TABLE);
     if (n > 0) data.notifyChanged(ins::TABLE);
     return n > 0;
 }

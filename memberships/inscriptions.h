@@ -41,6 +41,15 @@ std::vector<InscriptionRecord> readClientInscriptions(const TData& data, int cli
 // leaves the others as stored; the key cannot be changed. False when the inscription is gone.
 bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& values);
 
+// The inscription as stored now, locked until the caller's transaction ends, so that of two
+// desks changing it at once the second sees what the first wrote; nothing when it is gone.
+// Throws DbError when no transaction is open.
+std::optional<InscriptionRecord> lockInscriptionForChange(TData& data, int inscriptionId);
+
+// Deletes the inscription row with its weekly windows (inside the caller's transaction); false
+// when it is gone already. Its payment rows and the rows of other subsystems are the caller's.
+bool deleteInscription(TData& data, int inscriptionId);
+
 // Marks the inscription's payment closed (PaymentStatus 1) unless it is closed already; true when
 // this call closed it, so that of two desks showing the row only one does.
 bool closeInscriptionPayment(TData& data, int inscriptionId);

@@ -432,6 +432,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
     assignOwners(out, "memberships", {
         {"Inscriptions", "memberships/inscriptions.cpp"},
         {"MonthlyPayments", "memberships/monthly_payments.cpp"},
+        {"ContractReserv", "memberships/contract_reservations.cpp"},
         {"inscrDetails", "memberships/inscriptions.cpp"},
         {"Reductions", "memberships/reductions.cpp"},
         {"InsMonthRed", "memberships/inscription_types.cpp"},

@@ -42,4 +42,45 @@ int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
     return id.toInt();
 }
 
+Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted) {
+    namespace mp = tbl::MonthlyPayments;
+    const QString where = QStringLiteral("Type = ? AND OrderNoSubscrID = ? AND Booked = ? AND ActDate > ?");
+    const QVariantList params{rows.type, rows.id, false, after};
+    Money total;
+    for (const QVariantMap& row : selectRows(data, mp::TABLE, where, params)) total += Money::fromVariant(row.value(mp::AmountInclVAT));
+    const int n = deleteRows(data, mp::TABLE, where, params);
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    if (deleted) *deleted = n;
+    return total;
+}
+
+int DeletePaymentRows(TData& data, PaymentRowsOf rows, bool unbookedOnly) {
+    namespace mp = tbl::MonthlyPayments;
+    QString where = QStringLiteral("Type = ? AND OrderNoSubscrID = ?");
+    QVariantList params{rows.type, rows.id};
+    if (unbookedOnly) {
+        where += QStringLiteral(" AND Booked = ?");
+        params << false;
+    }
+    const int n = deleteRows(data, mp::TABLE, where, params);
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    return n;
+}
+
+void SetPaymentRowsTrans(TData& data, const QList<int>& rowIds, int trans) {
+    namespace mp = tbl::MonthlyPayments;
+    Transaction tx(data.database());
+    for (int id : rowIds) updateRows(data, mp::TABLE, {{mp::Trans, trans}}, QStringLiteral("ID = ?"), {id});
+    tx.commit();
+    if (!rowIds.isEmpty()) data.notifyChanged(QString(mp::TABLE));
+}
+
+void MarkPaymentRowsBooked(TData& data, const QList<int>& rowIds) {
+    namespace mp = tbl::MonthlyPayments;
+    Transaction tx(data.database());
+    for (int id : rowIds) updateRows(data, mp::TABLE, {{mp::Booked, true}}, QStringLiteral("ID = ?"), {id});
+    tx.commit();
+    if (!rowIds.isEmpty()) data.notifyChanged(QString(mp::TABLE));
+}
+
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include "core/base/money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -35,5 +36,21 @@ struct NewPaymentRow {
 
 // Appends the row (inside the caller's transaction when one is open); its ID.
 int AppendPaymentRow(TData& data, const NewPaymentRow& row);
+
+// The payment rows of one inscription (or membership): Type = its TypeDef, OrderNoSubscrID = its ID.
+struct PaymentRowsOf {
+    int type = 1;
+    int id = 0;
+};
+
+// Deletes the rows not booked yet that fall due after `after`; the sum of their AmountInclVAT
+// (and in `deleted`, when given, how many they were).
+Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted = nullptr);
+// Deletes the rows (only those not booked yet when `unbookedOnly`); the number of rows.
+int DeletePaymentRows(TData& data, PaymentRowsOf rows, bool unbookedOnly);
+// The transaction number of a payment being made, on the given rows.
+void SetPaymentRowsTrans(TData& data, const QList<int>& rowIds, int trans);
+// The given rows marked booked.
+void MarkPaymentRowsBooked(TData& data, const QList<int>& rowIds);
 
 }  // namespace vd

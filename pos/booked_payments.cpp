@@ -1,5 +1,6 @@
 #include "pos/booked_payments.h"
 
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -54,6 +55,39 @@ int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, in
                              data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
     if (n > 0) data.notifyChanged(QString(bp::TABLE));
     return n;
+}
+
+int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus) {
+    namespace bp = tbl::BookedPayments;
+    const int n = updateRows(data, bp::TABLE, {{bp::PaymentStatus, paymentStatus}},
+                             data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
+bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? "
+                                 "AND PaymentStatus <> ?"),
+                  {kBookedInscription, inscriptionId, psCLOSED})
+               .toInt() > 0;
+}
+
+std::vector<RemovedBookedPayment> DeleteInscriptionBookedPayments(TData& data, int inscriptionId) {
+    namespace bp = tbl::BookedPayments;
+    const QString where = QStringLiteral("Type = ? AND SubsOrderNo = ?");
+    const QVariantList params{kBookedInscription, inscriptionId};
+    std::vector<RemovedBookedPayment> removed;
+    for (const QVariantMap& row : selectRows(data, bp::TABLE, where, params, QString(bp::ID))) {
+        RemovedBookedPayment r;
+        r.ID = row.value(bp::ID).toInt();
+        r.Salesday = row.value(bp::Salesday).toInt();
+        r.PaymentMethod = row.value(bp::PaymentMethod).toInt();
+        r.AmountPaid = Money::fromVariant(row.value(bp::AmountPaid));
+        removed.push_back(r);
+    }
+    if (deleteRows(data, bp::TABLE, where, params) > 0) data.notifyChanged(QString(bp::TABLE));
+    return removed;
 }
 
 int OpenSalesDay(const TData& data, int pos) {

@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -51,6 +52,24 @@ int AppendBookedPayment(TData& data, const NewBookedPayment& row);
 // status (as PaymentStatus) and its payment method. The number of rows changed (0 or 1).
 int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, int paymentStatus,
                           const QVariant& paymentMethod);
+
+// The payment state of one booked payment alone (0 open, 1 closed, 8 held); the number of rows
+// changed (0 or 1).
+int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus);
+
+// Whether the inscription has a booked payment that is not closed.
+bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
+
+// A booked payment of an inscription as its deletion leaves it to the cash sessions.
+struct RemovedBookedPayment {
+    int ID = 0;
+    int Salesday = 0;
+    int PaymentMethod = 0;
+    Money AmountPaid;
+};
+// Deletes every booked payment of the inscription (Type 1, SubsOrderNo = the ID) inside the
+// caller's transaction, and gives what each of them was.
+std::vector<RemovedBookedPayment> DeleteInscriptionBookedPayments(TData& data, int inscriptionId);
 
 // The sales day of this point of sale's open cash session; 0 when none is open.
 int OpenSalesDay(const TData& data, int pos);

@@ -171,7 +171,9 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"CommentStr", K::Text, 32, "", "bank's rejection reason"},
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"CLIID", {"CliID", "UDate"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
-    assignOwners(out, "reservations", {});
+    assignOwners(out, "reservations", {
+        {"ReservDetails", "reservations/inscription_bookings.cpp"},
+    });
 }
 
 }  // namespace vd

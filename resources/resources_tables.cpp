@@ -221,7 +221,9 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"T4MAX", K::Integer, 0, "", "longest session, skin type 4"},
     }, {"IDS"}, {keyIndex("IDS", {"IDS"})}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
-    assignOwners(out, "resources", {});
+    assignOwners(out, "resources", {
+        {"Reservations", "resources/slot_places.cpp"},
+    });
 }
 
 }  // namespace vd

@@ -1,0 +1,50 @@
+#include "billing/direct_debit_hold.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "memberships/inscription_records.h"
+#include "memberships/inscriptions.h"
+#include "pos/booked_payments.h"
+
+namespace vd {
+
+namespace {
+
+int moveDebits(TData& data, int inscriptionId, int newInscriptionStatus, int from, int to) {
+    namespace be = tbl::BankExport;
+    namespace bp = tbl::BookedPayments;
+    Transaction tx(data.database());
+    updateInscriptionFields(data, inscriptionId, {{QString(tbl::Inscriptions::Status), newInscriptionStatus}});
+    const std::vector<QVariantMap> payments =
+        selectRows(data, bp::TABLE, QStringLiteral("Type = ? AND SubsOrderNo = ? AND PaymentStatus = ? AND PaymentMethod = ?"),
+                   {kBookedInscription, inscriptionId, from, pmMONTHLY}, QString(bp::ID));
+    int moved = 0;
+    for (const QVariantMap& payment : payments) {
+        const int id = payment.value(bp::ID).toInt();
+        // Only the debit rows of batches whose bank file is not written yet.
+        const QString where = QStringLiteral(
+            "IDBP = ? AND Status = ? AND BatchID IN (SELECT BatchID FROM BankBatch WHERE COALESCE(generated, 0) <> 1)");
+        const int rows = updateRows(data, be::TABLE, {{be::Status, to}}, where, {id, from});
+        if (rows == 0) continue;
+        SetBookedPaymentStatus(data, id, to);
+        moved += rows;
+    }
+    tx.commit();
+    data.notifyChanged(QString(be::TABLE));
+    return moved;
+}
+
+}  // namespace
+
+int HoldInscriptionDebits(TData& data, int inscriptionId) {
+    return moveDebits(data, inscriptionId, kInscrOnHold, kDebitOpen, kDebitHeld);
+}
+
+int ReleaseInscriptionDebits(TData& data, int inscriptionId) {
+    return moveDebits(data, inscriptionId, kInscrActive, kDebitHeld, kDebitOpen);
+}
+
+}  // namespace vd

@@ -1,0 +1,355 @@
+#include "memberships/ui/inscription_page.h"
+
+#include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
+#include "members/members_log.h"
+#include "memberships/inscription_choice.h"
+#include "memberships/inscriptions.h"
+#include "memberships/ui/inscription_form.h"
+#include "memberships/ui/inscription_save_ui.h"
+#include "memberships/ui/stop_inscription_form.h"
+#include "pos/booked_payments.h"
+#include "pos/ui/ret_reason_form.h"
+#include "reservations/inscription_bookings.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+
+constexpr int kYes = 6;
+
+// The state of an inscription in words; an unknown code as it is stored.
+QString statusText(int status) {
+    if (status >= kInscrActive && status <= kInscrStopped) return GetCaption(3360 + status - kInscrActive);
+    return QString::number(status);
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
+
+QPushButton* button(QWidget* parent, const char* name, int caption) {
+    auto* b = new QPushButton(GetCaption(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QTableView* grid(QWidget* parent, const char* name, QStandardItemModel* model) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setStretchLastSection(true);
+    v->setTabKeyNavigation(false);
+    return v;
+}
+
+}  // namespace
+
+TInscriptionPage::TInscriptionPage(TData& data, MemberContext& member, QWidget* parent)
+    : QWidget(parent), data_(data), member_(member) {
+    setObjectName(QStringLiteral("tbinscriptionContent"));
+    askStopReason = [this] {
+        TfrmRetReason form(data_, 2, this);
+        form.exec();
+        return form.reasonId();
+    };
+    askStopDate = [this](const QDate& offered) -> std::optional<QDate> {
+        TfrmStopInscr form(offered, this);
+        if (form.exec() != QDialog::Accepted) return std::nullopt;
+        return form.stopDate();
+    };
+    openInscriptionForm = [this](int memberNumber, int inscriptionId) {
+        InscriptionFormKeys keys;
+        keys.memberNumber = memberNumber;
+        keys.inscriptionId = inscriptionId;
+        TfrmInscr form(data_, inscriptionId == 0, false, keys, this);
+        attachStandardInscriptionSave(form, data_);
+        form.exec();
+    };
+    buildUi();
+    connect(&member_, &MemberContext::currentChanged, this, [this](int) { ShowInscriptions(); });
+    ShowInscriptions();
+}
+
+void TInscriptionPage::buildUi() {
+    auto* layout = new QVBoxLayout(this);
+    lbMember = new QLabel(this);
+    lbMember->setObjectName(QStringLiteral("lbMember"));
+    QFont f = lbMember->font();
+    f.setBold(true);
+    lbMember->setFont(f);
+    layout->addWidget(lbMember);
+
+    inscriptions_ = new QStandardItemModel(0, 10, this);
+    const int aboTitles[] = {41, 1423, 42, 43, 144, 1595, 195, 196, 174, 86};
+    for (int i = 0; i < 10; ++i) inscriptions_->setHeaderData(i, Qt::Horizontal, GetCaption(aboTitles[i]));
+    DBGridAbo = grid(this, "DBGridAbo", inscriptions_);
+    DBGridAbo->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(DBGridAbo, 2);
+
+    auto* actions = new QHBoxLayout;
+    btnNewAbo = button(this, "btnNewAbo", 3350);
+    btnEditAbo = button(this, "btnEditAbo", 3351);
+    btnDelAbo = button(this, "btnDelAbo", 3352);
+    fcbClose = button(this, "fcbClose", 3353);
+    shbHold = button(this, "shbHold", 3355);
+    shbRelease = button(this, "shbRelease", 3356);
+    fcbPay = button(this, "fcbPay", 3354);
+    sbAddToClub = button(this, "sbAddToClub", 3357);
+    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, fcbPay, sbAddToClub})
+        actions->addWidget(b);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    auto* rowsTitle = new QLabel(GetCaption(3358), this);
+    layout->addWidget(rowsTitle);
+    payments_ = new QStandardItemModel(0, 9, this);
+    const int payTitles[] = {207, 208, 171, 406, 205, 877, 320, 363, 1836};
+    for (int i = 0; i < 9; ++i) payments_->setHeaderData(i, Qt::Horizontal, GetCaption(payTitles[i]));
+    DBGridInsPay = grid(this, "DBGridInsPay", payments_);
+    DBGridInsPay->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    rowsTitle->setBuddy(DBGridInsPay);
+    layout->addWidget(DBGridInsPay, 3);
+
+    connect(btnNewAbo, &QPushButton::clicked, this, &TInscriptionPage::btnNewAboClick);
+    connect(btnEditAbo, &QPushButton::clicked, this, &TInscriptionPage::btnEditAboClick);
+    connect(btnDelAbo, &QPushButton::clicked, this, &TInscriptionPage::btnDelAboClick);
+    connect(fcbClose, &QPushButton::clicked, this, &TInscriptionPage::fcbCloseClick);
+    connect(fcbPay, &QPushButton::clicked, this, &TInscriptionPage::fcbPayClick);
+    connect(shbHold, &QPushButton::clicked, this, &TInscriptionPage::shbHoldClick);
+    connect(shbRelease, &QPushButton::clicked, this, &TInscriptionPage::shbReleaseClick);
+    connect(sbAddToClub, &QPushButton::clicked, this, &TInscriptionPage::sbAddToClubClick);
+    // Enter or a double click on an inscription opens it in the form.
+    connect(DBGridAbo, &QTableView::activated, this, [this] { btnEditAboClick(); });
+    connect(DBGridAbo->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        ShowPaymentRows();
+        updateButtons();
+    });
+    // Tab order: the inscriptions, their actions, the payment rows.
+    QWidget* order[] = {DBGridAbo, btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, fcbPay, sbAddToClub, DBGridInsPay};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    setPaymentScreen({});
+}
+
+void TInscriptionPage::setPaymentScreen(std::function<bool(const PaymentRequest&)> screen) {
+    paymentScreen = std::move(screen);
+    for (QPushButton* b : {fcbPay, sbAddToClub}) {
+        b->setEnabled(bool(paymentScreen));
+        b->setToolTip(paymentScreen ? QString() : GetMessageText(501));
+    }
+}
+
+void TInscriptionPage::ShowInscriptions() {
+    const int keep = currentInscriptionId();
+    records_.clear();
+    const int number = member_.current();
+    guarded([&] {
+        lbMember->clear();
+        if (number > 0) {
+            lbMember->setText(QStringLiteral("%1  (%2)").arg(memberDisplayName(data_, number)).arg(number));
+            records_ = readClientInscriptions(data_, number);
+        }
+    }, kMsgReadFailed, lcMembers());
+    inscriptions_->removeRows(0, inscriptions_->rowCount());
+    int focus = records_.empty() ? -1 : int(records_.size()) - 1;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const InscriptionRecord& r = records_[i];
+        QString typeName;
+        guarded([&] {
+            if (auto t = readInscriptionTypeById(data_, r.SubscrID)) typeName = t->Name;
+        }, kMsgReadFailed, lcMembers());
+        const QStringList cells = {typeName,
+                                   r.ClubID ? QString::number(r.ClubID) : QString(),
+                                   dateText(r.StartDate),
+                                   dateText(r.EndDate),
+                                   FormatMoney(r.AmountInclVat2),
+                                   dateText(r.ExpirDate),
+                                   QString::number(r.VisitsDone),
+                                   r.MaxVisits ? QString::number(*r.MaxVisits) : QString(),
+                                   QString::number(r.BonusDays),
+                                   statusText(r.Status)};
+        QList<QStandardItem*> items;
+        for (const QString& c : cells) items << new QStandardItem(c);
+        items.front()->setData(r.ID.value_or(0), Qt::UserRole);
+        inscriptions_->appendRow(items);
+        if (r.ID && *r.ID == keep) focus = int(i);
+    }
+    if (focus >= 0) DBGridAbo->selectionModel()->setCurrentIndex(inscriptions_->index(focus, 0),
+                                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ShowPaymentRows();
+    updateButtons();
+}
+
+void TInscriptionPage::ShowPaymentRows() {
+    rows_.clear();
+    payments_->removeRows(0, payments_->rowCount());
+    const std::optional<InscriptionRecord> in = currentInscription();
+    if (!in || !in->ID) return;
+    guarded([&] { rows_ = readInscriptionPaymentRows(data_, *in->ID, in->TypeDef > 0 ? in->TypeDef : 1); }, kMsgReadFailed,
+            lcMembers());
+    for (const InscriptionPaymentRow& r : rows_) {
+        const QStringList cells = {r.PeriodStr,
+                                   dateText(r.ActDate),
+                                   FormatMoney(r.AmountInclVAT),
+                                   r.AmountpaidShow ? FormatMoney(*r.AmountpaidShow) : QString(),
+                                   r.StatusStr,
+                                   r.InvoiceStr,
+                                   r.BatchID ? QString::number(*r.BatchID) : QString(),
+                                   dateText(r.CloseDate),
+                                   QString::number(r.RejectCnt)};
+        QList<QStandardItem*> items;
+        for (const QString& c : cells) items << new QStandardItem(c);
+        payments_->appendRow(items);
+    }
+}
+
+int TInscriptionPage::currentInscriptionId() const {
+    const QModelIndex i = DBGridAbo ? DBGridAbo->currentIndex() : QModelIndex();
+    if (!i.isValid()) return 0;
+    return inscriptions_->index(i.row(), 0).data(Qt::UserRole).toInt();
+}
+
+std::optional<InscriptionRecord> TInscriptionPage::currentInscription() const {
+    const int id = currentInscriptionId();
+    for (const InscriptionRecord& r : records_)
+        if (r.ID && *r.ID == id) return r;
+    return std::nullopt;
+}
+
+void TInscriptionPage::updateButtons() {
+    const std::optional<InscriptionRecord> in = currentInscription();
+    btnNewAbo->setEnabled(member_.current() > 0);
+    for (QPushButton* b : {btnEditAbo, btnDelAbo, fcbClose}) b->setEnabled(in.has_value());
+    shbHold->setEnabled(in && in->Status == kInscrActive);
+    shbRelease->setEnabled(in && in->Status == kInscrOnHold);
+}
+
+void TInscriptionPage::changed() {
+    ShowInscriptions();
+    if (memberChanged) memberChanged(member_.current());
+}
+
+void TInscriptionPage::btnNewAboClick() {
+    if (member_.current() <= 0 || !openInscriptionForm) return;
+    openInscriptionForm(member_.current(), 0);
+    changed();
+}
+
+void TInscriptionPage::btnEditAboClick() {
+    const int id = currentInscriptionId();
+    if (id == 0 || !openInscriptionForm) return;
+    openInscriptionForm(member_.current(), id);
+    changed();
+}
+
+void TInscriptionPage::btnDelAboClick() {
+    const int id = currentInscriptionId();
+    if (id == 0) return;
+    if (ConfirmDeleteMessage(kMsgConfirmDeleteInscription) != kYes) return;
+    DeleteInscriptionRequest request;
+    request.inscriptionId = id;
+    bool hasBookings = false;
+    if (!guarded([&] { hasBookings = InscriptionHasBookings(data_, id); }, kMsgReadFailed, lcMembers())) return;
+    if (hasBookings) request.deleteBookings = ConfirmMessage(kMsgConfirmDeleteBookings) == kYes;
+    DeleteInscriptionResult result;
+    guarded([&] { result = DeleteInscription(data_, request, ws(), today()); }, kMsgSaveFailed, lcMembers());
+    if (result.message != 0) ShowInfoMessage(result.message);
+    changed();
+}
+
+void TInscriptionPage::fcbCloseClick() {
+    const std::optional<InscriptionRecord> in = currentInscription();
+    if (!in || !in->ID) return;
+    const int refusal = closeRefusal(*in, today());
+    if (refusal > 0) {
+        ShowInfoMessage(refusal);
+        return;
+    }
+    if (refusal < 0) return;
+    if (ConfirmMessage(kMsgConfirmClose) != kYes) return;
+    const int reason = askStopReason ? askStopReason() : -1;
+    if (reason < 0) return;
+    const std::optional<QDate> stop = askStopDate ? askStopDate(offeredStopDate(*in)) : std::nullopt;
+    if (!stop) return;  // a cancelled date changes nothing
+    CloseInscriptionRequest request;
+    request.inscriptionId = *in->ID;
+    request.reason = reason;
+    request.stopDate = *stop;
+    request.stopLaterInscriptions = ws().StopAllInscriptionsAfterSelectedDate;
+    request.logClient = member_.current();
+    guarded([&] { CloseInscription(data_, request); }, kMsgSaveFailed, lcMembers());
+    changed();
+}
+
+void TInscriptionPage::fcbPayClick() {
+    if (!paymentScreen || ws().Pos == 0) return;
+    int salesDay = 0;
+    if (!guarded([&] { salesDay = OpenSalesDay(data_, ws().Pos); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    if (rows_.empty()) return;
+    std::vector<InscriptionPaymentRow> selected;
+    for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())
+        if (i.row() < int(rows_.size())) selected.push_back(rows_[size_t(i.row())]);
+    if (selected.empty()) {
+        ShowInfoMessage(kMsgNoRowSelected);
+        return;
+    }
+    const DeskPayment payment = PrepareDeskPayment(selected);
+    // Nothing to pay stops here, except in the country whose clubs book zero payments too.
+    int countryCode = 0;
+    guarded([&] { countryCode = clubCountryCode(data_); }, kMsgReadFailed, lcMembers());
+    if (payment.total.isZero() && countryCode != 15) return;
+    PaymentRequest request;
+    request.kind = 1;
+    request.amount = payment.total;
+    request.salesDate = today();
+    request.severalRows = payment.several();
+    // The point of sale's transaction numbers are not kept here yet: the payment screen draws one.
+    request.transaction = 0;
+    if (!guarded([&] { StartDeskPayment(data_, payment, request.transaction); }, kMsgSaveFailed, lcMembers())) return;
+    if (paymentScreen(request)) guarded([&] { FinishDeskPayment(data_, payment); }, kMsgSaveFailed, lcMembers());
+    changed();
+}
+
+void TInscriptionPage::shbHoldClick() {
+    const std::optional<InscriptionRecord> in = currentInscription();
+    if (!in || !in->ID || in->Status != kInscrActive) return;
+    if (ConfirmMessage(kMsgConfirmHold) != kYes) return;
+    guarded([&] { HoldInscription(data_, *in->ID, member_.current()); }, kMsgSaveFailed, lcMembers());
+    changed();
+}
+
+void TInscriptionPage::shbReleaseClick() {
+    const std::optional<InscriptionRecord> in = currentInscription();
+    if (!in || !in->ID || in->Status != kInscrOnHold) return;
+    if (ConfirmMessage(kMsgConfirmRelease) != kYes) return;
+    guarded([&] { ReleaseInscription(data_, *in->ID, member_.current()); }, kMsgSaveFailed, lcMembers());
+    changed();
+}
+
+void TInscriptionPage::sbAddToClubClick() {
+    if (!paymentScreen || ws().Pos == 0) return;
+    int salesDay = 0;
+    if (!guarded([&] { salesDay = OpenSalesDay(data_, ws().Pos); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    PaymentRequest request;
+    request.kind = 2;
+    request.salesDate = today();
+    paymentScreen(request);
+    changed();
+}
+
+}  // namespace vd

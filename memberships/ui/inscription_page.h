@@ -1,0 +1,92 @@
+#pragma once
+// The main window's inscription page: the current member's inscriptions (DBGridAbo) and the
+// payment rows of the one in focus (DBGridInsPay), with the page's actions on them: new and
+// edit (the inscription form), delete, close, pay selected rows at the desk, hold and release,
+// club-card money. The rules are memberships/inscription_page.h; the page asks the questions.
+#include "memberships/inscription_page.h"
+
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace vd {
+
+class MemberContext;
+class TData;
+
+class TInscriptionPage : public QWidget {
+    Q_OBJECT
+public:
+    TInscriptionPage(TData& data, MemberContext& member, QWidget* parent = nullptr);
+
+    // Reads the current member's inscriptions again; the focus stays on the same inscription.
+    void ShowInscriptions();
+    // The payment rows of the inscription in focus.
+    void ShowPaymentRows();
+    int currentInscriptionId() const;
+    const std::vector<InscriptionPaymentRow>& paymentRows() const { return rows_; }
+
+    void btnNewAboClick();
+    void btnEditAboClick();
+    void btnDelAboClick();
+    void fcbCloseClick();
+    void fcbPayClick();
+    void shbHoldClick();
+    void shbReleaseClick();
+    void sbAddToClubClick();
+
+    // What the page asks through dialogs, replaceable for callers that drive it unshown: the
+    // stop reason (Returns group 2; -1 none), the stop date offered on a day (nothing:
+    // cancelled), the inscription form (new when the ID is 0).
+    std::function<int()> askStopReason;
+    std::function<std::optional<QDate>(const QDate& offered)> askStopDate;
+    std::function<void(int memberNumber, int inscriptionId)> openInscriptionForm;
+    // The payment screen of the point of sale: kind 1 inscription rows, 2 club-card money; true
+    // when a payment was made. Without one the pay and club-card buttons stay disabled.
+    struct PaymentRequest {
+        int kind = 1;
+        Money amount;
+        QDate salesDate;
+        bool severalRows = false;
+        int transaction = 0;
+    };
+    std::function<bool(const PaymentRequest&)> paymentScreen;
+    void setPaymentScreen(std::function<bool(const PaymentRequest&)> screen);
+    // After a change of the member's inscriptions (the header, the Clients page follow).
+    std::function<void(int memberNumber)> memberChanged;
+    // The day the page works on.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    QLabel* lbMember = nullptr;
+    QTableView* DBGridAbo = nullptr;
+    QTableView* DBGridInsPay = nullptr;
+    QPushButton* btnNewAbo = nullptr;
+    QPushButton* btnEditAbo = nullptr;
+    QPushButton* btnDelAbo = nullptr;
+    QPushButton* fcbClose = nullptr;
+    QPushButton* fcbPay = nullptr;
+    QPushButton* shbHold = nullptr;
+    QPushButton* shbRelease = nullptr;
+    QPushButton* sbAddToClub = nullptr;
+
+private:
+    void buildUi();
+    std::optional<InscriptionRecord> currentInscription() const;
+    void changed();
+    void updateButtons();
+
+    TData& data_;
+    MemberContext& member_;
+    QStandardItemModel* inscriptions_ = nullptr;
+    QStandardItemModel* payments_ = nullptr;
+    std::vector<InscriptionRecord> records_;
+    std::vector<InscriptionPaymentRow> rows_;
+};
+
+}  // namespace vd

@@ -1,0 +1,36 @@
+#include "memberships/ui/inscription_page_install.h"
+
+#include "core/frame/app_context.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
+#include "core/ui/main_window.h"
+#include "memberships/ui/inscription_page.h"
+
+namespace vd {
+
+namespace {
+
+TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member) {
+    auto* page = new TInscriptionPage(data, member);
+    frmMain.setPageContent(pgInscriptions, page);
+    TfrmMain* frm = &frmMain;
+    // The member's header (his open amount, his inscriptions' state) follows at once.
+    page->memberChanged = [frm](int number) { frm->ShowMember(number); };
+    QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, page, [page](int) { page->ShowInscriptions(); });
+    QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
+        if (number == pgInscriptions) page->ShowInscriptions();
+    });
+    return page;
+}
+
+}  // namespace
+
+TInscriptionPage* installInscriptionPage(TfrmMain& frmMain, AppContext& context) {
+    return install(frmMain, context.data, context.member);
+}
+
+TInscriptionPage* installInscriptionPage(TfrmMain& frmMain) {
+    return install(frmMain, frmMain.data(), *frmMain.memberContext());
+}
+
+}  // namespace vd

@@ -1,0 +1,24 @@
+#pragma once
+// TfrmRetReason: a pick list of the predefined comments of one group (a return or closing
+// reason). After it was shown, reasonId() is the ID of the chosen text, or -1.
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+namespace vd {
+
+class TData;
+
+class TfrmRetReason : public QDialog {
+    Q_OBJECT
+public:
+    TfrmRetReason(TData& data, int group, QWidget* parent = nullptr);
+    int reasonId() const;
+
+    QComboBox* DBLookupComboBox1 = nullptr;
+    QPushButton* bbOK = nullptr;
+    QPushButton* bbCancel = nullptr;
+};
+
+}  // namespace vd

@@ -1,0 +1,20 @@
+#include "resources/slot_places.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+
+namespace vd {
+
+bool ReleaseSlotPlaces(TData& data, int atomId, int places) {
+    // In one statement, so that places another desk books meanwhile are counted too.
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET QtyBooked = CASE WHEN COALESCE(QtyBooked, 0) - ? < 0 "
+                                         "THEN 0 ELSE COALESCE(QtyBooked, 0) - ? END WHERE ID = ?"),
+                          {places, places, atomId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
+}  // namespace vd

@@ -1,0 +1,12 @@
+#pragma once
+// The places taken on a bookable time slot (table Reservations): given back when a booking
+// line goes. The one write path of the table.
+namespace vd {
+
+class TData;
+
+// Lowers the places booked on the slot by `places`, never below 0. False when the slot no
+// longer exists (nothing is written then).
+bool ReleaseSlotPlaces(TData& data, int atomId, int places);
+
+}  // namespace vd

@@ -1,0 +1,197 @@
+// The inscription page under the offscreen platform: a member's inscriptions and the payment
+// rows of the one in focus; a close whose stop date is cancelled changes nothing, one that goes
+// on stops it; without a payment screen the pay buttons are disabled and say why.
+#include "core/db/columns.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/rights.h"
+#include "members/ui/member_page.h"
+#include "members/ui/member_page_install.h"
+#include "memberships/inscriptions.h"
+#include "memberships/ui/inscription_page.h"
+#include "memberships/ui/inscription_page_install.h"
+#include "tests/support/test_db.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class InscriptionPageGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Eva', 'Meyer')");
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, Type) VALUES (3, 'Fitness', 1)");
+        InscriptionRecord r;
+        r.TypeDef = 1;
+        r.SubscrID = 3;
+        r.ClientID = 12;
+        r.StartDate = QDate::currentDate().addMonths(-1);
+        r.EndDate = QDate::currentDate().addMonths(11);
+        r.Status = kInscrActive;
+        r.AmountInclVat2 = RoundToCents(720.0);
+        ins_ = insertInscription(*data_, r);
+        for (int m = 0; m < 3; ++m) {
+            namespace mp = tbl::MonthlyPayments;
+            insertRow(*data_, mp::TABLE,
+                      {{mp::Type, 1}, {mp::OrderNoSubscrID, ins_}, {mp::ClientID, 12}, {mp::PeriodVisit, m},
+                       {mp::ActDate, r.StartDate.addMonths(m)}, {mp::AmountInclVAT, 60.0}, {mp::Booked, m == 0},
+                       {mp::DateAfter, false}, {mp::AmountPaid, m == 0 ? 60.0 : 0.0}});
+        }
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes_.push_back(plan.number);
+            return 6;  // Yes
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        data_.reset();
+        TData::setInstance(nullptr);
+        invalidateTexts();
+    }
+    QSqlDatabase d() const { return data_->database(); }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    int ins_ = 0;
+    std::vector<int> boxes_;
+};
+
+TEST_F(InscriptionPageGuiTest, ShowsTheMembersInscriptionAndItsPaymentRows) {
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    page.resize(900, 600);
+    page.show();
+    EXPECT_EQ(page.findChild<QTableView*>("DBGridAbo"), page.DBGridAbo);
+    EXPECT_EQ(page.findChild<QTableView*>("DBGridInsPay"), page.DBGridInsPay);
+    ASSERT_EQ(page.DBGridAbo->model()->rowCount(), 1);
+    EXPECT_EQ(page.DBGridAbo->model()->index(0, 0).data().toString(), QStringLiteral("Fitness"));
+    EXPECT_EQ(page.currentInscriptionId(), ins_);
+    ASSERT_EQ(page.DBGridInsPay->model()->rowCount(), 3);
+    EXPECT_EQ(page.DBGridInsPay->model()->index(0, 0).data().toString(), GetCaption(204));
+    EXPECT_EQ(page.DBGridInsPay->model()->index(0, 4).data().toString(), GetCaption(203));
+    EXPECT_EQ(page.DBGridInsPay->model()->index(2, 0).data().toString(), QStringLiteral("2"));
+    EXPECT_TRUE(page.lbMember->text().contains(QStringLiteral("Meyer")));
+    // No payment screen in this build: the buttons say so instead of doing nothing.
+    EXPECT_FALSE(page.fcbPay->isEnabled());
+    EXPECT_EQ(page.fcbPay->toolTip(), GetMessageText(501));
+    EXPECT_FALSE(page.shbRelease->isEnabled());
+    EXPECT_TRUE(page.shbHold->isEnabled());
+
+    // Another member without inscriptions empties both grids.
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (13, 'Bo', 'Berg')");
+    member.setCurrent(13);
+    EXPECT_EQ(page.DBGridAbo->model()->rowCount(), 0);
+    EXPECT_EQ(page.DBGridInsPay->model()->rowCount(), 0);
+    EXPECT_FALSE(page.fcbClose->isEnabled());
+}
+
+TEST_F(InscriptionPageGuiTest, ACancelledStopDateChangesNothingAndAChosenOneCloses) {
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    int refreshed = 0;
+    page.memberChanged = [&](int) { ++refreshed; };
+    page.askStopReason = [] { return 4; };
+    page.askStopDate = [](const QDate&) -> std::optional<QDate> { return std::nullopt; };
+    page.fcbClose->click();
+    EXPECT_EQ(boxes_, std::vector<int>{116});
+    EXPECT_EQ(readInscriptionById(*data_, ins_)->Status, kInscrActive);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess").toInt(), 0);
+    EXPECT_EQ(refreshed, 0);
+
+    page.askStopDate = [](const QDate& offered) -> std::optional<QDate> { return offered; };
+    page.fcbClose->click();
+    const InscriptionRecord closed = *readInscriptionById(*data_, ins_);
+    EXPECT_EQ(closed.Status, kInscrStopped);
+    EXPECT_EQ(closed.StopReason, 4);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 12").toInt(), 1);
+    EXPECT_EQ(refreshed, 1);
+    // Stopped now: a second close is ignored without a question.
+    boxes_.clear();
+    page.fcbClose->click();
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
+    ws().Pos = 1;
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn) VALUES (1, ?)", {QDate::currentDate()});
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    std::vector<TInscriptionPage::PaymentRequest> asked;
+    page.setPaymentScreen([&](const TInscriptionPage::PaymentRequest& r) {
+        asked.push_back(r);
+        return true;
+    });
+    EXPECT_TRUE(page.fcbPay->isEnabled());
+    // Nothing selected: the desk is told to choose rows first.
+    page.DBGridInsPay->clearSelection();
+    page.fcbPay->click();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgNoRowSelected});
+    EXPECT_TRUE(asked.empty());
+    // All three: the booked advance is not paid again, the two open rows are, and only they
+    // become booked.
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, 1);
+    EXPECT_EQ(asked[0].amount, RoundToCents(120.0));
+    EXPECT_TRUE(asked[0].severalRows);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 3);
+    ASSERT_EQ(page.paymentRows().size(), 3u);
+    EXPECT_EQ(page.paymentRows()[1].StatusStr, GetCaption(203));
+
+    // A workstation that is no point of sale takes no money here.
+    asked.clear();
+    ws().Pos = 0;
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    page.sbAddToClub->click();
+    EXPECT_TRUE(asked.empty());
+}
+
+// In the main window: the page follows the window's member, and what it changes shows in the
+// member's header on the Clients page at once.
+TEST_F(InscriptionPageGuiTest, TheMembersHeaderFollowsADeletion) {
+    ws().ShowDues = true;
+    ws().Inscriptions = true;
+    CurrentUser().AccessLevel = 7;
+    CurrentUser().ManageItem = AllRightsString();
+    CurrentUser().ManageItem1 = AllRightsString();
+    TfrmMain frm(*data_);
+    TMemberPage* members = installMemberPage(frm);
+    TInscriptionPage* page = installInscriptionPage(frm);
+    frm.ShowMember(12);
+    EXPECT_EQ(members->edDue->text(), FormatMoney(RoundToCents(60.0)));  // this month's row
+    ASSERT_TRUE(frm.showPage(pgInscriptions));
+    EXPECT_EQ(frm.findChild<QTableView*>("DBGridAbo"), page->DBGridAbo);
+    ASSERT_EQ(page->DBGridInsPay->model()->rowCount(), 3);
+    page->btnDelAbo->click();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgConfirmDeleteInscription});
+    EXPECT_EQ(page->DBGridAbo->model()->rowCount(), 0);
+    EXPECT_EQ(members->edDue->text(), FormatMoney(Money()));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments").toInt(), 0);
+}
+
+}  // namespace
