@@ -36,4 +36,10 @@ struct NewPaymentRow {
 // Appends the row (inside the caller's transaction when one is open); its ID.
 int AppendPaymentRow(TData& data, const NewPaymentRow& row);
 
+// Moves the due dates (ActDate) of an inscription's payment rows that are not booked yet by
+// `months` calendar months (a day the target month lacks becomes its last day; a row without a
+// due date keeps none). The rows of the inscription are those of Type `typeDef`. The number of
+// rows moved.
+int ShiftOpenInscriptionPayments(TData& data, int typeDef, int inscriptionId, int months);
+
 }  // namespace vd

@@ -538,6 +538,7 @@ void declarePosTables(std::vector<TableDef>& out) {
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "pos", {
         {"BookedPayments", "pos/booked_payments.cpp"},
+        {"Points", "pos/loyalty_points.cpp"},
     });
 }
 
