@@ -164,6 +164,15 @@ TEST_P(InscriptionSaveTest, RefusalsAndFailuresWriteNothing) {
         EXPECT_EQ(written(), before) << c.what;
     }
 
+    // A type for clients of 18 and over sold to a younger member: warned, and the save goes on.
+    InscriptionSaveInput young = newSale(type);
+    young.type.Age18 = true;
+    EXPECT_FALSE(checkInscriptionSave(*data_, young).warnUnder18);
+    execSql(d(), "UPDATE Members SET BirthDate = ? WHERE Number = 12", {young.today.addYears(-17)});
+    const InscriptionSaveCheck check = checkInscriptionSave(*data_, young);
+    EXPECT_TRUE(check.warnUnder18);
+    EXPECT_EQ(check.refusal, 0);
+
     // The edit log is written late in the save: when it fails, every write before it goes too.
     execSql(d(), "DROP TABLE EditAccess");
     EXPECT_THROW(SaveInscription(*data_, newSale(type), settings_), DbError);
