@@ -157,9 +157,15 @@ InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& i
 
     if (in.isNew) {
         namespace m = tbl::Members;
-        if (forMember && member.stored && valueOf(member.row, m::Minutes).isNull() && in.type.FreeMinutes > Money())
-            ChangeMinuteCredit(data, in.memberNumber, 0, GetMessageText(kMsgFreeMinutesReason).arg(in.type.Name),
-                               in.type.FreeMinutes);
+        if (forMember && member.stored && in.type.FreeMinutes > Money()) {
+            // Whether he ever had minutes is read under his row's lock: desks selling to him at
+            // once give the first credit once.
+            const std::optional<QVariantMap> now =
+                lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber});
+            if (now && valueOf(*now, m::Minutes).isNull())
+                ChangeMinuteCredit(data, in.memberNumber, 0, GetMessageText(kMsgFreeMinutesReason).arg(in.type.Name),
+                                   in.type.FreeMinutes);
+        }
         NewInscriptionPayments pay;
         pay.inscription = out.stored;
         pay.type = in.type;

@@ -15,6 +15,9 @@
 #include "reservations/minute_credit.h"
 #include "tests/support/test_db.h"
 
+#include <QMutex>
+#include <latch>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -290,6 +293,41 @@ TEST_P(InscriptionSaveTest, PointsAndMinutesKeepTheirLogsInStep) {
     EXPECT_EQ(Money::fromVariant(member("Minutes")), Money::fromString("12.34"));
     EXPECT_TRUE(scalar(d(), "SELECT ResDate FROM MinuteCard WHERE ClientID = 12").isNull());
     EXPECT_FALSE(ChangeMinuteCredit(*data_, 999, 0, QStringLiteral("nobody"), Money::fromUnits(1)));
+}
+
+// Desks selling the member an inscription at once: every sale adds its days and points, the
+// history chains, and the first minutes credit is given once.
+TEST_P(InscriptionSaveTest, DesksSellingAtOnceLoseNothingAndGiveTheFirstCreditOnce) {
+    const InscriptionTypeRecord type = storedType("99.99");
+    constexpr int kDesks = 6;
+    QMutex opening;
+    std::latch start(kDesks);
+    QString failure[kDesks];
+    runOnThreads(kDesks, [&](int w) {
+        std::unique_ptr<TData> data;
+        {
+            QMutexLocker lock(&opening);
+            try {
+                data = db().openData();
+            } catch (const std::exception& e) {
+                failure[w] = QString::fromUtf8(e.what());
+            }
+        }
+        start.arrive_and_wait();
+        if (!data) return;
+        try {
+            if (!SaveInscription(*data, newSale(type), settings_).saved) failure[w] = QStringLiteral("refused");
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    });
+    for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), kDesks);
+    EXPECT_EQ(member("Days").toInt(), 10 + kDesks * 366);
+    EXPECT_EQ(member("Points").toInt(), 4 + kDesks * 3);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT before) FROM Points WHERE ClientID = 12"), kDesks);
+    EXPECT_EQ(member("Points", 5).toInt(), kDesks * 9);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MinuteCard WHERE ClientID = 12"), 1);
 }
 
 VELDESK_INSTANTIATE_ENGINES(InscriptionSaveTest);
