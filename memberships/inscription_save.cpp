@@ -61,6 +61,10 @@ QString changedValueLine(const QString& typeName, const QString& label) {
 
 InscriptionSaveCheck checkInscriptionSave(const TData& data, const InscriptionSaveInput& in) {
     InscriptionSaveCheck out;
+    if (in.isNew && !in.type.ID) {
+        out.refusal = kMsgNoInscriptionType;
+        return out;
+    }
     if (!in.forCompany && in.paymentChoice < 0) {
         out.refusal = kMsgNoPaymentChoice;
         return out;

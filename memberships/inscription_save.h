@@ -29,12 +29,13 @@ inline constexpr int kMsgFreeMinutesReason = 254;           // minutes credit of
 inline constexpr int kMsgUnder18 = 345;                     // the type is meant for clients of 18 and over
 inline constexpr int kMsgInscriptionChangedElsewhere = 3300; // another desk changed a field of this edit
 inline constexpr int kMsgInscriptionDeletedElsewhere = 3301; // another desk deleted the inscription
+inline constexpr int kMsgNoInscriptionType = 3302;          // a new inscription needs a type
 
 // What the form hands over to save.
 struct InscriptionSaveInput {
     InscriptionRecord loaded;  // an existing inscription as it was loaded; unused for a new one
     InscriptionRecord row;     // the inscription as the form holds it
-    InscriptionTypeRecord type;  // the type of row.SubscrID
+    InscriptionTypeRecord type;  // the type of row.SubscrID; an edit needs none (a deleted type)
     bool isNew = true;
     bool forCompany = false;    // a company's own inscription
     int memberNumber = 0;       // the member (a company's own inscription: none)
@@ -62,7 +63,8 @@ struct InscriptionSaveResult {
     std::vector<int> notices;   // messages to tell once saved (the acquirer reward's setting)
 };
 
-// The checks a save makes before it writes: its refusal (kMsgNoPaymentChoice) and whether the
+// The checks a save makes before it writes: its refusal (a new inscription without a type, a
+// member's inscription without a payment choice) and whether the
 // warning that the member is under 18 is due (the save goes on after it).
 struct InscriptionSaveCheck {
     int refusal = 0;

@@ -26,9 +26,9 @@ bool saveForm(TfrmInscr& form, TData& data) {
     if (check.refusal) {
         ShowErrorMessage(check.refusal);
         if (check.refusal == kMsgNoPaymentChoice) form.cbPayment->setFocus();
+        if (check.refusal == kMsgNoInscriptionType) form.DBLCBInsTypes->setFocus();
         return false;
     }
-    if (!input.type.ID) return false;
     if (check.warnUnder18) ShowInfoMessage(kMsgUnder18);
 
     InscriptionSaveResult result;

@@ -154,6 +154,7 @@ TEST_P(InscriptionSaveTest, RefusalsAndFailuresWriteNothing) {
     };
     const std::vector<Case> cases = {
         {"no payment choice", [](InscriptionSaveInput& in) { in.paymentChoice = -1; }, kMsgNoPaymentChoice},
+        {"no type", [](InscriptionSaveInput& in) { in.type.ID.reset(); }, kMsgNoInscriptionType},
         {"a window ending before it starts",
          [](InscriptionSaveInput& in) { in.windows.push_back({std::nullopt, 0, 0, 3, QTime(12, 0), QTime(9, 0), 1}); },
          kMsgBadInscriptionWindow},
