@@ -202,6 +202,16 @@ TEST_P(InscriptionSaveTest, CompanyInscriptionNeedsNoPaymentChoiceAndLeavesTheMe
     EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess"), 0);
 }
 
+TEST_P(InscriptionSaveTest, FreeSaleIsBookedClosed) {
+    InscriptionSaveInput in = newSale(storedType("0.00"));
+    const InscriptionSaveResult r = SaveInscription(*data_, in, settings_);
+    ASSERT_TRUE(r.saved) << r.message;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE SubsOrderNo = ? AND Type = 1 AND PaymentStatus = 1 AND PersNo = 12",
+                    {r.inscriptionId}),
+              1);
+    EXPECT_EQ(r.points, 0);
+}
+
 TEST_P(InscriptionSaveTest, EditWritesWhatChangedAndLogsIt) {
     const InscriptionTypeRecord type = storedType("99.99");
     const InscriptionSaveResult sold = SaveInscription(*data_, newSale(type), settings_);
