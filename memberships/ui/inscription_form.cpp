@@ -659,6 +659,9 @@ void TfrmInscr::rebaseOnStored(const InscriptionRecord& stored) {
 
 QString TfrmInscr::shownTypeName() const {
     if (const InscriptionTypeRecord* type = chosenType()) return type->Name;
+    // A type deleted since the sale is not offered, but its inscriptions keep its name.
+    if (row_.SubscrID != 0)
+        if (const std::optional<InscriptionTypeRecord> type = readInscriptionTypeById(data_, row_.SubscrID)) return type->Name;
     return DBLCBInsTypes->currentText();
 }
 
