@@ -639,4 +639,25 @@ bool MemberStore::setDaysAndReduction(int number, int days, double reduction) {
     return rows > 0;
 }
 
+std::optional<int> MemberStore::addInscriptionDays(int number, int days) {
+    QSqlQuery q = execSql(data_.database(),
+                          QStringLiteral("UPDATE Members SET Days = COALESCE(Days, 0) + ? WHERE Number = ?"),
+                          {days, number});
+    if (q.numRowsAffected() <= 0) return std::nullopt;
+    data_.notifyChanged(kMembers);
+    return scalar(data_.database(), QStringLiteral("SELECT Days FROM Members WHERE Number = ?"), {number}).toInt();
+}
+
+bool MemberStore::setReduction(int number, double reduction) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Reduction"), reduction}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
+bool MemberStore::setMinutes(int number, const QVariant& minutes) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Minutes"), minutes}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
 }  // namespace vd

@@ -176,6 +176,15 @@ public:
     // Marks that the member's acquirer had his reward for him (Aqiured := 1); only that field is
     // written. False when there is no such member.
     bool markAcquirerRewarded(int number);
+    // The inscription days a sale adds to the member (Days), added in the database to what is
+    // stored then; his Days as they are now, nothing when there is no such member.
+    std::optional<int> addInscriptionDays(int number, int days);
+    // The member's reduction percentage (Reduction) as the inscription rules recompute it; only
+    // that field is written. False when there is no such member.
+    bool setReduction(int number, double reduction);
+    // The member's minutes-card balance (Minutes) set to `minutes`; only that field is written.
+    // False when there is no such member.
+    bool setMinutes(int number, const QVariant& minutes);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);

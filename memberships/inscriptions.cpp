@@ -103,11 +103,17 @@ InscriptionEditResult saveInscriptionEdit(TData& data, const InscriptionRecord& 
     QVariantMap after = columnValues(edited);
     after.insert(QString(ins::ID), *loaded.ID);  // the key stays the loaded row's
     before.insert(QString(ins::ID), *loaded.ID);
-    EditedRowWrite w = writeEditedRow(data, ins::TABLE, before, after, whereId(data), {*loaded.ID});
-    out.found = w.found;
-    out.conflicts = std::move(w.conflicts);
-    out.written = w.written;
-    if (!out.saved()) return out;
+    const std::optional<QVariantMap> locked = lockStoredRow(data, ins::TABLE, whereId(data), {*loaded.ID});
+    out.found = locked.has_value();
+    if (!out.found) return out;
+    // The stored row as a record holds it: a column the record cannot leave empty (an amount, a
+    // count) reads as the record's 0 on both sides, so an empty stored value is no change of
+    // another desk, and a column the edit left alone is not written.
+    QVariantMap stored = columnValues(readInscription(*locked));
+    stored.insert(QString(ins::ID), *loaded.ID);
+    out.conflicts = mergeEdit(data, ins::TABLE, after, before, stored);
+    if (!out.conflicts.empty()) return out;
+    out.written = updateChangedColumns(data, ins::TABLE, after, stored, whereId(data), {*loaded.ID});
     if (!out.written.isEmpty()) data.notifyChanged(ins::TABLE);
     tx.commit();
     return out;

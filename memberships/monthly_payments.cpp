@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
+#include "core/base/date_routines.h"
 #include "core/db/table_rows.h"
 
 namespace vd {
@@ -81,6 +82,27 @@ void MarkPaymentRowsBooked(TData& data, const QList<int>& rowIds) {
     for (int id : rowIds) updateRows(data, mp::TABLE, {{mp::Booked, true}}, QStringLiteral("ID = ?"), {id});
     tx.commit();
     if (!rowIds.isEmpty()) data.notifyChanged(QString(mp::TABLE));
+}
+
+int ShiftOpenInscriptionPayments(TData& data, int typeDef, int inscriptionId, int months) {
+    namespace mp = tbl::MonthlyPayments;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const std::vector<QVariantMap> rows =
+        selectRows(data, mp::TABLE,
+                   QStringLiteral("%1 = ? AND %2 = ? AND COALESCE(%3, false) = false AND %4 IS NOT NULL")
+                       .arg(d.ident(mp::Type), d.ident(mp::OrderNoSubscrID), d.ident(mp::Booked), d.ident(mp::ActDate)),
+                   {typeDef, inscriptionId});
+    int moved = 0;
+    for (const QVariantMap& r : rows) {
+        const QDate due = valueOf(r, mp::ActDate).toDate();
+        if (!due.isValid()) continue;
+        moved += updateRows(data, mp::TABLE, {{mp::ActDate, AddMonths(due, months)}},
+                            d.ident(mp::ID) + QStringLiteral(" = ?"), {valueOf(r, mp::ID)});
+    }
+    if (moved > 0) data.notifyChanged(QString(mp::TABLE));
+    tx.commit();
+    return moved;
 }
 
 }  // namespace vd

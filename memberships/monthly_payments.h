@@ -52,5 +52,10 @@ int DeletePaymentRows(TData& data, PaymentRowsOf rows, bool unbookedOnly);
 void SetPaymentRowsTrans(TData& data, const QList<int>& rowIds, int trans);
 // The given rows marked booked.
 void MarkPaymentRowsBooked(TData& data, const QList<int>& rowIds);
+// Moves the due dates (ActDate) of an inscription's payment rows that are not booked yet by
+// `months` calendar months (a day the target month lacks becomes its last day; a row without a
+// due date keeps none). The rows of the inscription are those of Type `typeDef`. The number of
+// rows moved.
+int ShiftOpenInscriptionPayments(TData& data, int typeDef, int inscriptionId, int months);
 
 }  // namespace vd

@@ -539,6 +539,7 @@ void declarePosTables(std::vector<TableDef>& out) {
     assignOwners(out, "pos", {
         {"BookedPayments", "pos/booked_payments.cpp"},
         {"cashreg", "pos/cash_sessions.cpp"},
+        {"Points", "pos/loyalty_points.cpp"},
     });
 }
 

@@ -4,10 +4,13 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "members/member_fields.h"
+#include "memberships/inscription_save.h"
+#include "memberships/memberships_log.h"
 #include "memberships/ui/week_grid.h"
 
 #include <QCalendarWidget>
@@ -377,9 +380,8 @@ void TfrmInscr::buildControls() {
     connect(sbStoprenew, &QToolButton::clicked, this, &TfrmInscr::sbStoprenewClick);
     connect(chbRestart, &QCheckBox::toggled, this, &TfrmInscr::chbRestartClick);
     connect(sbPrint, &QToolButton::clicked, this, [this] { dbedscan->setFocus(); });
-    // The end-date button and the shift belong to the later changes of an inscription.
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{sbEnd, btShift})
-        connect(b, &QAbstractButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(sbEnd, &QToolButton::clicked, this, &TfrmInscr::sbEndClick);
+    connect(btShift, &QPushButton::clicked, this, &TfrmInscr::btShiftClick);
     connect(btOk, &QPushButton::clicked, this, &TfrmInscr::btOkClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     setSaveHandler({});
@@ -459,6 +461,7 @@ void TfrmInscr::openNew() {
 void TfrmInscr::openExisting() {
     types_ = readOfferedTypes(data_, false, data_.ClubsTablesPresent);
     if (auto stored = readInscriptionById(data_, keys_.inscriptionId)) row_ = *stored;
+    loaded_ = row_;
     DBLCBInsTypes->clear();
     for (const InscriptionTypeRecord& t : types_) DBLCBInsTypes->addItem(t.Name, t.ID.value_or(0));
     DBLCBInsTypes->setCurrentIndex(DBLCBInsTypes->findData(row_.SubscrID));
@@ -608,6 +611,60 @@ void TfrmInscr::sbExpDateClick() {
     if (CurrentUser().AccessLevel == 1) return;
     pickInto(&InscriptionRecord::ExpirDate);
 }
+void TfrmInscr::sbEndClick() {
+    if (CurrentUser().AccessLevel == 1 || !chosenType()) return;
+    keepPaymentChoice_ = true;
+    if (const std::optional<QDate> picked = datePicker()(this, row_.EndDate)) applyPickedEndDate(*picked);
+    keepPaymentChoice_ = false;
+}
+
+void TfrmInscr::applyPickedEndDate(const QDate& picked) {
+    const InscriptionTypeRecord* type = chosenType();
+    if (!type) return;
+    row_ = row();
+    row_.EndDate = picked;
+    if (const std::optional<QDate> expiry = ExpiryForPickedEnd(*type, picked)) row_.ExpirDate = *expiry;
+    showRow();
+}
+
+void TfrmInscr::btShiftClick() {
+    if (isNew_ || !row_.ID) return;
+    const int months = neShift->value();
+    if (ConfirmMessage(kMsgConfirmShift) != mrYes) return;
+    const InscriptionRecord shown = row();
+    InscriptionShiftResult shifted;
+    if (!guarded([&] { shifted = ShiftInscription(data_, shown, months); }, kMsgSaveFailed, lcMemberships())) return;
+    if (!shifted.shifted) {
+        ShowErrorMessage(kMsgInscriptionDeletedElsewhere);
+        return;
+    }
+    // The shift is stored: the loaded row takes the moved dates, so the save does not repeat it.
+    row_ = shifted.row;
+    for (QDate InscriptionRecord::*field : {&InscriptionRecord::StartDate, &InscriptionRecord::EndDate,
+                                            &InscriptionRecord::ExpirDate, &InscriptionRecord::StartPayDate})
+        loaded_.*field = shifted.row.*field;
+    showRow();
+}
+
+void TfrmInscr::rebaseOnStored(const InscriptionRecord& stored) {
+    const QVariantMap loaded = columnValues(loaded_);
+    QVariantMap edited = columnValues(row());
+    const QVariantMap now = columnValues(stored);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (loaded.value(it.key()) == edited.value(it.key())) edited.insert(it.key(), it.value());
+    row_ = readInscription(edited);
+    loaded_ = stored;
+    showRow();
+}
+
+QString TfrmInscr::shownTypeName() const {
+    if (const InscriptionTypeRecord* type = chosenType()) return type->Name;
+    // A type deleted since the sale is not offered, but its inscriptions keep its name.
+    if (row_.SubscrID != 0)
+        if (const std::optional<InscriptionTypeRecord> type = readInscriptionTypeById(data_, row_.SubscrID)) return type->Name;
+    return DBLCBInsTypes->currentText();
+}
+
 void TfrmInscr::sbStartPayClick() { pickInto(&InscriptionRecord::StartPayDate); }
 void TfrmInscr::sbStoprenewClick() { pickInto(&InscriptionRecord::StopDate); }
 

@@ -64,6 +64,12 @@ public:
     void sbExpDateClick();
     void sbStartPayClick();
     void sbStoprenewClick();
+    // The end date picked by the user; the warning date follows from the type's Expdays.
+    void sbEndClick();
+    void applyPickedEndDate(const QDate& picked);
+    // Shifts the stored inscription by the months of neShift after question 92; the dates and
+    // the due dates of the payment rows not yet booked move at once.
+    void btShiftClick();
     // The start-date button after the pick: recompute and, when the start moved back into an
     // earlier month of a monthly type, ask whether those months stay unpaid (question 317).
     void applyPickedStartDate(const QDate& picked);
@@ -83,7 +89,16 @@ public:
 
     // The row as the form shows it, with the user's edits.
     InscriptionRecord row() const;
+    // An existing inscription as it was loaded (or last saved); the save writes what changed
+    // since.
+    const InscriptionRecord& loadedRow() const { return loaded_; }
+    // After another desk saved the same inscription: the values this edit left alone take the
+    // stored ones, the typed ones stay, and the stored row counts as loaded.
+    void rebaseOnStored(const InscriptionRecord& stored);
+    // The type's name as the form shows it.
+    QString shownTypeName() const;
     const InscriptionTypeRecord* chosenType() const;
+    const InscriptionFormKeys& keys() const { return keys_; }
     bool isNew() const { return isNew_; }
     bool forCompany() const { return forCompany_; }
     bool ready() const { return ready_; }
@@ -179,6 +194,7 @@ private:
     SaveHandler saveHandler_;
     std::vector<InscriptionTypeRecord> types_;
     InscriptionRecord row_;
+    InscriptionRecord loaded_;
     bool isNew_ = false;
     bool forCompany_ = false;
     bool ready_ = false;

@@ -1,0 +1,258 @@
+#include "memberships/inscription_save.h"
+
+#include "core/base/date_routines.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
+#include "members/edit_access_log.h"
+#include "members/member_fields.h"
+#include "members/member_store.h"
+#include "memberships/monthly_payments.h"
+#include "memberships/reductions.h"
+#include "pos/loyalty_points.h"
+#include "reservations/minute_credit.h"
+
+#include <cmath>
+
+namespace vd {
+
+namespace {
+
+bool isSeasonType(const InscriptionTypeRecord& type) { return !type.SeasonsList.trimmed().isEmpty(); }
+
+struct MemberRow {
+    bool stored = false;
+    QVariantMap row;
+};
+
+MemberRow readMember(const TData& data, int number) {
+    namespace m = tbl::Members;
+    const auto rows = selectRows(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {number});
+    if (rows.empty()) return {};
+    return {true, rows.front()};
+}
+
+SaveMemberFacts memberFacts(const TData& data, const MemberRow& member, int number) {
+    namespace m = tbl::Members;
+    SaveMemberFacts f;
+    if (!member.stored) return f;
+    f.stored = true;
+    f.clubId = valueOf(member.row, m::ClubID).toInt();
+    f.clubNumber = valueOf(member.row, m::ClubNumber).toInt();
+    if (data.ClubsTablesPresent) {
+        namespace cc = tbl::ClubClient;
+        const QVariant n = scalar(data.database(),
+                                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                      .arg(data.dialect().ident(cc::TABLE), data.dialect().ident(cc::ID)),
+                                  {number});
+        f.multiClubClient = n.toInt() > 0;
+    }
+    return f;
+}
+
+// The edit-log line of a changed value: message 208 with the type, " : ", the value's caption.
+QString changedValueLine(const QString& typeName, const QString& label) {
+    return GetMessageText(kMsgInscriptionChangedLog).arg(typeName) + QStringLiteral(" : ") + label;
+}
+
+}  // namespace
+
+InscriptionSaveCheck checkInscriptionSave(const TData& data, const InscriptionSaveInput& in) {
+    InscriptionSaveCheck out;
+    if (in.isNew && !in.type.ID) {
+        out.refusal = kMsgNoInscriptionType;
+        return out;
+    }
+    if (!in.forCompany && in.paymentChoice < 0) {
+        out.refusal = kMsgNoPaymentChoice;
+        return out;
+    }
+    if (in.isNew && !in.forCompany && in.type.Age18) {
+        const MemberRow member = readMember(data, in.memberNumber);
+        const QDate birth = valueOf(member.row, tbl::Members::BirthDate).toDate();
+        out.warnUnder18 = member.stored && GetAgeOn(birth, in.today.isValid() ? in.today : QDate::currentDate()) < 18;
+    }
+    return out;
+}
+
+int InscriptionSalePoints(const InscriptionTypeRecord& type, Money amountInclVat2, double pointsPurchaseIns) {
+    if (type.Points) return *type.Points;
+    if (pointsPurchaseIns > 0) return int(std::trunc(amountInclVat2.toDouble() / pointsPurchaseIns + 1e-9));
+    return 0;
+}
+
+int InscriptionDaysAdded(const InscriptionTypeRecord& type, const InscriptionRecord& row) {
+    if (type.Type == 0) return row.MaxVisits.value_or(0);
+    if (!row.StartDate.isValid() || !row.EndDate.isValid()) return 0;
+    return std::max<qint64>(0, row.StartDate.daysTo(row.EndDate) + 1);
+}
+
+InscriptionRecord CompletedInscriptionRow(const InscriptionSaveInput& in, const SaveMemberFacts& member,
+                                          bool multiclub2) {
+    InscriptionRecord r = in.row;
+    r.PaymentPeriods = in.paymentChoice;
+    r.AmountInclVat2 = r.PriceInclVat + r.AmountInclVat1;
+    r.SellDate = in.today;
+    if (member.multiClubClient && member.clubId == 0) r.ToUpload = 1;
+    if (!in.isNew) return r;
+    r.ClubID = 0;
+    r.ToUpload = 0;
+    r.UserID = in.userNumber;
+    r.Restarted = false;
+    if (r.CompanyID.value_or(0) == 0) r.OrigPrice = r.PriceInclVat - r.Month1.value_or(Money());
+    r.OrigPrice1 = r.AmountInclVat1;
+    if (multiclub2 && !in.forCompany) {
+        r.ClubID = member.clubId;
+        r.ClubNumber = member.clubNumber;
+        r.ToUpload = 1;
+    }
+    if (isSeasonType(in.type)) r.Month1.reset();
+    return r;
+}
+
+InscriptionSaveResult SaveInscription(TData& data, const InscriptionSaveInput& in, const WorkstationSettings& settings) {
+    InscriptionSaveResult out;
+    if (const InscriptionSaveCheck check = checkInscriptionSave(data, in); check.refusal) {
+        out.message = check.refusal;
+        return out;
+    }
+    // Every window is checked before anything is written.
+    if (const int refused = checkInscriptionWindows(in.windows)) {
+        out.message = refused;
+        return out;
+    }
+    const bool forMember = !in.forCompany;
+    const QDate today = in.today.isValid() ? in.today : QDate::currentDate();
+    InscriptionSaveInput input = in;
+    input.today = today;
+
+    Transaction tx(data.database());
+    const MemberRow member = forMember ? readMember(data, in.memberNumber) : MemberRow{};
+    const InscriptionRecord row = CompletedInscriptionRow(input, memberFacts(data, member, in.memberNumber), settings.Multiclub2);
+    const int points = in.isNew ? InscriptionSalePoints(in.type, row.AmountInclVat2, settings.pointsPurchaseIns) : 0;
+
+    int id = 0;
+    if (in.isNew) {
+        id = insertInscription(data, row);
+    } else {
+        const InscriptionEditResult edit = saveInscriptionEdit(data, in.loaded, row);
+        if (!edit.found) {
+            out.message = kMsgInscriptionDeletedElsewhere;
+            return out;
+        }
+        if (!edit.conflicts.empty()) {
+            out.message = kMsgInscriptionChangedElsewhere;
+            out.conflicts = edit.conflicts;
+            return out;
+        }
+        id = in.loaded.ID.value_or(0);
+    }
+    out.stored = row;
+    out.stored.ID = id;
+
+    if (points > 0 && forMember) {
+        const QString reason = in.type.Name + QLatin1Char(' ') + row.StartDate.toString(QStringLiteral("dd%1MM%1yyyy").arg(data.DateSeparator));
+        if (AddPointsHistory(data, in.memberNumber, kPointsInscription, points, id, reason, 0)) out.points = points;
+    }
+    if (const int refused = replaceInscriptionWindows(data, id, in.windows))
+        throw DbError(QStringLiteral("The windows of inscription %1 were refused (%2)").arg(id).arg(refused));
+
+    if (in.isNew) {
+        namespace m = tbl::Members;
+        if (forMember && member.stored && in.type.FreeMinutes > Money()) {
+            // Whether he ever had minutes is read under his row's lock: desks selling to him at
+            // once give the first credit once.
+            const std::optional<QVariantMap> now =
+                lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {in.memberNumber});
+            if (now && valueOf(*now, m::Minutes).isNull())
+                ChangeMinuteCredit(data, in.memberNumber, 0, GetMessageText(kMsgFreeMinutesReason).arg(in.type.Name),
+                                   in.type.FreeMinutes);
+        }
+        NewInscriptionPayments pay;
+        pay.inscription = out.stored;
+        pay.type = in.type;
+        pay.monthReductions = ReadMonthReductions(data, in.type.ID.value_or(0));
+        pay.companyOwn = in.forCompany;
+        pay.freePeriods = in.freePeriods;
+        pay.seasonDeduction = in.seasonDeduction;
+        pay.countryCode = ClubCountryCode(data);
+        pay.salesDay = in.salesDay;
+        pay.today = today;
+        out.payments = SaveNewInscriptionPayments(data, pay, storedInscriptionTotals(data, id));
+    }
+
+    if (in.isNew && forMember && member.stored) {
+        namespace m = tbl::Members;
+        MemberStore store(data);
+        const std::optional<int> days = store.addInscriptionDays(in.memberNumber, InscriptionDaysAdded(in.type, row));
+        if (days)
+            store.setReduction(in.memberNumber, GetInscriptionReduction(data, in.memberNumber, in.type.ID.value_or(0), *days,
+                                                                       settings, today));
+        AwardMembershipDurationPoints(data, in.memberNumber, settings);
+        LogEditAccess(data, in.memberNumber, GetMessageText(kMsgInscriptionSoldLog).arg(in.shownTypeName));
+
+        // The acquirer is rewarded and given points on the price the sale came to.
+        const Money price = out.payments.totals.update ? out.payments.totals.amountInclVat2 : row.AmountInclVat2;
+        const bool acquired = valueOf(member.row, m::AcquiredBy).toInt() > 0;
+        const bool rewarded = valueOf(member.row, m::Aqiured).toInt() != 0;
+        if (!settings.ProlFeature.trimmed().isEmpty() && acquired && !rewarded && settings.Type2) {
+            const AcquirerRewardResult reward = RewardAcquirer(data, in.memberNumber, price, settings, today);
+            if (reward.outcome == AcquirerRewardOutcome::InvalidSetting) out.notices.push_back(kMsgAcquirerRewardSettingInvalid);
+        }
+        AddAcquirerPoints(data, in.memberNumber, price, settings);
+    } else if (!in.isNew && forMember) {
+        for (const QString& label : in.changedLabels)
+            LogEditAccess(data, in.memberNumber, changedValueLine(in.shownTypeName, label));
+    }
+
+    if (in.isNew && in.reductionPercent > 0.001) RecordInscriptionReduction(data, out.stored, in.type, in.reductionPercent, today);
+
+    tx.commit();
+    out.saved = true;
+    out.inscriptionId = id;
+    return out;
+}
+
+InscriptionRecord ShiftedInscriptionDates(const InscriptionRecord& row, int months) {
+    InscriptionRecord r = row;
+    for (QDate InscriptionRecord::*field :
+         {&InscriptionRecord::StartDate, &InscriptionRecord::EndDate, &InscriptionRecord::ExpirDate,
+          &InscriptionRecord::StartPayDate})
+        if ((r.*field).isValid()) r.*field = AddMonths(r.*field, months);
+    return r;
+}
+
+InscriptionShiftResult ShiftInscription(TData& data, const InscriptionRecord& shown, int months) {
+    InscriptionShiftResult out;
+    if (!shown.ID) return out;
+    namespace i = tbl::Inscriptions;
+    const InscriptionRecord moved = ShiftedInscriptionDates(shown, months);
+    auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    Transaction tx(data.database());
+    if (!updateInscriptionFields(data, *shown.ID,
+                                 {{i::StartDate, date(moved.StartDate)},
+                                  {i::EndDate, date(moved.EndDate)},
+                                  {i::ExpirDate, date(moved.ExpirDate)},
+                                  {i::StartPayDate, date(moved.StartPayDate)}}))
+        return out;
+    out.paymentRowsMoved = ShiftOpenInscriptionPayments(data, shown.TypeDef == 0 ? 1 : shown.TypeDef, *shown.ID, months);
+    tx.commit();
+    out.shifted = true;
+    out.row = moved;
+    return out;
+}
+
+std::optional<QDate> ExpiryForPickedEnd(const InscriptionTypeRecord& type, const QDate& end) {
+    const int k = type.Expdays == 0 ? 1 : type.Expdays;
+    switch (type.ExpPeriodUnits) {
+    case kUnitMonths: return AddMonths(end, -k);
+    case kUnitDays: return end.addDays(-k);
+    case kUnitWeeks: return end.addDays(-7 * k);
+    case kUnitYears: return AddYears(end, -k);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace vd

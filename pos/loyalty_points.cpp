@@ -1,0 +1,90 @@
+#include "pos/loyalty_points.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "members/member_store.h"
+
+#include <QDateTime>
+
+namespace vd {
+
+namespace {
+
+struct Threshold {
+    int months = 0;
+    int points = 0;
+};
+
+// The threshold rows in their fixed order, rising months.
+std::vector<Threshold> readThresholds(const TData& data) {
+    namespace dp = tbl::DaysPoints;
+    std::vector<Threshold> out;
+    for (const QVariantMap& r : selectRows(data, dp::TABLE, QString(), {}, data.dialect().ident(dp::Months)))
+        out.push_back({valueOf(r, dp::Months).toInt(), valueOf(r, dp::Points).toInt()});
+    return out;
+}
+
+}  // namespace
+
+bool AddPointsHistory(TData& data, int memberNumber, int pointsType, int change, int number, const QString& reason,
+                      int days) {
+    namespace p = tbl::Points;
+    Transaction tx(data.database());
+    // The total is raised in the database first (the row stays locked until the commit), so the
+    // history's before and after chain even when desks give points at once.
+    if (!MemberStore(data).addPoints(memberNumber, change)) return false;
+    const int after = scalar(data.database(), QStringLiteral("SELECT Points FROM Members WHERE Number = ?"), {memberNumber}).toInt();
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantMap row{
+        {p::ClientID, memberNumber},
+        {p::Date, now.date()},
+        {p::Time, now.time()},
+        {p::Type, pointsType},
+        {p::Number, number},
+        {p::Reason, reason.left(60)},
+        {p::before, after - change},
+        {p::Change, change},
+        {p::after, after},
+    };
+    if (days > 0) row.insert(p::days, days);
+    insertRow(data, p::TABLE, row);
+    data.notifyChanged(QString(p::TABLE));
+    tx.commit();
+    return true;
+}
+
+bool DurationPointsInUse(const TData& data, const WorkstationSettings& settings) {
+    if (settings.pointsRate <= 0) return false;
+    for (const Threshold& t : readThresholds(data))
+        if (t.points > 0) return true;
+    return false;
+}
+
+int AwardMembershipDurationPoints(TData& data, int memberNumber, const WorkstationSettings& settings) {
+    if (!DurationPointsInUse(data, settings)) return 0;
+    const QVariant days = scalar(data.database(), QStringLiteral("SELECT Days FROM Members WHERE Number = ?"), {memberNumber});
+    if (!days.isValid()) return 0;
+    const int months = days.toInt() / 30;
+    const std::vector<Threshold> rows = readThresholds(data);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (it->points == 0 || it->months > months) continue;
+        namespace p = tbl::Points;
+        const Dialect& d = data.dialect();
+        const QVariant given = scalar(data.database(),
+                                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                                          .arg(d.ident(p::TABLE), d.ident(p::ClientID), d.ident(p::Type), d.ident(p::days)),
+                                      {memberNumber, kPointsDuration, it->months});
+        if (given.toInt() > 0) return 0;
+        // The reason reads "<caption 2139> <months> <caption 104>".
+        const QString reason = QStringLiteral("%1 %2 %3").arg(GetCaption(2139)).arg(it->months).arg(GetCaption(104));
+        AddPointsHistory(data, memberNumber, kPointsDuration, it->points, 0, reason, it->months);
+        return it->points;
+    }
+    return 0;
+}
+
+}  // namespace vd

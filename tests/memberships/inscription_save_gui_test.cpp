@@ -1,0 +1,145 @@
+// The inscription form saving through the standard save: a new inscription for a member is
+// stored with its payment rows, a missing payment choice is refused with nothing stored, and an
+// existing inscription's end date and shift are written from the form.
+#include "core/base/date_routines.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "memberships/ui/inscription_form.h"
+#include "memberships/ui/inscription_save_ui.h"
+#include "memberships/ui/week_grid.h"
+#include "tests/support/test_db.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class InscriptionSaveFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        setDecimalSeparator(QLatin1Char('.'));
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        CurrentUser().AccessLevel = 7;
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Days) VALUES (12, 'Meyer', 0)");
+        execSql(d(), "INSERT INTO InscrTypes (Name, Active, Deleted, Type, PeriodUnits, MaxPeriod, AmountInclVAT, "
+                     "AmountInclVat2, PaymentMethod, PaymentPeriod, VATPercent, Expdays, ExpPeriodUnits) "
+                     "VALUES ('Year', true, false, 1, 0, 12, 600, 600, 1, 1, 21, 2, 1)");
+        typeId_ = scalar(d(), "SELECT MAX(ID) FROM InscrTypes").toInt();
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes_.push_back(plan.number);
+            return mrYes;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        TfrmInscr::setDatePicker({});
+        setDecimalSeparator(QChar());
+        TData::setInstance(nullptr);
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        data_.reset();
+        db_.reset();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    void chooseType(TfrmInscr& form) {
+        form.DBLCBInsTypes->setFocus();
+        QTest::keyClick(form.DBLCBInsTypes, Qt::Key_Down);
+        ASSERT_EQ(form.row().SubscrID, typeId_);
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<int> boxes_;
+    int typeId_ = 0;
+};
+
+}  // namespace
+
+TEST_F(InscriptionSaveFormTest, NewInscriptionIsStoredWithItsPaymentRows) {
+    TfrmInscr form(*data_, true, false, {12, 0, 0});
+    attachStandardInscriptionSave(form, *data_);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.btOk->isEnabled());
+    chooseType(form);
+    EXPECT_EQ(form.cbPayment->currentIndex(), -1);  // PaymentMethod 1 gives no choice
+
+    // Without a payment choice: refused, nothing stored, the focus on the payment list.
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgNoPaymentChoice});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 0);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.cbPayment->hasFocus());
+
+    boxes_.clear();
+    QTest::keyClick(form.cbPayment, Qt::Key_Down);
+    form.weekGrid->sgWeek->setCurrentCell(1, 1);  // Tuesday, first window
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const int id = scalar(d(), "SELECT ID FROM Inscriptions WHERE ClientID = 12 AND SubscrID = ?", {typeId_}).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count("SELECT PaymentPeriods FROM Inscriptions WHERE ID = ?", {id}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Type = 1", {id}), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM inscrDetails WHERE SubscrID = ? AND WeekDay = 2 AND Visit = 1", {id}), 1);
+    EXPECT_GT(count("SELECT Days FROM Members WHERE Number = 12"), 360);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 12"), 1);
+}
+
+TEST_F(InscriptionSaveFormTest, EndDateAndShiftOfAnExistingInscription) {
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Type, TypeDef, Status, StartDate, EndDate, ExpirDate, "
+                 "StartPayDate, PriceInclVat, PaymentPeriods) VALUES (12, ?, 1, 1, 1, ?, ?, ?, ?, 600, 0)",
+            {typeId_, QDate(2026, 1, 31), QDate(2026, 4, 30), QDate(2026, 3, 30), QDate(2026, 1, 31)});
+    const int id = scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, ActDate, Booked) VALUES (1, ?, 12, ?, false)",
+            {id, QDate(2026, 1, 31)});
+
+    TfrmInscr form(*data_, false, false, {12, 0, id});
+    attachStandardInscriptionSave(form, *data_);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.btShift->isVisible());
+
+    form.neShift->setValue(1);
+    QTest::mouseClick(form.btShift, Qt::LeftButton);
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgConfirmShift});
+    EXPECT_EQ(scalar(d(), "SELECT StartDate FROM Inscriptions WHERE ID = ?", {id}).toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(scalar(d(), "SELECT ActDate FROM MonthlyPayments").toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(form.DBStartInsc->text(), QStringLiteral("28-02-2026"));
+
+    // The end date picked: the warning date is 2 days before it (Expdays 2 in days).
+    TfrmInscr::setDatePicker([](QWidget*, const QDate&) { return std::optional<QDate>(QDate(2026, 7, 15)); });
+    QTest::mouseClick(form.sbEnd, Qt::LeftButton);
+    EXPECT_EQ(form.DBEndAbo->text(), QStringLiteral("13-07-2026"));
+    boxes_.clear();
+    QTest::mouseClick(form.btOk, Qt::LeftButton);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar(d(), "SELECT EndDate FROM Inscriptions WHERE ID = ?", {id}).toDate(), QDate(2026, 7, 15));
+    EXPECT_EQ(scalar(d(), "SELECT ExpirDate FROM Inscriptions WHERE ID = ?", {id}).toDate(), QDate(2026, 7, 13));
+    EXPECT_EQ(scalar(d(), "SELECT StartDate FROM Inscriptions WHERE ID = ?", {id}).toDate(), QDate(2026, 2, 28));
+    // One edit-log line per value changed since the form opened: the months of the shift, the
+    // start, end, warning and payment-start dates.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 12"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 1);
+}
