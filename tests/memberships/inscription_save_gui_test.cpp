@@ -5,9 +5,14 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/users/rights.h"
+#include "members/ui/member_page_install.h"
 #include "core/users/current_user.h"
 #include "memberships/ui/inscription_form.h"
+#include "memberships/ui/inscription_page.h"
+#include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/week_grid.h"
 #include "tests/support/test_db.h"
@@ -16,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -142,4 +149,35 @@ TEST_F(InscriptionSaveFormTest, EndDateAndShiftOfAnExistingInscription) {
     // start, end, warning and payment-start dates.
     EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 12"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 1);
+}
+
+TEST_F(InscriptionSaveFormTest, SoldFromTheMainWindowItsRowsShowOnTheInscriptionPage) {
+    ws().Inscriptions = true;
+    CurrentUser().ManageItem = AllRightsString();
+    CurrentUser().ManageItem1 = AllRightsString();
+    TfrmMain frm(*data_);
+    installMemberPage(frm);
+    TInscriptionPage* page = installInscriptionPage(frm);
+    frm.ShowMember(12);
+    ASSERT_TRUE(frm.showPage(pgInscriptions));
+    ASSERT_EQ(page->DBGridAbo->model()->rowCount(), 0);
+
+    // The desk picks the type and a payment choice on the form the page opens, and saves it.
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TfrmInscr*>(QApplication::activeModalWidget());
+        if (!form) return;
+        chooseType(*form);
+        QTest::keyClick(form->cbPayment, Qt::Key_Down);
+        QTest::mouseClick(form->btOk, Qt::LeftButton);
+        driven = form->result() == QDialog::Accepted;
+        if (!driven) form->reject();
+    });
+    page->btnNewAbo->click();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(page->DBGridAbo->model()->rowCount(), 1);
+    EXPECT_EQ(page->DBGridAbo->model()->index(0, 0).data().toString(), QStringLiteral("Year"));
+    ASSERT_EQ(page->DBGridInsPay->model()->rowCount(), 12);
+    EXPECT_EQ(page->DBGridInsPay->model()->index(11, 0).data().toString(), QStringLiteral("12"));
 }
