@@ -49,7 +49,8 @@ QComboBox* list(QWidget* parent, const char* name) {
 QLineEdit* timeEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setInputMask(QStringLiteral("90:00;_"));
+    // hh:mm with an optional leading hour digit; the rest must be filled.
+    e->setInputMask(QStringLiteral("09:99;_"));
     e->setMaximumWidth(70);
     return e;
 }

@@ -124,6 +124,14 @@ TEST_F(TypeScreensTest, TypeMadeInTheEditorShowsInTheList) {
     editor.panel().sgWeek->setCurrentCell(0, 0);
     QTest::keyClick(editor.panel().sgWeek, Qt::Key_Delete);  // the current cell is emptied
     EXPECT_TRUE(editor.panel().sgWeek->item(0, 0)->text().isEmpty());
+    // A window time needs its hour's last digit and both minute digits; the first digit may stay
+    // blank, as on the inscription form.
+    for (QLineEdit* e : {p.edMFrom, p.edMTo, p.edEFrom, p.edETo}) {
+        e->setText("09:");
+        EXPECT_FALSE(e->hasAcceptableInput()) << e->objectName().toStdString();
+        e->setText("09:30");
+        EXPECT_TRUE(e->hasAcceptableInput()) << e->objectName().toStdString();
+    }
 }
 
 TEST_F(TypeScreensTest, RenameRefusedKeepsTheOldNameAndTheOtherChanges) {
