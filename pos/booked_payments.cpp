@@ -56,6 +56,73 @@ int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, in
     return n;
 }
 
+int CreditBookedPayment(TData& data, int bookedPaymentId, const QDate& day) {
+    namespace bp = tbl::BookedPayments;
+    namespace cr = tbl::cashreg;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (!stored) return 0;
+    const QVariantMap& row = *stored;
+    if (valueOf(row, bp::PaymentStatus).toInt() != 1 || valueOf(row, bp::CNNo).toInt() != 0 ||
+        valueOf(row, bp::CNfrom).toInt() != 0)
+        return 0;
+    const Money paid = Money::fromVariant(valueOf(row, bp::AmountPaid));
+    NewBookedPayment credit;
+    credit.PersNo = valueOf(row, bp::PersNo).toInt();
+    credit.Date = day;
+    credit.Type = valueOf(row, bp::Type).toInt();
+    credit.SubsOrderNo = valueOf(row, bp::SubsOrderNo).toInt();
+    credit.Name = valueOf(row, bp::Name).toString();
+    credit.PaymentStatus = 1;
+    if (!valueOf(row, bp::PaymentMethod).isNull()) credit.PaymentMethod = valueOf(row, bp::PaymentMethod).toInt();
+    credit.AmountExclVat = -Money::fromVariant(valueOf(row, bp::AmountExclVat));
+    credit.AmountVAT = -Money::fromVariant(valueOf(row, bp::AmountVAT));
+    credit.AmountInclVat = -Money::fromVariant(valueOf(row, bp::AmountInclVat));
+    credit.AmountPaid = -paid;
+    const int creditId = AppendBookedPayment(data, credit);
+    updateRows(data, bp::TABLE, {{bp::CNfrom, bookedPaymentId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {creditId});
+    updateRows(data, bp::TABLE, {{bp::CNNo, creditId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (valueOf(row, bp::PaymentMethod).toInt() == 1 && !valueOf(row, bp::Salesday).isNull()) {
+        const QString where = d.ident(cr::SalesDay) + QStringLiteral(" = ? AND ") + d.ident(cr::Pos) + QStringLiteral(" = ?");
+        const QVariantList key{valueOf(row, bp::Salesday).toInt(), valueOf(row, bp::Pos).toInt()};
+        if (const auto session = lockStoredRow(data, cr::TABLE, where, key)) {
+            const Money registered = Money::fromVariant(valueOf(*session, cr::Registered));
+            updateRows(data, cr::TABLE, {{cr::Registered, RoundToCents(registered - paid).toVariant()}}, where, key);
+        }
+        data.notifyChanged(QString(cr::TABLE));
+    }
+    tx.commit();
+    return creditId;
+}
+
+BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ? "
+                                         "AND COALESCE(%8, 0) = 0 AND COALESCE(%9, 0) = 0 ORDER BY %1")
+                              .arg(d.ident(bp::ID), d.ident(bp::PaymentStatus), d.ident(bp::AmountInclVat),
+                                   d.ident(bp::AmountPaid), d.ident(bp::TABLE), d.ident(bp::Type), d.ident(bp::SubsOrderNo),
+                                   d.ident(bp::CNfrom), d.ident(bp::CNNo)),
+                          {type, subsOrderNo});
+    BookedPaymentsOfObject out;
+    while (q.next()) {
+        const Money incl = Money::fromVariant(q.value(2));
+        const Money paid = Money::fromVariant(q.value(3));
+        if (q.value(1).toInt() == 1) {
+            out.paidClosed += paid;
+            out.closedIds.push_back(q.value(0).toInt());
+        } else {
+            out.openAmount += incl - paid;
+            ++out.openCount;
+        }
+    }
+    out.paidClosed = RoundToCents(out.paidClosed);
+    out.openAmount = RoundToCents(out.openAmount);
+    return out;
+}
+
 int OpenSalesDay(const TData& data, int pos) {
     namespace cr = tbl::cashreg;
     const Dialect& d = data.dialect();
