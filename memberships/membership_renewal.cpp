@@ -6,6 +6,7 @@
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "memberships/membership_lookups.h"
 #include "memberships/membership_payment.h"
 #include "memberships/membership_store.h"
 
@@ -25,14 +26,6 @@ std::vector<int> dueMemberships(const TData& data, const QDate& today) {
     std::vector<int> ids;
     while (q.next()) ids.push_back(q.value(0).toInt());
     return ids;
-}
-
-bool memberExists(const TData& data, int number) {
-    namespace m = tbl::Members;
-    const Dialect& d = data.dialect();
-    return scalar(data.database(),
-                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.ident(m::TABLE), d.ident(m::Number)), {number})
-               .toInt() > 0;
 }
 
 // A follow-up of the same owner and type starting on the new start or up to three days later.
