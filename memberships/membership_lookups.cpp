@@ -51,6 +51,15 @@ bool memberExists(const TData& data, int number) {
                .toInt() > 0;
 }
 
+QString companyName(const TData& data, int companyNumber) {
+    namespace c = tbl::Companies;
+    const Dialect& d = data.dialect();
+    return scalar(data.database(),
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.ident(c::Company), d.ident(c::TABLE), d.ident(c::Number)),
+                  {companyNumber})
+        .toString();
+}
+
 namespace {
 
 const HandOutRecord* findRow(const std::vector<HandOutRecord>& rows, int productId) {

@@ -28,6 +28,8 @@ struct BookkeepingChoice {
 std::vector<BookkeepingChoice> readBookkeepingNumbers(const TData& data, bool membershipKinds = false);
 
 bool memberExists(const TData& data, int number);
+// The name of the company with that number; empty when there is none.
+QString companyName(const TData& data, int companyNumber);
 
 // The desk's hand-out of a product of a membership: marks the row handed out today and takes
 // one from the stock; taking back undoes both. False when there was nothing to change.

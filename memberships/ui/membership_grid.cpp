@@ -99,10 +99,13 @@ TMembershipGrid::TMembershipGrid(TData& data, MemberContext& member, QWidget* pa
 
 void TMembershipGrid::SetMembershipEnDis() {
     const bool on = ws().Usemembership;
+    mayAdd_ = on && HasRight(kRightAdd);
+    mayEdit_ = on && HasRight(kRightEdit);
+    mayDelete_ = on && HasRight(kRightDelete);
     setVisible(on);
-    sbAddMS->setVisible(on && HasRight(kRightAdd));
-    sbEdMS->setVisible(on && HasRight(kRightEdit));
-    sbDelMS->setVisible(on && HasRight(kRightDelete));
+    sbAddMS->setVisible(mayAdd_);
+    sbEdMS->setVisible(mayEdit_);
+    sbDelMS->setVisible(mayDelete_);
 }
 
 void TMembershipGrid::refresh() {
@@ -132,7 +135,7 @@ int TMembershipGrid::currentMembership() const {
 }
 
 void TMembershipGrid::sbAddMSClick() {
-    if (member_.current() <= 0 || !sbAddMS->isVisible()) return;
+    if (member_.current() <= 0 || !mayAdd_) return;
     std::unique_ptr<Tfrmmembership> form(Tfrmmembership::CreateMembership(data_, this, true, false, member_.current()));
     if (runTypeDialog(*form) == QDialog::Accepted && memberRefresh_) memberRefresh_(member_.current());
     refresh();
@@ -140,14 +143,14 @@ void TMembershipGrid::sbAddMSClick() {
 
 void TMembershipGrid::sbEdMSClick() {
     const int id = currentMembership();
-    if (id == 0 || !sbEdMS->isVisible()) return;
+    if (id == 0 || !mayEdit_) return;
     std::unique_ptr<Tfrmmembership> form(Tfrmmembership::CreateMembership(data_, this, false, false, member_.current(), id));
     runTypeDialog(*form);
     refresh();
 }
 
 void TMembershipGrid::sbDelMSClick() {
-    if (rowCount() == 0) return;
+    if (rowCount() == 0 || !mayDelete_) return;
     if (DeleteMembershipAsked(data_, currentMembership()) && memberRefresh_) memberRefresh_(member_.current());
     refresh();
 }

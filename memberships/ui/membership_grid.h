@@ -43,6 +43,9 @@ private:
     MemberContext& member_;
     QStandardItemModel* model_ = nullptr;
     std::function<void(int)> memberRefresh_;
+    bool mayAdd_ = false;
+    bool mayEdit_ = false;
+    bool mayDelete_ = false;
 };
 
 // Deletes the membership after confirmation 52; message 118 while one of its booked payments is
