@@ -16,6 +16,8 @@ TMembershipGrid* installMembershipGrid(TfrmMain& frmMain, AppContext& context) {
     QWidget* page = frmMain.page(pgInscriptions);
     if (!page || !page->layout()) return nullptr;
     auto* grid = new TMembershipGrid(context.data, context.member, page);
+    // The page's own content keeps most of the height.
+    grid->setMaximumHeight(200);
     page->layout()->addWidget(grid);
     TfrmMain* frm = &frmMain;
     grid->setMemberRefresh([frm](int member) { frm->ShowMember(member); });

@@ -123,6 +123,7 @@ void TMembershipGrid::refresh() {
                            cell(r.m.MaxVisits ? QString::number(*r.m.MaxVisits) : QString()),
                            cell(r.m.VisitsDone ? QString::number(*r.m.VisitsDone) : QString())});
     }
+    DBGridMShips->resizeColumnsToContents();
     if (model_->rowCount() > 0) DBGridMShips->selectRow(select);
 }
 

@@ -13,6 +13,7 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "memberships/membership_store.h"
+#include "memberships/ui/membership_company.h"
 #include "memberships/ui/membership_form.h"
 #include "memberships/ui/membership_grid.h"
 #include "memberships/ui/membership_types.h"
@@ -152,6 +153,58 @@ TEST_F(MembershipScreensTest, SettingAndRightsShowTheButtons) {
     g->SetMembershipEnDis();
     EXPECT_TRUE(g->isHidden());
     for (QWidget* b : {static_cast<QWidget*>(g->sbAddMS), static_cast<QWidget*>(g->sbDelMS)}) EXPECT_FALSE(b->isVisibleTo(w));
+}
+
+TEST_F(MembershipScreensTest, RenewalFromTheMenuAsksAndReportsTheCount) {
+    grid();
+    TfrmMain& main = program_->mainWindow();
+    ASSERT_TRUE(main.commands().hasHandler("msRestartMemship"));
+    execSql(d(), "INSERT INTO MemberShips (ClientID, MShipID, StartDate, EndDate, ExpirDate, StartPayDate, Restart, Restarted, "
+                 "PaymentPeriods, PriceInclVat) VALUES (12, ?, ?, ?, ?, ?, ?, ?, 0, 60)",
+            {type_, QDate(2026, 1, 1), QDate(2026, 3, 1), QDate(2026, 2, 1), QDate(2026, 1, 1), true, false});
+    CurrentUser().AccessLevel = 2;
+    main.commands().run("msRestartMemship");
+    EXPECT_EQ(boxes_, std::vector<int>{48});
+    CurrentUser().AccessLevel = 3;
+    boxes_.clear();
+    std::vector<QString> texts;
+    setMessageBoxPresenter([&](const MessageBoxPlan& p) {
+        boxes_.push_back(p.number);
+        texts.push_back(p.text);
+        return mrYes;
+    });
+    main.commands().run("msRestartMemship");
+    ASSERT_EQ(boxes_, (std::vector<int>{95, 0}));
+    EXPECT_TRUE(texts.back().startsWith("1 ")) << texts.back().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MemberShips WHERE StartDate = ?", {QDate(2026, 3, 2)}), 1);
+}
+
+TEST_F(MembershipScreensTest, CompanyEditTakesTheEditRightAndOpenPaymentsBlockDeletes) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (15, 15, 'Acme')");
+    execSql(d(), "INSERT INTO MemberShips (ClientID, MShipID, StartDate, Restarted) VALUES (1000015, ?, ?, ?)",
+            {type_, QDate::currentDate(), false});
+    const int id = count("SELECT MAX(ID) FROM MemberShips");
+    execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, AmountInclVat, AmountPaid, PaymentStatus) "
+                 "VALUES (3, ?, 1000015, 60, 0, 0)", {id});
+    TfrmCompMShip window(*data_, 15);
+    EXPECT_EQ(window.dbeCompany->text(), "Acme");
+    ASSERT_EQ(window.rowCount(), 1);
+    std::vector<QString> opened;
+    setTypeDialogRunner([&](QDialog& dialog) {
+        opened.push_back(dialog.objectName());
+        return int(QDialog::Rejected);
+    });
+    CurrentUser().ManageItem[35 - 1] = '0';
+    window.fcbEditClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(boxes_, std::vector<int>{3454});
+    CurrentUser().ManageItem[35 - 1] = '1';
+    window.fcbEditClick();
+    EXPECT_EQ(opened, std::vector<QString>{"frmmembership"});
+    boxes_.clear();
+    window.fcbDelClick();
+    EXPECT_EQ(boxes_, (std::vector<int>{52, 118}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MemberShips"), 1);
 }
 
 TEST_F(MembershipScreensTest, TypeEditorSavesAndAbandonedTypesGo) {
