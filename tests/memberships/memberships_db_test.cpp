@@ -2,6 +2,8 @@
 // the automatic renewal, and deleting a membership with its payments.
 #include "core/db/sql.h"
 #include "memberships/membership_delete.h"
+#include "memberships/membership_linking.h"
+#include "memberships/membership_lookups.h"
 #include "memberships/membership_payment.h"
 #include "memberships/membership_renewal.h"
 #include "memberships/membership_sale.h"
@@ -323,6 +325,43 @@ TEST_P(MembershipsDbTest, ProductsGivenWithOtherMembershipsAreOfferedOnce) {
     EXPECT_TRUE(markHandedOut(*data_, third, towel, kToday));
     EXPECT_EQ(readHandOuts(*data_, third).size(), 1u);
     EXPECT_TRUE(readHandOuts(*data_, third).front().Given);
+}
+
+TEST_P(MembershipsDbTest, HandOutsMoveTheStockOfCountedProducts) {
+    execSql(d(), "INSERT INTO Products (Name, IsCounted, Stock) VALUES ('Towel', ?, 1), ('Drink', ?, 0)", {true, true});
+    const int towel = count("SELECT ID FROM Products WHERE Name = 'Towel'");
+    const int drink = count("SELECT ID FROM Products WHERE Name = 'Drink'");
+    const int type = addType("Gold", Money::fromUnits(30));
+    addTypeProduct(*data_, type, towel, "Towel");
+    const int first = SellMembership(*data_, 15, type, QDate(2027, 1, 1), 0, kToday);
+    const int second = SellMembership(*data_, 15, type, QDate(2027, 2, 1), 0, kToday);
+    EXPECT_TRUE(HandOutProduct(*data_, first, towel, kToday));
+    EXPECT_FALSE(HandOutProduct(*data_, first, towel, kToday));  // handed out already
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 0);
+    EXPECT_FALSE(HandOutProduct(*data_, first, drink, kToday));  // not a product of this membership
+    // A product taken over that the membership does not list gets a row of its own; the stock
+    // never goes below nothing.
+    execSql(d(), "INSERT INTO MShipProdCli (IDMS, ClientID, ProdNo, ProdName, Given) VALUES (?, 15, ?, 'Drink', ?)",
+            {first, drink, true});
+    EXPECT_EQ(TakeOverProducts(*data_, second, productsGivenElsewhere(*data_, 15, second), kToday), 2);
+    EXPECT_EQ(readHandOuts(*data_, second).size(), 2u);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {drink}), 0);
+    EXPECT_TRUE(TakeBackProduct(*data_, first, towel));
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 1);
+    EXPECT_FALSE(readHandOuts(*data_, first).front().GivDate.isValid());
+}
+
+TEST_P(MembershipsDbTest, GroupLinkingSellsToTheMembersThatStillExist) {
+    const int open = addType("Open", Money::fromUnits(30), Money(), 1, 1);
+    const int linkable = addType("Linkable", Money::fromUnits(30), Money(), 1, 3);
+    EXPECT_EQ(CheckLinkableType(*data_, open), MembershipLinkCheck::NoPaymentChoice);
+    EXPECT_EQ(LinkMembershipType(*data_, open, kToday, {15, 16}, 0).linked, 0);
+    const MembershipLinkResult r = LinkMembershipType(*data_, linkable, QDate(2027, 4, 1), {15, 77, 16}, 0);
+    EXPECT_EQ(r.linked, 2);
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MemberShips WHERE MShipID = ? AND PaymentPeriods = 1 AND StartDate = ?",
+                    {linkable, QDate(2027, 4, 1)}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 0);  // payment choice 1 writes no row
 }
 
 VELDESK_INSTANTIATE_ENGINES(MembershipsDbTest);
