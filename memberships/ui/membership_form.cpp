@@ -169,6 +169,8 @@ void Tfrmmembership::build() {
     DBGridProd->setHorizontalHeaderLabels({GetCaption(143), GetCaption(172), GetCaption(86)});
     DBGridProd->horizontalHeader()->setStretchLastSection(true);
     DBGridProd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridProd->verticalHeader()->hide();
+    pnProd->setMinimumWidth(340);
     prodLay->addWidget(DBGridProd);
 
     btOk = new QPushButton(isNew_ ? GetCaption(33) : GetCaption(29), this);

@@ -330,12 +330,16 @@ TfrmWzMsTypes::TfrmWzMsTypes(TData& data, QWidget* owner) : QDialog(owner), data
     mmHelp->setMaximumHeight(80);
     lbPage = new QLabel(this);
     lbPage->setObjectName(QStringLiteral("lbPage"));
+    lbHelp = button(this, "lbHelp", GetCaption(1849));
+    lbHelp->setFlat(true);
+    connect(lbHelp, &QPushButton::clicked, this, [this] { openHelpLink(HelpUrl); });
     bbBack = button(this, "bbBack", GetCaption(3457));
     bbNext = button(this, "bbNext", GetCaption(723));
     bbNext->setDefault(true);
     bbCancel = button(this, "bbCancel", GetCaption(31));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lbPage);
+    buttons->addWidget(lbHelp);
     buttons->addStretch();
     buttons->addWidget(bbBack);
     buttons->addWidget(bbNext);
@@ -358,6 +362,8 @@ void TfrmWzMsTypes::showPage(int index) {
     bbBack->setEnabled(index > 0);
     bbNext->setText(GetCaption(index == kPageProducts ? 1856 : 723));
     mmHelp->setPlainText(GetHelpText(kFirstHelpText + index));
+    HelpUrl = GetHelpUrl(kFirstHelpText + index);
+    lbHelp->setVisible(!HelpUrl.isEmpty());
     lbPage->setText(QString::number(index));
     lbPage->setVisible(CurrentUser().AccessLevel == 7);
     if (QWidget* first = pages->currentWidget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) first->setFocus();

@@ -112,6 +112,8 @@ public:
     QStackedWidget* pages = nullptr;
     QPlainTextEdit* mmHelp = nullptr;
     QLabel* lbPage = nullptr;
+    QPushButton* lbHelp = nullptr;  // the page's online help, when it has a link
+    QString HelpUrl;
     QPushButton* bbBack = nullptr;
     QPushButton* bbNext = nullptr;
     QPushButton* bbCancel = nullptr;
