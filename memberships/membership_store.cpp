@@ -42,7 +42,11 @@ std::vector<MembershipRecord> readMembershipsOfClient(const TData& data, int cli
 }
 
 int insertMembership(TData& data, const MembershipRecord& m) {
-    const int id = insertRow(data, ms::TABLE, m.toRow()).toInt();
+    QVariantMap row = m.toRow();
+    // A new membership carries no empty flags: the ones this program does not use start False.
+    row.insert(QString(ms::PaymentClosed), false);
+    row.insert(QString(ms::SplitVat), false);
+    const int id = insertRow(data, ms::TABLE, row).toInt();
     changed(data, ms::TABLE);
     return id;
 }
