@@ -54,8 +54,9 @@ Outcome renewOne(TData& data, int id, const MembershipRenewalOptions& options) {
     if (!stored) return Outcome::Existed;
     const MembershipRecord old = MembershipRecord::fromRow(*stored);
     if (old.Restarted || !old.Restart) return Outcome::Existed;
-    if (isCompanyClient(old.ClientID)) return Outcome::Company;
-    if (!memberExists(data, old.ClientID)) return Outcome::NoOwner;
+    // The owner must be a member: a company's membership (its client number matches no member)
+    // is not renewed, and the run says so.
+    if (!memberExists(data, old.ClientID)) return isCompanyClient(old.ClientID) ? Outcome::Company : Outcome::NoOwner;
     const auto type = readMembershipType(data, old.MShipID);
     if (!type) return Outcome::NoType;
 
