@@ -5,6 +5,7 @@
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
+#include "memberships/ui/membership_frame_module.h"
 #include "pos/pos_frame_module.h"
 
 namespace vd {
@@ -12,9 +13,10 @@ namespace vd {
 FrameModules frameModules() {
     FrameModules modules;
     modules.push_back(std::make_unique<MembersFrameModule>());
-    modules.push_back(std::make_unique<MembershipsFrameModule>());
+    modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
+    modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;

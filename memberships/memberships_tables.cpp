@@ -443,6 +443,10 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"InscrTypeReserv", "memberships/inscription_types.cpp"},
         {"InscrTypes", "memberships/inscription_types.cpp"},
         {"Seasons", "memberships/inscription_types.cpp"},
+        {"MemberShips", "memberships/membership_store.cpp"},
+        {"MShipsTypes", "memberships/membership_store.cpp"},
+        {"MShipProducts", "memberships/membership_store.cpp"},
+        {"MShipProdCli", "memberships/membership_store.cpp"},
     });
 }
 

@@ -17,6 +17,17 @@ int MoveOpenInscriptionPayments(const TData& data, int memberNumber, int clubTs,
         .numRowsAffected();
 }
 
+int DeleteUnbookedPaymentRows(TData& data, int type, int subscriptionId) {
+    namespace mp = tbl::MonthlyPayments;
+    const Dialect& d = data.dialect();
+    const int n = deleteRows(data, mp::TABLE,
+                             d.ident(mp::OrderNoSubscrID) + QStringLiteral(" = ? AND ") + d.ident(mp::Booked) +
+                                 QStringLiteral(" = ? AND ") + d.ident(mp::Type) + QStringLiteral(" = ?"),
+                             {subscriptionId, false, type});
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    return n;
+}
+
 int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
     namespace mp = tbl::MonthlyPayments;
     QVariantMap values{

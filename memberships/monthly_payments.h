@@ -34,6 +34,10 @@ struct NewPaymentRow {
     int Province = 0;
 };
 
+// Removes the rows of one inscription or membership (`type`, its ID) that are not booked yet;
+// the number removed.
+int DeleteUnbookedPaymentRows(TData& data, int type, int subscriptionId);
+
 // Appends the row (inside the caller's transaction when one is open); its ID.
 int AppendPaymentRow(TData& data, const NewPaymentRow& row);
 

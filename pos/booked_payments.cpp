@@ -1,5 +1,6 @@
 #include "pos/booked_payments.h"
 
+
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -7,6 +8,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
+#include "pos/cash_sessions.h"
 
 namespace vd {
 
@@ -88,6 +90,67 @@ std::vector<RemovedBookedPayment> DeleteInscriptionBookedPayments(TData& data, i
     }
     if (deleteRows(data, bp::TABLE, where, params) > 0) data.notifyChanged(QString(bp::TABLE));
     return removed;
+}
+
+int CreditBookedPayment(TData& data, int bookedPaymentId, const QDate& day) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (!stored) return 0;
+    const QVariantMap& row = *stored;
+    if (valueOf(row, bp::PaymentStatus).toInt() != 1 || valueOf(row, bp::CNNo).toInt() != 0 ||
+        valueOf(row, bp::CNfrom).toInt() != 0)
+        return 0;
+    const Money paid = Money::fromVariant(valueOf(row, bp::AmountPaid));
+    NewBookedPayment credit;
+    credit.PersNo = valueOf(row, bp::PersNo).toInt();
+    credit.Date = day;
+    credit.Type = valueOf(row, bp::Type).toInt();
+    credit.SubsOrderNo = valueOf(row, bp::SubsOrderNo).toInt();
+    credit.Name = valueOf(row, bp::Name).toString();
+    credit.PaymentStatus = 1;
+    if (!valueOf(row, bp::PaymentMethod).isNull()) credit.PaymentMethod = valueOf(row, bp::PaymentMethod).toInt();
+    credit.AmountExclVat = -Money::fromVariant(valueOf(row, bp::AmountExclVat));
+    credit.AmountVAT = -Money::fromVariant(valueOf(row, bp::AmountVAT));
+    credit.AmountInclVat = -Money::fromVariant(valueOf(row, bp::AmountInclVat));
+    credit.AmountPaid = -paid;
+    const int creditId = AppendBookedPayment(data, credit);
+    updateRows(data, bp::TABLE, {{bp::CNfrom, bookedPaymentId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {creditId});
+    updateRows(data, bp::TABLE, {{bp::CNNo, creditId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    // A cash amount leaves the takings of the session it was taken in (its sales day is that
+    // session's own number), no other.
+    if (!valueOf(row, bp::Salesday).isNull())
+        CorrectCashSession(data, valueOf(row, bp::Salesday).toInt(), valueOf(row, bp::PaymentMethod).toInt(), paid);
+    tx.commit();
+    return creditId;
+}
+
+BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? AND %7 = ? "
+                                         "AND COALESCE(%8, 0) = 0 AND COALESCE(%9, 0) = 0 ORDER BY %1")
+                              .arg(d.ident(bp::ID), d.ident(bp::PaymentStatus), d.ident(bp::AmountInclVat),
+                                   d.ident(bp::AmountPaid), d.ident(bp::TABLE), d.ident(bp::Type), d.ident(bp::SubsOrderNo),
+                                   d.ident(bp::CNfrom), d.ident(bp::CNNo)),
+                          {type, subsOrderNo});
+    BookedPaymentsOfObject out;
+    while (q.next()) {
+        const Money incl = Money::fromVariant(q.value(2));
+        const Money paid = Money::fromVariant(q.value(3));
+        if (q.value(1).toInt() == 1) {
+            out.paidClosed += paid;
+            out.closedIds.push_back(q.value(0).toInt());
+        } else {
+            out.openAmount += incl - paid;
+            ++out.openCount;
+        }
+    }
+    out.paidClosed = RoundToCents(out.paidClosed);
+    out.openAmount = RoundToCents(out.openAmount);
+    return out;
 }
 
 int OpenSalesDay(const TData& data, int pos) {

@@ -70,6 +70,22 @@ struct RemovedBookedPayment {
 // Deletes every booked payment of the inscription (Type 1, SubsOrderNo = the ID) inside the
 // caller's transaction, and gives what each of them was.
 std::vector<RemovedBookedPayment> DeleteInscriptionBookedPayments(TData& data, int inscriptionId);
+// Reverses a closed booked payment: a closed credit row with the amounts negated (CNfrom names
+// the credited row, whose CNNo names the credit), booked on `day` at this workstation's point of
+// sale. A cash payment's amount leaves the takings (Registered) of the cash session it was taken
+// in: the session of its own point of sale and sales day, no other. The credit row's ID; 0 when
+// the row is not closed or was credited already (nothing is written).
+int CreditBookedPayment(TData& data, int bookedPaymentId, const QDate& day = QDate::currentDate());
+
+// The booked payments of one paid object (Type, SubsOrderNo) that are not credit rows and not
+// credited: the paid amount of the closed ones, the open amount of the open ones and their IDs.
+struct BookedPaymentsOfObject {
+    Money paidClosed;
+    Money openAmount;
+    int openCount = 0;
+    std::vector<int> closedIds;
+};
+BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo);
 
 // The sales day of this point of sale's open cash session; 0 when none is open.
 int OpenSalesDay(const TData& data, int pos);

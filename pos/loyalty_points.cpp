@@ -1,5 +1,6 @@
 #include "pos/loyalty_points.h"
 
+#include "billing/dues.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -30,17 +31,27 @@ std::vector<Threshold> readThresholds(const TData& data) {
 
 }  // namespace
 
-bool AddPointsHistory(TData& data, int memberNumber, int pointsType, int change, int number, const QString& reason,
+bool AddPointsHistory(TData& data, int clientId, int pointsType, int change, int number, const QString& reason,
                       int days) {
     namespace p = tbl::Points;
     Transaction tx(data.database());
-    // The total is raised in the database first (the row stays locked until the commit), so the
-    // history's before and after chain even when desks give points at once.
-    if (!MemberStore(data).addPoints(memberNumber, change)) return false;
-    const int after = scalar(data.database(), QStringLiteral("SELECT Points FROM Members WHERE Number = ?"), {memberNumber}).toInt();
+    int after = 0;
+    // A member's total is raised in the database first (the row stays locked until the commit),
+    // so the history's before and after chain even when desks give points at once. A company
+    // keeps no total: its history chains from the sum of its earlier rows.
+    if (MemberStore(data).addPoints(clientId, change)) {
+        after = scalar(data.database(), QStringLiteral("SELECT Points FROM Members WHERE Number = ?"), {clientId}).toInt();
+    } else if (IsCompanyClientNumber(clientId)) {
+        claimInTransaction(data, QStringLiteral("Points:%1").arg(clientId));
+        after = scalar(data.database(), QStringLiteral("SELECT COALESCE(SUM(Change), 0) FROM Points WHERE ClientID = ?"), {clientId})
+                    .toInt() +
+                change;
+    } else {
+        return false;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     QVariantMap row{
-        {p::ClientID, memberNumber},
+        {p::ClientID, clientId},
         {p::Date, now.date()},
         {p::Time, now.time()},
         {p::Type, pointsType},

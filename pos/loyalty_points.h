@@ -15,8 +15,9 @@ inline constexpr int kPointsDuration = 16;
 
 // Adds `change` points to the member's total and writes the history row (today, now, the type,
 // the source number, the reason, the total before and after, `days` only when above 0), in one
-// transaction. False, writing nothing, for a member who is not stored.
-bool AddPointsHistory(TData& data, int memberNumber, int pointsType, int change, int number, const QString& reason,
+// transaction. A company's client number (which keeps no total) gets the history row alone, its
+// "before" the sum of its earlier rows. False, writing nothing, for a member who is not stored.
+bool AddPointsHistory(TData& data, int clientId, int pointsType, int change, int number, const QString& reason,
                       int days = 0);
 
 // Whether membership-duration points are in use: a points rate above 0 and a threshold row

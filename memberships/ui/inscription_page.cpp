@@ -9,6 +9,7 @@
 #include "core/ui/message_boxes.h"
 #include "members/members_log.h"
 #include "memberships/inscription_choice.h"
+#include "memberships/inscription_fields.h"
 #include "memberships/inscriptions.h"
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/inscription_save_ui.h"
@@ -31,12 +32,6 @@ namespace vd {
 namespace {
 
 constexpr int kYes = 6;
-
-// The state of an inscription in words; an unknown code as it is stored.
-QString statusText(int status) {
-    if (status >= kInscrActive && status <= kInscrStopped) return GetCaption(3360 + status - kInscrActive);
-    return QString::number(status);
-}
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 
@@ -169,20 +164,20 @@ void TInscriptionPage::ShowInscriptions() {
     int focus = records_.empty() ? -1 : int(records_.size()) - 1;
     for (size_t i = 0; i < records_.size(); ++i) {
         const InscriptionRecord& r = records_[i];
-        QString typeName;
-        guarded([&] {
-            if (auto t = readInscriptionTypeById(data_, r.SubscrID)) typeName = t->Name;
-        }, kMsgReadFailed, lcMembers());
-        const QStringList cells = {typeName,
-                                   r.ClubID ? QString::number(r.ClubID) : QString(),
+        // The grid's columns are the inscription's shown fields: type, club, dates, total
+        // price, amount due, booked but not paid, visit limit, visits done and status.
+        InscriptionShownFields f;
+        guarded([&] { f = loadInscriptionShownFields(data_, r, InscriptionViewState{}); }, kMsgReadFailed, lcMembers());
+        const QStringList cells = {f.InsType,
+                                   f.ClubName,
                                    dateText(r.StartDate),
                                    dateText(r.EndDate),
-                                   FormatMoney(r.AmountInclVat2),
-                                   dateText(r.ExpirDate),
-                                   QString::number(r.VisitsDone),
+                                   f.Totalprice ? FormatMoney(*f.Totalprice) : QString(),
+                                   f.AmountDue,
+                                   f.BookedButNotpaid,
                                    r.MaxVisits ? QString::number(*r.MaxVisits) : QString(),
-                                   QString::number(r.BonusDays),
-                                   statusText(r.Status)};
+                                   QString::number(r.VisitsDone),
+                                   f.StatusStr};
         QList<QStandardItem*> items;
         for (const QString& c : cells) items << new QStandardItem(c);
         items.front()->setData(r.ID.value_or(0), Qt::UserRole);

@@ -12,8 +12,8 @@ TInscriptionPage* installInscriptionPage(TfrmMain& frmMain, AppContext& context)
 // The same on the main window's own data module and current member.
 TInscriptionPage* installInscriptionPage(TfrmMain& frmMain);
 
-// The memberships subsystem's frame module.
-class MembershipsFrameModule : public FrameModule {
+// The inscription page's frame module.
+class InscriptionPageFrameModule : public FrameModule {
 public:
     void installWindow(TfrmMain& frame, AppContext& context) override { installInscriptionPage(frame, context); }
 };

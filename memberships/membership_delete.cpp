@@ -1,0 +1,29 @@
+#include "memberships/membership_delete.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/texts/messages.h"
+#include "members/edit_access_log.h"
+#include "memberships/membership_store.h"
+#include "memberships/monthly_payments.h"
+#include "pos/booked_payments.h"
+
+namespace vd {
+
+MembershipDeleteStatus DeleteMembership(TData& data, int membershipId) {
+    Transaction tx(data.database());
+    const auto m = readMembership(data, membershipId);
+    if (!m) return MembershipDeleteStatus::NotFound;
+    const BookedPaymentsOfObject booked = bookedPaymentsOf(data, ptMEMBERSHIP, membershipId);
+    if (booked.openCount > 0) return MembershipDeleteStatus::OpenBookedPayment;
+    DeleteUnbookedPaymentRows(data, ptMEMBERSHIP, membershipId);
+    for (int id : booked.closedIds) CreditBookedPayment(data, id);
+    const auto type = readMembershipType(data, m->MShipID);
+    LogEditAccess(data, m->ClientID, GetMessageText(210).arg(type ? type->Name : QString()));
+    deleteMembershipRow(data, membershipId);
+    tx.commit();
+    return MembershipDeleteStatus::Deleted;
+}
+
+}  // namespace vd

@@ -1,0 +1,52 @@
+#include "memberships/ui/membership_frame_module.h"
+
+#include "core/frame/frame_commands.h"
+#include "core/frame/main_window_rules.h"
+#include "core/ui/main_window.h"
+#include "memberships/ui/membership_grid.h"
+#include "memberships/ui/membership_renewal_ui.h"
+#include "memberships/ui/membership_types.h"
+#include "memberships/ui/type_forms_common.h"
+
+#include <QLayout>
+
+namespace vd {
+
+TMembershipGrid* installMembershipGrid(TfrmMain& frmMain, AppContext& context) {
+    QWidget* page = frmMain.page(pgInscriptions);
+    if (!page || !page->layout()) return nullptr;
+    auto* grid = new TMembershipGrid(context.data, context.member, page);
+    // The page's own content keeps most of the height.
+    grid->setMaximumHeight(200);
+    page->layout()->addWidget(grid);
+    TfrmMain* frm = &frmMain;
+    grid->setMemberRefresh([frm](int member) { frm->ShowMember(member); });
+    QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, grid, [grid](int) {
+        grid->SetMembershipEnDis();
+        grid->refresh();
+    });
+    // The general settings may have switched memberships on or off.
+    for (const QString& c : generalSettingsCommands()) context.commands.addAfter(c, [grid] { grid->SetMembershipEnDis(); });
+    context.commands.addAfter(QStringLiteral("gsModules"), [grid] { grid->SetMembershipEnDis(); });
+    // Rights change with the user: shown again, the page follows the one logged in now.
+    QObject::connect(&frmMain, &TfrmMain::pageChanged, grid, [grid](int number) {
+        if (number != pgInscriptions) return;
+        grid->SetMembershipEnDis();
+        grid->refresh();
+    });
+    return grid;
+}
+
+void MembershipsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    installMembershipGrid(frame, context);
+    TData& data = context.data;
+    TfrmMain* owner = &frame;
+    context.commands.setHandler(QStringLiteral("msMemshipTypes"), [&data, owner] {
+        TfrmMShipTypes list(data, owner);
+        runTypeDialog(list);
+    });
+    context.commands.setAlias(QStringLiteral("atbMShipTypes"), QStringLiteral("msMemshipTypes"));
+    context.commands.setHandler(QStringLiteral("msRestartMemship"), [&data, owner] { sbRestMembershipsClick(data, owner); });
+}
+
+}  // namespace vd
