@@ -25,7 +25,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcGroupLinkingForm, "veldesk.memberships.grouplinking.ui")
 
-constexpr int kCapForm = 1587, kCapType = 41, kCapStart = 42, kCapSearch = 1020, kCapLink = 510, kCapClose = 92,
+constexpr int kCapForm = 1587, kCapType = 41, kCapStart = 42, kCapSearch = 1020, kCapLink = 3577, kCapClose = 92,
               kCapFound = 3573, kCapRunning = 3576;
 constexpr int kMsgNotInThisVersion = 501;
 

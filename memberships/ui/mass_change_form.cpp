@@ -265,7 +265,7 @@ void TfrmAdvInscr::buildControls() {
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
     ed1->setFocusPolicy(Qt::NoFocus);
     ed2->setFocusPolicy(Qt::NoFocus);
-    resize(760, 440);
+    resize(std::max(880, sizeHint().width()), std::max(470, sizeHint().height()));
 }
 
 void TfrmAdvInscr::bDate1Click(bool second) {
