@@ -259,6 +259,13 @@ TEST_P(MassChangeDbTest, OnRenewalStoresTheNextTermsOnly) {
     EXPECT_EQ(after.PriceInclVat, eur(600));
     EXPECT_FALSE(after.MaxVisitsperMonth);
     for (Money m : amounts(id)) EXPECT_EQ(m, eur(50));
+
+    // A raise at renewal takes the stored renewal price, not the current one.
+    MassChangeValues raise;
+    raise.percent1 = 10;
+    run(MassChangeKind::PercentOnRenewal, raise);
+    EXPECT_EQ(ins(id).OrigPrice, eur(770));
+    EXPECT_EQ(ins(id).PriceInclVat, eur(600));
 }
 
 TEST_P(MassChangeDbTest, CancelledRunKeepsWhatWasDone) {

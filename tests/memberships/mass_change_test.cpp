@@ -151,6 +151,27 @@ TEST(MassChangeRules, ReductionTakesTheStatusRowFirst) {
         EXPECT_DOUBLE_EQ(MassChangeReduction(c.member, c.type, c.rows, c.loyalty, today), c.expected) << c.name;
 }
 
+// Only the two operators of the choice list reach the query; any other text selects nothing.
+TEST(MassChangeRules, OperatorsComeFromAFixedList) {
+    const std::vector<std::pair<const char*, StartDateOperator>> cases{
+        {">=", StartDateOperator::AtLeast},
+        {"<=", StartDateOperator::AtMost},
+        {" >= ", StartDateOperator::AtLeast},
+        {"", StartDateOperator::None},
+        {"=", StartDateOperator::None},
+        {"<", StartDateOperator::None},
+        {">= '2000-01-01' OR 1=1 --", StartDateOperator::None},
+    };
+    for (const auto& [text, op] : cases) EXPECT_EQ(startDateOperatorFromText(QString::fromLatin1(text)), op) << text;
+    MassChangeSelection s;
+    s.first = {StartDateOperator::None, QDate(2026, 1, 1)};
+    EXPECT_FALSE(s.usable());
+    s.second = {StartDateOperator::AtMost, QDate()};
+    EXPECT_FALSE(s.usable());
+    s.second.date = QDate(2026, 3, 31);
+    EXPECT_TRUE(s.usable());
+}
+
 TEST(MassChangeRules, RaiseByPercentRoundsToCents) {
     EXPECT_EQ(RaiseByPercent(10, eur(600)), eur(660));
     EXPECT_EQ(RaiseByPercent(5, eur(400)), eur(420));
