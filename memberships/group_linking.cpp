@@ -76,7 +76,14 @@ GroupLinkResult runGroupLinking(TData& data, const std::vector<int>& memberNumbe
         } catch (const DbError& e) {
             qCWarning(lcGroupLinking).noquote() << "group linking stopped at member" << number << e.logText();
             result.failed = true;
+            result.connectionLost = e.connectionLost();
             result.error = e.text();
+            break;
+        } catch (const std::exception& e) {
+            // Whatever else the save throws ends the run at this member as well.
+            qCWarning(lcGroupLinking).noquote() << "group linking stopped at member" << number << e.what();
+            result.failed = true;
+            result.error = QString::fromUtf8(e.what());
             break;
         }
         ++walked;

@@ -38,6 +38,7 @@ struct GroupLinkResult {
     std::vector<std::pair<int, QString>> refused;  // member and what the save said
     bool cancelled = false;
     bool failed = false;     // a database error ended the run at one member
+    bool connectionLost = false;  // ... because the connection to the server was lost
     QString error;
 };
 

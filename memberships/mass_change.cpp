@@ -420,6 +420,7 @@ MassChangeResult runMassChange(TData& data, const MassChangePlan& plan, MassChan
         } catch (const DbError& e) {
             qCWarning(lcMassChange).noquote() << "mass change stopped at inscription" << item.id << e.logText();
             result.failed = true;
+            result.connectionLost = e.connectionLost();
             result.error = e.text();
             break;
         }

@@ -141,6 +141,7 @@ struct MassChangeResult {
     int gone = 0;               // deleted since the selection
     bool cancelled = false;     // stopped by the progress callback
     bool failed = false;        // stopped by a database error at one inscription (rolled back)
+    bool connectionLost = false;  // ... because the connection to the server was lost
     QString error;
     int windowRefusal = 0;      // message number when the weekly windows could not be saved
 };

@@ -148,6 +148,7 @@ void TfrmgroupLinking::btLinkClick() {
         tell(planInfoMessage(kMsgGroupLinkRefused), {who.join(QStringLiteral(", "))});
     }
     if (result.failed) {
+        if (result.connectionLost) ShowErrorMessage(kMsgConnectionLost);
         const int at = result.linked + result.gone + result.alreadyLinked + int(result.refused.size());
         const QString member = at < int(found_.size()) ? QString::number(found_[size_t(at)]) : QString();
         tell(planErrorMessage(kMsgGroupLinkFailed), {member, result.error});

@@ -352,6 +352,7 @@ void TfrmAdvInscr::bbChangeClick(bool byPercent) {
     if (!ran) return;
 
     if (result.failed) {
+        if (result.connectionLost) ShowErrorMessage(kMsgConnectionLost);
         if (result.windowRefusal) ShowErrorMessage(result.windowRefusal);
         showWithCount(planErrorMessage(kMsgMassChangeFailed), QString::number(result.changed), result.error);
     } else if (result.cancelled) {

@@ -141,6 +141,20 @@ TEST_P(GroupLinkingDbTest, ErrorOrCancelEndsTheRunKeepingWhatWasDone) {
     EXPECT_EQ(failed.linked, 1);
     EXPECT_EQ(inscriptionsOf(type), 4);
     EXPECT_TRUE(readClientInscriptions(*data_, 5).empty());
+
+    // Any other failure of the save ends the run the same way, without its half-written rows.
+    addMembers(6, 7);
+    const GroupInscriptionSave throwing = [](TData& data, int member, int typeId, QDate start, QString* error) {
+        testSave(data, member, typeId, start, error);
+        if (member == 6) throw std::runtime_error("schedule cannot be made");
+        return true;
+    };
+    const GroupLinkResult thrown = runGroupLinking(*data_, {6, 7}, type, kStart, throwing, false);
+    EXPECT_TRUE(thrown.failed);
+    EXPECT_EQ(thrown.error, QStringLiteral("schedule cannot be made"));
+    EXPECT_EQ(thrown.linked, 0);
+    EXPECT_TRUE(readClientInscriptions(*data_, 6).empty());
+    EXPECT_TRUE(readClientInscriptions(*data_, 7).empty());
 }
 
 TEST_P(GroupLinkingDbTest, TwoDesksLinkingTheSameGroupGiveEachMemberOne) {
