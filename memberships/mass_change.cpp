@@ -265,9 +265,9 @@ public:
         std::vector<StoredPaymentRow> rows;
         if (now) rows = readInscriptionPaymentRows(data_, ins.TypeDef, id);
         const bool unbooked = std::any_of(rows.begin(), rows.end(), [](const StoredPaymentRow& r) { return !r.Booked; });
-        const double r = (kind_ == MassChangeKind::PercentNow || kind_ == MassChangeKind::PercentOnRenewal)
-                             ? 0.0
-                             : reduction(ins.ClientID);
+        // The reduction applies to new prices only; a raise by percent works on what is stored.
+        const bool byPercent = kind_ == MassChangeKind::PercentNow || kind_ == MassChangeKind::PercentOnRenewal;
+        const double r = (!byPercent || v_.price1 || v_.price2) ? reduction(ins.ClientID) : 0.0;
         const Money priceBefore = ins.PriceInclVat;
         QVariantMap set;
         const auto put = [&](const ColumnName& c, const QVariant& value) { set.insert(QString(c), value); };
