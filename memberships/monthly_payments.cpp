@@ -2,6 +2,7 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/base/date_routines.h"
@@ -114,6 +115,42 @@ int ShiftOpenInscriptionPayments(TData& data, int typeDef, int inscriptionId, in
     if (moved > 0) data.notifyChanged(QString(mp::TABLE));
     tx.commit();
     return moved;
+}
+
+std::vector<StoredPaymentRow> readStoredPaymentRows(const TData& data, int typeDef, int inscriptionId) {
+    namespace mp = tbl::MonthlyPayments;
+    const Dialect& d = data.dialect();
+    std::vector<StoredPaymentRow> out;
+    const auto rows = selectRows(data, mp::TABLE,
+                                 d.ident(mp::Type) + QStringLiteral(" = ? AND ") + d.ident(mp::OrderNoSubscrID) +
+                                     QStringLiteral(" = ?"),
+                                 {typeDef, inscriptionId}, d.ident(mp::PeriodVisit) + QStringLiteral(", ") + d.ident(mp::ID));
+    out.reserve(rows.size());
+    for (const QVariantMap& row : rows) {
+        StoredPaymentRow r;
+        r.ID = valueOf(row, mp::ID).toInt();
+        r.PeriodVisit = valueOf(row, mp::PeriodVisit).toInt();
+        r.AmountInclVAT = Money::fromVariant(valueOf(row, mp::AmountInclVAT));
+        r.AmountPaid = Money::fromVariant(valueOf(row, mp::AmountPaid));
+        r.Booked = valueOf(row, mp::Booked).toBool();
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool RewriteUnpaidPaymentRow(TData& data, int rowId, Money expectedAmount, const PaymentRowAmounts& a) {
+    namespace mp = tbl::MonthlyPayments;
+    const QString sql = QStringLiteral(
+        "UPDATE MonthlyPayments SET Name = ?, OrderNoSubscrID = ?, ClientID = ?, AmountInclVAT = ?, "
+        "AmountExclvat = ?, AmountVAT = ? WHERE ID = ? AND COALESCE(AmountPaid, 0) <= 0 "
+        "AND COALESCE(AmountInclVAT, 0) = ?");
+    const int n = execSql(data.database(), sql,
+                          {a.Name.left(50), a.OrderNoSubscrID, a.ClientID, RoundToCents(a.AmountInclVAT).toVariant(),
+                           RoundToCents(a.AmountExclvat).toVariant(), RoundToCents(a.AmountVAT).toVariant(), rowId,
+                           expectedAmount.toVariant()})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    return n > 0;
 }
 
 }  // namespace vd

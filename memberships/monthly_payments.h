@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -61,5 +62,32 @@ void MarkPaymentRowsBooked(TData& data, const QList<int>& rowIds);
 // due date keeps none). The rows of the inscription are those of Type `typeDef`. The number of
 // rows moved.
 int ShiftOpenInscriptionPayments(TData& data, int typeDef, int inscriptionId, int months);
+// A stored payment row as a recalculation of its amounts sees it.
+struct StoredPaymentRow {
+    int ID = 0;
+    int PeriodVisit = 0;
+    Money AmountInclVAT;
+    Money AmountPaid;
+    bool Booked = false;
+};
+
+// The payment rows of one inscription (Type = its TypeDef, OrderNoSubscrID = its ID): the rows of
+// PeriodVisit 0 (advance payments, first month) first, then the period rows by PeriodVisit.
+std::vector<StoredPaymentRow> readStoredPaymentRows(const TData& data, int typeDef, int inscriptionId);
+
+// New amounts of a row that is not paid yet.
+struct PaymentRowAmounts {
+    QString Name;             // the type's name
+    int OrderNoSubscrID = 0;  // the inscription
+    int ClientID = 0;
+    Money AmountInclVAT;
+    Money AmountExclvat;
+    Money AmountVAT;
+};
+
+// Rewrites the amounts of the row `rowId` while nothing of it is paid and its amount is still
+// `expectedAmount` (as the caller read it), so that a row another desk paid or changed meanwhile
+// keeps its amounts. Dates, booking and PeriodVisit stay. True when the row was rewritten.
+bool RewriteUnpaidPaymentRow(TData& data, int rowId, Money expectedAmount, const PaymentRowAmounts& amounts);
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "memberships/ui/mass_change_form.h"
 #include "memberships/ui/type_dialogs.h"
 #include "memberships/ui/type_forms_common.h"
 #include "memberships/ui/type_setup_panel.h"
@@ -33,7 +34,6 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgNotInThisVersion = 501;
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
     auto* g = new QTableWidget(0, headers.size(), parent);
@@ -469,7 +469,10 @@ void TfrmInsTypesDet::PageControl1Change() {
     panel_->AdvCompPart->setReadOnly(empty(panel_->AdvancedPayment));
 }
 
-void TfrmInsTypesDet::bbAdvClick() { ShowInfoMessage(kMsgNotInThisVersion); }
+void TfrmInsTypesDet::bbAdvClick() {
+    TfrmAdvInscr form(data_, typeId_, this);
+    runTypeDialog(form);
+}
 
 void TfrmInsTypesDet::sbAddRedClick() {
     TfrmReduction dialog(data_, typeId_, std::nullopt, this);

@@ -7,7 +7,9 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "memberships/ui/group_linking_form.h"
 #include "memberships/ui/inscr_type_editor.h"
+#include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/inscr_type_wizard.h"
 #include "memberships/ui/season_forms.h"
 #include "memberships/ui/type_forms_common.h"
@@ -172,7 +174,10 @@ void TfrmInscrTypes::sbDelClick() {
     }, kMsgSaveFailed, lcTypeForms());
 }
 
-void TfrmInscrTypes::sbgroupmembersClick() { ShowInfoMessage(kMsgNotInThisVersion); }
+void TfrmInscrTypes::sbgroupmembersClick() {
+    TfrmgroupLinking form(data_, unshownInscriptionFormSave(), this);
+    form.exec();
+}
 
 void TfrmInscrTypes::sbWizardClick() {
     if (!mayChange()) return;

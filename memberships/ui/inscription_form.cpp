@@ -581,6 +581,12 @@ void TfrmInscr::sbStartDateClick() {
     applyPickedStartDate(*picked);
 }
 
+void TfrmInscr::setStartDate(const QDate& start) {
+    row_ = row();
+    row_.StartDate = start;
+    showRow();
+}
+
 void TfrmInscr::applyPickedStartDate(const QDate& picked) {
     const InscriptionTypeRecord* type = chosenType();
     if (!type) return;

@@ -58,6 +58,8 @@ public:
     // Chooses a type as a caller driving the form does (false when the offered types hold
     // none of that ID); DBLCBInsTypesClick then applies it.
     bool setSubscrID(int typeId);
+    // Sets the new inscription's start date as such a caller does, before the type choice.
+    void setStartDate(const QDate& start);
     void DBLCBInsTypesClick(TypeChoiceTrigger trigger = TypeChoiceTrigger::Fresh);
     void cbStartYearChange();
     void sbStartDateClick();

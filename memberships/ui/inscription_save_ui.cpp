@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -78,6 +79,37 @@ InscriptionSaveInput inscriptionSaveInput(const TfrmInscr& form) {
 
 void attachStandardInscriptionSave(TfrmInscr& form, TData& data) {
     form.setSaveHandler([&data](TfrmInscr& f) { return saveForm(f, data); });
+}
+
+GroupInscriptionSave unshownInscriptionFormSave() {
+    return [](TData& data, int memberNumber, int typeId, QDate start, QString* error) {
+        InscriptionFormKeys keys;
+        keys.memberNumber = memberNumber;
+        TfrmInscr form(data, true, false, keys);
+        if (!form.setSubscrID(typeId)) {
+            if (error) *error = GetMessageText(kMsgNoInscriptionType);
+            return false;
+        }
+        // The type choice starts a new inscription today; the chosen start date then recomputes
+        // the dates as the start-date button would (without its question about free months).
+        form.DBLCBInsTypesClick();
+        if (form.row().SubscrID != typeId) {
+            if (error) *error = GetMessageText(kMsgTypeHeldOnce);
+            return false;
+        }
+        form.setStartDate(start);
+        form.DBLCBInsTypesClick(TypeChoiceTrigger::StartDate);
+        InscriptionSaveInput input = inscriptionSaveInput(form);
+        input.salesDay = OpenSalesDay(data, ws().Pos);
+        const InscriptionSaveCheck check = checkInscriptionSave(data, input);
+        if (check.refusal) {
+            if (error) *error = GetMessageText(check.refusal);
+            return false;
+        }
+        const InscriptionSaveResult result = SaveInscription(data, input, ws());
+        if (!result.saved && error) *error = GetMessageText(result.message);
+        return result.saved;
+    };
 }
 
 }  // namespace vd

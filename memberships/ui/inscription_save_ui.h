@@ -2,6 +2,7 @@
 // The inscription form's save as the desk uses it: btOk hands the form's row, type, payment
 // choice and week grid to SaveInscription (memberships/inscription_save.h), tells the refusals
 // and warnings by number, and closes the form once saved.
+#include "memberships/group_linking.h"
 #include "memberships/inscription_save.h"
 
 namespace vd {
@@ -14,5 +15,10 @@ InscriptionSaveInput inscriptionSaveInput(const TfrmInscr& form);
 
 // Sets the form's save handler to the real save.
 void attachStandardInscriptionSave(TfrmInscr& form, TData& data);
+
+// The save group linking gives each found member: the inscription form, never shown, takes the
+// type, makes its type choice, then takes the start date (the choice alone would start the
+// inscription today) and saves as its OK would. A refusal's text goes to *error.
+GroupInscriptionSave unshownInscriptionFormSave();
 
 }  // namespace vd

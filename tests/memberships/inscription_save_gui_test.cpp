@@ -181,3 +181,20 @@ TEST_F(InscriptionSaveFormTest, SoldFromTheMainWindowItsRowsShowOnTheInscription
     ASSERT_EQ(page->DBGridInsPay->model()->rowCount(), 12);
     EXPECT_EQ(page->DBGridInsPay->model()->index(11, 0).data().toString(), QStringLiteral("12"));
 }
+
+TEST_F(InscriptionSaveFormTest, GroupLinkingSavesThroughTheUnshownForm) {
+    execSql(d(), "UPDATE InscrTypes SET PaymentMethod = 2 WHERE ID = ?", {typeId_});
+    execSql(d(), "INSERT INTO Members (Number, Lastname, Days) VALUES (13, 'Berg', 0)");
+    const GroupInscriptionSave save = unshownInscriptionFormSave();
+    QString error;
+    ASSERT_TRUE(save(*data_, 13, typeId_, QDate(2026, 2, 1), &error)) << error.toStdString();
+    EXPECT_TRUE(boxes_.empty());
+    const int id = scalar(d(), "SELECT ID FROM Inscriptions WHERE ClientID = 13 AND SubscrID = ?", {typeId_}).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(scalar(d(), "SELECT StartDate FROM Inscriptions WHERE ID = ?", {id}).toDate(), QDate(2026, 2, 1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Type = 1", {id}), 12);
+    // An unknown type is refused with its reason and stores nothing.
+    EXPECT_FALSE(save(*data_, 13, typeId_ + 50, QDate(2026, 2, 1), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 1);
+}
