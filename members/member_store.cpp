@@ -626,6 +626,20 @@ bool MemberStore::addPoints(int number, int points) {
     return found;
 }
 
+bool MemberStore::addInscriptionDays(int number, int days, const std::function<double(int)>& reductionFor) {
+    Transaction tx(data_.database());
+    QSqlQuery q = execSql(data_.database(),
+                          QStringLiteral("UPDATE Members SET Days = COALESCE(Days, 0) + ? WHERE Number = ?"), {days, number});
+    if (q.numRowsAffected() <= 0) return false;
+    const auto rows = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
+    const int total = rows.empty() ? days : rows.front().value(QStringLiteral("Days")).toInt();
+    if (reductionFor)
+        updateRows(data_, kMembers, {{QStringLiteral("Reduction"), reductionFor(total)}}, QStringLiteral("Number = ?"), {number});
+    tx.commit();
+    data_.notifyChanged(kMembers);
+    return true;
+}
+
 bool MemberStore::markAcquirerRewarded(int number) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("Aqiured"), 1}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);
