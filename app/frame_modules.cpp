@@ -4,6 +4,7 @@
 #include "desk/desk_frame_module.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
+#include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
 
 namespace vd {
@@ -13,6 +14,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembersFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
+    modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;
