@@ -32,16 +32,18 @@ constexpr int kMaxRenewalsUntil = 20;
 
 QString eq(const TData& data, const QString& column) { return data.dialect().ident(column) + QStringLiteral(" = ?"); }
 
-// The IDs the run renews, in order. Status and the marks are compared through COALESCE so that a
-// row written without them counts as not renewed.
+// The IDs the run renews, in order. The conditions of a run over all due inscriptions are the
+// columns of the index ID_RENEWAL (Restart, Restarted, Status, ExpirDate), compared as they are.
 std::vector<int> selectDue(const TData& data, const RenewalRequest& r, const RenewalEnvironment& env) {
     const Dialect& d = data.dialect();
-    QString where = QStringLiteral("COALESCE(%1, ?) = ? AND %2 = ?").arg(d.ident(ins::Restarted), d.ident(ins::Status));
-    QVariantList params{false, false, int(kInscrActive)};
+    QString where;
+    QVariantList params;
     if (!r.Manual) {
-        where += QStringLiteral(" AND %1 = ?").arg(d.ident(ins::Restart));
+        where += QStringLiteral("%1 = ? AND ").arg(d.ident(ins::Restart));
         params << true;
     }
+    where += QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(ins::Restarted), d.ident(ins::Status));
+    params << false << int(kInscrActive);
     if (r.ID > 0) {
         where += QStringLiteral(" AND %1 = ?").arg(d.ident(ins::ID));
         params << r.ID;
