@@ -628,13 +628,13 @@ bool MemberStore::addPoints(int number, int points) {
 
 bool MemberStore::addInscriptionDays(int number, int days, const std::function<double(int)>& reductionFor) {
     Transaction tx(data_.database());
-    QSqlQuery q = execSql(data_.database(),
-                          QStringLiteral("UPDATE Members SET Days = COALESCE(Days, 0) + ? WHERE Number = ?"), {days, number});
-    if (q.numRowsAffected() <= 0) return false;
-    const auto rows = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
-    const int total = rows.empty() ? days : rows.front().value(QStringLiteral("Days")).toInt();
-    if (reductionFor)
-        updateRows(data_, kMembers, {{QStringLiteral("Reduction"), reductionFor(total)}}, QStringLiteral("Number = ?"), {number});
+    // Locked until the commit, so that the total the reduction is taken from is the one written.
+    const std::optional<QVariantMap> stored = lockStoredRow(data_, kMembers, QStringLiteral("Number = ?"), {number});
+    if (!stored) return false;
+    const int total = stored->value(QStringLiteral("Days")).toInt() + days;
+    QVariantMap set{{QStringLiteral("Days"), total}};
+    if (reductionFor) set.insert(QStringLiteral("Reduction"), reductionFor(total));
+    updateRows(data_, kMembers, set, QStringLiteral("Number = ?"), {number});
     tx.commit();
     data_.notifyChanged(kMembers);
     return true;

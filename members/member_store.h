@@ -174,9 +174,10 @@ public:
     // Marks that the member's acquirer had his reward for him (Aqiured := 1); only that field is
     // written. False when there is no such member.
     bool markAcquirerRewarded(int number);
-    // The days of a new inscription added to the member's accumulated Days in the database (so
-    // that another desk's change stays), and his Reduction set to what `reductionFor` gives for
-    // the new total, in one transaction. False when there is no such member.
+    // The days of a new inscription added to the member's accumulated Days as stored now (the row
+    // is locked until the commit, so another desk's change stays), and his Reduction set to what
+    // `reductionFor` gives for the new total, in one transaction. False when there is no such
+    // member.
     bool addInscriptionDays(int number, int days, const std::function<double(int totalDays)>& reductionFor);
 
 private:

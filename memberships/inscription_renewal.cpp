@@ -20,6 +20,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <map>
 
 namespace vd {
 
@@ -139,17 +140,6 @@ InscriptionRecord newInscriptionFrom(const InscriptionRecord& old, const Inscrip
     return n;
 }
 
-struct ClubOfInscription {
-    int ClubTS = 0;
-    int Province = 0;
-};
-
-ClubOfInscription registrationClub(const TData& data) {
-    const auto rows = selectRows(data, QStringLiteral("Registration"), eq(data, QStringLiteral("ID")), {data.registrationRowId()});
-    if (rows.empty()) return {data.registrationRowId(), 0};
-    return {rows.front().value(QStringLiteral("ID")).toInt(), rows.front().value(QStringLiteral("Province")).toInt()};
-}
-
 class Renewal {
 public:
     Renewal(TData& data, const RenewalRequest& r, const WorkstationSettings& s, const RenewalHooks& h)
@@ -168,11 +158,11 @@ public:
             if (selectRows(data_, QStringLiteral("Companies"), eq(data_, QStringLiteral("Number")), {old.ClientID - kCompanyClientOffset}).empty())
                 return 0;
         } else {
-            const auto rows = selectRows(data_, tbl::Members::TABLE, eq(data_, tbl::Members::Number), {old.ClientID});
-            if (rows.empty()) return 0;
-            member = rows.front();
+            // Locked until the commit: his days and reduction are written from this row.
+            member = lockStoredRow(data_, tbl::Members::TABLE, eq(data_, tbl::Members::Number), {old.ClientID});
+            if (!member) return 0;
         }
-        const std::optional<InscriptionTypeRecord> type = readInscriptionTypeById(data_, old.SubscrID);
+        const std::optional<InscriptionTypeRecord>& type = typeOf(old.SubscrID);
         if (!type) return 0;
         if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return 0;
 
@@ -180,7 +170,11 @@ public:
         // rolled back with nothing written.
         if (!markInscriptionRestarted(data_, id, r_.EndOldNow ? std::optional<QDate>(r_.today) : std::nullopt)) return 0;
 
-        RenewalPeriod period = NewRenewalPeriod(data_, old, *type, RenewalPeriodSettings::fromSettings(s_),
+        std::optional<RenewalMember> renewalMember;
+        if (member)
+            renewalMember = RenewalMember{member->value(QStringLiteral("Status")).toInt(), member->value(QStringLiteral("BirthDate")).toDate()};
+        const double reduction = RenewalReduction(old, *type, statusRowsOf(*type->ID), renewalMember);
+        RenewalPeriod period = NewRenewalPeriod(old, *type, reduction, RenewalPeriodSettings::fromSettings(s_),
                                                 {r_.Manual, r_.EndOldNow, r_.today}, periodRules());
         if (!renewalDue(data_, old, *type, companyOwn, r_, s_, period)) {
             tx.commit();
@@ -193,9 +187,8 @@ public:
                 n.ClubTS = member->value(QStringLiteral("ClubTS")).toInt();
                 n.Province = member->value(QStringLiteral("Province")).toInt();
             } else {
-                const ClubOfInscription club = registrationClub(data_);
-                n.ClubTS = club.ClubTS;
-                n.Province = club.Province;
+                n.ClubTS = registration().ClubTS;
+                n.Province = registration().Province;
             }
         }
         // Visits left on the old inscription go to the new one, and the old one counts as used up.
@@ -212,20 +205,26 @@ public:
 
         const int newId = insertInscription(data_, n);
         n.ID = newId;
-        if (member) memberSide(old.ClientID, *type, n);
+        if (member) memberSide(*member, *type, n);
 
         RenewalPayments pay;
         pay.inscription = n;
         pay.type = *type;
-        pay.monthReductions = ReadMonthReductions(data_, *type->ID);
+        pay.monthReductions = monthReductionsOf(*type->ID);
         pay.firstPeriodAmount = firstPeriodAmount;
-        pay.countryCode = countryCode();
+        pay.countryCode = registration().CountryCode;
         if (s_.UseFixedDays) {
             const PaymentDaySettings days{s_.UseFixedDays, s_.MPDay1, s_.MPDay2};
             pay.alignToPaymentDay = [days](const QDate& d) { return AlignToPaymentDay(d, days); };
         }
         pay.today = r_.today;
-        SaveRenewalPayments(data_, pay, storedInscriptionTotals(data_, newId));
+        // The totals of the schedule are written only where they differ from the new row's.
+        const InscriptionTotalsWriter write = storedInscriptionTotals(data_, newId);
+        SaveRenewalPayments(data_, pay, [&n, &write](const ScheduleTotals& t) {
+            if (t.origPrice || t.priceInclVat != n.PriceInclVat || t.amountInclVat1 != n.AmountInclVat1 ||
+                t.amountInclVat2 != n.AmountInclVat2)
+                write(t);
+        });
 
         const std::vector<InscriptionWindow> windows = readInscriptionWindows(data_, id);
         if (!windows.empty()) replaceInscriptionWindows(data_, newId, windows);
@@ -250,7 +249,9 @@ private:
         return rules;
     }
 
-    void memberSide(int number, const InscriptionTypeRecord& type, const InscriptionRecord& n) {
+    void memberSide(const QVariantMap& member, const InscriptionTypeRecord& type, const InscriptionRecord& n) {
+        namespace m = tbl::Members;
+        const int number = valueOf(member, m::Number).toInt();
         int points = 0;
         if (s_.GivePointsOnRestart) {
             if (type.Points) points = *type.Points;
@@ -261,29 +262,68 @@ private:
                                 type.Name + QLatin1Char(' ') + QLocale().toString(n.StartDate, QLocale::ShortFormat) +
                                     QLatin1Char(' ') + GetCaption(272));
         const int days = type.MaxVisits.value_or(0) > 0 ? *type.MaxVisits : int(n.StartDate.daysTo(n.EndDate)) + 1;
-        TData& data = data_;
-        const WorkstationSettings& s = s_;
-        const int typeId = *type.ID;
+        MemberReductionValues values;
+        values.Number = number;
+        values.Status = valueOf(member, m::Status).toInt();
+        values.BirthDate = valueOf(member, m::BirthDate).toDate();
+        values.FixedReduction = valueOf(member, m::FixedReduction).toBool();
+        values.Reduction = valueOf(member, m::Reduction).toDouble();
+        const QVariant knvb = scalar(data_.database(),
+                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                         .arg(data_.dialect().ident(tbl::KNVB::KNVBNr), data_.dialect().ident(tbl::KNVB::TABLE),
+                                              data_.dialect().ident(tbl::KNVB::Number)),
+                                     {number});
+        values.KNVBNr = knvb.isNull() ? QString() : knvb.toString();
+        const std::vector<StatusReductionRow>& statusRows = statusRowsOf(*type.ID);
+        const LoyaltyBands loyalty = LoyaltyBands::fromSettings(s_);
         const QDate today = r_.today;
-        MemberStore(data_).addInscriptionDays(number, days, [&data, &s, number, typeId, today](int total) {
-            return GetInscriptionReduction(data, number, typeId, total, s, today);
+        MemberStore(data_).addInscriptionDays(number, days, [&](int total) {
+            values.Days = total;
+            return GetInscriptionReduction(values, type, statusRows, total, loyalty, today);
         });
         if (h_.expireClientPoints) h_.expireClientPoints(number);
     }
 
-    int countryCode() {
-        if (!countryCode_) {
-            const auto rows = selectRows(data_, QStringLiteral("Registration"), eq(data_, QStringLiteral("ID")), {data_.registrationRowId()});
-            countryCode_ = rows.empty() ? 0 : rows.front().value(QStringLiteral("CountryCode")).toInt();
+    // What a run reads once: the types, their status and month reductions, the club's record.
+    const std::optional<InscriptionTypeRecord>& typeOf(int id) {
+        auto it = types_.find(id);
+        if (it == types_.end()) it = types_.emplace(id, readInscriptionTypeById(data_, id)).first;
+        return it->second;
+    }
+    const std::vector<StatusReductionRow>& statusRowsOf(int typeId) {
+        auto it = statusRows_.find(typeId);
+        if (it == statusRows_.end()) it = statusRows_.emplace(typeId, loadStatusReductions(data_, typeId)).first;
+        return it->second;
+    }
+    const MonthReductions& monthReductionsOf(int typeId) {
+        auto it = monthReductions_.find(typeId);
+        if (it == monthReductions_.end()) it = monthReductions_.emplace(typeId, ReadMonthReductions(data_, typeId)).first;
+        return it->second;
+    }
+    struct Club {
+        int ClubTS = 0;
+        int Province = 0;
+        int CountryCode = 0;
+    };
+    const Club& registration() {
+        if (!club_) {
+            const int id = data_.registrationRowId();
+            const auto rows = selectRows(data_, QStringLiteral("Registration"), eq(data_, QStringLiteral("ID")), {id});
+            club_ = rows.empty() ? Club{id, 0, 0}
+                                 : Club{id, rows.front().value(QStringLiteral("Province")).toInt(),
+                                        rows.front().value(QStringLiteral("CountryCode")).toInt()};
         }
-        return *countryCode_;
+        return *club_;
     }
 
     TData& data_;
     const RenewalRequest& r_;
     const WorkstationSettings& s_;
     const RenewalHooks& h_;
-    std::optional<int> countryCode_;
+    std::map<int, std::optional<InscriptionTypeRecord>> types_;
+    std::map<int, std::vector<StatusReductionRow>> statusRows_;
+    std::map<int, MonthReductions> monthReductions_;
+    std::optional<Club> club_;
 };
 
 }  // namespace
