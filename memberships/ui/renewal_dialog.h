@@ -29,6 +29,9 @@ public:
                       RenewalHooks hooks = {}, bool show = true);
 
     bool stopRequested() const { return stop_; }
+    // Escape or closing the window asks for the stop as the button does; the window stays until
+    // the inscription at hand is finished.
+    void reject() override { stop_ = true; }
 
     QProgressBar* Gauge = nullptr;
     QPushButton* btCancel = nullptr;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace vd;
@@ -105,6 +106,16 @@ TEST_F(RenewalWindowTest, TheStopButtonEndsTheRunAfterTheInscriptionAtHand) {
     EXPECT_EQ(marked(), 1);
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_[1].text, GetMessageText(3400).arg(1).arg(3));
+}
+
+TEST_F(RenewalWindowTest, EscapeStopsTheRunAsTheButtonDoes) {
+    QTimer::singleShot(0, [&] {
+        TfrmRestart* w = TfrmRestart::current();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    renew();
+    EXPECT_EQ(marked(), 1);
 }
 
 }  // namespace
