@@ -136,6 +136,103 @@ TEST_P(RenewalTest, ANextInscriptionJustAfterTheNewStartStopsTheRenewal) {
     }
 }
 
+// The partial first month of a Restart1 type is billed only when the price comes from OrigPrice;
+// without it the old first month is taken off the copied price instead.
+TEST_P(RenewalTest, APartialFirstMonthNeedsThePriceKeptForRenewals) {
+    s.Plus1day = false;
+    InscriptionTypeRecord year = monthly();
+    year.MaxPeriod = 12;
+    year.Restart1 = true;
+    const int type = addType(year);
+    struct Case {
+        std::optional<Money> origPrice;
+        const char* price;
+        int partialRows;
+    };
+    const Case cases[] = {{Money::fromUnits(600), "600.00", 1}, {std::nullopt, "600.00", 0}};
+    int client = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partialRows);
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        InscriptionRecord o = old(type, QDate(2023, 3, 15), QDate(2024, 3, 14), QDate(2024, 3, 1), client);
+        o.PriceInclVat = Money::fromUnits(620);
+        o.Month1 = Money::fromUnits(20);
+        o.AmountInclVat2 = Money::fromUnits(600);
+        o.OrigPrice = c.origPrice;
+        add(o);
+        const RenewalResult r = run(s, QDate(2024, 3, 1));
+        ASSERT_EQ(r.newInscriptions, 1);
+        const InscriptionRecord n = stored(r.NewInscriptionID);
+        EXPECT_EQ(n.StartDate, QDate(2024, 3, 15));
+        EXPECT_EQ(n.StartPayDate, QDate(2024, 4, 1));
+        EXPECT_EQ(n.EndDate, QDate(2025, 3, 31));
+        EXPECT_EQ(n.PriceInclVat, Money::fromString(c.price));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit = 0 AND AmountInclVAT = ?",
+                        {*n.ID, 27.42}),
+                  c.partialRows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit > 0", {*n.ID}), 12);
+    }
+}
+
+// A company's own inscription needs the company; it is renewed even with a next inscription close
+// by (that test is for members), and no member's days change.
+TEST_P(RenewalTest, ACompanysOwnInscriptionSkipsTheMembersTests) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (123, 123, 'Acme')");
+    const int type = addType(monthly());
+    const int client = companyClientNumber(123);
+    const int id = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
+    InscriptionRecord later = old(type, QDate(2024, 2, 3), QDate(2024, 3, 3), QDate(2024, 3, 3), client);
+    later.Restart = false;
+    add(later);
+    EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, 1);
+    EXPECT_TRUE(stored(id).Restarted);
+    EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 12"), 100);
+}
+
+TEST_P(RenewalTest, TheRenewalStopDateEndsTheChain) {
+    const int type = addType(monthly());
+    struct Case {
+        int stopAfterStart;
+        bool renewed;
+    };
+    const Case cases[] = {{-1, false}, {0, false}, {1, true}};
+    int client = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAfterStart);
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        InscriptionRecord o = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client);
+        o.StopDate = QDate(2024, 2, 1).addDays(c.stopAfterStart);
+        const int id = add(o);
+        EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, c.renewed ? 1 : 0);
+        EXPECT_TRUE(stored(id).Restarted);
+    }
+}
+
+// Loyalty points for the renewal and the first minutes credit go to the services that keep them.
+TEST_P(RenewalTest, PointsAndAFirstMinutesCreditAreHandedOn) {
+    s.GivePointsOnRestart = true;
+    s.pointsPurchaseIns = 10;
+    InscriptionTypeRecord t = monthly();
+    t.FreeMinutes = Money::fromUnits(60);
+    const int type = addType(t);
+    execSql(d(), "INSERT INTO Members (Number, Name, Minutes) VALUES (13, 'Had minutes', 5)");
+    add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 13));
+    std::vector<std::pair<int, int>> points, minutes;  // member, amount
+    std::vector<int> expired;
+    RenewalHooks hooks;
+    hooks.addPointsHistory = [&](int member, int p, int, const QString&) { points.emplace_back(member, p); };
+    hooks.changeMinuteCredit = [&](int member, Money m, const QString&) { minutes.emplace_back(member, int(m.toDouble())); };
+    hooks.expireClientPoints = [&](int member) { expired.push_back(member); };
+    RenewalRequest r;
+    r.Date = r.today = QDate(2024, 1, 25);
+    ASSERT_EQ(RenewInscriptions(*data_, r, s, hooks).newInscriptions, 2);
+    // 50.00 at 10 a point; the type's own Points would win.
+    EXPECT_EQ(points, (std::vector<std::pair<int, int>>{{12, 5}, {13, 5}}));
+    EXPECT_EQ(minutes, (std::vector<std::pair<int, int>>{{12, 60}}));
+    EXPECT_EQ(expired, (std::vector<int>{12, 13}));
+}
+
 TEST_P(RenewalTest, RowsThatCannotBeRenewedStayUnmarked) {
     InscriptionTypeRecord contract = monthly();
     contract.Contract = true;
