@@ -4,6 +4,8 @@
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "memberships/inscription_choice.h"
+#include "memberships/inscriptions.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@ namespace {
 TfrmRestart* g_current = nullptr;
 constexpr int kCapCancel = 31;
 constexpr int kMsgRenewalStopped = 3400;
+constexpr int kMsgConfirmRenewShown = 256;
 // Users below this level may not start a run over all due inscriptions.
 constexpr int kRenewalLevel = 3;
 }  // namespace
@@ -89,6 +92,23 @@ void RenewDueInscriptions(QWidget* owner, TData& data, const WorkstationSettings
         plan.text = QString::number(out.newInscriptions) + QLatin1Char(' ') + GetCaption(kCapNewInscriptionsMade);
     }
     ShowMessagePlan(plan);
+}
+
+int RenewShownInscription(QWidget* owner, TData& data, const WorkstationSettings& settings, int inscriptionId,
+                          const QDate& today) {
+    const std::optional<InscriptionRecord> shown = readInscriptionById(data, inscriptionId);
+    if (!shown || shown->Restarted) return 0;
+    const std::optional<InscriptionTypeRecord> type = readInscriptionTypeById(data, shown->SubscrID);
+    if (!type) return 0;
+    if (ConfirmMessage(kMsgConfirmRenewShown) != mrYes) return 0;
+    RenewalRequest r;
+    r.ID = inscriptionId;
+    r.ContractsOnly = type->Contract;
+    r.Date = today;
+    r.Manual = true;
+    r.today = today;
+    TfrmRestart form(owner);
+    return form.run(data, r, settings).NewInscriptionID;
 }
 
 void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil) {

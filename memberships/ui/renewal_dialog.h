@@ -46,6 +46,12 @@ private:
 void RenewDueInscriptions(QWidget* owner, TData& data, const WorkstationSettings& settings, const TUser& user,
                           bool contractsOnly, const QDate& today = QDate::currentDate());
 
+// The inscription page's renewal of the shown inscription at once (by hand: also with Restart
+// off, visits left carried over), asked with message 256; nothing when it is renewed already or
+// its type is gone. The new inscription's ID; 0 when none was made.
+int RenewShownInscription(QWidget* owner, TData& data, const WorkstationSettings& settings, int inscriptionId,
+                          const QDate& today = QDate::currentDate());
+
 // Before a direct-debit batch: asked with message 95, the run over the ordinary types up to the
 // batch's pay-until date. The batch goes on whatever the answer.
 void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil);

@@ -108,6 +108,21 @@ TEST_F(RenewalWindowTest, TheStopButtonEndsTheRunAfterTheInscriptionAtHand) {
     EXPECT_EQ(boxes_[1].text, GetMessageText(3400).arg(1).arg(3));
 }
 
+TEST_F(RenewalWindowTest, TheShownInscriptionIsRenewedAtOnceWhenConfirmed) {
+    answer_ = mrNo;
+    EXPECT_EQ(RenewShownInscription(nullptr, *data_, settings_, ids_[0], QDate(2024, 1, 10)), 0);
+    EXPECT_EQ(marked(), 0);
+    answer_ = mrYes;
+    const int made = RenewShownInscription(nullptr, *data_, settings_, ids_[0], QDate(2024, 1, 10));
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(readInscriptionById(*data_, made)->StartDate, QDate(2024, 2, 2));  // by hand: the day after the end
+    EXPECT_EQ(marked(), 1);
+    // Renewed already: not asked again.
+    boxes_.clear();
+    EXPECT_EQ(RenewShownInscription(nullptr, *data_, settings_, ids_[0], QDate(2024, 1, 10)), 0);
+    EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(RenewalWindowTest, EscapeStopsTheRunAsTheButtonDoes) {
     QTimer::singleShot(0, [&] {
         TfrmRestart* w = TfrmRestart::current();
