@@ -6,6 +6,7 @@
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/membership_frame_module.h"
+#include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
 
 namespace vd {
@@ -17,6 +18,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<MembershipsFrameModule>());
+    modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;

@@ -626,6 +626,20 @@ bool MemberStore::addPoints(int number, int points) {
     return found;
 }
 
+bool MemberStore::addInscriptionDays(int number, int days, const std::function<double(int)>& reductionFor) {
+    Transaction tx(data_.database());
+    // Locked until the commit, so that the total the reduction is taken from is the one written.
+    const std::optional<QVariantMap> stored = lockStoredRow(data_, kMembers, QStringLiteral("Number = ?"), {number});
+    if (!stored) return false;
+    const int total = stored->value(QStringLiteral("Days")).toInt() + days;
+    QVariantMap set{{QStringLiteral("Days"), total}};
+    if (reductionFor) set.insert(QStringLiteral("Reduction"), reductionFor(total));
+    updateRows(data_, kMembers, set, QStringLiteral("Number = ?"), {number});
+    tx.commit();
+    data_.notifyChanged(kMembers);
+    return true;
+}
+
 bool MemberStore::markAcquirerRewarded(int number) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("Aqiured"), 1}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -185,6 +186,11 @@ public:
     // The member's minutes-card balance (Minutes) set to `minutes`; only that field is written.
     // False when there is no such member.
     bool setMinutes(int number, const QVariant& minutes);
+    // The days of a new inscription added to the member's accumulated Days as stored now (the row
+    // is locked until the commit, so another desk's change stays), and his Reduction set to what
+    // `reductionFor` gives for the new total, in one transaction. False when there is no such
+    // member.
+    bool addInscriptionDays(int number, int days, const std::function<double(int totalDays)>& reductionFor);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);

@@ -95,6 +95,17 @@ bool closeInscriptionPayment(TData& data, int inscriptionId) {
     return n > 0;
 }
 
+bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate) {
+    const Dialect& d = data.dialect();
+    QVariantMap set{{QString(ins::Restarted), true}};
+    if (endDate) set.insert(ins::EndDate, *endDate);
+    const int n = updateRows(data, ins::TABLE, set,
+                             whereId(data) + QStringLiteral(" AND COALESCE(%1, ?) = ?").arg(d.ident(ins::Restarted)),
+                             {inscriptionId, false, false});
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n > 0;
+}
+
 InscriptionEditResult saveInscriptionEdit(TData& data, const InscriptionRecord& loaded, const InscriptionRecord& edited) {
     InscriptionEditResult out;
     if (!loaded.ID) return out;

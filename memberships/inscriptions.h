@@ -54,6 +54,11 @@ bool deleteInscription(TData& data, int inscriptionId);
 // this call closed it, so that of two desks showing the row only one does.
 bool closeInscriptionPayment(TData& data, int inscriptionId);
 
+// Marks the inscription renewed (Restarted) unless it is marked already, and when `endDate` is
+// given ends it on that day; true when this call marked it, so that of two workstations renewing
+// at once only one renews it.
+bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate = std::nullopt);
+
 // Saves an edit of a loaded inscription: only the fields the edit changed are written, and a
 // field another desk changed meanwhile is refused (nothing is written, `conflicts` says which).
 struct InscriptionEditResult {

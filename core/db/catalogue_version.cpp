@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 3; }
-const char* const kCatalogueFingerprint = "e9e0d7f2c20b531f";
+int catalogueVersion() { return 4; }
+const char* const kCatalogueFingerprint = "f7918ac5ed1e7cc1";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

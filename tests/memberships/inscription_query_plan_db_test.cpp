@@ -2,6 +2,8 @@
 // its statistics gathered: none of them may read a whole table.
 #include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "memberships/inscription_renewal.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
 #include "tests/support/query_plans.h"
@@ -59,6 +61,21 @@ TEST_P(InscriptionQueryPlanTest, TheRulesReadOnlyTheRowsTheyAskAbout) {
     (void)readInscriptionWindows(*data_, 40).size();
     (void)ExtendByStopPeriods(*data_, 17, day, day.addYears(1));
     ASSERT_GE(seen_->size(), 7u);
+    const QStringList scans = fullScans();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(InscriptionQueryPlanTest, TheRenewalReadsOnlyTheRowsItRenews) {
+    execSql(d(), "INSERT INTO Members (Number, Name) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+                 "SELECT x, 'M' || x FROM n");
+    execSql(d(), "UPDATE Inscriptions SET Restart = (ID % 50 = 0), Restarted = false, ExpirDate = date(EndDate, '-7 days'), "
+                 "StartPayDate = StartDate, PaymentPeriods = 1, PriceInclVat = 30");
+    execSql(d(), "UPDATE InscrTypes SET MaxPeriod = 1, PaymentPeriod = 1");
+    gatherPlannerStatistics(d(), data_->dialect());
+    RenewalRequest r;
+    r.Date = r.today = QDate(2020, 6, 1);
+    const RenewalResult done = RenewInscriptions(*data_, r, WorkstationSettings());
+    ASSERT_GT(done.newInscriptions, 0);
     const QStringList scans = fullScans();
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }

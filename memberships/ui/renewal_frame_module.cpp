@@ -1,0 +1,21 @@
+#include "memberships/ui/renewal_frame_module.h"
+
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/ui/main_window.h"
+#include "memberships/ui/renewal_dialog.h"
+
+namespace vd {
+
+void RenewalFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TfrmMain* owner = &frame;
+    AppContext* c = &context;
+    context.commands.setHandler(QStringLiteral("msRenewInscr"), [owner, c] {
+        RenewDueInscriptions(owner, c->data, c->settings, c->user, false);
+    });
+    context.commands.setHandler(QStringLiteral("msRestartInscr"), [owner, c] {
+        RenewDueInscriptions(owner, c->data, c->settings, c->user, true);
+    });
+}
+
+}  // namespace vd

@@ -1,0 +1,13 @@
+#pragma once
+// The renewal of due inscriptions in the main window: the settings menu's entry for ordinary
+// types (msRenewInscr) and the desk menu's entry for contract types (msRestartInscr).
+#include "core/frame/frame_module.h"
+
+namespace vd {
+
+class RenewalFrameModule : public FrameModule {
+public:
+    void installWindow(TfrmMain& frame, AppContext& context) override;
+};
+
+}  // namespace vd

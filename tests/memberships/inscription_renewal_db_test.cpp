@@ -1,0 +1,436 @@
+// Renewing inscriptions: which rows a run picks, the new inscription it makes from the old one,
+// what it leaves marked, and desks renewing at once.
+#include "core/db/columns.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "memberships/inscription_renewal.h"
+#include "memberships/inscriptions.h"
+#include "memberships/visit_points.h"
+#include "tests/support/test_db.h"
+
+#include <QMutex>
+#include <latch>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class RenewalTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (!data_) return;
+        execSql(d(), "INSERT INTO Members (Number, Name, ClubTS, Province, Days) VALUES (12, 'Jansen', 3, 7, 100)");
+    }
+
+    // A plain monthly type: one month, warning 7 days before the end, renewed automatically.
+    InscriptionTypeRecord monthly() {
+        InscriptionTypeRecord t;
+        t.Name = QStringLiteral("Monthly");
+        t.MaxPeriod = 1;
+        t.PeriodUnits = kUnitMonths;
+        t.Expdays = 7;
+        t.ExpPeriodUnits = kUnitDays;
+        t.PaymentPeriod = 1;
+        t.Restart = true;
+        return t;
+    }
+    int addType(InscriptionTypeRecord t) {
+        return insertRow(*data_, tbl::InscrTypes::TABLE, columnValues(t)).toInt();
+    }
+    InscriptionRecord old(int type, QDate start, QDate end, QDate warn, int client = 12) {
+        InscriptionRecord r;
+        r.Type = 1;
+        r.TypeDef = 1;
+        r.SubscrID = type;
+        r.ClientID = client;
+        r.StartDate = start;
+        r.EndDate = end;
+        r.ExpirDate = warn;
+        r.StartPayDate = start;
+        r.Status = kInscrActive;
+        r.Restart = true;
+        r.PaymentPeriods = 1;
+        r.PriceInclVat = Money::fromUnits(50);
+        r.AmountInclVat2 = r.PriceInclVat;
+        r.VATPercent = 21;
+        return r;
+    }
+    int add(const InscriptionRecord& r) { return insertInscription(*data_, r); }
+    InscriptionRecord stored(int id) { return *readInscriptionById(*data_, id); }
+    int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    RenewalResult run(const WorkstationSettings& s, QDate day, int id = 0, bool manual = false) {
+        RenewalRequest r;
+        r.ID = id;
+        r.Date = day;
+        r.today = day;
+        r.Manual = manual;
+        return RenewInscriptions(*data_, r, s, {});
+    }
+    WorkstationSettings s;
+};
+
+TEST_P(RenewalTest, ADueMonthIsRenewedOnceWithItsRowsAndTheMembersDays) {
+    const int type = addType(monthly());
+    InscriptionRecord o = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25));
+    o.Memo = QStringLiteral("locker 4");
+    o.BarCode = QStringLiteral("C-77");
+    o.VIP = true;
+    o.OrigPrice = Money::fromUnits(45);
+    o.VisitsDone = 6;
+    const int id = add(o);
+    replaceInscriptionWindows(*data_, id, {{std::nullopt, 0, 0, 2, QTime(9, 0), QTime(12, 0), 1}});
+
+    const RenewalResult first = run(s, QDate(2024, 1, 25));
+    ASSERT_EQ(first.newInscriptions, 1);
+    const InscriptionRecord n = stored(first.NewInscriptionID);
+    EXPECT_EQ(n.StartDate, QDate(2024, 2, 1));
+    EXPECT_EQ(n.EndDate, QDate(2024, 3, 1));
+    EXPECT_EQ(n.ExpirDate, QDate(2024, 2, 23));
+    EXPECT_EQ(n.SellDate, QDate(2024, 1, 25));
+    EXPECT_EQ(n.VisitsDone, 0);
+    EXPECT_FALSE(n.Restarted);
+    EXPECT_TRUE(n.Restart);
+    // Copied by name, with the price kept for renewals.
+    EXPECT_EQ(n.Memo, o.Memo);
+    EXPECT_EQ(n.BarCode, o.BarCode);
+    EXPECT_TRUE(n.VIP);
+    EXPECT_EQ(n.PriceInclVat, Money::fromUnits(45));
+    EXPECT_EQ(n.ClubTS, 3);
+    EXPECT_EQ(n.Province, 7);
+    EXPECT_TRUE(stored(id).Restarted);
+    EXPECT_EQ(stored(id).EndDate, QDate(2024, 2, 1));
+
+    EXPECT_GT(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Type = 1", {n.ID.value()}), 0);
+    ASSERT_EQ(readInscriptionWindows(*data_, *n.ID).size(), 1u);
+    EXPECT_EQ(readInscriptionWindows(*data_, *n.ID).front().WeekDay, 2);
+    // 1 February to 1 March, both included.
+    EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 12"), 130);
+
+    EXPECT_EQ(run(s, QDate(2024, 1, 25)).selected, 0);
+}
+
+// A next inscription of the client and type starting one to three days after the new start means
+// the client has his next period already: the old one is marked, nothing is made.
+TEST_P(RenewalTest, ANextInscriptionJustAfterTheNewStartStopsTheRenewal) {
+    const int type = addType(monthly());
+    struct Case {
+        int daysAfter;
+        bool renewed;
+    };
+    const Case cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, true}};
+    int client = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.daysAfter);
+        ++client;
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {client});
+        const int id = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
+        const QDate next = QDate(2024, 2, 1).addDays(c.daysAfter);
+        InscriptionRecord later = old(type, next, next.addMonths(1), next.addMonths(1), client);
+        later.Restart = false;
+        add(later);
+        EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, c.renewed ? 1 : 0);
+        EXPECT_TRUE(stored(id).Restarted);
+    }
+}
+
+// The partial first month of a Restart1 type is billed only when the price comes from OrigPrice;
+// without it the old first month is taken off the copied price instead.
+TEST_P(RenewalTest, APartialFirstMonthNeedsThePriceKeptForRenewals) {
+    s.Plus1day = false;
+    InscriptionTypeRecord year = monthly();
+    year.MaxPeriod = 12;
+    year.Restart1 = true;
+    const int type = addType(year);
+    struct Case {
+        std::optional<Money> origPrice;
+        const char* price;
+        int partialRows;
+    };
+    const Case cases[] = {{Money::fromUnits(600), "600.00", 1}, {std::nullopt, "600.00", 0}};
+    int client = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.partialRows);
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        InscriptionRecord o = old(type, QDate(2023, 3, 15), QDate(2024, 3, 14), QDate(2024, 3, 1), client);
+        o.PriceInclVat = Money::fromUnits(620);
+        o.Month1 = Money::fromUnits(20);
+        o.AmountInclVat2 = Money::fromUnits(600);
+        o.OrigPrice = c.origPrice;
+        add(o);
+        const RenewalResult r = run(s, QDate(2024, 3, 1));
+        ASSERT_EQ(r.newInscriptions, 1);
+        const InscriptionRecord n = stored(r.NewInscriptionID);
+        EXPECT_EQ(n.StartDate, QDate(2024, 3, 15));
+        EXPECT_EQ(n.StartPayDate, QDate(2024, 4, 1));
+        EXPECT_EQ(n.EndDate, QDate(2025, 3, 31));
+        EXPECT_EQ(n.PriceInclVat, Money::fromString(c.price));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit = 0 AND AmountInclVAT = ?",
+                        {*n.ID, 27.42}),
+                  c.partialRows);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit > 0", {*n.ID}), 12);
+    }
+}
+
+// A company's own inscription needs the company; it is renewed even with a next inscription close
+// by (that test is for members), and no member's days change.
+TEST_P(RenewalTest, ACompanysOwnInscriptionSkipsTheMembersTests) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (123, 123, 'Acme')");
+    const int type = addType(monthly());
+    const int client = companyClientNumber(123);
+    const int id = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
+    InscriptionRecord later = old(type, QDate(2024, 2, 3), QDate(2024, 3, 3), QDate(2024, 3, 3), client);
+    later.Restart = false;
+    add(later);
+    EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, 1);
+    EXPECT_TRUE(stored(id).Restarted);
+    EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 12"), 100);
+}
+
+TEST_P(RenewalTest, TheRenewalStopDateEndsTheChain) {
+    const int type = addType(monthly());
+    struct Case {
+        int stopAfterStart;
+        bool renewed;
+    };
+    const Case cases[] = {{-1, false}, {0, false}, {1, true}};
+    int client = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAfterStart);
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        InscriptionRecord o = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client);
+        o.StopDate = QDate(2024, 2, 1).addDays(c.stopAfterStart);
+        const int id = add(o);
+        EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, c.renewed ? 1 : 0);
+        EXPECT_TRUE(stored(id).Restarted);
+    }
+}
+
+// Loyalty points for the renewal and the first minutes credit go to the services that keep them.
+TEST_P(RenewalTest, PointsAndAFirstMinutesCreditAreHandedOn) {
+    s.GivePointsOnRestart = true;
+    s.pointsPurchaseIns = 10;
+    InscriptionTypeRecord t = monthly();
+    t.FreeMinutes = Money::fromUnits(60);
+    const int type = addType(t);
+    execSql(d(), "INSERT INTO Members (Number, Name, Minutes) VALUES (13, 'Had minutes', 5)");
+    add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 13));
+    std::vector<std::pair<int, int>> points, minutes;  // member, amount
+    std::vector<int> expired;
+    RenewalHooks hooks;
+    hooks.addPointsHistory = [&](int member, int p, int, const QString&) { points.emplace_back(member, p); };
+    hooks.changeMinuteCredit = [&](int member, Money m, const QString&) { minutes.emplace_back(member, int(m.toDouble())); };
+    hooks.expireClientPoints = [&](int member) { expired.push_back(member); };
+    RenewalRequest r;
+    r.Date = r.today = QDate(2024, 1, 25);
+    ASSERT_EQ(RenewInscriptions(*data_, r, s, hooks).newInscriptions, 2);
+    // 50.00 at 10 a point; the type's own Points would win.
+    EXPECT_EQ(points, (std::vector<std::pair<int, int>>{{12, 5}, {13, 5}}));
+    EXPECT_EQ(minutes, (std::vector<std::pair<int, int>>{{12, 60}}));
+    EXPECT_EQ(expired, (std::vector<int>{12, 13}));
+}
+
+TEST_P(RenewalTest, RowsThatCannotBeRenewedStayUnmarked) {
+    InscriptionTypeRecord contract = monthly();
+    contract.Contract = true;
+    const int contractType = addType(contract);
+    const int type = addType(monthly());
+    const int ofContract = add(old(contractType, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    const int noType = add(old(999, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    const int noClient = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 77));
+    const int noCompany = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), companyClientNumber(123)));
+    InscriptionRecord onHold = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25));
+    onHold.Status = kInscrOnHold;
+    const int held = add(onHold);
+    const int fine = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+
+    const RenewalResult r = run(s, QDate(2024, 1, 25));
+    EXPECT_EQ(r.selected, 5);
+    EXPECT_EQ(r.newInscriptions, 1);
+    for (int id : {ofContract, noType, noClient, noCompany, held}) EXPECT_FALSE(stored(id).Restarted) << id;
+    EXPECT_TRUE(stored(fine).Restarted);
+
+    // The contract run takes the contract inscription; with bDonotRestartReserv either run does.
+    RenewalRequest contracts;
+    contracts.ContractsOnly = true;
+    contracts.Date = contracts.today = QDate(2024, 1, 25);
+    EXPECT_EQ(RenewInscriptions(*data_, contracts, s).newInscriptions, 1);
+    EXPECT_TRUE(stored(ofContract).Restarted);
+}
+
+TEST_P(RenewalTest, VisitsLeftGoToAManualRenewalOnly) {
+    InscriptionTypeRecord card = monthly();
+    card.MaxVisits = 10;
+    card.AddVisitsToRestarted = true;
+    const int type = addType(card);
+    struct Case {
+        bool manual;
+        int maxVisits;
+        int oldVisitsDone;
+        int client;
+    };
+    execSql(d(), "INSERT INTO Members (Number, Name) VALUES (13, 'Peeters')");
+    const Case cases[] = {{true, 13, 10, 12}, {false, 10, 7, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manual);
+        InscriptionRecord o = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), c.client);
+        o.MaxVisits = 10;
+        o.VisitsDone = 7;
+        const int id = add(o);
+        const RenewalResult r = run(s, QDate(2024, 1, 25), c.manual ? id : 0, c.manual);
+        ASSERT_EQ(r.newInscriptions, 1);
+        EXPECT_EQ(stored(r.NewInscriptionID).MaxVisits, c.maxVisits);
+        EXPECT_EQ(stored(id).VisitsDone, c.oldVisitsDone);
+    }
+}
+
+TEST_P(RenewalTest, RenewingUntilADateMakesEachMonthUpToIt) {
+    s.Plus1day = false;
+    const int type = addType(monthly());
+    const int id = add(old(type, QDate(2024, 1, 1), QDate(2024, 1, 31), QDate(2024, 1, 24)));
+    const int april = RenewInscriptionUntil(*data_, id, QDate(2024, 4, 15), s, {}, {}, QDate(2024, 1, 10));
+    ASSERT_GT(april, 0);
+    EXPECT_EQ(stored(april).StartDate, QDate(2024, 4, 1));
+    EXPECT_EQ(stored(april).EndDate, QDate(2024, 4, 30));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 12"), 4);
+
+    InscriptionRecord onHold = old(type, QDate(2024, 1, 1), QDate(2024, 1, 31), QDate(2024, 1, 24));
+    onHold.Status = kInscrOnHold;
+    EXPECT_EQ(RenewInscriptionUntil(*data_, add(onHold), QDate(2024, 4, 15), s, {}, {}, QDate(2024, 1, 10)), 0);
+}
+
+TEST_P(RenewalTest, ACancelledRunKeepsWhatItFinished) {
+    const int type = addType(monthly());
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25))));
+    RenewalHooks hooks;
+    hooks.progress = [](int done, int) { return done < 2; };
+    RenewalRequest r;
+    r.Date = r.today = QDate(2024, 1, 25);
+    const RenewalResult out = RenewInscriptions(*data_, r, s, hooks);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.handled, 2);
+    EXPECT_EQ(out.newInscriptions, 2);
+    EXPECT_TRUE(stored(ids[1]).Restarted);
+    EXPECT_FALSE(stored(ids[2]).Restarted);
+    EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, 2);
+}
+
+TEST_P(RenewalTest, DesksRenewingAtOnceRenewEachInscriptionOnce) {
+    const int type = addType(monthly());
+    constexpr int kRows = 6;
+    for (int i = 0; i < kRows; ++i) add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    constexpr int kDesks = 2;
+    QMutex opening;
+    std::latch start(kDesks);
+    QString failure[kDesks];
+    int made[kDesks] = {};
+    runOnThreads(kDesks, [&](int w) {
+        std::unique_ptr<TData> data;
+        {
+            QMutexLocker lock(&opening);
+            try {
+                data = db().openData();
+            } catch (const std::exception& e) {
+                failure[w] = QString::fromUtf8(e.what());
+            }
+        }
+        start.arrive_and_wait();
+        if (!data) return;
+        try {
+            RenewalRequest r;
+            r.Date = r.today = QDate(2024, 1, 25);
+            made[w] = RenewInscriptions(*data, r, s).newInscriptions;
+        } catch (const DbError& e) {
+            failure[w] = e.text();
+        }
+    });
+    for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(made[0] + made[1], kRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE StartDate = ?", {QDate(2024, 2, 1)}), kRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE Restarted = ?", {true}), kRows);
+}
+
+// The last visit of a card that renews by its visits renews it at once; other visits give only
+// their points.
+TEST_P(RenewalTest, TheLastVisitOfACardRenewsIt) {
+    InscriptionTypeRecord card = monthly();
+    card.MaxVisits = 10;
+    card.RestartVisitsAfter = true;
+    const int renewing = addType(card);
+    card.RestartVisitsAfter = false;
+    const int plain = addType(card);
+    const QDate today(2024, 3, 10);
+    struct Case {
+        const char* what;
+        int type;
+        bool restart;
+        std::optional<int> maxVisits;
+        int visitsDone;
+        bool settingOn;
+        bool renewed;
+    };
+    const Case cases[] = {
+        {"tenth visit", renewing, false, 10, 10, false, true},
+        {"ninth visit", renewing, true, 10, 9, false, false},
+        {"no visit limit", renewing, true, std::nullopt, 10, false, false},
+        {"type does not ask", plain, true, 10, 10, false, false},
+        {"setting, Restart set", plain, true, 10, 10, true, true},
+        {"setting, Restart off", plain, false, 10, 10, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InscriptionRecord o = old(c.type, QDate(2024, 3, 1), QDate(2024, 4, 1), QDate(2024, 3, 25));
+        o.Restart = c.restart;
+        o.MaxVisits = c.maxVisits;
+        o.VisitsDone = c.visitsDone;
+        const int id = add(o);
+        s.RestartVisitInscriptionOnLastVisit = c.settingOn;
+        const VisitOutcome out = ApplyVisitPointsAndRestart(*data_, id, 12, false, s, {}, today);
+        EXPECT_EQ(out.renewedBy > 0, c.renewed);
+        EXPECT_EQ(stored(id).Restarted, c.renewed);
+        if (!c.renewed) continue;
+        EXPECT_EQ(stored(id).EndDate, today);
+        const InscriptionRecord n = stored(out.renewedBy);
+        EXPECT_EQ(n.StartDate, today.addDays(-1));
+        EXPECT_EQ(n.MaxVisits, 10);
+        EXPECT_EQ(n.VisitsDone, 0);
+    }
+}
+
+TEST_P(RenewalTest, VisitPointsFollowTheSettings) {
+    const int type = addType(monthly());
+    const int id = add(old(type, QDate(2024, 3, 1), QDate(2024, 4, 1), QDate(2024, 3, 25)));
+    struct Case {
+        int perVisit;
+        bool noPoints;
+        bool onceADay;
+        bool recentVisit;
+        int points;
+    };
+    const Case cases[] = {
+        {5, false, false, true, 5}, {5, true, false, false, 0}, {5, false, true, true, 0},
+        {5, false, true, false, 5}, {0, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        s.PntPerVisit = c.perVisit;
+        s.givePntperVisitOnceAday = c.onceADay;
+        std::vector<std::pair<int, int>> history;  // type, points
+        VisitPointsHooks hooks;
+        hooks.hasRecentVisit = [&](int) { return c.recentVisit; };
+        hooks.addPointsHistory = [&](int member, int kind, int points, int, const QString&) {
+            EXPECT_EQ(member, 12);
+            history.emplace_back(kind, points);
+        };
+        EXPECT_EQ(ApplyVisitPointsAndRestart(*data_, id, 12, c.noPoints, s, hooks, QDate(2024, 3, 10)).points, c.points);
+        if (c.points > 0) EXPECT_EQ(history, (std::vector<std::pair<int, int>>{{kVisitPointsType, c.points}}));
+        else EXPECT_TRUE(history.empty());
+    }
+}
+
+}  // namespace
+
+VELDESK_INSTANTIATE_ENGINES(RenewalTest);

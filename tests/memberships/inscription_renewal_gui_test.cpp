@@ -1,0 +1,136 @@
+// The menu's renewal of due inscriptions with its gauge: refused below level 3, asked first,
+// stopped between two inscriptions by the window's button, and ended with the count.
+#include "core/db/columns.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "memberships/inscriptions.h"
+#include "memberships/ui/renewal_dialog.h"
+#include "tests/support/test_db.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class RenewalWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p);
+            return answer_;
+        });
+        execSql(data_->database(), "INSERT INTO Members (Number, Name) VALUES (12, 'Jansen')");
+        InscriptionTypeRecord t;
+        t.Name = QStringLiteral("Monthly");
+        t.MaxPeriod = 1;
+        t.PaymentPeriod = 1;
+        const int type = insertRow(*data_, tbl::InscrTypes::TABLE, columnValues(t)).toInt();
+        for (int i = 0; i < 3; ++i) {
+            InscriptionRecord r;
+            r.TypeDef = 1;
+            r.SubscrID = type;
+            r.ClientID = 12;
+            r.StartDate = QDate(2024, 1, 1);
+            r.EndDate = QDate(2024, 2, 1);
+            r.ExpirDate = QDate(2024, 1, 25);
+            r.StartPayDate = r.StartDate;
+            r.Status = kInscrActive;
+            r.Restart = true;
+            r.PriceInclVat = Money::fromUnits(30);
+            ids_.push_back(insertInscription(*data_, r));
+        }
+        user_.AccessLevel = 3;
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+    }
+    int marked() { return scalar(data_->database(), "SELECT COUNT(*) FROM Inscriptions WHERE Restarted = ?", {true}).toInt(); }
+    void renew() { RenewDueInscriptions(nullptr, *data_, settings_, user_, false, QDate(2024, 1, 25)); }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<MessageBoxPlan> boxes_;
+    std::vector<int> ids_;
+    int answer_ = mrYes;
+    WorkstationSettings settings_;
+    TUser user_;
+};
+
+TEST_F(RenewalWindowTest, ARunAskedAndConfirmedEndsWithTheCount) {
+    renew();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].number, kMsgConfirmRenewal);
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("3 ") + GetCaption(kCapNewInscriptionsMade));
+    EXPECT_EQ(marked(), 3);
+    EXPECT_EQ(TfrmRestart::current(), nullptr);  // the window is gone with the run
+}
+
+TEST_F(RenewalWindowTest, NothingRunsWithoutTheLevelOrTheYes) {
+    user_.AccessLevel = 2;
+    renew();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, kMsgRenewalNeedsLevel3);
+    user_.AccessLevel = 7;
+    answer_ = mrNo;
+    renew();
+    EXPECT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(marked(), 0);
+}
+
+TEST_F(RenewalWindowTest, TheStopButtonEndsTheRunAfterTheInscriptionAtHand) {
+    // The user presses the button as soon as the window shows.
+    QTimer::singleShot(0, [&] {
+        TfrmRestart* w = TfrmRestart::current();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        w->btCancel->click();
+    });
+    renew();
+    EXPECT_EQ(marked(), 1);
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, GetMessageText(3400).arg(1).arg(3));
+}
+
+TEST_F(RenewalWindowTest, TheShownInscriptionIsRenewedAtOnceWhenConfirmed) {
+    answer_ = mrNo;
+    EXPECT_EQ(RenewShownInscription(nullptr, *data_, settings_, ids_[0], QDate(2024, 1, 10)), 0);
+    EXPECT_EQ(marked(), 0);
+    answer_ = mrYes;
+    const int made = RenewShownInscription(nullptr, *data_, settings_, ids_[0], QDate(2024, 1, 10));
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(readInscriptionById(*data_, made)->StartDate, QDate(2024, 2, 2));  // by hand: the day after the end
+    EXPECT_EQ(marked(), 1);
+    // Renewed already: not asked again.
+    boxes_.clear();
+    EXPECT_EQ(RenewShownInscription(nullptr, *data_, settings_, ids_[0], QDate(2024, 1, 10)), 0);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(RenewalWindowTest, EscapeStopsTheRunAsTheButtonDoes) {
+    QTimer::singleShot(0, [&] {
+        TfrmRestart* w = TfrmRestart::current();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    renew();
+    EXPECT_EQ(marked(), 1);
+}
+
+}  // namespace
