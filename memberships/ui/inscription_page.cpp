@@ -13,6 +13,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/inscription_save_ui.h"
+#include "memberships/ui/renewal_dialog.h"
 #include "memberships/ui/stop_inscription_form.h"
 #include "pos/booked_payments.h"
 #include "pos/ui/ret_reason_form.h"
@@ -106,7 +107,8 @@ void TInscriptionPage::buildUi() {
     shbRelease = button(this, "shbRelease", 3356);
     fcbPay = button(this, "fcbPay", 3354);
     sbAddToClub = button(this, "sbAddToClub", 3357);
-    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, fcbPay, sbAddToClub})
+    sbRenewIns = button(this, "sbRenewIns", 3360);
+    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, sbAddToClub})
         actions->addWidget(b);
     actions->addStretch(1);
     layout->addLayout(actions);
@@ -129,6 +131,7 @@ void TInscriptionPage::buildUi() {
     connect(shbHold, &QPushButton::clicked, this, &TInscriptionPage::shbHoldClick);
     connect(shbRelease, &QPushButton::clicked, this, &TInscriptionPage::shbReleaseClick);
     connect(sbAddToClub, &QPushButton::clicked, this, &TInscriptionPage::sbAddToClubClick);
+    connect(sbRenewIns, &QPushButton::clicked, this, &TInscriptionPage::sbRenewInsClick);
     // Enter or a double click on an inscription opens it in the form.
     connect(DBGridAbo, &QTableView::activated, this, [this] { btnEditAboClick(); });
     connect(DBGridAbo->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -136,7 +139,7 @@ void TInscriptionPage::buildUi() {
         updateButtons();
     });
     // Tab order: the inscriptions, their actions, the payment rows.
-    QWidget* order[] = {DBGridAbo, btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, fcbPay, sbAddToClub, DBGridInsPay};
+    QWidget* order[] = {DBGridAbo, btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, sbAddToClub, DBGridInsPay};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setPaymentScreen({});
 }
@@ -232,6 +235,13 @@ void TInscriptionPage::updateButtons() {
     for (QPushButton* b : {btnEditAbo, btnDelAbo, fcbClose}) b->setEnabled(in.has_value());
     shbHold->setEnabled(in && in->Status == kInscrActive);
     shbRelease->setEnabled(in && in->Status == kInscrOnHold);
+    sbRenewIns->setVisible(in && renewButtonVisible(true, *in));
+}
+
+void TInscriptionPage::sbRenewInsClick() {
+    const std::optional<InscriptionRecord> in = currentInscription();
+    if (!in || !in->ID) return;
+    if (RenewShownInscription(this, data_, ws(), *in->ID) > 0) changed();
 }
 
 void TInscriptionPage::changed() {

@@ -39,6 +39,7 @@ public:
     void fcbPayClick();
     void shbHoldClick();
     void shbReleaseClick();
+    void sbRenewInsClick();
     void sbAddToClubClick();
 
     // What the page asks through dialogs, replaceable for callers that drive it unshown: the
@@ -71,6 +72,7 @@ public:
     QPushButton* btnDelAbo = nullptr;
     QPushButton* fcbClose = nullptr;
     QPushButton* fcbPay = nullptr;
+    QPushButton* sbRenewIns = nullptr;
     QPushButton* shbHold = nullptr;
     QPushButton* shbRelease = nullptr;
     QPushButton* sbAddToClub = nullptr;

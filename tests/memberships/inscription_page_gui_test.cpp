@@ -195,3 +195,25 @@ TEST_F(InscriptionPageGuiTest, TheMembersHeaderFollowsADeletion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InscriptionPageGuiTest, TheRenewButtonRenewsTheShownInscriptionOnce) {
+    execSql(d(), "UPDATE InscrTypes SET PeriodUnits = 0, MaxPeriod = 12, AmountInclVAT = 720, AmountInclVat2 = 720, "
+                 "PaymentPeriod = 1 WHERE ID = 3");
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    page.show();
+    ASSERT_TRUE(page.sbRenewIns->isVisible());
+    page.sbRenewIns->click();
+    EXPECT_EQ(boxes_.front(), 256);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 12").toInt(), 2);
+    EXPECT_TRUE(scalar(d(), "SELECT Restarted FROM Inscriptions WHERE ID = ?", {ins_}).toBool());
+    ASSERT_EQ(page.DBGridAbo->model()->rowCount(), 2);
+    // The page now shows the new inscription, which is not renewed yet; the old one hides the button.
+    page.DBGridAbo->selectRow(0);
+    EXPECT_FALSE(page.sbRenewIns->isVisible());
+}
+
+}  // namespace
