@@ -197,4 +197,12 @@ std::optional<InscriptionRecord> addInscriptionVisit(TData& data, int inscriptio
     return readInscriptionById(data, inscriptionId);
 }
 
+std::optional<InscriptionRecord> addInscriptionVisitsDone(TData& data, int inscriptionId, int visits) {
+    const Dialect& d = data.dialect();
+    execSql(data.database(), QStringLiteral("UPDATE Inscriptions SET %1 = COALESCE(%1, 0) + ? WHERE %2 = ?").arg(d.ident(ins::VisitsDone), d.ident(ins::ID)),
+            {visits, inscriptionId});
+    data.notifyChanged(ins::TABLE);
+    return readInscriptionById(data, inscriptionId);
+}
+
 }  // namespace vd
