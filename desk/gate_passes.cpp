@@ -8,6 +8,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/visits.h"
 #include "platform/door_opener.h"
+#include "reservations/inscription_bookings.h"
 #include "reservations/reservation_dues.h"
 
 namespace vd {
@@ -107,10 +108,7 @@ void relinkBooking(TData& data, const BookingLine& line, const GateHooks& hooks)
     const int ins = hooks.findInscriptionForBooking(data, num(r::CliNum), valueOf(*resource, QString(tbl::Resourses::IDBook)).toInt(),
                                                     day.typeId() == QMetaType::QDate ? day.toDate() : QDate::fromString(day.toString().left(10), Qt::ISODate));
     if (ins <= 0) return;
-    QVariantMap set = {{QString(r::SubscrID), ins}, {QString(r::Price), 0}};
-    if (status == 0) set.insert(QString(r::Status), 1);
-    updateRows(data, r::TABLE, set, data.dialect().ident(r::ID) + QStringLiteral(" = ?"), {line.id});
-    data.notifyChanged(r::TABLE);
+    LinkBookingToInscription(data, line.id, ins);
 }
 
 int bookingEntry(TData& data, const GatePass& pass, const GateHooks& hooks) {
@@ -192,8 +190,11 @@ int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks, 
             openExit = true;
         }
     };
-    int result = pass.code;
     Transaction tx(data.database());
+    // A refusal has written nothing when it returns; the guard still ends cleanly, so that a
+    // caller's transaction goes on.
+    const auto run = [&]() -> int {
+    int result = pass.code;
     if (pass.checkout) {
         if (ws().BlockCheckout && blocks(checkoutDues(data, hooks, member, today))) return kCheckDues;
         const bool allowed = registerCheckout(data, FindRecentVisit(data, member, 0, pass.now), pass.now, hooks);
@@ -222,6 +223,9 @@ int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks, 
         if (written.code != 0) return written.code;
         result = kCheckAdmitted;
     }
+    return result;
+    };
+    const int result = run();
     tx.commit();
     if (openExit) door->openExit();
     return result;

@@ -53,7 +53,9 @@ std::optional<VisitRecord> fitnessVisit(const TData& data, int member, int hours
     return std::nullopt;
 }
 
-InscriptionVisitResult refuse(const InscriptionVisitHooks& hooks, int message) {
+// A refusal has written nothing; its guard ends cleanly, so that a caller's transaction goes on.
+InscriptionVisitResult refuse(Transaction& tx, const InscriptionVisitHooks& hooks, int message) {
+    tx.commit();
     InscriptionVisitResult r;
     if (!hooks.kioskOpen) {
         r.message = message;
@@ -79,9 +81,12 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
 
     Transaction tx(data.database());
     std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, visit.inscriptionId);
-    if (!ins) return result;
+    if (!ins) {
+        tx.commit();
+        return result;
+    }
     // A visit on an inscription that cannot be used today is no visit at all.
-    if (!validOn(*ins, today, visit.datesOnly)) return refuse(hooks, kMsgInscriptionNotValidToday);
+    if (!validOn(*ins, today, visit.datesOnly)) return refuse(tx, hooks, kMsgInscriptionNotValidToday);
     const bool allowance = visit.visitDate == today &&
                            fitnessVisit(data, visit.memberNumber, s.SubtractFromFitness, true, visit.now).has_value();
     bool counts = true;
@@ -90,13 +95,13 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
                                 ins->VisitsLastWeek + CountWeeklyBookingsOfInscription(data, visit.memberNumber, *ins->ID, visit.now) <
                                     *ins->MaxVisitsPerWeek;
         if (!weekPasses) {
-            if (!allowance) return refuse(hooks, kMsgWeekLimitReached);
+            if (!allowance) return refuse(tx, hooks, kMsgWeekLimitReached);
             counts = false;
         }
         const bool monthPasses = !monthCounterCurrent(*ins, today) || !ins->MaxVisitsperMonth ||
                                  ins->VisitsperMonth < *ins->MaxVisitsperMonth;
         if (!monthPasses) {
-            if (!allowance) return refuse(hooks, kMsgMonthLimitReached);
+            if (!allowance) return refuse(tx, hooks, kMsgMonthLimitReached);
             counts = false;
         }
     }

@@ -101,6 +101,7 @@ VisitRowResult RegisterVisitOnInscription(TData& data, int memberNumber, std::op
         ins = lockInscriptionForChange(data, *inscriptionId);
         if (!ins) throw DbError(QStringLiteral("The inscription %1 of the visit is gone.").arg(*inscriptionId));
         if (const int limit = reachedLimit(*ins, visitDate)) {
+            tx.commit();  // nothing written; a caller's transaction goes on
             result.code = limit;
             return result;
         }

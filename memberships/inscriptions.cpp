@@ -199,8 +199,11 @@ std::optional<InscriptionRecord> addInscriptionVisit(TData& data, int inscriptio
 
 std::optional<InscriptionRecord> addInscriptionVisitsDone(TData& data, int inscriptionId, int visits) {
     const Dialect& d = data.dialect();
-    execSql(data.database(), QStringLiteral("UPDATE Inscriptions SET %1 = COALESCE(%1, 0) + ? WHERE %2 = ?").arg(d.ident(ins::VisitsDone), d.ident(ins::ID)),
-            {visits, inscriptionId});
+    // Taking visits back never goes below 0.
+    execSql(data.database(),
+            QStringLiteral("UPDATE Inscriptions SET %1 = CASE WHEN COALESCE(%1, 0) + ? < 0 THEN 0 ELSE COALESCE(%1, 0) + ? END WHERE %2 = ?")
+                .arg(d.ident(ins::VisitsDone), d.ident(ins::ID)),
+            {visits, visits, inscriptionId});
     data.notifyChanged(ins::TABLE);
     return readInscriptionById(data, inscriptionId);
 }

@@ -93,7 +93,8 @@ bool monthCounterCurrent(const InscriptionRecord& inscription, const QDate& day)
 // moves to `day` when that is later. Two desks counting at once both count. The inscription as
 // stored afterwards; nothing when it is gone.
 std::optional<InscriptionRecord> addInscriptionVisit(TData& data, int inscriptionId, int visits, const QDate& day);
-// Adds `visits` to VisitsDone alone, as stored; the inscription afterwards, nothing when gone.
+// Adds `visits` to VisitsDone alone, as stored (a negative number takes visits back, never
+// below 0); the inscription afterwards, nothing when gone.
 std::optional<InscriptionRecord> addInscriptionVisitsDone(TData& data, int inscriptionId, int visits);
 
 }  // namespace vd
