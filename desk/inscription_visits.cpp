@@ -166,4 +166,32 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
     return result;
 }
 
+int AddVisitRecord(TData& data, int memberNumber, int resId, const QDate& visitDate, const VisitHooks& hooks, const QDateTime& now) {
+    const std::optional<VisitMember> member = readVisitMember(data, memberNumber);
+    if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(memberNumber));
+    const int window = ws().SubtractFromFitness;
+    Transaction tx(data.database());
+    const std::optional<VisitRecord> running = fitnessVisit(data, memberNumber, window, false, now);
+    QVariantMap row = baseVisitRow(data, *member, visitDate, kVisitReservation, now, hooks);
+    if (resId > 0) {
+        const int stored = running && running->ResID ? *running->ResID : -1;
+        const bool refuses = ResourceRefusesClubCard(data, resId);
+        if (stored < 0 || (stored > 0 && refuses)) {
+            row.insert(QString(v::ResID), resId);
+            if (window > 0 && refuses) row.insert(QString(v::SubstractedFromFitness), 2);
+        }
+    }
+    int id = 0;
+    if (running) {
+        if (running->Checkin.isValid()) row.remove(QString(v::Checkin));
+        updateVisitFields(data, running->ID, row);
+        id = running->ID;
+    } else {
+        id = insertVisit(data, row);
+    }
+    AddVisitDetail(data, id, 0, kVisitReservation, resId, now.time());
+    tx.commit();
+    return id;
+}
+
 }  // namespace vd

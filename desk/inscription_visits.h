@@ -54,6 +54,11 @@ struct InscriptionVisitResult {
 // used up) is refused with message 3650 and nothing is written.
 InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVisit& visit, const InscriptionVisitHooks& hooks = {});
 
+// The visit row of a kiosk booking made without inscription (visit type 2), merged into the
+// member's running visit within SubtractFromFitness hours, with its detail; the row's ID.
+int AddVisitRecord(TData& data, int memberNumber, int resId, const QDate& visitDate, const VisitHooks& hooks = {},
+                   const QDateTime& now = QDateTime::currentDateTime());
+
 // The member's bookings on the inscription in the ISO week of `now` still to come: later days,
 // or today outside the window of the booking checked in now (its start within ComeAfter minutes
 // before and ComeBefore minutes after now); cancelled and replaced ones and those confirmed or

@@ -252,4 +252,59 @@ TEST_P(GateVisitTest, DesksCountingOneInscriptionAtOnceBothCount) {
     EXPECT_EQ(count("Visits"), 2);
 }
 
+// The switches of the counted pass: counters kept, no row, a secondary gate's type.
+TEST_P(GateVisitTest, SwitchesOfTheCountedPass) {
+    const struct { bool dontCount; bool notRegister; bool secondary; int done; int rows; int type; } cases[] = {
+        {true, false, false, 3, 1, kVisitGate},
+        {false, true, false, 4, 0, 0},
+        {false, false, true, 4, 1, kVisitSecondaryGate},
+    };
+    for (const auto& c : cases) {
+        execSql(d(), "DELETE FROM Visits");
+        const int id = inscription(10, 3);
+        ws().DontCountVisits = c.dontCount;
+        ws().NotRegisterPass = c.notRegister;
+        const VisitRowResult r = RegisterVisitOnInscription(*data_, kMember, id, kVisitGate, today_, c.secondary, {}, noon_);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.visitId.has_value(), c.rows == 1);
+        EXPECT_EQ(ins("VisitsDone", id).toInt(), c.done);
+        EXPECT_EQ(count("Visits"), c.rows);
+        if (c.rows) {
+            EXPECT_EQ(scalar(d(), "SELECT VisitType FROM Visits").toInt(), c.type);
+        }
+    }
+}
+
+TEST_P(GateVisitTest, CashRegisterRowLeavesTheInscriptionAlone) {
+    const int id = inscription(10, 3);
+    const int v = AppendVisitRow(*data_, kMember, id, today_, {}, noon_);
+    EXPECT_EQ(ins("VisitsDone", id).toInt(), 3);
+    QSqlQuery q = execSql(d(), "SELECT VisitType, InscrID, VisitsDone, SubscrID FROM Visits WHERE ID = ?", {v});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), kVisitCashRegister);
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_EQ(q.value(2).toInt(), 3);
+    EXPECT_EQ(q.value(3).toInt(), id);
+}
+
+// With relinkOncheckin the booking's price counts only after the relink: a booking put on an
+// inscription is no longer due and the entry passes.
+TEST_P(GateVisitTest, RelinkedBookingIsNoLongerDue) {
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook) VALUES (3, 'Court', 1)");
+    execSql(d(), "INSERT INTO ReservDetails (ID, CliType, CliNum, ResID, resDate, StartTime, Status, Price, QtyBooked, SubscrID, "
+                 "BorrVisits, BorrMoney, BorrCC, InscrType) VALUES (41, 0, ?, 3, ?, '10:00:00', 0, 12, 1, 0, 0, 0, 0, 0)",
+            {kMember, today_.addDays(-1)});
+    ws().BlockCheckin = true;
+    EXPECT_EQ(pass(-41, false, std::nullopt, noon_), 9);
+    ws().relinkOncheckin = true;
+    GateHooks hooks;
+    hooks.findInscriptionForBooking = [](TData&, int, int, const QDate&) { return 0; };
+    EXPECT_EQ(pass(-41, false, std::nullopt, noon_, hooks), 9);
+    const int id = inscription();
+    hooks.findInscriptionForBooking = [id](TData&, int, int group, const QDate&) { return group == 1 ? id : 0; };
+    EXPECT_EQ(pass(-41, false, std::nullopt, noon_, hooks), -41);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = 41").toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT SubscrID FROM ReservDetails WHERE ID = 41").toInt(), id);
+}
+
 VELDESK_INSTANTIATE_ENGINES(GateVisitTest);

@@ -180,4 +180,19 @@ TEST_P(InscriptionVisitTest, VisitWithinTheFitnessWindowIsMerged) {
     EXPECT_EQ(count("Visits"), 2);
 }
 
+// A kiosk booking without inscription: a reservation visit of its own, or the running fitness
+// visit when it lies within the window.
+TEST_P(InscriptionVisitTest, KioskBookingVisitWithoutInscription) {
+    const int first = AddVisitRecord(*data_, kMember, 4, today_, {}, noon_);
+    QSqlQuery q = execSql(d(), "SELECT VisitType, ResID, SubscrID FROM Visits WHERE ID = ?", {first});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), kVisitReservation);
+    EXPECT_EQ(q.value(1).toInt(), 4);
+    EXPECT_TRUE(q.value(2).isNull());
+    ws().SubtractFromFitness = 2;
+    EXPECT_EQ(AddVisitRecord(*data_, kMember, 4, today_, {}, noon_.addSecs(3600)), first);
+    EXPECT_EQ(count("Visits"), 1);
+    EXPECT_EQ(count("VisitDetails"), 2);
+}
+
 VELDESK_INSTANTIATE_ENGINES(InscriptionVisitTest);
