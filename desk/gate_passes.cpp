@@ -8,6 +8,8 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/visits.h"
 #include "platform/door_opener.h"
+#include "pos/loyalty_points.h"
+#include "reservations/checkin_reservation.h"
 #include "reservations/inscription_bookings.h"
 #include "reservations/reservation_dues.h"
 
@@ -174,6 +176,24 @@ int addGatePass(TData& data, const GatePassRow& row) {
     const QVariant id = insertRow(data, g::TABLE, values);
     data.notifyChanged(g::TABLE);
     return id.toInt();
+}
+
+GateHooks standardGateHooks(GateHooks hooks) {
+    if (!hooks.checkinReservation) {
+        hooks.checkinReservation = [find = hooks.findInscriptionForBooking, visit = hooks.visit,
+                                    secondary = hooks.isSecondaryIPTurngate](TData& data, int line) {
+            ReservationCheckinHooks h;
+            h.findInscriptionForBooking = find;
+            h.suppressMessages = true;  // nobody answers a dialog at a gate
+            h.secondaryGate = secondary && secondary(data);
+            h.visit.visit = visit;
+            h.visit.kioskOpen = false;
+            CheckinReservation(data, line, h);
+        };
+    }
+    if (!hooks.addReservationPoints)
+        hooks.addReservationPoints = [](TData& data, int line) { AddReservationPoints(data, line, ws()); };
+    return hooks;
 }
 
 int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks, DoorOpener* door) {

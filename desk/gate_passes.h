@@ -42,6 +42,10 @@ struct GateHooks {
     VisitHooks visit;
 };
 
+// The hooks with this program's booking check-in (silent, as at a gate) and the points of the
+// booking; the entitlement and the dues tests stay as given.
+GateHooks standardGateHooks(GateHooks hooks = {});
+
 // One pass. Code is the check-in decision's: 0 admitted, minus a booking line's ID for an entry
 // on that booking, above 0 a refusal. inscriptionId is the inscription the decision admitted on.
 struct GatePass {

@@ -107,6 +107,8 @@ VisitRowResult RegisterVisitOnInscription(TData& data, int memberNumber, std::op
         }
         if (!s.DontCountVisits) {
             ins = addInscriptionVisit(data, *inscriptionId, s.NoVisFit, visitDate);
+            if (ins && ins->ToUpload == 0 && hooks.isMultiClubClient && hooks.isMultiClubClient(data, memberNumber))
+                updateInscriptionFields(data, *inscriptionId, {{QString(tbl::Inscriptions::ToUpload), 1}});
             result.counted = true;
             if (hooks.applyVisitPointsAndRestart) {
                 const int now_id = hooks.applyVisitPointsAndRestart(data, *inscriptionId);

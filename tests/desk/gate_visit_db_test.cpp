@@ -307,4 +307,17 @@ TEST_P(GateVisitTest, RelinkedBookingIsNoLongerDue) {
     EXPECT_EQ(scalar(d(), "SELECT SubscrID FROM ReservDetails WHERE ID = 41").toInt(), id);
 }
 
+// The standard hooks check the booking in and give its points.
+TEST_P(GateVisitTest, BookingEntryChecksTheBookingIn) {
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, ConfirmMethod) VALUES (3, 'Court', 1, 2)");
+    execSql(d(), "INSERT INTO ReservDetails (ID, CliType, CliNum, ResID, resDate, StartTime, Status, Price, QtyBooked, SubscrID, "
+                 "BorrVisits, BorrMoney, BorrCC, InscrType, ExtStatus) VALUES (42, 0, ?, 3, ?, '12:00:00', 0, 0, 1, 0, 0, 0, 0, 0, 0)",
+            {kMember, today_});
+    ws().pointsConfirmres = 2;
+    EXPECT_EQ(pass(-42, false, std::nullopt, noon_, standardGateHooks()), -42);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = 42").toInt(), 3);
+    EXPECT_EQ(scalar(d(), "SELECT VisitType FROM Visits").toInt(), kVisitReservation);
+    EXPECT_EQ(scalar(d(), "SELECT Points FROM Members WHERE Number = ?", {kMember}).toInt(), 9);
+}
+
 VELDESK_INSTANTIATE_ENGINES(GateVisitTest);
