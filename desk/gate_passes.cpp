@@ -1,9 +1,258 @@
 #include "desk/gate_passes.h"
 
+#include "billing/dues.h"
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/visits.h"
+#include "platform/door_opener.h"
+#include "pos/loyalty_points.h"
+#include "reservations/checkin_reservation.h"
+#include "reservations/inscription_bookings.h"
+#include "reservations/reservation_dues.h"
 
 namespace vd {
+
+namespace {
+
+// Any amount at all open blocks.
+bool blocks(Money sum) { return sum > Money::fromRaw(1); }
+
+Money overdueAsAmount(const TData& data, const GateHooks& hooks, int member, bool atExit) {
+    // An overdue item blocks even when every amount is zero: its answer counts as an amount.
+    return hooks.hasOverdueDues ? Money::fromUnits(hooks.hasOverdueDues(data, member, atExit)) : Money();
+}
+
+Money checkoutDues(const TData& data, const GateHooks& hooks, int member, const QDate& today) {
+    Money sum = GetClubCardAmountDue(data, member, false, today) + GetOverdueBasketDue(data, member, true, today) +
+                GetReservationsDue(data, member);
+    if (ws().AdvDueCheckout) sum = sum + GetMembershipsAmountDue(data, member, today) + overdueAsAmount(data, hooks, member, true);
+    return sum;
+}
+
+Money entryDues(const TData& data, const GateHooks& hooks, int member, const QDate& today, bool withReservations) {
+    Money sum = GetClubCardAmountDue(data, member, true, today);
+    if (withReservations) sum = sum + GetReservationsDue(data, member);
+    if (!ws().UseProdDueOnCheckoutOnly) sum = sum + GetOverdueBasketDue(data, member, false, today);
+    if (ws().AdvDue) sum = sum + GetMembershipsAmountDue(data, member, today) + overdueAsAmount(data, hooks, member, false);
+    return sum;
+}
+
+bool exitOnlyStation() { return ws().IPTurngateIn == 0 && ws().IPTurngateOut != 0; }
+
+// The check-out of the running visit (when given): true when the pass out is allowed. The
+// visit is left alone in the first 30 minutes, except at an exit-only station.
+bool registerCheckout(TData& data, const std::optional<VisitRecord>& visit, const QDateTime& now,
+                      const GateHooks& hooks) {
+    if (!visit) return true;
+    const int minutes = minutesSince(visit->Checkin, now);
+    if (minutes < 30 && !exitOnlyStation()) return true;
+    const int status = minutes <= ws().VisitDuration * 60 ? 0 : 2;
+    // A visit never checked out has no check-out to wait for.
+    if (ws().OpenCheckoutMin > 0 && visit->CheckOut.isValid() && minutesSince(visit->CheckOut, now) < ws().OpenCheckoutMin)
+        return false;
+    namespace v = tbl::Visits;
+    QVariantMap set = {{QString(v::CheckOut), now.time()}, {QString(v::Status), status}};
+    if (hooks.visit.isMultiClubClient && hooks.visit.isMultiClubClient(data, visit->ClientID)) set.insert(QString(v::ToUpload), 1);
+    updateVisitFields(data, visit->ID, set);
+    return true;
+}
+
+// The "Checkout" row of an exit that opens.
+void recordExit(TData& data, const VisitMember& member, const QDateTime& now) {
+    GatePassRow row;
+    row.Visitdate = now.date();
+    row.VisTime = now.time();
+    row.Turngate = ws().IPTurngateOut;
+    row.CliName = member.displayName();
+    row.VisType = 0;
+    row.ClientID = member.Number;
+    row.CliIDMethod = member.IdMethod;
+    row.Reason = QStringLiteral("Checkout");
+    addGatePass(data, row);
+}
+
+struct BookingLine {
+    int id = 0;
+    QVariantMap row;
+};
+
+std::optional<BookingLine> readBookingLine(const TData& data, int id) {
+    namespace r = tbl::ReservDetails;
+    const auto rows = selectRows(data, r::TABLE, data.dialect().ident(r::ID) + QStringLiteral(" = ?"), {id});
+    if (rows.empty()) return std::nullopt;
+    return BookingLine{id, rows.front()};
+}
+
+std::optional<QVariantMap> readResource(const TData& data, const QVariant& resId) {
+    namespace rs = tbl::Resourses;
+    if (resId.isNull()) return std::nullopt;
+    const auto rows = selectRows(data, rs::TABLE, data.dialect().ident(rs::ID) + QStringLiteral(" = ?"), {resId.toInt()});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+// Puts a member booking made without inscription on an entitling inscription; its price is no
+// longer due then.
+void relinkBooking(TData& data, const BookingLine& line, const GateHooks& hooks) {
+    namespace r = tbl::ReservDetails;
+    auto num = [&](const ColumnName& c) { return valueOf(line.row, QString(c)).toInt(); };
+    auto zero = [&](const ColumnName& c) { return valueOf(line.row, QString(c)).toDouble() == 0.0; };
+    const int status = num(r::Status);
+    if (num(r::CliType) != 0 || num(r::SubscrID) != 0 || !zero(r::BorrMoney) || num(r::BorrVisits) != 0 ||
+        !zero(r::BorrCC) || num(r::InscrType) != 0 || status == 2 || status == 5 || status == 6)
+        return;
+    const std::optional<QVariantMap> resource = readResource(data, valueOf(line.row, QString(r::ResID)));
+    if (!resource || !hooks.findInscriptionForBooking) return;
+    const QVariant day = valueOf(line.row, QString(r::resDate));
+    const int ins = hooks.findInscriptionForBooking(data, num(r::CliNum), valueOf(*resource, QString(tbl::Resourses::IDBook)).toInt(),
+                                                    day.typeId() == QMetaType::QDate ? day.toDate() : QDate::fromString(day.toString().left(10), Qt::ISODate));
+    if (ins <= 0) return;
+    LinkBookingToInscription(data, line.id, ins);
+}
+
+int bookingEntry(TData& data, const GatePass& pass, const GateHooks& hooks) {
+    const int lineId = -pass.code;
+    const QDate today = pass.now.date();
+    const std::optional<BookingLine> line = readBookingLine(data, lineId);
+    if (!line) return pass.code;
+    if (const auto resource = readResource(data, valueOf(line->row, QString(tbl::ReservDetails::ResID)))) {
+        const int pos1 = valueOf(*resource, QString(tbl::Resourses::POS1)).toInt();
+        const int pos2 = valueOf(*resource, QString(tbl::Resourses::POS2)).toInt();
+        if ((pos1 > 0 || pos2 > 0) && pos1 != ws().Pos && pos2 != ws().Pos) return kCheckOtherPos;
+    }
+    const bool relink = ws().relinkOncheckin;
+    if (ws().BlockCheckin && blocks(entryDues(data, hooks, pass.memberNumber, today, !relink))) return kCheckDues;
+    if (relink) {
+        const std::optional<BookingLine> again = readBookingLine(data, lineId);
+        if (!again) return pass.code;
+        relinkBooking(data, *again, hooks);
+        if (ws().BlockCheckin && blocks(entryDues(data, hooks, pass.memberNumber, today, true))) return kCheckDues;
+    }
+    if (hooks.checkinReservation) hooks.checkinReservation(data, lineId);
+    if (hooks.addReservationPoints) hooks.addReservationPoints(data, lineId);
+    return pass.code;
+}
+
+}  // namespace
+
+Money GetOverdueBasketDue(const TData& data, int memberNumber, bool includeToday, const QDate& today) {
+    QString sql = QStringLiteral("SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
+                                 "WHERE PersNo = ? AND PaymentStatus = 0 AND PaymentMethod = 777");
+    QVariantList params = {memberNumber};
+    if (!includeToday) {
+        sql += QStringLiteral(" AND %1 < ?").arg(data.dialect().ident(tbl::BookedPayments::Date));
+        params << today;
+    }
+    const QVariant due = scalar(data.database(), sql, params);
+    return due.isNull() ? Money() : Money::fromVariant(due);
+}
+
+bool ExitGateMayOpen(const TData& data, const GateHooks& hooks, const QDate& today) {
+    if (!hooks.isSecondaryIPTurngate || !hooks.isSecondaryIPTurngate(data)) return true;
+    const QVariant slot = scalar(data.database(),
+                                 QStringLiteral("SELECT Re.ID FROM Resourses R, Reservations Re WHERE R.Turngate = ? "
+                                                "AND Re.ResDate = ? AND Re.ResID = R.ID"),
+                                 {ws().IPTurngateIn, today});
+    return slot.isValid() && !slot.isNull();
+}
+
+int addGatePass(TData& data, const GatePassRow& row) {
+    namespace g = tbl::TgPasses;
+    const QVariantMap values = {
+        {QString(g::Visitdate), row.Visitdate},
+        {QString(g::VisTime), row.VisTime},
+        {QString(g::Turngate), row.Turngate},
+        {QString(g::Birthdate), row.Birthdate.left(20)},
+        {QString(g::CliName), row.CliName.left(50)},
+        {QString(g::VisType), row.VisType},
+        {QString(g::ClientID), row.ClientID},
+        {QString(g::CliIDMethod), row.CliIDMethod},
+        {QString(g::Reason), row.Reason.left(128)},
+        {QString(g::DueOnCheckin), row.DueOnCheckin ? row.DueOnCheckin->toVariant() : QVariant()},
+    };
+    const QVariant id = insertRow(data, g::TABLE, values);
+    data.notifyChanged(g::TABLE);
+    return id.toInt();
+}
+
+GateHooks standardGateHooks(GateHooks hooks) {
+    if (!hooks.checkinReservation) {
+        hooks.checkinReservation = [find = hooks.findInscriptionForBooking, visit = hooks.visit,
+                                    secondary = hooks.isSecondaryIPTurngate](TData& data, int line) {
+            ReservationCheckinHooks h;
+            h.findInscriptionForBooking = find;
+            h.suppressMessages = true;  // nobody answers a dialog at a gate
+            h.secondaryGate = secondary && secondary(data);
+            h.visit.visit = visit;
+            h.visit.kioskOpen = false;
+            CheckinReservation(data, line, h);
+        };
+    }
+    if (!hooks.addReservationPoints)
+        hooks.addReservationPoints = [](TData& data, int line) { AddReservationPoints(data, line, ws()); };
+    return hooks;
+}
+
+int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks, DoorOpener* door) {
+    if (!pass.checkout && pass.code > 0) return pass.code;
+    const int member = pass.memberNumber;
+    const QDate today = pass.now.date();
+    const std::optional<VisitMember> who = readVisitMember(data, member);
+    if (!who) throw DbError(QStringLiteral("There is no member %1 at the gate.").arg(member));
+    bool openExit = false;
+    // May the exit open for an accepted pass out, and write its row.
+    auto passOut = [&](bool allowed) {
+        if (allowed && door && ExitGateMayOpen(data, hooks, today)) {
+            recordExit(data, *who, pass.now);
+            openExit = true;
+        }
+    };
+    Transaction tx(data.database());
+    // One pass of a member at a time: two gates reading his recent visit at the same moment
+    // would otherwise both find none and both write one.
+    claimInTransaction(data, QStringLiteral("Visits:member:%1").arg(member));
+    // A refusal has written nothing when it returns; the guard still ends cleanly, so that a
+    // caller's transaction goes on.
+    const auto run = [&]() -> int {
+    int result = pass.code;
+    if (pass.checkout) {
+        if (ws().BlockCheckout && blocks(checkoutDues(data, hooks, member, today))) return kCheckDues;
+        const bool allowed = registerCheckout(data, FindRecentVisit(data, member, 0, pass.now), pass.now, hooks);
+        result = allowed ? kCheckCheckout : kCheckCheckoutTooSoon;
+        passOut(allowed);
+    } else if (pass.code < 0) {
+        result = bookingEntry(data, pass, hooks);
+        if (result != pass.code) return result;
+    } else if (const std::optional<VisitRecord> visit = FindRecentVisit(data, member, 0, pass.now)) {
+        result = kCheckAdmitted;
+        if (ws().UseCheckout) {
+            result = kCheckCheckout;
+            if (ws().BlockCheckout && blocks(checkoutDues(data, hooks, member, today))) return kCheckDues;
+        }
+        // The wait comes first: a refused re-entry records no check-out and opens nothing.
+        const QTime last = visit->LastCheckin.isValid() ? visit->LastCheckin : visit->Checkin;
+        if (ws().OpenDoorMin > 0 && minutesSince(last, pass.now) <= ws().OpenDoorMin && who->Status != 3)
+            return kCheckReentryTooSoon;
+        passOut(registerCheckout(data, visit, pass.now, hooks));
+        updateVisitFields(data, visit->ID, {{QString(tbl::Visits::LastCheckin), pass.now.time()}});
+    } else {
+        if (ws().BlockCheckin && blocks(entryDues(data, hooks, member, today, true))) return kCheckDues;
+        const bool secondary = hooks.isSecondaryIPTurngate && hooks.isSecondaryIPTurngate(data);
+        const VisitRowResult written =
+            RegisterVisitOnInscription(data, member, pass.inscriptionId, kVisitGate, today, secondary, hooks.visit, pass.now);
+        if (written.code != 0) return written.code;
+        result = kCheckAdmitted;
+    }
+    return result;
+    };
+    const int result = run();
+    tx.commit();
+    if (openExit) door->openExit();
+    return result;
+}
 
 int clearPassesOfEarlierDays(TData& data, const QDate& today) {
     const int deleted = execSql(data.database(), QStringLiteral("DELETE FROM TgPasses WHERE Visitdate IS NULL OR Visitdate <> ?"), {today})

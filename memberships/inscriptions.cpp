@@ -176,4 +176,47 @@ int replaceInscriptionWindows(TData& data, int inscriptionId, const std::vector<
     return 0;
 }
 
+bool weekCounterCurrent(const InscriptionRecord& inscription, const QDate& day) {
+    if (!inscription.LastVisit.isValid() || !day.isValid()) return false;
+    int lastYear = 0, dayYear = 0;
+    const int lastWeek = inscription.LastVisit.weekNumber(&lastYear);
+    const int dayWeek = day.weekNumber(&dayYear);
+    return inscription.WeekNr == dayWeek && lastWeek == dayWeek && lastYear == dayYear;
+}
+
+bool monthCounterCurrent(const InscriptionRecord& inscription, const QDate& day) {
+    if (!inscription.LastVisit.isValid() || !day.isValid()) return false;
+    return inscription.LastMonth == day.month() && inscription.LastVisit.month() == day.month() &&
+           inscription.LastVisit.year() == day.year();
+}
+
+std::optional<InscriptionRecord> addInscriptionVisit(TData& data, int inscriptionId, int visits, const QDate& day) {
+    const std::optional<InscriptionRecord> stored = readInscriptionById(data, inscriptionId);
+    if (!stored) return std::nullopt;
+    const Dialect& d = data.dialect();
+    // The counters are added to as stored, so a desk that counts at the same moment is never
+    // overwritten; a counter of an earlier week or month is multiplied by 0 and starts again.
+    const bool sameWeek = weekCounterCurrent(*stored, day);
+    const bool sameMonth = monthCounterCurrent(*stored, day);
+    const QDate last = stored->LastVisit.isValid() && stored->LastVisit > day ? stored->LastVisit : day;
+    const QString sql = QStringLiteral("UPDATE Inscriptions SET %1 = COALESCE(%1, 0) + ?, %2 = COALESCE(%2, 0) * ? + 1, %3 = ?, "
+                                       "%4 = COALESCE(%4, 0) * ? + 1, %5 = ?, %6 = ? WHERE %7 = ?")
+                            .arg(d.ident(ins::VisitsDone), d.ident(ins::VisitsLastWeek), d.ident(ins::WeekNr),
+                                 d.ident(ins::VisitsperMonth), d.ident(ins::LastMonth), d.ident(ins::LastVisit), d.ident(ins::ID));
+    execSql(data.database(), sql, {visits, sameWeek ? 1 : 0, day.weekNumber(), sameMonth ? 1 : 0, day.month(), last, inscriptionId});
+    data.notifyChanged(ins::TABLE);
+    return readInscriptionById(data, inscriptionId);
+}
+
+std::optional<InscriptionRecord> addInscriptionVisitsDone(TData& data, int inscriptionId, int visits) {
+    const Dialect& d = data.dialect();
+    // Taking visits back never goes below 0.
+    execSql(data.database(),
+            QStringLiteral("UPDATE Inscriptions SET %1 = CASE WHEN COALESCE(%1, 0) + ? < 0 THEN 0 ELSE COALESCE(%1, 0) + ? END WHERE %2 = ?")
+                .arg(d.ident(ins::VisitsDone), d.ident(ins::ID)),
+            {visits, visits, inscriptionId});
+    data.notifyChanged(ins::TABLE);
+    return readInscriptionById(data, inscriptionId);
+}
+
 }  // namespace vd

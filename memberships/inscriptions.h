@@ -85,4 +85,21 @@ inline constexpr int kMsgBadInscriptionWindow = 3000;
 int replaceInscriptionWindows(TData& data, int inscriptionId, const std::vector<InscriptionWindow>& windows);
 inline constexpr int kMsgInscriptionGone = 3001;
 
+
+// Whether the inscription's weekly counter (WeekNr, VisitsLastWeek) counts the ISO week of
+// `day`: WeekNr is that week and the last counted visit lies in it, of the same year. The
+// monthly counter (LastMonth, VisitsperMonth) likewise for the calendar month of `day`.
+bool weekCounterCurrent(const InscriptionRecord& inscription, const QDate& day);
+bool monthCounterCurrent(const InscriptionRecord& inscription, const QDate& day);
+
+// Counts a visit of `day` on the inscription, inside the caller's transaction (lock the row
+// first with lockInscriptionForChange): VisitsDone grows by `visits` where it is stored, the
+// weekly and monthly counters by 1 (starting again at 1 in a new week or month), and LastVisit
+// moves to `day` when that is later. Two desks counting at once both count. The inscription as
+// stored afterwards; nothing when it is gone.
+std::optional<InscriptionRecord> addInscriptionVisit(TData& data, int inscriptionId, int visits, const QDate& day);
+// Adds `visits` to VisitsDone alone, as stored (a negative number takes visits back, never
+// below 0); the inscription afterwards, nothing when gone.
+std::optional<InscriptionRecord> addInscriptionVisitsDone(TData& data, int inscriptionId, int visits);
+
 }  // namespace vd

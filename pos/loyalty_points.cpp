@@ -98,4 +98,21 @@ int AwardMembershipDurationPoints(TData& data, int memberNumber, const Workstati
     return 0;
 }
 
+int AddReservationPoints(TData& data, int bookingLineId, const WorkstationSettings& settings) {
+    if (settings.pointsConfirmres <= 0) return 0;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT D.CliNum, D.resDate, D.StartTime, R.Name FROM ReservDetails D "
+                                         "LEFT JOIN Resourses R ON R.ID = D.ResID WHERE D.ID = ?"),
+                          {bookingLineId});
+    if (!q.next()) return 0;
+    const int member = q.value(0).toInt();
+    const QVariant day = q.value(1);
+    const QVariant start = q.value(2);
+    const QDate d = day.typeId() == QMetaType::QDate ? day.toDate() : QDate::fromString(day.toString().left(10), Qt::ISODate);
+    const QTime t = start.typeId() == QMetaType::QTime ? start.toTime() : QTime::fromString(start.toString().left(8), Qt::ISODate);
+    const QString reason = q.value(3).toString() + QLatin1Char(' ') + d.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                           t.toString(QStringLiteral("HH:mm"));
+    return AddPointsHistory(data, member, kPointsReservation, settings.pointsConfirmres, bookingLineId, reason) ? settings.pointsConfirmres : 0;
+}
+
 }  // namespace vd

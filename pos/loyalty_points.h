@@ -11,6 +11,7 @@ struct WorkstationSettings;
 
 // Points types (Points.Type) written here.
 inline constexpr int kPointsInscription = 1;
+inline constexpr int kPointsReservation = 5;
 inline constexpr int kPointsDuration = 16;
 
 // Adds `change` points to the member's total and writes the history row (today, now, the type,
@@ -28,5 +29,10 @@ bool DurationPointsInUse(const TData& data, const WorkstationSettings& settings)
 // 30-day months; of the threshold rows that give points, the last one (in table order) he
 // reaches is awarded, once. Nothing unless DurationPointsInUse. The points given.
 int AwardMembershipDurationPoints(TData& data, int memberNumber, const WorkstationSettings& settings);
+
+// The points for a confirmed booking line of a member: pointsConfirmres points (nothing when 0
+// or less), with the resource's name, the day and the start time as the reason. The points
+// given.
+int AddReservationPoints(TData& data, int bookingLineId, const WorkstationSettings& settings);
 
 }  // namespace vd

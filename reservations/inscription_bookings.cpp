@@ -29,4 +29,23 @@ int DeleteInscriptionBookings(TData& data, int inscriptionId) {
     return int(lines.size());
 }
 
+bool LinkBookingToInscription(TData& data, int bookingLineId, int inscriptionId) {
+    namespace rd = tbl::ReservDetails;
+    const Dialect& d = data.dialect();
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE ReservDetails SET %1 = ?, %2 = 0, %3 = CASE WHEN %3 = ? THEN ? ELSE %3 END WHERE %4 = ?")
+                              .arg(d.ident(rd::SubscrID), d.ident(rd::Price), d.ident(rd::Status), d.ident(rd::ID)),
+                          {inscriptionId, srRESERVED, srRESERVEDINSCR, bookingLineId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(rd::TABLE));
+    return n > 0;
+}
+
+bool SetBookingStatus(TData& data, int bookingLineId, int status) {
+    namespace rd = tbl::ReservDetails;
+    const int n = updateRows(data, rd::TABLE, {{QString(rd::Status), status}}, QStringLiteral("ID = ?"), {bookingLineId});
+    if (n > 0) data.notifyChanged(QString(rd::TABLE));
+    return n > 0;
+}
+
 }  // namespace vd

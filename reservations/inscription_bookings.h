@@ -1,6 +1,8 @@
 #pragma once
 // The booking lines made on an inscription (table ReservDetails): the one write path of the
 // table for now, with what taking them away means for the slots and the contract rows.
+#include "core/base/shared_codes.h"  // booking-line statuses sr...
+
 namespace vd {
 
 class TData;
@@ -12,5 +14,11 @@ bool InscriptionHasBookings(const TData& data, int inscriptionId);
 // that no longer exists is left alone), and the inscription's contract reservations. Inside the
 // caller's transaction. The number of lines deleted.
 int DeleteInscriptionBookings(TData& data, int inscriptionId);
+
+// Puts the booking line on the inscription: its price is paid by it (0), and a plain
+// reservation becomes a reservation on an inscription. False when the line is gone.
+bool LinkBookingToInscription(TData& data, int bookingLineId, int inscriptionId);
+// Sets the booking line's status. False when the line is gone.
+bool SetBookingStatus(TData& data, int bookingLineId, int status);
 
 }  // namespace vd

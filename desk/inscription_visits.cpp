@@ -1,0 +1,197 @@
+#include "desk/inscription_visits.h"
+
+#include "core/base/date_routines.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/visit_details.h"
+#include "desk/visits.h"
+#include "memberships/inscriptions.h"
+
+namespace vd {
+
+namespace v = tbl::Visits;
+
+int CountWeeklyBookingsOfInscription(const TData& data, int memberNumber, int inscriptionId, const QDateTime& now) {
+    const QDate today = now.date();
+    const QTime from = now.time().addSecs(qint64(ws().ComeBefore) * 60);
+    const QTime to = now.time().addSecs(-qint64(ws().ComeAfter) * 60);
+    const QVariant n = scalar(data.database(),
+                              QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE Year = ? AND WeekNr = ? AND CliNum = ? "
+                                             "AND Status <> 2 AND Status <> 6 AND SubscrID = ? AND (resDate > ? OR "
+                                             "(resDate = ? AND NOT (StartTime <= ? AND StartTime >= ?))) AND ExtStatus = 0"),
+                              {today.year(), today.weekNumber(), memberNumber, inscriptionId, today, today, from, to});
+    return n.toInt();
+}
+
+bool ResourceRefusesClubCard(const TData& data, int resourceId) {
+    const QVariant takes = scalar(data.database(), QStringLiteral("SELECT ClubcardRes FROM Resourses WHERE ID = ?"), {resourceId});
+    if (!takes.isValid()) return true;
+    return !takes.toBool();
+}
+
+namespace {
+
+// The inscription may be used on the day at all.
+bool validOn(const InscriptionRecord& ins, const QDate& day, bool datesOnly) {
+    if (ins.MaxVisits && ins.VisitsDone >= *ins.MaxVisits) return false;
+    if (!ins.StartDate.isValid() || day < ins.StartDate) return false;
+    const QDate last = datesOnly ? ins.EndDate : ins.EndDate.addDays(ins.BonusDays);
+    return ins.EndDate.isValid() && day <= last;
+}
+
+// The running fitness visit of today that began at most `hours` back; `strict` wants fewer
+// whole hours than that.
+std::optional<VisitRecord> fitnessVisit(const TData& data, int member, int hours, bool strict, const QDateTime& now) {
+    if (hours <= 0) return std::nullopt;
+    std::optional<VisitRecord> recent = FindRecentVisit(data, member, strict ? hours : 0, now);
+    if (!recent) return std::nullopt;
+    const int whole = minutesSince(recent->Checkin, now) / 60;
+    if (strict ? whole < hours : whole <= hours) return recent;
+    return std::nullopt;
+}
+
+// A refusal has written nothing; its guard ends cleanly, so that a caller's transaction goes on.
+InscriptionVisitResult refuse(Transaction& tx, const InscriptionVisitHooks& hooks, int message) {
+    tx.commit();
+    InscriptionVisitResult r;
+    if (!hooks.kioskOpen) {
+        r.message = message;
+        if (hooks.showInfo) hooks.showInfo(message);
+    }
+    return r;
+}
+
+}  // namespace
+
+InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVisit& visit, const InscriptionVisitHooks& hooks) {
+    InscriptionVisitResult result;
+    const WorkstationSettings& s = ws();
+    const QDate today = visit.now.date();
+    const std::optional<VisitMember> member = readVisitMember(data, visit.memberNumber);
+    if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(visit.memberNumber));
+    const std::optional<InscriptionRecord> shown = readInscriptionById(data, visit.inscriptionId);
+    if (!shown) return result;
+    // The question comes before anything is locked: the desk may take its time to answer.
+    if (!visit.datesOnly && visit.askRepeat && !visit.noCount && !s.bNotShowAddVis && shown->LastVisit == today &&
+        hooks.confirm && !hooks.confirm(kMsgSecondVisitToday))
+        return result;
+
+    Transaction tx(data.database());
+    std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, visit.inscriptionId);
+    if (!ins) {
+        tx.commit();
+        return result;
+    }
+    // A visit on an inscription that cannot be used today is no visit at all.
+    if (!validOn(*ins, today, visit.datesOnly)) return refuse(tx, hooks, kMsgInscriptionNotValidToday);
+    const bool allowance = visit.visitDate == today &&
+                           fitnessVisit(data, visit.memberNumber, s.SubtractFromFitness, true, visit.now).has_value();
+    bool counts = true;
+    if (!visit.datesOnly) {
+        const bool weekPasses = !weekCounterCurrent(*ins, today) || !ins->MaxVisitsPerWeek ||
+                                ins->VisitsLastWeek + CountWeeklyBookingsOfInscription(data, visit.memberNumber, *ins->ID, visit.now) <
+                                    *ins->MaxVisitsPerWeek;
+        if (!weekPasses) {
+            if (!allowance) return refuse(tx, hooks, kMsgWeekLimitReached);
+            counts = false;
+        }
+        const bool monthPasses = !monthCounterCurrent(*ins, today) || !ins->MaxVisitsperMonth ||
+                                 ins->VisitsperMonth < *ins->MaxVisitsperMonth;
+        if (!monthPasses) {
+            if (!allowance) return refuse(tx, hooks, kMsgMonthLimitReached);
+            counts = false;
+        }
+    }
+    int visitInscription = *ins->ID;
+    bool pointsDone = false;
+    if (counts && !visit.noCount) {
+        const int add = hooks.checkinScreenOpen ? s.NoVisFit : 1;
+        if (visit.datesOnly) {
+            ins = addInscriptionVisitsDone(data, visitInscription, add);
+        } else {
+            ins = addInscriptionVisit(data, visitInscription, add, visit.visitDate);
+            if (hooks.visit.applyVisitPointsAndRestart) {
+                const int moved = hooks.visit.applyVisitPointsAndRestart(data, visitInscription);
+                if (moved > 0 && moved != visitInscription) ins = readInscriptionById(data, moved);
+            }
+            pointsDone = true;
+        }
+        if (!ins) throw DbError(QStringLiteral("The inscription of the visit is gone."));
+        visitInscription = *ins->ID;
+        result.counted = true;
+    } else if (visit.noCount && !visit.datesOnly && ins->LastVisit != visit.visitDate && visit.visitDate == today) {
+        ins = addInscriptionVisit(data, visitInscription, 0, today);
+    }
+    if (!visit.datesOnly && !pointsDone && hooks.visit.applyVisitPointsAndRestart)
+        hooks.visit.applyVisitPointsAndRestart(data, visitInscription);
+
+    const bool mergeType = visit.visitType == kVisitKiosk || visit.visitType == kVisitReservation || visit.visitType == kVisitSecondaryGate;
+    const std::optional<VisitRecord> running =
+        mergeType ? fitnessVisit(data, visit.memberNumber, s.SubtractFromFitness, false, visit.now) : std::nullopt;
+    if (visit.noCount && !running && !hooks.kioskOpen) {
+        tx.commit();  // the counters marked above stay
+        return result;
+    }
+    QVariantMap row = baseVisitRow(data, *member, visit.visitDate, visit.visitType, visit.now, hooks.visit);
+    row.insert(QString(v::VisitsDone), ins->VisitsDone);
+    row.insert(QString(v::MaxVisits), ins->MaxVisits ? QVariant(*ins->MaxVisits) : QVariant());
+    row.insert(QString(v::Inscription), inscriptionTypeName(data, ins->SubscrID).left(32));
+    row.insert(QString(v::InscrID), ins->SubscrID);
+    if (visit.resId > 0) {
+        const int stored = running && running->ResID ? *running->ResID : -1;  // -1: none yet
+        const bool refuses = ResourceRefusesClubCard(data, visit.resId);
+        if (stored < 0 || (stored > 0 && refuses)) {
+            row.insert(QString(v::ResID), visit.resId);
+            if (s.SubtractFromFitness > 0 && refuses) row.insert(QString(v::SubstractedFromFitness), 2);
+        }
+    }
+    if (visit.visitType == kVisitStaff) row.insert(QString(v::UserID), hooks.userId);
+    if (running) {
+        // The merged visit keeps its inscription and, when it has one, its check-in.
+        if (running->Checkin.isValid()) row.remove(QString(v::Checkin));
+        else row.insert(QString(v::Checkin), visit.now.time());
+        updateVisitFields(data, running->ID, row);
+        result.visitId = running->ID;
+        result.merged = true;
+    } else {
+        row.insert(QString(v::SubscrID), visitInscription);
+        result.visitId = insertVisit(data, row);
+    }
+    AddVisitDetail(data, *result.visitId, visitInscription, visit.visitType, visit.resId, visit.now.time());
+    tx.commit();
+    result.registered = true;
+    return result;
+}
+
+int AddVisitRecord(TData& data, int memberNumber, int resId, const QDate& visitDate, const VisitHooks& hooks, const QDateTime& now) {
+    const std::optional<VisitMember> member = readVisitMember(data, memberNumber);
+    if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(memberNumber));
+    const int window = ws().SubtractFromFitness;
+    Transaction tx(data.database());
+    const std::optional<VisitRecord> running = fitnessVisit(data, memberNumber, window, false, now);
+    QVariantMap row = baseVisitRow(data, *member, visitDate, kVisitReservation, now, hooks);
+    if (resId > 0) {
+        const int stored = running && running->ResID ? *running->ResID : -1;
+        const bool refuses = ResourceRefusesClubCard(data, resId);
+        if (stored < 0 || (stored > 0 && refuses)) {
+            row.insert(QString(v::ResID), resId);
+            if (window > 0 && refuses) row.insert(QString(v::SubstractedFromFitness), 2);
+        }
+    }
+    int id = 0;
+    if (running) {
+        if (running->Checkin.isValid()) row.remove(QString(v::Checkin));
+        updateVisitFields(data, running->ID, row);
+        id = running->ID;
+    } else {
+        id = insertVisit(data, row);
+    }
+    AddVisitDetail(data, id, 0, kVisitReservation, resId, now.time());
+    tx.commit();
+    return id;
+}
+
+}  // namespace vd

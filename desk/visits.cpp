@@ -1,0 +1,118 @@
+#include "desk/visits.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+
+namespace vd {
+
+namespace v = tbl::Visits;
+
+namespace {
+
+void stampDay(QVariantMap& row) {
+    const QDate day = valueOf(row, QString(v::VisitDate)).toDate();
+    row.insert(QString(v::ClubID), 0);
+    row.insert(QString(v::Year), day.isValid() ? QVariant(day.year()) : QVariant());
+    row.insert(QString(v::Month), day.isValid() ? QVariant(day.month()) : QVariant());
+    row.insert(QString(v::Week), day.isValid() ? QVariant(day.weekNumber()) : QVariant());
+}
+
+std::optional<int> optInt(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    return value.toInt();
+}
+
+QTime timeOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return QTime();
+    if (value.typeId() == QMetaType::QTime) return value.toTime();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().time();
+    QTime t = QTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!t.isValid()) t = QTime::fromString(value.toString(), Qt::ISODate);
+    return t;
+}
+
+QDate dateOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return QDate();
+    if (value.typeId() == QMetaType::QDate) return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+VisitRecord readRecord(const QVariantMap& row) {
+    VisitRecord r;
+    r.ID = valueOf(row, QString(v::ID)).toInt();
+    r.ClientID = valueOf(row, QString(v::ClientID)).toInt();
+    r.SubscrID = optInt(valueOf(row, QString(v::SubscrID)));
+    r.VisitDate = dateOf(valueOf(row, QString(v::VisitDate)));
+    r.Checkin = timeOf(valueOf(row, QString(v::Checkin)));
+    r.LastCheckin = timeOf(valueOf(row, QString(v::LastCheckin)));
+    r.CheckOut = timeOf(valueOf(row, QString(v::CheckOut)));
+    r.Status = valueOf(row, QString(v::Status)).toInt();
+    r.ResID = optInt(valueOf(row, QString(v::ResID)));
+    r.VisitType = valueOf(row, QString(v::VisitType)).toInt();
+    return r;
+}
+
+std::vector<VisitRecord> visitsOfDay(const TData& data, int clientId, const QDate& day) {
+    const Dialect& d = data.dialect();
+    const auto rows = selectRows(data, v::TABLE,
+                                 d.ident(v::ClientID) + QStringLiteral(" = ? AND ") + d.ident(v::VisitDate) + QStringLiteral(" = ?"),
+                                 {clientId, day},
+                                 d.ident(v::SubscrID) + QStringLiteral(", ") + d.ident(v::VisitDate) + QStringLiteral(", ") + d.ident(v::ID));
+    std::vector<VisitRecord> out;
+    for (const QVariantMap& row : rows) out.push_back(readRecord(row));
+    return out;
+}
+
+}  // namespace
+
+int minutesSince(const QTime& t, const QDateTime& now) {
+    return int(t.secsTo(now.time()) / 60);
+}
+
+int insertVisit(TData& data, QVariantMap row) {
+    stampDay(row);
+    const QVariant id = insertRow(data, v::TABLE, row);
+    if (!id.isValid()) throw DbError(QStringLiteral("The new visit got no ID."));
+    data.notifyChanged(v::TABLE);
+    return id.toInt();
+}
+
+bool updateVisitFields(TData& data, int visitId, const QVariantMap& values) {
+    QVariantMap set = values;
+    set.remove(QString(v::ID));
+    if (set.contains(QString(v::VisitDate))) stampDay(set);
+    if (set.isEmpty()) return readVisit(data, visitId).has_value();
+    const int n = updateRows(data, v::TABLE, set, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
+    if (n > 0) data.notifyChanged(v::TABLE);
+    return n > 0;
+}
+
+std::optional<VisitRecord> readVisit(const TData& data, int visitId) {
+    const auto rows = selectRows(data, v::TABLE, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
+    if (rows.empty()) return std::nullopt;
+    return readRecord(rows.front());
+}
+
+std::optional<VisitRecord> FindRecentVisit(const TData& data, int clientId, int hours, const QDateTime& now) {
+    const int h = hours > 0 ? hours : ws().VisitDuration;
+    for (const VisitRecord& r : visitsOfDay(data, clientId, now.date()))
+        if (r.Checkin.isValid() && minutesSince(r.Checkin, now) <= 60 * h) return r;
+    return std::nullopt;
+}
+
+bool HasRecentVisit(const TData& data, int clientId, int hours, const QDateTime& now) {
+    return FindRecentVisit(data, clientId, hours, now).has_value();
+}
+
+std::optional<VisitRecord> FindRecentVisitForResource(const TData& data, int clientId, int resId, const QDateTime& now) {
+    for (const VisitRecord& r : visitsOfDay(data, clientId, now.date()))
+        if (r.ResID.value_or(0) == resId && r.Checkin.isValid() && minutesSince(r.Checkin, now) <= 60 * ws().VisitDuration)
+            return r;
+    return std::nullopt;
+}
+
+}  // namespace vd

@@ -1,0 +1,57 @@
+#pragma once
+// The visit record (table Visits): one row per entry of a member into the club. This is the
+// table's one write path; every check-in, check-out and re-entry writes through it.
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QVariantMap>
+#include <optional>
+
+namespace vd {
+
+class TData;
+
+// Visits.VisitType
+inline constexpr int kVisitCashRegister = -1;
+inline constexpr int kVisitGate = 0;
+inline constexpr int kVisitKiosk = 1;
+inline constexpr int kVisitReservation = 2;  // vtRES
+inline constexpr int kVisitSecondaryGate = 3;
+inline constexpr int kVisitStaff = 4;
+
+// A stored visit as the gate and desk routines need it.
+struct VisitRecord {
+    int ID = 0;
+    int ClientID = 0;
+    std::optional<int> SubscrID;
+    QDate VisitDate;
+    QTime Checkin;
+    QTime LastCheckin;
+    QTime CheckOut;  // null when never checked out
+    int Status = 0;
+    std::optional<int> ResID;
+    int VisitType = 0;
+};
+
+// Appends a visit row with the given columns (declared names); the row carries ClubID 0 and the
+// Year, Month and ISO Week of its VisitDate whatever the caller put there. The new row's ID.
+int insertVisit(TData& data, QVariantMap row);
+// Sets the given columns of one visit; Year, Month and Week follow a changed VisitDate. False
+// when the visit is gone.
+bool updateVisitFields(TData& data, int visitId, const QVariantMap& values);
+std::optional<VisitRecord> readVisit(const TData& data, int visitId);
+
+// The client's first visit of the day of `now` (in the order SubscrID, VisitDate, ID) whose
+// check-in lies at most `hours` hours back (0 or less: the setting VisitDuration); a check-in
+// later than now counts as recent.
+std::optional<VisitRecord> FindRecentVisit(const TData& data, int clientId, int hours,
+                                           const QDateTime& now = QDateTime::currentDateTime());
+bool HasRecentVisit(const TData& data, int clientId, int hours, const QDateTime& now = QDateTime::currentDateTime());
+// The same for a visit made for resource `resId`, within VisitDuration hours.
+std::optional<VisitRecord> FindRecentVisitForResource(const TData& data, int clientId, int resId,
+                                                      const QDateTime& now = QDateTime::currentDateTime());
+
+// Minutes from the time `t` of the day of `now` to now (negative when `t` lies later).
+int minutesSince(const QTime& t, const QDateTime& now);
+
+}  // namespace vd

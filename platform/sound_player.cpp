@@ -1,0 +1,7 @@
+#include "platform/sound_player.h"
+
+namespace vd {
+
+SoundPlayer::~SoundPlayer() = default;
+
+}  // namespace vd

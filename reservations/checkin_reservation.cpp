@@ -1,0 +1,177 @@
+#include "reservations/checkin_reservation.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/visit_details.h"
+#include "desk/visit_rows.h"
+#include "desk/visits.h"
+#include "memberships/inscriptions.h"
+#include "reservations/fitness_window.h"
+#include "reservations/inscription_bookings.h"
+
+namespace vd {
+
+namespace r = tbl::ReservDetails;
+
+namespace {
+
+struct Line {
+    int id = 0;
+    int cliType = 0, cliNum = 0, resId = 0, status = 0, extStatus = 0, subscrId = 0, inscrType = 0, borrVisits = 0, qty = 0;
+    double borrMoney = 0, borrCC = 0;
+    QDate resDate;
+    QTime startTime;
+};
+
+QDate toDate(const QVariant& v) {
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime toTime(const QVariant& v) {
+    if (v.isNull()) return QTime();
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    return QTime::fromString(v.toString().left(8), Qt::ISODate);
+}
+
+std::optional<Line> readLine(const TData& data, int id) {
+    const auto rows = selectRows(data, r::TABLE, QStringLiteral("ID = ?"), {id});
+    if (rows.empty()) return std::nullopt;
+    const QVariantMap& row = rows.front();
+    auto i = [&](const ColumnName& c) { return valueOf(row, QString(c)).toInt(); };
+    Line l;
+    l.id = id;
+    l.cliType = i(r::CliType);
+    l.cliNum = i(r::CliNum);
+    l.resId = i(r::ResID);
+    l.status = i(r::Status);
+    l.extStatus = i(r::ExtStatus);
+    l.subscrId = i(r::SubscrID);
+    l.inscrType = i(r::InscrType);
+    l.borrVisits = i(r::BorrVisits);
+    l.qty = i(r::QtyBooked);
+    l.borrMoney = valueOf(row, QString(r::BorrMoney)).toDouble();
+    l.borrCC = valueOf(row, QString(r::BorrCC)).toDouble();
+    l.resDate = toDate(valueOf(row, QString(r::resDate)));
+    l.startTime = toTime(valueOf(row, QString(r::StartTime)));
+    return l;
+}
+
+int bookGroupOf(const TData& data, int resourceId) {
+    return scalar(data.database(), QStringLiteral("SELECT IDBook FROM Resourses WHERE ID = ?"), {resourceId}).toInt();
+}
+
+bool resourceExists(const TData& data, int resourceId) {
+    return scalar(data.database(), QStringLiteral("SELECT ID FROM Resourses WHERE ID = ?"), {resourceId}).isValid();
+}
+
+void relink(TData& data, const Line& l, const ReservationCheckinHooks& hooks) {
+    if (!ws().relinkOncheckin || l.cliType != 0 || l.subscrId != 0 || l.borrMoney != 0 || l.borrVisits != 0 || l.inscrType != 0 ||
+        l.status == srCANCELED || l.status == srBOOKED || l.status == srREPLACED)
+        return;
+    if (!resourceExists(data, l.resId) || !hooks.findInscriptionForBooking) return;
+    const int ins = hooks.findInscriptionForBooking(data, l.cliNum, bookGroupOf(data, l.resId), l.resDate);
+    if (ins > 0) LinkBookingToInscription(data, l.id, ins);
+}
+
+// The silent confirmation: the visit counted on the line's inscription.
+void registerBookingInscriptionVisit(TData& data, const Line& l, const ReservationCheckinHooks& hooks, const QDateTime& now) {
+    const int visitType = hooks.secondaryGate ? kVisitSecondaryGate : kVisitKiosk;
+    const QVariant event = scalar(data.database(), QStringLiteral("SELECT G.SubscrRes FROM BookGroupNames G WHERE G.ID = ?"),
+                                  {bookGroupOf(data, l.resId)});
+    if (event.isValid() && event.toBool()) return;
+    if (l.subscrId <= 0 || !readInscriptionById(data, l.subscrId)) return;
+    const bool noCount = l.borrVisits > 0 ||
+                         (IsNearFitnessCheckin(data, l.cliNum, l.resDate, l.startTime, now) &&
+                          (l.borrCC != 0 || !IsFitnessVisitCounted(data, l.cliNum, now)));
+    InscriptionVisit v;
+    v.memberNumber = l.cliNum;
+    v.inscriptionId = l.subscrId;
+    v.visitType = visitType;
+    v.resId = l.resId;
+    v.visitDate = now.date();
+    v.noCount = noCount;
+    v.now = now;
+    RegisterInscriptionVisit(data, v, hooks.visit);
+}
+
+// The member's visit row for a booking: today's running visit takes it, else a new row.
+void writeBookingVisit(TData& data, const Line& l, const ReservationCheckinHooks& hooks, const QDateTime& now) {
+    namespace v = tbl::Visits;
+    const std::optional<VisitMember> member = readVisitMember(data, l.cliNum);
+    if (!member) return;
+    const int visitType = l.subscrId > 0 ? kVisitKiosk : kVisitReservation;
+    QVariantMap row = baseVisitRow(data, *member, now.date(), visitType, now, hooks.visit.visit);
+    row.insert(QString(v::SubscrID), l.subscrId);
+    row.insert(QString(v::VisitsDone), l.qty);
+    row.insert(QString(v::MaxVisits), l.qty);
+    const std::optional<InscriptionRecord> ins = l.subscrId != 0 ? readInscriptionById(data, l.subscrId) : std::nullopt;
+    row.insert(QString(v::Inscription), ins ? inscriptionTypeName(data, ins->SubscrID).left(32) : QString());
+    if (ins && ins->SubscrID > 0) row.insert(QString(v::InscrID), ins->SubscrID);
+    const std::optional<VisitRecord> running = FindRecentVisit(data, l.cliNum, 0, now);
+    // A line paid from the club card keeps the resource the visit has already.
+    if (!(l.borrCC != 0 && running && running->ResID)) row.insert(QString(v::ResID), l.resId);
+    int visitId = 0;
+    if (running) {
+        updateVisitFields(data, running->ID, row);
+        visitId = running->ID;
+    } else {
+        visitId = insertVisit(data, row);
+    }
+    AddVisitDetail(data, visitId, l.subscrId, visitType, l.resId, now.time());
+}
+
+}  // namespace
+
+bool ResourceConfirmsOnCheckin(const TData& data, int resourceId) {
+    const QVariant method = scalar(data.database(), QStringLiteral("SELECT ConfirmMethod FROM Resourses WHERE ID = ?"), {resourceId});
+    if (!method.isValid()) return false;
+    if (method.toInt() == 1) return true;
+    if (method.toInt() == 2) return false;
+    return ws().ConfirmResOnAutocheckin;
+}
+
+bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckinHooks& hooks, const QDateTime& now) {
+    Transaction tx(data.database());
+    std::optional<Line> line = readLine(data, bookingLineId);
+    if (!line) {
+        tx.commit();
+        return false;
+    }
+    relink(data, *line, hooks);
+    line = readLine(data, bookingLineId);
+    if (!line || line->status == srCANCELED || line->status == srREPLACED) {
+        tx.commit();
+        return false;
+    }
+    const bool confirm = (!hooks.suppressMessages || ResourceConfirmsOnCheckin(data, line->resId)) && hooks.confirmThroughDialog;
+    auto confirmOrCount = [&] {
+        if (confirm) hooks.confirmThroughDialog(data, line->id);
+        else registerBookingInscriptionVisit(data, *line, hooks, now);
+    };
+    bool checkedIn = true;
+    switch (line->status) {
+    case srRESERVED:
+    case srBOOKED:
+        confirmOrCount();
+        writeBookingVisit(data, *line, hooks, now);
+        if (line->status != srBOOKED) SetBookingStatus(data, line->id, srCAME);
+        break;
+    case srRESERVEDINSCR:
+        confirmOrCount();
+        SetBookingStatus(data, line->id, srCAMEINSCR);
+        break;
+    case srCAME:
+    case srCAMEINSCR:
+        if (confirm && line->extStatus == 0) hooks.confirmThroughDialog(data, line->id);
+        break;
+    default:
+        checkedIn = false;
+    }
+    tx.commit();
+    return checkedIn;
+}
+
+}  // namespace vd

@@ -1,0 +1,37 @@
+#pragma once
+// A member came for a booking: the booking line may first be put on a valid inscription, then
+// it is confirmed (through the booking dialog's visit action at the desk, or silently at an
+// unattended check-in point, counting the visit on the inscription), and a booking made without
+// inscription gets the member's visit row.
+#include "desk/inscription_visits.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace vd {
+
+class TData;
+
+struct ReservationCheckinHooks {
+    // The inscription that entitles the member to a booking of the group on the day; 0 none.
+    std::function<int(TData&, int memberNumber, int bookGroup, const QDate& day)> findInscriptionForBooking;
+    // The booking dialog's visit action on the line (the desk's confirmation).
+    std::function<void(TData&, int bookingLineId)> confirmThroughDialog;
+    // No dialog may appear (a hands-free check-in window runs).
+    bool suppressMessages = false;
+    // The check-in point is a secondary gate.
+    bool secondaryGate = false;
+    InscriptionVisitHooks visit;
+};
+
+// Checks the booking line in, in one transaction: status 0 becomes 3 and 1 becomes 4, 5 stays
+// (0 may first become 1 through the relink); cancelled and replaced lines are left alone. False
+// when the line is gone or was not checked in.
+bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckinHooks& hooks = {},
+                        const QDateTime& now = QDateTime::currentDateTime());
+
+// The resource of the line wants the booking confirmed at check-in: ConfirmMethod 1 yes, 2 no,
+// otherwise the setting ConfirmResOnAutocheckin; no resource: no.
+bool ResourceConfirmsOnCheckin(const TData& data, int resourceId);
+
+}  // namespace vd
