@@ -184,14 +184,14 @@ public:
         }
         Money firstPeriodAmount = period.FirstPeriodAmount;
         InscriptionRecord n = newInscriptionFrom(old, *type, period, r_, firstPeriodAmount);
-        if (member) {
-            if (s_.UseMotherClubForInscr) {
-                n.ClubTS = member->value(QStringLiteral("ClubTS")).toInt();
-                n.Province = member->value(QStringLiteral("Province")).toInt();
-            } else {
-                n.ClubTS = registration().ClubTS;
-                n.Province = registration().Province;
-            }
+        // The club of the inscription: the club's own record, or the member's club; a company's
+        // own inscription keeps its club unless the club's record is asked for.
+        if (!s_.UseMotherClubForInscr) {
+            n.ClubTS = registration().ClubTS;
+            n.Province = registration().Province;
+        } else if (member) {
+            n.ClubTS = member->value(QStringLiteral("ClubTS")).toInt();
+            n.Province = member->value(QStringLiteral("Province")).toInt();
         }
         // Visits left on the old inscription go to the new one, and the old one counts as used up.
         const int t = type->MaxVisits.value_or(0);

@@ -7,6 +7,7 @@
 #include "members/ui/member_search_form.h"
 #include "memberships/membership_linking.h"
 #include "memberships/membership_store.h"
+#include "memberships/ui/type_forms_common.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +43,7 @@ TfrmgroupLinkingMS::TfrmgroupLinkingMS(TData& data, QWidget* owner) : QDialog(ow
         return b;
     };
     bbSearch = button("bbSearch", GetCaption(3451));
-    bbLink = button("bbLink", GetCaption(510));
+    bbLink = button("bbLink", GetCaption(3577));
     bbCancelRun = button("bbCancelRun", GetCaption(31));
     bbCancelRun->hide();
     bbClose = button("bbClose", GetCaption(92));
@@ -73,13 +74,15 @@ void TfrmgroupLinkingMS::setMembers(const std::vector<int>& members) {
     for (int n : members_) lbFound->addItem(QString::number(n));
 }
 
+// Every member the search lists is linked, as the inscription's group linking does.
 void TfrmgroupLinkingMS::bbSearchClick() {
-    if (const auto chosen = PickMember(data_, this)) {
-        if (std::find(members_.begin(), members_.end(), *chosen) == members_.end()) {
-            members_.push_back(*chosen);
-            lbFound->addItem(QString::number(*chosen));
-        }
-    }
+    TfrmSearch search(data_, this);
+    runTypeDialog(search);
+    std::vector<int> numbers;
+    const MemberSearchResult& result = search.result();
+    numbers.reserve(size_t(result.size()));
+    for (int r = 0; r < result.size(); ++r) numbers.push_back(result.number(r));
+    setMembers(numbers);
 }
 
 void TfrmgroupLinkingMS::bbLinkClick() {

@@ -22,6 +22,21 @@ constexpr int kMsgRenewalStopped = 3400;
 constexpr int kMsgConfirmRenewShown = 256;
 // Users below this level may not start a run over all due inscriptions.
 constexpr int kRenewalLevel = 3;
+
+// A run over all due inscriptions ends with the count of new ones, or how far it got when stopped.
+void showRunEnd(const RenewalResult& out) {
+    MessageBoxPlan plan;
+    plan.show = true;
+    plan.kind = MessageBoxKind::Information;
+    if (out.cancelled) {
+        plan.number = kMsgRenewalStopped;
+        plan.text = GetMessageText(kMsgRenewalStopped).arg(out.handled).arg(out.selected);
+    } else {
+        plan.text = QString::number(out.newInscriptions) + QLatin1Char(' ') + GetCaption(kCapNewInscriptionsMade);
+    }
+    ShowMessagePlan(plan);
+}
+
 }  // namespace
 
 TfrmRestart::TfrmRestart(QWidget* owner) : QDialog(owner) {
@@ -82,16 +97,7 @@ void RenewDueInscriptions(QWidget* owner, TData& data, const WorkstationSettings
         TfrmRestart form(owner);
         out = form.run(data, r, settings, standardRenewalHooks(data, settings));
     }
-    MessageBoxPlan plan;
-    plan.show = true;
-    plan.kind = MessageBoxKind::Information;
-    if (out.cancelled) {
-        plan.number = kMsgRenewalStopped;
-        plan.text = GetMessageText(kMsgRenewalStopped).arg(out.handled).arg(out.selected);
-    } else {
-        plan.text = QString::number(out.newInscriptions) + QLatin1Char(' ') + GetCaption(kCapNewInscriptionsMade);
-    }
-    ShowMessagePlan(plan);
+    showRunEnd(out);
 }
 
 int RenewShownInscription(QWidget* owner, TData& data, const WorkstationSettings& settings, int inscriptionId,
@@ -111,12 +117,18 @@ int RenewShownInscription(QWidget* owner, TData& data, const WorkstationSettings
     return form.run(data, r, settings, standardRenewalHooks(data, settings)).NewInscriptionID;
 }
 
-void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil) {
+void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil,
+                            const QDate& today) {
     if (ConfirmMessage(kMsgConfirmRenewal) != mrYes) return;
     RenewalRequest r;
     r.Date = payUntil;
-    TfrmRestart form(owner);
-    form.run(data, r, settings, standardRenewalHooks(data, settings));
+    r.today = today;
+    RenewalResult out;
+    {
+        TfrmRestart form(owner);
+        out = form.run(data, r, settings, standardRenewalHooks(data, settings));
+    }
+    showRunEnd(out);
 }
 
 }  // namespace vd

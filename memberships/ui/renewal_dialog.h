@@ -53,7 +53,9 @@ int RenewShownInscription(QWidget* owner, TData& data, const WorkstationSettings
                           const QDate& today = QDate::currentDate());
 
 // Before a direct-debit batch: asked with message 95, the run over the ordinary types up to the
-// batch's pay-until date. The batch goes on whatever the answer.
-void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil);
+// batch's pay-until date, ended with the count as the menu's run. The batch goes on whatever the
+// answer.
+void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil,
+                            const QDate& today = QDate::currentDate());
 
 }  // namespace vd

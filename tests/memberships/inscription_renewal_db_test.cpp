@@ -189,6 +189,38 @@ TEST_P(RenewalTest, ACompanysOwnInscriptionSkipsTheMembersTests) {
     EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 12"), 100);
 }
 
+// The club of the new inscription: the member's own club, or with the setting off the club's
+// registration record, also for a company's own inscription.
+TEST_P(RenewalTest, TheNewInscriptionTakesItsClubAsTheSettingSays) {
+    execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, Province) VALUES (5, 'Club', 0, 9)");
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (123, 123, 'Acme')");
+    const int type = addType(monthly());
+    struct Case {
+        bool motherClub;
+        int client;
+        int clubTS, province;
+    } cases[] = {
+        {true, 12, 3, 7},                           // the member's club
+        {false, 12, 5, 9},                          // the club's own record
+        {true, companyClientNumber(123), 1, 2},     // a company's keeps its own
+        {false, companyClientNumber(123), 5, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "motherClub " << c.motherClub << " client " << c.client);
+        InscriptionRecord r = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), c.client);
+        r.ClubTS = 1;
+        r.Province = 2;
+        const int id = add(r);
+        s.UseMotherClubForInscr = c.motherClub;
+        const RenewalResult done = run(s, QDate(2024, 1, 25), id);
+        ASSERT_EQ(done.newInscriptions, 1);
+        const InscriptionRecord n = stored(done.NewInscriptionID);
+        EXPECT_EQ(n.ClubTS, c.clubTS);
+        EXPECT_EQ(n.Province, c.province);
+        execSql(d(), "DELETE FROM Inscriptions");
+    }
+}
+
 TEST_P(RenewalTest, TheRenewalStopDateEndsTheChain) {
     const int type = addType(monthly());
     struct Case {

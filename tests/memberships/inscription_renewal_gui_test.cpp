@@ -123,6 +123,20 @@ TEST_F(RenewalWindowTest, TheShownInscriptionIsRenewedAtOnceWhenConfirmed) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(RenewalWindowTest, BeforeADirectDebitBatchTheRunIsAskedAndEndsWithTheCount) {
+    answer_ = mrNo;
+    RenewBeforeDirectDebit(nullptr, *data_, settings_, QDate(2024, 1, 31), QDate(2024, 1, 25));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, kMsgConfirmRenewal);
+    EXPECT_EQ(marked(), 0);
+    boxes_.clear();
+    answer_ = mrYes;
+    RenewBeforeDirectDebit(nullptr, *data_, settings_, QDate(2024, 1, 31), QDate(2024, 1, 25));
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("3 ") + GetCaption(kCapNewInscriptionsMade));
+    EXPECT_EQ(marked(), 3);
+}
+
 TEST_F(RenewalWindowTest, EscapeStopsTheRunAsTheButtonDoes) {
     QTimer::singleShot(0, [&] {
         TfrmRestart* w = TfrmRestart::current();
