@@ -30,6 +30,7 @@ bool refuse(int message, const RefusalNotice& notice) {
     return true;
 }
 
+// The program folder of the running data module; none before it exists.
 QString programFolder() {
     const TData* data = TData::instance();
     return data ? data->AppDir : QString();
@@ -79,17 +80,17 @@ bool appendDebugLine(const QString& folder, const QString& fileName, const QStri
     return true;
 }
 
-bool WriteDebugLight(const QString& text) {
-    return ws().DebugLights && appendDebugLine(programFolder(), QStringLiteral("debuglight.txt"), text);
+static bool writeDebug(bool on, const char* fileName, const QString& text) {
+    if (!on) return false;
+    const QString folder = programFolder();
+    return !folder.isEmpty() && appendDebugLine(folder, QString::fromLatin1(fileName), text);
 }
 
-bool WriteDebugKELVO(const QString& text) {
-    return (ws().DebugKELVO & 0xFF) != 0 && appendDebugLine(programFolder(), QStringLiteral("debugKELVO.txt"), text);
-}
+bool WriteDebugLight(const QString& text) { return writeDebug(ws().DebugLights, "debuglight.txt", text); }
 
-bool WriteDebugSwipe(const QString& text) {
-    return ws().DebugSwipeCheckin && appendDebugLine(programFolder(), QStringLiteral("debugsw.txt"), text);
-}
+bool WriteDebugKELVO(const QString& text) { return writeDebug((ws().DebugKELVO & 0xFF) != 0, "debugKELVO.txt", text); }
+
+bool WriteDebugSwipe(const QString& text) { return writeDebug(ws().DebugSwipeCheckin, "debugsw.txt", text); }
 
 QString RandomNumberText() {
     return QString::number(QRandomGenerator::global()->bounded(quint64(1000000001)));
