@@ -6,6 +6,8 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/checkin_status.h"
+#include "desk/dues_at_entry.h"
 #include "desk/visits.h"
 #include "platform/door_opener.h"
 #include "pos/loyalty_points.h"
@@ -179,6 +181,7 @@ int addGatePass(TData& data, const GatePassRow& row) {
 }
 
 GateHooks standardGateHooks(GateHooks hooks) {
+    if (!hooks.isSecondaryIPTurngate) hooks.isSecondaryIPTurngate = [](const TData& data) { return IsSecondaryIPTurngate(data); };
     if (!hooks.checkinReservation) {
         hooks.checkinReservation = [find = hooks.findInscriptionForBooking, visit = hooks.visit,
                                     secondary = hooks.isSecondaryIPTurngate](TData& data, int line) {
@@ -193,6 +196,8 @@ GateHooks standardGateHooks(GateHooks hooks) {
     }
     if (!hooks.addReservationPoints)
         hooks.addReservationPoints = [](TData& data, int line) { AddReservationPoints(data, line, ws()); };
+    if (!hooks.hasOverdueDues)
+        hooks.hasOverdueDues = [](const TData& data, int member, bool atExit) { return HasOverdueDues(data, member, atExit); };
     return hooks;
 }
 

@@ -7,7 +7,8 @@ namespace vd {
 class TData;
 
 // Ends the member's stop period that waits for his next check-in, as a check-in would: its last
-// stopped day is the one before `day` (so that he may come in on `day`) and it waits no longer.
+// stopped day is the one before `day` (so that he may come in on `day`), or `day` itself when it
+// began on that day, and it waits no longer.
 // False when he has none.
 bool EndStopPeriodAtCheckin(TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 

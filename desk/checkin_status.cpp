@@ -1,0 +1,221 @@
+#include "desk/checkin_status.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/dues_at_entry.h"
+#include "desk/entitlement.h"
+#include "memberships/inscription_validity.h"
+#include "memberships/stop_periods.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+namespace {
+
+// One inscription the main gate may admit on, with its visit counters.
+struct Candidate {
+    int id = 0;
+    int clientId = 0;
+    int weekNr = 0;
+    int visitsLastWeek = 0;
+    std::optional<int> maxPerWeek;
+    int lastMonth = 0;
+    int visitsPerMonth = 0;
+    std::optional<int> maxPerMonth;
+    QDate lastVisit;
+    bool withoutMembership = false;
+};
+
+std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
+
+bool sameIsoWeek(const QDate& a, const QDate& b) {
+    int ya = 0, yb = 0;
+    return a.isValid() && b.isValid() && a.weekNumber(&ya) == b.weekNumber(&yb) && ya == yb;
+}
+
+// The counters describe the current week or month only when the last counted visit lies in it;
+// a number of a week or month of another year is stale.
+bool weekCounterCurrent(const Candidate& c, const QDate& today) {
+    return c.weekNr == today.weekNumber() && sameIsoWeek(c.lastVisit, today);
+}
+bool monthCounterCurrent(const Candidate& c, const QDate& today) {
+    return c.lastMonth == today.month() && c.lastVisit.isValid() && c.lastVisit.year() == today.year() &&
+           c.lastVisit.month() == today.month();
+}
+
+std::vector<Candidate> selectCandidates(const TData& data, int clientId, int companyClient, const QString& barcode,
+                                        const QDate& today) {
+    QString sql = QStringLiteral(
+                      "SELECT i.ID, i.ClientID, i.WeekNr, i.VisitsLastWeek, i.MaxVisitsPerWeek, i.LastMonth, "
+                      "i.VisitsperMonth, i.MaxVisitsperMonth, i.LastVisit, COALESCE(t.WithoutMShip, false) "
+                      "FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID "
+                      "WHERE (i.ClientID = ? OR i.ClientID = ?) AND t.FitnAct = true AND %1")
+                      .arg(inscriptionValidOnSql(data.dialect(), QStringLiteral("i.")));
+    QVariantList params{clientId, companyClient != 0 ? companyClient : clientId, today, today, today};
+    if (!barcode.isEmpty()) {
+        sql += QStringLiteral(" AND i.BarCode = ?");
+        params << barcode;
+    }
+    sql += QStringLiteral(" ORDER BY COALESCE(i.MaxVisits, 3000), i.ID");
+    QSqlQuery q = execSql(data.database(), sql, params);
+    std::vector<Candidate> rows;
+    while (q.next()) {
+        Candidate c;
+        c.id = q.value(0).toInt();
+        c.clientId = q.value(1).toInt();
+        c.weekNr = q.value(2).toInt();
+        c.visitsLastWeek = q.value(3).toInt();
+        c.maxPerWeek = optionalInt(q.value(4));
+        c.lastMonth = q.value(5).toInt();
+        c.visitsPerMonth = q.value(6).toInt();
+        c.maxPerMonth = optionalInt(q.value(7));
+        c.lastVisit = q.value(8).toDate();
+        c.withoutMembership = q.value(9).toBool();
+        rows.push_back(c);
+    }
+    return rows;
+}
+
+// The weekly schedule of the member: nothing restricts him when he has no rows, or when one of the
+// selected inscriptions has none (that one is chosen); otherwise a row of today must hold `now`,
+// and the last selected inscription is the chosen one.
+int scheduleTest(const TData& data, int clientId, const std::vector<Candidate>& rows, const QDateTime& now,
+                 std::size_t& chosen) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT DISTINCT SubscrID FROM inscrDetails WHERE ClientID = ?"), {clientId});
+    std::vector<int> scheduled;
+    while (q.next()) scheduled.push_back(q.value(0).toInt());
+    if (scheduled.empty()) return checkin::Admitted;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::find(scheduled.begin(), scheduled.end(), rows[i].id) == scheduled.end()) {
+            chosen = i;
+            return checkin::Admitted;
+        }
+    }
+    chosen = rows.size() - 1;
+    const bool inside = scalar(data.database(),
+                               data.dialect().limit(QStringLiteral("SELECT 1 FROM inscrDetails WHERE ClientID = ? AND WeekDay = ? "
+                                                                   "AND StartTime <= ? AND EndTime >= ?"),
+                                                    1),
+                               {clientId, now.date().dayOfWeek(), now.time(), now.time()})
+                            .isValid();
+    return inside ? checkin::Admitted : checkin::OutsideSchedule;
+}
+
+// The end of a pass in either direction: a stop that waits for this check-in ends, then the
+// stop periods (entry only) and the overdue dues.
+int stopsAndDues(TData& data, int clientId, bool checkout, const QDate& today) {
+    if (HasStopPeriodEndingAtCheckin(data, clientId, today)) EndStopPeriodAtCheckin(data, clientId, today);
+    if (!checkout && IsInStopPeriod(data, clientId, today)) return checkin::InStopPeriod;
+    return HasOverdueDues(data, clientId, checkout, today);
+}
+
+}  // namespace
+
+bool IsSecondaryIPTurngate(const TData& data) {
+    const int gate = ws().IPTurngateIn;
+    if (gate >= 0) return false;
+    QSqlQuery q = execSql(data.database(), data.dialect().limit(QStringLiteral("SELECT MainGate FROM TCPIPRelay WHERE IDAct = ?"), 1),
+                          {gate});
+    return q.next() && !q.value(0).isNull() && !q.value(0).toBool();
+}
+
+bool IsSecondaryGate(const TData& data) {
+    if (IsSecondaryIPTurngate(data)) return true;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Maingate FROM PointsOfSales WHERE Pos = ?"), {ws().Pos});
+    return q.next() && !q.value(0).toBool();
+}
+
+int CountFutureBookingsThisWeek(const TData& data, int memberNumber, int inscriptionId, const QDate& today) {
+    const QDate sunday = today.addDays(7 - today.dayOfWeek());
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND SubscrID = ? "
+                                 "AND resDate > ? AND resDate <= ? AND COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ? "
+                                 "AND COALESCE(ExtStatus, 0) = ?"),
+                  {memberNumber, inscriptionId, today, sunday, srCANCELED, srREPLACED, vsNOTCONFIRMED})
+        .toInt();
+}
+
+CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode, bool checkout, const QDateTime& now) {
+    const QDate today = now.date();
+    CheckinStatus out;
+    if (checkout) {
+        out.code = stopsAndDues(data, clientId, true, today);
+        return out;
+    }
+
+    // 1. A blocking message that applies here, then a booking of the moment, which admits at once.
+    if (scalar(data.database(), QStringLiteral("SELECT BlockMess FROM Members WHERE Number = ?"), {clientId}).toBool() &&
+        IsBlockMessageForEntrance(data, clientId)) {
+        out.code = checkin::Blocked;
+        return out;
+    }
+    if (const int booking = FindBookingOfTheMoment(data, clientId, now); booking < 0) {
+        out.code = booking;
+        out.bookingLineId = -booking;
+        return out;
+    }
+
+    // 2, 3. A secondary gate admits into the activity time slot behind it, which this program
+    // does not keep: no time slot runs there.
+    if (IsSecondaryGate(data)) {
+        out.code = checkin::GateNoTimeSlot;
+        return out;
+    }
+
+    // 4 - 6. Membership, company and the inscription to admit on.
+    const WorkstationSettings& s = ws();
+    const bool membershipRequired = s.Usemembership && s.ValidWithMship && !HasValidMembership(data, clientId, today);
+    const int companyClient = companyClientOf(data, clientId);
+    const std::vector<Candidate> rows = selectCandidates(data, clientId, companyClient, barcode, today);
+    if (rows.empty()) {
+        out.code = checkin::NoValidInscription;
+        return out;
+    }
+    if (membershipRequired &&
+        std::none_of(rows.begin(), rows.end(), [](const Candidate& c) { return c.withoutMembership; })) {
+        out.code = checkin::MembershipRequired;
+        return out;
+    }
+    const bool weekOk = std::any_of(rows.begin(), rows.end(), [&](const Candidate& c) {
+        if (!c.maxPerWeek || !weekCounterCurrent(c, today)) return true;
+        // Coming in again on the day of the visit that reached the limit uses no further visit.
+        if (c.visitsLastWeek == *c.maxPerWeek && c.lastVisit == today) return true;
+        return c.visitsLastWeek + CountFutureBookingsThisWeek(data, clientId, c.id, today) < *c.maxPerWeek;
+    });
+    if (!weekOk) {
+        out.code = checkin::WeekLimitReached;
+        return out;
+    }
+    std::size_t chosen = rows.size();
+    for (std::size_t i = 0; i < rows.size() && chosen == rows.size(); ++i) {
+        const Candidate& c = rows[i];
+        if (!c.maxPerMonth || !monthCounterCurrent(c, today) || c.visitsPerMonth < *c.maxPerMonth ||
+            (c.visitsPerMonth == *c.maxPerMonth && c.lastVisit == today))
+            chosen = i;
+    }
+    if (chosen == rows.size()) {
+        out.code = checkin::MonthLimitReached;
+        return out;
+    }
+
+    // 7. The weekly schedule (it may move the choice).
+    if (const int code = scheduleTest(data, clientId, rows, now, chosen); code != checkin::Admitted) {
+        out.code = code;
+        return out;
+    }
+
+    // 8 - 10. Stop periods and dues.
+    out.code = stopsAndDues(data, clientId, false, today);
+    if (out.code == checkin::Admitted) {
+        out.inscriptionId = rows[chosen].id;
+        out.inscriptionClientId = rows[chosen].clientId;
+    }
+    return out;
+}
+
+}  // namespace vd
