@@ -225,26 +225,9 @@ TEST_P(GateVisitTest, DesksCountingOneInscriptionAtOnceBothCount) {
     const int id = inscription(QVariant(), 0);
     member(6, QDate(1980, 5, 5));
     constexpr int kDesks = 2;
-    QMutex opening;
-    std::latch start(kDesks);
     QString failure[kDesks];
-    runOnThreads(kDesks, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        try {
-            RegisterVisitOnInscription(*data, w == 0 ? kMember : 6, id, kVisitGate, today_, false, {}, noon_);
-        } catch (const DbError& e) {
-            failure[w] = e.text();
-        }
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
+        RegisterVisitOnInscription(data, w == 0 ? kMember : 6, id, kVisitGate, today_, false, {}, noon_);
     });
     for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(ins("VisitsDone", id).toInt(), 2);
@@ -328,28 +311,11 @@ TEST_P(GateVisitTest, OneMemberAtTwoGatesAtOnceMakesOneVisit) {
     ws().OpenDoorMin = 15;
     const int id = inscription(10, 3, QVariant(), today_.weekNumber(), 1, today_.addDays(-400));
     constexpr int kGates = 2;
-    QMutex opening;
-    std::latch start(kGates);
     QString failure[kGates];
     int codes[kGates] = {-1, -1};
-    runOnThreads(kGates, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        try {
-            RecordingDoorOpener door;
-            codes[w] = ProcessGateVisit(*data, GatePass{kMember, 0, false, id, noon_}, {}, &door);
-        } catch (const DbError& e) {
-            failure[w] = e.text();
-        }
+    runOnDesks(db(), kGates, failure, [&](TData& data, int w) {
+        RecordingDoorOpener door;
+        codes[w] = ProcessGateVisit(data, GatePass{kMember, 0, false, id, noon_}, {}, &door);
     });
     for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(count("Visits"), 1);

@@ -162,23 +162,10 @@ TEST_P(GroupLinkingDbTest, TwoDesksLinkingTheSameGroupGiveEachMemberOne) {
     addMembers(1, 8);
     const std::vector<int> found{1, 2, 3, 4, 5, 6, 7, 8};
     constexpr int kDesks = 2;
-    QMutex opening;
-    std::latch start(kDesks);
     QString failure[kDesks];
     GroupLinkResult result[kDesks];
-    runOnThreads(kDesks, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        result[w] = runGroupLinking(*data, found, type, kStart, testSave, false);
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
+        result[w] = runGroupLinking(data, found, type, kStart, testSave, false);
         if (result[w].failed) failure[w] = result[w].error;
     });
     for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();

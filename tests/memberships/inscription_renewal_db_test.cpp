@@ -356,29 +356,12 @@ TEST_P(RenewalTest, DesksRenewingAtOnceRenewEachInscriptionOnce) {
     constexpr int kRows = 6;
     for (int i = 0; i < kRows; ++i) add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
     constexpr int kDesks = 2;
-    QMutex opening;
-    std::latch start(kDesks);
     QString failure[kDesks];
     int made[kDesks] = {};
-    runOnThreads(kDesks, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        try {
-            RenewalRequest r;
-            r.Date = r.today = QDate(2024, 1, 25);
-            made[w] = RenewInscriptions(*data, r, s).newInscriptions;
-        } catch (const DbError& e) {
-            failure[w] = e.text();
-        }
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
+        RenewalRequest r;
+        r.Date = r.today = QDate(2024, 1, 25);
+        made[w] = RenewInscriptions(data, r, s).newInscriptions;
     });
     for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(made[0] + made[1], kRows);

@@ -311,26 +311,9 @@ TEST_P(InscriptionSaveTest, PointsAndMinutesKeepTheirLogsInStep) {
 TEST_P(InscriptionSaveTest, DesksSellingAtOnceLoseNothingAndGiveTheFirstCreditOnce) {
     const InscriptionTypeRecord type = storedType("99.99");
     constexpr int kDesks = 6;
-    QMutex opening;
-    std::latch start(kDesks);
     QString failure[kDesks];
-    runOnThreads(kDesks, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        try {
-            if (!SaveInscription(*data, newSale(type), settings_).saved) failure[w] = QStringLiteral("refused");
-        } catch (const DbError& e) {
-            failure[w] = e.text();
-        }
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
+        if (!SaveInscription(data, newSale(type), settings_).saved) failure[w] = QStringLiteral("refused");
     });
     for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), kDesks);

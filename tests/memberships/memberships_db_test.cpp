@@ -228,29 +228,12 @@ TEST_P(MembershipsDbTest, DesksRenewingAtOnceRenewEachMembershipOnce) {
     const int type = addType("Monthly", Money::fromUnits(30));
     for (int i = 0; i < 4; ++i) addDue(15, type, QDate(2027, 1, 1 + 5 * i), QDate(2027, 2, 1 + 5 * i), Money::fromUnits(30));
     constexpr int kDesks = 3;
-    QMutex opening;
-    std::latch start(kDesks);
     QString failure[kDesks];
     int renewed[kDesks] = {};
-    runOnThreads(kDesks, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        try {
-            MembershipRenewalOptions o;
-            o.today = kToday;
-            renewed[w] = RenewMemberships(*data, o).renewed;
-        } catch (const DbError& e) {
-            failure[w] = e.text();
-        }
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
+        MembershipRenewalOptions o;
+        o.today = kToday;
+        renewed[w] = RenewMemberships(data, o).renewed;
     });
     for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(renewed[0] + renewed[1] + renewed[2], 4);

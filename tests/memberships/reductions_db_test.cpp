@@ -190,27 +190,10 @@ TEST_P(ReductionsDbTest, DesksRewardingAtOnceGiveEachRewardOnce) {
     addMember(13, 40);
     const int row = addInscription(40, QDate(2026, 6, 1), QDate(2026, 6, 30));
     constexpr int kDesks = 4;
-    QMutex opening;
-    std::latch start(kDesks);
     QString failure[kDesks];
     AcquirerRewardOutcome outcome[kDesks];
-    runOnThreads(kDesks, [&](int w) {
-        std::unique_ptr<TData> data;
-        {
-            QMutexLocker lock(&opening);
-            try {
-                data = db().openData();
-            } catch (const std::exception& e) {
-                failure[w] = QString::fromUtf8(e.what());
-            }
-        }
-        start.arrive_and_wait();
-        if (!data) return;
-        try {
-            outcome[w] = RewardAcquirer(*data, w < 2 ? 12 : 13, Money(), reward("10"), kToday).outcome;
-        } catch (const DbError& e) {
-            failure[w] = e.text();
-        }
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
+        outcome[w] = RewardAcquirer(data, w < 2 ? 12 : 13, Money(), reward("10"), kToday).outcome;
     });
     for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
     for (int pair : {0, 2}) {

@@ -8,8 +8,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QThread>
 #include <QUuid>
+#include <latch>
 
 namespace vd::test {
 
@@ -119,6 +122,31 @@ void runOnThreads(int count, const std::function<void(int)>& work) {
     for (int i = 0; i < count; ++i) threads.emplace_back(QThread::create(work, i));
     for (auto& t : threads) t->start();
     for (auto& t : threads) t->wait();
+}
+
+void runOnDesks(TestDatabase& db, int count, QString* failures, const std::function<void(TData& data, int desk)>& work) {
+    QMutex opening;
+    std::latch start(count);
+    runOnThreads(count, [&](int desk) {
+        std::unique_ptr<TData> data;
+        {
+            QMutexLocker lock(&opening);
+            try {
+                data = db.openData();
+            } catch (const std::exception& e) {
+                failures[desk] = QString::fromUtf8(e.what());
+            }
+        }
+        start.arrive_and_wait();
+        if (!data) return;
+        try {
+            work(*data, desk);
+        } catch (const DbError& e) {
+            failures[desk] = e.text();
+        } catch (const std::exception& e) {
+            failures[desk] = QString::fromUtf8(e.what());
+        }
+    });
 }
 
 }  // namespace vd::test

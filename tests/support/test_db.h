@@ -61,6 +61,12 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 // side by side; returns when every one has ended. A desk's failure is the work's to record.
 void runOnThreads(int count, const std::function<void(int)>& work);
 
+// Desks working on one database at once: each of `count` threads opens its own data module on
+// `db` (one at a time), all start their work together, and what a desk fails with (a DbError's
+// text or another exception's message) lands in failures[desk]; work may also write a failure of
+// its own there.
+void runOnDesks(TestDatabase& db, int count, QString* failures, const std::function<void(TData& data, int desk)>& work);
+
 }  // namespace vd::test
 
 #define VELDESK_INSTANTIATE_ENGINES(Suite) \
