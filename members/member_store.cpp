@@ -1,8 +1,10 @@
 #include "members/member_store.h"
+
 // structure: writes the tables its callers name: the delete walk goes through the member's
 // detail handles and refuses, as it runs, a table whose owner is another file.
 
 #include "billing/account_checks.h"
+#include "core/db/columns.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "core/db/data_module.h"
@@ -638,6 +640,15 @@ bool MemberStore::addInscriptionDays(int number, int days, const std::function<d
     tx.commit();
     data_.notifyChanged(kMembers);
     return true;
+}
+
+bool MemberStore::setFederationPeriod(int number, bool insurance, const QDate& start, const QDate& end) {
+    namespace k = tbl::KRB;
+    const QVariantMap set = insurance ? QVariantMap{{k::InsurStart, start}, {k::InsurEnd, end}, {k::UplStatus, -1}}
+                                      : QVariantMap{{k::StartDate, start}, {k::EndDate, end}, {k::UplStatus, -1}};
+    const int rows = updateRows(data_, k::TABLE, set, data_.dialect().ident(k::PersNoKRB) + QStringLiteral(" = ?"), {number});
+    if (rows > 0) data_.notifyChanged(QString(k::TABLE));
+    return rows > 0;
 }
 
 bool MemberStore::markAcquirerRewarded(int number) {

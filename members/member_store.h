@@ -191,6 +191,10 @@ public:
     // `reductionFor` gives for the new total, in one transaction. False when there is no such
     // member.
     bool addInscriptionDays(int number, int days, const std::function<double(int totalDays)>& reductionFor);
+    // The member's federation record takes a renewed federation period: the membership dates
+    // (StartDate, EndDate), or with `insurance` the insurance dates (InsurStart, InsurEnd), and
+    // UplStatus -1 so that the change is sent. False when he has no federation record.
+    bool setFederationPeriod(int number, bool insurance, const QDate& start, const QDate& end);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);

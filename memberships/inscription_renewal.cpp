@@ -284,6 +284,19 @@ private:
             return GetInscriptionReduction(values, type, statusRows, total, loyalty, today);
         });
         if (h_.expireClientPoints) h_.expireClientPoints(number);
+        // The federation record follows a renewed federation membership or insurance.
+        if (data_.FederationModule && s_.CentralLevel) {
+            namespace fk = tbl::KRBInscr;
+            const auto fed = selectRows(data_, fk::TABLE, QString(), {});
+            if (!fed.empty()) {
+                const int membership = valueOf(fed.front(), fk::Inscr).toInt();
+                const int insurance = valueOf(fed.front(), fk::Insur).toInt();
+                if (membership > 0 && n.SubscrID == membership)
+                    MemberStore(data_).setFederationPeriod(number, false, n.StartDate, n.EndDate);
+                else if (insurance > 0 && n.SubscrID == insurance)
+                    MemberStore(data_).setFederationPeriod(number, true, n.StartDate, n.EndDate);
+            }
+        }
     }
 
     // What a run reads once: the types, their status and month reductions, the club's record.

@@ -449,3 +449,37 @@ TEST_P(RenewalTest, VisitPointsFollowTheSettings) {
 }  // namespace
 
 VELDESK_INSTANTIATE_ENGINES(RenewalTest);
+
+namespace {
+
+// A renewed federation membership or insurance moves the member's federation dates and marks the
+// record to be sent; elsewhere, or without the federation at the central level, nothing changes.
+TEST_P(RenewalTest, TheFederationRecordFollowsARenewedFederationType) {
+    const int membership = addType(monthly());
+    const int insurance = addType(monthly());
+    execSql(d(), "INSERT INTO KRBInscr (Inscr, Insur) VALUES (?, ?)", {membership, insurance});
+    execSql(d(), "INSERT INTO KRB (PersNoKRB, UplStatus) VALUES (12, 0)");
+    data_->FederationModule = true;
+    s.CentralLevel = true;
+    add(old(membership, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    add(old(insurance, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    ASSERT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, 2);
+    QSqlQuery q = execSql(d(), "SELECT StartDate, EndDate, InsurStart, InsurEnd, UplStatus FROM KRB WHERE PersNoKRB = 12");
+    ASSERT_TRUE(q.next());
+    const QVariant newStart = scalar(d(), "SELECT StartDate FROM Inscriptions WHERE SubscrID = ? AND Restarted = false", {membership});
+    const QVariant newEnd = scalar(d(), "SELECT EndDate FROM Inscriptions WHERE SubscrID = ? AND Restarted = false", {membership});
+    EXPECT_EQ(q.value(0).toDate(), newStart.toDate());
+    EXPECT_EQ(q.value(1).toDate(), newEnd.toDate());
+    EXPECT_EQ(q.value(2).toDate(), newStart.toDate());
+    EXPECT_EQ(q.value(3).toDate(), newEnd.toDate());
+    EXPECT_EQ(q.value(4).toInt(), -1);
+
+    // Not at the central level: the record stays as it is.
+    execSql(d(), "UPDATE KRB SET StartDate = NULL, UplStatus = 0");
+    s.CentralLevel = false;
+    ASSERT_EQ(run(s, QDate(2024, 2, 25)).newInscriptions, 2);
+    EXPECT_TRUE(scalar(d(), "SELECT StartDate FROM KRB").isNull());
+    EXPECT_EQ(scalar(d(), "SELECT UplStatus FROM KRB").toInt(), 0);
+}
+
+}  // namespace
