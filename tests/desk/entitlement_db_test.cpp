@@ -88,7 +88,8 @@ TEST_P(EntitlementTest, BookingsOfTheMoment) {
     EXPECT_EQ(FindUnconfirmedBookingOfTheMoment(*data_, kMember, late), -toConfirm);
     ws().ConfirmAllReserv = true;
     EXPECT_EQ(FindUnconfirmedBookingOfTheMoment(*data_, kMember, late), -onSetting);
-    EXPECT_EQ(FindBookingWithinBookHours(*data_, kMember, late), -addBooking(today(), QTime(22, 25)));
+    const int justBefore = addBooking(today(), QTime(22, 25));
+    EXPECT_EQ(FindBookingWithinBookHours(*data_, kMember, late), -justBefore);
 
     // Started within VisitDuration on the resource, whatever its status.
     const int cancelled = addBooking(today(), QTime(20, 0), {{"ResID", never}, {"Status", 2}});
