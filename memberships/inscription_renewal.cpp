@@ -12,6 +12,7 @@
 #include "memberships/first_payment.h"
 #include "memberships/inscription_choice.h"
 #include "memberships/inscription_rules.h"
+#include "memberships/inscription_save.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
 #include "memberships/reductions.h"
@@ -21,7 +22,6 @@
 #include "reservations/minute_credit.h"
 
 #include <QLocale>
-#include <cmath>
 #include <map>
 
 namespace vd {
@@ -254,11 +254,8 @@ private:
     void memberSide(const QVariantMap& member, const InscriptionTypeRecord& type, const InscriptionRecord& n) {
         namespace m = tbl::Members;
         const int number = valueOf(member, m::Number).toInt();
-        int points = 0;
-        if (s_.GivePointsOnRestart) {
-            if (type.Points) points = *type.Points;
-            else if (s_.pointsPurchaseIns > 0) points = int(std::trunc(n.AmountInclVat2.toDouble() / s_.pointsPurchaseIns));
-        }
+        // A renewal earns the points a sale of the type earns.
+        const int points = s_.GivePointsOnRestart ? InscriptionSalePoints(type, n.AmountInclVat2, s_.pointsPurchaseIns) : 0;
         if (points > 0 && h_.addPointsHistory)
             h_.addPointsHistory(number, points, *n.ID,
                                 type.Name + QLatin1Char(' ') + QLocale().toString(n.StartDate, QLocale::ShortFormat) +
