@@ -50,7 +50,8 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -79,7 +80,7 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     connect(bbOK, &QPushButton::clicked, this, [this] { choose(); });
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(760, 460);
+    resize(820, 460);
     ApplyLanguageCharset(this);
     reload();
     edSearch->setFocus();

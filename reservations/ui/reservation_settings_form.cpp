@@ -158,7 +158,7 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
     connect(btUser, &QPushButton::clicked, this, [this] { btUserClick(); });
     connect(btCorrect, &QPushButton::clicked, this, [this] { btCorrectClick(); });
 
-    resize(620, 560);
+    resize(980, 600);
     ApplyLanguageCharset(this);
 }
 
