@@ -292,6 +292,9 @@ void declareDeskTables(std::vector<TableDef>& out) {
     assignOwners(out, "desk", {
         {"BlockMess", "desk/block_messages.cpp"},
         {"KELVO", "desk/kelvo_fingers.cpp"},
+        {"LightConfig", "resources/resource_lights.cpp"},
+        {"Stamp", "resources/resource_lights.cpp"},
+        {"TCPIPRelay", "resources/resource_lights.cpp"},
         {"TgPasses", "desk/gate_passes.cpp"},
         {"VisitDetails", "desk/visit_details.cpp"},
         {"Visits", "desk/visits.cpp"},

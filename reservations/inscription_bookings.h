@@ -3,6 +3,8 @@
 // table for now, with what taking them away means for the slots and the contract rows.
 #include "core/base/shared_codes.h"  // booking-line statuses sr...
 
+#include <QDate>
+
 namespace vd {
 
 class TData;
@@ -20,5 +22,9 @@ int DeleteInscriptionBookings(TData& data, int inscriptionId);
 bool LinkBookingToInscription(TData& data, int bookingLineId, int inscriptionId);
 // Sets the booking line's status. False when the line is gone.
 bool SetBookingStatus(TData& data, int bookingLineId, int status);
+
+// Deletes the booking lines from `from` on whose resource no longer exists (earlier lines stay);
+// inside the caller's transaction. The number of lines deleted.
+int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from);
 
 }  // namespace vd

@@ -1,6 +1,8 @@
 #pragma once
 // The places taken on a bookable time slot (table Reservations): given back when a booking
 // line goes. The one write path of the table.
+#include <QDate>
+
 namespace vd {
 
 class TData;
@@ -8,5 +10,9 @@ class TData;
 // Lowers the places booked on the slot by `places`, never below 0. False when the slot no
 // longer exists (nothing is written then).
 bool ReleaseSlotPlaces(TData& data, int atomId, int places);
+
+// Deletes the slots from `from` on whose resource no longer exists (earlier slots stay); inside
+// the caller's transaction. The number of slots deleted.
+int DeleteSlotsOfMissingResources(TData& data, const QDate& from);
 
 }  // namespace vd
