@@ -162,6 +162,15 @@ DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const Q
     return f;
 }
 
+bool HasBookingLinesToday(const TData& data, int memberNumber, const QDate& day) {
+    return scalar(data.database(),
+                  data.dialect().limit(QStringLiteral("SELECT rd.ID FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID "
+                                                      "WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.resDate = ?"),
+                                       1),
+                  {memberNumber, day})
+        .isValid();
+}
+
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day) {
     if (validity.red()) return kDeskSoundRefused;
     if (birthday) return kDeskSoundBirthday;

@@ -124,6 +124,9 @@ struct DeskMemberFacts {
 };
 DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 
+// The member has booking lines today (the bookings-of-today button is shown).
+bool HasBookingLinesToday(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
+
 // The sound after a search by number or by ShowMember: 2 for a red label, else 4 on the birthday,
 // else 6 when the valid inscription is near its end, else 1.
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day = QDate::currentDate());

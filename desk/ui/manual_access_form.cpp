@@ -8,11 +8,15 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "desk/entitlement.h"
+#include "members/member_card.h"
 #include "members/member_lookups.h"
+#include "members/member_photo.h"
 #include "memberships/membership_lookups.h"
 #include "memberships/membership_store.h"
 #include "memberships/stop_periods.h"
+#include "platform/chip_card.h"
 #include "platform/sound_player.h"
+#include "core/users/rights.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,6 +145,8 @@ void TfrmManAccess::build() {
     LbConf->hide();
     lbBirth = named(new QLabel(this), "lbBirth");
     lbBirth->hide();
+    fcImPhoto = named(new QLabel(this), "fcImPhoto");
+    fcImPhoto->hide();
     DBEdit1 = named(new QLineEdit(this), "DBEdit1");
     DBEdit1->setReadOnly(true);
     edDue = named(new QLineEdit(this), "edDue");
@@ -172,6 +178,7 @@ void TfrmManAccess::build() {
     for (const char* n : {"bbreserved", "bbImport", "bbAct", "btDocs", "btTrsOpened", "btByGroup", "btKeyStatus", "btProspects",
                           "bbtodayProd"})
         sideButtons.push_back(named(new QPushButton(this), n));
+    reservedButton()->hide();
     tQuick = named(new QTimer(this), "tQuick");
     tQuick->setInterval(1000);
     tQuick->setSingleShot(true);
@@ -209,6 +216,7 @@ void TfrmManAccess::build() {
     validRow->addWidget(lbValid, 1);
     validRow->addWidget(LbConf, 1);
     validRow->addWidget(bbEndStop);
+    validRow->addWidget(fcImPhoto);
     root->addLayout(validRow);
     root->addWidget(mePers);
     auto* LbInscr = named(new QLabel(this), "LbInscr");
@@ -333,6 +341,8 @@ void TfrmManAccess::ActivateDesk() {
     const bool barcode = ws().Use2BarCode;
     edBar->setVisible(barcode);
     edNum->setVisible(!barcode);
+    if (QPushButton* act = findChild<QPushButton*>(QStringLiteral("bbAct"))) act->setVisible(HasRight(37));
+    if (QPushButton* docs = findChild<QPushButton*>(QStringLiteral("btDocs"))) docs->setVisible(ws().Docs);
     edBar->clear();
     edNum->clear();
     lbprod->setVisible(ws().ShowMembprod);
@@ -382,6 +392,14 @@ void TfrmManAccess::search(DeskSearchField field) {
     s.field = field;
     QLineEdit* edit = field == DeskSearchField::Number ? searchEdit() : nedOld;
     s.text = edit->text();
+    if (s.text.trimmed().isEmpty()) {
+        // Nothing typed: the member card in the desk's reader.
+        const MemberCardRead card = ReadMemberCard(CardReader(), ws().ClubID);
+        if (card.number > 0) {
+            s.chipCardMember = card.number;
+            s.chipCardClub = card.clubId;
+        }
+    }
     const DeskSearchResult r = FindDeskMember(data_, s, ws());
     if (edit->text() != r.fieldText) edit->setText(r.fieldText);
     if (r.silent) return;
@@ -448,6 +466,18 @@ void TfrmManAccess::showFound(int number, bool buttonSearch, bool stopPeriods) {
     mePers->setVisible(!f.personalMessage.trimmed().isEmpty());
     bbEndStop->setVisible(HasStopPeriodEndingAtCheckin(data_, number));
     lbBirth->setVisible(f.birthday);
+    reservedButton()->setVisible(HasBookingLinesToday(data_, number));
+    showPhoto();
+}
+
+void TfrmManAccess::showPhoto() {
+    fcImPhoto->hide();
+    if (!FClientShown || !FMemberFound || member_ <= 0) return;
+    const QString file = MemberPhotoFile(data_, member_);
+    QPixmap picture;
+    if (file.isEmpty() || !picture.load(file)) return;
+    fcImPhoto->setPixmap(picture.scaled(160, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    fcImPhoto->show();
 }
 
 void TfrmManAccess::setValidity(const DeskValidity& v) {
@@ -467,6 +497,7 @@ void TfrmManAccess::notFound(bool buttonSearch) {
     playSound(kDeskSoundNotFound);
     FClientShown = false;
     member_ = 0;
+    fcImPhoto->hide();
     lbValid->clear();
     lbValid->setProperty("validColour", QVariant());
     pnCompInscr->hide();
@@ -474,6 +505,7 @@ void TfrmManAccess::notFound(bool buttonSearch) {
     for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
     bbEndStop->hide();
     mePers->hide();
+    reservedButton()->hide();
     if (buttonSearch) searchEdit()->setFocus();
 }
 
@@ -533,9 +565,15 @@ void TfrmManAccess::checkin(bool byButton) {
     } else if (r.caption) {
         showCaptionBox(r.caption);
     }
-    if (FMemberFound) fillLists();
+    if (FMemberFound) {
+        fillLists();
+        DBEdit1->setText(dateText(ReadDeskMemberFacts(data_, member_).lastVisit));
+        reservedButton()->setVisible(HasBookingLinesToday(data_, member_));
+    }
     searchEdit()->setFocus();
 }
+
+QPushButton* TfrmManAccess::reservedButton() const { return sideButtons.front(); }
 
 void TfrmManAccess::endStopPeriod() {
     if (!FMemberFound || ConfirmMessage(kMsgDeskEndStopPeriod) != mrYes) return;

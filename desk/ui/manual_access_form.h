@@ -54,6 +54,7 @@ public:
     QLabel* lbValid = nullptr;
     QLabel* LbConf = nullptr;
     QLabel* lbBirth = nullptr;
+    QLabel* fcImPhoto = nullptr;
     QLineEdit* DBEdit1 = nullptr;  // last visit
     QLineEdit* edDue = nullptr;
     QLineEdit* edPoints = nullptr;
@@ -91,6 +92,8 @@ private:
     void showFound(int number, bool buttonSearch, bool stopPeriods);
     void notFound(bool buttonSearch);
     void fillLists();
+    void showPhoto();
+    QPushButton* reservedButton() const;  // bbreserved
     void fillProducts();
     void setValidity(const DeskValidity& v);
     void checkin(bool byButton);

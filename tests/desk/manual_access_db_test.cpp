@@ -141,6 +141,8 @@ TEST_P(ManualAccessTest, BookingsAwaitingCheckinAreCheckedInAllAtOnce) {
     addBooking(today(), QTime(10, 0), {{"Status", 2}});  // cancelled
     addBooking(today(), QTime(14, 0));                   // later today
     EXPECT_EQ(BookingsAwaitingCheckin(*data_, kMember, now_), (std::vector<int>{a, b}));
+    EXPECT_TRUE(HasBookingLinesToday(*data_, kMember, today()));
+    EXPECT_FALSE(HasBookingLinesToday(*data_, kMember, today().addDays(1)));
 
     const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
     EXPECT_EQ(r.message, kMsgDeskBookingsCheckedIn);

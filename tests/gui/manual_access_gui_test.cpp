@@ -15,8 +15,10 @@
 #include "core/users/login.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/visits.h"
+#include "platform/sound_player.h"
 #include "tests/support/test_db.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +114,7 @@ TEST_F(ManualAccessGuiTest, FindsAMemberShowsHimValidAndChecksHimIn) {
     EXPECT_FALSE(q.next());
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ClientID = 10").toInt(), 1);
     EXPECT_EQ(desk->DBGridAbo->model()->index(0, 4).data().toString(), "1");
+    EXPECT_FALSE(desk->DBEdit1->text().isEmpty());  // his last visit is today's
 
     // A plain close leaves the main window on its own member; Select gives it the desk's.
     desk->bbClose->click();
@@ -138,4 +141,38 @@ TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
     // The screens this desk opens that are not here yet say so.
     desk->btDAYVis->click();
     EXPECT_EQ(boxes_.back().number, 501);
+}
+
+TEST_F(ManualAccessGuiTest, SoundsOfTheSearches) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sound.wav");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    ws().bSCinstall = true;
+    ws().Sound1 = ws().Sound2 = ws().Sound3 = file;
+    ws().bSound1 = ws().bSound3 = true;  // sound 2 stays off
+    MemberContext member;
+    RecordingSoundPlayer sound;
+    TfrmManAccess desk(*data_, member, &sound);
+    desk.ActivateDesk();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    // Found and valid: the welcome; not found: sound 3.
+    desk.edNum->setText("1010");
+    desk.btGet->click();
+    desk.edNum->setText("4242");
+    desk.btGet->click();
+    EXPECT_EQ(sound.played, (std::vector<int>{1, 3}));
+    // A member who may not enter would get sound 2, which is switched off; a card-code search
+    // that finds him plays nothing.
+    desk.edNum->setText("1004");
+    desk.btGet->click();
+    execSql(d(), "UPDATE Members SET FSNo = 5555 WHERE Number = 10");
+    desk.nedOld->setText("5555");
+    desk.btGetOld->click();
+    EXPECT_EQ(sound.played, (std::vector<int>{1, 3}));
+    EXPECT_EQ(desk.edNum->text(), "1010");
+    EXPECT_EQ(desk.lbValid->text(), GetCaption(14));
 }
