@@ -159,6 +159,12 @@ DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const Q
     f.personalMessage = valueOf(r, QString(m::Message)).toString();
     f.lastVisit = scalar(data.database(), QStringLiteral("SELECT MAX(VisitDate) FROM Visits WHERE ClientID = ?"), {memberNumber}).toDate();
     f.companyClient = companyClientOf(data, memberNumber);
+    namespace g = tbl::GroupMessages;
+    const auto group = selectRows(data, g::TABLE, data.dialect().ident(g::PersID) + QStringLiteral(" = ?"), {memberNumber});
+    if (!group.empty()) {
+        const QDate until = valueOf(group.front(), QString(g::ShowMesToDate)).toDate();
+        if (until.isValid() && day <= until) f.groupMessage = valueOf(group.front(), QString(g::Message)).toString();
+    }
     return f;
 }
 
@@ -274,6 +280,7 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *c.selectedId);
     }
     r.caption = kCapDeskCheckedIn;
+    if (ws().PrintFitnessTicket && hooks.printFitnessTicket && r.visitId) hooks.printFitnessTicket(data, c.memberNumber, *r.visitId);
     return r;
 }
 

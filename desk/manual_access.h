@@ -120,6 +120,7 @@ struct DeskMemberFacts {
     bool birthday = false;  // day and month of the birth date are today's
     QDate lastVisit;
     QString personalMessage;
+    QString groupMessage;  // his group's message while it is to be shown (until ShowMesToDate)
     int companyClient = 0;  // the client number of his company's inscriptions, 0 none
 };
 DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
@@ -158,6 +159,8 @@ struct DeskCheckinHooks {
     std::function<bool(TData&, int bookingLineId)> checkinReservation;
     // The per-activity visit counter of the inscription for its one resource.
     std::function<void(TData&, int memberNumber, int resource, int inscriptionId)> updateActivityVisits;
+    // The fitness ticket of a visit on an inscription or membership, with PrintFitnessTicket on.
+    std::function<void(TData&, int memberNumber, int visitId)> printFitnessTicket;
     InscriptionVisitHooks visit;
 };
 

@@ -164,10 +164,15 @@ void TfrmManAccess::build() {
     DBGridProd = makeGrid(this, "DBGridProd", prodModel_);
     bbAdd = named(new QPushButton(QStringLiteral("+"), this), "bbAdd");
     bbDel = named(new QPushButton(QStringLiteral("-"), this), "bbDel");
+    meGroup = named(new QPlainTextEdit(this), "meGroup");
+    meGroup->setReadOnly(true);
+    meGroup->setMaximumHeight(60);
+    meGroup->hide();
     mePers = named(new QPlainTextEdit(this), "mePers");
     mePers->setReadOnly(true);
     mePers->setMaximumHeight(60);
     mePers->hide();
+    meGroup->hide();
     btAdd = named(new QPushButton(this), "btAdd");
     btSelect = named(new QPushButton(this), "btSelect");
     bbEndStop = named(new QPushButton(this), "bbEndStop");
@@ -218,7 +223,10 @@ void TfrmManAccess::build() {
     validRow->addWidget(bbEndStop);
     validRow->addWidget(fcImPhoto);
     root->addLayout(validRow);
-    root->addWidget(mePers);
+    auto* messages = new QHBoxLayout;
+    messages->addWidget(meGroup);
+    messages->addWidget(mePers);
+    root->addLayout(messages);
     auto* LbInscr = named(new QLabel(this), "LbInscr");
     root->addWidget(LbInscr);
     root->addWidget(DBGridAbo, 2);
@@ -350,6 +358,7 @@ void TfrmManAccess::ActivateDesk() {
     bbAdd->setVisible(ws().ShowMembprod);
     bbDel->setVisible(ws().ShowMembprod);
     mePers->hide();
+    meGroup->hide();
     bbEndStop->hide();
     pnCompInscr->hide();
     edDue->clear();
@@ -386,6 +395,7 @@ void TfrmManAccess::search(DeskSearchField field) {
     LbConf->hide();
     FInStopPeriod = false;
     mePers->hide();
+    meGroup->hide();
     bbEndStop->hide();
     DBEdit1->clear();
     DeskSearch s;
@@ -439,6 +449,7 @@ void TfrmManAccess::search(DeskSearchField field) {
 void TfrmManAccess::ShowMember(const QString& number) {
     pnCompInscr->hide();
     mePers->hide();
+    meGroup->hide();
     bbEndStop->hide();
     FIdentKind = kIdentChipCard;
     const std::optional<int> m = FindMemberByNumber(data_, number.trimmed().toInt());
@@ -464,6 +475,8 @@ void TfrmManAccess::showFound(int number, bool buttonSearch, bool stopPeriods) {
     DBEdit1->setText(dateText(f.lastVisit));
     mePers->setPlainText(f.personalMessage);
     mePers->setVisible(!f.personalMessage.trimmed().isEmpty());
+    meGroup->setPlainText(f.groupMessage);
+    meGroup->setVisible(!f.groupMessage.trimmed().isEmpty());
     bbEndStop->setVisible(HasStopPeriodEndingAtCheckin(data_, number));
     lbBirth->setVisible(f.birthday);
     reservedButton()->setVisible(HasBookingLinesToday(data_, number));
@@ -505,6 +518,7 @@ void TfrmManAccess::notFound(bool buttonSearch) {
     for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
     bbEndStop->hide();
     mePers->hide();
+    meGroup->hide();
     reservedButton()->hide();
     if (buttonSearch) searchEdit()->setFocus();
 }

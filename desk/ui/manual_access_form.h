@@ -68,6 +68,7 @@ public:
     QTableView* DBGridProd = nullptr;
     QPushButton* bbAdd = nullptr;
     QPushButton* bbDel = nullptr;
+    QPlainTextEdit* meGroup = nullptr;
     QPlainTextEdit* mePers = nullptr;
     QPushButton* btAdd = nullptr;
     QPushButton* btSelect = nullptr;

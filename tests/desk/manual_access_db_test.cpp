@@ -133,6 +133,24 @@ TEST_P(ManualAccessTest, ValidityLabelAndItsSound) {
     EXPECT_NE(DeskValidityOf(*data_, kMember, false, today()).caption, kCapDeskStopped);
 }
 
+TEST_P(ManualAccessTest, WhatTheDeskShowsOfTheMember) {
+    execSql(d(), "UPDATE Members SET BirthDate = ?, Message = 'Pays cash' WHERE Number = ?", {QDate(1990, 6, 4), kMember});
+    insertVisit(*data_, {{"ClientID", kMember}, {"VisitDate", today().addDays(-3)}, {"Checkin", QTime(9, 0)}, {"Status", 1}});
+    insertRow(*data_, "GroupMessages", {{"PersID", kMember}, {"ShowMesToDate", today()}, {"Message", "Team day"}});
+    DeskMemberFacts f = ReadDeskMemberFacts(*data_, kMember, today());
+    EXPECT_EQ(f.fullName, "Bo Member");
+    EXPECT_EQ(f.idMethod, 1010);
+    EXPECT_EQ(f.cardCode, 5555);
+    EXPECT_TRUE(f.birthday);
+    EXPECT_EQ(f.lastVisit, today().addDays(-3));
+    EXPECT_EQ(f.personalMessage, "Pays cash");
+    EXPECT_EQ(f.groupMessage, "Team day");
+    // The next day: no birthday, the group message is over.
+    f = ReadDeskMemberFacts(*data_, kMember, today().addDays(1));
+    EXPECT_FALSE(f.birthday);
+    EXPECT_TRUE(f.groupMessage.isEmpty());
+}
+
 TEST_P(ManualAccessTest, BookingsAwaitingCheckinAreCheckedInAllAtOnce) {
     execSql(d(), "UPDATE Resourses SET ConfirmMethod = 1 WHERE ID = ?", {resource_});
     const int ins = addInscription();
