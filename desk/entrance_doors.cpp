@@ -97,6 +97,10 @@ void EntranceDoors::waitForDevices() {
     relay_->waitForIdle();
 }
 
+bool EntranceDoorButtonWorks(const WorkstationSettings& settings) {
+    return settings.DoorsControl != 0 || settings.IPTurngateIn < 0;
+}
+
 std::unique_ptr<EntranceDoors> makeEntranceDoors(const TData& data, EntranceDoorsHooks hooks) {
     return std::make_unique<EntranceDoors>(data, ws(), std::move(hooks));
 }

@@ -82,6 +82,10 @@ private:
     RelayModule* module_ = nullptr;
 };
 
+// Whether the main window's open-door button opens anything: a door control is set, or the
+// entrance is a network relay.
+bool EntranceDoorButtonWorks(const WorkstationSettings& settings);
+
 // The doors of this workstation from its settings (ws()).
 std::unique_ptr<EntranceDoors> makeEntranceDoors(const TData& data, EntranceDoorsHooks hooks = {});
 

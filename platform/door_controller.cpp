@@ -63,7 +63,10 @@ DoorController::~DoorController() = default;
 // The port stays open between commands; it is opened again only after it failed.
 bool DoorController::preparePort() {
     if (config_.device.isEmpty()) return false;
+    // A device that went away (an adapter pulled out) is opened afresh.
+    if (port_->isOpen() && port_->error() == QSerialPort::ResourceError) port_->close();
     if (!port_->isOpen()) {
+        port_->clearError();
         port_->setPortName(config_.device);
         if (!port_->open(QIODevice::ReadWrite)) {
             emit failed(QStringLiteral("door controller port %1: %2").arg(config_.device, port_->errorString()));
@@ -73,7 +76,9 @@ bool DoorController::preparePort() {
         port_->setDataBits(QSerialPort::Data8);
         port_->setParity(QSerialPort::NoParity);
         port_->setStopBits(QSerialPort::OneStop);
-        port_->setFlowControl(QSerialPort::SoftwareControl);
+        // No XON/XOFF: frames and card replies are binary, and a 11 or 13 byte in them (an
+        // address or card number) would be taken as flow control and lost.
+        port_->setFlowControl(QSerialPort::NoFlowControl);
     }
     port_->clear();
     return true;

@@ -54,7 +54,7 @@ int RelayModule::writeRelayOutputs(int mask) {
     QSerialPort port;
     port.setPortName(config_.device);
     if (config_.device.isEmpty() || !port.open(QIODevice::ReadWrite)) {
-        emit failed(QStringLiteral("OPEN_COM Error Code:%1\r%2\r").arg(dcon::kPortError).arg(dcon::errorText(dcon::kPortError)));
+        emit failed(QStringLiteral("OPEN_COM Error Code:%1 %2").arg(dcon::kPortError).arg(dcon::errorText(dcon::kPortError)));
         return dcon::kPortError;
     }
     port.setBaudRate(config_.baudRate);
@@ -79,7 +79,7 @@ int RelayModule::writeRelayOutputs(int mask) {
     }
     port.close();
     if (code != dcon::kNoError)
-        emit failed(QStringLiteral("DigitalOut() error !!! The Error Code:%1\r%2").arg(code).arg(dcon::errorText(code)));
+        emit failed(QStringLiteral("DigitalOut() error !!! The Error Code:%1 %2").arg(code).arg(dcon::errorText(code)));
     return code;
 }
 

@@ -130,6 +130,14 @@ TEST_F(DoorControllerTest, AWaitingCardIsHandledOnceUntilTheReaderIsEmpty) {
     EXPECT_EQ(cards, (std::vector<int>{258, 0}));  // the same card again, now of another site: not identified
 }
 
+TEST_F(DoorControllerTest, BytesThatLookLikeFlowControlArriveWhole) {
+    config_.address = 0x13;
+    DoorController controller(config_);
+    sim_.putCard(cardReply(0x1311));
+    EXPECT_TRUE(controller.sendParameters());
+    EXPECT_EQ(controller.readCardNumber(), 0x1311);
+}
+
 TEST_F(DoorControllerTest, AShortEchoCountsAsNotSentAndItsReplyIsNotRead) {
     DoorController controller(config_);
     sim_.putCard(cardReply(258));
