@@ -69,9 +69,13 @@ bool DoorController::preparePort() {
         port_->clearError();
         port_->setPortName(config_.device);
         if (!port_->open(QIODevice::ReadWrite)) {
-            emit failed(QStringLiteral("door controller port %1: %2").arg(config_.device, port_->errorString()));
+            // Said once, not at every poll, until the port opens again.
+            if (!portFailureSaid_)
+                emit failed(QStringLiteral("door controller port %1: %2").arg(config_.device, port_->errorString()));
+            portFailureSaid_ = true;
             return false;
         }
+        portFailureSaid_ = false;
         port_->setBaudRate(4800);
         port_->setDataBits(QSerialPort::Data8);
         port_->setParity(QSerialPort::NoParity);

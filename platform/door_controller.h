@@ -88,6 +88,7 @@ private:
     bool pollBusy_ = false;
     bool tickBusy_ = false;
     bool cardHandled_ = false;
+    bool portFailureSaid_ = false;
 };
 
 }  // namespace vd

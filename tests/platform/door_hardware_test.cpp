@@ -163,7 +163,9 @@ TEST(DoorControllerPort, AMissingDeviceFailsEveryCommandAndSaysSo) {
     QObject::connect(&controller, &DoorController::failed, [&](const QString& f) { failures << f; });
     EXPECT_FALSE(controller.sendOpenCommand());
     EXPECT_EQ(controller.readCardNumber(), -1);
-    EXPECT_FALSE(failures.isEmpty());
+    for (int i = 0; i < 3; ++i) controller.pollOnce();
+    // The missing port is said once, not at every poll.
+    EXPECT_EQ(failures.size(), 1) << failures.join('\n').toStdString();
 }
 
 TEST(Dcon, DigitalOutCommands) {
