@@ -20,7 +20,7 @@ QString comPortDevice(int comPort) { return QStringLiteral("/dev/ttyS%1").arg(co
 EntranceDoors::EntranceDoors(const TData& data, const WorkstationSettings& settings, EntranceDoorsHooks hooks, QObject* parent)
     : QObject(parent), data_(data), settings_(settings), hooks_(std::move(hooks)), relay_(std::make_unique<NetworkRelay>()) {
     deviceThread_.setObjectName(QStringLiteral("door devices"));
-    if (settings_.DoorsPort == -1) return;
+    if (settings_.DoorsPort <= 0) return;  // no COM port: no door hardware
     const QString device = hooks_.portDevice ? hooks_.portDevice(settings_.DoorsPort) : comPortDevice(settings_.DoorsPort);
     auto logFailure = [](const QString& what) { qCWarning(lcDesk).noquote() << what; };
     if (isControllerMode(settings_.DoorsControl)) {
