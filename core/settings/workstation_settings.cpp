@@ -107,6 +107,7 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "BlinkDue", SettingKind::Bool, &S::BlinkDue},
         {"Settings", "UnlinkTranspOnCheckout", SettingKind::Bool, &S::UnlinkTranspOnCheckout},
         {"Settings", "DoorAddress", SettingKind::Int, &S::DoorAddress},
+        {"Settings", "DoorSiteCode", SettingKind::Text, &S::DoorSiteCode},
         {"Settings", "Checksum", SettingKind::Bool, &S::Checksum},
         {"Settings", "Relay", SettingKind::Int, &S::Relay},
         {"Settings", "Relay1", SettingKind::Int, &S::Relay1},

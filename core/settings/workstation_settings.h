@@ -114,6 +114,7 @@ struct WorkstationSettings {
     bool BlinkDue = false;
     bool UnlinkTranspOnCheckout = true;
     int DoorAddress = 1;
+    QString DoorSiteCode = QStringLiteral("56440D2A");  // the four bytes every door card carries, in hex
     bool Checksum = false;
     int Relay = 0;
     int Relay1 = 1;

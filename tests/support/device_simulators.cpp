@@ -1,0 +1,198 @@
+#include "tests/support/device_simulators.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <future>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vd::test {
+
+PtyDevice::PtyDevice() {
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+        master_ = slave_ = -1;
+        return;
+    }
+    termios t{};
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave_, TCSANOW, &t);
+    slaveName_ = QString::fromLocal8Bit(name);
+}
+
+PtyDevice::~PtyDevice() {
+    stopReading();
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+}
+
+void PtyDevice::startReading() {
+    if (master_ < 0) return;
+    reader_ = std::thread([this] {
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) continue;
+            char buf[256];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) onBytes(QByteArray(buf, int(n)));
+        }
+    });
+}
+
+void PtyDevice::stopReading() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+}
+
+void PtyDevice::writeBack(const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) return;
+        done += n;
+    }
+}
+
+DoorControllerSimulator::DoorControllerSimulator() : startMs_(QDateTime::currentMSecsSinceEpoch()) { startReading(); }
+DoorControllerSimulator::~DoorControllerSimulator() { stopReading(); }
+
+void DoorControllerSimulator::putCard(const QByteArray& reply) {
+    std::lock_guard lock(mutex_);
+    card_ = reply;
+}
+
+void DoorControllerSimulator::takeCard() {
+    std::lock_guard lock(mutex_);
+    card_.clear();
+}
+
+std::vector<DoorControllerSimulator::Frame> DoorControllerSimulator::frames() const {
+    std::lock_guard lock(mutex_);
+    return frames_;
+}
+
+int DoorControllerSimulator::count(char command) const {
+    int n = 0;
+    for (const Frame& f : frames()) n += f.bytes.at(3) == command;
+    return n;
+}
+
+void DoorControllerSimulator::onBytes(const QByteArray& bytes) {
+    std::lock_guard lock(mutex_);
+    for (char c : bytes) {
+        pending_ += c;
+        if (pending_.at(0) != char(0x02)) {
+            pending_.clear();
+            writeBack(QByteArray(1, c));
+            continue;
+        }
+        int length = 0;
+        if (pending_.size() >= 4) {
+            switch (pending_.at(3)) {
+            case 'a': case 'e': length = 4; break;
+            case 'M': case 'O': length = 5; break;
+            case 'P': length = 20; break;
+            default: length = int(pending_.size()); break;
+            }
+        }
+        const bool complete = length > 0 && pending_.size() == length;
+        if (!(complete && echoShort_)) writeBack(QByteArray(1, c));
+        if (!complete) continue;
+        frames_.push_back({pending_, QDateTime::currentMSecsSinceEpoch() - startMs_});
+        const char command = pending_.at(3);
+        pending_.clear();
+        if (echoShort_) continue;  // a controller that lost the frame does not answer either
+        switch (command) {
+        case 'a': writeBack(QByteArray(1, card_.isEmpty() ? char(0x00) : char(0x80))); break;
+        case 'e': writeBack(card_.isEmpty() ? QByteArray(12, char(0)) : card_); break;
+        case 'M': case 'O': case 'P': writeBack(QByteArray(1, char(0x06))); break;
+        default: break;
+        }
+    }
+}
+
+namespace {
+QByteArray sumOf(const QByteArray& text) {
+    unsigned sum = 0;
+    for (char c : text) sum += quint8(c);
+    return QByteArray::number(sum & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+}  // namespace
+
+RelayModuleSimulator::RelayModuleSimulator(bool checksum) : checksum_(checksum) { startReading(); }
+RelayModuleSimulator::~RelayModuleSimulator() { stopReading(); }
+
+std::vector<QByteArray> RelayModuleSimulator::commands() const {
+    std::lock_guard lock(mutex_);
+    return commands_;
+}
+
+std::vector<int> RelayModuleSimulator::outputs() const {
+    std::lock_guard lock(mutex_);
+    return outputs_;
+}
+
+void RelayModuleSimulator::onBytes(const QByteArray& bytes) {
+    std::lock_guard lock(mutex_);
+    pending_ += bytes;
+    qsizetype end;
+    while ((end = pending_.indexOf('\r')) >= 0) {
+        QByteArray command = pending_.left(end);
+        pending_.remove(0, end + 1);
+        commands_.push_back(command);
+        bool valid = true;
+        if (checksum_) {
+            valid = command.size() > 2 && sumOf(command.left(command.size() - 2)) == command.right(2);
+            command.chop(2);
+        }
+        bool isHex = false;
+        const int value = command.mid(3).toInt(&isHex, 16);
+        valid = valid && command.size() == 5 && command.startsWith('@') && isHex;
+        if (valid) outputs_.push_back(value);
+        if (silent_) continue;
+        QByteArray answer = valid ? QByteArray(">") : "?" + command.mid(1, 2);
+        if (checksum_) answer += sumOf(answer);
+        writeBack(answer + '\r');
+    }
+}
+
+UdpRelayPeer::UdpRelayPeer() {
+    std::promise<quint16> bound;
+    std::future<quint16> port = bound.get_future();
+    thread_ = std::thread([this, &bound] {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        bound.set_value(socket.localPort());
+        while (!stop_) {
+            if (!socket.waitForReadyRead(20)) continue;
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket.receiveDatagram();
+                {
+                    std::lock_guard lock(mutex_);
+                    datagrams_.push_back(d.data());
+                }
+                if (!silent_) socket.writeDatagram(QByteArray("OK"), d.senderAddress(), quint16(d.senderPort()));
+            }
+        }
+    });
+    port_ = port.get();
+}
+
+UdpRelayPeer::~UdpRelayPeer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+std::vector<QByteArray> UdpRelayPeer::datagrams() const {
+    std::lock_guard lock(mutex_);
+    return datagrams_;
+}
+
+}  // namespace vd::test

@@ -1,0 +1,101 @@
+#pragma once
+// Stand-ins for the door hardware, each on a thread of its own: the serial devices sit on the
+// master side of a pseudo-terminal pair (the driver opens device()), the network relay module is
+// a UDP peer on loopback.
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vd::test {
+
+// A pseudo-terminal pair in raw mode whose master a thread reads; onBytes gets what arrived.
+class PtyDevice {
+public:
+    PtyDevice();
+    virtual ~PtyDevice();
+    QString device() const { return slaveName_; }
+    bool ok() const { return master_ >= 0; }
+
+protected:
+    void startReading();
+    void stopReading();
+    void writeBack(const QByteArray& bytes);
+    virtual void onBytes(const QByteArray& bytes) = 0;
+
+private:
+    int master_ = -1;
+    int slave_ = -1;  // held open so the master never sees the line hang up between opens
+    QString slaveName_;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
+// The door controller: echoes every byte, answers "a" with the status byte (0x80 while a card is
+// on the reader), "M", "O" and "P" with 06, and "e" with the card reply (twelve 00 without card).
+class DoorControllerSimulator : public PtyDevice {
+public:
+    DoorControllerSimulator();
+    ~DoorControllerSimulator() override;
+    void putCard(const QByteArray& reply);  // the 12-byte card reply; the card stays until taken
+    void takeCard();
+    void setEchoDropsLastByte(bool drop) { echoShort_ = drop; }
+    struct Frame {
+        QByteArray bytes;
+        qint64 atMs = 0;  // arrival, from the simulator's start
+    };
+    std::vector<Frame> frames() const;
+    int count(char command) const;
+
+private:
+    void onBytes(const QByteArray& bytes) override;
+    mutable std::mutex mutex_;
+    QByteArray pending_;
+    QByteArray card_;
+    std::vector<Frame> frames_;
+    std::atomic<bool> echoShort_{false};
+    qint64 startMs_ = 0;
+};
+
+// The I-7060 module: takes DCON commands ended by CR and answers ">" (with its checksum when
+// `checksum`), or "?AA" to a command that is not "@AA" + two hex digits or whose checksum is wrong.
+class RelayModuleSimulator : public PtyDevice {
+public:
+    explicit RelayModuleSimulator(bool checksum = false);
+    ~RelayModuleSimulator() override;
+    void setSilent(bool silent) { silent_ = silent; }
+    std::vector<QByteArray> commands() const;  // without the CR
+    std::vector<int> outputs() const;          // the output value of each valid command
+
+private:
+    void onBytes(const QByteArray& bytes) override;
+    bool checksum_;
+    std::atomic<bool> silent_{false};
+    mutable std::mutex mutex_;
+    QByteArray pending_;
+    std::vector<QByteArray> commands_;
+    std::vector<int> outputs_;
+};
+
+// The network relay module: a UDP socket on 127.0.0.1 that records each datagram and answers it
+// (unless silent).
+class UdpRelayPeer {
+public:
+    UdpRelayPeer();
+    ~UdpRelayPeer();
+    quint16 port() const { return port_; }
+    void setSilent(bool silent) { silent_ = silent; }
+    std::vector<QByteArray> datagrams() const;
+
+private:
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> silent_{false};
+    mutable std::mutex mutex_;
+    std::vector<QByteArray> datagrams_;
+    std::thread thread_;
+};
+
+}  // namespace vd::test
