@@ -112,7 +112,8 @@ SelfCheckin::SelfCheckin(TData& data, SelfCheckinDevices devices) : data_(data),
             h.suppressMessages = true;
             CheckinReservation(d, line, h);
         };
-    ResetIdleDisplay();
+    // The window shows the idle state once it has the object; it is not told now.
+    setIdle();
 }
 
 QDateTime SelfCheckin::now() const { return devices_.clock ? devices_.clock() : QDateTime::currentDateTime(); }
@@ -551,12 +552,16 @@ void SelfCheckin::ShowCheckinAccepted(int code) {
         devices_.printFitnessTicket(member_->number, ins ? std::optional<int>(ins->id) : std::nullopt);
 }
 
-void SelfCheckin::ResetIdleDisplay() {
+void SelfCheckin::setIdle() {
     display_ = CheckinDisplay();
     display_.greeting = GetMessageText(18);
     cardShown_ = false;
     member_.reset();
     if (devices_.pole) devices_.pole->showWelcome();
+}
+
+void SelfCheckin::ResetIdleDisplay() {
+    setIdle();
     notify();
 }
 

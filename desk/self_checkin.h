@@ -110,6 +110,7 @@ public:
 
 private:
     void decide(std::optional<int> member, const QString& barcode, bool checkout, bool fromCard, bool alwaysCheckout = false);
+    void setIdle();
     void play(int sound);
     void returnAfter(int ms);
     void notify();

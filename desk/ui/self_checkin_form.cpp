@@ -4,6 +4,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "desk/self_checkin.h"
+#include "desk/ui/fitness_ticket_printer.h"
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
 
@@ -125,6 +126,8 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     devices.sound = sound;
     devices.cardReader = CardReader();
     devices.changed = [this] { showDisplay(); };
+    TData* d = &data;
+    devices.printFitnessTicket = [d](int member, std::optional<int> inscription) { PrintFitnessTicket(*d, member, inscription); };
     devices.startReturnTimer = [this](int ms) { Tcarrier->start(ms); };
     logic_ = std::make_unique<SelfCheckin>(data, devices);
     connect(Tcarrier, &QTimer::timeout, this, [this] { logic_->ResetIdleDisplay(); });
