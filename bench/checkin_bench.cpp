@@ -10,12 +10,15 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/checkin_status.h"
+#include "desk/self_checkin.h"
+#include "platform/door_opener.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -276,6 +279,35 @@ void bare(benchmark::State& state, Club& c) {
     });
 }
 
+// The self check-in screen given a card code, up to the pulse that opens the entry: the look-up,
+// the decision and the visit written before the door, none of the greeting that follows it.
+// Each member passes once (a second pass would be a re-entry).
+class TimedDoor : public DoorOpener {
+public:
+    void openEntry() override { opened = std::chrono::steady_clock::now(); }
+    void openExit() override {}
+    std::chrono::steady_clock::time_point opened;
+};
+
+void toDoor(benchmark::State& state, Club& c) {
+    guarded(state, [&] {
+        TimedDoor door;
+        SelfCheckinDevices devices;
+        devices.door = &door;
+        devices.clock = [&c] { return c.now; };
+        SelfCheckin screen(*c.data, devices);
+        static qint64 next = 0;
+        for (auto _ : state) {
+            const qint64 code = kCardBase + memberFor(++next);
+            door.opened = {};
+            const auto start = std::chrono::steady_clock::now();
+            screen.CheckinByCode(code, 1);
+            const auto end = door.opened == std::chrono::steady_clock::time_point{} ? std::chrono::steady_clock::now() : door.opened;
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+    });
+}
+
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -305,6 +337,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)->UseRealTime();
         benchmark::RegisterBenchmark((e + "/check-in by card/bare").c_str(), [club](benchmark::State& s) { bare(s, *club); })
             ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        benchmark::RegisterBenchmark((e + "/card to door pulse").c_str(), [club](benchmark::State& s) { toDoor(s, *club); })
+            ->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
     }
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -319,6 +353,11 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%-12s %-24s %10.1f %10.1f %8.2f\n", e.c_str(), "check-in by card", j->second, b->second, j->second / b->second);
+        // The screen's road to the door against the decision alone; the goal is at most 3.
+        const auto p = g_microseconds.find(e + "/card to door pulse/iterations:2000/manual_time");
+        if (p != g_microseconds.end())
+            std::printf("%-12s %-24s %10.1f %10.1f %8.2f (goal: 3 or less)\n", e.c_str(), "card to door / decision", p->second,
+                        j->second, p->second / j->second);
     }
     std::fflush(stdout);
     g_clubs.clear();  // the data modules close while the application still exists

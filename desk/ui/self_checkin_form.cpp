@@ -69,9 +69,13 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     fcImPhoto->setScaledContents(true);
     grid->addWidget(fcImPhoto, 1, 0, 6, 1);
     int row = 1;
+    QFont big = font();
+    big.setPointSize(16);
     auto pair = [&](QLabel*& caption, const char* cn, QLabel*& value, const char* vn) {
         caption = label(this, cn);
         value = label(this, vn);
+        caption->setFont(big);
+        value->setFont(big);
         grid->addWidget(caption, row, 1);
         grid->addWidget(value, row, 2);
         ++row;

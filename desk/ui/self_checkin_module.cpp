@@ -6,6 +6,8 @@
 #include "desk/ui/self_checkin_form.h"
 #include "platform/sound_player.h"
 
+#include <QScreen>
+
 namespace vd {
 
 void SelfCheckinModule::installWindow(TfrmMain& frame, AppContext& context) {
@@ -15,6 +17,8 @@ void SelfCheckinModule::installWindow(TfrmMain& frame, AppContext& context) {
         // No sound device in this build: the sounds are recorded, not played.
         static RecordingSoundPlayer sounds;
         TfrmCheckin screen(*data, checkinDoorOpener(), &sounds, owner);
+        // The whole screen of the terminal, also where no window manager maximises it.
+        if (QScreen* where = owner->screen()) screen.setGeometry(where->geometry());
         screen.showMaximized();
         screen.exec();
     };
