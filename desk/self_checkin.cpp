@@ -260,7 +260,8 @@ void SelfCheckin::Timer1Timer() {
     }
     if (cardShown_) return;
     if (++cardTicks_ < 2) return;
-    display_ = CheckinDisplay();
+    for (QString* shown : {&display_.visits, &display_.maxVisits, &display_.endDate, &display_.inscrName, &display_.reservations})
+        shown->clear();
     cardShown_ = true;
     const MemberCardRead card = ReadMemberCard(reader, 0);
     if (card.number == -1) {

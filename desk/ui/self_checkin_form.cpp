@@ -8,6 +8,7 @@
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -100,6 +101,14 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     mePers->setObjectName(QStringLiteral("mePers"));
     meGroup = new QPlainTextEdit(this);
     meGroup->setObjectName(QStringLiteral("meGroup"));
+    auto memoFont = [](QPlainTextEdit* m, int size, int color) {
+        QFont f = m->font();
+        if (size > 0) f.setPointSize(size);
+        m->setFont(f);
+        m->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(cssColor(color), cssColor(ws().PanelColor)));
+    };
+    memoFont(mePers, ws().FSize1, ws().FColor11);
+    memoFont(meGroup, ws().FSize2, ws().FColor22);
     for (QPlainTextEdit* m : {mePers, meGroup}) {
         m->setReadOnly(true);
         m->setFocusPolicy(Qt::NoFocus);
@@ -110,6 +119,13 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     nEdbarCode = new QLineEdit(this);
     nEdbarCode->setObjectName(QStringLiteral("nEdbarCode"));
     grid->addWidget(nEdbarCode, row, 0, 1, 2);
+    if (ws().ShowBarcode) {
+        QFont f = nEdbarCode->font();
+        if (ws().FSize4 > 0) f.setPointSize(ws().FSize4);
+        nEdbarCode->setFont(f);
+        nEdbarCode->setStyleSheet(
+            QStringLiteral("color: %1; background: %2;").arg(cssColor(ws().FColor44), cssColor(ws().CheckinNumberColor)));
+    }
     fcDoor = new QPushButton(GetCaption(403), this);
     fcDoor->setObjectName(QStringLiteral("fcDoor"));
     fcDoor->setVisible(ws().AutCheckin);
@@ -124,6 +140,21 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     Tcarrier = new QTimer(this);
     Tcarrier->setObjectName(QStringLiteral("Tcarrier"));
     Tcarrier->setSingleShot(true);
+    // With the fingerprint reader the screen keeps itself in front of other programs.
+    TimerFocus = new QTimer(this);
+    TimerFocus->setObjectName(QStringLiteral("TimerFocus"));
+    TimerFocus->setInterval(2000);
+    connect(TimerFocus, &QTimer::timeout, this, [this] {
+        if (ws().KELVO && !QApplication::activeWindow()) {
+            raise();
+            activateWindow();
+        }
+    });
+    TimerFocus->start();
+    connect(fcDoor, &QPushButton::clicked, this, [this] {
+        if (doorButton) doorButton();
+        nEdbarCode->setFocus();
+    });
 
     SelfCheckinDevices devices;
     devices.door = door;

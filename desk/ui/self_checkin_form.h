@@ -3,6 +3,7 @@
 // shows what the check-in logic (desk/self_checkin.h) decided. Codes come from the code edit
 // (typed or scanned), from the readers (CheckinByCode) and from the chip-card poll.
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -29,6 +30,8 @@ public:
     SelfCheckin& logic() { return *logic_; }
     // A reader's code at one of the entrances.
     bool CheckinByCode(qint64 code, int entrance);
+    // What the door button (automatic terminals) presses: the main window's door-open button.
+    std::function<void()> doorButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +52,7 @@ private:
     QPushButton* fcDoor = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Tcarrier = nullptr;
+    QTimer* TimerFocus = nullptr;
 };
 
 // The door and sounds the screen uses in this program (none attached: recorders). Tests and the
