@@ -3,6 +3,8 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/error_boundary.h"
+#include "desk/desk_log.h"
 #include "desk/self_checkin.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/chip_card.h"
@@ -166,7 +168,7 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     devices.startReturnTimer = [this](int ms) { Tcarrier->start(ms); };
     logic_ = std::make_unique<SelfCheckin>(data, devices);
     connect(Tcarrier, &QTimer::timeout, this, [this] { logic_->ResetIdleDisplay(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { logic_->Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { logic_->Timer1Timer(); }, kMsgActionFailed, lcDesk()); });
     connect(nEdbarCode, &QLineEdit::returnPressed, this, [this] { nedBarcodeKeyPress(); });
     if (CardReader() && !ws().AutCheckin) Timer1->start();
     g_frmCheckin = this;
@@ -182,12 +184,16 @@ TfrmCheckin::~TfrmCheckin() {
     }
 }
 
-bool TfrmCheckin::CheckinByCode(qint64 code, int entrance) { return logic_->CheckinByCode(code, entrance); }
+bool TfrmCheckin::CheckinByCode(qint64 code, int entrance) {
+    bool accepted = false;
+    guarded([&] { accepted = logic_->CheckinByCode(code, entrance); }, kMsgActionFailed, lcDesk());
+    return accepted;
+}
 
 void TfrmCheckin::nedBarcodeKeyPress() {
     const QString text = nEdbarCode->text();
     nEdbarCode->clear();
-    logic_->nedBarcodeKeyPress(text);
+    guarded([&] { logic_->nedBarcodeKeyPress(text); }, kMsgActionFailed, lcDesk());
     nEdbarCode->clear();
     if (nEdbarCode->isEnabled()) nEdbarCode->setFocus();
 }
