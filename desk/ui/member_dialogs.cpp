@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -117,6 +118,9 @@ TfrmEdAccess::TfrmEdAccess(TData& data, int memberNumber, const QString& fullNam
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Delete on the list removes the entry after the question.
+    auto* del = new QShortcut(QKeySequence::Delete, grid_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &TfrmEdAccess::deleteCurrent);
     fill();
 }
 
@@ -177,6 +181,13 @@ TfrmDocs::TfrmDocs(TData& data, int memberNumber, QWidget* parent) : QDialog(par
     connect(open, &QPushButton::clicked, this, &TfrmDocs::openCurrent);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { openCurrent(); });
     connect(del, &QPushButton::clicked, this, &TfrmDocs::deleteCurrent);
+    // Enter opens the document in the list, Delete removes its row.
+    for (const auto& [keys, action] : {std::pair{QKeySequence(Qt::Key_Return), &TfrmDocs::openCurrent},
+                                      std::pair{QKeySequence(Qt::Key_Enter), &TfrmDocs::openCurrent},
+                                      std::pair{QKeySequence(QKeySequence::Delete), &TfrmDocs::deleteCurrent}}) {
+        auto* shortcut = new QShortcut(keys, grid_, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    }
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     fill();
 }

@@ -14,10 +14,12 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/users/rights.h"
+#include "desk/member_documents.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
 #include "desk/ui/self_checkin_form.h"
 #include "desk/ui/self_checkin_module.h"
+#include "members/edit_access_log.h"
 #include "platform/door_opener.h"
 #include "tests/support/test_db.h"
 
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -147,6 +150,43 @@ TEST_F(SelfCheckinScreenTest, BlockEntrancesAreChosenWithTheKeyboard) {
     dialog.save();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(scalar(d(), "SELECT List FROM BlockMess WHERE PersNo = 5").toString(), "-7");
+}
+
+TEST_F(SelfCheckinScreenTest, DocumentsAndTheChangeLogAreKeptFromTheKeyboard) {
+    const QString chosen = db_->appDir() + "Contract.doc";
+    QFile f(chosen);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("contract");
+    f.close();
+    TfrmDocs docs(*data_, 5);
+    docs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&docs));
+    docs.addFile(chosen);
+    auto* grid = docs.findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_TRUE(grid->item(0, 1)->text().startsWith("5_"));
+    docs.addFile(db_->appDir() + "gone.doc");  // nothing to copy: a message, no row
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgDocumentNotCopied});
+    EXPECT_EQ(grid->rowCount(), 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(boxes_.back(), 156);
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Docs").toInt(), 0);
+
+    LogEditAccess(*data_, 5, "Address changed");
+    LogEditAccess(*data_, 5, "Phone changed", CurrentUser(), QDateTime::currentDateTime().addSecs(60));
+    TfrmEdAccess log(*data_, 5, "Ann Lee");
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    EXPECT_EQ(log.windowTitle(), "Ann Lee  : " + GetCaption(294));
+    auto* entries = log.findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(entries->rowCount(), 2);
+    EXPECT_EQ(entries->item(0, 2)->text(), "Phone changed");  // newest first
+    entries->setFocus();
+    QTest::keyClick(entries, Qt::Key_Delete);
+    ASSERT_EQ(entries->rowCount(), 1);
+    EXPECT_EQ(entries->item(0, 2)->text(), "Address changed");
 }
 
 TEST_F(SelfCheckinScreenTest, TheFitnessTicketPrintsOnAnEightyMillimetrePage) {
