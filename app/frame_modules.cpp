@@ -3,6 +3,8 @@
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
 #include "desk/ui/desk_window_module.h"
+#include "desk/ui/doors_module.h"
+#include "desk/ui/self_checkin_module.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
@@ -19,6 +21,8 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
+    modules.push_back(std::make_unique<SelfCheckinModule>());
+    modules.push_back(std::make_unique<DoorsFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());

@@ -86,7 +86,11 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
             for (const auto& [kind, body] : {std::pair{"job", run.job}, std::pair{"bare", run.bare}}) {
                 auto* b = benchmark::RegisterBenchmark((e + "/" + run.name + "/" + kind).c_str(),
                                                        [body, club](benchmark::State& s) { body(s, *club); });
-                b->Unit(run.unit)->UseRealTime();
+                b->Unit(run.unit);
+                if (run.manualTime && std::string(kind) == "job")
+                    b->UseManualTime();
+                else
+                    b->UseRealTime();
                 if (run.iterations > 0) b->Iterations(run.iterations);
             }
         }

@@ -44,6 +44,7 @@ struct JobAgainstBare {
     std::function<void(benchmark::State&, BenchClub&)> bare;
     benchmark::TimeUnit unit = benchmark::kMicrosecond;
     int iterations = 0;  // 0: as many as the library wants
+    bool manualTime = false;  // the job times itself (SetIterationTime); the bare run always real time
 };
 
 struct BenchPlan {

@@ -11,12 +11,15 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/checkin_status.h"
+#include "desk/self_checkin.h"
+#include "platform/door_opener.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -234,6 +237,35 @@ void bare(benchmark::State& state, Club& c) {
     });
 }
 
+// The self check-in screen given a card code, up to the pulse that opens the entry: the look-up,
+// the decision and the visit written before the door, none of the greeting that follows it.
+// Each member passes once (a second pass would be a re-entry).
+class TimedDoor : public DoorOpener {
+public:
+    void openEntry() override { opened = std::chrono::steady_clock::now(); }
+    void openExit() override {}
+    std::chrono::steady_clock::time_point opened;
+};
+
+void toDoor(benchmark::State& state, Club& c) {
+    guarded(state, [&] {
+        TimedDoor door;
+        SelfCheckinDevices devices;
+        devices.door = &door;
+        devices.clock = [&c] { return c.now; };
+        SelfCheckin screen(*c.data, devices);
+        static qint64 next = 0;
+        for (auto _ : state) {
+            const qint64 code = kCardBase + memberFor(++next);
+            door.opened = {};
+            const auto start = std::chrono::steady_clock::now();
+            screen.CheckinByCode(code, 1);
+            const auto end = door.opened == std::chrono::steady_clock::time_point{} ? std::chrono::steady_clock::now() : door.opened;
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,5 +275,8 @@ int main(int argc, char** argv) {
     plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
     plan.runs.push_back({"check-in by card", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
                          [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
+    // The screen's road to the door against the decision alone; the goal is at most 3.
+    plan.runs.push_back({"card to door pulse", [](benchmark::State& s, BenchClub& c) { toDoor(s, static_cast<Club&>(c)); },
+                         [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 2000, true});
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -4,6 +4,8 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 
+#include <QStringList>
+
 namespace vd {
 
 namespace {
@@ -42,6 +44,18 @@ void DeleteCurrentBlockMessage(const TData& data, int memberNumber, const QVaria
 
 void DeleteMemberBlockMessage(const TData& data, int memberNumber) {
     execSql(data.database(), QStringLiteral("DELETE FROM BlockMess WHERE PersNo = ?"), {memberNumber});
+}
+
+void SetBlockMessageEntrances(TData& data, int memberNumber, const std::vector<int>& gates) {
+    Transaction tx(data.database());
+    execSql(data.database(), QStringLiteral("DELETE FROM BlockMess WHERE PersNo = ?"), {memberNumber});
+    if (!gates.empty()) {
+        QStringList lines;
+        for (int gate : gates) lines << QString::number(gate);
+        insertRow(data, kBlockMess, {{QStringLiteral("PersNo"), memberNumber}, {QStringLiteral("List"), lines.join(QLatin1Char('\n'))}});
+    }
+    tx.commit();
+    data.notifyChanged(kBlockMess);
 }
 
 }  // namespace vd

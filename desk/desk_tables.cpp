@@ -291,6 +291,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
     // code once their write paths exist.
     assignOwners(out, "desk", {
         {"BlockMess", "desk/block_messages.cpp"},
+        {"Denied", "desk/self_checkin.cpp"},
         {"KELVO", "desk/kelvo_fingers.cpp"},
         {"LightConfig", "resources/resource_lights.cpp"},
         {"Stamp", "resources/resource_lights.cpp"},

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 namespace vd {
 
@@ -13,5 +14,16 @@ class TData;
 // the built-in support login) and the operation text.
 void LogEditAccess(const TData& data, int memberNumber, const QString& operation, const TUser& user = CurrentUser(),
                    const QDateTime& when = QDateTime::currentDateTime());
+
+struct EditAccessEntry {
+    int id = 0;
+    QDateTime editDate;
+    QString userName;
+    QString operation;
+};
+// The member's log, newest first.
+std::vector<EditAccessEntry> memberEditLog(const TData& data, int memberNumber);
+// Removes one entry of the member's log (the change-log viewer's delete); false when it is gone.
+bool DeleteEditAccessEntry(const TData& data, int memberNumber, int id);
 
 }  // namespace vd

@@ -685,6 +685,24 @@ bool MemberStore::setFederationPeriod(int number, bool insurance, const QDate& s
     return rows > 0;
 }
 
+int MemberStore::addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile) {
+    const QString docs = QStringLiteral("Docs");
+    Transaction tx(data_.database());
+    const int ids = insertRow(data_, docs, {{QStringLiteral("LinkDate"), day}, {QStringLiteral("CliID"), number}}).toInt();
+    const QString name = placeFile(ids);
+    if (name.isEmpty()) return 0;
+    updateRows(data_, docs, {{QStringLiteral("fname"), name}}, QStringLiteral("IDs = ?"), {ids});
+    tx.commit();
+    data_.notifyChanged(docs);
+    return ids;
+}
+
+bool MemberStore::deleteDocument(int number, int ids) {
+    const int rows = deleteRows(data_, QStringLiteral("Docs"), QStringLiteral("IDs = ? AND CliID = ?"), {ids, number});
+    if (rows > 0) data_.notifyChanged(QStringLiteral("Docs"));
+    return rows > 0;
+}
+
 bool MemberStore::markAcquirerRewarded(int number) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("Aqiured"), 1}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);

@@ -201,6 +201,12 @@ public:
     // (StartDate, EndDate), or with `insurance` the insurance dates (InsurStart, InsurEnd), and
     // UplStatus -1 so that the change is sent. False when he has no federation record.
     bool setFederationPeriod(int number, bool insurance, const QDate& start, const QDate& end);
+    // A document filed with the member: a Docs row of `day`, whose fname is what `placeFile` gives
+    // for the row's IDs once it has put the file in place. Nothing is kept when it gives an empty
+    // name or throws. The new row's IDs, or 0.
+    int addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile);
+    // Removes the member's document row (the file stays); false when there is no such row.
+    bool deleteDocument(int number, int ids);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);

@@ -1,0 +1,45 @@
+#pragma once
+// The small visit ticket of an accepted check-in: the member, his inscription and its visits,
+// on a ticket 80 mm wide. What it says is built (and tested) apart from the drawing; the drawing
+// goes to any paged device: a PDF file here, the ticket printer on the forms' side.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace vd {
+
+class TData;
+
+struct FitnessTicket {
+    QDateTime printedAt;
+    // Label and value pairs, the label ending in " :".
+    std::vector<std::pair<QString, QString>> mainBand;
+    // Only for an inscription with maximum visits.
+    std::vector<std::pair<QString, QString>> visitsBand;
+    // The member's photo when PhotoOnResTicket is on and the file exists; else empty.
+    QString photoPath;
+    QString fontFamily;
+    int fontSize = 10;
+};
+
+inline constexpr double kTicketWidthMm = 80.0;
+inline constexpr double kTicketMarginMm = 5.0;
+
+// The ticket of the member and inscription (none: its values stay empty).
+FitnessTicket buildFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId,
+                                 const QDateTime& now = QDateTime::currentDateTime());
+// The page's height for the ticket's bands, in millimetres.
+double fitnessTicketHeightMm(const FitnessTicket& ticket);
+// Draws the ticket on the device, whose page must already be the ticket's (see setTicketPage).
+void paintFitnessTicket(const FitnessTicket& ticket, QPagedPaintDevice& device);
+// Makes the device's page the ticket's: 80 mm wide, 5 mm margins.
+void setTicketPage(const FitnessTicket& ticket, QPagedPaintDevice& device);
+// Writes the ticket as a PDF file; false when the file cannot be written.
+bool writeFitnessTicketPdf(const FitnessTicket& ticket, const QString& path);
+
+}  // namespace vd

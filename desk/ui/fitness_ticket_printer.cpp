@@ -1,0 +1,32 @@
+#include "desk/ui/fitness_ticket_printer.h"
+
+#include "core/settings/workstation_settings.h"
+#include "desk/desk_log.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace vd {
+
+bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer) {
+    setTicketPage(ticket, printer);
+    paintFitnessTicket(ticket, printer);
+    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+}
+
+bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId) {
+    const FitnessTicket ticket = buildFitnessTicket(data, memberNumber, inscriptionId);
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    const int index = ws().TicketPrinter;
+    QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+    if (!ws().Terminalserver && index >= 0 && index < printers.size()) chosen = printers.at(index);
+    if (chosen.isNull()) {
+        qCInfo(lcDesk) << "no ticket printer: the fitness ticket was not printed";
+        return false;
+    }
+    QPrinter printer(chosen);
+    return printFitnessTicket(ticket, printer);
+}
+
+}  // namespace vd

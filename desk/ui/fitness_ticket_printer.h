@@ -1,0 +1,16 @@
+#pragma once
+// The fitness ticket on a printer: the ticket printer of this workstation (TicketPrinter), or a
+// PDF file when a printer is set up to print to one.
+#include "desk/fitness_ticket.h"
+
+class QPrinter;
+
+namespace vd {
+
+// Prints the ticket on `printer` on a page of the ticket's own size; false when nothing printed.
+bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer);
+// The ticket of the member on the ticket printer (none set up, or Terminalserver: the system's
+// default printer).
+bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId);
+
+}  // namespace vd

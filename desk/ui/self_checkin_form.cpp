@@ -1,0 +1,239 @@
+#include "desk/ui/self_checkin_form.h"
+
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "core/ui/error_boundary.h"
+#include "desk/desk_log.h"
+#include "desk/self_checkin.h"
+#include "desk/ui/fitness_ticket_printer.h"
+#include "platform/chip_card.h"
+#include "platform/door_opener.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vd {
+
+namespace {
+TfrmCheckin* g_frmCheckin = nullptr;
+RecordingDoorOpener g_noDoor;
+DoorOpener* g_door = nullptr;
+
+// A colour setting as the settings store it: 0x00BBGGRR.
+QString cssColor(int bgr) {
+    return QStringLiteral("#%1%2%3")
+        .arg(bgr & 0xff, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 8) & 0xff, 2, 16, QLatin1Char('0'))
+        .arg((bgr >> 16) & 0xff, 2, 16, QLatin1Char('0'));
+}
+
+QLabel* label(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+void showText(QLabel* l, const QString& text) {
+    l->setText(text);
+    l->setVisible(!text.isEmpty());
+}
+}  // namespace
+
+DoorOpener* checkinDoorOpener() { return g_door ? g_door : &g_noDoor; }
+void setCheckinDoorOpener(DoorOpener* door) { g_door = door; }
+bool hasCheckinDoorOpener() { return g_door != nullptr; }
+
+TfrmCheckin* TfrmCheckin::instance() { return g_frmCheckin; }
+
+TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmCheckin"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    // The background picture of the original screen is not shipped: a dark plain background under
+    // the configured colours.
+    setStyleSheet(QStringLiteral("QDialog#frmCheckin { background: #1e2a36; } QLabel { color: %1; } "
+                                 "QPlainTextEdit { background: %2; }")
+                      .arg(cssColor(ws().GridHeaderColor), cssColor(ws().PanelColor)));
+    auto* grid = new QGridLayout(this);
+    LbHello = label(this, "LbHello");
+    QFont hello = LbHello->font();
+    hello.setPointSize(20);
+    LbHello->setFont(hello);
+    LbHello->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ws().CheckinHelloColor)));
+    grid->addWidget(LbHello, 0, 0, 1, 3);
+    fcImPhoto = label(this, "fcImPhoto");
+    fcImPhoto->setFixedSize(160, 200);
+    fcImPhoto->setScaledContents(true);
+    grid->addWidget(fcImPhoto, 1, 0, 6, 1);
+    int row = 1;
+    QFont big = font();
+    big.setPointSize(16);
+    auto pair = [&](QLabel*& caption, const char* cn, QLabel*& value, const char* vn) {
+        caption = label(this, cn);
+        value = label(this, vn);
+        caption->setFont(big);
+        value->setFont(big);
+        grid->addWidget(caption, row, 1);
+        grid->addWidget(value, row, 2);
+        ++row;
+    };
+    pair(lbInscr, "lbInscr", lbName, "lbName");
+    pair(lbEndDate, "lbEndDate", lbDate, "lbDate");
+    pair(LbVisits, "LbVisits", LNVis, "LNVis");
+    pair(lbMaxVisits, "lbMaxVisits", lbNMaxVis, "lbNMaxVis");
+    pair(lbDuecap, "lbDuecap", lbDue, "lbDue");
+    pair(lbCCCap, "lbCCCap", lbCC, "lbCC");
+    pair(lbPoints, "lbPoints", lbPointsVal, "lbPointsVal");
+    LbReserv = label(this, "LbReserv");
+    grid->addWidget(LbReserv, row++, 1, 1, 2);
+    lbInvalid = label(this, "lbInvalid");
+    QFont invalid = lbInvalid->font();
+    invalid.setPointSize(ws().FSize3 > 0 ? ws().FSize3 : 28);
+    lbInvalid->setFont(invalid);
+    lbInvalid->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ws().FColor33)));
+    lbInvalid->setWordWrap(true);
+    grid->addWidget(lbInvalid, row++, 0, 1, 3);
+    mePers = new QPlainTextEdit(this);
+    mePers->setObjectName(QStringLiteral("mePers"));
+    meGroup = new QPlainTextEdit(this);
+    meGroup->setObjectName(QStringLiteral("meGroup"));
+    auto memoFont = [](QPlainTextEdit* m, int size, int color) {
+        QFont f = m->font();
+        if (size > 0) f.setPointSize(size);
+        m->setFont(f);
+        m->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(cssColor(color), cssColor(ws().PanelColor)));
+    };
+    memoFont(mePers, ws().FSize1, ws().FColor11);
+    memoFont(meGroup, ws().FSize2, ws().FColor22);
+    for (QPlainTextEdit* m : {mePers, meGroup}) {
+        m->setReadOnly(true);
+        m->setFocusPolicy(Qt::NoFocus);
+        m->setMaximumHeight(90);
+    }
+    grid->addWidget(mePers, row, 0, 1, 2);
+    grid->addWidget(meGroup, row++, 2);
+    nEdbarCode = new QLineEdit(this);
+    nEdbarCode->setObjectName(QStringLiteral("nEdbarCode"));
+    grid->addWidget(nEdbarCode, row, 0, 1, 2);
+    if (ws().ShowBarcode) {
+        QFont f = nEdbarCode->font();
+        if (ws().FSize4 > 0) f.setPointSize(ws().FSize4);
+        nEdbarCode->setFont(f);
+        nEdbarCode->setStyleSheet(
+            QStringLiteral("color: %1; background: %2;").arg(cssColor(ws().FColor44), cssColor(ws().CheckinNumberColor)));
+    }
+    fcDoor = new QPushButton(GetCaption(403), this);
+    fcDoor->setObjectName(QStringLiteral("fcDoor"));
+    fcDoor->setVisible(ws().AutCheckin);
+    grid->addWidget(fcDoor, row++, 2);
+    lbFSNo = label(this, "lbFSNo");
+    grid->addWidget(lbFSNo, row++, 0, 1, 3);
+    grid->setRowStretch(row, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Tcarrier = new QTimer(this);
+    Tcarrier->setObjectName(QStringLiteral("Tcarrier"));
+    Tcarrier->setSingleShot(true);
+    // With the fingerprint reader the screen keeps itself in front of other programs.
+    TimerFocus = new QTimer(this);
+    TimerFocus->setObjectName(QStringLiteral("TimerFocus"));
+    TimerFocus->setInterval(2000);
+    connect(TimerFocus, &QTimer::timeout, this, [this] {
+        if (ws().KELVO && !QApplication::activeWindow()) {
+            raise();
+            activateWindow();
+        }
+    });
+    TimerFocus->start();
+    connect(fcDoor, &QPushButton::clicked, this, [this] {
+        if (doorButton) doorButton();
+        nEdbarCode->setFocus();
+    });
+
+    SelfCheckinDevices devices;
+    devices.door = door;
+    devices.sound = sound;
+    devices.cardReader = CardReader();
+    devices.changed = [this] { showDisplay(); };
+    TData* d = &data;
+    devices.printFitnessTicket = [d](int member, std::optional<int> inscription) { PrintFitnessTicket(*d, member, inscription); };
+    devices.startReturnTimer = [this](int ms) { Tcarrier->start(ms); };
+    logic_ = std::make_unique<SelfCheckin>(data, devices);
+    connect(Tcarrier, &QTimer::timeout, this, [this] { logic_->ResetIdleDisplay(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { logic_->Timer1Timer(); }, kMsgActionFailed, lcDesk()); });
+    connect(nEdbarCode, &QLineEdit::returnPressed, this, [this] { nedBarcodeKeyPress(); });
+    if (CardReader() && !ws().AutCheckin) Timer1->start();
+    g_frmCheckin = this;
+    setCheckinScreenOpen(true);
+    showDisplay();
+    nEdbarCode->setFocus();
+}
+
+TfrmCheckin::~TfrmCheckin() {
+    if (g_frmCheckin == this) {
+        g_frmCheckin = nullptr;
+        setCheckinScreenOpen(false);
+    }
+}
+
+bool TfrmCheckin::CheckinByCode(qint64 code, int entrance) {
+    bool accepted = false;
+    guarded([&] { accepted = logic_->CheckinByCode(code, entrance); }, kMsgActionFailed, lcDesk());
+    return accepted;
+}
+
+void TfrmCheckin::nedBarcodeKeyPress() {
+    const QString text = nEdbarCode->text();
+    nEdbarCode->clear();
+    guarded([&] { logic_->nedBarcodeKeyPress(text); }, kMsgActionFailed, lcDesk());
+    nEdbarCode->clear();
+    if (nEdbarCode->isEnabled()) nEdbarCode->setFocus();
+}
+
+void TfrmCheckin::keyPressEvent(QKeyEvent* event) {
+    // Enter belongs to the code edit; Escape closes the screen for the staff.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmCheckin::showDisplay() {
+    const CheckinDisplay& d = logic_->display();
+    LbHello->setText(d.greeting);
+    const bool idle = d.state == CheckinDisplay::State::Idle;
+    showText(lbInscr, idle ? QString() : d.inscrCaption);
+    showText(lbName, d.inscrName);
+    showText(lbEndDate, idle ? QString() : d.endDateCaption);
+    showText(lbDate, d.endDate);
+    showText(LbVisits, d.showVisits ? d.visitsCaption : QString());
+    showText(LNVis, d.showVisits ? d.visits : QString());
+    showText(lbMaxVisits, d.showVisits ? d.maxVisitsCaption : QString());
+    showText(lbNMaxVis, d.showVisits ? d.maxVisits : QString());
+    showText(lbDuecap, d.dueCaption);
+    showText(lbDue, d.due);
+    showText(lbCCCap, d.clubCardCaption);
+    showText(lbCC, d.clubCard);
+    showText(lbPoints, d.pointsCaption);
+    showText(lbPointsVal, d.points);
+    showText(LbReserv, d.reservations);
+    showText(lbInvalid, d.refusal);
+    showText(lbFSNo, d.cardCode);
+    mePers->setPlainText(d.personalMessage);
+    mePers->setVisible(!d.personalMessage.trimmed().isEmpty());
+    meGroup->setPlainText(d.groupMessage);
+    meGroup->setVisible(!d.groupMessage.isEmpty());
+    const QPixmap photo = d.photoPath.isEmpty() ? QPixmap() : QPixmap(d.photoPath);
+    fcImPhoto->setPixmap(photo);
+    fcImPhoto->setVisible(!photo.isNull());
+    repaint();
+}
+
+}  // namespace vd

@@ -1,0 +1,213 @@
+// The self check-in screen opened from the main window's check-in button checks a member in by
+// his identification number typed into the code edit; the desk's member dialogs work from the
+// keyboard; the fitness ticket prints on an 80 mm page.
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "desk/member_documents.h"
+#include "desk/ui/fitness_ticket_printer.h"
+#include "desk/ui/member_dialogs.h"
+#include "desk/ui/self_checkin_form.h"
+#include "desk/ui/self_checkin_module.h"
+#include "members/edit_access_log.h"
+#include "platform/door_opener.h"
+#include "tests/support/test_db.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class SelfCheckinScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        setShowCaptionNumbers(false);
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        CurrentUser().AccessLevel = 7;
+        CurrentUser().ManageItem = AllRightsString();
+        CurrentUser().ManageItem1 = AllRightsString();
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (1, 'Fitness', ?)", {true});
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (5, 'Ann', 'Lee', 1005, 0)");
+        insertRow(*data_, "Inscriptions", {{"ClientID", 5}, {"SubscrID", 1}, {"StartDate", QDate::currentDate().addDays(-5)},
+                                           {"EndDate", QDate::currentDate().addDays(5)}, {"Status", 1}});
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes_.push_back(plan.number);
+            return plan.kind == MessageBoxKind::Confirmation ? mrYes : mrOk;
+        });
+        setCheckinDoorOpener(&door_);
+    }
+    void TearDown() override {
+        setCheckinDoorOpener(nullptr);
+        setMessageBoxPresenter({});
+        TData::setInstance(nullptr);
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        data_.reset();
+        db_.reset();
+    }
+    QSqlDatabase d() { return data_->database(); }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    RecordingDoorOpener door_;
+    std::vector<int> boxes_;
+};
+
+TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumber) {
+    TfrmMain frame(*data_);
+    MemberContext member;
+    LoginHooks hooks;
+    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
+    SelfCheckinModule module;
+    frame.installModule(module, context);
+    frame.show();
+    auto* button = frame.findChild<QToolButton*>("atbCheckin");
+    ASSERT_NE(button, nullptr);
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmCheckin* screen = TfrmCheckin::instance();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        EXPECT_TRUE(CheckinScreenOpen());
+        auto* hello = screen->findChild<QLabel*>("LbHello");
+        auto* code = screen->findChild<QLineEdit*>("nEdbarCode");
+        ASSERT_TRUE(hello && code);
+        EXPECT_EQ(hello->text(), GetMessageText(18));
+        EXPECT_TRUE(code->hasFocus());
+        QTest::keyClicks(code, "1005");
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(hello->text(), GetCaption(288) + " Ann Lee");
+        EXPECT_TRUE(code->text().isEmpty());
+        EXPECT_TRUE(code->hasFocus());
+        EXPECT_EQ(screen->findChild<QLabel*>("lbName")->text(), "Fitness");
+        EXPECT_TRUE(screen->findChild<QLabel*>("lbName")->isVisible());
+        EXPECT_EQ(door_.entries, 1);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TgPasses WHERE ClientID = 5 AND VisType = 0").toInt(), 1);
+        // An unknown number: the refusal, and nothing more written.
+        QTest::keyClicks(code, "999");
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(hello->text(), GetMessageText(45));
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TgPasses").toInt(), 1);
+        ran = true;
+        screen->reject();
+    });
+    button->click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(TfrmCheckin::instance(), nullptr);
+    EXPECT_FALSE(CheckinScreenOpen());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 5").toInt(), 1);
+}
+
+TEST_F(SelfCheckinScreenTest, BlockEntrancesAreChosenWithTheKeyboard) {
+    insertRow(*data_, "TCPIPRelay", {{"Name", "Main door"}, {"IDAct", -3}});
+    insertRow(*data_, "TCPIPRelay", {{"Name", "Pool gate"}, {"IDAct", -7}});
+    TfrmBlockMess dialog(*data_, 5);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QListWidget*>("CBLb");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);  // the main door: "every entrance" goes off
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    QTest::keyClick(list, Qt::Key_Space);  // and off again: nothing is checked
+    dialog.save();
+    EXPECT_EQ(boxes_, std::vector<int>{286});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BlockMess").toInt(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    dialog.save();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar(d(), "SELECT List FROM BlockMess WHERE PersNo = 5").toString(), "-7");
+}
+
+TEST_F(SelfCheckinScreenTest, DocumentsAndTheChangeLogAreKeptFromTheKeyboard) {
+    const QString chosen = db_->appDir() + "Contract.doc";
+    QFile f(chosen);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("contract");
+    f.close();
+    TfrmDocs docs(*data_, 5);
+    docs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&docs));
+    docs.addFile(chosen);
+    auto* grid = docs.findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_TRUE(grid->item(0, 1)->text().startsWith("5_"));
+    docs.addFile(db_->appDir() + "gone.doc");  // nothing to copy: a message, no row
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgDocumentNotCopied});
+    EXPECT_EQ(grid->rowCount(), 1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(boxes_.back(), 156);
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Docs").toInt(), 0);
+
+    LogEditAccess(*data_, 5, "Address changed");
+    LogEditAccess(*data_, 5, "Phone changed", CurrentUser(), QDateTime::currentDateTime().addSecs(60));
+    TfrmEdAccess log(*data_, 5, "Ann Lee");
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    EXPECT_EQ(log.windowTitle(), "Ann Lee  : " + GetCaption(294));
+    auto* entries = log.findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(entries->rowCount(), 2);
+    EXPECT_EQ(entries->item(0, 2)->text(), "Phone changed");  // newest first
+    entries->setFocus();
+    QTest::keyClick(entries, Qt::Key_Delete);
+    ASSERT_EQ(entries->rowCount(), 1);
+    EXPECT_EQ(entries->item(0, 2)->text(), "Address changed");
+}
+
+TEST_F(SelfCheckinScreenTest, TheFitnessTicketPrintsOnAnEightyMillimetrePage) {
+    const int ins = scalar(d(), "SELECT ID FROM Inscriptions").toInt();
+    const FitnessTicket ticket = buildFitnessTicket(*data_, 5, ins);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = db_->appDir() + "fitness.pdf";
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(printFitnessTicket(ticket, printer));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 227.")) << bytes.left(1500).toStdString();
+
+    const QString written = db_->appDir() + "written.pdf";
+    ASSERT_TRUE(writeFitnessTicketPdf(ticket, written));
+    QFile w(written);
+    ASSERT_TRUE(w.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(w.readAll().contains("/MediaBox [0 0 227."));
+}
+
+}  // namespace
