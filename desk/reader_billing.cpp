@@ -309,7 +309,9 @@ bool SellReaderProduct(TData& data, const ReaderPass& pass) {
          {QString(ol::PriceExclVAT), price.toVariant()}, {QString(ol::PriceInclVAT), incl.toVariant()},
          {QString(ol::VATproc), valueOf(product, QString(p::Vat))}, {QString(ol::VAT), vat.toVariant()},
          {QString(ol::Price), incl.toVariant()}});
-    ChangeProductStock(data, pass.productId, -1);
+    // Only a counted product has a stock to lower (asked otherwise, the stock routine ends the
+    // change it was called in).
+    if (valueOf(product, QString(p::IsCounted)).toBool()) ChangeProductStock(data, pass.productId, -1);
     const Club club = registration(data);
     if (pass.settings.paymethodForKELVOproduct == 0) {
         NewPaymentRow row;
