@@ -236,6 +236,48 @@ TEST_P(ReaderAccessTest, SlotBehindTheReader) {
     EXPECT_FALSE(FindReaderTimeSlotNow(*data_, door_, 5, now_));
 }
 
+TEST_P(ReaderAccessTest, SunbenchRulesAndSauna) {
+    addInscription();
+    const int bench = insertRow(*data_, "Sunbenches", {{"Name", "Bed 1"}, {"ActivationTime", 0}, {"CoolDownTime", 0}}).toInt();
+    const int reader = addReader("Bed", true, false, 0, 30);
+    settings_.entrance[2] = reader;
+    const int res = addSlot(reader, bench);
+    // Each rule in its order: minutes on the bench, the week's limit, a bed in use.
+    EXPECT_EQ(card(555, 3).displayText, GetCaption(1582));
+    insertRow(*data_, "Tanning", {{"PersNo", kMember}, {"ID1", bench}, {"Min1", 10}, {"MaxVisits", 0}});
+    EXPECT_EQ(card(555, 3).displayText, GetCaption(1584));
+    execSql(d(), "UPDATE Tanning SET MaxVisits = 2");
+    insertRow(*data_, "ReservDetails", {{"CliNum", 99}, {"ResID", res}, {"resDate", today()}, {"Tanning", true},
+                                        {"Status", 4}, {"StartTime", QTime(14, 0)}, {"EndOfSession", QTime(14, 20)}});
+    EXPECT_EQ(card(555, 3).displayText, GetCaption(1585));
+    EXPECT_TRUE(secondOutputs_.isEmpty());
+    execSql(d(), "DELETE FROM ReservDetails");
+    ReaderDecision r = card(555, 3);
+    EXPECT_TRUE(r.granted);
+    EXPECT_EQ(secondOutputs_, QList<int>{res});  // a sun bed opens on its resource's second output
+    EXPECT_TRUE(relays_.isEmpty());
+
+    // A sauna reader (Sunbench and Sauna) books one session of the group's slot length.
+    const int sauna = addReader("Sauna", true, true, 0, 31);
+    settings_.entrance[3] = sauna;
+    const int saunaRes = addSlot(sauna);
+    r = card(555, 4);
+    EXPECT_TRUE(r.granted);
+    EXPECT_EQ(r.session.duration, "00003000");
+    EXPECT_EQ(secondOutputs_, (QList<int>{res, saunaRes}));
+    // A reader with Sauna alone is a door that counts a visit; a card opens the second output of
+    // the slot's resource, a finger the reader's relay.
+    settings_.entrance[4] = addReader("Steam", false, true, 0, 32);
+    const int steamRes = addSlot(settings_.entrance[4]);
+    const int visits = count("Visits");
+    EXPECT_TRUE(card(555, 5).granted);
+    EXPECT_EQ(count("Visits"), visits + 1);
+    EXPECT_EQ(secondOutputs_, (QList<int>{res, saunaRes, steamRes}));
+    EXPECT_TRUE(relays_.isEmpty());
+    EXPECT_TRUE(finger("Steam", now_.addSecs(60)).granted);
+    EXPECT_EQ(relays_, QList<int>{32});
+}
+
 VELDESK_INSTANTIATE_ENGINES(ReaderAccessTest);
 
 }  // namespace
