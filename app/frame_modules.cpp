@@ -2,6 +2,7 @@
 
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
+#include "desk/reader_frame_module.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
@@ -16,6 +17,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembersFrameModule>());
     modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
+    modules.push_back(std::make_unique<ReaderFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());

@@ -65,7 +65,8 @@ struct ReaderScreens {
     CodeTarget<QString> reservationKioskBarcodeLine;
     CodeTarget<std::int64_t> sunbedKioskByCode;
     CodeTarget<QString> sunbedKioskByBarcode;
-    // After the self check-in screen accepted a TGym key: the key's expiry, and renewing it.
+    // After the self check-in screen took a TGym key: it shows the key's expiry and, when its
+    // check-in accepted, has the key renewed.
     std::function<void(std::int64_t keyNumber, const QByteArray& key)> keyAccepted;
 };
 
@@ -103,6 +104,8 @@ public:
     void dispatchTGymKey(std::int64_t number, const QByteArray& key);
 
     ReaderScreens& screens() { return screens_; }
+    // The settings read again (after a login or a change of the port settings).
+    void setSettings(SwipeSettings settings) { settings_ = std::move(settings); }
     const TGymBuffer& tgymBuffer() const { return tgym_; }
 
 private:

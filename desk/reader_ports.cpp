@@ -62,6 +62,11 @@ QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
         delete p;
         return nullptr;
     }
+    // The line settings of each device (9600 baud, 8N1 unless said otherwise).
+    const bool handshake = component.startsWith(QLatin1String("CommSwipe"), Qt::CaseInsensitive) ||
+                           component == QLatin1String("CommBarcode") || component.startsWith(QLatin1String("CommTrans"));
+    if (handshake) p->setFlowControl(QSerialPort::HardwareControl);
+    if (component == QLatin1String("CommTGym") || component == QLatin1String("CommDisplay")) p->setDataTerminalReady(false);
     ports_.push_back(p);
     return p;
 }
