@@ -80,6 +80,8 @@ PayWeekRow keepPayWeek(TData& data, const ReaderPass& pass) {
     const int group = pass.slot->IDBook;
     const QDate today = pass.now.date();
     const QDate monday = firstDayOfWeek(today);
+    // Held until the commit, so that a pass at another reader at the same moment counts after this one.
+    lockStoredRow(data, pw::TABLE, QStringLiteral("ClientID = ? AND ActGroup = ?"), {pass.member, group});
     std::optional<PayWeekRow> row = LocatePayWeekRow(data, pass.member, group);
     if (!row) {
         insertRow(data, pw::TABLE, {{QString(pw::ClientID), pass.member}, {QString(pw::ActGroup), group},

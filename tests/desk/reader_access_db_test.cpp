@@ -220,6 +220,22 @@ TEST_P(ReaderAccessTest, PayWeekOfAnEarlierYearRestarts) {
     EXPECT_EQ(amounts("SELECT Price FROM ReservDetails WHERE CliNum = ?"), QStringList{"5.00"});
 }
 
+TEST_P(ReaderAccessTest, TwoReadersAtOnceCountBothAttendances) {
+    addSlot(door_);
+    insertRow(*data_, "InscrVisitAdd", {{"ClientID", kMember}, {"ActGroup", kGroup}, {"PayWeekStart", QDate(2025, 5, 26)},
+                                        {"VisitedDays", 3}});
+    QString failure[2];
+    bool granted[2] = {false, false};
+    runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
+        granted[desk] = CheckFingerAccess(data, "?ASK4PERMISSION:1,Door,p1,f1", settings_, {}, now_.addSecs(desk)).granted;
+    });
+    EXPECT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    EXPECT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    EXPECT_TRUE(granted[0] && granted[1]);
+    EXPECT_EQ(LocatePayWeekRow(*data_, kMember, kGroup)->VisitedDays, 2);
+    EXPECT_EQ(amounts("SELECT Price FROM ReservDetails WHERE CliNum = ? ORDER BY ID"), (QStringList{"4.00", "4.00"}));
+}
+
 TEST_P(ReaderAccessTest, SlotBehindTheReader) {
     const int res = addSlot(door_);
     insertRow(*data_, "Reservations", {{"ResID", res}, {"resDate", today()}, {"StartTime", QTime(14, 10)},
