@@ -8,6 +8,7 @@
 
 #include <QSerialPort>
 #include <QThread>
+#include <QTimer>
 
 namespace vd {
 
@@ -87,6 +88,12 @@ void ReaderPorts::OpenReaderPorts() {
     }
     if (QSerialPort* p = openPort(QStringLiteral("CommBarcode"), settings_.Barcodeport))
         connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.barcodeData(p->readAll()); });
+    if (oneWire_ && settings_.DallasChipPort > 0 && !timerDallas_) {
+        timerDallas_ = new QTimer(this);
+        timerDallas_->setObjectName(QStringLiteral("TimerDallas"));
+        connect(timerDallas_, &QTimer::timeout, this, &ReaderPorts::TimerDallasTimer);
+        timerDallas_->start(1000);
+    }
     if (settings_.Megalock) {
         DeleteTransponderReader();
         if (feig_ && settings_.TransponderPort > 0) feigOpen_ = feig_->open(settings_.TransponderPort);

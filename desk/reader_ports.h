@@ -13,6 +13,7 @@
 #include <memory>
 
 class QSerialPort;
+class QTimer;
 
 namespace vd {
 
@@ -58,7 +59,8 @@ public:
     std::int64_t ReadTransponderKey();
     const MegalockKey& lastMegalockKey() const { return megalock_; }
 
-    // One tick of the iButton poll (timer TimerDallas, every second).
+    // One tick of the iButton poll (timer TimerDallas, every second once OpenReaderPorts found
+    // an adapter and DallasChipPort is set).
     void TimerDallasTimer();
     bool buttonPresent() const { return buttonPresent_; }
 
@@ -85,6 +87,7 @@ private:
     MegalockKey megalock_;
     bool buttonPresent_ = false;
     int buttonMissCount_ = 0;
+    QTimer* timerDallas_ = nullptr;
 };
 
 }  // namespace vd
