@@ -3,12 +3,14 @@
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
 #include "desk/reader_frame_module.h"
+#include "desk/ui/desk_window_module.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
+#include "reservations/ui/reservation_settings_form.h"
 
 namespace vd {
 
@@ -18,10 +20,12 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
     modules.push_back(std::make_unique<ReaderFrameModule>());
+    modules.push_back(std::make_unique<DeskWindowFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
+    modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;
 }

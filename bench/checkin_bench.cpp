@@ -3,6 +3,7 @@
 // 1,000,000 visits made for the run: a temporary SQLite database, and a PostgreSQL database made
 // anew on the server VELDESK_BENCH_PG names (VELDESK_BENCH_PG_DATABASE, default
 // veldesk_checkin_bench). The table at the end gives the times and the ratio job / bare.
+#include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
 #include "core/base/app_paths.h"
@@ -35,14 +36,9 @@ constexpr int kTypes = 8;
 constexpr int kCompanies = 1000;
 constexpr qint64 kCardBase = 700000000;
 
-struct Club {
-    QString engine;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TData> data;
+struct Club : BenchClub {
     QDateTime now{QDate::currentDate(), QTime(10, 0)};
 };
-std::vector<std::unique_ptr<Club>> g_clubs;
-std::map<std::string, double> g_microseconds;
 
 int memberFor(qint64 i) { return int((quint64(i) * 7919ULL) % quint64(kMembers)) + 1; }
 
@@ -168,44 +164,6 @@ void fill(Club& c) {
     gatherPlannerStatistics(db, c.data->dialect());
 }
 
-std::unique_ptr<Club> makeClub(const QString& engine, const DatabaseSettings& settings) {
-    auto c = std::make_unique<Club>();
-    c->engine = engine;
-    c->folder = std::make_unique<QTemporaryDir>();
-    const QString dir = c->folder->path();
-    c->data = std::make_unique<TData>();
-    c->data->open(dir, dir + QStringLiteral("/Data"), settings);
-    fill(*c);
-    return c;
-}
-
-void openClubs() {
-    const QTemporaryDir programFolder;
-    setProgramFolder(programFolder.path());
-    setIniFilePath(programFolder.path() + QStringLiteral("/VLINI.INI"));
-    setRuntimeFolder(programFolder.path());
-    g_clubs.push_back(makeClub(QStringLiteral("SQLite"), DatabaseSettings()));
-    const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
-    if (pg.isEmpty()) return;
-    ChainTarget t;
-    t.engine = Engine::PostgreSQL;
-    t.conninfo = pg;
-    t.database = qEnvironmentVariable("VELDESK_BENCH_PG_DATABASE", QStringLiteral("veldesk_checkin_bench"));
-    recreatePostgresDatabase(t);
-    g_clubs.push_back(makeClub(QStringLiteral("PostgreSQL"), settingsOf(t)));
-}
-
-template <typename F>
-void guarded(benchmark::State& state, F&& body) {
-    try {
-        body();
-    } catch (const DbError& e) {
-        state.SkipWithError(e.logText().toStdString().c_str());
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
-
 // The card is looked up, then the decision runs.
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
@@ -276,51 +234,14 @@ void bare(benchmark::State& state, Club& c) {
     });
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) g_microseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ws() = WorkstationSettings();
-    try {
-        openClubs();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "the club cannot be made: %s\n", e.what());
-        g_clubs.clear();
-        return 1;
-    }
-    for (auto& c : g_clubs) {
-        Club* club = c.get();
-        const std::string e = club->engine.toStdString();
-        benchmark::RegisterBenchmark((e + "/check-in by card/job").c_str(), [club](benchmark::State& s) { job(s, *club); })
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
-        benchmark::RegisterBenchmark((e + "/check-in by card/bare").c_str(), [club](benchmark::State& s) { bare(s, *club); })
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
-    }
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::printf("\n%-12s %-24s %10s %10s %8s\n", "engine", "job", "job us", "bare us", "ratio");
-    for (auto& c : g_clubs) {
-        const std::string e = c->engine.toStdString();
-        const auto j = g_microseconds.find(e + "/check-in by card/job/real_time");
-        const auto b = g_microseconds.find(e + "/check-in by card/bare/real_time");
-        if (j == g_microseconds.end() || b == g_microseconds.end() || b->second <= 0) {
-            std::printf("%-12s %-24s failed or filtered out\n", e.c_str(), "check-in by card");
-            continue;
-        }
-        std::printf("%-12s %-24s %10.1f %10.1f %8.2f\n", e.c_str(), "check-in by card", j->second, b->second, j->second / b->second);
-    }
-    std::fflush(stdout);
-    g_clubs.clear();  // the data modules close while the application still exists
-    return 0;
+    BenchPlan plan;
+    plan.postgresDatabase = QStringLiteral("veldesk_checkin_bench");
+    plan.make = makeClub<Club>;
+    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
+    plan.runs.push_back({"check-in by card", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
+                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
+    return runJobsAgainstBare(argc, argv, plan);
 }

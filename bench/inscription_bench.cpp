@@ -4,6 +4,7 @@
 // made anew on the server VELDESK_BENCH_PG names ("host=... port=... user=... dbname=...";
 // VELDESK_BENCH_PG_DATABASE, default veldesk_inscription_bench). The table at the end gives the
 // times and the ratio job / bare.
+#include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
 #include "core/base/app_paths.h"
@@ -31,14 +32,9 @@ constexpr int kMembers = 50000;
 constexpr int kPerMember = 4;
 constexpr int kTypes = 8;
 
-struct Club {
-    QString engine;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TData> data;
+struct Club : BenchClub {
     QDate today = QDate::currentDate();
 };
-std::vector<std::unique_ptr<Club>> g_clubs;
-std::map<std::string, double> g_microseconds;
 
 int memberFor(qint64 i) { return int((quint64(i) * 7919ULL) % quint64(kMembers)) + 1; }
 
@@ -77,46 +73,6 @@ void fill(Club& c) {
     gatherPlannerStatistics(db, c.data->dialect());
 }
 
-void openClubs() {
-    auto lite = std::make_unique<Club>();
-    lite->engine = QStringLiteral("SQLite");
-    lite->folder = std::make_unique<QTemporaryDir>();
-    const QString dir = lite->folder->path();
-    setProgramFolder(dir);
-    setIniFilePath(dir + QStringLiteral("/VLINI.INI"));
-    setRuntimeFolder(dir);
-    lite->data = std::make_unique<TData>();
-    lite->data->open(dir, dir + QStringLiteral("/Data"), DatabaseSettings());
-    fill(*lite);
-    g_clubs.push_back(std::move(lite));
-
-    const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
-    if (pg.isEmpty()) return;
-    ChainTarget t;
-    t.engine = Engine::PostgreSQL;
-    t.conninfo = pg;
-    t.database = qEnvironmentVariable("VELDESK_BENCH_PG_DATABASE", QStringLiteral("veldesk_inscription_bench"));
-    recreatePostgresDatabase(t);
-    auto c = std::make_unique<Club>();
-    c->engine = QStringLiteral("PostgreSQL");
-    c->folder = std::make_unique<QTemporaryDir>();
-    c->data = std::make_unique<TData>();
-    c->data->open(c->folder->path(), c->folder->path() + QStringLiteral("/Data"), settingsOf(t));
-    fill(*c);
-    g_clubs.push_back(std::move(c));
-}
-
-template <typename F>
-void guarded(benchmark::State& state, F&& body) {
-    try {
-        body();
-    } catch (const DbError& e) {
-        state.SkipWithError(e.logText().toStdString().c_str());
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
-
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         qint64 i = 0;
@@ -148,51 +104,14 @@ void bare(benchmark::State& state, Club& c) {
     });
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) g_microseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ws() = WorkstationSettings();
-    try {
-        openClubs();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "the inscriptions cannot be made: %s\n", e.what());
-        g_clubs.clear();
-        return 1;
-    }
-    for (auto& c : g_clubs) {
-        Club* club = c.get();
-        const std::string e = club->engine.toStdString();
-        benchmark::RegisterBenchmark((e + "/valid inscription/job").c_str(), [club](benchmark::State& s) { job(s, *club); })
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
-        benchmark::RegisterBenchmark((e + "/valid inscription/bare").c_str(), [club](benchmark::State& s) { bare(s, *club); })
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
-    }
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::printf("\n%-12s %-24s %10s %10s %8s\n", "engine", "job", "job us", "bare us", "ratio");
-    for (auto& c : g_clubs) {
-        const std::string e = c->engine.toStdString();
-        const auto j = g_microseconds.find(e + "/valid inscription/job/real_time");
-        const auto b = g_microseconds.find(e + "/valid inscription/bare/real_time");
-        if (j == g_microseconds.end() || b == g_microseconds.end() || b->second <= 0) {
-            std::printf("%-12s %-24s failed or filtered out\n", e.c_str(), "valid inscription");
-            continue;
-        }
-        std::printf("%-12s %-24s %10.1f %10.1f %8.2f\n", e.c_str(), "valid inscription", j->second, b->second, j->second / b->second);
-    }
-    std::fflush(stdout);
-    g_clubs.clear();  // the data modules close while the application still exists
-    return 0;
+    BenchPlan plan;
+    plan.postgresDatabase = QStringLiteral("veldesk_inscription_bench");
+    plan.make = makeClub<Club>;
+    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
+    plan.runs.push_back({"valid inscription", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
+                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
+    return runJobsAgainstBare(argc, argv, plan);
 }

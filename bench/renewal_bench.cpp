@@ -5,6 +5,7 @@
 // transaction of its own, so the bare inserts commit once per inscription as well. Between two
 // iterations (not timed) the renewals are taken back. The table at the end gives the times of one
 // run of 5,000 and the ratio job / bare.
+#include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
 #include "core/base/app_paths.h"
@@ -33,16 +34,11 @@ constexpr int kMembers = 50000;
 constexpr int kDue = 5000;
 const QDate kToday(2024, 1, 25);
 
-struct Club {
-    QString engine;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<TData> data;
+struct Club : BenchClub {
     int lastOldId = 0;
     QVariantMap newInscription;  // a row the run wrote, for the bare inserts
     QVariantMap paymentRow;
 };
-std::vector<std::unique_ptr<Club>> g_clubs;
-std::map<std::string, double> g_milliseconds;
 
 // One monthly type; every member has one inscription renewed automatically, every tenth one due
 // today, the others later in the year.
@@ -94,46 +90,6 @@ void reset(Club& c) {
     execSql(db, QStringLiteral("UPDATE Inscriptions SET Restarted = ? WHERE Restarted = ?"), {false, true});
     execSql(db, QStringLiteral("UPDATE Members SET Days = 0 WHERE Days <> 0"));
     tx.commit();
-}
-
-void openClubs() {
-    auto lite = std::make_unique<Club>();
-    lite->engine = QStringLiteral("SQLite");
-    lite->folder = std::make_unique<QTemporaryDir>();
-    const QString dir = lite->folder->path();
-    setProgramFolder(dir);
-    setIniFilePath(dir + QStringLiteral("/VLINI.INI"));
-    setRuntimeFolder(dir);
-    lite->data = std::make_unique<TData>();
-    lite->data->open(dir, dir + QStringLiteral("/Data"), DatabaseSettings());
-    fill(*lite);
-    g_clubs.push_back(std::move(lite));
-
-    const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
-    if (pg.isEmpty()) return;
-    ChainTarget t;
-    t.engine = Engine::PostgreSQL;
-    t.conninfo = pg;
-    t.database = qEnvironmentVariable("VELDESK_BENCH_PG_DATABASE", QStringLiteral("veldesk_renewal_bench"));
-    recreatePostgresDatabase(t);
-    auto c = std::make_unique<Club>();
-    c->engine = QStringLiteral("PostgreSQL");
-    c->folder = std::make_unique<QTemporaryDir>();
-    c->data = std::make_unique<TData>();
-    c->data->open(c->folder->path(), c->folder->path() + QStringLiteral("/Data"), settingsOf(t));
-    fill(*c);
-    g_clubs.push_back(std::move(c));
-}
-
-template <typename F>
-void guarded(benchmark::State& state, F&& body) {
-    try {
-        body();
-    } catch (const DbError& e) {
-        state.SkipWithError(e.logText().toStdString().c_str());
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
 }
 
 // Drops the key and the empty values: the bare insert writes what the run stored.
@@ -195,51 +151,14 @@ void bare(benchmark::State& state, Club& c) {
     });
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) g_milliseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ws() = WorkstationSettings();
-    try {
-        openClubs();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "the club cannot be made: %s\n", e.what());
-        g_clubs.clear();
-        return 1;
-    }
-    for (auto& c : g_clubs) {
-        Club* club = c.get();
-        const std::string e = club->engine.toStdString();
-        benchmark::RegisterBenchmark((e + "/monthly renewal/job").c_str(), [club](benchmark::State& s) { job(s, *club); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-        benchmark::RegisterBenchmark((e + "/monthly renewal/bare").c_str(), [club](benchmark::State& s) { bare(s, *club); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-    }
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::printf("\n%-12s %-24s %10s %10s %8s\n", "engine", "job", "job ms", "bare ms", "ratio");
-    for (auto& c : g_clubs) {
-        const std::string e = c->engine.toStdString();
-        const auto j = g_milliseconds.find(e + "/monthly renewal/job/iterations:3/real_time");
-        const auto b = g_milliseconds.find(e + "/monthly renewal/bare/iterations:3/real_time");
-        if (j == g_milliseconds.end() || b == g_milliseconds.end() || b->second <= 0) {
-            std::printf("%-12s %-24s failed or filtered out\n", e.c_str(), "monthly renewal");
-            continue;
-        }
-        std::printf("%-12s %-24s %10.1f %10.1f %8.2f\n", e.c_str(), "monthly renewal", j->second, b->second, j->second / b->second);
-    }
-    std::fflush(stdout);
-    g_clubs.clear();  // the data modules close while the application still exists
-    return 0;
+    BenchPlan plan;
+    plan.postgresDatabase = QStringLiteral("veldesk_renewal_bench");
+    plan.make = makeClub<Club>;
+    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
+    plan.runs.push_back({"monthly renewal", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
+                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMillisecond, 3});
+    return runJobsAgainstBare(argc, argv, plan);
 }

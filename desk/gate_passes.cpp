@@ -181,6 +181,7 @@ int addGatePass(TData& data, const GatePassRow& row) {
 }
 
 GateHooks standardGateHooks(GateHooks hooks) {
+    hooks.visit = standardVisitHooks(hooks.visit);
     if (!hooks.isSecondaryIPTurngate) hooks.isSecondaryIPTurngate = [](const TData& data) { return IsSecondaryIPTurngate(data); };
     if (!hooks.checkinReservation) {
         hooks.checkinReservation = [find = hooks.findInscriptionForBooking, visit = hooks.visit,

@@ -9,6 +9,7 @@
 #include "desk/visit_details.h"
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
+#include "memberships/membership_store.h"
 
 namespace vd {
 
@@ -51,6 +52,27 @@ std::optional<VisitRecord> fitnessVisit(const TData& data, int member, int hours
     const int whole = minutesSince(recent->Checkin, now) / 60;
     if (strict ? whole < hours : whole <= hours) return recent;
     return std::nullopt;
+}
+
+// Writes the new row, or merges into the running visit, which keeps its inscription and, when it
+// has one, its check-in.
+void writeVisitRow(TData& data, QVariantMap& row, const std::optional<VisitRecord>& running, int visitInscription,
+                   int visitType, const InscriptionVisitHooks& hooks, const QDateTime& now, InscriptionVisitResult& result) {
+    if (visitType == kVisitStaff) row.insert(QString(v::UserID), hooks.userId);
+    if (running) {
+        if (running->Checkin.isValid()) row.remove(QString(v::Checkin));
+        else row.insert(QString(v::Checkin), now.time());
+        updateVisitFields(data, running->ID, row);
+        result.visitId = running->ID;
+        result.merged = true;
+    } else {
+        row.insert(QString(v::SubscrID), visitInscription);
+        result.visitId = insertVisit(data, row);
+    }
+}
+
+bool isMergeType(int visitType) {
+    return visitType == kVisitKiosk || visitType == kVisitReservation || visitType == kVisitSecondaryGate;
 }
 
 // A refusal has written nothing; its guard ends cleanly, so that a caller's transaction goes on.
@@ -128,7 +150,7 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
     if (!visit.datesOnly && !pointsDone && hooks.visit.applyVisitPointsAndRestart)
         hooks.visit.applyVisitPointsAndRestart(data, visitInscription);
 
-    const bool mergeType = visit.visitType == kVisitKiosk || visit.visitType == kVisitReservation || visit.visitType == kVisitSecondaryGate;
+    const bool mergeType = isMergeType(visit.visitType);
     const std::optional<VisitRecord> running =
         mergeType ? fitnessVisit(data, visit.memberNumber, s.SubtractFromFitness, false, visit.now) : std::nullopt;
     if (visit.noCount && !running && !hooks.kioskOpen) {
@@ -148,19 +170,50 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
             if (s.SubtractFromFitness > 0 && refuses) row.insert(QString(v::SubstractedFromFitness), 2);
         }
     }
-    if (visit.visitType == kVisitStaff) row.insert(QString(v::UserID), hooks.userId);
-    if (running) {
-        // The merged visit keeps its inscription and, when it has one, its check-in.
-        if (running->Checkin.isValid()) row.remove(QString(v::Checkin));
-        else row.insert(QString(v::Checkin), visit.now.time());
-        updateVisitFields(data, running->ID, row);
-        result.visitId = running->ID;
-        result.merged = true;
-    } else {
-        row.insert(QString(v::SubscrID), visitInscription);
-        result.visitId = insertVisit(data, row);
-    }
+    writeVisitRow(data, row, running, visitInscription, visit.visitType, hooks, visit.now, result);
     AddVisitDetail(data, *result.visitId, visitInscription, visit.visitType, visit.resId, visit.now.time());
+    tx.commit();
+    result.registered = true;
+    return result;
+}
+
+InscriptionVisitResult RegisterMembershipVisit(TData& data, const MembershipVisit& visit, const InscriptionVisitHooks& hooks) {
+    namespace ms = tbl::MemberShips;
+    InscriptionVisitResult result;
+    const WorkstationSettings& s = ws();
+    const QDate today = visit.now.date();
+    const std::optional<VisitMember> member = readVisitMember(data, visit.memberNumber);
+    if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(visit.memberNumber));
+
+    Transaction tx(data.database());
+    const std::optional<QVariantMap> stored =
+        lockStoredRow(data, ms::TABLE, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {visit.membershipId});
+    if (!stored) {
+        tx.commit();
+        return result;
+    }
+    MembershipRecord m = MembershipRecord::fromRow(*stored);
+    const bool visitsLeft = !m.MaxVisits || m.VisitsDone.value_or(0) < *m.MaxVisits;
+    if (!visitsLeft || !m.StartDate.isValid() || today < m.StartDate || !m.EndDate.isValid() || today > m.EndDate)
+        return refuse(tx, hooks, kMsgInscriptionNotValidToday);
+    if (!visit.noCount) {
+        // The row stays locked since its count was read, so no other desk's visit is lost.
+        m.VisitsDone = m.VisitsDone.value_or(0) + (hooks.checkinScreenOpen ? s.NoVisFit : 1);
+        setMembershipVisitsDone(data, m.ID, *m.VisitsDone);
+        result.counted = true;
+    }
+    const std::optional<VisitRecord> running =
+        isMergeType(visit.visitType) ? fitnessVisit(data, visit.memberNumber, s.SubtractFromFitness, false, visit.now) : std::nullopt;
+    if (visit.noCount && !running && !hooks.kioskOpen) {
+        tx.commit();
+        return result;
+    }
+    QVariantMap row = baseVisitRow(data, *member, visit.visitDate, visit.visitType, visit.now, hooks.visit);
+    row.insert(QString(v::VisitsDone), m.VisitsDone ? QVariant(*m.VisitsDone) : QVariant());
+    row.insert(QString(v::MaxVisits), m.MaxVisits ? QVariant(*m.MaxVisits) : QVariant());
+    const std::optional<MembershipTypeRecord> type = readMembershipType(data, m.MShipID);
+    row.insert(QString(v::Inscription), type ? type->Name.left(32) : QString());
+    writeVisitRow(data, row, running, m.ID, visit.visitType, hooks, visit.now, result);
     tx.commit();
     result.registered = true;
     return result;

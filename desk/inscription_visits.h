@@ -54,6 +54,21 @@ struct InscriptionVisitResult {
 // used up) is refused with message 3650 and nothing is written.
 InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVisit& visit, const InscriptionVisitHooks& hooks = {});
 
+// A visit counted on one of the member's memberships (the manual desk's check-in on the
+// membership list): the membership must have started, not ended and have visits left; VisitsDone
+// grows (by NoVisFit while the self check-in screen is open); the visit row takes the membership
+// type's name and no visit detail. The same rules as above for the fitness merge, noCount and the
+// refusal with message 3650, in one transaction.
+struct MembershipVisit {
+    int memberNumber = 0;
+    int membershipId = 0;
+    int visitType = 0;
+    QDate visitDate = QDate::currentDate();
+    bool noCount = false;
+    QDateTime now = QDateTime::currentDateTime();
+};
+InscriptionVisitResult RegisterMembershipVisit(TData& data, const MembershipVisit& visit, const InscriptionVisitHooks& hooks = {});
+
 // The visit row of a kiosk booking made without inscription (visit type 2), merged into the
 // member's running visit within SubtractFromFitness hours, with its detail; the row's ID.
 int AddVisitRecord(TData& data, int memberNumber, int resId, const QDate& visitDate, const VisitHooks& hooks = {},

@@ -9,6 +9,8 @@
 #include "desk/visit_details.h"
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
+#include "memberships/visit_points.h"
+#include "pos/loyalty_points.h"
 
 namespace vd {
 
@@ -35,6 +37,25 @@ std::optional<VisitMember> readVisitMember(const TData& data, int memberNumber) 
     out.Name = valueOf(r, QString(m::Name)).toString();
     out.IdMethod = valueOf(r, QString(m::IDMethod)).toInt();
     return out;
+}
+
+VisitHooks standardVisitHooks(VisitHooks hooks) {
+    if (hooks.applyVisitPointsAndRestart) return hooks;
+    hooks.applyVisitPointsAndRestart = [](TData& data, int inscriptionId) {
+        const std::optional<InscriptionRecord> ins = readInscriptionById(data, inscriptionId);
+        if (!ins) return inscriptionId;
+        const int member = ins->ClientID;
+        const WorkstationSettings& s = ws();
+        VisitPointsHooks h;
+        h.hasRecentVisit = [&data](int number) { return HasRecentVisit(data, number, 0); };
+        h.addPointsHistory = [&data](int number, int type, int points, int reference, const QString& reason) {
+            AddPointsHistory(data, number, type, points, reference, reason);
+        };
+        h.renewal = standardRenewalHooks(data, s);
+        const VisitOutcome out = ApplyVisitPointsAndRestart(data, inscriptionId, member, false, s, h);
+        return out.renewedBy > 0 ? out.renewedBy : inscriptionId;
+    };
+    return hooks;
 }
 
 QString inscriptionTypeName(const TData& data, int typeId) {

@@ -37,6 +37,10 @@ struct VisitHooks {
     std::function<bool(const TData&, int memberNumber)> isMultiClubClient;
 };
 
+// The hooks with this program's points per visit and restart at the last visit (of the
+// inscription's own member); a hook already given stays.
+VisitHooks standardVisitHooks(VisitHooks hooks = {});
+
 // The columns every check-in row holds: member, day, times, status 1, gender, points, hour,
 // visit type, age and age zone (an age of 100 or more, or no birth date, leaves Age empty and
 // puts AgeZone 10), ToUpload when uploaded.

@@ -622,6 +622,40 @@ bool MemberStore::setHasCard(int number, bool hasCard) {
     return rows > 0;
 }
 
+bool MemberStore::completeOnlineLogin(int number) {
+    const QSqlDatabase db = data_.database();
+    Transaction tx(db);
+    claimInTransaction(data_, QStringLiteral("Members.UserName"));
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT EMail, UserName, Password FROM Members WHERE Number = ?") +
+                                  data_.dialect().lockRows(),
+                          {number});
+    if (!q.next()) return false;
+    const QString email = q.value(0).toString();
+    OnlineLogin login{q.value(1).toString(), readPassword(q.value(2).toString())};
+    q.finish();
+    const bool nameMissing = login.userName.isEmpty();
+    const bool passwordMissing = login.password.isEmpty();
+    if (!nameMissing && !passwordMissing) return false;
+    auto nameTaken = [&](const QString& name) {
+        return scalar(db, QStringLiteral("SELECT 1 FROM Members WHERE UserName = ? AND Number <> ?"), {name, number}).isValid();
+    };
+    // The random part leaves room for about ten thousand names of one address prefix; a name
+    // drawn twice is drawn again.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        OnlineLogin drawn = login;
+        if (!AssignOnlineLogin(email, drawn)) return false;
+        if (nameMissing && nameTaken(drawn.userName)) continue;
+        QVariantMap fields;
+        if (nameMissing) fields.insert(QStringLiteral("UserName"), drawn.userName);
+        if (passwordMissing) fields.insert(kPassword, protectPassword(drawn.password));
+        updateRows(data_, kMembers, fields, QStringLiteral("Number = ?"), {number});
+        data_.notifyChanged(kMembers);
+        tx.commit();
+        return true;
+    }
+    return false;
+}
+
 bool MemberStore::setPhotoStored(int number) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("Picture"), 1}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);

@@ -196,6 +196,12 @@ public:
     // `reductionFor` gives for the new total, in one transaction. False when there is no such
     // member.
     bool addInscriptionDays(int number, int days, const std::function<double(int totalDays)>& reductionFor);
+    // The member's portal log-in completed, as a save completes it: with an e-mail address, an
+    // empty user name gets one that no other member has and an empty password five random
+    // digits (stored protected). Only those two fields are written, in one transaction that
+    // holds the user-name claim, so that desks filling names at once never give one twice. True
+    // when something was written; false when nothing was missing or there is no such member.
+    bool completeOnlineLogin(int number);
     // The member's federation record takes a renewed federation period: the membership dates
     // (StartDate, EndDate), or with `insurance` the insurance dates (InsurStart, InsurEnd), and
     // UplStatus -1 so that the change is sent. False when he has no federation record.

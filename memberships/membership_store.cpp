@@ -76,6 +76,12 @@ void setMembershipAmounts(TData& data, int id, Money price, Money second, Money 
     changed(data, ms::TABLE);
 }
 
+bool setMembershipVisitsDone(TData& data, int id, int visitsDone) {
+    const int n = updateRows(data, ms::TABLE, {{ms::VisitsDone, visitsDone}}, eq(data, ms::ID), {id});
+    if (n > 0) changed(data, ms::TABLE);
+    return n > 0;
+}
+
 bool claimMembershipRenewal(TData& data, int id) {
     const Dialect& d = data.dialect();
     const int n = updateRows(data, ms::TABLE, {{ms::Restarted, true}},

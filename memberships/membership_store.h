@@ -29,6 +29,9 @@ void setMembershipAmounts(TData& data, int id, Money price, Money second, Money 
 // Marks the membership renewed; true only for the one call that found it not renewed yet, so
 // two workstations never renew one membership twice.
 bool claimMembershipRenewal(TData& data, int id);
+// The visits counted on the membership, written by the visit registration inside its transaction,
+// which holds the row locked since it read the count; false when the membership is gone.
+bool setMembershipVisitsDone(TData& data, int id, int visitsDone);
 // Deletes the membership row (its hand-out rows stay).
 void deleteMembershipRow(TData& data, int id);
 

@@ -63,4 +63,14 @@ bool SetBookingPrice(TData& data, int bookingLineId, Money price) {
     return n > 0;
 }
 
+int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("DELETE FROM ReservDetails WHERE resDate >= ? AND ResID IS NOT NULL AND "
+                                         "NOT EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = ReservDetails.ResID)"),
+                          {from});
+    const int rows = q.numRowsAffected();
+    if (rows > 0) data.notifyChanged(QStringLiteral("ReservDetails"));
+    return rows;
+}
+
 }  // namespace vd

@@ -5,6 +5,7 @@
 #include "core/base/shared_codes.h"  // booking-line statuses sr...
 
 #include <QVariantMap>
+#include <QDate>
 
 namespace vd {
 
@@ -28,5 +29,9 @@ bool SetBookingStatus(TData& data, int bookingLineId, int status);
 int AppendBookingLine(TData& data, const QVariantMap& values);
 // Sets the line's price. False when the line is gone.
 bool SetBookingPrice(TData& data, int bookingLineId, Money price);
+
+// Deletes the booking lines from `from` on whose resource no longer exists (earlier lines stay);
+// inside the caller's transaction. The number of lines deleted.
+int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from);
 
 }  // namespace vd

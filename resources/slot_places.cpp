@@ -28,4 +28,14 @@ bool AddSlotAttendance(TData& data, int atomId) {
     return n > 0;
 }
 
+int DeleteSlotsOfMissingResources(TData& data, const QDate& from) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("DELETE FROM Reservations WHERE resDate >= ? AND ResID IS NOT NULL AND "
+                                         "NOT EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = Reservations.ResID)"),
+                          {from});
+    const int rows = q.numRowsAffected();
+    if (rows > 0) data.notifyChanged(QStringLiteral("Reservations"));
+    return rows;
+}
+
 }  // namespace vd

@@ -107,4 +107,20 @@ bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number) {
                .numRowsAffected() > 0;
 }
 
+PenaltySetting ReadPenaltySetting(const QSqlDatabase& db) {
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT PenaltyProdID, PenaltyCnt FROM IDS"));
+    PenaltySetting p;
+    if (q.next()) {
+        p.productId = q.value(0).toInt();
+        p.count = q.value(1).toInt();
+    }
+    return p;
+}
+
+void StorePenaltySetting(const QSqlDatabase& db, int productId, int count) {
+    const QVariant none(QMetaType(QMetaType::Int));
+    execSql(db, QStringLiteral("UPDATE IDS SET PenaltyProdID = ?, PenaltyCnt = ?"),
+            {productId > 0 ? QVariant(productId) : none, productId > 0 ? QVariant(count) : none});
+}
+
 }  // namespace vd

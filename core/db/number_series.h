@@ -57,4 +57,14 @@ void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod);
 // number drawn by another workstation is never handed out twice. True when it went down.
 bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number);
 
+// The no-show penalty of the counter row: the product charged (0: none) and the number of
+// no-shows that triggers it.
+struct PenaltySetting {
+    int productId = 0;
+    int count = 0;
+};
+PenaltySetting ReadPenaltySetting(const QSqlDatabase& db);
+// Stores the penalty product and count; without a product (0) both are cleared.
+void StorePenaltySetting(const QSqlDatabase& db, int productId, int count);
+
 }  // namespace vd

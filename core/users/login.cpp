@@ -255,6 +255,16 @@ void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, c
     data.notifyChanged(QStringLiteral("SuppComp"));
 }
 
+void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniText) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("UPDATE SuppComp SET Ini = ? WHERE IdVelm = ?"),
+                          {iniText, computerNumber});
+    if (q.numRowsAffected() <= 0) {
+        StoreSupportRow(data, computerNumber, {}, iniText);
+        return;
+    }
+    data.notifyChanged(QStringLiteral("SuppComp"));
+}
+
 void LoginController::readSettings() {
     loadWorkstationSettings(options_.args);
     settingsRead_ = true;

@@ -202,6 +202,8 @@ std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& 
 
 // This workstation's row in SuppComp, with the ini file's text (secrets in protected form).
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText);
+// The ini file's text in this workstation's row in SuppComp (the row is made when missing).
+void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniText);
 // The program's version text in the club record.
 void StoreVersionNumber(TData& data, const QString& version);
 

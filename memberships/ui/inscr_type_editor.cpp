@@ -474,46 +474,32 @@ void TfrmInsTypesDet::bbAdvClick() {
     runTypeDialog(form);
 }
 
+TypeReductionButtons TfrmInsTypesDet::reductionButtons() {
+    return {this, &data_, typeId_, [this] { refreshDetails(); }};
+}
+
 void TfrmInsTypesDet::sbAddRedClick() {
-    TfrmReduction dialog(data_, typeId_, std::nullopt, this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshDetails(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().newStatusReduction();
 }
 
 void TfrmInsTypesDet::sbEdredClick() {
-    const int r = currentRow(dbgReductions, reductions_.size());
-    if (r < 0) return;
-    TfrmReduction dialog(data_, typeId_, reductions_[r], this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshDetails(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().editStatusReduction(dbgReductions, reductions_);
 }
 
 void TfrmInsTypesDet::sbDelredClick() {
-    const int r = currentRow(dbgReductions, reductions_.size());
-    if (r < 0) return;
-    guarded([&] {
-        deleteStatusReduction(data_, typeId_, reductions_[r].Status);
-        refreshDetails();
-    }, kMsgSaveFailed, lcTypeForms());
+    reductionButtons().deleteStatusReduction(dbgReductions, reductions_);
 }
 
 void TfrmInsTypesDet::sbMRedNewClick() {
-    TfrmEdMonthRed dialog(data_, typeId_, std::nullopt, this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshDetails(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().newMonthReduction();
 }
 
 void TfrmInsTypesDet::sbMRedEditClick() {
-    const int r = currentRow(dbgMonthRed, monthReductions_.size());
-    if (r < 0) return;
-    TfrmEdMonthRed dialog(data_, typeId_, monthReductions_[r], this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshDetails(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().editMonthReduction(dbgMonthRed, monthReductions_);
 }
 
 void TfrmInsTypesDet::sbMRedDelClick() {
-    const int r = currentRow(dbgMonthRed, monthReductions_.size());
-    if (r < 0 || ConfirmDeleteMessage(109) != mrYes) return;
-    guarded([&] {
-        deleteMonthReduction(data_, typeId_, monthReductions_[r].Month);
-        refreshDetails();
-    }, kMsgSaveFailed, lcTypeForms());
+    reductionButtons().deleteMonthReduction(dbgMonthRed, monthReductions_);
 }
 
 void TfrmInsTypesDet::editFollowUp(const FollowUp& row) {

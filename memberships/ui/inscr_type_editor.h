@@ -5,6 +5,7 @@
 // detail rows have a type to belong to; leaving without saving removes it with every detail
 // row made meanwhile.
 #include "memberships/inscription_types.h"
+#include "memberships/ui/type_dialogs.h"
 
 #include <QDialog>
 #include <memory>
@@ -58,6 +59,7 @@ public slots:
     void dbcbCompanyClick();
     void PageControl1Change();
     void bbAdvClick();
+    TypeReductionButtons reductionButtons();
     void sbAddRedClick();
     void sbEdredClick();
     void sbDelredClick();

@@ -42,10 +42,6 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers
     g->verticalHeader()->hide();
     return g;
 }
-int currentRow(const QTableWidget* g, size_t count) {
-    const int r = g->currentRow();
-    return r >= 0 && r < static_cast<int>(count) ? r : -1;
-}
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     auto* l = new QHBoxLayout;
     for (QWidget* w : widgets) l->addWidget(w);
@@ -382,46 +378,32 @@ void TfrmWizInsType::refreshReductions() {
     }
 }
 
+TypeReductionButtons TfrmWizInsType::reductionButtons() {
+    return {this, &data_, typeId_, [this] { refreshReductions(); }};
+}
+
 void TfrmWizInsType::sbAddRedClick() {
-    TfrmReduction dialog(data_, typeId_, std::nullopt, this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshReductions(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().newStatusReduction();
 }
 
 void TfrmWizInsType::sbEdredClick() {
-    const int r = currentRow(dbgReductions, reductions_.size());
-    if (r < 0) return;
-    TfrmReduction dialog(data_, typeId_, reductions_[r], this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshReductions(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().editStatusReduction(dbgReductions, reductions_);
 }
 
 void TfrmWizInsType::sbDelredClick() {
-    const int r = currentRow(dbgReductions, reductions_.size());
-    if (r < 0) return;
-    guarded([&] {
-        deleteStatusReduction(data_, typeId_, reductions_[r].Status);
-        refreshReductions();
-    }, kMsgSaveFailed, lcTypeForms());
+    reductionButtons().deleteStatusReduction(dbgReductions, reductions_);
 }
 
 void TfrmWizInsType::sbMRedNewClick() {
-    TfrmEdMonthRed dialog(data_, typeId_, std::nullopt, this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshReductions(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().newMonthReduction();
 }
 
 void TfrmWizInsType::sbMRedEditClick() {
-    const int r = currentRow(dbgMonthRed, monthReductions_.size());
-    if (r < 0) return;
-    TfrmEdMonthRed dialog(data_, typeId_, monthReductions_[r], this);
-    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refreshReductions(); }, kMsgReadFailed, lcTypeForms());
+    reductionButtons().editMonthReduction(dbgMonthRed, monthReductions_);
 }
 
 void TfrmWizInsType::sbMRedDelClick() {
-    const int r = currentRow(dbgMonthRed, monthReductions_.size());
-    if (r < 0 || ConfirmDeleteMessage(109) != mrYes) return;
-    guarded([&] {
-        deleteMonthReduction(data_, typeId_, monthReductions_[r].Month);
-        refreshReductions();
-    }, kMsgSaveFailed, lcTypeForms());
+    reductionButtons().deleteMonthReduction(dbgMonthRed, monthReductions_);
 }
 
 }  // namespace vd

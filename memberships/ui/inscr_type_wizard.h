@@ -3,6 +3,7 @@
 // every page. The type exists from the moment the wizard opens; closing it in any way before
 // the last page removes it with every detail row made meanwhile.
 #include "memberships/inscription_types.h"
+#include "memberships/ui/type_dialogs.h"
 
 #include <QDialog>
 
@@ -56,6 +57,7 @@ public slots:
     void sbBackClick();
     void sbCancelClick();
     void lbOnlineHelpClick();
+    TypeReductionButtons reductionButtons();
     void sbAddRedClick();
     void sbEdredClick();
     void sbDelredClick();

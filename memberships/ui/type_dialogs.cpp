@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -408,6 +409,61 @@ std::optional<IdName> TfrmSelServiceProduct::selected() const {
     const QModelIndex i = dbgProducts->currentIndex();
     if (!i.isValid() || i.row() >= static_cast<int>(rows_.size())) return std::nullopt;
     return rows_[i.row()];
+}
+
+// ----------------------------------------------------------------------------------------------
+// Reduction buttons
+
+namespace {
+template <typename Row>
+const Row* selectedRow(const QTableWidget* grid, const std::vector<Row>& rows) {
+    const int r = grid->currentRow();
+    return r >= 0 && r < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(r)] : nullptr;
+}
+}  // namespace
+
+void TypeReductionButtons::newStatusReduction() const {
+    TfrmReduction dialog(*data, typeId, std::nullopt, parent);
+    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refresh(); }, kMsgReadFailed, lcTypeForms());
+}
+
+void TypeReductionButtons::editStatusReduction(const QTableWidget* grid, const std::vector<StatusReduction>& rows) const {
+    const StatusReduction* row = selectedRow(grid, rows);
+    if (!row) return;
+    TfrmReduction dialog(*data, typeId, *row, parent);
+    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refresh(); }, kMsgReadFailed, lcTypeForms());
+}
+
+void TypeReductionButtons::deleteStatusReduction(const QTableWidget* grid, const std::vector<StatusReduction>& rows) const {
+    const StatusReduction* row = selectedRow(grid, rows);
+    if (!row) return;
+    const int status = row->Status;
+    guarded([&] {
+        vd::deleteStatusReduction(*data, typeId, status);
+        refresh();
+    }, kMsgSaveFailed, lcTypeForms());
+}
+
+void TypeReductionButtons::newMonthReduction() const {
+    TfrmEdMonthRed dialog(*data, typeId, std::nullopt, parent);
+    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refresh(); }, kMsgReadFailed, lcTypeForms());
+}
+
+void TypeReductionButtons::editMonthReduction(const QTableWidget* grid, const std::vector<MonthReduction>& rows) const {
+    const MonthReduction* row = selectedRow(grid, rows);
+    if (!row) return;
+    TfrmEdMonthRed dialog(*data, typeId, *row, parent);
+    if (runTypeDialog(dialog) == QDialog::Accepted) guarded([&] { refresh(); }, kMsgReadFailed, lcTypeForms());
+}
+
+void TypeReductionButtons::deleteMonthReduction(const QTableWidget* grid, const std::vector<MonthReduction>& rows) const {
+    const MonthReduction* row = selectedRow(grid, rows);
+    if (!row || ConfirmDeleteMessage(109) != mrYes) return;
+    const int month = row->Month;
+    guarded([&] {
+        vd::deleteMonthReduction(*data, typeId, month);
+        refresh();
+    }, kMsgSaveFailed, lcTypeForms());
 }
 
 }  // namespace vd

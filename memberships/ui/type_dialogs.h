@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QTableWidget;
 
 namespace vd {
 
@@ -155,6 +158,23 @@ public:
 private:
     std::vector<IdName> rows_;
     QStandardItemModel* model_ = nullptr;
+};
+
+// The reduction buttons the type editor and the type wizard share: new, edit and delete of a
+// status reduction and of a month reduction. Edit and delete work on the grid's current row
+// of `rows`; after a change `refresh` shows the type's reductions again.
+struct TypeReductionButtons {
+    QWidget* parent = nullptr;
+    TData* data = nullptr;
+    int typeId = 0;
+    std::function<void()> refresh;
+
+    void newStatusReduction() const;
+    void editStatusReduction(const QTableWidget* grid, const std::vector<StatusReduction>& rows) const;
+    void deleteStatusReduction(const QTableWidget* grid, const std::vector<StatusReduction>& rows) const;
+    void newMonthReduction() const;
+    void editMonthReduction(const QTableWidget* grid, const std::vector<MonthReduction>& rows) const;
+    void deleteMonthReduction(const QTableWidget* grid, const std::vector<MonthReduction>& rows) const;
 };
 
 }  // namespace vd

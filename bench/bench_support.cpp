@@ -1,0 +1,116 @@
+#include "bench/bench_support.h"
+
+#include "bench/chain_data.h"
+#include "core/base/app_paths.h"
+#include "core/settings/workstation_settings.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <map>
+
+namespace vd::bench {
+
+namespace {
+
+std::unique_ptr<BenchClub> openClub(const BenchPlan& plan, const QString& engine, const DatabaseSettings& settings) {
+    std::unique_ptr<BenchClub> c = plan.make ? plan.make() : std::make_unique<BenchClub>();
+    c->engine = engine;
+    c->folder = std::make_unique<QTemporaryDir>();
+    const QString dir = c->folder->path();
+    c->data = std::make_unique<TData>();
+    c->data->open(dir, dir + QStringLiteral("/Data"), settings);
+    plan.fill(*c);
+    return c;
+}
+
+std::vector<std::unique_ptr<BenchClub>> openClubs(const BenchPlan& plan, const QTemporaryDir& programFolder) {
+    setProgramFolder(programFolder.path());
+    setIniFilePath(programFolder.path() + QStringLiteral("/VLINI.INI"));
+    setRuntimeFolder(programFolder.path());
+    std::vector<std::unique_ptr<BenchClub>> clubs;
+    clubs.push_back(openClub(plan, QStringLiteral("SQLite"), DatabaseSettings()));
+    const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
+    if (pg.isEmpty()) return clubs;
+    ChainTarget t;
+    t.engine = Engine::PostgreSQL;
+    t.conninfo = pg;
+    t.database = qEnvironmentVariable("VELDESK_BENCH_PG_DATABASE", plan.postgresDatabase);
+    recreatePostgresDatabase(t);
+    clubs.push_back(openClub(plan, QStringLiteral("PostgreSQL"), settingsOf(t)));
+    return clubs;
+}
+
+// Keeps the real time of every finished run by its registered name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+const char* unitName(benchmark::TimeUnit unit) {
+    switch (unit) {
+    case benchmark::kNanosecond: return "ns";
+    case benchmark::kMicrosecond: return "us";
+    case benchmark::kMillisecond: return "ms";
+    case benchmark::kSecond: return "s";
+    }
+    return "";
+}
+
+}  // namespace
+
+int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ws() = WorkstationSettings();
+    const QTemporaryDir programFolder;
+    std::vector<std::unique_ptr<BenchClub>> clubs;
+    try {
+        clubs = openClubs(plan, programFolder);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "the club cannot be made: %s\n", qPrintable(e.logText()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the club cannot be made: %s\n", e.what());
+        return 1;
+    }
+    for (auto& c : clubs) {
+        BenchClub* club = c.get();
+        const std::string e = club->engine.toStdString();
+        for (const JobAgainstBare& run : plan.runs) {
+            for (const auto& [kind, body] : {std::pair{"job", run.job}, std::pair{"bare", run.bare}}) {
+                auto* b = benchmark::RegisterBenchmark((e + "/" + run.name + "/" + kind).c_str(),
+                                                       [body, club](benchmark::State& s) { body(s, *club); });
+                b->Unit(run.unit)->UseRealTime();
+                if (run.iterations > 0) b->Iterations(run.iterations);
+            }
+        }
+    }
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::printf("\n%-12s %-32s %12s %12s %8s\n", "engine", "job", "job", "bare", "ratio");
+    for (auto& c : clubs) {
+        const std::string e = c->engine.toStdString();
+        for (const JobAgainstBare& run : plan.runs) {
+            const auto j = collector.times.find(e + "/" + run.name + "/job");
+            const auto b = collector.times.find(e + "/" + run.name + "/bare");
+            if (j == collector.times.end() || b == collector.times.end() || b->second <= 0) {
+                std::printf("%-12s %-32s failed or filtered out\n", e.c_str(), run.name.c_str());
+                continue;
+            }
+            std::printf("%-12s %-32s %9.1f %-2s %9.1f %-2s %8.2f\n", e.c_str(), run.name.c_str(), j->second, unitName(run.unit),
+                        b->second, unitName(run.unit), j->second / b->second);
+        }
+    }
+    std::fflush(stdout);
+    clubs.clear();  // the data modules close while the application still exists
+    return 0;
+}
+
+}  // namespace vd::bench

@@ -1,0 +1,304 @@
+#include "desk/manual_access.h"
+
+#include "core/base/person_names.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/entitlement.h"
+#include "desk/visits.h"
+#include "members/member_lookups.h"
+#include "memberships/inscription_validity.h"
+#include "memberships/inscriptions.h"
+#include "memberships/membership_store.h"
+#include "reservations/checkin_reservation.h"
+#include "reservations/fitness_window.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace vd {
+
+namespace {
+
+// The desk's own list filter: running today by dates, active or stopped, visits left.
+bool listedToday(const InscriptionRecord& r, const QDate& day) {
+    if (!r.StartDate.isValid() || r.StartDate > day) return false;
+    if (!r.EndDate.isValid() || r.EndDate.addDays(r.BonusDays) < day) return false;
+    if (r.Status != kInscrActive && r.Status != kInscrStopped) return false;
+    return !r.MaxVisits || r.VisitsDone < *r.MaxVisits;
+}
+
+std::optional<int> lookupByNumberField(const TData& data, const QString& text, bool barcode) {
+    if (barcode) return FindMemberByBarcode(data, text.trimmed());
+    // A text that is not a number searches for 0, as the field's value would.
+    return FindMemberByIDMethod(data, text.trimmed().toInt());
+}
+
+}  // namespace
+
+DeskSearchResult FindDeskMember(const TData& data, const DeskSearch& search, const WorkstationSettings& settings) {
+    DeskSearchResult r;
+    r.fieldText = search.text;
+    const bool numberField = search.field == DeskSearchField::Number;
+    const bool barcode = numberField && settings.Use2BarCode;
+    // A scanner that sends the bar code's "$" into the number field: the number is what follows.
+    if (numberField && !barcode && !r.fieldText.trimmed().isEmpty() && r.fieldText.startsWith(QLatin1Char('$')))
+        r.fieldText.remove(0, 1);
+    if (r.fieldText.trimmed().isEmpty()) {
+        if (search.chipCardMember > 0) {
+            r.identKind = kIdentChipCard;
+            r.member = FindMemberByNumber(data, search.chipCardMember, search.chipCardClub);
+            if (!r.member) r.message = kMsgDeskMemberNotFound;
+            return r;
+        }
+        if (numberField && settings.SwipeAsKey) {
+            r.silent = true;
+            return r;
+        }
+        // No key reader on this desk yet: nothing was read.
+        r.caption = kCapDeskNoCardOrKey;
+        return r;
+    }
+    r.identKind = kIdentTyped;
+    if (numberField) {
+        r.member = lookupByNumberField(data, r.fieldText, barcode);
+    } else {
+        bool ok = false;
+        const qint64 code = r.fieldText.trimmed().toLongLong(&ok);
+        r.member = FindMemberByCardCode(data, ok ? code : 0);
+    }
+    if (!r.member) r.message = kMsgDeskMemberNotFound;
+    return r;
+}
+
+DeskValidity DeskValidityOf(const TData& data, int memberNumber, bool stopPeriods, const QDate& day) {
+    DeskValidity v;
+    const bool entitled = IsClientEntitledToday(data, memberNumber, true, day);
+    if (entitled) {
+        v.inscriptionId = HasValidInscription(data, memberNumber, day);
+        v.caption = kCapDeskValid;
+        v.colour = v.inscriptionId && IsInscriptionExpiring(data, *v.inscriptionId, day) ? kDeskOrange : kDeskGreen;
+        v.showCompany = IsCompanyOfClientEntitledToday(data, memberNumber, day);
+    } else {
+        v.caption = kCapDeskNotValid;
+        v.colour = kDeskRed;
+    }
+    if (stopPeriods && HasActiveStopPeriod(data, memberNumber, day)) {
+        if (!entitled) v.inscriptionId = HasValidInscription(data, memberNumber, day);
+        v.caption = kCapDeskStopped;
+        v.colour = kDeskRed;
+        v.inStopPeriod = true;
+    }
+    return v;
+}
+
+std::vector<DeskListRow> DeskInscriptions(const TData& data, int clientId, bool all, const QDate& day) {
+    std::vector<DeskListRow> out;
+    if (clientId <= 0) return out;
+    const ClientInscriptions ins = loadClientInscriptions(data, clientId);
+    for (const InscriptionRecord& r : ins.rows) {
+        if (!all && !listedToday(r, day)) continue;
+        DeskListRow row;
+        row.id = r.ID.value_or(0);
+        const auto type = ins.types.find(r.SubscrID);
+        row.typeName = type != ins.types.end() ? type->second.Name : QString();
+        row.startDate = r.StartDate;
+        row.endDate = r.EndDate;
+        row.expirDate = r.ExpirDate;
+        row.maxVisits = r.MaxVisits;
+        row.visitsDone = r.VisitsDone;
+        row.status = r.Status;
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<DeskListRow> DeskMemberships(const TData& data, int memberNumber, bool all, const QDate& day) {
+    std::vector<MembershipRecord> ms = readMembershipsOfClient(data, memberNumber);
+    // Newest first: the latest start, then the latest row.
+    std::stable_sort(ms.begin(), ms.end(), [](const MembershipRecord& a, const MembershipRecord& b) {
+        return a.StartDate != b.StartDate ? a.StartDate > b.StartDate : a.ID > b.ID;
+    });
+    if (!all && ms.size() > 1) ms.resize(1);
+    std::vector<DeskListRow> out;
+    for (const MembershipRecord& m : ms) {
+        DeskListRow row;
+        row.id = m.ID;
+        const auto type = readMembershipType(data, m.MShipID);
+        row.typeName = type ? type->Name : QString();
+        row.startDate = m.StartDate;
+        row.endDate = m.EndDate;
+        row.expirDate = m.ExpirDate;
+        row.maxVisits = m.MaxVisits;
+        row.visitsDone = m.VisitsDone.value_or(0);
+        row.status = m.Status;
+        row.ended = m.EndDate.isValid() && day > m.EndDate;
+        out.push_back(row);
+    }
+    return out;
+}
+
+int CountValidInscriptions(const TData& data, int memberNumber, const QDate& day) {
+    return int(DeskInscriptions(data, memberNumber, false, day).size());
+}
+
+DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const QDate& day) {
+    namespace m = tbl::Members;
+    DeskMemberFacts f;
+    const auto rows = selectRows(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
+    if (rows.empty()) return f;
+    const QVariantMap& r = rows.front();
+    f.fullName = GetFullName(valueOf(r, QString(m::Name)).toString(), valueOf(r, QString(m::Interjection)).toString(),
+                             valueOf(r, QString(m::Lastname)).toString());
+    f.idMethod = valueOf(r, QString(m::IDMethod)).toInt();
+    f.cardCode = valueOf(r, QString(m::FSNo)).toLongLong();
+    const QDate birth = valueOf(r, QString(m::BirthDate)).toDate();
+    f.birthday = birth.isValid() && birth.day() == day.day() && birth.month() == day.month();
+    f.personalMessage = valueOf(r, QString(m::Message)).toString();
+    f.lastVisit = scalar(data.database(), QStringLiteral("SELECT MAX(VisitDate) FROM Visits WHERE ClientID = ?"), {memberNumber}).toDate();
+    f.companyClient = companyClientOf(data, memberNumber);
+    namespace g = tbl::GroupMessages;
+    const auto group = selectRows(data, g::TABLE, data.dialect().ident(g::PersID) + QStringLiteral(" = ?"), {memberNumber});
+    if (!group.empty()) {
+        const QDate until = valueOf(group.front(), QString(g::ShowMesToDate)).toDate();
+        if (until.isValid() && day <= until) f.groupMessage = valueOf(group.front(), QString(g::Message)).toString();
+    }
+    return f;
+}
+
+bool HasBookingLinesToday(const TData& data, int memberNumber, const QDate& day) {
+    return scalar(data.database(),
+                  data.dialect().limit(QStringLiteral("SELECT rd.ID FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID "
+                                                      "WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.resDate = ?"),
+                                       1),
+                  {memberNumber, day})
+        .isValid();
+}
+
+int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day) {
+    if (validity.red()) return kDeskSoundRefused;
+    if (birthday) return kDeskSoundBirthday;
+    if (validity.inscriptionId) {
+        if (const std::optional<InscriptionRecord> ins = readInscriptionById(data, *validity.inscriptionId)) {
+            const bool nearEnd = ins->MaxVisits ? (*ins->MaxVisits - 2 <= ins->VisitsDone && ins->VisitsDone < *ins->MaxVisits)
+                                                : (ins->ExpirDate.isValid() && ins->ExpirDate <= day && day <= ins->EndDate);
+            if (nearEnd) return kDeskSoundNearEnd;
+        }
+    }
+    return kDeskSoundWelcome;
+}
+
+bool DeskSoundEnabled(const WorkstationSettings& settings, int soundNumber) {
+    if (!settings.bSCinstall || !settings.bSound(soundNumber)) return false;
+    const QString file = settings.sound(soundNumber).trimmed();
+    return !file.isEmpty() && QFileInfo::exists(file);
+}
+
+std::vector<int> BookingsAwaitingCheckin(const TData& data, int memberNumber, const QDateTime& now) {
+    const WorkstationSettings& s = ws();
+    const qint64 ahead = s.ConfirmResHours > 0 ? qint64(s.ConfirmResHours) * 3600 : qint64(s.ComeBefore) * 60;
+    const QDateTime dayEnd(now.date(), QTime(23, 59, 0));
+    const QDateTime start = now.addSecs(-qint64(s.ComeAfter) * 60);
+    const QTime from = start.date() < now.date() ? QTime(0, 0) : start.time();
+    const QTime to = std::min(now.addSecs(ahead), dayEnd).time();
+    const QString methods = s.ConfirmAllReserv ? QStringLiteral("AND COALESCE(r.ConfirmMethod, 0) <> 2 ")
+                                               : QStringLiteral("AND COALESCE(r.ConfirmMethod, 0) <> 2 AND COALESCE(r.ConfirmMethod, 0) <> 0 ");
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT rd.ID FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID "
+                                         "WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.resDate = ? AND rd.StartTime >= ? "
+                                         "AND rd.StartTime <= ? AND COALESCE(rd.Status, 0) NOT IN (2, 3, 4, 6) "
+                                         "AND COALESCE(rd.ExtStatus, 0) = 0 ") +
+                              methods + QStringLiteral("ORDER BY rd.StartTime, rd.ID"),
+                          {memberNumber, now.date(), from, to});
+    std::vector<int> out;
+    while (q.next()) out.push_back(q.value(0).toInt());
+    return out;
+}
+
+DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCheckinHooks& hooks) {
+    DeskCheckinResult r;
+    if (!c.clientShown) return r;
+    if (c.memberFound) {
+        const std::vector<int> lines = BookingsAwaitingCheckin(data, c.memberNumber, c.now);
+        if (!lines.empty()) {
+            for (int line : lines)
+                if (hooks.checkinReservation) hooks.checkinReservation(data, line);
+            r.done = true;
+            r.bookings = int(lines.size());
+            r.message = kMsgDeskBookingsCheckedIn;
+            return r;
+        }
+    } else {
+        // A key holder who is not a member needs a linked key; no key is linked on this desk.
+        r.caption = kCapDeskKeyNotLinked;
+        return r;
+    }
+    if (!c.selectedId) return r;
+    const bool inscription = c.source != DeskSource::Membership;
+    if (inscription && !IsInsideInscriptionScheduleNow(data, *c.selectedId, c.now)) {
+        r.message = kMsgDeskOutsideSchedule;
+        return r;
+    }
+    const int visitType = c.byButton ? kVisitStaff : kVisitGate;
+    // A second check-in within SubtractFromFitness hours of the last one is not counted again.
+    bool noCount = false;
+    const int window = ws().SubtractFromFitness;
+    if (window > 0) {
+        if (const std::optional<VisitRecord> recent = FindRecentVisit(data, c.memberNumber, window, c.now))
+            noCount = minutesSince(recent->Checkin, c.now) / 60 < window;
+    }
+    InscriptionVisitResult v;
+    if (inscription) {
+        InscriptionVisit iv;
+        iv.memberNumber = c.memberNumber;
+        iv.inscriptionId = *c.selectedId;
+        iv.datesOnly = c.source == DeskSource::CompanyInscription;
+        iv.visitType = visitType;
+        iv.visitDate = c.visitDate;
+        iv.askRepeat = true;
+        iv.noCount = noCount;
+        iv.now = c.now;
+        v = RegisterInscriptionVisit(data, iv, hooks.visit);
+    } else {
+        MembershipVisit mv;
+        mv.memberNumber = c.memberNumber;
+        mv.membershipId = *c.selectedId;
+        mv.visitType = visitType;
+        mv.visitDate = c.visitDate;
+        mv.noCount = noCount;
+        mv.now = c.now;
+        v = RegisterMembershipVisit(data, mv, hooks.visit);
+    }
+    r.counted = v.counted;
+    if (!v.registered) return r;  // the registration showed its own refusal
+    r.done = true;
+    r.visitId = v.visitId;
+    if (c.source == DeskSource::Inscription && hooks.updateActivityVisits) {
+        const int resource = GetInscriptionSingleResource(data, *c.selectedId);
+        if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *c.selectedId);
+    }
+    r.caption = kCapDeskCheckedIn;
+    if (ws().PrintFitnessTicket && hooks.printFitnessTicket && r.visitId) hooks.printFitnessTicket(data, c.memberNumber, *r.visitId);
+    return r;
+}
+
+DeskCheckinHooks standardDeskCheckinHooks(int userId) {
+    DeskCheckinHooks h;
+    h.visit.visit = standardVisitHooks();
+    h.visit.userId = userId;
+    const InscriptionVisitHooks visit = h.visit;
+    h.checkinReservation = [visit](TData& data, int line) {
+        ReservationCheckinHooks rh;
+        rh.suppressMessages = true;
+        rh.visit = visit;
+        return CheckinReservation(data, line, rh);
+    };
+    h.updateActivityVisits = [](TData& data, int member, int resource, int inscriptionId) {
+        UpdateActivityVisits(data, member, resource, inscriptionId, false, QDate::currentDate(), QTime(0, 0));
+    };
+    return h;
+}
+
+}  // namespace vd

@@ -1,0 +1,40 @@
+#include "desk/ui/desk_window_module.h"
+
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
+#include "core/ui/main_window.h"
+#include "desk/ui/manual_access_form.h"
+#include "platform/sound_player.h"
+
+#include <QPointer>
+
+namespace vd {
+
+DeskWindowFrameModule::DeskWindowFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
+    if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
+}
+
+void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    MemberContext& member = context.member;
+    std::shared_ptr<SoundPlayer> sound = sound_;
+    auto desk = std::make_shared<QPointer<TfrmManAccess>>();
+    TfrmMain* owner = &frame;
+    context.commands.setHandler(QStringLiteral("atbManAccess"), [&data, &member, sound, desk, owner] {
+        if (!*desk) {
+            *desk = new TfrmManAccess(data, member, sound.get(), owner);
+            TfrmManAccess* form = *desk;
+            QObject::connect(form, &TfrmManAccess::deskLeft, form, [form, &member] {
+                const int number = form->memberForMainWindow();
+                if (number > 0 && number != member.current()) member.setCurrent(number);
+            });
+        }
+        (*desk)->ActivateDesk();
+    });
+    for (const char* alias : {"Manualaccess1"})
+        if (!context.commands.hasHandler(QString::fromLatin1(alias)))
+            context.commands.setAlias(QString::fromLatin1(alias), QStringLiteral("atbManAccess"));
+}
+
+}  // namespace vd

@@ -1,0 +1,154 @@
+#include "resources/resource_lights.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTime>
+#include <exception>
+#include <optional>
+
+namespace vd {
+
+namespace {
+
+struct ResourceRow {
+    int id = 0;
+    int activityId = 0;
+};
+
+std::optional<ResourceRow> findResource(TData& data, int resourceId) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, IsActivity, MappedTo FROM Resourses WHERE ID = ?"),
+                          {resourceId});
+    if (!q.next()) return std::nullopt;
+    ResourceRow r;
+    r.id = q.value(0).toInt();
+    r.activityId = q.value(1).toBool() ? q.value(2).toInt() : r.id;
+    return r;
+}
+
+// The stamp by which the light drivers of every workstation notice a change.
+void raiseStamp(TData& data) {
+    const QDateTime now = QDateTime::currentDateTime();
+    QSqlQuery q = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ?"), {now});
+    if (q.numRowsAffected() <= 0) execSql(data.database(), QStringLiteral("INSERT INTO Stamp (stamp) VALUES (?)"), {now});
+    data.notifyChanged(QStringLiteral("Stamp"));
+}
+
+bool lightOnFor(TData& data, int activityId) {
+    QSqlQuery light = execSql(data.database(), QStringLiteral("SELECT Status FROM LightConfig WHERE IDAct = ?"), {activityId});
+    if (light.next()) return light.value(0).toInt() == 1;
+    QSqlQuery relay = execSql(data.database(),
+                              QStringLiteral("SELECT Active FROM TCPIPRelay WHERE IDAct = ? ORDER BY ID"), {activityId});
+    if (relay.next()) return relay.value(0).toInt() == 1;
+    return false;
+}
+
+int triggerFor(int state) { return state >= 1 ? state : 1; }
+
+}  // namespace
+
+int LightActivityId(TData& data, int resourceId) {
+    const auto r = findResource(data, resourceId);
+    return r ? r->activityId : 0;
+}
+
+bool IsResourceLightOn(TData& data, int resourceId) {
+    const auto r = findResource(data, resourceId);
+    return r && lightOnFor(data, r->activityId);
+}
+
+void SwitchResource(TData& data, int resourceId, int state, int atomId, bool noRefresh, bool force,
+                    const ResourceLightHooks& hooks) {
+    const auto resource = findResource(data, resourceId);
+    if (!resource) return;
+    const QSqlDatabase db = data.database();
+    auto tellWindows = [&](int shownState) {
+        if (!noRefresh && hooks.refreshPlanner) hooks.refreshPlanner(resource->id, shownState);
+    };
+    auto afterSwitch = [&] {
+        raiseStamp(data);
+        if (hooks.setOccupStatus) hooks.setOccupStatus(resource->id, state == 0 ? 0 : 1);
+    };
+
+    Transaction tx(db);
+    QSqlQuery relay = execSql(db, QStringLiteral("SELECT ID, Pulse, Active, Turngate, IDAct FROM TCPIPRelay "
+                                                 "WHERE IDAct = ? ORDER BY ID"),
+                              {resource->activityId});
+    if (relay.next()) {
+        const int relayId = relay.value(0).toInt();
+        const bool pulse = relay.value(1).toBool();
+        const int active = relay.value(2).toInt();
+        const bool turnstile = relay.value(3).toInt() > 0;
+        const int idAct = relay.value(4).toInt();
+        relay.finish();
+        // A pulse relay is pulsed only to change its state, unless a turnstile's relay is forced.
+        if (pulse && active == 1 && state != 0 && (!turnstile || !force)) return;
+        if (pulse && active == 0 && state == 0 && !force) return;
+        QString sql = QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = ?, StartDate = ?, Active = ?, EndTime = ?, Min10 = 1");
+        QVariantList params{triggerFor(state), QDate::currentDate(), state != 0 ? 1 : 0, QTime(23, 50)};
+        if (state == 0) {
+            sql += QStringLiteral(", AtomID = NULL");
+        } else if (atomId > 0 && idAct > 0) {
+            sql += QStringLiteral(", AtomID = ?");
+            params << atomId;
+        }
+        params << relayId;
+        execSql(db, sql + QStringLiteral(" WHERE ID = ?"), params);
+        data.notifyChanged(QStringLiteral("TCPIPRelay"));
+        afterSwitch();
+        tx.commit();
+        tellWindows(state);
+        return;
+    }
+    relay.finish();
+
+    // A serial light line, or nothing to switch at all.
+    const bool on = lightOnFor(data, resource->activityId);
+    int wanted = state;
+    if (ws().SpecLightOff) {
+        if ((on && wanted > 0) || (!on && wanted == 0)) return;
+        if (wanted > 2) wanted = 2;
+    }
+    try {
+        QString sql = QStringLiteral("UPDATE LightConfig SET Status = ?, Change = 1");
+        QVariantList params{wanted};
+        if (wanted == 0) {
+            sql += QStringLiteral(", OffTime = ?");
+            params << QDateTime::currentDateTime();
+        }
+        params << resource->activityId;
+        if (execSql(db, sql + QStringLiteral(" WHERE IDAct = ?"), params).numRowsAffected() > 0)
+            data.notifyChanged(QStringLiteral("LightConfig"));
+    } catch (const std::exception&) {
+        // The windows show the wanted state even when the line could not be written.
+        tellWindows(wanted);
+        throw;
+    }
+    afterSwitch();
+    tx.commit();
+    tellWindows(wanted);
+}
+
+void SwitchRelay(TData& data, int relayId, int state) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    QSqlQuery relay = execSql(db, QStringLiteral("SELECT Pulse, Active, Turngate FROM TCPIPRelay WHERE ID = ?"), {relayId});
+    if (!relay.next()) return;
+    const bool pulse = relay.value(0).toBool();
+    const int active = relay.value(1).toInt();
+    const bool turnstile = relay.value(2).toInt() > 0;
+    relay.finish();
+    if (pulse && active == 1 && !turnstile && state != 0) return;
+    execSql(db, QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = ?, StartDate = ?, Active = ?, EndTime = NULL, Min10 = 1 "
+                               "WHERE ID = ?"),
+            {triggerFor(state), QDate::currentDate(), state != 0 ? 1 : 0, relayId});
+    data.notifyChanged(QStringLiteral("TCPIPRelay"));
+    raiseStamp(data);
+    tx.commit();
+}
+
+}  // namespace vd

@@ -1,0 +1,297 @@
+// The manual access desk without its window: whom a search finds, the validity label and its
+// sound, and what a check-in registers (bookings of the moment, an inscription inside or outside
+// its schedule, a company inscription, a membership, the second check-in within the fitness
+// hours), and the points of a visit through the standard hooks.
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/manual_access.h"
+#include "desk/visits.h"
+#include "tests/desk/checkin_fixture.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class ManualAccessTest : public CheckinFixture {
+protected:
+    void SetUp() override {
+        CheckinFixture::SetUp();
+        if (IsSkipped()) return;
+        ws() = WorkstationSettings();
+        execSql(d(), "UPDATE Members SET IDMethod = 1010, BarCode = '$777', FSNo = 5555, Par2 = 6666, Name = 'Bo' WHERE Number = ?",
+                {kMember});
+    }
+    void TearDown() override {
+        ws() = WorkstationSettings();
+        CheckinFixture::TearDown();
+    }
+    QSqlDatabase d() const { return data_->database(); }
+    int visitsDone(int id) { return scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {id}).toInt(); }
+    int visitRows() { return scalar(d(), "SELECT COUNT(*) FROM Visits").toInt(); }
+    DeskCheckin checkinOn(int id, DeskSource source = DeskSource::Inscription) const {
+        DeskCheckin c;
+        c.memberNumber = kMember;
+        c.source = source;
+        c.selectedId = id;
+        c.visitDate = today();
+        c.now = now_;
+        return c;
+    }
+    DeskCheckinHooks hooks() {
+        DeskCheckinHooks h = standardDeskCheckinHooks(7);
+        h.visit.showInfo = [this](int n) { shown_.push_back(n); };
+        return h;
+    }
+    int addMembership(const QDate& start, const QDate& end, QVariant maxVisits = QVariant(QMetaType(QMetaType::Int)), int done = 0) {
+        const int type = insertRow(*data_, "MShipsTypes", {{"Name", "Gold"}}).toInt();
+        return insertRow(*data_, "MemberShips",
+                         {{"ClientID", kMember}, {"MShipID", type}, {"StartDate", start}, {"EndDate", end},
+                          {"MaxVisits", maxVisits}, {"VisitsDone", done}, {"Status", 1}})
+            .toInt();
+    }
+    std::vector<int> shown_;
+};
+
+TEST_P(ManualAccessTest, SearchesFollowTheDollarBarcodeAndSecondCardRules) {
+    struct Case {
+        const char* name;
+        DeskSearchField field;
+        QString text;
+        bool use2BarCode, use2Swipe, swipeAsKey;
+        int chipCard;
+        std::optional<int> member;
+        int message, caption;
+        QString fieldAfter;
+    };
+    const Case cases[] = {
+        {"number", DeskSearchField::Number, "1010", false, false, false, 0, kMember, 0, 0, "1010"},
+        {"number loses its $", DeskSearchField::Number, "$1010", false, false, false, 0, kMember, 0, 0, "1010"},
+        {"not a number searches 0", DeskSearchField::Number, "10x", false, false, false, 0, std::nullopt, 51, 0, "10x"},
+        {"unknown number", DeskSearchField::Number, "4242", false, false, false, 0, std::nullopt, 51, 0, "4242"},
+        {"bar code tried again with $", DeskSearchField::Number, "777", true, false, false, 0, kMember, 0, 0, "777"},
+        {"bar code keeps its $", DeskSearchField::Number, "$777", true, false, false, 0, kMember, 0, 0, "$777"},
+        {"card code", DeskSearchField::CardCode, "5555", false, false, false, 0, kMember, 0, 0, "5555"},
+        {"second card code without Use2Swipe", DeskSearchField::CardCode, "6666", false, false, false, 0, std::nullopt, 51, 0, "6666"},
+        {"second card code with Use2Swipe", DeskSearchField::CardCode, "6666", false, true, false, 0, kMember, 0, 0, "6666"},
+        {"empty: nothing read", DeskSearchField::Number, " ", false, false, false, 0, std::nullopt, 0, 445, " "},
+        {"empty with SwipeAsKey: silent", DeskSearchField::Number, "", false, false, true, 0, std::nullopt, 0, 0, ""},
+        {"empty card code ignores SwipeAsKey", DeskSearchField::CardCode, "", false, false, true, 0, std::nullopt, 0, 445, ""},
+        {"empty: the chip card", DeskSearchField::Number, "", false, false, false, kMember, kMember, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkstationSettings s;
+        s.Use2BarCode = c.use2BarCode;
+        s.Use2Swipe = c.use2Swipe;
+        s.SwipeAsKey = c.swipeAsKey;
+        ws() = s;
+        DeskSearch search{c.field, c.text, c.chipCard, 0};
+        const DeskSearchResult r = FindDeskMember(*data_, search, s);
+        EXPECT_EQ(r.member, c.member);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.caption, c.caption);
+        EXPECT_EQ(r.fieldText, c.fieldAfter);
+        EXPECT_EQ(r.silent, c.swipeAsKey && c.field == DeskSearchField::Number && c.text.isEmpty());
+        if (c.member) {
+            EXPECT_EQ(r.identKind, c.chipCard ? kIdentChipCard : kIdentTyped);
+        }
+    }
+}
+
+TEST_P(ManualAccessTest, ValidityLabelAndItsSound) {
+    // Nothing valid: red 125, the refusal sound.
+    DeskValidity v = DeskValidityOf(*data_, kMember, true, today());
+    EXPECT_EQ(v.caption, kCapDeskNotValid);
+    EXPECT_EQ(v.colour, kDeskRed);
+    EXPECT_FALSE(v.inStopPeriod);
+    EXPECT_EQ(DeskSoundFor(*data_, v, true, today()), kDeskSoundRefused);
+
+    // A running inscription: green; the birthday sound before the welcome.
+    const int ins = addInscription({{"ExpirDate", today().addDays(20)}});
+    v = DeskValidityOf(*data_, kMember, true, today());
+    EXPECT_EQ(v.caption, kCapDeskValid);
+    EXPECT_EQ(v.colour, kDeskGreen);
+    EXPECT_EQ(v.inscriptionId, ins);
+    EXPECT_EQ(DeskSoundFor(*data_, v, true, today()), kDeskSoundBirthday);
+    EXPECT_EQ(DeskSoundFor(*data_, v, false, today()), kDeskSoundWelcome);
+
+    // Running out (its warning date passed): orange, the near-the-end sound.
+    execSql(d(), "UPDATE Inscriptions SET ExpirDate = ? WHERE ID = ?", {today().addDays(-1), ins});
+    v = DeskValidityOf(*data_, kMember, true, today());
+    EXPECT_EQ(v.caption, kCapDeskValid);
+    EXPECT_EQ(v.colour, kDeskOrange);
+    EXPECT_EQ(DeskSoundFor(*data_, v, false, today()), kDeskSoundNearEnd);
+
+    // A stop period lasting until he checks in: red 1177 and no automatic check-in; ShowMember
+    // knows no stop periods.
+    addStop(today().addDays(-3), QDate(), true);
+    v = DeskValidityOf(*data_, kMember, true, today());
+    EXPECT_EQ(v.caption, kCapDeskStopped);
+    EXPECT_EQ(v.colour, kDeskRed);
+    EXPECT_TRUE(v.inStopPeriod);
+    EXPECT_NE(DeskValidityOf(*data_, kMember, false, today()).caption, kCapDeskStopped);
+}
+
+TEST_P(ManualAccessTest, WhatTheDeskShowsOfTheMember) {
+    execSql(d(), "UPDATE Members SET BirthDate = ?, Message = 'Pays cash' WHERE Number = ?", {QDate(1990, 6, 4), kMember});
+    insertVisit(*data_, {{"ClientID", kMember}, {"VisitDate", today().addDays(-3)}, {"Checkin", QTime(9, 0)}, {"Status", 1}});
+    insertRow(*data_, "GroupMessages", {{"PersID", kMember}, {"ShowMesToDate", today()}, {"Message", "Team day"}});
+    DeskMemberFacts f = ReadDeskMemberFacts(*data_, kMember, today());
+    EXPECT_EQ(f.fullName, "Bo Member");
+    EXPECT_EQ(f.idMethod, 1010);
+    EXPECT_EQ(f.cardCode, 5555);
+    EXPECT_TRUE(f.birthday);
+    EXPECT_EQ(f.lastVisit, today().addDays(-3));
+    EXPECT_EQ(f.personalMessage, "Pays cash");
+    EXPECT_EQ(f.groupMessage, "Team day");
+    // The next day: no birthday, the group message is over.
+    f = ReadDeskMemberFacts(*data_, kMember, today().addDays(1));
+    EXPECT_FALSE(f.birthday);
+    EXPECT_TRUE(f.groupMessage.isEmpty());
+}
+
+TEST_P(ManualAccessTest, BookingsAwaitingCheckinAreCheckedInAllAtOnce) {
+    execSql(d(), "UPDATE Resourses SET ConfirmMethod = 1 WHERE ID = ?", {resource_});
+    const int ins = addInscription();
+    const int a = addBooking(today(), QTime(10, 0));
+    const int b = addBooking(today(), QTime(10, 5));
+    addBooking(today(), QTime(10, 0), {{"Status", 2}});  // cancelled
+    addBooking(today(), QTime(14, 0));                   // later today
+    EXPECT_EQ(BookingsAwaitingCheckin(*data_, kMember, now_), (std::vector<int>{a, b}));
+    EXPECT_TRUE(HasBookingLinesToday(*data_, kMember, today()));
+    EXPECT_FALSE(HasBookingLinesToday(*data_, kMember, today().addDays(1)));
+
+    const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
+    EXPECT_EQ(r.message, kMsgDeskBookingsCheckedIn);
+    EXPECT_EQ(r.bookings, 2);
+    EXPECT_EQ(r.caption, 0);
+    for (int line : {a, b}) EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), 3);
+    EXPECT_TRUE(BookingsAwaitingCheckin(*data_, kMember, now_).empty());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE VisitType = ?", {kVisitStaff}).toInt(), 0);
+}
+
+TEST_P(ManualAccessTest, CheckinOnTheSelectedInscription) {
+    const int ins = addInscription();
+    // Outside its weekly schedule (Wednesday 14:00-16:00 at 10:00): message 128, nothing written.
+    const int scheduled = addInscription();
+    addSchedule(scheduled, 3, QTime(14, 0), QTime(16, 0));
+    DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(scheduled), hooks());
+    EXPECT_EQ(r.message, kMsgDeskOutsideSchedule);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(visitsDone(scheduled), 0);
+    EXPECT_EQ(visitRows(), 0);
+
+    // By button: visit type 4 with the user; counted; caption 385.
+    r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.caption, kCapDeskCheckedIn);
+    ASSERT_TRUE(r.visitId);
+    EXPECT_EQ(visitsDone(ins), 1);
+    EXPECT_EQ(scalar(d(), "SELECT VisitType FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), kVisitStaff);
+    EXPECT_EQ(scalar(d(), "SELECT UserID FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), 7);
+
+    // Automatically, the next day: visit type 0.
+    DeskCheckin automatic = checkinOn(ins);
+    automatic.byButton = false;
+    automatic.now = now_.addDays(1);
+    automatic.visitDate = automatic.now.date();
+    r = RunDeskCheckin(*data_, automatic, hooks());
+    ASSERT_TRUE(r.visitId);
+    EXPECT_EQ(scalar(d(), "SELECT VisitType FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), kVisitGate);
+
+    // Nobody on the desk: nothing; a key holder who is not a member without a key: caption 447.
+    DeskCheckin nobody = checkinOn(ins);
+    nobody.clientShown = false;
+    EXPECT_FALSE(RunDeskCheckin(*data_, nobody, hooks()).done);
+    DeskCheckin keyHolder = checkinOn(ins);
+    keyHolder.memberFound = false;
+    EXPECT_EQ(RunDeskCheckin(*data_, keyHolder, hooks()).caption, kCapDeskKeyNotLinked);
+    EXPECT_EQ(visitsDone(ins), 2);
+}
+
+TEST_P(ManualAccessTest, ASecondCheckinWithinTheFitnessHoursIsNotCountedAgain) {
+    // Last check-in 1 h 59 before: not counted; 2 h before: counted.
+    struct Case {
+        QTime lastCheckin;
+        bool counted;
+    } cases[] = {{QTime(8, 1), false}, {QTime(8, 0), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastCheckin.toString().toStdString());
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "DELETE FROM Inscriptions");
+        ws().SubtractFromFitness = 2;
+        ws().bNotShowAddVis = true;
+        const int ins = addInscription();
+        insertVisit(*data_, {{"ClientID", kMember}, {"VisitDate", today()}, {"Checkin", c.lastCheckin}, {"Status", 1}});
+        const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
+        EXPECT_EQ(visitsDone(ins), c.counted ? 1 : 0);
+        EXPECT_EQ(r.counted, c.counted);
+        EXPECT_EQ(visitRows(), c.counted ? 2 : 1);
+        EXPECT_EQ(r.caption, c.counted ? kCapDeskCheckedIn : 0);
+    }
+}
+
+TEST_P(ManualAccessTest, CheckinOnACompanyInscriptionOrAMembership) {
+    // The company's inscription counts by its dates alone (no bonus days).
+    const int company = addInscription({}, 77 + 1000000);
+    DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(company, DeskSource::CompanyInscription), hooks());
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(visitsDone(company), 1);
+    EXPECT_EQ(scalar(d(), "SELECT SubscrID FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), company);
+
+    // A membership: its visits counted, its type's name on the visit row, no visit detail.
+    const int ms = addMembership(today().addDays(-5), today().addDays(5), 10, 3);
+    const int details = scalar(d(), "SELECT COUNT(*) FROM VisitDetails").toInt();
+    r = RunDeskCheckin(*data_, checkinOn(ms, DeskSource::Membership), hooks());
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.caption, kCapDeskCheckedIn);
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {ms}).toInt(), 4);
+    EXPECT_EQ(scalar(d(), "SELECT Inscription FROM Visits WHERE ID = ?", {*r.visitId}).toString(), "Gold");
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), 4);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM VisitDetails").toInt(), details);
+
+    // Ended or used up: refused with 3650, nothing written.
+    const int ended = addMembership(today().addDays(-30), today().addDays(-1));
+    const int usedUp = addMembership(today().addDays(-5), today().addDays(5), 2, 2);
+    const int rows = visitRows();
+    for (int id : {ended, usedUp}) {
+        shown_.clear();
+        r = RunDeskCheckin(*data_, checkinOn(id, DeskSource::Membership), hooks());
+        EXPECT_FALSE(r.done);
+        EXPECT_EQ(shown_, std::vector<int>{kMsgInscriptionNotValidToday});
+    }
+    EXPECT_EQ(visitRows(), rows);
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {usedUp}).toInt(), 2);
+}
+
+TEST_P(ManualAccessTest, DesksCheckingInOnOneMembershipAtOnceBothCount) {
+    insertRow(*data_, "Members", {{"Number", 11}, {"LastName", "Partner"}});
+    const int ms = addMembership(today().addDays(-5), today().addDays(5), 10, 3);
+    constexpr int kDesks = 2;
+    QString failure[kDesks];
+    runOnDesks(db(), kDesks, failure, [&](TData& data, int desk) {
+        MembershipVisit v;
+        v.memberNumber = desk == 0 ? kMember : 11;
+        v.membershipId = ms;
+        v.visitType = kVisitStaff;
+        v.visitDate = today();
+        v.now = now_;
+        RegisterMembershipVisit(data, v);
+    });
+    for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {ms}).toInt(), 5);
+    EXPECT_EQ(visitRows(), 2);
+}
+
+TEST_P(ManualAccessTest, TheStandardHooksGiveThePointsOfAVisit) {
+    ws().PntPerVisit = 3;
+    const int ins = addInscription();
+    const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Points WHERE ClientID = ? AND Type = 13", {kMember}).toInt(), 1);
+}
+
+VELDESK_INSTANTIATE_ENGINES(ManualAccessTest);
+
+}  // namespace

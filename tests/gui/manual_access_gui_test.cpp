@@ -1,0 +1,178 @@
+// The manual access desk as staff use it, under the offscreen platform: the launch panel opens
+// it, a member is found by his identification number, the green label says he may enter, Enter
+// in his inscription list checks him in and his visit row is in the database; after Select the
+// main window shows him.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "desk/ui/manual_access_form.h"
+#include "desk/visits.h"
+#include "platform/sound_player.h"
+#include "tests/support/test_db.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class ManualAccessGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        setShowCaptionNumbers(false);
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        loginHooks() = LoginHooks();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p);
+            return mrOk;
+        });
+        const QDate today = QDate::currentDate();
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (4, 'Ann', 'Other', 1004, 1)");
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (10, 'Bo', 'Berg', 1010, 1)");
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (2, 'Fitness', ?)", {true});
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Status, StartDate, EndDate, BonusDays, VisitsDone) "
+                     "VALUES (10, 2, 1, ?, ?, 0, 0)",
+                {today.addDays(-10), today.addDays(30)});
+    }
+    void TearDown() override {
+        program_.reset();
+        setMessageBoxPresenter({});
+        loginHooks() = LoginHooks();
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+    QSqlDatabase d() const { return data_->database(); }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<DeskProgram> program_;
+    std::vector<MessageBoxPlan> boxes_;
+};
+
+}  // namespace
+
+TEST_F(ManualAccessGuiTest, FindsAMemberShowsHimValidAndChecksHimIn) {
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    TfrmMain& main = program_->mainWindow();
+    main.memberContext()->setCurrent(4);
+    auto* launch = main.findChild<QToolButton*>("atbManAccess");
+    ASSERT_NE(launch, nullptr);
+    launch->click();
+    TfrmManAccess* desk = TfrmManAccess::instance();
+    ASSERT_NE(desk, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(desk));
+    EXPECT_TRUE(boxes_.empty());
+    // The main window's member is in the fields; the number field has the focus.
+    EXPECT_EQ(desk->edNum->text(), "1004");
+    EXPECT_EQ(QApplication::focusWidget(), desk->edNum);
+
+    desk->edNum->selectAll();
+    QTest::keyClicks(desk->edNum, "1010");
+    QTest::keyClick(desk->edNum, Qt::Key_Return);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(desk->edClient->text(), "Bo Berg");
+    EXPECT_EQ(desk->lbValid->text(), GetCaption(14));
+    EXPECT_EQ(desk->lbValid->property("validColour").toString(), QColor(0, 128, 0).name());
+    EXPECT_EQ(desk->DBGridAbo->model()->rowCount(), 1);
+    // Enter in the inscription list presses the check-in button.
+    EXPECT_EQ(QApplication::focusWidget(), desk->DBGridAbo);
+    QTest::keyClick(desk->DBGridAbo, Qt::Key_Return);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.front().text, GetCaption(385));
+    QSqlQuery q = execSql(d(), "SELECT ClientID, VisitType, Inscription, UserID FROM Visits");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 10);
+    EXPECT_EQ(q.value(1).toInt(), kVisitStaff);
+    EXPECT_EQ(q.value(2).toString(), "Fitness");
+    EXPECT_EQ(q.value(3).toInt(), 3);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ClientID = 10").toInt(), 1);
+    EXPECT_EQ(desk->DBGridAbo->model()->index(0, 4).data().toString(), "1");
+    EXPECT_FALSE(desk->DBEdit1->text().isEmpty());  // his last visit is today's
+
+    // A plain close leaves the main window on its own member; Select gives it the desk's.
+    desk->bbClose->click();
+    EXPECT_EQ(main.memberContext()->current(), 4);
+    launch->click();
+    desk->edNum->setText("1010");
+    desk->btGet->click();
+    desk->btSelect->click();
+    EXPECT_EQ(main.memberContext()->current(), 10);
+}
+
+TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    program_->mainWindow().runCommand("atbManAccess");
+    TfrmManAccess* desk = TfrmManAccess::instance();
+    ASSERT_NE(desk, nullptr);
+    desk->edNum->setText("$4242");
+    desk->btGet->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.front().number, 51);
+    EXPECT_EQ(desk->edNum->text(), "4242");
+    EXPECT_TRUE(desk->lbValid->text().isEmpty());
+    EXPECT_TRUE(desk->edClient->text().isEmpty());
+    // The screens this desk opens that are not here yet say so.
+    desk->btDAYVis->click();
+    EXPECT_EQ(boxes_.back().number, 501);
+}
+
+TEST_F(ManualAccessGuiTest, SoundsOfTheSearches) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sound.wav");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    ws().bSCinstall = true;
+    ws().Sound1 = ws().Sound2 = ws().Sound3 = file;
+    ws().bSound1 = ws().bSound3 = true;  // sound 2 stays off
+    MemberContext member;
+    RecordingSoundPlayer sound;
+    TfrmManAccess desk(*data_, member, &sound);
+    desk.ActivateDesk();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    // Found and valid: the welcome; not found: sound 3.
+    desk.edNum->setText("1010");
+    desk.btGet->click();
+    desk.edNum->setText("4242");
+    desk.btGet->click();
+    EXPECT_EQ(sound.played, (std::vector<int>{1, 3}));
+    // A member who may not enter would get sound 2, which is switched off; a card-code search
+    // that finds him plays nothing.
+    desk.edNum->setText("1004");
+    desk.btGet->click();
+    execSql(d(), "UPDATE Members SET FSNo = 5555 WHERE Number = 10");
+    desk.nedOld->setText("5555");
+    desk.btGetOld->click();
+    EXPECT_EQ(sound.played, (std::vector<int>{1, 3}));
+    EXPECT_EQ(desk.edNum->text(), "1010");
+    EXPECT_EQ(desk.lbValid->text(), GetCaption(14));
+}

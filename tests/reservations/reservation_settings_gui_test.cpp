@@ -1,0 +1,169 @@
+// The reservation settings window under the offscreen platform: opened from the settings menu,
+// a horizon above the limit saved and shown as 31, the free-booking-after boxes exclusive, a bad
+// number stopping the save before anything is written, the maintenance buttons kept to the
+// settings menu's level, and the penalty product chosen with the product chooser.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/app_paths.h"
+#include "core/base/ini_file.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "pos/ui/product_picker_form.h"
+#include "reservations/ui/reservation_settings_form.h"
+#include "tests/support/test_db.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class ReservationSettingsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().AccessLevel = 3;
+        loginHooks() = LoginHooks();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p.number);
+            return mrYes;
+        });
+        if (!scalar(d(), "SELECT COUNT(*) FROM IDS").toInt()) execSql(d(), "INSERT INTO IDS (basNo) VALUES (1)");
+        execSql(d(), "INSERT INTO Products (ID, Code, Name) VALUES (7, 'NOSHOW', 'No-show fee'), (8, 'WATER', 'Water')");
+    }
+    void TearDown() override {
+        program_.reset();
+        setMessageBoxPresenter({});
+        loginHooks() = LoginHooks();
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+    QSqlDatabase d() { return data_->database(); }
+    QString iniValue(const QString& key) {
+        return IniFile::load(iniFilePath()).value(QStringLiteral("Settings"), key).value_or(QStringLiteral("<missing>"));
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<DeskProgram> program_;
+    std::vector<int> boxes_;
+};
+
+}  // namespace
+
+TEST_F(ReservationSettingsScreenTest, SettingsMenuOpensTheWindow) {
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    TfrmMain& main = program_->mainWindow();
+    ASSERT_TRUE(main.commands().hasHandler(QStringLiteral("ressettings1")));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TfrmReservSettings*>(w)) {
+                shown = form->windowTitle();
+                form->bbClose->click();
+            }
+    });
+    main.commands().handler(QStringLiteral("ressettings1"))();
+    EXPECT_EQ(shown, GetCaption(2308));
+}
+
+TEST_F(ReservationSettingsScreenTest, SavesEveryFieldAndShowsTheCappedHorizon) {
+    TfrmReservSettings form(*data_, nullptr);
+    ASSERT_NE(form.field("MaxResDays"), nullptr);
+    EXPECT_TRUE(form.field("maxResDaysDesktop")->text().isEmpty());
+    form.field("MaxResDays")->setText("45");
+    form.field("MaxReservPerDay")->clear();
+
+    // Ticking one free-booking-after box clears the other.
+    QCheckBox* after = form.box("FreebookingAfter");
+    QCheckBox* always = form.box("FreebookingAfterAlways");
+    after->click();
+    EXPECT_TRUE(after->isChecked());
+    always->click();
+    EXPECT_TRUE(always->isChecked());
+    EXPECT_FALSE(after->isChecked());
+
+    form.bbSaveClick();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.field("MaxResDays")->text(), QStringLiteral("31"));
+    EXPECT_EQ(iniValue("MaxResDays"), QStringLiteral("31"));
+    EXPECT_EQ(iniValue("MaxReservPerDay"), QStringLiteral("1"));
+    EXPECT_EQ(iniValue("FreebookingAfterAlways"), QStringLiteral("1"));
+    EXPECT_EQ(iniValue("FreebookingAfter"), QStringLiteral("0"));
+    EXPECT_EQ(ws().MaxResDays, 31);
+}
+
+TEST_F(ReservationSettingsScreenTest, BadNumberStopsTheSaveBeforeAnythingIsWritten) {
+    TfrmReservSettings form(*data_, nullptr);
+    form.box("ShowNow")->setChecked(false);
+    form.field("NowBookHours")->setText("many");
+    form.bbSaveClick();
+    EXPECT_EQ(boxes_, std::vector<int>{4000});
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(iniValue("ShowNow"), QStringLiteral("<missing>"));
+    EXPECT_TRUE(ws().ShowNow);
+}
+
+TEST_F(ReservationSettingsScreenTest, MaintenanceNeedsTheSettingsLevelAndAsksFirst) {
+    {
+        CurrentUser().AccessLevel = 2;
+        TfrmReservSettings form(*data_, nullptr);
+        EXPECT_FALSE(form.btUser->isEnabled());
+        EXPECT_FALSE(form.btCorrect->isEnabled());
+        form.btCorrectClick();
+        EXPECT_EQ(boxes_, std::vector<int>{4003});
+    }
+    boxes_.clear();
+    CurrentUser().AccessLevel = 3;
+    TfrmReservSettings form(*data_, nullptr);
+    EXPECT_TRUE(form.btCorrect->isEnabled());
+    form.btCorrectClick();
+    EXPECT_EQ(boxes_, (std::vector<int>{4001, 4004}));
+}
+
+TEST_F(ReservationSettingsScreenTest, PenaltyProductComesFromTheChooser) {
+    TfrmReservSettings form(*data_, nullptr);
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* picker = qobject_cast<TfrmselProd1*>(w)) {
+                QTest::keyClicks(picker->edSearch, "nos");  // jumps to the code NOSHOW
+                picker->bbOK->click();
+            }
+    });
+    form.btSelSubgroupClick();
+    EXPECT_EQ(form.edPenaltyProduct->text(), QStringLiteral("No-show fee"));
+    form.edPenaltyCnt->setText("2");
+    form.bbSaveClick();
+    EXPECT_EQ(scalar(d(), "SELECT PenaltyProdID FROM IDS").toInt(), 7);
+    EXPECT_EQ(scalar(d(), "SELECT PenaltyCnt FROM IDS").toInt(), 2);
+
+    TfrmReservSettings again(*data_, nullptr);
+    EXPECT_EQ(again.edPenaltyProduct->text(), QStringLiteral("No-show fee"));
+    again.btClearProductClick();
+    again.bbSaveClick();
+    EXPECT_TRUE(scalar(d(), "SELECT PenaltyProdID FROM IDS").isNull());
+    EXPECT_TRUE(scalar(d(), "SELECT PenaltyCnt FROM IDS").isNull());
+}
