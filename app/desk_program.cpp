@@ -16,6 +16,8 @@
 #include "core/ui/ui_log.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_frame_module.h"
 #include "platform/local_messages.h"
 
 #include <QApplication>
@@ -62,6 +64,7 @@ DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModule
                                   runtimeFolder});
     for (const std::unique_ptr<FrameModule>& module : modules_) main_->installModule(*module, *context_);
     main_->listenForLocalMessages(runtimeFolder);
+    connectReaders();
 
     // The support agent's close ends the program, also while the login is shown.
     TfrmLogin* login = login_.get();
@@ -93,6 +96,22 @@ DeskProgram::~DeskProgram() {
 }
 
 void DeskProgram::start() { login_->FormCreate(); }
+
+// The codes of the desk's readers for the login window while it is the active window, the main
+// window's active state, and the key numbers of the key-reader program.
+void DeskProgram::connectReaders() {
+    ReaderDispatch* readers = deskReaderDispatch();
+    if (!readers) return;
+    TfrmLogin* form = login_.get();
+    readers->screens().loginByCode = {[form] { return form->isVisible() && form->isActiveWindow(); },
+                                      [form](QString code) { form->LoginByCode(code); }};
+    TfrmMain* window = main_.get();
+    readers->screens().mainWindowActive = [window] { return window->isVisible() && window->isActiveWindow(); };
+    if (LocalMessageServer* messages = main_->localMessages())
+        QObject::connect(messages, &LocalMessageServer::keyNumberReceived, window, [](qint64 number) {
+            if (ReaderDispatch* r = deskReaderDispatch()) r->keyMessage(number);
+        });
+}
 
 // The main window's part of every login: the current member, the terminal flag, the commands
 // of the module switches and the user's rights, the page shown.

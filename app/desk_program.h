@@ -46,6 +46,7 @@ public:
 
 private:
     void prepareMainWindow(bool terminal);
+    void connectReaders();
     bool showMainWindow();
 
     std::unique_ptr<TfrmLogin> login_;

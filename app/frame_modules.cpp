@@ -2,6 +2,7 @@
 
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
+#include "desk/reader_frame_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
 #include "desk/ui/self_checkin_module.h"
@@ -20,6 +21,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembersFrameModule>());
     modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
+    modules.push_back(std::make_unique<ReaderFrameModule>());
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());

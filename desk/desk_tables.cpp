@@ -292,6 +292,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
     assignOwners(out, "desk", {
         {"BlockMess", "desk/block_messages.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
+        {"InscrVisitAdd", "desk/reader_billing.cpp"},
         {"KELVO", "desk/kelvo_fingers.cpp"},
         {"LightConfig", "resources/resource_lights.cpp"},
         {"Stamp", "resources/resource_lights.cpp"},

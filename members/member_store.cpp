@@ -568,6 +568,15 @@ void MemberStore::setCardState(int number, const QString& column, const QVariant
     data_.notifyChanged(kMembers);
 }
 
+bool MemberStore::chargeClubCard(int number, Money amount) {
+    const int n = execSql(data_.database(),
+                          QStringLiteral("UPDATE Members SET Amount = COALESCE(Amount, 0) - ? WHERE Number = ?"),
+                          {RoundToCents(amount).toVariant(), number})
+                      .numRowsAffected();
+    if (n > 0) data_.notifyChanged(kMembers);
+    return n > 0;
+}
+
 void MemberStore::cancel(const MemberDraft& d) {
     if (!d.isNew) return;
     GiveBackIdMethodNumber(data_.database(), intOf(d.value(QStringLiteral("IDMethod"))));

@@ -10,6 +10,8 @@
 //
 // The member's portal password is held in the clear only in a draft; the table keeps it
 // protected by the installation's secret store.
+#include "core/base/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -143,6 +145,9 @@ public:
     // card carries his header), the card codes FSNo and Par2 (a null value removes one) and
     // AcquiredBy (null: nobody brought him). Other columns are refused.
     void setCardState(int number, const QString& column, const QVariant& value);
+    // Takes `amount` off the member's club-card money (Amount, rounded to cents; it may go below
+    // zero, the caller tests the credit), in one statement. False when the member is gone.
+    bool chargeClubCard(int number, Money amount);
 
     // The duplicate tests of a save.
     bool IsEmailPasswordTaken(const MemberDraft& draft) const;

@@ -13,7 +13,31 @@ namespace vd {
 
 namespace {
 constexpr int kMaxLine = 256;
+
+// The number of a "WM_TGYM_KEY <number>" line; -1 for any other line.
+qint64 keyNumberOf(const QString& line) {
+    const QString prefix = QString::fromLatin1(WM_TGYM_KEY) + QLatin1Char(' ');
+    if (!line.startsWith(prefix)) return -1;
+    const QString digits = line.mid(prefix.size());
+    if (digits.isEmpty() || digits.size() > 18) return -1;
+    for (QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9') return -1;
+    return digits.toLongLong();
 }
+
+bool sendLine(const QString& runtimeFolder, const QString& endpoint, const QByteArray& line, int timeoutMs) {
+    const QString path = localMessageSocket(runtimeFolder, endpoint);
+    if (path.isEmpty()) return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(line + '\n');
+    const bool written = socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    return written;
+}
+}  // namespace
 
 const QStringList& localMessageNames() {
     static const QStringList names = {QString::fromLatin1(WM_CLOSE_VELM), QString::fromLatin1(WM_CLOSE_SUPPORT),
@@ -90,7 +114,11 @@ void LocalMessageServer::onNewConnection() {
 void LocalMessageServer::readFrom(QLocalSocket* socket) {
     while (socket->canReadLine()) {
         const QString name = QString::fromUtf8(socket->readLine(kMaxLine)).trimmed();
-        if (localMessageNames().contains(name)) emit messageReceived(name);
+        if (localMessageNames().contains(name)) {
+            emit messageReceived(name);
+        } else if (const qint64 key = keyNumberOf(name); key >= 0) {
+            emit keyNumberReceived(key);
+        }
     }
     // A peer that sends a long line without an end is not listened to any further.
     if (socket->bytesAvailable() > kMaxLine) socket->abort();
@@ -98,16 +126,12 @@ void LocalMessageServer::readFrom(QLocalSocket* socket) {
 
 bool sendLocalMessage(const QString& runtimeFolder, const QString& endpoint, const QString& name, int timeoutMs) {
     if (!localMessageNames().contains(name)) return false;
-    const QString path = localMessageSocket(runtimeFolder, endpoint);
-    if (path.isEmpty()) return false;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(name.toUtf8() + '\n');
-    const bool written = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
-    return written;
+    return sendLine(runtimeFolder, endpoint, name.toUtf8(), timeoutMs);
+}
+
+bool sendLocalKeyNumber(const QString& runtimeFolder, const QString& endpoint, qint64 number, int timeoutMs) {
+    if (number < 0) return false;
+    return sendLine(runtimeFolder, endpoint, QByteArray(WM_TGYM_KEY) + ' ' + QByteArray::number(number), timeoutMs);
 }
 
 }  // namespace vd

@@ -24,6 +24,9 @@ inline constexpr char WM_CLOSE_SUPPORT[] = "WM_CLOSE_SUPPORT";
 inline constexpr char WM_HIDE_SUPPORT[] = "WM_HIDE_SUPPORT";
 inline constexpr char WM_SHOW_SUPPORT[] = "WM_SHOW_SUPPORT";
 const QStringList& localMessageNames();
+// The key-reader program hands the desk program a key number: "WM_TGYM_KEY <number>", the
+// number a whole number from 0 up.
+inline constexpr char WM_TGYM_KEY[] = "WM_TGYM_KEY";
 
 // The listening names of the two programs.
 inline constexpr char kDeskEndpoint[] = "veldesk";
@@ -51,6 +54,8 @@ public:
 signals:
     // A known message from a process of the same user.
     void messageReceived(const QString& name);
+    // A key number from the key-reader program (WM_TGYM_KEY).
+    void keyNumberReceived(qint64 number);
 
 private:
     void onNewConnection();
@@ -62,6 +67,10 @@ private:
 // Sends one message to an endpoint and waits until it is written; false when nobody listens,
 // the name is not a known message, or the socket folder is not private.
 bool sendLocalMessage(const QString& runtimeFolder, const QString& endpoint, const QString& name, int timeoutMs = 2000);
+
+// Sends a key number (WM_TGYM_KEY) to an endpoint; false as sendLocalMessage, and for a
+// negative number.
+bool sendLocalKeyNumber(const QString& runtimeFolder, const QString& endpoint, qint64 number, int timeoutMs = 2000);
 
 // The user id of the process at the other end of a connected local socket; -1 when unknown.
 long peerUserId(qintptr socketDescriptor);

@@ -48,6 +48,21 @@ bool SetBookingStatus(TData& data, int bookingLineId, int status) {
     return n > 0;
 }
 
+int AppendBookingLine(TData& data, const QVariantMap& values) {
+    namespace rd = tbl::ReservDetails;
+    const int id = insertRow(data, rd::TABLE, values).toInt();
+    data.notifyChanged(QString(rd::TABLE));
+    return id;
+}
+
+bool SetBookingPrice(TData& data, int bookingLineId, Money price) {
+    namespace rd = tbl::ReservDetails;
+    const int n = updateRows(data, rd::TABLE, {{QString(rd::Price), price.toVariant()}}, QStringLiteral("ID = ?"),
+                             {bookingLineId});
+    if (n > 0) data.notifyChanged(QString(rd::TABLE));
+    return n > 0;
+}
+
 int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("DELETE FROM ReservDetails WHERE resDate >= ? AND ResID IS NOT NULL AND "

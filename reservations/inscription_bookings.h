@@ -1,8 +1,10 @@
 #pragma once
 // The booking lines made on an inscription (table ReservDetails): the one write path of the
 // table for now, with what taking them away means for the slots and the contract rows.
+#include "core/base/money.h"
 #include "core/base/shared_codes.h"  // booking-line statuses sr...
 
+#include <QVariantMap>
 #include <QDate>
 
 namespace vd {
@@ -22,6 +24,11 @@ int DeleteInscriptionBookings(TData& data, int inscriptionId);
 bool LinkBookingToInscription(TData& data, int bookingLineId, int inscriptionId);
 // Sets the booking line's status. False when the line is gone.
 bool SetBookingStatus(TData& data, int bookingLineId, int status);
+// Appends a booking line with the given columns (declared names); the new line's ID. The slot's
+// places are the caller's to count (AddSlotAttendance, ReleaseSlotPlaces).
+int AppendBookingLine(TData& data, const QVariantMap& values);
+// Sets the line's price. False when the line is gone.
+bool SetBookingPrice(TData& data, int bookingLineId, Money price);
 
 // Deletes the booking lines from `from` on whose resource no longer exists (earlier lines stay);
 // inside the caller's transaction. The number of lines deleted.

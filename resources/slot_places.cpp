@@ -17,6 +17,17 @@ bool ReleaseSlotPlaces(TData& data, int atomId, int places) {
     return n > 0;
 }
 
+bool AddSlotAttendance(TData& data, int atomId) {
+    // In one statement, so that another desk's attendance at the same time is counted too.
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET QtyBooked = COALESCE(QtyBooked, 0) + 1, LaunchStatus = 0, "
+                                         "ExtStatus = 1, QTYCame = COALESCE(QTYCame, 0) + 1 WHERE ID = ?"),
+                          {atomId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
 int DeleteSlotsOfMissingResources(TData& data, const QDate& from) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("DELETE FROM Reservations WHERE resDate >= ? AND ResID IS NOT NULL AND "

@@ -123,6 +123,9 @@ public:
 
     // Starts listening for the support agent's messages in `runtimeFolder`.
     bool listenForLocalMessages(const QString& runtimeFolder);
+    // The socket of those messages (null before listenForLocalMessages): the key numbers of the
+    // key-reader program arrive there too.
+    LocalMessageServer* localMessages() const { return localMessages_; }
     // The support agent's close message.
     void remoteClose();
     // Closes the hands-free check-in screen when it is open (set by its subsystem).

@@ -1,0 +1,355 @@
+#include "desk/reader_billing.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/texts/captions.h"
+#include "desk/visit_details.h"
+#include "desk/visit_rows.h"
+#include "desk/visits.h"
+#include "members/member_store.h"
+#include "memberships/inscriptions.h"
+#include "memberships/monthly_payments.h"
+#include "pos/booked_payments.h"
+#include "pos/product_stock.h"
+#include "reservations/inscription_bookings.h"
+#include "resources/slot_places.h"
+#include "resources/sunbed_checks.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+namespace vd {
+
+namespace {
+
+namespace pw = tbl::InscrVisitAdd;
+
+QDate firstDayOfWeek(const QDate& d) { return d.addDays(1 - d.dayOfWeek()); }
+
+QDate toDate(const QVariant& v) {
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+struct Club {
+    int id = 0;
+    int province = 0;
+};
+Club registration(const TData& data) {
+    QSqlQuery q = execSql(data.database(), data.dialect().limit(QStringLiteral("SELECT ID, Province FROM Registration ORDER BY ID"), 1));
+    Club c;
+    if (q.next()) {
+        c.id = q.value(0).toInt();
+        c.province = q.value(1).toInt();
+    }
+    return c;
+}
+
+void countInscriptionVisit(TData& data, const ReaderPass& pass) {
+    if (pass.inscriptionId) addInscriptionVisitsDone(data, *pass.inscriptionId, 1);
+}
+
+void appendVisitRow(TData& data, const ReaderPass& pass, bool withInscription) {
+    namespace v = tbl::Visits;
+    const std::optional<VisitMember> member = readVisitMember(data, pass.member);
+    if (!member) throw DbError(QStringLiteral("There is no member %1 for the reader visit.").arg(pass.member));
+    QVariantMap row = baseVisitRow(data, *member, pass.now.date(), kVisitSecondaryGate, pass.now, {});
+    row.remove(QString(v::Status));
+    int subscr = 0;
+    if (withInscription && pass.inscriptionId) {
+        if (const auto ins = readInscriptionById(data, *pass.inscriptionId)) {
+            subscr = *ins->ID;
+            row.insert(QString(v::SubscrID), subscr);
+            row.insert(QString(v::VisitsDone), ins->VisitsDone);
+            row.insert(QString(v::MaxVisits), ins->MaxVisits ? QVariant(*ins->MaxVisits) : QVariant());
+            row.insert(QString(v::Inscription), inscriptionTypeName(data, ins->SubscrID).left(32));
+            row.insert(QString(v::InscrID), ins->SubscrID);
+            row.insert(QString(v::Status), 1);
+        }
+    }
+    const int resId = pass.slot ? pass.slot->ResID : 0;
+    if (pass.slot) row.insert(QString(v::ResID), resId);
+    const int id = insertVisit(data, row);
+    AddVisitDetail(data, id, subscr, kVisitSecondaryGate, resId, pass.now.time());
+}
+
+// The pay week of a paid attendance, kept; the count after this attendance.
+PayWeekRow keepPayWeek(TData& data, const ReaderPass& pass) {
+    const int group = pass.slot->IDBook;
+    const QDate today = pass.now.date();
+    const QDate monday = firstDayOfWeek(today);
+    // Held until the commit, so that a pass at another reader at the same moment counts after this one.
+    lockStoredRow(data, pw::TABLE, QStringLiteral("ClientID = ? AND ActGroup = ?"), {pass.member, group});
+    std::optional<PayWeekRow> row = LocatePayWeekRow(data, pass.member, group);
+    if (!row) {
+        insertRow(data, pw::TABLE, {{QString(pw::ClientID), pass.member}, {QString(pw::ActGroup), group},
+                                    {QString(pw::PayWeekStart), monday}, {QString(pw::VisitedDays), 1},
+                                    {QString(pw::LastVisit), today}});
+        PayWeekRow made;
+        made.ActGroup = group;
+        made.PayWeekStart = monday;
+        made.VisitedDays = 1;
+        made.LastVisit = today;
+        return made;
+    }
+    row->VisitedDays = row->PayWeekStart == monday ? row->VisitedDays + 1 : 1;
+    row->PayWeekStart = monday;
+    row->LastVisit = today;
+    updateRows(data, pw::TABLE,
+               {{QString(pw::PayWeekStart), monday}, {QString(pw::VisitedDays), row->VisitedDays},
+                {QString(pw::LastVisit), today}},
+               QStringLiteral("ClientID = ? AND ActGroup = ?"), {pass.member, group});
+    return *row;
+}
+
+struct Attendance {
+    int lineId = 0;
+    Money price;
+    QTime start;
+    PayWeekRow week;
+};
+
+Attendance bookAttendance(TData& data, const ReaderPass& pass, bool withInscription, bool tanning, int minutes) {
+    namespace rd = tbl::ReservDetails;
+    const ReaderSlot& slot = *pass.slot;
+    const QDate today = pass.now.date();
+    Attendance a;
+    if (withInscription) {
+        deleteRows(data, pw::TABLE, QStringLiteral("ClientID = ?"), {pass.member});
+    } else {
+        a.week = keepPayWeek(data, pass);
+        a.price = GetPayPerVisitPrice(slot, a.week.VisitedDays);
+    }
+    const auto members = selectRows(data, tbl::Members::TABLE, QStringLiteral("Number = ?"), {pass.member});
+    const QVariantMap member = members.empty() ? QVariantMap() : members.front();
+    QVariantMap line{
+        {QString(rd::AtomID), slot.AtomID}, {QString(rd::CliNum), pass.member}, {QString(rd::CliType), 0},
+        {QString(rd::ResType), 2}, {QString(rd::ResID), slot.ResID}, {QString(rd::resDate), today},
+        {QString(rd::StartTime), slot.StartTime}, {QString(rd::Joinee), false}, {QString(rd::VIP), false},
+        {QString(rd::WeekNr), today.weekNumber()}, {QString(rd::Year), today.year()}, {QString(rd::Month), today.month()},
+        {QString(rd::Tanning), tanning},
+        {QString(rd::Cliname), (valueOf(member, QString(tbl::Members::Lastname)).toString() + QLatin1Char(' ') +
+                                valueOf(member, QString(tbl::Members::Name)).toString()).left(40)},
+        {QString(rd::PhoneNo), valueOf(member, QString(tbl::Members::Phone))},
+        {QString(rd::QtyBooked), 1}, {QString(rd::Qtycame), 1}, {QString(rd::ExtStatus), vsSTARTED},
+        {QString(rd::Bookdate), today}, {QString(rd::BookTime), pass.now.time()},
+    };
+    if (withInscription) {
+        line.insert(QString(rd::Price), Money().toVariant());
+        line.insert(QString(rd::Status), srCAMEINSCR);
+        line.insert(QString(rd::SubscrID), pass.inscriptionId ? QVariant(*pass.inscriptionId) : QVariant());
+        line.insert(QString(rd::BorrVisits), 1);
+    } else {
+        line.insert(QString(rd::Price), a.price.toVariant());
+        line.insert(QString(rd::Status), srBOOKED);
+    }
+    a.start = slot.StartTime;
+    if (tanning) {
+        int activation = 0, session = minutes, coolDown = 0;
+        if (minutes == 0) {
+            activation = GetSunbedActivationTime(data, slot.SB);
+            session = GetTanningMinutesKELVO(data, pass.member, slot.SB);
+            coolDown = GetSunbedCoolDownTime(data, slot.SB);
+        }
+        const QTime base = GetNextFullMinute(pass.now.time());
+        const QTime finish = base.addSecs(60 * (session + activation));
+        a.start = base.addSecs(60 * activation);
+        line.insert(QString(rd::ActTime), base);
+        line.insert(QString(rd::StartTime), a.start);
+        line.insert(QString(rd::FinishTime), finish);
+        line.insert(QString(rd::EndOfSession), finish.addSecs(60 * (coolDown > activation ? coolDown - activation : 0)));
+    }
+    a.lineId = AppendBookingLine(data, line);
+    AddSlotAttendance(data, slot.AtomID);
+    return a;
+}
+
+void repriceAttendance(TData& data, int monthId, int lineId, const NewPaymentRow& now) {
+    namespace mp = tbl::MonthlyPayments;
+    const auto rows = selectRows(data, mp::TABLE, QStringLiteral("ID = ?"), {monthId});
+    if (rows.empty() || valueOf(rows.front(), QString(mp::Booked)).toBool()) return;
+    const QVariantMap& r = rows.front();
+    PaymentRowAmounts amounts;
+    amounts.Name = valueOf(r, QString(mp::Name)).toString();
+    amounts.OrderNoSubscrID = valueOf(r, QString(mp::OrderNoSubscrID)).toInt();
+    amounts.ClientID = valueOf(r, QString(mp::ClientID)).toInt();
+    amounts.AmountInclVAT = now.AmountInclVAT;
+    amounts.AmountExclvat = now.AmountExclvat;
+    amounts.AmountVAT = now.AmountVAT;
+    if (!RewriteUnpaidPaymentRow(data, monthId, Money::fromVariant(valueOf(r, QString(mp::AmountInclVAT))), amounts)) return;
+    SetBookingPrice(data, lineId, now.AmountInclVAT);
+}
+
+void appendPayPerVisitInstalment(TData& data, const ReaderPass& pass, const Attendance& a) {
+    const ReaderSlot& slot = *pass.slot;
+    const Club club = registration(data);
+    NewPaymentRow row;
+    row.Type = ptRESERVATION;
+    row.OrderNoSubscrID = a.lineId;
+    row.ClientID = pass.member;
+    row.ActDate = pass.now.date();
+    row.AmountInclVAT = a.price;
+    row.AmountExclvat = RoundToCents(a.price.toDouble() * 100.0 / (100.0 + slot.VatPercent));
+    row.AmountVAT = RoundToCents(a.price - row.AmountExclvat);
+    const QLocale locale;
+    row.Name = slot.Name + QLatin1Char(' ') + locale.toString(slot.ResDate, QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(slot.StartTime, QLocale::ShortFormat);
+    row.ClubTS = club.id;
+    row.Province = club.province;
+    const int monthId = AppendPaymentRow(data, row);
+    const QString where = QStringLiteral("ClientID = ? AND ActGroup = ?");
+    const QVariantList key{pass.member, slot.IDBook};
+    switch (a.week.VisitedDays) {
+    case 1:
+        updateRows(data, pw::TABLE, {{QString(pw::ResID1), a.lineId}, {QString(pw::MonthID1), monthId}}, where, key);
+        break;
+    case 2:
+        updateRows(data, pw::TABLE, {{QString(pw::ResID2), a.lineId}, {QString(pw::MonthID2), monthId}}, where, key);
+        repriceAttendance(data, a.week.MonthID1, a.week.ResID1, row);
+        break;
+    case 3:
+        repriceAttendance(data, a.week.MonthID1, a.week.ResID1, row);
+        repriceAttendance(data, a.week.MonthID2, a.week.ResID2, row);
+        break;
+    default:
+        break;  // every attendance of the week costs the third band already
+    }
+}
+
+}  // namespace
+
+ReaderSessionTexts FormatReaderSessionTexts(int waitSeconds, int minutes) {
+    const int wait = waitSeconds < 0 ? 0 : waitSeconds % 3600;
+    return {QStringLiteral("%1").arg((wait / 60) * 100 + wait % 60, 8, 10, QLatin1Char('0')),
+            QStringLiteral("%1").arg(minutes * 100, 8, 10, QLatin1Char('0'))};
+}
+
+Money GetPayPerVisitPrice(const ReaderSlot& slot, int visitedDays) {
+    if (visitedDays < 2) return slot.V1Price;
+    if (visitedDays == 2) return slot.V2Price;
+    return slot.V3Price;
+}
+
+std::optional<PayWeekRow> LocatePayWeekRow(const TData& data, int member, int bookingGroup) {
+    const auto rows = selectRows(data, pw::TABLE, QStringLiteral("ClientID = ? AND ActGroup = ?"), {member, bookingGroup});
+    if (rows.empty()) return std::nullopt;
+    const QVariantMap& r = rows.front();
+    PayWeekRow p;
+    p.ActGroup = bookingGroup;
+    p.PayWeekStart = toDate(valueOf(r, QString(pw::PayWeekStart)));
+    p.VisitedDays = valueOf(r, QString(pw::VisitedDays)).toInt();
+    p.LastVisit = toDate(valueOf(r, QString(pw::LastVisit)));
+    p.ResID1 = valueOf(r, QString(pw::ResID1)).toInt();
+    p.MonthID1 = valueOf(r, QString(pw::MonthID1)).toInt();
+    p.ResID2 = valueOf(r, QString(pw::ResID2)).toInt();
+    p.MonthID2 = valueOf(r, QString(pw::MonthID2)).toInt();
+    return p;
+}
+
+void RegisterReaderVisitOnInscription(TData& data, const ReaderPass& pass, int kind) {
+    if (kind != kReaderReservation && kind != kReaderProduct) return;
+    Transaction tx(data.database());
+    countInscriptionVisit(data, pass);
+    if (kind == kReaderReservation && pass.slot) {
+        appendVisitRow(data, pass, true);
+        bookAttendance(data, pass, true, false, 0);
+    }
+    tx.commit();
+}
+
+void RegisterReaderVisitPayPerVisit(TData& data, const ReaderPass& pass, int kind) {
+    if (kind == kReaderProduct) {
+        SellReaderProduct(data, pass);
+        return;
+    }
+    if (kind != kReaderReservation || !pass.slot) return;
+    Transaction tx(data.database());
+    const Attendance a = bookAttendance(data, pass, false, false, 0);
+    appendVisitRow(data, pass, false);
+    appendPayPerVisitInstalment(data, pass, a);
+    tx.commit();
+}
+
+ReaderSessionTexts RegisterReaderTanningOnInscription(TData& data, const ReaderPass& pass, int minutes) {
+    if (!pass.slot) return {};
+    Transaction tx(data.database());
+    const Attendance a = bookAttendance(data, pass, true, true, minutes);
+    const int length = minutes == 0 ? GetTanningMinutesKELVO(data, pass.member, pass.slot->SB) : minutes;
+    countInscriptionVisit(data, pass);
+    appendVisitRow(data, pass, true);
+    tx.commit();
+    return FormatReaderSessionTexts(int(pass.now.time().secsTo(a.start)), length);
+}
+
+bool SellReaderProduct(TData& data, const ReaderPass& pass) {
+    namespace p = tbl::Products;
+    namespace o = tbl::Orders;
+    namespace ol = tbl::OrdersList;
+    const auto products = selectRows(data, p::TABLE, QStringLiteral("ID = ?"), {pass.productId});
+    if (products.empty()) return false;
+    const QVariantMap& product = products.front();
+    const Money price = Money::fromVariant(valueOf(product, QString(p::Price)));
+    const Money incl = Money::fromVariant(valueOf(product, QString(p::PriceInclVAT)));
+    const Money vat = RoundToCents(incl - price);
+    const QDate today = pass.now.date();
+    const int pos = pass.settings.Pos;
+    const int salesDay = OpenSalesDay(data, pos);
+    Transaction tx(data.database());
+    const int orderNo = insertRow(data, o::TABLE,
+        {{QString(o::PersNo), pass.member}, {QString(o::Position), BookedPosition(pass.member)},
+         {QString(o::SaleDate), today}, {QString(o::Booked), false}, {QString(o::PaymentMethod), 3},
+         {QString(o::Return), 0}, {QString(o::AmountExclVAT), price.toVariant()}, {QString(o::AmountVAT), vat.toVariant()},
+         {QString(o::AmountInclVAT), incl.toVariant()}, {QString(o::POS), pos}}).toInt();
+    insertRow(data, ol::TABLE,
+        {{QString(ol::SalesDay), salesDay}, {QString(ol::Pos), pos}, {QString(ol::OrderNo), orderNo},
+         {QString(ol::PersNo), pass.member}, {QString(ol::ProductsNo), pass.productId},
+         {QString(ol::Dish), valueOf(product, QString(p::Dish)).toBool()},
+         {QString(ol::KitchenGroup), valueOf(product, QString(p::KitchenGroup))},
+         {QString(ol::ProductName), valueOf(product, QString(p::Name))}, {QString(ol::Amount), 1},
+         {QString(ol::PriceExclVAT), price.toVariant()}, {QString(ol::PriceInclVAT), incl.toVariant()},
+         {QString(ol::VATproc), valueOf(product, QString(p::Vat))}, {QString(ol::VAT), vat.toVariant()},
+         {QString(ol::Price), incl.toVariant()}});
+    // Only a counted product has a stock to lower (asked otherwise, the stock routine ends the
+    // change it was called in).
+    if (valueOf(product, QString(p::IsCounted)).toBool()) ChangeProductStock(data, pass.productId, -1);
+    const Club club = registration(data);
+    if (pass.settings.paymethodForKELVOproduct == 0) {
+        NewPaymentRow row;
+        row.Type = ptPRODUCT;
+        row.ClientID = pass.member;
+        row.ActDate = today;
+        row.OrderNoSubscrID = orderNo;
+        row.AmountExclvat = price;
+        row.AmountInclVAT = incl;
+        row.AmountVAT = vat;
+        row.Name = valueOf(product, QString(p::Name)).toString();
+        row.BkNr = valueOf(product, QString(p::BkNr)).toInt();
+        row.ClubTS = club.id;
+        row.Province = club.province;
+        AppendPaymentRow(data, row);
+    } else {
+        const bool clubCard = pass.settings.paymethodForKELVOproduct == 1;
+        NewBookedPayment b;
+        b.PersNo = pass.member;
+        b.Date = today;
+        b.Type = kBookedProduct;
+        b.SubsOrderNo = orderNo;
+        b.Name = GetCaption(177);
+        b.AmountExclVat = price;
+        b.AmountInclVat = incl;
+        b.AmountVAT = vat;
+        b.Pos = pos;
+        b.Salesday = salesDay;
+        b.PaymentMethod = clubCard ? pmCLUBCARD : pmBASKET;
+        b.PaymentStatus = clubCard ? 1 : 0;
+        b.AmountPaid = clubCard ? incl : Money();
+        AppendBookedPayment(data, b);
+        if (clubCard) MemberStore(data).chargeClubCard(pass.member, incl);
+    }
+    tx.commit();
+    return true;
+}
+
+}  // namespace vd

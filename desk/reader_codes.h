@@ -1,0 +1,95 @@
+#pragma once
+// Decoding what the desk's identification readers send: swipe lines, barcode lines, the codes
+// of the serial code readers, the request-and-answer transponder reader, TGym key frames, FEIG
+// key reads and iButton ROMs. Pure byte work, so every device path is tested without a port.
+// Each port keeps a receive buffer of its own: data of two readers arriving together never
+// mixes into one line.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+// A swipe line with FilterSwipe on: a line of 12 characters or more is reduced to its digits,
+// and when those are two equal halves to one of them (readers that send the track twice).
+QByteArray FilterSwipeLine(const QByteArray& line);
+
+// Collects the bytes of one swipe or barcode port until a line feed ends the line.
+class ReaderLineBuffer {
+public:
+    // The whole line, line end included, once `bytes` complete one (the buffer is emptied).
+    std::optional<QByteArray> feed(const QByteArray& bytes);
+    QByteArray pending() const { return buffer_; }
+    void clear() { buffer_.clear(); }
+
+private:
+    QByteArray buffer_;
+};
+
+// One decoded swipe line: the text as received (after filtering) and its code.
+struct SwipeLine {
+    QByteArray text;
+    int code = 0;
+};
+// The code of a complete swipe line (ParseSwipeCode of core/users/login.h), after FilterSwipe.
+SwipeLine DecodeSwipeLine(const QByteArray& line, bool filterSwipe);
+
+// Whether a code lies in the range that the club's registration allows (L1..L2, texts holding
+// whole numbers). No range when either is empty or L2 is not above 0; the line text read as a
+// whole number (0 when it is not one) must then lie between them inclusive.
+bool SwipeCodeInRegisteredRange(const QByteArray& lineText, const QString& l1, const QString& l2);
+
+// A serial code reader's data event: the hexadecimal digits it holds, the rest dropped.
+QString DecodeSerialReaderCode(const QByteArray& bytes);
+
+// The request-and-answer transponder reader: a request's last byte is the XOR of those before.
+QByteArray WithXorChecksum(QByteArray request);
+QByteArray TransponderSelectRequest();  // 06 00 01 00 02 05
+QByteArray TransponderReadRequest();    // 04 00 02 06
+// The select answer lets the read go on: exactly 5 bytes, the fourth 00.
+bool TransponderSelectAccepted(const QByteArray& answer);
+// The 40-bit code of a read answer (bytes 7 to 11 of exactly 13); 0 for none or a refusal.
+std::int64_t TransponderCodeFromAnswer(const QByteArray& answer);
+
+// The 40-bit key number of a FEIG read (bytes 2 to 6 of the second buffer) and what the first
+// buffer says of a locker key.
+struct MegalockKey {
+    bool blank = false;
+    int group = 0;   // two BCD digits
+    int locker = 0;
+    int state = 0;
+    int byte6 = 0;
+};
+MegalockKey DecodeMegalockKey(const QByteArray& stateBuffer);
+std::int64_t FeigSerialNumber(const QByteArray& dataBuffer);
+
+// The TGym key port: frames STX (02) ... ETX (03). Processing one frame of the buffer.
+struct TGymFrame {
+    enum Kind { None, WriteStatus, KeyData, Other } kind = None;
+    char station = 0;     // the frame's second byte
+    int status = 0;       // WriteStatus
+    QByteArray key;       // KeyData: the 26-byte key
+    std::int64_t keyNumber = 0;  // KeyData: bits 3 to 26 of the key
+};
+class TGymBuffer {
+public:
+    // Appends a read event's bytes and processes the buffer (twice when bytes are left, as the
+    // reader does); the frames found, in order. A write status whose byte is no digit drops
+    // that frame.
+    std::vector<TGymFrame> feed(const QByteArray& bytes);
+    QByteArray pending() const { return buffer_; }
+
+private:
+    std::optional<TGymFrame> processOne();
+    QByteArray buffer_;
+};
+// The key number of a 26-byte TGym key: its bits 3 to 26 (bit 0 the lowest bit of byte 0).
+std::int64_t TGymKeyNumber(const QByteArray& key);
+
+// An iButton ROM (eight bytes, family code first) as the code handed on: the bytes as upper-case
+// hex, the last byte first. Nothing for family 81 hex, which is never handed on.
+std::optional<QString> IButtonCode(const QByteArray& rom);
+
+}  // namespace vd

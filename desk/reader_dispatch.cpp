@@ -1,0 +1,144 @@
+#include "desk/reader_dispatch.h"
+
+#include "desk/checkin_support.h"
+
+namespace vd {
+
+ReaderDispatch::ReaderDispatch(ReaderScreens screens, SwipeSettings settings,
+                               std::function<void(int, int)> checkCardAccess)
+    : screens_(std::move(screens)), settings_(std::move(settings)), checkCardAccess_(std::move(checkCardAccess)) {}
+
+void ReaderDispatch::swipeData(int entrance, const QByteArray& bytes) {
+    if (entrance < 1 || entrance > 4) return;
+    const auto line = swipe_[entrance - 1].feed(bytes);
+    if (!line) return;
+    const SwipeLine swipe = DecodeSwipeLine(*line, settings_.filterSwipe);
+    const QString seen = QStringLiteral("swipecode=") + QString::fromLatin1(swipe.text) +
+                         QStringLiteral(" reader=") + QString::number(entrance);
+    WriteDebugSwipe(QString(35, QLatin1Char('-')));
+    WriteDebugSwipe(seen);
+    WriteDebugKELVO(seen);
+    const QString toCheckin = QStringLiteral("To checkin with code=") + QString::number(swipe.code);
+    WriteDebugSwipe(toCheckin);
+    WriteDebugKELVO(toCheckin);
+    if (swipe.code == 0) return;
+    if (!SwipeCodeInRegisteredRange(swipe.text, settings_.registrationL1, settings_.registrationL2)) return;
+    const int reader = settings_.readerOfEntrance[entrance - 1];
+    WriteDebugSwipe(QStringLiteral("Entrance=") + QString::number(reader));
+    if (reader > 0 && !screens_.cardLink.there() && !screens_.staffCardLink.there()) {
+        if (checkCardAccess_) checkCardAccess_(entrance, swipe.code);
+        return;
+    }
+    dispatchSwipeCode(swipe.code, entrance);
+}
+
+void ReaderDispatch::showMemberByCode(std::int64_t code) {
+    if (memberEditing() && screens_.saveMember) screens_.saveMember();
+    if (screens_.findMemberByCardCode) screens_.findMemberByCardCode(code);
+}
+
+void ReaderDispatch::dispatchSwipeCode(std::int64_t code, int entrance) {
+    auto& s = screens_;
+    s.checkinByCode.offer(static_cast<int>(code), entrance);
+    if (entrance != 1) return;  // the other screens listen to the first swipe port only
+    if (mainActive()) showMemberByCode(code);
+    const QString text = QString::number(code);
+    s.loginByCode.offer(text);
+    s.clockingByCode.offer(text);
+    s.manualAccessByCode.offer(code);
+    s.cardLink.offer(code);
+    s.staffCardLink.offer(text);
+    s.cashRegisterByCode.offer(code);
+    s.cashPayByCode.offer(code);
+    s.reservationKioskByCode.offer(code);
+    s.sunbedKioskByCode.offer(code);
+}
+
+void ReaderDispatch::barcodeData(const QByteArray& bytes) {
+    const auto line = barcode_.feed(bytes);
+    if (!line || line->isEmpty()) return;
+    dispatchBarcodeLine(QString::fromLatin1(*line));
+}
+
+void ReaderDispatch::dispatchBarcodeLine(const QString& line) {
+    auto& s = screens_;
+    s.staffCardLink.offer(line);
+    s.clockingByCode.offer(line);
+    s.loginByCode.offer(line);
+    s.checkinBarcodeLine.offer(line);
+    s.manualAccessBarcodeLine.offer(line);
+    s.cashRegisterBarcodeLine.offer(line);
+    s.reservationKioskBarcodeLine.offer(line);
+}
+
+void ReaderDispatch::transData(const QByteArray& bytes) { dispatchBarcode(DecodeSerialReaderCode(bytes)); }
+
+void ReaderDispatch::trans2Data(const QByteArray& bytes) {
+    screens_.checkoutByBarcode.offer(DecodeSerialReaderCode(bytes));
+}
+
+void ReaderDispatch::dispatchBarcode(const QString& code) {
+    auto& s = screens_;
+    if (memberEditing()) {
+        if (s.setMemberBarcode) s.setMemberBarcode(code);
+        return;
+    }
+    s.loginByCode.offer(code);
+    s.staffCardLink.offer(code);
+    s.checkinByBarcode.offer(code);
+    s.cashRegisterByBarcode.offer(code);
+    s.reservationKioskByBarcode.offer(code);
+    s.sunbedKioskByBarcode.offer(code);
+    s.manualAccessBarcode.offer(code);
+}
+
+void ReaderDispatch::iButton(const QString& code) {
+    auto& s = screens_;
+    if (memberEditing()) {
+        if (s.setMemberBarcode) s.setMemberBarcode(code);
+        return;
+    }
+    s.checkinByBarcode.offer(code);
+    s.cashRegisterByBarcode.offer(code);
+    s.reservationKioskByBarcode.offer(code);
+    s.sunbedKioskByBarcode.offer(code);
+    s.manualAccessBarcode.offer(code);
+}
+
+void ReaderDispatch::tgymData(const QByteArray& bytes, bool* writePending) {
+    for (const TGymFrame& f : tgym_.feed(bytes)) {
+        if (f.kind == TGymFrame::WriteStatus) {
+            if (writePending && *writePending) {
+                *writePending = false;
+                if (!screens_.cardLinkWriteStatus.offer(f.status)) screens_.staffCardLinkWriteStatus.offer(f.status);
+            }
+        } else if (f.kind == TGymFrame::KeyData) {
+            dispatchTGymKey(f.keyNumber, f.key);
+        }
+    }
+}
+
+void ReaderDispatch::dispatchTGymKey(std::int64_t number, const QByteArray& key) {
+    auto& s = screens_;
+    if (s.checkinByCode.offer(static_cast<int>(number), 1) && s.keyAccepted) s.keyAccepted(number, key);
+    if (mainActive()) showMemberByCode(number);
+    s.manualAccessByCode.offer(number);
+    s.cardLinkKey.offer(number);
+    s.staffCardLinkKey.offer(number);
+    s.cashRegisterByCode.offer(number);
+}
+
+void ReaderDispatch::keyMessage(std::int64_t number) {
+    auto& s = screens_;
+    s.checkinByCode.offer(static_cast<int>(number), 1);
+    s.manualAccessByCode.offer(number);
+    s.cardLink.offer(number);
+    s.staffCardLink.offer(QString::number(number));
+    s.cashRegisterByCode.offer(number);
+    s.cashPayByCode.offer(number);
+    s.reservationKioskByCode.offer(number);
+    s.clockingByCode.offer(QString::number(number));
+    s.sunbedKioskByCode.offer(number);
+}
+
+}  // namespace vd

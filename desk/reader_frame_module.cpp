@@ -1,0 +1,73 @@
+#include "desk/reader_frame_module.h"
+
+#include "core/db/data_module.h"
+#include "core/db/error_log.h"
+#include "core/db/sql.h"
+#include "core/frame/app_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/login.h"
+#include "desk/desk_log.h"
+#include "desk/reader_access.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_ports.h"
+#include "platform/feig_reader.h"
+
+#include <QSqlQuery>
+#include <memory>
+
+namespace vd {
+
+namespace {
+std::unique_ptr<ReaderDispatch>& dispatchInstance() {
+    static std::unique_ptr<ReaderDispatch> d;
+    return d;
+}
+std::unique_ptr<ReaderPorts>& portsInstance() {
+    static std::unique_ptr<ReaderPorts> p;
+    return p;
+}
+
+SwipeSettings swipeSettings(const TData& data) {
+    const WorkstationSettings& w = ws();
+    SwipeSettings s;
+    s.filterSwipe = w.FilterSwipe;
+    s.readerOfEntrance = {w.Entrance1, w.Entrance2, w.Entrance3, w.Entrance4};
+    try {
+        QSqlQuery q = execSql(data.database(), data.dialect().limit(QStringLiteral("SELECT L1, L2 FROM Registration ORDER BY ID"), 1));
+        if (q.next()) {
+            s.registrationL1 = q.value(0).isNull() ? QString() : q.value(0).toString();
+            s.registrationL2 = q.value(1).isNull() ? QString() : q.value(1).toString();
+        }
+    } catch (const DbError& e) {
+        logError(e, lcDesk(), QStringLiteral("the registered range of card codes was not read"));
+    }
+    return s;
+}
+}  // namespace
+
+ReaderDispatch* deskReaderDispatch() { return dispatchInstance().get(); }
+ReaderPorts* deskReaderPorts() { return portsInstance().get(); }
+
+void ReaderFrameModule::install(AppContext& context) {
+    TData& data = context.data;
+    // The screens' modules list their entries in the dispatch when they are installed.
+    portsInstance().reset();
+    dispatchInstance() = std::make_unique<ReaderDispatch>(ReaderScreens{}, SwipeSettings{}, [&data](int entrance, int code) {
+        try {
+            CheckCardAccess(data, entrance, code, ReaderAccessSettings::workstation(), ReaderAccessHooks{});
+        } catch (const DbError& e) {
+            logError(e, lcDesk(), QStringLiteral("the card at entrance %1 was not decided").arg(entrance));
+        }
+    });
+    context.login.add(LoginMoment::MainWindow, [&data] {
+        dispatchInstance()->setSettings(swipeSettings(data));
+        portsInstance() = std::make_unique<ReaderPorts>(*dispatchInstance(), ReaderPortSettings::workstation());
+        portsInstance()->setFeigReader(feigReader());
+        portsInstance()->OpenReaderPorts();
+    });
+    context.login.add(LoginMoment::ProgramEnd, [] {
+        if (portsInstance()) portsInstance()->DeleteTransponderReader();
+    });
+}
+
+}  // namespace vd

@@ -1,0 +1,168 @@
+#include "desk/reader_ports.h"
+
+#include "core/settings/workstation_settings.h"
+#include "desk/desk_log.h"
+#include "desk/reader_dispatch.h"
+#include "platform/feig_reader.h"
+#include "platform/one_wire.h"
+
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+
+namespace vd {
+
+ReaderPortSettings ReaderPortSettings::workstation() {
+    const WorkstationSettings& w = ws();
+    ReaderPortSettings s;
+    s.SwipePort = {w.SwipePort, w.SwipePort2, w.SwipePort3, w.SwipePort4};
+    s.Barcodeport = w.Barcodeport;
+    s.TransponderSerPort = w.TransponderSerPort;
+    s.TransponderSerPort2 = w.TransponderSerPort2;
+    s.TechnogymPort = w.TechnogymPort;
+    s.DisplayPort = w.DisplayPort;
+    s.TransponderPort = w.TransponderPort;
+    s.TransReaderBr = w.TransReaderBr;
+    s.Megalock = w.Megalock;
+    s.SwipeAsKey = w.SwipeAsKey;
+    s.DallasChipPort = w.DallasChipPort;
+    s.DallasPortType = w.DallasPortType;
+    return s;
+}
+
+int transponderBaudRate(int setting) {
+    static const int rates[] = {2400, 4800, 9600, 19200, 38400};
+    return setting >= 0 && setting <= 4 ? rates[setting] : 9600;
+}
+
+ReaderPorts::ReaderPorts(ReaderDispatch& dispatch, ReaderPortSettings settings, QObject* parent)
+    : QObject(parent), dispatch_(dispatch), settings_(std::move(settings)) {
+    if (!settings_.portName) settings_.portName = [](int n) { return QStringLiteral("/dev/ttyS%1").arg(n - 1); };
+}
+
+ReaderPorts::~ReaderPorts() = default;
+
+QSerialPort* ReaderPorts::port(const QString& component) const {
+    for (QSerialPort* p : ports_)
+        if (p->objectName() == component) return p;
+    return nullptr;
+}
+
+QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
+    if (QSerialPort* old = port(component)) {
+        old->close();
+        ports_.erase(std::find(ports_.begin(), ports_.end(), old));
+        old->deleteLater();
+    }
+    if (comPort <= 0) return nullptr;
+    auto* p = new QSerialPort(settings_.portName(comPort), this);
+    p->setObjectName(component);
+    p->setBaudRate(component == QLatin1String("CommTGym") ? 57600 : 9600);
+    if (!p->open(QIODevice::ReadWrite)) {
+        qCWarning(lcDesk) << "reader port" << component << "COM" << comPort << "not opened:" << p->errorString();
+        delete p;
+        return nullptr;
+    }
+    // The line settings of each device (9600 baud, 8N1 unless said otherwise).
+    const bool handshake = component.startsWith(QLatin1String("CommSwipe"), Qt::CaseInsensitive) ||
+                           component == QLatin1String("CommBarcode") || component.startsWith(QLatin1String("CommTrans"));
+    if (handshake) p->setFlowControl(QSerialPort::HardwareControl);
+    if (component == QLatin1String("CommTGym") || component == QLatin1String("CommDisplay")) p->setDataTerminalReady(false);
+    ports_.push_back(p);
+    return p;
+}
+
+void ReaderPorts::OpenReaderPorts() {
+    if (QSerialPort* p = openPort(QStringLiteral("CommTrans"), settings_.TransponderSerPort))
+        connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.transData(p->readAll()); });
+    if (QSerialPort* p = openPort(QStringLiteral("CommDisplay"), settings_.DisplayPort); p && showPoleDisplayWelcome)
+        showPoleDisplayWelcome(p);
+    if (QSerialPort* p = openPort(QStringLiteral("CommTrans2"), settings_.TransponderSerPort2))
+        connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.trans2Data(p->readAll()); });
+    if (QSerialPort* p = openPort(QStringLiteral("CommTGym"), settings_.TechnogymPort))
+        connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.tgymData(p->readAll(), &writePending); });
+    static const char* swipeNames[] = {"CommSwipe", "CommSwipe2", "CommSwipe3", "COMMSwipe4"};
+    for (int i = 0; i < 4; ++i) {
+        if (QSerialPort* p = openPort(QLatin1String(swipeNames[i]), settings_.SwipePort[i]))
+            connect(p, &QSerialPort::readyRead, this, [this, p, i] { dispatch_.swipeData(i + 1, p->readAll()); });
+    }
+    if (QSerialPort* p = openPort(QStringLiteral("CommBarcode"), settings_.Barcodeport))
+        connect(p, &QSerialPort::readyRead, this, [this, p] { dispatch_.barcodeData(p->readAll()); });
+    if (oneWire_ && settings_.DallasChipPort > 0 && !timerDallas_) {
+        timerDallas_ = new QTimer(this);
+        timerDallas_->setObjectName(QStringLiteral("TimerDallas"));
+        connect(timerDallas_, &QTimer::timeout, this, &ReaderPorts::TimerDallasTimer);
+        timerDallas_->start(1000);
+    }
+    if (settings_.Megalock) {
+        DeleteTransponderReader();
+        if (feig_ && settings_.TransponderPort > 0) feigOpen_ = feig_->open(settings_.TransponderPort);
+    }
+}
+
+void ReaderPorts::DeleteTransponderReader() {
+    if (feig_ && feigOpen_) feig_->close();
+    feigOpen_ = false;
+}
+
+QByteArray ReaderPorts::transponderRequest(const QByteArray& request, int answerBytes) {
+    QSerialPort* p = openPort(QStringLiteral("COMM"), settings_.TransponderPort);
+    if (!p) return {};
+    p->setBaudRate(transponderBaudRate(settings_.TransReaderBr));
+    p->setParity(QSerialPort::EvenParity);
+    p->write(WithXorChecksum(request));
+    p->waitForBytesWritten(100);
+    QThread::msleep(50);
+    QByteArray answer;
+    while (answer.size() < answerBytes && p->waitForReadyRead(100)) answer += p->read(answerBytes - answer.size());
+    answer += p->read(answerBytes - answer.size());
+    return answer;
+}
+
+std::int64_t ReaderPorts::ReadTransponderKey() {
+    if (settings_.SwipeAsKey) return askForSwipe ? askForSwipe() : 0;
+    if (!settings_.Megalock) {
+        if (settings_.TransponderPort < 0) {
+            if (noReader) noReader();
+            return 0;
+        }
+        if (!TransponderSelectAccepted(transponderRequest(QByteArray::fromHex("060001000200"), 6))) return 0;
+        return TransponderCodeFromAnswer(transponderRequest(QByteArray::fromHex("04000200"), 13));
+    }
+    if (!feig_ || !feigOpen_) {
+        if (noReader) noReader();
+        return 0;
+    }
+    QByteArray state(64, '\0'), data(64, '\0');
+    if (feig_->pollState(state) != 0) {
+        qCInfo(lcDesk) << "FEIG reader:" << feig_->lastState();
+        return 0;
+    }
+    if (const int error = feig_->pollData(data); error != 0) {
+        qCInfo(lcDesk) << "FEIG reader error" << error;
+        return 0;
+    }
+    megalock_ = DecodeMegalockKey(state);
+    return FeigSerialNumber(data);
+}
+
+void ReaderPorts::TimerDallasTimer() {
+    if (settings_.DallasChipPort <= 0 || !oneWire_) return;
+    if (!oneWire_->startSession(settings_.DallasChipPort, settings_.DallasPortType)) return;
+    if (!buttonPresent_) {
+        if (const auto rom = oneWire_->nextRom()) {
+            if (const auto code = IButtonCode(*rom)) {
+                buttonPresent_ = true;
+                dispatch_.iButton(*code);
+            }
+        }
+    } else if (oneWire_->stillPresent()) {
+        buttonMissCount_ = 0;
+    } else if (++buttonMissCount_ > 5) {
+        buttonMissCount_ = 0;
+        buttonPresent_ = false;
+    }
+    oneWire_->endSession();
+}
+
+}  // namespace vd

@@ -1,0 +1,93 @@
+#pragma once
+// The serial ports of the desk's identification readers (swipe readers, barcode scanner, the
+// serial code readers, the TGym key reader and writer, the request-and-answer transponder
+// reader, the pole display) with the FEIG key reader and the iButton adapter. Each port's data
+// goes through its own buffer to the dispatch (desk/reader_dispatch.h).
+#include "desk/reader_codes.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QSerialPort;
+class QTimer;
+
+namespace vd {
+
+class FeigReader;
+class OneWireAdapter;
+class ReaderDispatch;
+
+struct ReaderPortSettings {
+    std::array<int, 4> SwipePort{-1, -1, -1, -1};
+    int Barcodeport = -1;
+    int TransponderSerPort = -1;
+    int TransponderSerPort2 = -1;
+    int TechnogymPort = -1;
+    int DisplayPort = -1;
+    int TransponderPort = -1;
+    int TransReaderBr = 2;
+    bool Megalock = true;
+    bool SwipeAsKey = false;
+    int DallasChipPort = -1;
+    int DallasPortType = 5;
+    // The device of COM port n (1..16): /dev/ttyS(n-1) unless told otherwise.
+    std::function<QString(int)> portName;
+    static ReaderPortSettings workstation();
+};
+
+// Speed of the transponder reader by TransReaderBr: 0 = 2400 ... 4 = 38400 baud (9600 else).
+int transponderBaudRate(int setting);
+
+class ReaderPorts : public QObject {
+    Q_OBJECT
+public:
+    ReaderPorts(ReaderDispatch& dispatch, ReaderPortSettings settings, QObject* parent = nullptr);
+    ~ReaderPorts() override;
+
+    // (Re)opens every configured port, then (Megalock) the FEIG reader on TransponderPort.
+    void OpenReaderPorts();
+    // Releases the FEIG reader (program end).
+    void DeleteTransponderReader();
+
+    // One key or card read at the desk; 0 when none. With SwipeAsKey the please-swipe dialog
+    // gives it (`askForSwipe`); else the FEIG reader (Megalock) or the serial transponder
+    // reader. A missing reader calls `noReader` ("no reader found").
+    std::int64_t ReadTransponderKey();
+    const MegalockKey& lastMegalockKey() const { return megalock_; }
+
+    // One tick of the iButton poll (timer TimerDallas, every second once OpenReaderPorts found
+    // an adapter and DallasChipPort is set).
+    void TimerDallasTimer();
+    bool buttonPresent() const { return buttonPresent_; }
+
+    void setFeigReader(FeigReader* reader) { feig_ = reader; }
+    void setOneWire(OneWireAdapter* adapter) { oneWire_ = adapter; }
+    std::function<std::int64_t()> askForSwipe;
+    std::function<void()> noReader;
+    std::function<void(QSerialPort*)> showPoleDisplayWelcome;
+    // The key writer's flag: a write waits for its status frame.
+    bool writePending = false;
+
+    QSerialPort* port(const QString& component) const;
+
+private:
+    QSerialPort* openPort(const QString& component, int comPort);
+    QByteArray transponderRequest(const QByteArray& request, int answerBytes);
+
+    ReaderDispatch& dispatch_;
+    ReaderPortSettings settings_;
+    std::vector<QSerialPort*> ports_;
+    FeigReader* feig_ = nullptr;
+    bool feigOpen_ = false;
+    OneWireAdapter* oneWire_ = nullptr;
+    MegalockKey megalock_;
+    bool buttonPresent_ = false;
+    int buttonMissCount_ = 0;
+    QTimer* timerDallas_ = nullptr;
+};
+
+}  // namespace vd
