@@ -2,6 +2,7 @@
 
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
+#include "desk/ui/visitors_page_install.h"
 #include "members/ui/member_page_install.h"
 #include "memberships/ui/inscr_types_frame_module.h"
 #include "memberships/ui/inscription_page_install.h"
@@ -21,6 +22,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
+    modules.push_back(std::make_unique<VisitorsFrameModule>());
     return modules;
 }
 

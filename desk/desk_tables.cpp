@@ -291,6 +291,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
     // code once their write paths exist.
     assignOwners(out, "desk", {
         {"BlockMess", "desk/block_messages.cpp"},
+        {"dvisits", "desk/visitors.cpp"},
         {"KELVO", "desk/kelvo_fingers.cpp"},
         {"TgPasses", "desk/gate_passes.cpp"},
         {"VisitDetails", "desk/visit_details.cpp"},
