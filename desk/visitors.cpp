@@ -291,6 +291,7 @@ QString statisticsReportHtml(const std::vector<StatisticsRow>& rows, bool byHour
     else if (shortDate(filter.from) == shortDate(filter.until)) dateLine = shortDate(filter.from);
     else dateLine = shortDate(filter.from) + QStringLiteral(" - ") + shortDate(filter.until);
     html += QStringLiteral("<p>%1</p>").arg(esc(dateLine));
+    if (!texts.chartImage.isEmpty()) html += QStringLiteral("<p><img src=\"%1\"></p>").arg(esc(texts.chartImage));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr>")
                 .arg(esc(GetCaption(byHour ? 430 : 283)), esc(GetCaption(433)), esc(GetCaption(431)), esc(GetCaption(432)),
                      byHour ? esc(GetCaption(434)) : QString());

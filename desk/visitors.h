@@ -90,6 +90,7 @@ std::vector<StatisticsRow> VisitStatistics(TData& data, const StatisticsFilter& 
 struct StatisticsReportTexts {
     QString inscriptionType;  // the text of the inscription-type box
     QString acquirer;         // the text of the acquired-by box
+    QString chartImage;       // the document resource of the chart's picture; empty: none
 };
 QString statisticsReportHtml(const std::vector<StatisticsRow>& rows, bool byHour, const StatisticsFilter& filter,
                              const StatisticsReportTexts& texts, const QDate& today = QDate::currentDate());

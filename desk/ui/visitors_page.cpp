@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -81,6 +83,8 @@ void setHeaders(QStandardItemModel* model, std::initializer_list<int> captions) 
 
 // A lookup list whose first entry is the cleared one (key -1, or null for province and club).
 void fillLookup(QComboBox* box, const std::vector<LookupItem>& items, const QVariant& cleared) {
+    box->setMinimumWidth(160);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const QVariant before = box->currentData();
     box->clear();
     box->addItem(QString(), cleared);
@@ -118,6 +122,7 @@ TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), da
     pcVisitors->addTab(tsVisDetails, GetCaption(450));
     setMultiClub(false);
     chbTodayClick();
+    showStatistics(StatisticsView::AgeZone);
 }
 
 QWidget* TVisitorsPage::buildClientsTab() {
@@ -390,7 +395,11 @@ void TVisitorsPage::showStatistics(StatisticsView view) {
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(0, std::max(1, highest));
+    // Whole numbers on the value axis, at most ten steps.
+    const int step = std::max(1, (highest + 9) / 10);
+    const int top = std::max(1, (highest + step - 1) / step) * step;
+    y->setRange(0, top);
+    y->setTickCount(top / step + 1);
     y->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
@@ -398,7 +407,8 @@ void TVisitorsPage::showStatistics(StatisticsView view) {
 
 void TVisitorsPage::bbPrintClick() {
     if (stats_.empty()) return;
-    const QString html = statisticsReportHtml(stats_, FStatByHour, lastFilter_, {dbcbInsType->currentText(), edAqBy->text()});
+    const QString chart = QStringLiteral("visitstat-chart.png");
+    const QString html = statisticsReportHtml(stats_, FStatByHour, lastFilter_, {dbcbInsType->currentText(), edAqBy->text(), chart});
     if (preview_) {
         preview_(html);
         return;
@@ -407,6 +417,14 @@ void TVisitorsPage::bbPrintClick() {
     printer.setPageSize(QPageSize(QPageSize::Letter));
     QPrintPreviewDialog preview(&printer, this);
     QTextDocument doc;
+    // The chart as the page shows it, at a width that fits the page.
+    QImage picture(QSize(640, 280), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        DBChart1->render(&painter, QRectF(picture.rect()));
+    }
+    doc.addResource(QTextDocument::ImageResource, QUrl(chart), picture);
     doc.setHtml(html);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&doc](QPrinter* p) { doc.print(p); });
     preview.exec();

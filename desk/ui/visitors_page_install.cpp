@@ -1,9 +1,12 @@
 #include "desk/ui/visitors_page_install.h"
 
 #include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "desk/ui/visitors_page.h"
+
+#include <QTabWidget>
 
 namespace vd {
 
@@ -12,6 +15,17 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     frmMain.setPageContent(pgVisitors, page);
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgVisitors) page->PageShown();
+    });
+    // The page toolbar's buttons choose the tab; its print button prints the statistics while
+    // they are shown.
+    const std::pair<const char*, QWidget*> tabs[] = {
+        {"atbVisClients", page->tsClients}, {"atbVisStatistics", page->tsStatistics}, {"atbVisDetails", page->tsVisDetails}};
+    for (const auto& [name, tab] : tabs) {
+        QWidget* t = tab;
+        context.commands.setHandler(QString::fromLatin1(name), [page, t] { page->pcVisitors->setCurrentWidget(t); });
+    }
+    context.commands.setHandler(QStringLiteral("atbVisPrint"), [page] {
+        if (page->pcVisitors->currentWidget() == page->tsStatistics) page->bbPrintClick();
     });
     return page;
 }

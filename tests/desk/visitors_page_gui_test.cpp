@@ -97,7 +97,9 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_TRUE(page->dxVisitors->isColumnHidden(10));
 
     // Statistics of today by age zone, then by hour, and their print.
-    page->pcVisitors->setCurrentWidget(page->tsStatistics);
+    // The page toolbar's button chooses the tab.
+    EXPECT_EQ(frame.commands().run("atbVisStatistics"), CommandTable::Outcome::Done);
+    EXPECT_EQ(page->pcVisitors->currentWidget(), page->tsStatistics);
     EXPECT_FALSE(page->dtpFrom->isEnabled());
     QString printed;
     page->setPreview([&printed](const QString& html) { printed = html; });
@@ -110,7 +112,7 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     EXPECT_TRUE(page->statByHour());
     EXPECT_EQ(text(page->dbgVisStat, 0, 1), hourLabel(checkin.hour()));
-    QTest::mouseClick(page->bbPrint, Qt::LeftButton);
+    EXPECT_EQ(frame.commands().run("atbVisPrint"), CommandTable::Outcome::Done);
     EXPECT_TRUE(printed.contains(hourLabel(checkin.hour())));
 
     // An empty result prints nothing.
