@@ -222,7 +222,8 @@ std::vector<TodayVisitor> TodayVisitors(const TData& data, const TodayVisitorsOp
             "(SELECT MIN(s.ID) FROM Relations s WHERE s.CliType = 1 AND s.IDComp IN ") + ofList + QStringLiteral(" GROUP BY s.IDComp)"), vals);
         while (q.next()) {
             const QDate due = dateOf(q.value(2));
-            const bool finished = q.value(1).toBool() && due.isValid() && today >= due;
+            // A done follow-up without a due date counts as past it.
+            const bool finished = q.value(1).toBool() && (!due.isValid() || today >= due);
             const QString text = finished ? QString() : q.value(3).toString();
             for (std::size_t i : rowsOfMember.value(q.value(0).toInt())) out[i].TasksStr = text;
         }
@@ -380,6 +381,12 @@ VisitorsLookups visitorsLookups(const TData& data) {
     out.provinces = read(QStringLiteral("SELECT ProvinceId, Dutch FROM ProvincesMulti ORDER BY Dutch, ProvinceId"));
     out.clubs = read(QStringLiteral("SELECT ID, Name FROM Registration ORDER BY Name, ID"));
     return out;
+}
+
+QString visitorsMemberName(const TData& data, int number) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {number});
+    if (!q.next()) return {};
+    return GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
 }
 
 bool dueBlinkStepRuns(bool dueBlink, unsigned birthdayColour) {

@@ -134,6 +134,8 @@ struct VisitorsLookups {
     std::vector<LookupItem> clubs;
 };
 VisitorsLookups visitorsLookups(const TData& data);
+// The full name of member `number`, as the acquirer boxes show it; empty when there is none.
+QString visitorsMemberName(const TData& data, int number);
 
 // The open-amount fields blink every half second while an amount is open, between the window's
 // colour and this red; not while the birth-date field is yellow (the member's birthday).

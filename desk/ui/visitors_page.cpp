@@ -174,7 +174,12 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     form->addRow(GetCaption(3906), dtpUntil);
     form->addRow(GetCaption(3907), cbStGroupBy);
     form->addRow(GetCaption(41), dbcbInsType);
-    form->addRow(GetCaption(2401), edAqBy);
+    bbAqBy = named(new QPushButton(QStringLiteral("..."), tab), "bbAqBy");
+    bbAqBy->setMaximumWidth(32);
+    auto* acquirer = new QHBoxLayout;
+    acquirer->addWidget(edAqBy);
+    acquirer->addWidget(bbAqBy);
+    form->addRow(GetCaption(2401), acquirer);
     form->addRow(GetCaption(3914), DBCBAct3);
     left->addLayout(form);
     pnTSMultiVisits = named(new QFrame(tab), "pnTSMultiVisits");
@@ -187,6 +192,8 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     left->addWidget(pnTSMultiVisits);
     cbShowDayVisitors = named(new QCheckBox(GetCaption(3908), tab), "cbShowDayVisitors");
     left->addWidget(cbShowDayVisitors);
+    bbClearStat = named(new QPushButton(GetCaption(3915), tab), "bbClearStat");
+    left->addWidget(bbClearStat);
     auto* buttons = new QHBoxLayout;
     bbSelect = named(new QPushButton(GetCaption(3909), tab), "bbSelect");
     bbPrint = named(new QPushButton(GetCaption(603), tab), "bbPrint");
@@ -212,9 +219,14 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
 
     connect(chbToday, &QCheckBox::toggled, this, &TVisitorsPage::chbTodayClick);
     connect(bbSelect, &QPushButton::clicked, this, &TVisitorsPage::bbSelectClick);
+    connect(bbAqBy, &QPushButton::clicked, this, [this] { pickAcquirer(true); });
+    connect(bbClearStat, &QPushButton::clicked, this, [this] {
+        setStatAcquirer(0, QString());
+        for (QComboBox* box : {dbcbInsType, DBCBAct3, DBLCBProv1, DBLCBClub1}) box->setCurrentIndex(0);
+    });
     connect(bbPrint, &QPushButton::clicked, this, &TVisitorsPage::bbPrintClick);
-    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, DBCBAct3, DBLCBProv1, DBLCBClub1,
-                        cbShowDayVisitors, bbSelect, bbPrint, dbgVisStat};
+    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, bbAqBy, DBCBAct3, DBLCBProv1, DBLCBClub1,
+                        cbShowDayVisitors, bbClearStat, bbSelect, bbPrint, dbgVisStat};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     return tab;
 }
@@ -231,6 +243,9 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     edAcq2->setReadOnly(true);
     edAcq2->setFocusPolicy(Qt::ClickFocus);
     DBCBAct2 = named(new QComboBox(tab), "DBCBAct2");
+    bbAcq2 = named(new QPushButton(QStringLiteral("..."), tab), "bbAcq2");
+    bbAcq2->setMaximumWidth(32);
+    bbClearDet = named(new QPushButton(GetCaption(3915), tab), "bbClearDet");
     cbFitness = named(new QCheckBox(GetCaption(3910), tab), "cbFitness");
     bbSelect1 = named(new QPushButton(GetCaption(3909), tab), "bbSelect1");
     auto* from = new QLabel(GetCaption(3905), tab);
@@ -245,7 +260,7 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     auto* acq = new QLabel(GetCaption(2401), tab);
     auto* grp = new QLabel(GetCaption(3914), tab);
     grp->setBuddy(DBCBAct2);
-    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, acq, edAcq2, grp, DBCBAct2, cbFitness, bbSelect1}) bar2->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, acq, edAcq2, bbAcq2, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1}) bar2->addWidget(w);
     bar2->addStretch();
     layout->addLayout(bar);
     layout->addLayout(bar2);
@@ -254,9 +269,15 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     dxDBVisDet = grid(tab, "dxDBVisDet", detailModel_);
     layout->addWidget(dxDBVisDet);
     connect(bbSelect1, &QPushButton::clicked, this, &TVisitorsPage::bbSelect1Click);
+    connect(bbAcq2, &QPushButton::clicked, this, [this] { pickAcquirer(false); });
+    connect(bbClearDet, &QPushButton::clicked, this, [this] {
+        setDetailAcquirer(0, QString());
+        dbcbIns2->setCurrentIndex(0);
+        DBCBAct2->setCurrentIndex(0);
+    });
     // Fitness visits have no booking group.
     connect(cbFitness, &QCheckBox::clicked, this, [this] { DBCBAct2->setCurrentIndex(0); });
-    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, dbcbIns2, DBCBAct2, cbFitness, bbSelect1, dxDBVisDet};
+    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, dbcbIns2, bbAcq2, DBCBAct2, cbFitness, bbClearDet, bbSelect1, dxDBVisDet};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     return tab;
 }
@@ -281,6 +302,16 @@ void TVisitorsPage::fillLookups() {
 void TVisitorsPage::setStatAcquirer(int number, const QString& name) {
     FStatAcquirer = number;
     edAqBy->setText(number > 0 ? name : QString());
+}
+
+void TVisitorsPage::pickAcquirer(bool forStatistics) {
+    if (!picker_) return;
+    const std::optional<int> number = picker_();
+    if (!number || *number <= 0) return;
+    QString name;
+    if (!guarded([&] { name = visitorsMemberName(data_, *number); }, kMsgReadFailed, lcDesk())) return;
+    if (forStatistics) setStatAcquirer(*number, name);
+    else setDetailAcquirer(*number, name);
 }
 
 void TVisitorsPage::setDetailAcquirer(int number, const QString& name) {

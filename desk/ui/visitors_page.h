@@ -41,6 +41,9 @@ public:
     // The acquirers chosen with the main window's member search (0 = none), with their names.
     void setStatAcquirer(int number, const QString& name);
     void setDetailAcquirer(int number, const QString& name);
+    // How the acquirer buttons choose a member (the main window's member search); nullopt when
+    // none was chosen.
+    void setMemberPicker(std::function<std::optional<int>()> picker) { picker_ = std::move(picker); }
     // The province and club lists are shown in the multi-club set-up.
     void setMultiClub(bool on);
     // How the statistics are previewed (a print preview by default; tests look at the text).
@@ -65,6 +68,8 @@ public:
     QComboBox* cbStGroupBy = nullptr;
     QComboBox* dbcbInsType = nullptr;
     QLineEdit* edAqBy = nullptr;
+    QPushButton* bbAqBy = nullptr;
+    QPushButton* bbClearStat = nullptr;
     QComboBox* DBCBAct3 = nullptr;
     QFrame* pnTSMultiVisits = nullptr;
     QComboBox* DBLCBProv1 = nullptr;
@@ -80,6 +85,8 @@ public:
     QCheckBox* CBShowClients1 = nullptr;
     QComboBox* dbcbIns2 = nullptr;
     QLineEdit* edAcq2 = nullptr;
+    QPushButton* bbAcq2 = nullptr;
+    QPushButton* bbClearDet = nullptr;
     QComboBox* DBCBAct2 = nullptr;
     QCheckBox* cbFitness = nullptr;
     QPushButton* bbSelect1 = nullptr;
@@ -100,6 +107,8 @@ private:
     std::vector<StatisticsRow> stats_;
     StatisticsFilter lastFilter_;
     std::function<void(const QString&)> preview_;
+    std::function<std::optional<int>()> picker_;
+    void pickAcquirer(bool forStatistics);
     int FStatAcquirer = 0;
     int FDetailAcquirer = 0;
     bool FStatByHour = false;

@@ -5,6 +5,7 @@
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "desk/ui/visitors_page.h"
+#include "members/ui/member_search_form.h"
 
 #include <QTabWidget>
 
@@ -13,6 +14,9 @@ namespace vd {
 TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     auto* page = new TVisitorsPage(context.data);
     frmMain.setPageContent(pgVisitors, page);
+    TData* data = &context.data;
+    TfrmMain* frm = &frmMain;
+    page->setMemberPicker([data, frm] { return PickMember(*data, frm); });
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgVisitors) page->PageShown();
     });

@@ -73,9 +73,9 @@ TEST_P(VisitorsTest, FollowUpCommentAndStopPeriodTakeTheSameStatementsForAnyNumb
             {5, 1, false, kToday.addDays(3), QStringLiteral("call back")});
     execSql(d(), "INSERT INTO Relations (IDComp, CliType, bDone, PlanExpDate, PlanDetail) VALUES (?, ?, ?, ?, ?)",
             {5, 1, false, kToday, QStringLiteral("second")});
-    // Bob's first follow-up is done and due: nothing shows.
+    // Bob's first follow-up is done and has no due date: nothing shows.
     execSql(d(), "INSERT INTO Relations (IDComp, CliType, bDone, PlanExpDate, PlanDetail) VALUES (?, ?, ?, ?, ?)",
-            {6, 1, true, kToday, QStringLiteral("done")});
+            {6, 1, true, QVariant(QMetaType(QMetaType::QDate)), QStringLiteral("done")});
     // Stop periods: Ann's ends within the month, Bob's later.
     execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil) VALUES (?, ?, ?)", {5, kToday.addDays(-3), kToday.addDays(10)});
     execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil) VALUES (?, ?, ?)", {6, kToday, kToday.addMonths(2)});

@@ -64,8 +64,10 @@ QString text(const QTableView* grid, int row, int column) {
 }
 
 TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
-    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname, IDMethod) VALUES (?, ?, ?, ?)",
-            {42, QStringLiteral("Ann"), QStringLiteral("Meyer"), 4200});
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, AcquiredBy) VALUES (?, ?, ?, ?, ?)",
+            {42, QStringLiteral("Ann"), QStringLiteral("Meyer"), 4200, 77});
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, ?, ?)",
+            {77, QStringLiteral("Carl"), QStringLiteral("Acq")});
     const QTime now = QTime::currentTime();
     const QTime checkin(now.hour(), now.minute());
     insertVisit(*data_, {{QStringLiteral("ClientID"), 42}, {QStringLiteral("VisitDate"), QDate::currentDate()},
@@ -114,6 +116,20 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_EQ(text(page->dbgVisStat, 0, 1), hourLabel(checkin.hour()));
     EXPECT_EQ(frame.commands().run("atbVisPrint"), CommandTable::Outcome::Done);
     EXPECT_TRUE(printed.contains(hourLabel(checkin.hour())));
+
+    // The acquirer chosen with the member search narrows the statistics; the clear button
+    // takes it away again.
+    page->setMemberPicker([] { return std::optional<int>(42); });
+    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    EXPECT_EQ(page->edAqBy->text(), QStringLiteral("Ann Meyer"));
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 0);  // nobody acquired by Ann came
+    page->setMemberPicker([] { return std::optional<int>(77); });
+    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 1);
+    QTest::mouseClick(page->bbClearStat, Qt::LeftButton);
+    EXPECT_EQ(page->edAqBy->text(), QString());
 
     // An empty result prints nothing.
     printed.clear();
