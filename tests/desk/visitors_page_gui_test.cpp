@@ -15,6 +15,7 @@
 #include "desk/visits.h"
 #include "tests/support/test_db.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -95,8 +96,9 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_EQ(text(page->dxVisitors, 0, 1), QStringLiteral("Ann Meyer"));
     EXPECT_EQ(text(page->dxVisitors, 0, 3), GetCaption(11));
     EXPECT_EQ(text(page->dxVisitors, 0, 8), checkin.toString(QStringLiteral("HH:mm")));
-    // Without the follow-up setting its columns stay hidden.
+    // Without the follow-up setting its columns and buttons stay hidden.
     EXPECT_TRUE(page->dxVisitors->isColumnHidden(10));
+    EXPECT_FALSE(frame.command("bShowTasks")->isVisible());
 
     // Statistics of today by age zone, then by hour, and their print.
     // The page toolbar's button chooses the tab.
