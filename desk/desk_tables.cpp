@@ -293,6 +293,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"BlockMess", "desk/block_messages.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
         {"InscrVisitAdd", "desk/reader_billing.cpp"},
+        {"dvisits", "desk/visitors.cpp"},
         {"KELVO", "desk/kelvo_fingers.cpp"},
         {"LightConfig", "resources/resource_lights.cpp"},
         {"Stamp", "resources/resource_lights.cpp"},

@@ -1,0 +1,487 @@
+#include "desk/ui/visitors_page.h"
+
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
+#include "desk/desk_log.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+
+QTableView* grid(QWidget* parent, const char* name, QStandardItemModel* model) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setModel(model);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setStretchLastSection(true);
+    return v;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    return d;
+}
+
+template <typename W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QStandardItem* cell(const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+QStandardItem* cell(std::optional<int> value) {
+    auto* item = cell(value ? QString::number(*value) : QString());
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+QStandardItem* cell(int value) { return cell(std::optional<int>(value)); }
+QStandardItem* cell(const QTime& t) { return cell(t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString()); }
+
+void setHeaders(QStandardItemModel* model, std::initializer_list<int> captions) {
+    QStringList labels;
+    for (int c : captions) labels << GetCaption(c);
+    model->setHorizontalHeaderLabels(labels);
+}
+
+// A lookup list whose first entry is the cleared one (key -1, or null for province and club).
+void fillLookup(QComboBox* box, const std::vector<LookupItem>& items, const QVariant& cleared) {
+    box->setMinimumWidth(160);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const QVariant before = box->currentData();
+    box->clear();
+    box->addItem(QString(), cleared);
+    for (const LookupItem& i : items) box->addItem(i.name, i.key);
+    const int at = box->findData(before);
+    box->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+int keyOf(const QComboBox* box) {
+    const QVariant v = box->currentData();
+    return v.isNull() ? -1 : v.toInt();
+}
+
+std::optional<int> optionalKeyOf(const QComboBox* box) {
+    const QVariant v = box->currentData();
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+// Today's list columns, in order; the last three are the follow-up columns.
+enum VisitorColumn { cIDmethod, cName, cAge, cGender, cInscription, cActName, cVisitsDone, cMaxVisits, cCheckin, cCheckOut, cTasks, cCom, cStopPer };
+
+}  // namespace
+
+TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), data_(data) {
+    setObjectName(QStringLiteral("tsVisitors"));
+    auto* layout = new QVBoxLayout(this);
+    pcVisitors = named(new QTabWidget(this), "pcVisitors");
+    layout->addWidget(pcVisitors);
+    tsClients = buildClientsTab();
+    tsStatistics = buildStatisticsTab();
+    tsVisDetails = buildDetailsTab();
+    pcVisitors->addTab(tsClients, GetCaption(3900));
+    pcVisitors->addTab(tsStatistics, GetCaption(414));
+    pcVisitors->addTab(tsVisDetails, GetCaption(450));
+    setMultiClub(false);
+    chbTodayClick();
+    showStatistics(StatisticsView::AgeZone);
+}
+
+QWidget* TVisitorsPage::buildClientsTab() {
+    auto* tab = named(new QWidget, "tsClients");
+    auto* layout = new QVBoxLayout(tab);
+    auto* bar = new QHBoxLayout;
+    CBShowClients = named(new QCheckBox(GetCaption(3901), tab), "CBShowClients");
+    auto* hoursLabel = new QLabel(GetCaption(3902), tab);
+    neLastHours = named(new QLineEdit(QStringLiteral("2"), tab), "neLastHours");
+    neLastHours->setMaximumWidth(60);
+    hoursLabel->setBuddy(neLastHours);
+    bbRefreshLH = named(new QPushButton(GetCaption(3903), tab), "bbRefreshLH");
+    bar->addWidget(CBShowClients);
+    bar->addWidget(hoursLabel);
+    bar->addWidget(neLastHours);
+    bar->addWidget(bbRefreshLH);
+    bar->addStretch();
+    layout->addLayout(bar);
+    visitorsModel_ = new QStandardItemModel(0, 13, this);
+    setHeaders(visitorsModel_, {83, 223, 2630, 9, 41, 3912, 174, 196, 585, 3911, 1881, 22, 1243});
+    dxVisitors = grid(tab, "dxVisitors", visitorsModel_);
+    layout->addWidget(dxVisitors);
+    connect(bbRefreshLH, &QPushButton::clicked, this, &TVisitorsPage::bbRefreshLHClick);
+    connect(neLastHours, &QLineEdit::returnPressed, this, &TVisitorsPage::bbRefreshLHClick);
+    setTabOrder(CBShowClients, neLastHours);
+    setTabOrder(neLastHours, bbRefreshLH);
+    setTabOrder(bbRefreshLH, dxVisitors);
+    return tab;
+}
+
+QWidget* TVisitorsPage::buildStatisticsTab() {
+    auto* tab = named(new QWidget, "tsStatistics");
+    auto* layout = new QHBoxLayout(tab);
+    auto* left = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    chbToday = named(new QCheckBox(GetCaption(3904), tab), "chbToday");
+    chbToday->setChecked(true);
+    dtpFrom = dateEdit(tab, "dtpFrom");
+    dtpUntil = dateEdit(tab, "dtpUntil");
+    cbStGroupBy = named(new QComboBox(tab), "cbStGroupBy");
+    cbStGroupBy->addItems({GetCaption(283), GetCaption(430)});
+    dbcbInsType = named(new QComboBox(tab), "dbcbInsType");
+    edAqBy = named(new QLineEdit(tab), "edAqBy");
+    edAqBy->setReadOnly(true);
+    edAqBy->setFocusPolicy(Qt::ClickFocus);
+    DBCBAct3 = named(new QComboBox(tab), "DBCBAct3");
+    form->addRow(chbToday);
+    form->addRow(GetCaption(3905), dtpFrom);
+    form->addRow(GetCaption(3906), dtpUntil);
+    form->addRow(GetCaption(3907), cbStGroupBy);
+    form->addRow(GetCaption(41), dbcbInsType);
+    bbAqBy = named(new QPushButton(QStringLiteral("..."), tab), "bbAqBy");
+    bbAqBy->setMaximumWidth(32);
+    auto* acquirer = new QHBoxLayout;
+    acquirer->addWidget(edAqBy);
+    acquirer->addWidget(bbAqBy);
+    form->addRow(GetCaption(2401), acquirer);
+    form->addRow(GetCaption(3914), DBCBAct3);
+    left->addLayout(form);
+    pnTSMultiVisits = named(new QFrame(tab), "pnTSMultiVisits");
+    auto* multi = new QFormLayout(pnTSMultiVisits);
+    multi->setContentsMargins(0, 0, 0, 0);
+    DBLCBProv1 = named(new QComboBox(pnTSMultiVisits), "DBLCBProv1");
+    DBLCBClub1 = named(new QComboBox(pnTSMultiVisits), "DBLCBClub1");
+    multi->addRow(GetCaption(2661), DBLCBProv1);
+    multi->addRow(GetCaption(224), DBLCBClub1);
+    left->addWidget(pnTSMultiVisits);
+    cbShowDayVisitors = named(new QCheckBox(GetCaption(3908), tab), "cbShowDayVisitors");
+    left->addWidget(cbShowDayVisitors);
+    bbClearStat = named(new QPushButton(GetCaption(3915), tab), "bbClearStat");
+    left->addWidget(bbClearStat);
+    auto* buttons = new QHBoxLayout;
+    bbSelect = named(new QPushButton(GetCaption(3909), tab), "bbSelect");
+    bbPrint = named(new QPushButton(GetCaption(603), tab), "bbPrint");
+    buttons->addWidget(bbSelect);
+    buttons->addWidget(bbPrint);
+    left->addLayout(buttons);
+    left->addStretch();
+    layout->addLayout(left);
+
+    auto* split = new QSplitter(Qt::Vertical, tab);
+    statModel_ = new QStandardItemModel(0, 7, this);
+    setHeaders(statModel_, {283, 430, 433, 431, 432, 434, 283});
+    dbgVisStat = grid(split, "dbgVisStat", statModel_);
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    DBChart1 = named(new QChartView(chart, split), "DBChart1");
+    DBChart1->setRenderHint(QPainter::Antialiasing);
+    DBChart1->setMinimumHeight(200);
+    DBChart1->setFocusPolicy(Qt::NoFocus);
+    split->addWidget(dbgVisStat);
+    split->addWidget(DBChart1);
+    layout->addWidget(split, 1);
+
+    connect(chbToday, &QCheckBox::toggled, this, &TVisitorsPage::chbTodayClick);
+    connect(bbSelect, &QPushButton::clicked, this, &TVisitorsPage::bbSelectClick);
+    connect(bbAqBy, &QPushButton::clicked, this, [this] { pickAcquirer(true); });
+    connect(bbClearStat, &QPushButton::clicked, this, [this] {
+        setStatAcquirer(0, QString());
+        for (QComboBox* box : {dbcbInsType, DBCBAct3, DBLCBProv1, DBLCBClub1}) box->setCurrentIndex(0);
+    });
+    connect(bbPrint, &QPushButton::clicked, this, &TVisitorsPage::bbPrintClick);
+    QWidget* order[] = {chbToday, dtpFrom, dtpUntil, cbStGroupBy, dbcbInsType, bbAqBy, DBCBAct3, DBLCBProv1, DBLCBClub1,
+                        cbShowDayVisitors, bbClearStat, bbSelect, bbPrint, dbgVisStat};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    return tab;
+}
+
+QWidget* TVisitorsPage::buildDetailsTab() {
+    auto* tab = named(new QWidget, "tsVisDetails");
+    auto* layout = new QVBoxLayout(tab);
+    auto* bar = new QHBoxLayout;
+    DTPFrom1 = dateEdit(tab, "DTPFrom1");
+    DTPUntil1 = dateEdit(tab, "DTPUntil1");
+    CBShowClients1 = named(new QCheckBox(GetCaption(3901), tab), "CBShowClients1");
+    dbcbIns2 = named(new QComboBox(tab), "dbcbIns2");
+    edAcq2 = named(new QLineEdit(tab), "edAcq2");
+    edAcq2->setReadOnly(true);
+    edAcq2->setFocusPolicy(Qt::ClickFocus);
+    DBCBAct2 = named(new QComboBox(tab), "DBCBAct2");
+    bbAcq2 = named(new QPushButton(QStringLiteral("..."), tab), "bbAcq2");
+    bbAcq2->setMaximumWidth(32);
+    bbClearDet = named(new QPushButton(GetCaption(3915), tab), "bbClearDet");
+    cbFitness = named(new QCheckBox(GetCaption(3910), tab), "cbFitness");
+    bbSelect1 = named(new QPushButton(GetCaption(3909), tab), "bbSelect1");
+    auto* from = new QLabel(GetCaption(3905), tab);
+    from->setBuddy(DTPFrom1);
+    auto* until = new QLabel(GetCaption(3906), tab);
+    until->setBuddy(DTPUntil1);
+    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1}) bar->addWidget(w);
+    bar->addStretch();
+    auto* bar2 = new QHBoxLayout;
+    auto* ins = new QLabel(GetCaption(41), tab);
+    ins->setBuddy(dbcbIns2);
+    auto* acq = new QLabel(GetCaption(2401), tab);
+    auto* grp = new QLabel(GetCaption(3914), tab);
+    grp->setBuddy(DBCBAct2);
+    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, acq, edAcq2, bbAcq2, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1}) bar2->addWidget(w);
+    bar2->addStretch();
+    layout->addLayout(bar);
+    layout->addLayout(bar2);
+    detailModel_ = new QStandardItemModel(0, 8, this);
+    setHeaders(detailModel_, {83, 223, 208, 41, 3912, 585, 3911, 3913});
+    dxDBVisDet = grid(tab, "dxDBVisDet", detailModel_);
+    layout->addWidget(dxDBVisDet);
+    connect(bbSelect1, &QPushButton::clicked, this, &TVisitorsPage::bbSelect1Click);
+    connect(bbAcq2, &QPushButton::clicked, this, [this] { pickAcquirer(false); });
+    connect(bbClearDet, &QPushButton::clicked, this, [this] {
+        setDetailAcquirer(0, QString());
+        dbcbIns2->setCurrentIndex(0);
+        DBCBAct2->setCurrentIndex(0);
+    });
+    // Fitness visits have no booking group.
+    connect(cbFitness, &QCheckBox::clicked, this, [this] { DBCBAct2->setCurrentIndex(0); });
+    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, dbcbIns2, bbAcq2, DBCBAct2, cbFitness, bbClearDet, bbSelect1, dxDBVisDet};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    return tab;
+}
+
+void TVisitorsPage::PageShown() {
+    const bool tasks = ws().ShowTasksOnVisits;
+    for (int c : {cTasks, cCom, cStopPer}) dxVisitors->setColumnHidden(c, !tasks);
+    fillLookups();
+}
+
+void TVisitorsPage::fillLookups() {
+    VisitorsLookups l;
+    if (!guarded([&] { l = visitorsLookups(data_); }, kMsgReadFailed, lcDesk())) return;
+    fillLookup(dbcbInsType, l.inscriptionTypes, -1);
+    fillLookup(dbcbIns2, l.inscriptionTypes, -1);
+    fillLookup(DBCBAct3, l.bookGroups, -1);
+    fillLookup(DBCBAct2, l.bookGroups, -1);
+    fillLookup(DBLCBProv1, l.provinces, QVariant());
+    fillLookup(DBLCBClub1, l.clubs, QVariant());
+}
+
+void TVisitorsPage::setStatAcquirer(int number, const QString& name) {
+    FStatAcquirer = number;
+    edAqBy->setText(number > 0 ? name : QString());
+}
+
+void TVisitorsPage::pickAcquirer(bool forStatistics) {
+    if (!picker_) return;
+    const std::optional<int> number = picker_();
+    if (!number || *number <= 0) return;
+    QString name;
+    if (!guarded([&] { name = visitorsMemberName(data_, *number); }, kMsgReadFailed, lcDesk())) return;
+    if (forStatistics) setStatAcquirer(*number, name);
+    else setDetailAcquirer(*number, name);
+}
+
+void TVisitorsPage::setDetailAcquirer(int number, const QString& name) {
+    FDetailAcquirer = number;
+    edAcq2->setText(number > 0 ? name : QString());
+}
+
+void TVisitorsPage::setMultiClub(bool on) {
+    pnTSMultiVisits->setVisible(on);
+    if (!on) {
+        DBLCBProv1->setCurrentIndex(0);
+        DBLCBClub1->setCurrentIndex(0);
+    }
+}
+
+void TVisitorsPage::chbTodayClick() {
+    dtpFrom->setEnabled(!chbToday->isChecked());
+    dtpUntil->setEnabled(!chbToday->isChecked());
+}
+
+void TVisitorsPage::bbRefreshLHClick() {
+    TodayVisitorsOptions o;
+    o.lastHours = lastHoursFrom(neLastHours->text());
+    o.eachClientOnce = CBShowClients->isChecked();
+    o.withTasks = ws().ShowTasksOnVisits;
+    std::vector<TodayVisitor> rows;
+    if (!guarded([&] { rows = TodayVisitors(data_, o); }, kMsgReadFailed, lcDesk())) return;
+    visitorsModel_->removeRows(0, visitorsModel_->rowCount());
+    for (const TodayVisitor& t : rows) {
+        visitorsModel_->appendRow({cell(t.IDmethod), cell(t.Name), cell(t.Age), cell(t.genderstr), cell(t.Inscription),
+                                   cell(t.ActName), cell(t.VisitsDone), cell(t.MaxVisits), cell(t.Checkin), cell(t.CheckOut),
+                                   cell(t.TasksStr), cell(t.ComStr), cell(t.StopPer)});
+    }
+    dxVisitors->resizeColumnsToContents();
+}
+
+StatisticsFilter TVisitorsPage::statisticsFilter() const {
+    StatisticsFilter f;
+    f.view = cbShowDayVisitors->isChecked() ? StatisticsView::DayVisitors
+             : cbStGroupBy->currentIndex() == 1 ? StatisticsView::Hour
+                                                : StatisticsView::AgeZone;
+    f.today = chbToday->isChecked();
+    f.from = dtpFrom->date();
+    f.until = dtpUntil->date();
+    f.acquirer = FStatAcquirer;
+    f.inscriptionType = keyOf(dbcbInsType);
+    f.bookGroup = keyOf(DBCBAct3);
+    if (pnTSMultiVisits->isVisibleTo(this)) {
+        f.province = optionalKeyOf(DBLCBProv1);
+        f.club = optionalKeyOf(DBLCBClub1);
+    }
+    return f;
+}
+
+void TVisitorsPage::bbSelectClick() {
+    const StatisticsFilter f = statisticsFilter();
+    std::vector<StatisticsRow> rows;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = guarded([&] { rows = VisitStatistics(data_, f, ws().CompNo); }, kMsgReadFailed, lcDesk());
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) return;
+    // The report's hour flag is that of the last run by age zone or by hour.
+    if (f.view != StatisticsView::DayVisitors) FStatByHour = f.view == StatisticsView::Hour;
+    stats_ = std::move(rows);
+    lastFilter_ = f;
+    showStatistics(f.view);
+}
+
+void TVisitorsPage::showStatistics(StatisticsView view) {
+    const bool dayVisitors = view == StatisticsView::DayVisitors;
+    const bool byHour = view == StatisticsView::Hour || dayVisitors;
+    statModel_->removeRows(0, statModel_->rowCount());
+    for (const StatisticsRow& r : stats_)
+        statModel_->appendRow({cell(r.Ages), cell(r.hours), cell(r.Vis), cell(r.male), cell(r.fem), cell(r.avAge), cell(r.agezone)});
+    dbgVisStat->setColumnHidden(0, byHour);     // Ages
+    dbgVisStat->setColumnHidden(1, !byHour);    // hours
+    dbgVisStat->setColumnHidden(3, dayVisitors);  // male
+    dbgVisStat->setColumnHidden(4, dayVisitors);  // fem
+    dbgVisStat->setColumnHidden(5, view != StatisticsView::Hour);  // avAge
+    dbgVisStat->setColumnHidden(6, true);       // agezone
+
+    QChart* chart = DBChart1->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
+    auto* series = new QBarSeries;
+    auto* total = new QBarSet(GetCaption(433));
+    auto* male = new QBarSet(GetCaption(431));
+    auto* female = new QBarSet(GetCaption(432));
+    QStringList categories;
+    int highest = 0;
+    for (const StatisticsRow& r : stats_) {
+        categories << (byHour ? r.hours : r.Ages);
+        *total << r.Vis;
+        *male << r.male;
+        *female << r.fem;
+        highest = std::max(highest, r.Vis);
+    }
+    series->append(total);
+    if (dayVisitors) {
+        delete male;
+        delete female;
+    } else {
+        series->append(male);
+        series->append(female);
+    }
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    // Whole numbers on the value axis, at most ten steps.
+    const int step = std::max(1, (highest + 9) / 10);
+    const int top = std::max(1, (highest + step - 1) / step) * step;
+    y->setRange(0, top);
+    y->setTickCount(top / step + 1);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+void TVisitorsPage::bbPrintClick() {
+    if (stats_.empty()) return;
+    const QString chart = QStringLiteral("visitstat-chart.png");
+    const QString html = statisticsReportHtml(stats_, FStatByHour, lastFilter_, {dbcbInsType->currentText(), edAqBy->text(), chart});
+    if (preview_) {
+        preview_(html);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QPrintPreviewDialog preview(&printer, this);
+    QTextDocument doc;
+    // The chart as the page shows it, at a width that fits the page.
+    QImage picture(QSize(640, 280), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        DBChart1->render(&painter, QRectF(picture.rect()));
+    }
+    doc.addResource(QTextDocument::ImageResource, QUrl(chart), picture);
+    doc.setHtml(html);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&doc](QPrinter* p) { doc.print(p); });
+    preview.exec();
+}
+
+void TVisitorsPage::bbSelect1Click() {
+    DetailFilter f;
+    f.from = DTPFrom1->date();
+    f.until = DTPUntil1->date();
+    f.acquirer = FDetailAcquirer;
+    f.inscriptionType = keyOf(dbcbIns2);
+    f.bookGroup = keyOf(DBCBAct2);
+    f.fitnessOnly = cbFitness->isChecked();
+    f.eachClientOnce = CBShowClients1->isChecked();
+    std::vector<VisitDetailRow> rows;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = guarded([&] { rows = VisitDetails(data_, f); }, kMsgReadFailed, lcDesk());
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) return;
+    detailModel_->removeRows(0, detailModel_->rowCount());
+    for (const VisitDetailRow& r : rows)
+        detailModel_->appendRow({cell(r.IDmethod), cell(r.name), cell(QLocale::system().toString(r.VisitDate, QLocale::ShortFormat)),
+                                 cell(r.Inscription), cell(r.Activity), cell(r.Checkin), cell(r.CheckOut), cell(r.Points)});
+    // The count of the rows, where the grid's footer showed it.
+    detailModel_->setHeaderData(0, Qt::Horizontal, QStringLiteral("%1 (%2)").arg(GetCaption(83)).arg(rows.size()));
+    dxDBVisDet->resizeColumnsToContents();
+}
+
+}  // namespace vd

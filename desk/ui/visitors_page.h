@@ -1,0 +1,117 @@
+#pragma once
+// The Visitors page of the main window: today's visitors of the last hours, the visit
+// statistics with their chart and print, and the visit details of a period. The lists come
+// from desk/visitors.h; the page only collects the choices and shows the rows.
+#include "desk/visitors.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+class QChartView;
+
+namespace vd {
+
+class TData;
+
+class TVisitorsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVisitorsPage(TData& data, QWidget* parent = nullptr);
+
+    // Called when the main window shows the page: the follow-up columns follow the setting
+    // ShowTasksOnVisits, the lookup lists are read again.
+    void PageShown();
+
+    void bbRefreshLHClick();
+    void bbSelectClick();
+    void bbPrintClick();
+    void bbSelect1Click();
+    void chbTodayClick();
+
+    // The acquirers chosen with the main window's member search (0 = none), with their names.
+    void setStatAcquirer(int number, const QString& name);
+    void setDetailAcquirer(int number, const QString& name);
+    // How the acquirer buttons choose a member (the main window's member search); nullopt when
+    // none was chosen.
+    void setMemberPicker(std::function<std::optional<int>()> picker) { picker_ = std::move(picker); }
+    // The province and club lists are shown in the multi-club set-up.
+    void setMultiClub(bool on);
+    // How the statistics are previewed (a print preview by default; tests look at the text).
+    void setPreview(std::function<void(const QString& html)> preview) { preview_ = std::move(preview); }
+
+    bool statByHour() const { return FStatByHour; }
+    const std::vector<StatisticsRow>& statistics() const { return stats_; }
+
+    QTabWidget* pcVisitors = nullptr;
+    QWidget* tsClients = nullptr;
+    QWidget* tsStatistics = nullptr;
+    QWidget* tsVisDetails = nullptr;
+    // Today's visitors
+    QCheckBox* CBShowClients = nullptr;
+    QLineEdit* neLastHours = nullptr;
+    QPushButton* bbRefreshLH = nullptr;
+    QTableView* dxVisitors = nullptr;
+    // Statistics
+    QCheckBox* chbToday = nullptr;
+    QDateEdit* dtpFrom = nullptr;
+    QDateEdit* dtpUntil = nullptr;
+    QComboBox* cbStGroupBy = nullptr;
+    QComboBox* dbcbInsType = nullptr;
+    QLineEdit* edAqBy = nullptr;
+    QPushButton* bbAqBy = nullptr;
+    QPushButton* bbClearStat = nullptr;
+    QComboBox* DBCBAct3 = nullptr;
+    QFrame* pnTSMultiVisits = nullptr;
+    QComboBox* DBLCBProv1 = nullptr;
+    QComboBox* DBLCBClub1 = nullptr;
+    QCheckBox* cbShowDayVisitors = nullptr;
+    QPushButton* bbSelect = nullptr;
+    QPushButton* bbPrint = nullptr;
+    QTableView* dbgVisStat = nullptr;
+    QChartView* DBChart1 = nullptr;
+    // Visit details
+    QDateEdit* DTPFrom1 = nullptr;
+    QDateEdit* DTPUntil1 = nullptr;
+    QCheckBox* CBShowClients1 = nullptr;
+    QComboBox* dbcbIns2 = nullptr;
+    QLineEdit* edAcq2 = nullptr;
+    QPushButton* bbAcq2 = nullptr;
+    QPushButton* bbClearDet = nullptr;
+    QComboBox* DBCBAct2 = nullptr;
+    QCheckBox* cbFitness = nullptr;
+    QPushButton* bbSelect1 = nullptr;
+    QTableView* dxDBVisDet = nullptr;
+
+private:
+    QWidget* buildClientsTab();
+    QWidget* buildStatisticsTab();
+    QWidget* buildDetailsTab();
+    void fillLookups();
+    StatisticsFilter statisticsFilter() const;
+    void showStatistics(StatisticsView view);
+
+    TData& data_;
+    QStandardItemModel* visitorsModel_ = nullptr;
+    QStandardItemModel* statModel_ = nullptr;
+    QStandardItemModel* detailModel_ = nullptr;
+    std::vector<StatisticsRow> stats_;
+    StatisticsFilter lastFilter_;
+    std::function<void(const QString&)> preview_;
+    std::function<std::optional<int>()> picker_;
+    void pickAcquirer(bool forStatistics);
+    int FStatAcquirer = 0;
+    int FDetailAcquirer = 0;
+    bool FStatByHour = false;
+};
+
+}  // namespace vd

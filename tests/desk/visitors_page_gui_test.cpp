@@ -1,0 +1,155 @@
+// The Visitors page in the main window under the offscreen platform: a visit written through
+// the visits' write path shows in today's list, in the statistics and in the details.
+#include "core/frame/frame_commands.h"
+#include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "core/db/sql.h"
+#include "desk/ui/visitors_page.h"
+#include "desk/ui/visitors_page_install.h"
+#include "desk/visits.h"
+#include "tests/support/test_db.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class VisitorsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        ws().CompNo = 3;
+        CurrentUser() = TUser();
+        CurrentUser().AccessLevel = 7;
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p.number);
+            return int(mrOk);
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    std::vector<int> boxes_;
+};
+
+QString text(const QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, AcquiredBy) VALUES (?, ?, ?, ?, ?)",
+            {42, QStringLiteral("Ann"), QStringLiteral("Meyer"), 4200, 77});
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, ?, ?)",
+            {77, QStringLiteral("Carl"), QStringLiteral("Acq")});
+    const QTime now = QTime::currentTime();
+    const QTime checkin(now.hour(), now.minute());
+    insertVisit(*data_, {{QStringLiteral("ClientID"), 42}, {QStringLiteral("VisitDate"), QDate::currentDate()},
+                         {QStringLiteral("Checkin"), checkin}, {QStringLiteral("Gender"), 1}, {QStringLiteral("Age"), 34},
+                         {QStringLiteral("AgeZone"), 3}, {QStringLiteral("TimeZone"), checkin.hour()},
+                         {QStringLiteral("Inscription"), QStringLiteral("Gold")}});
+
+    TfrmMain frame(*data_);
+    MemberContext member;
+    LoginHooks hooks;
+    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
+    VisitorsFrameModule module;
+    module.installWindow(frame, context);
+    frame.show();
+    auto* page = frame.findChild<TVisitorsPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(frame.showPage(pgVisitors));
+    EXPECT_TRUE(page->isVisible());
+
+    // Today's list, each client once.
+    page->CBShowClients->setChecked(true);
+    QTest::mouseClick(page->bbRefreshLH, Qt::LeftButton);
+    ASSERT_EQ(page->dxVisitors->model()->rowCount(), 1);
+    EXPECT_EQ(text(page->dxVisitors, 0, 0), QStringLiteral("4200"));
+    EXPECT_EQ(text(page->dxVisitors, 0, 1), QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(text(page->dxVisitors, 0, 3), GetCaption(11));
+    EXPECT_EQ(text(page->dxVisitors, 0, 8), checkin.toString(QStringLiteral("HH:mm")));
+    // Without the follow-up setting its columns and buttons stay hidden.
+    EXPECT_TRUE(page->dxVisitors->isColumnHidden(10));
+    EXPECT_FALSE(frame.command("bShowTasks")->isVisible());
+
+    // Statistics of today by age zone, then by hour, and their print.
+    // The page toolbar's button chooses the tab.
+    EXPECT_EQ(frame.commands().run("atbVisStatistics"), CommandTable::Outcome::Done);
+    EXPECT_EQ(page->pcVisitors->currentWidget(), page->tsStatistics);
+    EXPECT_FALSE(page->dtpFrom->isEnabled());
+    QString printed;
+    page->setPreview([&printed](const QString& html) { printed = html; });
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    ASSERT_EQ(page->dbgVisStat->model()->rowCount(), 1);
+    EXPECT_EQ(text(page->dbgVisStat, 0, 0), QStringLiteral("30..39"));
+    EXPECT_EQ(text(page->dbgVisStat, 0, 2), QStringLiteral("1"));
+    EXPECT_FALSE(page->statByHour());
+    page->cbStGroupBy->setCurrentIndex(1);
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    EXPECT_TRUE(page->statByHour());
+    EXPECT_EQ(text(page->dbgVisStat, 0, 1), hourLabel(checkin.hour()));
+    EXPECT_EQ(frame.commands().run("atbVisPrint"), CommandTable::Outcome::Done);
+    EXPECT_TRUE(printed.contains(hourLabel(checkin.hour())));
+
+    // The acquirer chosen with the member search narrows the statistics; the clear button
+    // takes it away again.
+    page->setMemberPicker([] { return std::optional<int>(42); });
+    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    EXPECT_EQ(page->edAqBy->text(), QStringLiteral("Ann Meyer"));
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 0);  // nobody acquired by Ann came
+    page->setMemberPicker([] { return std::optional<int>(77); });
+    QTest::mouseClick(page->bbAqBy, Qt::LeftButton);
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 1);
+    QTest::mouseClick(page->bbClearStat, Qt::LeftButton);
+    EXPECT_EQ(page->edAqBy->text(), QString());
+
+    // An empty result prints nothing.
+    printed.clear();
+    page->chbToday->setChecked(false);
+    page->dtpFrom->setDate(QDate::currentDate().addDays(-10));
+    page->dtpUntil->setDate(QDate::currentDate().addDays(-9));
+    QTest::mouseClick(page->bbSelect, Qt::LeftButton);
+    EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 0);
+    QTest::mouseClick(page->bbPrint, Qt::LeftButton);
+    EXPECT_TRUE(printed.isEmpty());
+
+    // The details of today.
+    page->pcVisitors->setCurrentWidget(page->tsVisDetails);
+    QTest::mouseClick(page->bbSelect1, Qt::LeftButton);
+    ASSERT_EQ(page->dxDBVisDet->model()->rowCount(), 1);
+    EXPECT_EQ(text(page->dxDBVisDet, 0, 1), QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(text(page->dxDBVisDet, 0, 3), QStringLiteral("Gold"));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
