@@ -73,6 +73,7 @@ void applyBookingLineDates(QVariantMap& row) {
 
 int InsertBookingLine(TData& data, QVariantMap values) {
     const QDateTime now = QDateTime::currentDateTime();
+    setDefault(values, QString(rd::CliType), 0);
     setDefault(values, QString(rd::Qtycame), 0);
     setDefault(values, QString(rd::ExtStatus), 0);
     setDefault(values, QString(rd::Status), srRESERVED);
@@ -123,8 +124,9 @@ bool SetBookingLineStatus(TData& data, int lineId, int status) {
 
 int CountBookedPlaces(const TData& data, int atomId) {
     return scalar(data.database(),
-                  QStringLiteral("SELECT SUM(QtyBooked) AS Qty FROM ReservDetails WHERE AtomID = ? AND Status <> ? "
-                                 "AND CliType <> ? AND Status <> ?"),
+                  // A line whose status or client type was never written counts as a reserved member line.
+                  QStringLiteral("SELECT SUM(QtyBooked) AS Qty FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ? "
+                                 "AND COALESCE(CliType, 0) <> ? AND COALESCE(Status, 0) <> ?"),
                   {atomId, srCANCELED, rtGROUP, srREPLACED})
         .toInt();
 }
@@ -141,8 +143,8 @@ WeekRange weekRangeOf(const QDate& day) {
 int CountMemberBookingsInWeek(const TData& data, int memberNumber, const QDate& day) {
     const WeekRange week = weekRangeOf(day);
     return scalar(data.database(),
-                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND resDate >= ? "
-                                 "AND resDate <= ? AND Status <> ? AND Status <> ?"),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE COALESCE(CliType, 0) = 0 AND CliNum = ? AND resDate >= ? "
+                                 "AND resDate <= ? AND COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ?"),
                   {memberNumber, week.first, week.last, srCANCELED, srREPLACED})
         .toInt();
 }
