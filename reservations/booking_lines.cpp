@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/texts/captions.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -133,6 +134,39 @@ int CountBookedPlaces(const TData& data, int atomId) {
 
 bool IsSlotFull(int capacity, int booked, int requested) {
     return capacity > 0 && booked + requested > capacity;
+}
+
+int bookingStatusCaption(int status, int topayAfterCancel) {
+    switch (status) {
+    case srRESERVED: return 567;
+    case srRESERVEDINSCR: return 568;
+    case srCANCELED: return topayAfterCancel == 1 ? 1461 : topayAfterCancel == 2 ? 1462 : 569;
+    case srCAME: return 570;
+    case srCAMEINSCR: return 571;
+    case srBOOKED: return 203;
+    case srREPLACED: return 1232;
+    default: return 0;
+    }
+}
+
+QString bookingStatusText(int status, int topayAfterCancel, int extStatus) {
+    const int caption = bookingStatusCaption(status, topayAfterCancel);
+    QString text = caption > 0 ? GetCaption(caption) : QString();
+    if (extStatus != vsNOTCONFIRMED && extStatus != vsNOTDONE) text += QLatin1Char('*');
+    return text;
+}
+
+QString bookingChannelText(int resType, int groupId) {
+    if (groupId > 0) return GetCaption(419);
+    switch (resType) {
+    case 0: return GetCaption(1497);
+    case 1: return GetCaption(378);
+    case 2: return GetCaption(1316);
+    case 3: return QStringLiteral("Internet");
+    case 4: return GetCaption(419);
+    case 5: return GetCaption(525);
+    default: return QString();
+    }
 }
 
 WeekRange weekRangeOf(const QDate& day) {

@@ -39,6 +39,12 @@ void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& va
 
 }  // namespace
 
+QString ResourceListName(const QString& name, bool isActivity, const QDate& startDate, const QDate& endDate) {
+    if (!isActivity) return name;
+    const QString format = QStringLiteral("dd-MM-yyyy");
+    return name + QLatin1Char(' ') + startDate.toString(format) + QLatin1Char('-') + endDate.toString(format);
+}
+
 SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
     QVariantMap stored;
     if (resId > 0) {

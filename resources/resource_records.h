@@ -4,6 +4,7 @@
 #include "resources/save_outcome.h"
 
 #include <QDate>
+#include <QString>
 #include <QVariantMap>
 
 namespace vd {
@@ -12,6 +13,10 @@ class TData;
 
 // The highest resource ID: an atom names its resource in 16 bits.
 inline constexpr int kMaxResourceId = 32767;
+
+// The name the lists show: an activity's name with its period ("Yoga 01-01-2026-31-12-2026"),
+// any other resource's bare name.
+QString ResourceListName(const QString& name, bool isActivity, const QDate& startDate, const QDate& endDate);
 
 // Stores a resource (id 0: a new one) from columns of the table by name. A new resource takes
 // the group's cancellation lead time and sun-bed flag unless given them. `minutes` follows

@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/texts/captions.h"
 #include "resources/slot_places.h"
 
 namespace vd {
@@ -30,6 +31,10 @@ int notify(TData& data, const TableName& table, int n) {
 }
 
 }  // namespace
+
+QString ScheduleWeekdayText(int weekday) {
+    return weekday >= 0 && weekday <= 6 ? GetCaption(248 + weekday) : QString();
+}
 
 std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId) {
     std::vector<ScheduleRow> out;

@@ -2,6 +2,7 @@
 // The weekly schedule rows of activities (table ResActShedule) and the breaks of resources
 // (table ResBreaks): the one write path of each.
 #include <QDate>
+#include <QString>
 #include <QTime>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ScheduleRow {
     int mappedTo = 0;
     int access = 0;  // 1 not bookable online, 2 not on the kiosk
 };
+
+// The name of a schedule row's weekday (captions 248 to 254); empty outside 0..6.
+QString ScheduleWeekdayText(int weekday);
 
 // The activity's schedule rows by weekday and start.
 std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId);

@@ -1,6 +1,7 @@
 // The booking lines' write path: the week, year and month every posted line takes from its date,
 // the capacity rule that counts a slot's places, and a member's week counted by its dates.
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "reservations/booking_lines.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
@@ -102,6 +103,18 @@ TEST_P(BookingLinesTest, MemberWeekAcrossTheYearEndIsOneWeek) {
     EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2025, 1, 5)), 2);
     EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2024, 12, 30)), 2);
     EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2025, 1, 6)), 1);
+}
+
+TEST_P(BookingLinesTest, StatusAndChannelTexts) {
+    EXPECT_EQ(bookingStatusText(srRESERVED, 0, vsNOTCONFIRMED), GetCaption(567));
+    EXPECT_EQ(bookingStatusText(srCANCELED, 1, vsNOTDONE), GetCaption(1461));
+    EXPECT_EQ(bookingStatusText(srCANCELED, 2, 1), GetCaption(1462) + "*");
+    EXPECT_EQ(bookingStatusText(srCANCELED, 0, 0), GetCaption(569));
+    EXPECT_FALSE(GetCaption(1232).isEmpty());
+    EXPECT_EQ(bookingChannelText(5, 0), GetCaption(525));
+    EXPECT_EQ(bookingChannelText(0, 12), GetCaption(419));
+    EXPECT_EQ(bookingChannelText(3, 0), QStringLiteral("Internet"));
+    EXPECT_TRUE(bookingChannelText(9, 0).isEmpty());
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookingLinesTest);
