@@ -1,7 +1,9 @@
 // Saving a weekly schedule of seven occurrences (one a day) for an activity with a one-year
 // period: the schedule rows and 365 atoms renewed in one transaction, beside the bare SQL of the
 // same job (the empty atoms deleted, then one prepared insert per atom). Saved "on" the period's
-// first day, so that every atom is made again each time.
+// first day, so that every atom is made again each time. On SQLite in a temporary folder, and on
+// a PostgreSQL database made anew on the server VELDESK_BENCH_PG names (veldesk_slot_bench).
+#include "bench/chain_data.h"
 #include "core/base/app_paths.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -10,6 +12,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace vd;
 
@@ -23,10 +29,8 @@ struct ScheduleClub {
     QTemporaryDir dir;
     TData data;
     std::vector<ScheduleOccurrence> week;
-    ScheduleClub() {
-        setProgramFolder(dir.path());
-        setIniFilePath(dir.path() + "/VLINI.INI");
-        data.open(dir.path(), dir.path() + "/Data", DatabaseSettings());
+    explicit ScheduleClub(const DatabaseSettings& settings) {
+        data.open(dir.path(), dir.path() + "/Data", settings);
         execSql(data.database(),
                 "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, IsActivity, Startdate, EndDate) VALUES (?, 'Spinning', 1, 20, ?, ?, ?)",
                 {kActivity, true, kFirst, kLast});
@@ -34,40 +38,51 @@ struct ScheduleClub {
     }
 };
 
-ScheduleClub& club() {
-    static ScheduleClub c;
-    return c;
+std::vector<std::unique_ptr<ScheduleClub>> g_clubs;
+
+void saveWeeklySchedule(benchmark::State& state, ScheduleClub* c) {
+    for (auto _ : state) benchmark::DoNotOptimize(SaveWeeklySchedule(c->data, kActivity, c->week, kFirst));
 }
 
-void BM_SaveWeeklySchedule(benchmark::State& state) {
-    ScheduleClub& c = club();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveWeeklySchedule(c.data, kActivity, c.week, kFirst));
-}
-BENCHMARK(BM_SaveWeeklySchedule)->Unit(benchmark::kMillisecond);
-
-void BM_SaveWeeklyScheduleBareSql(benchmark::State& state) {
-    ScheduleClub& c = club();
-    const QSqlDatabase db = c.data.database();
+void bareInserts(benchmark::State& state, ScheduleClub* c) {
+    const QSqlDatabase db = c->data.database();
     for (auto _ : state) {
         Transaction tx(db);
         execSql(db, "DELETE FROM Reservations WHERE ResID = ? AND QtyBooked = 0 AND resDate >= ?", {kActivity, kFirst});
         PreparedStatement insert(db, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, "
                                      "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, 20, 0, 0, 0, ?)");
         for (QDate d = kFirst; d <= kLast; d = d.addDays(1)) {
-            const ScheduleOccurrence& o = c.week[d.dayOfWeek() - 1];
+            const ScheduleOccurrence& o = c->week[d.dayOfWeek() - 1];
             insert.exec({kActivity, d, o.start.toString("HH:mm:ss"), o.end.toString("HH:mm:ss"), false});
         }
         tx.commit();
     }
 }
-BENCHMARK(BM_SaveWeeklyScheduleBareSql)->Unit(benchmark::kMillisecond);
+
+void registerClub(const std::string& engine, const DatabaseSettings& settings) {
+    g_clubs.push_back(std::make_unique<ScheduleClub>(settings));
+    ScheduleClub* c = g_clubs.back().get();
+    benchmark::RegisterBenchmark((engine + "/save weekly schedule/job").c_str(), saveWeeklySchedule, c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((engine + "/save weekly schedule/bare").c_str(), bareInserts, c)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    setProgramFolder(home.path());
+    setIniFilePath(home.path() + "/VLINI.INI");
+    registerClub("SQLite", DatabaseSettings());
+    const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const vd::bench::ChainTarget target{Engine::PostgreSQL, QString(), pg, QStringLiteral("veldesk_slot_bench")};
+        vd::bench::recreatePostgresDatabase(target);
+        registerClub("PostgreSQL", vd::bench::settingsOf(target));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_clubs.clear();
     return 0;
 }
