@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
+#include "resources/slot_places.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -130,6 +131,12 @@ int CountBookedPlaces(const TData& data, int atomId) {
                                  "AND COALESCE(CliType, 0) <> ? AND COALESCE(Status, 0) <> ?"),
                   {atomId, srCANCELED, rtGROUP, srREPLACED})
         .toInt();
+}
+
+int RecountAtomPlaces(TData& data, int atomId) {
+    const int places = CountBookedPlaces(data, atomId);
+    SetAtomBookedCount(data, atomId, places);
+    return places;
 }
 
 bool IsSlotFull(int capacity, int booked, int requested) {

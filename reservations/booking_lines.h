@@ -48,6 +48,8 @@ bool SetBookingLineStatus(TData& data, int lineId, int status);
 // replaced and not client-group lines (the members who come with a group have lines of their
 // own). 0 without such lines.
 int CountBookedPlaces(const TData& data, int atomId);
+// Stores the count of the slot's lines (CountBookedPlaces) as its places taken; the count.
+int RecountAtomPlaces(TData& data, int atomId);
 // Whether a request of `requested` places does not fit: capacity above 0 and booked +
 // requested above it. A capacity of 0 is no limit.
 bool IsSlotFull(int capacity, int booked, int requested);

@@ -18,7 +18,7 @@ struct ScheduleSaveResult {
 
 // Replaces the activity's weekly schedule by `occurrences` (in the editor's order) and renews
 // its atoms, in one transaction: the atoms of `today` and later that nothing hangs on (no line,
-// no places taken, not blocked, no coach, no memo) go, and every occurrence gets an atom on each
+// no places taken, no block, coach, memo or agenda item: DeleteEmptyAtomsFrom) go, and every occurrence gets an atom on each
 // of its weekdays of the resource's whole period, past days included, where none exists. Atoms
 // that were kept stay as they are, with their lines, also when the schedule no longer has them.
 ScheduleSaveResult SaveWeeklySchedule(TData& data, int resId, const std::vector<ScheduleOccurrence>& occurrences,

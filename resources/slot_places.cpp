@@ -144,8 +144,9 @@ int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from) {
                           QStringLiteral("DELETE FROM Reservations WHERE ResID = ? AND resDate >= ? AND COALESCE(QtyBooked, 0) = 0 "
                                          "AND COALESCE(Status, 0) = 0 AND COALESCE(UserID, 0) = 0 "
                                          "AND COALESCE(UserName, '') = '' AND COALESCE(Memo, '') = '' "
+                                         "AND COALESCE(IBlocked, ?) = ? AND COALESCE(CBlocked, ?) = ? AND COALESCE(AgendaID, 0) = 0 "
                                          "AND NOT EXISTS (SELECT 1 FROM ReservDetails d WHERE d.AtomID = Reservations.ID)"),
-                          {resId, from})
+                          {resId, from, false, false, false, false})
                       .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(rv::TABLE));
     return n;

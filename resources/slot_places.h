@@ -83,7 +83,8 @@ bool SetAtomBookedCount(TData& data, int atomId, int places);
 bool ReleaseSlotPlaces(TData& data, int atomId, int places);
 
 // Removes the resource's atoms dated `from` or later that nothing hangs on: no places taken, no
-// booking line of any status, not blocked, no coach and no memo. Kept atoms keep their lines.
+// booking line of any status, not blocked (for everybody, online or on the kiosk), no coach, no
+// memo, no agenda item. Kept atoms keep their lines.
 // The number removed. Inside the caller's transaction when there is one.
 int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from);
 // Removes every atom of the resource dated `from` or later (the resource goes).

@@ -80,6 +80,10 @@ TEST_P(SlotAtomsTest, CleanUpRemovesOnlyFutureAtomsThatNothingHangsOn) {
     const int memo = atom(day_, 11);
     const int cancelledLine = atom(day_, 12);
     const int booked = atom(day_, 13);
+    const int kioskBlocked = atom(day_, 14);
+    const int agenda = atom(day_, 15);
+    UpdateAtom(*data_, kioskBlocked, {{"CBlocked", true}});
+    UpdateAtom(*data_, agenda, {{"AgendaID", 3}});
     UpdateAtom(*data_, blocked, {{"Status", 1}});
     UpdateAtom(*data_, coached, {{"UserID", 7}, {"UserName", "Ann"}});
     UpdateAtom(*data_, memo, {{"Memo", "Bring rackets"}});
@@ -88,7 +92,7 @@ TEST_P(SlotAtomsTest, CleanUpRemovesOnlyFutureAtomsThatNothingHangsOn) {
 
     EXPECT_EQ(DeleteEmptyAtomsFrom(*data_, 4, today), 1);
     EXPECT_FALSE(ReadAtom(*data_, empty).has_value());
-    for (int kept : {past, blocked, coached, memo, cancelledLine, booked}) EXPECT_TRUE(ReadAtom(*data_, kept).has_value()) << kept;
+    for (int kept : {past, blocked, coached, memo, cancelledLine, booked, kioskBlocked, agenda}) EXPECT_TRUE(ReadAtom(*data_, kept).has_value()) << kept;
 }
 
 VELDESK_INSTANTIATE_ENGINES(SlotAtomsTest);

@@ -113,9 +113,15 @@ TEST_P(SlotRoutinesTest, StatusAndAgeBandReductionsApplyOneAfterTheOther) {
     EXPECT_EQ(ApplyStatusReduction(*data_, Money::fromUnits(100), kActivity, kMember), Money::fromUnits(100));
 }
 
-TEST_P(SlotRoutinesTest, ResourceNameIsEmptyForAnUnknownResource) {
+TEST_P(SlotRoutinesTest, ResourceNameAndMultiClubMember) {
     EXPECT_EQ(GetResourceName(*data_, kCourt), QStringLiteral("Court"));
     EXPECT_TRUE(GetResourceName(*data_, 77).isEmpty());
+
+    execSql(d(), "INSERT INTO ClubClient (ID, ClubID) VALUES (?, 2)", {kMember});
+    EXPECT_FALSE(IsMultiClubClient(*data_, kMember));  // not a multi-club installation
+    data_->ClubsTablesPresent = true;
+    EXPECT_TRUE(IsMultiClubClient(*data_, kMember));
+    EXPECT_FALSE(IsMultiClubClient(*data_, kMember + 1));
 }
 
 VELDESK_INSTANTIATE_ENGINES(SlotRoutinesTest);
