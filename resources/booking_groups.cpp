@@ -59,7 +59,7 @@ SaveOutcome SaveBookingGroup(TData& data, int groupId, QVariantMap values) {
     QVariantMap stored;
     if (groupId > 0) {
         const auto rows = selectRows(data, bg::TABLE, QStringLiteral("ID = ?"), {groupId});
-        if (rows.empty()) return {0, kMsgNameRequired};
+        if (rows.empty()) return {0, kMsgRowGone};
         stored = rows.front();
     }
     if (effective(values, stored, bg::Name).toString().trimmed().isEmpty()) return {groupId, kMsgNameRequired};
@@ -96,7 +96,7 @@ SaveOutcome SaveRacketGroup(TData& data, int groupId, const QString& name, int c
     const QVariantMap row{{QString(rg::Name), name}, {QString(rg::Color), color}};
     int id = groupId;
     if (id > 0) {
-        if (updateRows(data, rg::TABLE, row, QStringLiteral("ID = ?"), {id}) == 0) return {0, kMsgNameRequired};
+        if (updateRows(data, rg::TABLE, row, QStringLiteral("ID = ?"), {id}) == 0) return {0, kMsgRowGone};
     } else {
         id = insertRow(data, rg::TABLE, row).toInt();
     }

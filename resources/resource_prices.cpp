@@ -48,7 +48,7 @@ SaveOutcome SaveTimePrice(TData& data, int bandId, QVariantMap values) {
     QVariantMap stored;
     if (bandId > 0) {
         const auto rows = selectRows(data, tp::TABLE, QStringLiteral("ID = ?"), {bandId});
-        if (rows.empty()) return {0, 0};
+        if (rows.empty()) return {0, kMsgRowGone};
         stored = rows.front();
     } else if (!has(values, tp::days)) {
         setColumn(values, tp::days, QString::fromLatin1(kEveryDay));

@@ -49,7 +49,7 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
     QVariantMap stored;
     if (resId > 0) {
         const auto rows = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
-        if (rows.empty()) return {0, kMsgResourceIdOutOfRange};
+        if (rows.empty()) return {0, kMsgRowGone};
         stored = rows.front();
     } else {
         // A new resource takes over what its group lays down for all of them.

@@ -10,7 +10,7 @@ namespace {
 
 SaveOutcome save(TData& data, const TableName& table, int id, const QVariantMap& values) {
     if (id > 0) {
-        if (updateRows(data, table, values, QStringLiteral("ID = ?"), {id}) == 0) return {0, 0};
+        if (updateRows(data, table, values, QStringLiteral("ID = ?"), {id}) == 0) return {0, kMsgRowGone};
     } else {
         id = insertRow(data, table, values).toInt();
     }

@@ -16,5 +16,6 @@ inline constexpr int kMsgResourceHasBookings = 3951;    // a resource with open 
 inline constexpr int kMsgResourceIdOutOfRange = 3952;   // more resources than a slot can name
 inline constexpr int kMsgBuiltInStatus = 3953;          // a built-in reservation status stays
 inline constexpr int kMsgGroupHasBookings = 3954;       // a group with a resource that has open bookings
+inline constexpr int kMsgRowGone = 3955;                // the row was deleted at another workstation
 
 }  // namespace vd

@@ -65,6 +65,8 @@ TEST_P(ResourceWritesTest, NewResourceTakesTheGroupsTermsAndItsMinutes) {
     EXPECT_EQ(scalar(d(), "SELECT minutes FROM Resourses WHERE ID = ?", {bed.id}).toInt(), 15);
     EXPECT_EQ(scalar(d(), "SELECT CancelBefore FROM Resourses WHERE ID = ?", {bed.id}).toString().left(5), QStringLiteral("02:00"));
 
+    EXPECT_EQ(SaveResource(*data_, bed.id + 100, {{"Name", "Gone"}}).message, kMsgRowGone);
+
     execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (32767, 'Last')");
     if (!data_->dialect().syncIdentity("Resourses", "ID").isEmpty()) execSql(d(), data_->dialect().syncIdentity("Resourses", "ID"));
     EXPECT_EQ(SaveResource(*data_, 0, {{"Name", "One too many"}, {"IDBook", group}}).message, kMsgResourceIdOutOfRange);
