@@ -1,6 +1,6 @@
 #pragma once
-// The booking lines made on an inscription (table ReservDetails): the one write path of the
-// table for now, with what taking them away means for the slots and the contract rows.
+// The booking lines made on an inscription: what taking them away means for the slots and the
+// contract rows. The lines are written through their write path (booking_lines.h).
 #include "core/base/money.h"
 #include "core/base/shared_codes.h"  // booking-line statuses sr...
 
@@ -30,8 +30,5 @@ int AppendBookingLine(TData& data, const QVariantMap& values);
 // Sets the line's price. False when the line is gone.
 bool SetBookingPrice(TData& data, int bookingLineId, Money price);
 
-// Deletes the booking lines from `from` on whose resource no longer exists (earlier lines stay);
-// inside the caller's transaction. The number of lines deleted.
-int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from);
 
 }  // namespace vd
