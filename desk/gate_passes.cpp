@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/booking_entitlement.h"
 #include "desk/checkin_status.h"
 #include "desk/dues_at_entry.h"
 #include "desk/visits.h"
@@ -182,6 +183,7 @@ int addGatePass(TData& data, const GatePassRow& row) {
 
 GateHooks standardGateHooks(GateHooks hooks) {
     hooks.visit = standardVisitHooks(hooks.visit);
+    if (!hooks.findInscriptionForBooking) hooks.findInscriptionForBooking = findInscriptionForTheDay;
     if (!hooks.isSecondaryIPTurngate) hooks.isSecondaryIPTurngate = [](const TData& data) { return IsSecondaryIPTurngate(data); };
     if (!hooks.checkinReservation) {
         hooks.checkinReservation = [find = hooks.findInscriptionForBooking, visit = hooks.visit,

@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/booking_entitlement.h"
 #include "desk/entitlement.h"
 #include "desk/visits.h"
 #include "members/member_lookups.h"
@@ -293,6 +294,7 @@ DeskCheckinHooks standardDeskCheckinHooks(int userId) {
         ReservationCheckinHooks rh;
         rh.suppressMessages = true;
         rh.visit = visit;
+        rh.findInscriptionForBooking = findInscriptionForTheDay;
         return CheckinReservation(data, line, rh);
     };
     h.updateActivityVisits = [](TData& data, int member, int resource, int inscriptionId) {

@@ -1,0 +1,200 @@
+#include "desk/booking_entitlement.h"
+
+#include "core/base/date_routines.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "desk/entitlement.h"
+#include "desk/visits.h"
+#include "memberships/inscription_records.h"
+#include "memberships/inscription_renewal.h"
+#include "memberships/inscriptions.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+namespace {
+
+constexpr int kNoLimit = 3000;
+
+bool validOn(const InscriptionRecord& r, const QDate& date) {
+    return r.StartDate.isValid() && r.EndDate.isValid() && r.StartDate <= date && date <= r.EndDate.addDays(r.BonusDays);
+}
+
+bool openStatus(const InscriptionRecord& r) { return r.Status != 2 && r.Status != 3; }
+
+int count(const TData& data, const QString& sql, const QVariantList& params) {
+    return scalar(data.database(), sql, params).toInt();
+}
+
+struct GroupLink {
+    std::optional<int> visits, perMonth, perWeek, perDay;
+};
+
+std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
+
+// The type's right to book the group with its limits; none when the type is deleted or has no
+// right to the group.
+std::optional<GroupLink> groupLinkOf(const TData& data, int typeId, int bookGroupId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT l.Visits, l.VisitsPerMonth, l.VisitsPerWeek, l.VisitsPerDay FROM InscrTypeReserv l "
+                                         "JOIN InscrTypes t ON t.ID = l.ID WHERE l.ID = ? AND l.ResID = ? "
+                                         "AND COALESCE(t.Deleted, false) = false"),
+                          {typeId, bookGroupId});
+    if (!q.next()) return std::nullopt;
+    return GroupLink{optionalInt(q.value(0)), optionalInt(q.value(1)), optionalInt(q.value(2)), optionalInt(q.value(3))};
+}
+
+bool below(int counted, int limit, bool allowance) { return allowance ? counted <= limit : counted < limit; }
+
+// Bookings of the member in the group between two days, of any inscription (only of one with
+// CountOnlyInscrActivities).
+int groupBookings(const TData& data, int clientId, int bookGroupId, const QDate& from, const QDate& to) {
+    QString sql = QStringLiteral("SELECT COUNT(R.ID) FROM ReservDetails R JOIN Resourses Re ON Re.ID = R.ResID "
+                                 "WHERE R.CliNum = ? AND COALESCE(R.Status, 0) <> ? AND COALESCE(R.Status, 0) <> ? "
+                                 "AND Re.IDBook = ? AND R.resDate >= ? AND R.resDate <= ?");
+    if (ws().CountOnlyInscrActivities) sql += QStringLiteral(" AND R.SubscrID > 0");
+    return count(data, sql, {clientId, srCANCELED, srREPLACED, bookGroupId, from, to});
+}
+
+bool groupLinkLimitsAllow(const TData& data, int clientId, int bookGroupId, const InscriptionRecord& c, const QDate& date) {
+    const std::optional<GroupLink> link = groupLinkOf(data, c.SubscrID, bookGroupId);
+    if (!link) return false;
+    if (link->visits) {
+        QString sql = QStringLiteral("SELECT COUNT(R.ID) FROM ReservDetails R JOIN Resourses Re ON Re.ID = R.ResID "
+                                     "WHERE R.CliNum = ? AND COALESCE(R.Status, 0) <> ? AND COALESCE(R.Status, 0) <> ? "
+                                     "AND R.SubscrID = ? AND Re.IDBook = ?");
+        if (ws().CountOnlyInscrActivities) sql += QStringLiteral(" AND R.SubscrID > 0");
+        if (count(data, sql, {clientId, srCANCELED, srREPLACED, *c.ID, bookGroupId}) >= *link->visits) return false;
+        // The activity's own visit counter on this inscription.
+        const QVariant done = scalar(data.database(), QStringLiteral("SELECT VisitsDone FROM ActVisits WHERE InscrID = ? AND ActID = ?"),
+                                     {*c.ID, bookGroupId});
+        if (done.isValid() && done.toInt() >= *link->visits) return false;
+    }
+    const QDate firstOfMonth(date.year(), date.month(), 1);
+    if (link->perMonth && groupBookings(data, clientId, bookGroupId, firstOfMonth, firstOfMonth.addMonths(1).addDays(-1)) >= *link->perMonth)
+        return false;
+    const QDate week = StartOfWeek(date);
+    if (link->perWeek && groupBookings(data, clientId, bookGroupId, week, week.addDays(6)) >= *link->perWeek) return false;
+    if (link->perDay && groupBookings(data, clientId, bookGroupId, date, date) >= *link->perDay) return false;
+    return true;
+}
+
+bool sameIsoWeek(const QDate& a, const QDate& b) {
+    int ya = 0, yb = 0;
+    return a.isValid() && b.isValid() && a.weekNumber(&ya) == b.weekNumber(&yb) && ya == yb;
+}
+
+bool candidateAllows(const TData& data, int clientId, int bookGroupId, const InscriptionRecord& c, const QDate& date,
+                     const QTime& startTime, bool allowance, const QDate& today) {
+    // The visit counted at today's check-in covers a used-up inscription only when it was counted on it.
+    if (allowance && c.MaxVisits && *c.MaxVisits == c.VisitsDone && c.LastVisit.isValid() && c.LastVisit < today) return false;
+    if (c.MaxVisitsPerWeek) {
+        const QDate week = StartOfWeek(date);
+        const int booked = count(data,
+                                 QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE CliNum = ? AND COALESCE(Status, 0) <> ? "
+                                                "AND COALESCE(Status, 0) <> ? AND SubscrID = ? AND resDate >= ? AND resDate <= ?"),
+                                 {clientId, srCANCELED, srREPLACED, *c.ID, week, week.addDays(6)});
+        if (!below(booked, *c.MaxVisitsPerWeek, allowance)) return false;
+    }
+    if (c.MaxVisits) {
+        const int booked = count(data,
+                                 QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE CliNum = ? AND COALESCE(Status, 0) <> ? "
+                                                "AND COALESCE(Status, 0) <> ? AND SubscrID = ?"),
+                                 {clientId, srCANCELED, srREPLACED, *c.ID});
+        if (!below(booked, *c.MaxVisits, allowance)) return false;
+    }
+    if (!groupLinkLimitsAllow(data, clientId, bookGroupId, c, date)) return false;
+    // The inscription's own weekly counter holds only for the ISO week (of its year) it was kept in.
+    if (c.MaxVisitsPerWeek && c.WeekNr == date.weekNumber() && sameIsoWeek(c.LastVisit, date) &&
+        !below(c.VisitsLastWeek, *c.MaxVisitsPerWeek, allowance))
+        return false;
+    return IsInsideInscriptionSchedule(data, *c.ID, date, startTime);
+}
+
+// The member's own auto-renewing inscription of the group that is valid today but ends before
+// the booking date, renewed until it covers the date; 0 when there is none or the renewal fails.
+int renewForBooking(TData& data, int clientId, int bookGroupId, const QDate& date, const QDate& today) {
+    for (const InscriptionRecord& r : readClientInscriptions(data, clientId)) {
+        if (!r.ID || !r.Restart || r.Restarted || !openStatus(r) || !r.EndDate.isValid()) continue;
+        const QDate end = r.EndDate.addDays(r.BonusDays);
+        if (!(date > end && today <= end)) continue;
+        if (r.VisitsDone >= r.MaxVisits.value_or(kNoLimit)) continue;
+        if (r.StopDate.isValid() && r.StopDate < date) continue;
+        if (!groupLinkOf(data, r.SubscrID, bookGroupId)) continue;
+        return RenewInscriptionUntil(data, *r.ID, date, ws(), standardRenewalHooks(data, ws()), {}, today);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
+                              const QTime& startTime, const QDateTime& now) {
+    const WorkstationSettings& s = ws();
+    const QDate today = now.date();
+    const bool timed = startTime.isValid() && startTime != QTime(0, 0);
+    // 1. A visit counted at today's check-in within SubtractFromFitness hours covers this booking.
+    bool allowance = false;
+    if (date == today && s.SubtractFromFitness > 0) {
+        if (const std::optional<VisitRecord> running = FindRecentVisit(data, clientId, 0, now)) {
+            const int minutes = timed && running->Checkin.isValid() ? running->Checkin.secsTo(startTime) / 60 : -1;
+            allowance = minutes / 60 < s.SubtractFromFitness;
+        }
+    }
+    // 2. A stop period on the booking date entitles to nothing.
+    if (IsInStopPeriod(data, clientId, date)) return 0;
+    // 3, 4. The candidates: own and company inscriptions linked to the group, valid on the date.
+    std::vector<InscriptionRecord> rows = readClientInscriptions(data, clientId);
+    if (const int company = companyClientOf(data, clientId); company != 0 && company != clientId) {
+        std::vector<InscriptionRecord> more = readClientInscriptions(data, company);
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    std::vector<InscriptionRecord> candidates;
+    for (const InscriptionRecord& r : rows) {
+        if (!r.ID || (inscriptionId > 0 && *r.ID != inscriptionId) || !openStatus(r) || !validOn(r, date)) continue;
+        const int done = allowance ? r.VisitsDone - 1 : r.VisitsDone;
+        if (done >= r.MaxVisits.value_or(kNoLimit)) continue;
+        if (!scalar(data.database(), QStringLiteral("SELECT ID FROM InscrTypeReserv WHERE ID = ? AND ResID = ?"), {r.SubscrID, bookGroupId})
+                 .isValid())
+            continue;
+        candidates.push_back(r);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const InscriptionRecord& a, const InscriptionRecord& b) { return *a.ID < *b.ID; });
+
+    int result = 0;
+    const InscriptionRecord* standing = nullptr;  // the candidate the search ended on
+    if (!candidates.empty()) {
+        // 5. A group without limits takes the first candidate.
+        const QVariant subscrRes = scalar(data.database(), QStringLiteral("SELECT SubscrRes FROM BookGroupNames WHERE ID = ?"), {bookGroupId});
+        if (subscrRes.isValid() && subscrRes.toBool()) {
+            standing = &candidates.front();
+            result = *standing->ID;
+        } else {
+            // 6, 7. The first candidate that passes every test.
+            for (const InscriptionRecord& c : candidates) {
+                standing = &c;
+                if (candidateAllows(data, clientId, bookGroupId, c, date, startTime, allowance, today)) {
+                    result = *c.ID;
+                    break;
+                }
+            }
+        }
+    }
+    // 8. A free booking in the minutes around the start of today's slot.
+    if (timed && date == today && s.FreeBookkeeping && standing) {
+        const QDateTime start(today, startTime);
+        const bool inWindow = now >= start.addSecs(-qint64(s.FreeBookkeepBefore) * 60) && now <= start.addSecs(qint64(s.FreeBookkeepAfter) * 60);
+        const QVariant excluded =
+            scalar(data.database(), QStringLiteral("SELECT ExcludeFreeBooking FROM BookGroupNames WHERE ID = ?"), {bookGroupId});
+        if (inWindow && !(excluded.isValid() && excluded.toBool())) result = -*standing->ID;
+    }
+    // The renewal, for a booking without a time or on another day.
+    if ((!timed || date != today) && result == 0) result = renewForBooking(data, clientId, bookGroupId, date, today);
+    return result;
+}
+
+}  // namespace vd
