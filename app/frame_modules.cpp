@@ -8,6 +8,7 @@
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
+#include "reservations/ui/planner_frame_module.h"
 
 namespace vd {
 
@@ -20,6 +21,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
+    modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;
 }

@@ -1,6 +1,7 @@
 #include "reservations/planner_grid.h"
 
 #include "core/db/data_module.h"
+#include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "memberships/reductions.h"
 
@@ -30,6 +31,8 @@ std::optional<int> optInt(const QVariant& v) {
 }
 int secs(const QTime& t) { return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0; }
 QTime fromSecs(int s) { return QTime::fromMSecsSinceStartOfDay((s % 86400) * 1000); }
+// Times are stored and compared as "HH:mm:ss" text on both engines.
+QVariant timeValue(int s) { return fromSecs(s).toString(QStringLiteral("HH:mm:ss")); }
 QString hhnn(int s) { return fromSecs(s).toString(QStringLiteral("hh:mm")); }
 // A header text read as a time: 0 when empty or not a time.
 int headerSecs(const QString& text) {
@@ -471,7 +474,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
         }
         if (hidePast && !subscr) {
             sql += QStringLiteral(" AND R.StartTime >= ?");
-            params << fromSecs(std::max(0, hideBefore));
+            params << timeValue(std::max(0, hideBefore));
         }
         sql += subscr ? QStringLiteral(" ORDER BY Res.Name, R.resDate, R.StartTime") : QStringLiteral(" ORDER BY Res.OrderNo, Res.Name, R.StartTime");
         QSqlQuery q = execSql(db, sql, params);
@@ -543,7 +546,7 @@ OneSlot readSlot(const QSqlDatabase& db, int resId) {
 std::optional<Atom> readAtomAt(const QSqlDatabase& db, int resId, const QDate& date, int start) {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, QtyBooked, Status, UserID, IBlocked, CBlocked FROM Reservations "
                                              "WHERE ResID = ? AND resDate = ? AND StartTime = ?"),
-                          {resId, date, fromSecs(start)});
+                          {resId, date, timeValue(start)});
     if (!q.next()) return std::nullopt;
     return readAtom(q, 0);
 }
@@ -565,10 +568,11 @@ PlannerGrid::EnsureResult PlannerGrid::ensureAtom(TData& data, int row, int col,
     int end = 0;
     if (s.g.resActGroups) {
         QSqlQuery q = execSql(db, QStringLiteral("SELECT EndTime FROM ResActShedule WHERE MappedTo = ? AND Weekday = ? AND StartTime = ?"),
-                              {s.r.id, WeekdayIndex(options_.date), fromSecs(start)});
+                              {s.r.id, WeekdayIndex(options_.date), timeValue(start)});
         if (!q.next()) return EnsureResult::NoSlot;
         end = secs(q.value(0).toTime());
     }
+    if (!writes.createAtoms) return EnsureResult::NoSlot;
     const int tick = secs(rows_[row].tick);
     const std::vector<int> ids = writes.createAtoms(data, {{s.r.id, options_.date, fromSecs(start), fromSecs(end != 0 ? end : start + tick), s.r.maxQty, false}});
     if (ids.empty()) return EnsureResult::NoSlot;
@@ -624,10 +628,28 @@ void PlannerGrid::setResourceLight(int resId, bool on) {
         }
 }
 
+std::vector<std::pair<int, QString>> PlannerGroupChoices(const TData& data) {
+    std::vector<std::pair<int, QString>> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM BookGroupNames ORDER BY Name"));
+    while (q.next()) out.emplace_back(q.value(0).toInt(), q.value(1).toString());
+    return out;
+}
+
+QString PlannerResourceName(const TData& data, int resId) {
+    return scalar(data.database(), QStringLiteral("SELECT Name FROM Resourses WHERE ID = ?"), {resId}).toString();
+}
+
+bool PlannerResourceIsTanning(const TData& data, int resId) {
+    return scalar(data.database(), QStringLiteral("SELECT G.Tanning FROM BookGroupNames G, Resourses R WHERE R.IDBook = G.ID AND R.ID = ?"), {resId}).toBool();
+}
+
 void ResetLaunchStatesOfToday(TData& data, const QDate& today, const PlannerAtomWrites& writes) {
-    const QDate last = scalar(data.database(), QStringLiteral("SELECT represdate FROM IDS")).toDate();
-    if (last.isValid() && last >= today) return;
-    if (writes.resetLaunchStatus) writes.resetLaunchStatus(data, today);
+    if (!writes.resetLaunchStatus) return;
+    // The date is claimed in the same transaction, so two planners starting at once reset once.
+    Transaction t(data.database());
+    if (!ClaimLaunchStatusReset(data.database(), today)) return;
+    writes.resetLaunchStatus(data, today);
+    t.commit();
 }
 
 }  // namespace vd

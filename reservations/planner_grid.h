@@ -161,6 +161,13 @@ private:
     std::vector<VerticalRow> vertical_rows_;
 };
 
+// The booking groups for the planner's chooser: ID and name, by name.
+std::vector<std::pair<int, QString>> PlannerGroupChoices(const TData& data);
+// The name of a resource; empty when it is gone.
+QString PlannerResourceName(const TData& data, int resId);
+// Whether the resource's booking group holds sun beds (switching its light on is confirmed).
+bool PlannerResourceIsTanning(const TData& data, int resId);
+
 // The day's launch states: the first planner of a day in the whole club resets them once.
 void ResetLaunchStatesOfToday(TData& data, const QDate& today, const PlannerAtomWrites& writes);
 

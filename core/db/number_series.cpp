@@ -107,4 +107,9 @@ bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number) {
                .numRowsAffected() > 0;
 }
 
+bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today) {
+    return execSql(db, QStringLiteral("UPDATE IDS SET represdate = ? WHERE represdate IS NULL OR represdate < ?"), {today, today})
+               .numRowsAffected() > 0;
+}
+
 }  // namespace vd

@@ -57,4 +57,9 @@ void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod);
 // number drawn by another workstation is never handed out twice. True when it went down.
 bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number);
 
+// Claims the day's reset of the slots' launch states (IDS.represdate): true for the one caller
+// that moves the date to `today`, false when it is there already, so that the first planner of
+// a day in the whole club resets them once.
+bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today);
+
 }  // namespace vd
