@@ -39,6 +39,9 @@ PlannerAtomWrites testWrites() {
             execSql(data.database(), "UPDATE Reservations SET RStatus = ? WHERE ID = ?",
                     {v.rStatus ? QVariant(*v.rStatus) : QVariant(QMetaType(QMetaType::Int)), v.atomId});
     };
+    w.resetLaunchStatus = [](TData& data, const QDate& today) {
+        execSql(data.database(), "UPDATE Reservations SET LaunchStatus = 0 WHERE LaunchStatus IS NULL AND resDate = ?", {today});
+    };
     return w;
 }
 
@@ -204,6 +207,43 @@ TEST_P(PlannerGridTest, DialogCountsLinesButtonsAndCloseWriteBack) {
     CloseBookingDialog(*data_, in, testWrites());
     EXPECT_EQ(scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {a}).toInt(), 0);
     EXPECT_TRUE(scalar(d(), "SELECT RStatus FROM Reservations WHERE ID = ?", {a}).isNull());
+}
+
+TEST_P(PlannerGridTest, ActivitiesTheVerticalListAndTheDailyLaunchReset) {
+    // An activity of the Wednesday schedule in its own block, held in Hall.
+    execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, MappedTo, Startdate, EndDate, OrderNo) "
+                 "VALUES (20, 1, 'Yoga', 10, '00:00:00', '00:00:00', 0, ?, ?, ?, 12, ?, ?, 99)",
+            {true, true, true, kToday.addDays(-30), kToday.addDays(30)});
+    for (const char* t : {"10:00:00", "18:00:00"})
+        execSql(d(), "INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime, MappedTo, Access) VALUES (20, 2, ?, '19:00:00', 12, 0)", {t});
+    PlannerGrid g;
+    g.build(*data_, at(10, 17, true), testWrites());
+    const int yoga = rowOf(g, 20);
+    ASSERT_GE(yoga, 1);
+    EXPECT_TRUE(g.rows()[yoga - 1].isHeader);
+    EXPECT_EQ(g.headerText(yoga, 1), "18:00");  // 10:00 began at 10:07 or earlier
+    EXPECT_EQ(g.headerText(yoga, 2), "");
+    EXPECT_EQ(g.cell(yoga, 1)->text, "10");
+    // The group shown as a list: the day's activity slots with their room.
+    execSql(d(), "UPDATE BookGroupNames SET Vertical = ?", {true});
+    PlannerOptions o = at(10, 17, false);
+    o.groupId = 1;
+    g.build(*data_, o, testWrites());
+    ASSERT_TRUE(g.verticalShown());
+    ASSERT_EQ(g.verticalRows().size(), 2u);
+    EXPECT_EQ(g.verticalRows()[0].room, "Hall");
+    EXPECT_EQ(g.verticalRows()[1].start, QTime(18, 0));
+    EXPECT_EQ(g.verticalRows()[1].free, 10);
+
+    // Launch states left empty are reset once a day for the whole club.
+    execSql(d(), "UPDATE Reservations SET LaunchStatus = NULL");
+    if (scalar(d(), "SELECT COUNT(*) FROM IDS").toInt() == 0) execSql(d(), "INSERT INTO IDS (maxNo) VALUES (0)");
+    execSql(d(), "UPDATE IDS SET represdate = ?", {kToday.addDays(-1)});
+    ResetLaunchStatesOfToday(*data_, kToday, testWrites());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE LaunchStatus IS NULL").toInt(), 0);
+    execSql(d(), "UPDATE Reservations SET LaunchStatus = NULL");
+    ResetLaunchStatesOfToday(*data_, kToday, testWrites());
+    EXPECT_GT(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE LaunchStatus IS NULL").toInt(), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(PlannerGridTest);
