@@ -133,3 +133,30 @@ TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
     EXPECT_EQ(boxes_, QList<int>{60});
     EXPECT_EQ(planner.openDialog(), nullptr);
 }
+
+TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {
+    execSql(data_->database(), "UPDATE BookGroupNames SET Tanning = ?", {true});
+    execSql(data_->database(), "INSERT INTO LightConfig (IDAct, Status) VALUES (5, 0)");
+    std::vector<std::pair<int, bool>> switched;
+    TfrmReserv planner(*data_, standardPlannerAtomWrites(), [&](TData&, int resId, bool isRelay, bool on) {
+        EXPECT_FALSE(isRelay);
+        switched.emplace_back(resId, on);
+        return true;
+    });
+    planner.btAllClick();
+    auto* asg = planner.findChild<QTableWidget*>("asg");
+    ASSERT_GE(asg->rowCount(), 2);
+    int answer = mrNo;
+    setMessageBoxPresenter([&](const MessageBoxPlan& p) {
+        boxes_ << p.number;
+        return answer;
+    });
+    emit asg->cellClicked(1, 0);
+    EXPECT_EQ(boxes_, QList<int>{139});
+    EXPECT_TRUE(switched.empty());
+    answer = mrYes;
+    emit asg->cellClicked(1, 0);
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0], std::make_pair(5, true));
+    EXPECT_TRUE(planner.grid().rows()[1].light);
+}
