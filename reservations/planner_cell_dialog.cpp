@@ -75,6 +75,16 @@ std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool grou
     return out;
 }
 
+QStringList SlotClientNames(const TData& data, int atomId) {
+    QStringList names;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Cliname FROM ReservDetails WHERE AtomID = ? AND COALESCE(CliType, 0) <> ? AND COALESCE(Status, 0) <> ? "
+                                         "ORDER BY Bookdate, BookTime, ID"),
+                          {atomId, kGroup, kCancelled});
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
 LineButtons ButtonsForLine(const DialogLine* line) {
     LineButtons b;
     if (!line) return b;

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <optional>
 #include <vector>
@@ -56,6 +57,10 @@ struct DialogLine {
 // The booking lines of the atom as the dialog lists them, cancelled ones included: with
 // `groupLines` the lines of client groups instead of the members booked through a group.
 std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool groupLines);
+
+// The client names of the atom's lines that are neither cancelled nor group lines, for the
+// planner's name pop-up.
+QStringList SlotClientNames(const TData& data, int atomId);
 
 struct LineButtons {
     bool print = false;      // ticket of a line whose session was confirmed

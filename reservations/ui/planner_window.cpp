@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -204,13 +206,29 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     connect(fcWeekPlus, &QPushButton::clicked, this, [this] { setShownDate(shownDate().addDays(7)); });
     connect(fcWeekMinus, &QPushButton::clicked, this, [this] { setShownDate(shownDate().addDays(-7)); });
     connect(neWeek, &QLineEdit::editingFinished, this, [this] { weekTyped(); });
-    connect(bbOpen, &QPushButton::clicked, this, [this] { openCell(asg->currentRow(), asg->currentColumn()); });
+    connect(bbOpen, &QPushButton::clicked, this, [this] {
+        if (grid_.verticalShown()) openListRow(dxDBVert->currentRow());
+        else openCell(asg->currentRow(), asg->currentColumn());
+    });
     connect(bbBookingGroup, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     connect(bbClose, &QPushButton::clicked, this, [this] { showMinimized(); });
     connect(asg, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { openCell(r, c); });
     connect(asg, &QTableWidget::cellClicked, this, [this](int r, int c) {
         if (c == 0) nameClicked(r);
     });
+    connect(dxDBVert, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { openListRow(r); });
+    dxDBClients = new QListWidget(this);
+    dxDBClients->setObjectName(QStringLiteral("dxDBClients"));
+    dxDBClients->setStyleSheet(QStringLiteral("background: yellow"));
+    dxDBClients->hide();
+    connect(dxDBClients, &QListWidget::itemClicked, dxDBClients, &QWidget::hide);
+    asg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(asg, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex i = asg->indexAt(p);
+        if (i.isValid()) showNames(i.row(), i.column());
+    });
+    asg->setMouseTracking(true);
+    connect(asg, &QTableWidget::cellEntered, dxDBClients, &QWidget::hide);
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] {
         RxClock1->setText(clock_().time().toString(QStringLiteral("hh:mm:ss")));
@@ -389,9 +407,38 @@ void TfrmReserv::openCell(int row, int col) {
         return;
     }
     if (atomId == 0) return;  // no slot to open: the dialog only ever opens on the cell's own atom
-    const QString resName = PlannerResourceName(data_, grid_.rows()[row].id);
-    dialog_ = new TfrmResCell(data_, atomId, resName, shownDate().toString(QStringLiteral("dd.MM.yyyy")), grid_.headerText(row, col), true,
-                              writes_, this);
+    openDialogOn(atomId, PlannerResourceName(data_, grid_.rows()[row].id), grid_.headerText(row, col), row, col);
+}
+
+void TfrmReserv::openListRow(int listRow) {
+    if (dialog_ || listRow < 0 || listRow >= static_cast<int>(grid_.verticalRows().size())) return;
+    const VerticalRow& v = grid_.verticalRows()[listRow];
+    openDialogOn(v.atomId, v.name, v.start.toString(QStringLiteral("hh:mm")), -1, -1);
+}
+
+QStringList TfrmReserv::showNames(int row, int col) {
+    dxDBClients->hide();
+    if (!grid_.canOpen(row, col)) return {};
+    const PlannerCell* c = grid_.cell(row, col);
+    if (!c || c->atomId == 0) return {};
+    const QStringList names = SlotClientNames(data_, c->atomId);
+    dxDBClients->clear();
+    dxDBClients->addItems(names);
+    // 12 pixels a name and 15 more, at least 35; moved up when it would pass the grid's bottom.
+    const int height = std::max(35, 12 * static_cast<int>(names.size()) + 15);
+    const QRect cell = asg->visualItemRect(asg->item(row, col));
+    QPoint at = asg->viewport()->mapTo(this, cell.topLeft());
+    const int bottom = asg->mapTo(this, QPoint(0, asg->height())).y();
+    if (at.y() + height > bottom) at.setY(std::max(0, bottom - height));
+    dxDBClients->setGeometry(at.x(), at.y(), 160, height);
+    dxDBClients->show();
+    dxDBClients->raise();
+    return names;
+}
+
+void TfrmReserv::openDialogOn(int atomId, const QString& resName, const QString& timeText, int row, int col) {
+    if (atomId == 0) return;
+    dialog_ = new TfrmResCell(data_, atomId, resName, shownDate().toString(QStringLiteral("dd.MM.yyyy")), timeText, true, writes_, this);
     dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
     // Modeless with "UseCallerID", so that other windows stay usable; the planner goes on when
     // the dialog reports that it closed.
@@ -406,7 +453,7 @@ void TfrmReserv::openCell(int row, int col) {
 void TfrmReserv::afterDialog(int row, int col) {
     TfrmResCell* d = dialog_;
     if (!d) return;
-    grid_.refreshCell(data_, row, col, writes_);
+    if (row >= 0) grid_.refreshCell(data_, row, col, writes_);
     const bool booked = d->bookingMade();
     const bool reload = d->reloadPlanner();
     dialog_ = nullptr;
@@ -415,6 +462,8 @@ void TfrmReserv::afterDialog(int row, int col) {
         cbAlldayClick();
     } else if (ws().ReturnToToday && booked && shownDate() != clock_().date()) {
         setShownDate(clock_().date());
+    } else if (row < 0) {
+        RefreshGrid();
     } else {
         fillGrid();
     }

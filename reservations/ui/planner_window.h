@@ -16,6 +16,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QListWidget;
 class QTableWidget;
 
 namespace vd {
@@ -42,6 +43,10 @@ public:
     void SetResourceLight(int resId, bool on);
     // Opens the booking dialog of a grid cell (double click, bbOpen).
     void openCell(int row, int col);
+    // Opens the booking dialog of a row of the vertical list (its atom must exist).
+    void openListRow(int listRow);
+    // The name pop-up of a slot cell: the names booked on it; empty when nothing is shown.
+    QStringList showNames(int row, int col);
 
     const PlannerGrid& grid() const { return grid_; }
     QDate shownDate() const;
@@ -63,6 +68,7 @@ private:
     void fillGrid();
     void fillVertical();
     void afterDialog(int row, int col);
+    void openDialogOn(int atomId, const QString& resName, const QString& timeText, int row, int col);
     void weekdayClicked(int tag);
     void weekTyped();
     void nameClicked(int row);
@@ -100,6 +106,7 @@ private:
     QPushButton* bbBookingGroup = nullptr;
     QPushButton* bbClose = nullptr;
     QLabel* RxClock1 = nullptr;
+    QListWidget* dxDBClients = nullptr;
     std::vector<std::pair<QPushButton*, int>> captioned_;  // button and caption number
 };
 

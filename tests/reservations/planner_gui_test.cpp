@@ -95,6 +95,8 @@ TEST_F(PlannerWindowTest, OpensFromTheLaunchPanelAndWritesTheSlotBackOnClose) {
             if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0)->text() == "Studio (4)") row = r, col = c;
     ASSERT_GE(row, 0);
     EXPECT_EQ(asg->item(row, col)->text(), QString("1") + QChar(0x00A0));
+    EXPECT_EQ(planner->showNames(row, col), QStringList{"Ann"});
+    EXPECT_TRUE(planner->showNames(0, col).isEmpty());  // a header has no names
     planner->openCell(row, col);
     TfrmResCell* dialog = planner->openDialog();
     ASSERT_NE(dialog, nullptr);
