@@ -9,6 +9,7 @@
 #include "desk/visit_details.h"
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
+#include "reservations/booking_lines.h"
 
 namespace vd {
 
@@ -18,11 +19,13 @@ int CountWeeklyBookingsOfInscription(const TData& data, int memberNumber, int in
     const QDate today = now.date();
     const QTime from = now.time().addSecs(qint64(ws().ComeBefore) * 60);
     const QTime to = now.time().addSecs(-qint64(ws().ComeAfter) * 60);
+    // The week by its dates: a week that spans a year end has lines stored under two years.
+    const WeekRange week = weekRangeOf(today);
     const QVariant n = scalar(data.database(),
-                              QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE Year = ? AND WeekNr = ? AND CliNum = ? "
+                              QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE resDate >= ? AND resDate <= ? AND CliNum = ? "
                                              "AND Status <> 2 AND Status <> 6 AND SubscrID = ? AND (resDate > ? OR "
                                              "(resDate = ? AND NOT (StartTime <= ? AND StartTime >= ?))) AND ExtStatus = 0"),
-                              {today.year(), today.weekNumber(), memberNumber, inscriptionId, today, today, from, to});
+                              {week.first, week.last, memberNumber, inscriptionId, today, today, from, to});
     return n.toInt();
 }
 

@@ -10,7 +10,7 @@
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
 #include "reservations/fitness_window.h"
-#include "reservations/inscription_bookings.h"
+#include "reservations/booking_lines.h"
 
 namespace vd {
 
@@ -73,7 +73,7 @@ void relink(TData& data, const Line& l, const ReservationCheckinHooks& hooks) {
         return;
     if (!resourceExists(data, l.resId) || !hooks.findInscriptionForBooking) return;
     const int ins = hooks.findInscriptionForBooking(data, l.cliNum, bookGroupOf(data, l.resId), l.resDate);
-    if (ins > 0) LinkBookingToInscription(data, l.id, ins);
+    if (ins > 0) LinkBookingLineToInscription(data, l.id, ins);
 }
 
 // The silent confirmation: the visit counted on the line's inscription.
@@ -157,11 +157,11 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
     case srBOOKED:
         confirmOrCount();
         writeBookingVisit(data, *line, hooks, now);
-        if (line->status != srBOOKED) SetBookingStatus(data, line->id, srCAME);
+        if (line->status != srBOOKED) SetBookingLineStatus(data, line->id, srCAME);
         break;
     case srRESERVEDINSCR:
         confirmOrCount();
-        SetBookingStatus(data, line->id, srCAMEINSCR);
+        SetBookingLineStatus(data, line->id, srCAMEINSCR);
         break;
     case srCAME:
     case srCAMEINSCR:

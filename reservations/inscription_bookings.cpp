@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "memberships/contract_reservations.h"
+#include "reservations/booking_lines.h"
 #include "resources/slot_places.h"
 
 namespace vd {
@@ -21,31 +22,19 @@ int DeleteInscriptionBookings(TData& data, int inscriptionId) {
         selectRows(data, rd::TABLE, QStringLiteral("SubscrID = ?"), {inscriptionId}, QString(rd::ID));
     for (const QVariantMap& line : lines) {
         ReleaseSlotPlaces(data, line.value(rd::AtomID).toInt(), line.value(rd::QtyBooked).toInt());
-        deleteRows(data, rd::TABLE, QStringLiteral("ID = ?"), {line.value(rd::ID)});
+        DeleteBookingLine(data, line.value(rd::ID).toInt());
     }
     DeleteContractReservations(data, inscriptionId);
     tx.commit();
-    if (!lines.empty()) data.notifyChanged(QString(rd::TABLE));
     return int(lines.size());
 }
 
 bool LinkBookingToInscription(TData& data, int bookingLineId, int inscriptionId) {
-    namespace rd = tbl::ReservDetails;
-    const Dialect& d = data.dialect();
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE ReservDetails SET %1 = ?, %2 = 0, %3 = CASE WHEN %3 = ? THEN ? ELSE %3 END WHERE %4 = ?")
-                              .arg(d.ident(rd::SubscrID), d.ident(rd::Price), d.ident(rd::Status), d.ident(rd::ID)),
-                          {inscriptionId, srRESERVED, srRESERVEDINSCR, bookingLineId})
-                      .numRowsAffected();
-    if (n > 0) data.notifyChanged(QString(rd::TABLE));
-    return n > 0;
+    return LinkBookingLineToInscription(data, bookingLineId, inscriptionId);
 }
 
 bool SetBookingStatus(TData& data, int bookingLineId, int status) {
-    namespace rd = tbl::ReservDetails;
-    const int n = updateRows(data, rd::TABLE, {{QString(rd::Status), status}}, QStringLiteral("ID = ?"), {bookingLineId});
-    if (n > 0) data.notifyChanged(QString(rd::TABLE));
-    return n > 0;
+    return SetBookingLineStatus(data, bookingLineId, status);
 }
 
 }  // namespace vd

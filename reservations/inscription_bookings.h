@@ -1,6 +1,6 @@
 #pragma once
-// The booking lines made on an inscription (table ReservDetails): the one write path of the
-// table for now, with what taking them away means for the slots and the contract rows.
+// The booking lines made on an inscription: what taking them away means for the slots and the
+// contract rows. The lines are written through their write path (booking_lines.h).
 #include "core/base/shared_codes.h"  // booking-line statuses sr...
 
 namespace vd {

@@ -4,6 +4,8 @@
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "memberships/reductions.h"
+#include "reservations/booking_lines.h"
+#include "resources/slot_places.h"
 
 #include <QHash>
 #include <QSet>
@@ -417,10 +419,14 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
         }
         if (!missing.empty()) {
             const std::vector<int> ids = writes.createAtoms(data, missing);
-            for (std::size_t i = 0; i < missing.size() && i < ids.size(); ++i) {
-                Atom a;
-                a.id = ids[i];
-                d.atoms.emplace(std::make_pair(missing[i].resId, secs(missing[i].start)), a);
+            if (ids.size() == missing.size()) {
+                for (std::size_t i = 0; i < missing.size(); ++i) {
+                    Atom a;
+                    a.id = ids[i];
+                    d.atoms.emplace(std::make_pair(missing[i].resId, secs(missing[i].start)), a);
+                }
+            } else {
+                readAtoms();  // made in bulk: one read of the day's atoms again
             }
         }
     }
@@ -575,8 +581,9 @@ PlannerGrid::EnsureResult PlannerGrid::ensureAtom(TData& data, int row, int col,
     if (!writes.createAtoms) return EnsureResult::NoSlot;
     const int tick = secs(rows_[row].tick);
     const std::vector<int> ids = writes.createAtoms(data, {{s.r.id, options_.date, fromSecs(start), fromSecs(end != 0 ? end : start + tick), s.r.maxQty, false}});
-    if (ids.empty()) return EnsureResult::NoSlot;
-    if (atomId) *atomId = ids.front();
+    const int id = !ids.empty() ? ids.front() : (readAtomAt(db, s.r.id, options_.date, start) ? readAtomAt(db, s.r.id, options_.date, start)->id : 0);
+    if (id == 0) return EnsureResult::NoSlot;
+    if (atomId) *atomId = id;
     return EnsureResult::Created;
 }
 
@@ -658,11 +665,41 @@ namespace vd {
 
 PlannerAtomWrites standardPlannerAtomWrites() {
     PlannerAtomWrites w;
-    w.countBookedPlaces = [](TData& data, int atomId) {
-        return scalar(data.database(),
-                      QStringLiteral("SELECT SUM(QtyBooked) FROM ReservDetails WHERE AtomID = ? AND Status <> ? AND CliType <> ? AND Status <> ?"),
-                      {atomId, 2, 1, 6}).toInt();
+    w.createAtoms = [](TData& data, const std::vector<NewAtom>& atoms) {
+        std::vector<int> ids;
+        Transaction t(data.database());
+        if (atoms.size() == 1) {
+            const NewAtom& a = atoms.front();
+            ids.push_back(EnsureAtom(data, {a.resId, a.date, a.start}, a.end, a.qtyMax.value_or(0)));
+        } else {
+            // The day's atoms through one prepared insert; the build reads them back at once.
+            NewAtomWriter writer(data);
+            for (const NewAtom& a : atoms) writer.add({a.resId, a.date, a.start}, a.end, a.qtyMax.value_or(0));
+        }
+        t.commit();
+        return ids;
     };
+    w.setBookedCounts = [](TData& data, const std::vector<std::pair<int, int>>& counts) {
+        Transaction t(data.database());
+        for (const auto& [atomId, qty] : counts) SetAtomBookedCount(data, atomId, qty);
+        t.commit();
+    };
+    w.writeOnClose = [](TData& data, const AtomCloseValues& v) {
+        QVariantMap values{{QStringLiteral("QtyBooked"), v.qtyBooked},
+                           {QStringLiteral("Status"), v.blocked ? 1 : 0},
+                           {QStringLiteral("CBlocked"), v.cBlocked},
+                           {QStringLiteral("IBlocked"), v.iBlocked}};
+        if (v.setRStatus) values.insert(QStringLiteral("RStatus"), v.rStatus ? QVariant(*v.rStatus) : QVariant(QMetaType(QMetaType::Int)));
+        UpdateAtom(data, v.atomId, values);
+    };
+    w.resetLaunchStatus = [](TData& data, const QDate& today) {
+        // An empty launch state becomes 0 with any change of the atom.
+        std::vector<int> ids;
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID FROM Reservations WHERE resDate = ? AND LaunchStatus IS NULL"), {today});
+        while (q.next()) ids.push_back(q.value(0).toInt());
+        for (int id : ids) UpdateAtom(data, id, {{QStringLiteral("LaunchStatus"), 0}});
+    };
+    w.countBookedPlaces = [](TData& data, int atomId) { return CountBookedPlaces(data, atomId); };
     return w;
 }
 

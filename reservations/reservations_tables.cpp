@@ -173,7 +173,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "reservations", {
         {"ActVisits", "reservations/fitness_window.cpp"},
-        {"ReservDetails", "reservations/inscription_bookings.cpp"},
+        {"ReservDetails", "reservations/booking_lines.cpp"},
     });
 }
 

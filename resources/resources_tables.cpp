@@ -93,7 +93,7 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"AgendaID", K::Integer, 0, "", "agenda row owning the slot"},
         {"LightOn", K::Time, 0, "", "time the slot's light went on"},
         {"LightCnt", K::Integer, 0, "", "1 = a light relay command failed"},
-    }, {"ID"}, {{"ID_ATOM", {"ResID", "resDate", "StartTime"}}, keyIndex("ID_ID", {"ID"}), {"RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_USERID", {"UserID"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"AGENDAID", {"AgendaID"}}}, false});
+    }, {"ID"}, {{"ID_ATOM", {"ResID", "resDate", "StartTime"}, true}, keyIndex("ID_ID", {"ID"}), {"RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_USERID", {"UserID"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"AGENDAID", {"AgendaID"}}}, false});
     out.push_back({"Resourses", "resources", "one bookable resource: court, room, activity, sun bed or event", {
         {"ID", K::AutoInc, 0, "", "row id; atoms and details refer to it"},
         {"IDBook", K::Integer, 0, "", "booking group"},
@@ -220,9 +220,18 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"T3MAX", K::Integer, 0, "", "longest session, skin type 3"},
         {"T4MAX", K::Integer, 0, "", "longest session, skin type 4"},
     }, {"IDS"}, {keyIndex("IDS", {"IDS"})}, false});
-    // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "resources", {
+        {"ActTimePrices", "resources/resource_prices.cpp"},
+        {"BookGroupNames", "resources/booking_groups.cpp"},
+        {"RacketGroups", "resources/booking_groups.cpp"},
+        {"ResActShedule", "resources/resource_schedule.cpp"},
+        {"ResBreaks", "resources/resource_schedule.cpp"},
+        {"ResSelections", "resources/resource_prices.cpp"},
         {"Reservations", "resources/slot_places.cpp"},
+        {"Resourses", "resources/resource_records.cpp"},
+        {"RStatuses", "resources/rooms_statuses.cpp"},
+        {"Rooms", "resources/rooms_statuses.cpp"},
+        {"resStatRed", "resources/resource_prices.cpp"},
     });
 }
 

@@ -3,8 +3,130 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
+
+#include <algorithm>
 
 namespace vd {
+
+namespace {
+
+namespace rv = tbl::Reservations;
+
+QDate dateOf(const QVariant& v) {
+    if (v.isNull()) return QDate();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime timeOf(const QVariant& v) {
+    if (v.isNull()) return QTime();
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    return QTime::fromString(v.toString().left(8), Qt::ISODate);
+}
+
+AtomRow atomFrom(const QVariantMap& row) {
+    AtomRow a;
+    a.id = valueOf(row, QString(rv::ID)).toInt();
+    a.resId = valueOf(row, QString(rv::ResID)).toInt();
+    a.date = dateOf(valueOf(row, QString(rv::resDate)));
+    a.start = timeOf(valueOf(row, QString(rv::StartTime)));
+    a.end = timeOf(valueOf(row, QString(rv::EndTime)));
+    a.qtyBooked = valueOf(row, QString(rv::QtyBooked)).toInt();
+    a.qtyMax = valueOf(row, QString(rv::QtyMax)).toInt();
+    a.status = valueOf(row, QString(rv::Status)).toInt();
+    a.launchStatus = valueOf(row, QString(rv::LaunchStatus)).toInt();
+    return a;
+}
+
+std::optional<AtomRow> firstAtom(const TData& data, const QString& where, const QVariantList& params) {
+    const auto rows = selectRows(data, rv::TABLE, where, params, QString(rv::ID));
+    if (rows.empty()) return std::nullopt;
+    return atomFrom(rows.front());
+}
+
+// The standard new atom. On the key's unique index a second insert of the same slot does
+// nothing (PostgreSQL first waits for the other workstation's commit).
+QString insertAtomSql() {
+    return QStringLiteral("INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, "
+                          "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?) ON CONFLICT DO NOTHING");
+}
+
+}  // namespace
+
+QVariant slotTimeValue(const QTime& time) {
+    return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
+}
+
+std::optional<AtomRow> FindAtom(const TData& data, const AtomKey& key) {
+    // The first by ID, so that a database from before the key was unique still answers with
+    // one atom every time.
+    return firstAtom(data, QStringLiteral("ResID = ? AND resDate = ? AND StartTime = ?"),
+                     {key.resId, key.date, slotTimeValue(key.start)});
+}
+
+std::optional<AtomRow> ReadAtom(const TData& data, int atomId) {
+    return firstAtom(data, QStringLiteral("ID = ?"), {atomId});
+}
+
+int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, int qtyMax) {
+    if (const auto found = FindAtom(data, key)) return found->id;
+    // Another workstation may insert the same slot meanwhile: the insert then gives way and the
+    // atom is read back.
+    const int n = execSql(data.database(), insertAtomSql(),
+                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyMax, false})
+                      .numRowsAffected();
+    const auto atom = FindAtom(data, key);
+    if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return atom->id;
+}
+
+NewAtomWriter::NewAtomWriter(TData& data) : data_(data), insert_(std::make_unique<PreparedStatement>(data.database(), insertAtomSql())) {}
+
+NewAtomWriter::~NewAtomWriter() {
+    if (made_ > 0) data_.notifyChanged(QString(rv::TABLE));
+}
+
+bool NewAtomWriter::add(const AtomKey& key, const QTime& end, int qtyMax) {
+    const bool made =
+        insert_->exec({key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyMax, false}).numRowsAffected() > 0;
+    if (made) ++made_;
+    return made;
+}
+
+bool MoveAtom(TData& data, int atomId, const AtomKey& to, const QTime& end, int qtyMax, int qtyBooked) {
+    return UpdateAtom(data, atomId,
+                      {{QString(rv::ResID), to.resId}, {QString(rv::resDate), to.date}, {QString(rv::StartTime), slotTimeValue(to.start)},
+                       {QString(rv::EndTime), slotTimeValue(end)}, {QString(rv::QtyMax), qtyMax}, {QString(rv::Status), 0},
+                       {QString(rv::LaunchStatus), 0}, {QString(rv::QtyBooked), qtyBooked}});
+}
+
+int EnsureResourceAtom(TData& data, const AtomKey& key, const QTime& end) {
+    // MaxQty is copied as it is stored: a text or an empty value counts as 0.
+    const int qtyMax = scalar(data.database(), QStringLiteral("SELECT MaxQty FROM Resourses WHERE ID = ?"), {key.resId}).toInt();
+    return EnsureAtom(data, key, end, qtyMax);
+}
+
+bool UpdateAtom(TData& data, int atomId, QVariantMap values) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.key().compare(QString(rv::LaunchStatus), Qt::CaseInsensitive) == 0 &&
+            (it.value().isNull() || it.value().toString().isEmpty()))
+            it.value() = 0;
+        if (it.value().typeId() == QMetaType::QTime) it.value() = slotTimeValue(it.value().toTime());
+    }
+    const int n = updateRows(data, rv::TABLE, values, QStringLiteral("ID = ?"), {atomId});
+    // A row that had no LaunchStatus yet gets 0 with any change.
+    if (n > 0) {
+        execSql(data.database(), QStringLiteral("UPDATE Reservations SET LaunchStatus = 0 WHERE ID = ? AND LaunchStatus IS NULL"),
+                {atomId});
+        data.notifyChanged(QString(rv::TABLE));
+    }
+    return n > 0;
+}
+
+bool SetAtomBookedCount(TData& data, int atomId, int places) {
+    return UpdateAtom(data, atomId, {{QString(rv::QtyBooked), std::max(0, places)}});
+}
 
 bool ReleaseSlotPlaces(TData& data, int atomId, int places) {
     // In one statement, so that places another desk books meanwhile are counted too.
@@ -13,8 +135,27 @@ bool ReleaseSlotPlaces(TData& data, int atomId, int places) {
                                          "THEN 0 ELSE COALESCE(QtyBooked, 0) - ? END WHERE ID = ?"),
                           {places, places, atomId})
                       .numRowsAffected();
-    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
     return n > 0;
+}
+
+int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("DELETE FROM Reservations WHERE ResID = ? AND resDate >= ? AND COALESCE(QtyBooked, 0) = 0 "
+                                         "AND COALESCE(Status, 0) = 0 AND COALESCE(UserID, 0) = 0 "
+                                         "AND COALESCE(UserName, '') = '' AND COALESCE(Memo, '') = '' "
+                                         "AND COALESCE(IBlocked, ?) = ? AND COALESCE(CBlocked, ?) = ? AND COALESCE(AgendaID, 0) = 0 "
+                                         "AND NOT EXISTS (SELECT 1 FROM ReservDetails d WHERE d.AtomID = Reservations.ID)"),
+                          {resId, from, false, false, false, false})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return n;
+}
+
+int DeleteAtomsFrom(TData& data, int resId, const QDate& from) {
+    const int n = deleteRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ?"), {resId, from});
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return n;
 }
 
 }  // namespace vd

@@ -1,12 +1,93 @@
 #pragma once
-// The places taken on a bookable time slot (table Reservations): given back when a booking
-// line goes. The one write path of the table.
+// The bookable time slots (atoms, table Reservations) and the places taken on them. The one
+// write path of the table: every screen and routine that makes, changes or removes an atom goes
+// through here.
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
 namespace vd {
 
+class PreparedStatement;
 class TData;
+
+// The key of an atom: at most one atom exists per resource, date and start time.
+struct AtomKey {
+    int resId = 0;
+    QDate date;
+    QTime start;
+};
+
+// An atom as stored.
+struct AtomRow {
+    int id = 0;
+    int resId = 0;
+    QDate date;
+    QTime start;
+    QTime end;
+    int qtyBooked = 0;
+    int qtyMax = 0;
+    int status = 0;
+    int launchStatus = 0;
+};
+
+// A time of day as the atoms, schedules and booking lines store it ("HH:mm:ss").
+QVariant slotTimeValue(const QTime& time);
+
+// The atom on the key; nothing when there is none.
+std::optional<AtomRow> FindAtom(const TData& data, const AtomKey& key);
+std::optional<AtomRow> ReadAtom(const TData& data, int atomId);
+
+// The standard new atom on the key when it is missing: QtyMax `qtyMax`, QtyBooked 0, Status 0,
+// LaunchStatus 0, IBlocked false, every other field empty. Two workstations that make one slot
+// at once make one atom: the insert gives way to the one already there (or being committed by
+// another workstation) and the atom is read back. The atom's ID.
+int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, int qtyMax);
+// Standard new atoms in bulk, one prepared insert for all of them (the generators' loops). An
+// atom that exists already on its key is left as it is.
+class NewAtomWriter {
+public:
+    explicit NewAtomWriter(TData& data);
+    ~NewAtomWriter();
+    NewAtomWriter(const NewAtomWriter&) = delete;
+    NewAtomWriter& operator=(const NewAtomWriter&) = delete;
+    // True when the atom was made.
+    bool add(const AtomKey& key, const QTime& end, int qtyMax);
+    int made() const { return made_; }
+
+private:
+    TData& data_;
+    std::unique_ptr<PreparedStatement> insert_;
+    int made_ = 0;
+};
+
+// The same with the capacity taken from the resource's MaxQty (0 when the resource is gone).
+int EnsureResourceAtom(TData& data, const AtomKey& key, const QTime& end);
+
+// Moves an atom to another date and times (an event moved to another day) and sets its
+// capacity, open and not launched; its booked count is the one given. False when it is gone.
+bool MoveAtom(TData& data, int atomId, const AtomKey& to, const QTime& end, int qtyMax, int qtyBooked);
+
+// Sets fields of an atom (names of the table's columns). An empty LaunchStatus is stored as 0.
+// False when the atom no longer exists.
+bool UpdateAtom(TData& data, int atomId, QVariantMap values);
+
+// Stores the places taken on the slot (the booking lines' count, see CountBookedPlaces).
+bool SetAtomBookedCount(TData& data, int atomId, int places);
 
 // Lowers the places booked on the slot by `places`, never below 0. False when the slot no
 // longer exists (nothing is written then).
 bool ReleaseSlotPlaces(TData& data, int atomId, int places);
+
+// Removes the resource's atoms dated `from` or later that nothing hangs on: no places taken, no
+// booking line of any status, not blocked (for everybody, online or on the kiosk), no coach, no
+// memo, no agenda item. Kept atoms keep their lines.
+// The number removed. Inside the caller's transaction when there is one.
+int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from);
+// Removes every atom of the resource dated `from` or later (the resource goes).
+int DeleteAtomsFrom(TData& data, int resId, const QDate& from);
 
 }  // namespace vd

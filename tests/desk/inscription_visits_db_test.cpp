@@ -154,6 +154,17 @@ TEST_P(InscriptionVisitTest, BookingsStillToComeCountAgainstTheWeek) {
     EXPECT_EQ(r.message, kMsgWeekLimitReached);
 }
 
+TEST_P(InscriptionVisitTest, BookingsOfAWeekAcrossTheYearEndCountTogether) {
+    const int id = inscription(open());
+    // Monday 30 December 2024 and Thursday 2 January 2025 lie in one ISO week, whose lines are
+    // stored under the years 2024 and 2025.
+    execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, ResID, resDate, StartTime, Status, SubscrID, ExtStatus, Year, WeekNr) "
+                 "VALUES (0, ?, 4, ?, '18:00:00', 1, ?, 0, 2025, 1)",
+            {kMember, QDate(2025, 1, 2), id});
+    EXPECT_EQ(CountWeeklyBookingsOfInscription(*data_, kMember, id, QDateTime(QDate(2024, 12, 30), QTime(12, 0))), 1);
+    EXPECT_EQ(CountWeeklyBookingsOfInscription(*data_, kMember, id, QDateTime(QDate(2025, 1, 6), QTime(12, 0))), 0);
+}
+
 // A kiosk visit two hours after the fitness check-in, within SubtractFromFitness 3, joins that
 // visit: no new row, the resource is put on it.
 TEST_P(InscriptionVisitTest, VisitWithinTheFitnessWindowIsMerged) {

@@ -12,38 +12,8 @@ using namespace vd::test;
 
 namespace {
 
-// The atoms' writes as a test stand-in for the atoms' write path.
-PlannerAtomWrites testWrites() {
-    PlannerAtomWrites w = standardPlannerAtomWrites();
-    w.createAtoms = [](TData& data, const std::vector<NewAtom>& atoms) {
-        Transaction t(data.database());
-        std::vector<int> ids;
-        for (const NewAtom& a : atoms) {
-            execSql(data.database(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus, IBlocked) "
-                                     "VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?)",
-                    {a.resId, a.date, a.start, a.end, a.qtyMax ? QVariant(*a.qtyMax) : QVariant(QMetaType(QMetaType::Int)), a.iBlocked.value_or(false)});
-            ids.push_back(scalar(data.database(), "SELECT ID FROM Reservations WHERE ResID = ? AND resDate = ? AND StartTime = ?", {a.resId, a.date, a.start}).toInt());
-        }
-        t.commit();
-        return ids;
-    };
-    w.setBookedCounts = [](TData& data, const std::vector<std::pair<int, int>>& counts) {
-        Transaction t(data.database());
-        for (auto [id, qty] : counts) execSql(data.database(), "UPDATE Reservations SET QtyBooked = ? WHERE ID = ?", {qty, id});
-        t.commit();
-    };
-    w.writeOnClose = [](TData& data, const AtomCloseValues& v) {
-        execSql(data.database(), "UPDATE Reservations SET QtyBooked = ?, Status = ?, CBlocked = ?, IBlocked = ? WHERE ID = ?",
-                {v.qtyBooked, v.blocked ? 1 : 0, v.cBlocked, v.iBlocked, v.atomId});
-        if (v.setRStatus)
-            execSql(data.database(), "UPDATE Reservations SET RStatus = ? WHERE ID = ?",
-                    {v.rStatus ? QVariant(*v.rStatus) : QVariant(QMetaType(QMetaType::Int)), v.atomId});
-    };
-    w.resetLaunchStatus = [](TData& data, const QDate& today) {
-        execSql(data.database(), "UPDATE Reservations SET LaunchStatus = 0 WHERE LaunchStatus IS NULL AND resDate = ?", {today});
-    };
-    return w;
-}
+// The planner's writes as the program makes them, through the atoms' write path.
+PlannerAtomWrites testWrites() { return standardPlannerAtomWrites(); }
 
 const QDate kToday(2026, 3, 4);  // a Wednesday
 
@@ -162,13 +132,14 @@ TEST_P(PlannerGridTest, HolidayPastDayAndRebuildsAreAFixedNumberOfStatements) {
     EXPECT_EQ(g.ensureAtom(*data_, rowOf(g, 10), 1, testWrites(), &id), PlannerGrid::EnsureResult::PastDay);
 
     auto count = [&] {
-        // The reads of the build; the test's stand-in writer is not counted.
-        StatementRecorder rec([](const QString& sql) { return sql.startsWith("SELECT") && !sql.startsWith("SELECT ID FROM Reservations WHERE ResID"); });
+        // The reads of the build, whatever the day's atoms cost to make.
+        StatementRecorder rec([](const QString& sql) { return sql.startsWith("SELECT"); });
         PlannerGrid grid;
         grid.build(*data_, at(7, 0, false), testWrites());
         return rec.size();
     };
     const std::size_t small = count();
+    execSql(d(), "DELETE FROM Reservations");
     for (int i = 20; i < 40; ++i) resource(i, "More", 4, 0, "07:00:00", "23:00:00");
     for (int i = 0; i < 50; ++i) line(atom(10, qPrintable(QTime(8, 0).addSecs(60 * i).toString("hh:mm:ss")), 0), 1);
     execSql(d(), "DELETE FROM Reservations");

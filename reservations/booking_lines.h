@@ -1,0 +1,82 @@
+#pragma once
+// The booking lines of the time slots (table ReservDetails): the one write path of the table,
+// with the rule that gives every posted line its week, year and month, and the capacity rule
+// that turns a slot's lines into its places taken.
+#include "core/base/shared_codes.h"  // booking-line statuses sr..., client types rt...
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariantMap>
+
+namespace vd {
+
+class TData;
+
+// The fields every posted line takes from its resDate: the ISO 8601 week number (week 1 holds
+// the year's first Thursday), the calendar year (not the week-numbering year) and the month.
+struct BookingLineDates {
+    int weekNr = 0;
+    int year = 0;
+    int month = 0;
+};
+BookingLineDates bookingLineDates(const QDate& resDate);
+// Applies that rule to a row about to be posted: a row with a resDate gets WeekNr, Year and
+// Month from it, whatever it held.
+void applyBookingLineDates(QVariantMap& row);
+
+// Posts a new line (columns of the table by name; times as QTime or "HH:mm:ss"). A line not
+// given them starts as a member line (CliType 0) with Qtycame 0, ExtStatus 0, Status srRESERVED, QtyBooked 1, Joinee false,
+// and Bookdate and BookTime now. The line's ID.
+int InsertBookingLine(TData& data, QVariantMap values);
+// Changes fields of a line; a new resDate moves WeekNr, Year and Month along. False when the
+// line is gone.
+bool UpdateBookingLine(TData& data, int lineId, QVariantMap values);
+// Deletes a line. The caller gives its places back to the slot. False when it was gone.
+bool DeleteBookingLine(TData& data, int lineId);
+
+// Moves every line of the slot to its new date and start (the slot itself moved), with the week,
+// year and month that follow. The number moved.
+int MoveBookingLinesOfAtom(TData& data, int atomId, const QDate& date, const QTime& start);
+
+// Puts the line on the inscription: its price is paid by it (0), and a plain reservation
+// becomes a reservation on an inscription. False when the line is gone.
+bool LinkBookingLineToInscription(TData& data, int lineId, int inscriptionId);
+bool SetBookingLineStatus(TData& data, int lineId, int status);
+
+// The places taken on a slot: the summed QtyBooked of its lines that are not cancelled, not
+// replaced and not client-group lines (the members who come with a group have lines of their
+// own). 0 without such lines.
+int CountBookedPlaces(const TData& data, int atomId);
+// Stores the count of the slot's lines (CountBookedPlaces) as its places taken; the count.
+int RecountAtomPlaces(TData& data, int atomId);
+// Whether a request of `requested` places does not fit: capacity above 0 and booked +
+// requested above it. A capacity of 0 is no limit.
+bool IsSlotFull(int capacity, int booked, int requested);
+
+// What the lists show of a line. The caption of its status (567 reserved ... 1232 replaced; a
+// cancelled line 1461 with its fee to pay, 1462 with it paid); 0 for an unknown status.
+int bookingStatusCaption(int status, int topayAfterCancel);
+// The status text, with "*" when the session state is neither "not confirmed" nor "not come".
+QString bookingStatusText(int status, int topayAfterCancel, int extStatus);
+// The channel the line was made through; a line that came with a client group shows the
+// group's caption whatever its channel. Empty for an unknown channel.
+QString bookingChannelText(int resType, int groupId);
+
+// The first and last day of the ISO week that holds the date.
+struct WeekRange {
+    QDate first;
+    QDate last;
+};
+WeekRange weekRangeOf(const QDate& day);
+// A member's booking lines (CliType member, not cancelled, not replaced) dated in the ISO week
+// that holds `day`, counted by their dates, so that a week that spans a year end is one week.
+int CountMemberBookingsInWeek(const TData& data, int memberNumber, const QDate& day);
+
+// Whether the resource has lines dated `from` or later that still stand: not cancelled and not
+// replaced, or cancelled with a fee still to pay.
+bool HasOpenBookingLinesFrom(const TData& data, int resId, const QDate& from);
+// Deletes the resource's lines dated `from` or later. The number deleted.
+int DeleteBookingLinesFrom(TData& data, int resId, const QDate& from);
+
+}  // namespace vd

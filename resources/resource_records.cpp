@@ -1,0 +1,98 @@
+#include "resources/resource_records.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "reservations/booking_lines.h"
+#include "resources/resource_schedule.h"
+#include "resources/slot_places.h"
+
+#include <QTime>
+
+namespace vd {
+
+namespace {
+
+namespace rs = tbl::Resourses;
+
+QTime timeOf(const QVariant& v) {
+    if (v.isNull()) return QTime();
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    return QTime::fromString(v.toString().left(8), Qt::ISODate);
+}
+
+bool has(const QVariantMap& values, const ColumnName& column) { return valueOf(values, QString(column)).isValid(); }
+
+QVariant effective(const QVariantMap& values, const QVariantMap& stored, const ColumnName& column) {
+    return has(values, column) ? valueOf(values, QString(column)) : valueOf(stored, QString(column));
+}
+
+void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) {
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.key().compare(QString(column), Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    values.insert(QString(column), value);
+}
+
+}  // namespace
+
+QString ResourceListName(const QString& name, bool isActivity, const QDate& startDate, const QDate& endDate) {
+    if (!isActivity) return name;
+    const QString format = QStringLiteral("dd-MM-yyyy");
+    return name + QLatin1Char(' ') + startDate.toString(format) + QLatin1Char('-') + endDate.toString(format);
+}
+
+SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
+    QVariantMap stored;
+    if (resId > 0) {
+        const auto rows = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
+        if (rows.empty()) return {0, kMsgRowGone};
+        stored = rows.front();
+    } else {
+        // A new resource takes over what its group lays down for all of them.
+        const auto group = selectRows(data, tbl::BookGroupNames::TABLE, QStringLiteral("ID = ?"),
+                                      {valueOf(values, QString(rs::IDBook))});
+        if (!group.empty()) {
+            if (!has(values, rs::CancelBefore))
+                setColumn(values, rs::CancelBefore, valueOf(group.front(), QString(tbl::BookGroupNames::Cancelbefore)));
+            if (!has(values, rs::Tanning)) setColumn(values, rs::Tanning, valueOf(group.front(), QString(tbl::BookGroupNames::Tanning)));
+        }
+    }
+    if (has(values, rs::StartTime) || has(values, rs::IsActivity) || resId == 0) {
+        const bool activity = effective(values, stored, rs::IsActivity).toBool();
+        const QTime start = timeOf(effective(values, stored, rs::StartTime));
+        setColumn(values, rs::minutes, activity || !start.isValid() ? 0 : start.minute());
+    }
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.value().typeId() == QMetaType::QTime) it.value() = slotTimeValue(it.value().toTime());
+
+    Transaction tx(data.database());
+    int id = resId;
+    if (id > 0) {
+        updateRows(data, rs::TABLE, values, QStringLiteral("ID = ?"), {id});
+    } else {
+        id = insertRow(data, rs::TABLE, values).toInt();
+        if (id < 1 || id > kMaxResourceId) return {0, kMsgResourceIdOutOfRange};  // rolled back
+    }
+    tx.commit();
+    data.notifyChanged(QString(rs::TABLE));
+    return {id, 0};
+}
+
+SaveOutcome DeleteResource(TData& data, int resId, const QDate& today) {
+    Transaction tx(data.database());
+    if (HasOpenBookingLinesFrom(data, resId, today)) return {resId, kMsgResourceHasBookings};
+    DeleteScheduleRows(data, resId);
+    DeleteBreaksOf(data, resId);
+    DeleteBookingLinesFrom(data, resId, today);
+    DeleteAtomsFrom(data, resId, today);
+    const int n = deleteRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
+    tx.commit();
+    if (n > 0) data.notifyChanged(QString(rs::TABLE));
+    return {resId, 0};
+}
+
+}  // namespace vd

@@ -1,0 +1,34 @@
+#pragma once
+// The resources (table Resourses): courts, rooms, activities, sun beds and events. The one
+// write path of the table.
+#include "resources/save_outcome.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+
+namespace vd {
+
+class TData;
+
+// The highest resource ID: an atom names its resource in 16 bits.
+inline constexpr int kMaxResourceId = 32767;
+
+// The name the lists show: an activity's name with its period ("Yoga 01-01-2026-31-12-2026"),
+// any other resource's bare name.
+QString ResourceListName(const QString& name, bool isActivity, const QDate& startDate, const QDate& endDate);
+
+// Stores a resource (id 0: a new one) from columns of the table by name. A new resource takes
+// the group's cancellation lead time and sun-bed flag unless given them. `minutes` follows
+// StartTime for a court-type resource and is 0 for an activity. A new resource beyond
+// kMaxResourceId is refused (kMsgResourceIdOutOfRange) and not stored.
+SaveOutcome SaveResource(TData& data, int resId, QVariantMap values);
+
+// Deletes the resource with its weekly schedule, its breaks and its atoms and booking lines of
+// `today` and later, in one transaction; its past atoms and lines, prices, reductions and
+// options stay. Refused, with nothing deleted, while it has booking lines of today or later
+// that still stand (not cancelled or moved, or a cancellation fee to pay): they would vanish
+// without what they took being given back (kMsgResourceHasBookings).
+SaveOutcome DeleteResource(TData& data, int resId, const QDate& today = QDate::currentDate());
+
+}  // namespace vd

@@ -1,0 +1,100 @@
+#include "resources/resource_schedule.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/texts/captions.h"
+#include "resources/slot_places.h"
+
+namespace vd {
+
+namespace {
+
+namespace sh = tbl::ResActShedule;
+namespace br = tbl::ResBreaks;
+
+QDate dateOf(const QVariant& v) {
+    if (v.isNull()) return QDate();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime timeOf(const QVariant& v) {
+    if (v.isNull()) return QTime();
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    return QTime::fromString(v.toString().left(8), Qt::ISODate);
+}
+
+int notify(TData& data, const TableName& table, int n) {
+    if (n > 0) data.notifyChanged(table.toString());
+    return n;
+}
+
+}  // namespace
+
+QString ScheduleWeekdayText(int weekday) {
+    return weekday >= 0 && weekday <= 6 ? GetCaption(248 + weekday) : QString();
+}
+
+std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId) {
+    std::vector<ScheduleRow> out;
+    for (const QVariantMap& r : selectRows(data, sh::TABLE, QStringLiteral("resID = ?"), {resId}, QStringLiteral("Weekday, StartTime"))) {
+        ScheduleRow s;
+        s.resId = resId;
+        s.occurrence = {valueOf(r, QString(sh::Weekday)).toInt(), timeOf(valueOf(r, QString(sh::StartTime))),
+                        timeOf(valueOf(r, QString(sh::EndTime)))};
+        s.startDate = dateOf(valueOf(r, QString(sh::StartDate)));
+        s.endDate = dateOf(valueOf(r, QString(sh::EndDate)));
+        s.mappedTo = valueOf(r, QString(sh::MappedTo)).toInt();
+        s.access = valueOf(r, QString(sh::Access)).toInt();
+        out.push_back(s);
+    }
+    return out;
+}
+
+bool InsertScheduleRow(TData& data, int resId, const ScheduleOccurrence& o) {
+    if (o.weekday < 0 || o.weekday > 6 || !o.start.isValid() || !o.end.isValid() || !(o.start < o.end)) return false;
+    // The period and the place are copied in the statement, from the resource as stored now.
+    const int n = execSql(data.database(),
+                          QStringLiteral("INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime, StartDate, EndDate, MappedTo) "
+                                         "SELECT ID, ?, ?, ?, Startdate, EndDate, MappedTo FROM Resourses WHERE ID = ?"),
+                          {o.weekday, slotTimeValue(o.start), slotTimeValue(o.end), resId})
+                      .numRowsAffected();
+    return notify(data, sh::TABLE, n) > 0;
+}
+
+int DeleteScheduleRows(TData& data, int resId) {
+    return notify(data, sh::TABLE, deleteRows(data, sh::TABLE, QStringLiteral("resID = ?"), {resId}));
+}
+
+std::vector<ResourceBreak> BreaksOf(const TData& data, int resId) {
+    std::vector<ResourceBreak> out;
+    for (const QVariantMap& r : selectRows(data, br::TABLE, QStringLiteral("ResID = ?"), {resId}, QStringLiteral("StartTime, ID")))
+        out.push_back({valueOf(r, QString(br::ID)).toInt(), resId, timeOf(valueOf(r, QString(br::StartTime))),
+                       timeOf(valueOf(r, QString(br::EndTime)))});
+    return out;
+}
+
+int SaveBreak(TData& data, const ResourceBreak& b) {
+    if (!b.start.isValid() || !b.end.isValid() || !(b.start < b.end)) return 0;
+    const QVariantMap row{{QString(br::ResID), b.resId}, {QString(br::StartTime), slotTimeValue(b.start)},
+                          {QString(br::EndTime), slotTimeValue(b.end)}};
+    int id = b.id;
+    if (id > 0) {
+        if (updateRows(data, br::TABLE, row, QStringLiteral("ID = ?"), {id}) == 0) return 0;
+    } else {
+        id = insertRow(data, br::TABLE, row).toInt();
+    }
+    notify(data, br::TABLE, 1);
+    return id;
+}
+
+bool DeleteBreak(TData& data, int breakId) {
+    return notify(data, br::TABLE, deleteRows(data, br::TABLE, QStringLiteral("ID = ?"), {breakId})) > 0;
+}
+
+int DeleteBreaksOf(TData& data, int resId) {
+    return notify(data, br::TABLE, deleteRows(data, br::TABLE, QStringLiteral("ResID = ?"), {resId}));
+}
+
+}  // namespace vd

@@ -1,0 +1,118 @@
+#include "resources/slot_generation.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "memberships/reductions.h"
+#include "reservations/booking_lines.h"
+#include "resources/slot_places.h"
+
+#include <QSet>
+
+namespace vd {
+
+namespace {
+
+namespace rs = tbl::Resourses;
+
+QDate dateOf(const QVariant& v) {
+    if (v.isNull()) return QDate();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime timeOf(const QVariant& v) {
+    if (v.isNull()) return QTime();
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    return QTime::fromString(v.toString().left(8), Qt::ISODate);
+}
+
+struct Period {
+    QDate start;
+    QDate end;
+    int qtyMax = 0;
+};
+
+std::optional<Period> periodOf(const TData& data, int resId) {
+    const auto rows = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
+    if (rows.empty()) return std::nullopt;
+    return Period{dateOf(valueOf(rows.front(), QString(rs::Startdate))), dateOf(valueOf(rows.front(), QString(rs::EndDate))),
+                  valueOf(rows.front(), QString(rs::MaxQty)).toInt()};
+}
+
+// The dates on which the resource already has an atom starting at `start`.
+QSet<QDate> atomDates(const TData& data, int resId, const Period& p, const QTime& start) {
+    QSet<QDate> out;
+    QSqlQuery q = execSql(data.database(),
+                                QStringLiteral("SELECT resDate FROM Reservations WHERE ResID = ? AND StartTime = ? AND resDate >= ? "
+                                               "AND resDate <= ?"),
+                                {resId, slotTimeValue(start), p.start, p.end});
+    while (q.next()) out.insert(dateOf(q.value(0)));
+    return out;
+}
+
+int generate(TData& data, NewAtomWriter& writer, int resId, const Period& p, const ScheduleOccurrence& o) {
+    // An activity without a period has no slots; the editors always store one.
+    if (!p.start.isValid() || !p.end.isValid()) return 0;
+    const QSet<QDate> existing = atomDates(data, resId, p, o.start);
+    int made = 0;
+    // The first matching weekday on or after the start, then every seventh day.
+    QDate d = p.start.addDays((o.weekday - WeekdayIndex(p.start) + 7) % 7);
+    for (; d <= p.end; d = d.addDays(7)) {
+        if (existing.contains(d)) continue;
+        if (writer.add({resId, d, o.start}, o.end, p.qtyMax)) ++made;
+    }
+    return made;
+}
+
+}  // namespace
+
+ScheduleSaveResult SaveWeeklySchedule(TData& data, int resId, const std::vector<ScheduleOccurrence>& occurrences,
+                                      const QDate& today) {
+    ScheduleSaveResult result;
+    Transaction tx(data.database());
+    DeleteScheduleRows(data, resId);
+    result.atomsRemoved = DeleteEmptyAtomsFrom(data, resId, today);
+    const auto period = periodOf(data, resId);
+    if (period) {
+        NewAtomWriter writer(data);
+        for (const ScheduleOccurrence& o : occurrences) {
+            if (!InsertScheduleRow(data, resId, o)) continue;
+            result.atomsMade += generate(data, writer, resId, *period, o);
+        }
+    }
+    tx.commit();
+    return result;
+}
+
+int GenerateScheduleAtoms(TData& data, int resId, const ScheduleOccurrence& occurrence) {
+    const auto period = periodOf(data, resId);
+    if (!period) return 0;
+    NewAtomWriter writer(data);
+    return generate(data, writer, resId, *period, occurrence);
+}
+
+int GenerateEventAtom(TData& data, int resId, const QDate& eventDate) {
+    const auto res = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
+    if (res.empty()) return 0;
+    const QTime start = timeOf(valueOf(res.front(), QString(rs::EndTime)));
+    const QTime end = start.isValid() ? start.addSecs(3600) : QTime();
+    const int qtyMax = valueOf(res.front(), QString(rs::MaxQty)).toInt();
+    Transaction tx(data.database());
+    const auto first = selectRows(data, tbl::Reservations::TABLE, QStringLiteral("ResID = ?"), {resId},
+                                  QStringLiteral("resDate, StartTime, ID"));
+    int atomId = 0;
+    if (first.empty()) {
+        atomId = EnsureAtom(data, {resId, eventDate, start}, end, qtyMax);
+    } else {
+        atomId = valueOf(first.front(), QString(tbl::Reservations::ID)).toInt();
+        // The lines go with the event: a line left on the old date would be checked in, listed
+        // and counted on a day the event no longer takes place.
+        MoveBookingLinesOfAtom(data, atomId, eventDate, start);
+        MoveAtom(data, atomId, {resId, eventDate, start}, end, qtyMax, CountBookedPlaces(data, atomId));
+    }
+    tx.commit();
+    return atomId;
+}
+
+}  // namespace vd
