@@ -108,10 +108,12 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     dbgMain->setColumnCount(6);
     for (int i = 0; i < 6; ++i) dbgMain->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(mainCaptions[i])));
     main->addWidget(dbgMain);
-    centre->addLayout(main, 3);
-    auto* bbleft = new QPushButton(QStringLiteral("<"), this);
+    // The booking lines above the waiting list, both the full width beside the tools.
+    auto* lists = new QVBoxLayout;
+    lists->addLayout(main, 3);
+    auto* bbleft = new QPushButton(QStringLiteral("^"), this);
     bbleft->setObjectName(QStringLiteral("bbleft"));
-    centre->addWidget(bbleft);
+    lists->addWidget(bbleft, 0, Qt::AlignLeft);
     auto* wait = new QVBoxLayout;
     auto* lbWaitList = new QLabel(GetCaption(499), this);
     lbWaitList->setObjectName(QStringLiteral("lbWaitList"));
@@ -130,7 +132,8 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     const int waitCaptions[] = {378, 139, 51};
     for (int i = 0; i < 3; ++i) dbgWait->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(waitCaptions[i])));
     wait->addWidget(dbgWait);
-    centre->addLayout(wait, 2);
+    lists->addLayout(wait, 2);
+    centre->addLayout(lists, 1);
     // The tools of the selected line.
     auto* tools = new QVBoxLayout;
     auto* fcbPay = button(this, "fcbPay", GetCaption(140), tools);

@@ -120,7 +120,8 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     asg->setSelectionMode(QAbstractItemView::SingleSelection);
     asg->horizontalHeader()->hide();
     asg->verticalHeader()->hide();
-    asg->horizontalHeader()->setDefaultSectionSize(44);
+    // 44 pixels a slot, or the width of a time in this font when that is more.
+    asg->horizontalHeader()->setDefaultSectionSize(std::max(44, asg->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 14));
     asg->verticalHeader()->setDefaultSectionSize(32);
     asg->setShowGrid(false);
     asg->setItemDelegate(new SlotDelegate(asg));
