@@ -232,8 +232,7 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     connect(asg, &QTableWidget::cellEntered, dxDBClients, &QWidget::hide);
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, [this] {
-        RxClock1->setText(clock_().time().toString(QStringLiteral("hh:mm:ss")));
-        checkDayChange();
+        RxClock1GetTime();
     });
     clock->start(1000);
 
@@ -311,7 +310,8 @@ void TfrmReserv::weekTyped() {
     if (*target != shownDate()) setShownDate(*target);
 }
 
-void TfrmReserv::checkDayChange() {
+void TfrmReserv::RxClock1GetTime() {
+    RxClock1->setText(clock_().time().toString(QStringLiteral("hh:mm:ss")));
     const QDate today = clock_().date();
     if (lastBuildDate_.isValid() && today != lastBuildDate_) {
         DTP->setDate(today);

@@ -41,6 +41,8 @@ public:
     void cbAlldayClick();    // the date change
     void SetCaptions();
     void SetResourceLight(int resId, bool on);
+    // A tick of the clock: a planner left open over midnight moves to the new day by itself.
+    void RxClock1GetTime();
     // Opens the booking dialog of a grid cell (double click, bbOpen).
     void openCell(int row, int col);
     // Opens the booking dialog of a row of the vertical list (its atom must exist).
@@ -74,7 +76,6 @@ private:
     void nameClicked(int row);
     void followDate();
     void groupChosen();
-    void checkDayChange();
     int chosenGroup() const;
 
     TData& data_;

@@ -162,3 +162,17 @@ TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {
     EXPECT_EQ(switched[0], std::make_pair(5, true));
     EXPECT_TRUE(planner.grid().rows()[1].light);
 }
+
+TEST_F(PlannerWindowTest, LeftOpenOverMidnightItMovesToTheNewDay) {
+    QDateTime now(QDate(2026, 12, 31), QTime(23, 59));
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.setClock([&] { return now; });
+    planner.setShownDate(QDate(2026, 12, 31));
+    planner.btAllClick();
+    planner.RxClock1GetTime();
+    EXPECT_EQ(planner.shownDate(), QDate(2026, 12, 31));
+    now = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
+    planner.RxClock1GetTime();
+    EXPECT_EQ(planner.shownDate(), QDate(2027, 1, 1));
+    EXPECT_EQ(planner.findChild<QLineEdit*>("neWeek")->text(), "53");  // 1 January 2027 is in week 53 of 2026
+}
