@@ -144,6 +144,25 @@ TEST_P(PlannerGridTest, HolidayPastDayAndRebuildsAreAFixedNumberOfStatements) {
     for (int i = 0; i < 50; ++i) line(atom(10, qPrintable(QTime(8, 0).addSecs(60 * i).toString("hh:mm:ss")), 0), 1);
     execSql(d(), "DELETE FROM Reservations");
     EXPECT_EQ(count(), small);
+    // The day's reads go through the indexes of the atoms and the booking lines.
+    if (GetParam() == Engine::SQLite) {
+        {
+            Transaction t(d());  // other days' atoms and lines, so that the day is a small part
+            for (int day = 1; day <= 60; ++day)
+                for (int r = 10; r <= 12; ++r)
+                    for (int h = 8; h < 20; ++h) {
+                        execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, QtyBooked) VALUES (?, ?, ?, 1)",
+                                {r, kToday.addDays(-day), QTime(h, 0).toString("HH:mm:ss")});
+                        execSql(d(), "INSERT INTO ReservDetails (AtomID, resDate, QtyBooked, Status) VALUES (?, ?, 1, 0)", {day * 1000 + h, kToday.addDays(-day)});
+                    }
+            t.commit();
+        }
+        execSql(d(), "ANALYZE");
+        StatementRecorder rec([](const QString& sql) { return sql.startsWith("SELECT"); });
+        PlannerGrid grid;
+        grid.build(*data_, at(7, 0, false), testWrites());
+        EXPECT_EQ(rec.fullScans(d(), "Reservations|ReservDetails"), QStringList());
+    }
 }
 
 TEST_P(PlannerGridTest, DialogCountsLinesButtonsAndCloseWriteBack) {
