@@ -26,8 +26,8 @@ BookingLineDates bookingLineDates(const QDate& resDate);
 void applyBookingLineDates(QVariantMap& row);
 
 // Posts a new line (columns of the table by name; times as QTime or "HH:mm:ss"). A line not
-// given them starts as a member line (CliType 0) with Qtycame 0, ExtStatus 0, Status srRESERVED, QtyBooked 1, Joinee false,
-// and Bookdate and BookTime now. The line's ID.
+// given them starts as a member line (CliType 0) with Qtycame 0, ExtStatus 0, Status
+// srRESERVED, QtyBooked 1, Joinee false, and Bookdate and BookTime now. The line's ID.
 int InsertBookingLine(TData& data, QVariantMap values);
 // Changes fields of a line; a new resDate moves WeekNr, Year and Month along. False when the
 // line is gone.
