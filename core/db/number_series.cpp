@@ -123,4 +123,9 @@ void StorePenaltySetting(const QSqlDatabase& db, int productId, int count) {
             {productId > 0 ? QVariant(productId) : none, productId > 0 ? QVariant(count) : none});
 }
 
+bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today) {
+    return execSql(db, QStringLiteral("UPDATE IDS SET represdate = ? WHERE represdate IS NULL OR represdate < ?"), {today, today})
+               .numRowsAffected() > 0;
+}
+
 }  // namespace vd

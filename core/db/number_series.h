@@ -67,4 +67,9 @@ PenaltySetting ReadPenaltySetting(const QSqlDatabase& db);
 // Stores the penalty product and count; without a product (0) both are cleared.
 void StorePenaltySetting(const QSqlDatabase& db, int productId, int count);
 
+// Claims the day's reset of the slots' launch states (IDS.represdate): true for the one caller
+// that moves the date to `today`, false when it is there already, so that the first planner of
+// a day in the whole club resets them once.
+bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today);
+
 }  // namespace vd

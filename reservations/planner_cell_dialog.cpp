@@ -1,0 +1,116 @@
+#include "reservations/planner_cell_dialog.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+
+namespace vd {
+
+namespace {
+constexpr int kCancelled = 2;
+constexpr int kReplaced = 6;
+constexpr int kGroup = 1;
+constexpr int kVsNotStarted = 1;
+constexpr int kVsDone = 4;
+}  // namespace
+
+std::optional<DialogAtom> LoadDialogAtom(const TData& data, int atomId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, ResID, resDate, StartTime, QtyMax, QtyBooked, Status, CBlocked, IBlocked, RStatus, UserName, Memo "
+                                         "FROM Reservations WHERE ID = ?"),
+                          {atomId});
+    if (!q.next()) return std::nullopt;
+    DialogAtom a;
+    a.atomId = q.value(0).toInt();
+    a.resId = q.value(1).toInt();
+    a.date = q.value(2).toDate();
+    a.start = q.value(3).toTime();
+    if (!q.value(4).isNull()) a.qtyMax = q.value(4).toInt();
+    a.qtyBooked = q.value(5).toInt();
+    a.blocked = q.value(6).toInt() == 1;
+    a.cBlocked = q.value(7).toBool();
+    a.iBlocked = q.value(8).toBool();
+    if (!q.value(9).isNull()) a.rStatus = q.value(9).toInt();
+    a.coachName = q.value(10).toString();
+    a.memo = q.value(11).toString();
+    return a;
+}
+
+SlotCounts ReadSlotCounts(const TData& data, int atomId) {
+    const QSqlDatabase db = data.database();
+    SlotCounts c;
+    c.confirmed = scalar(db, QStringLiteral("SELECT SUM(QtyBooked) FROM ReservDetails WHERE ExtStatus >= ? AND ExtStatus <= ? AND AtomID = ?"),
+                         {kVsNotStarted, kVsDone, atomId}).toInt();
+    c.cancelled = scalar(db, QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE Status = ? AND AtomID = ?"), {kCancelled, atomId}).toInt();
+    c.replaced = scalar(db, QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE Status = ? AND AtomID = ?"), {kReplaced, atomId}).toInt();
+    return c;
+}
+
+std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool groupLines) {
+    // The two filters of the dialog, fixed texts: group lines and lone clients, or the members
+    // of a group and lone clients.
+    const QString filter = groupLines ? QStringLiteral("(COALESCE(GroupID, 0) = 0 OR (GroupID > 0 AND CliType = ?) OR CliType = 2)")
+                                      : QStringLiteral("COALESCE(CliType, 0) <> ?");
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus, PhoneNo, Price, ResType, GroupID, "
+                                         "BorrVisits, BorrMoney FROM ReservDetails WHERE AtomID = ? AND %1 ORDER BY Bookdate, BookTime, ID").arg(filter),
+                          {atomId, kGroup});
+    std::vector<DialogLine> out;
+    while (q.next()) {
+        DialogLine l;
+        l.id = q.value(0).toInt();
+        l.cliType = q.value(1).toInt();
+        l.cliNum = q.value(2).toInt();
+        l.cliName = q.value(3).toString();
+        l.qtyBooked = q.value(4).toInt();
+        l.status = q.value(5).toInt();
+        l.extStatus = q.value(6).toInt();
+        l.phone = q.value(7).toString();
+        l.price = q.value(8).toDouble();
+        l.resType = q.value(9).toInt();
+        l.groupId = q.value(10).toInt();
+        l.borrVisits = q.value(11).toInt();
+        l.borrMoney = q.value(12).toDouble();
+        out.push_back(l);
+    }
+    return out;
+}
+
+QStringList SlotClientNames(const TData& data, int atomId) {
+    QStringList names;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Cliname FROM ReservDetails WHERE AtomID = ? AND COALESCE(CliType, 0) <> ? AND COALESCE(Status, 0) <> ? "
+                                         "ORDER BY Bookdate, BookTime, ID"),
+                          {atomId, kGroup, kCancelled});
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
+LineButtons ButtonsForLine(const DialogLine* line) {
+    LineButtons b;
+    if (!line) return b;
+    b.print = line->extStatus != 0 && line->extStatus != 5;
+    b.editPrice = line->cliType != kGroup && (line->status == 0 || line->status == 3) && line->borrVisits == 0 && qAbs(line->borrMoney) < 0.00005;
+    b.plusMinus = line->cliType != kGroup;
+    return b;
+}
+
+AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, const PlannerAtomWrites& writes) {
+    AtomCloseValues v;
+    v.atomId = in.atomId;
+    v.qtyBooked = writes.countBookedPlaces ? writes.countBookedPlaces(data, in.atomId) : 0;
+    v.blocked = in.block;
+    v.cBlocked = in.blockClient;
+    v.iBlocked = in.blockInternet;
+    if (in.openedForResource) {
+        v.setRStatus = true;
+        v.rStatus = in.rStatus;
+    }
+    if (v.qtyBooked == 0) {
+        v.setRStatus = true;
+        v.rStatus.reset();
+    }
+    if (writes.writeOnClose) writes.writeOnClose(data, v);
+    return v;
+}
+
+}  // namespace vd

@@ -1,0 +1,83 @@
+#pragma once
+// What the booking dialog of one slot reads, shows and writes back: the atom, the counts of
+// confirmed, cancelled and replaced lines, the booking lines under the dialog's line filter, the
+// buttons that apply to the selected line, and the atom's values written on close.
+#include "reservations/planner_grid.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+struct DialogAtom {
+    int atomId = 0;
+    int resId = 0;
+    QDate date;
+    QTime start;
+    std::optional<int> qtyMax;
+    int qtyBooked = 0;
+    bool blocked = false;
+    bool cBlocked = false;
+    bool iBlocked = false;
+    std::optional<int> rStatus;
+    QString coachName;
+    QString memo;
+};
+// The atom with that ID; empty when it is gone.
+std::optional<DialogAtom> LoadDialogAtom(const TData& data, int atomId);
+
+struct SlotCounts {
+    int confirmed = 0;  // places of lines whose session is confirmed, started, finishing or done
+    int cancelled = 0;  // cancelled lines
+    int replaced = 0;   // replaced lines
+};
+SlotCounts ReadSlotCounts(const TData& data, int atomId);
+
+struct DialogLine {
+    int id = 0;
+    int cliType = 0;
+    int cliNum = 0;
+    QString cliName;
+    int qtyBooked = 0;
+    int status = 0;
+    int extStatus = 0;
+    QString phone;
+    double price = 0;
+    int resType = 0;
+    int groupId = 0;
+    int borrVisits = 0;
+    double borrMoney = 0;
+};
+// The booking lines of the atom as the dialog lists them, cancelled ones included: with
+// `groupLines` the lines of client groups instead of the members booked through a group.
+std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool groupLines);
+
+// The client names of the atom's lines that are neither cancelled nor group lines, for the
+// planner's name pop-up.
+QStringList SlotClientNames(const TData& data, int atomId);
+
+struct LineButtons {
+    bool print = false;      // ticket of a line whose session was confirmed
+    bool editPrice = false;  // price of a plain line not paid by visits or minutes
+    bool plusMinus = false;  // quantity of a line that is not a group line
+};
+LineButtons ButtonsForLine(const DialogLine* line);
+
+// Writes the atom's booked count, blocking and status back as the dialog closes.
+struct DialogCloseInput {
+    int atomId = 0;
+    bool block = false;
+    bool blockClient = false;
+    bool blockInternet = false;
+    bool openedForResource = false;
+    std::optional<int> rStatus;  // the status combo's value when opened for a resource
+};
+AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, const PlannerAtomWrites& writes);
+
+}  // namespace vd

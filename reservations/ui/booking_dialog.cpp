@@ -1,0 +1,237 @@
+#include "reservations/ui/booking_dialog.h"
+
+#include "core/texts/captions.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/message_boxes.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+TfrmResCell* gDialog = nullptr;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, QLayout* into) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    into->addWidget(b);
+    return b;
+}
+}  // namespace
+
+TfrmResCell* TfrmResCell::instance() { return gDialog; }
+
+TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const QString& dateText, const QString& timeText,
+                         bool applyLineFilter, const PlannerAtomWrites& writes, QWidget* parent)
+    : QDialog(parent), data_(data), writes_(writes) {
+    gDialog = this;
+    setObjectName(QStringLiteral("frmResCell"));
+    if (auto a = LoadDialogAtom(data, atomId)) atom_ = *a;
+    setWindowTitle(QStringLiteral("%1: %2 %3").arg(resName, dateText, timeText));
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
+    setFixedSize(950, 615);
+
+    auto* root = new QVBoxLayout(this);
+    // Member search.
+    auto* top = new QHBoxLayout;
+    auto* sbSearch = button(this, "sbSearch", QStringLiteral("..."), top);
+    sbSearch->setToolTip(GetCaption(28));
+    edName = new QLineEdit(this);
+    edName->setObjectName(QStringLiteral("edName"));
+    edName->setReadOnly(true);
+    top->addWidget(edName);
+    auto* lbNum = new QLabel(GetCaption(451), this);
+    lbNum->setObjectName(QStringLiteral("lbNumQSearch"));
+    top->addWidget(lbNum);
+    edNumQsearch = new QLineEdit(this);
+    edNumQsearch->setObjectName(QStringLiteral("edNumQsearch"));
+    top->addWidget(edNumQsearch);
+    auto* btGo = button(this, "btGo", GetCaption(452), top);
+    root->addLayout(top);
+    // Coach.
+    auto* coach = new QHBoxLayout;
+    auto* bbCoach = button(this, "bbCoach", GetCaption(577), coach);
+    edCoach = new QLineEdit(atom_.coachName, this);
+    edCoach->setObjectName(QStringLiteral("edCoach"));
+    edCoach->setReadOnly(true);
+    coach->addWidget(edCoach);
+    auto* bbCoachClear = button(this, "bbCoachClear", QStringLiteral("x"), coach);
+    bbCoachClear->setToolTip(GetCaption(502));
+    root->addLayout(coach);
+
+    auto* centre = new QHBoxLayout;
+    auto* main = new QVBoxLayout;
+    auto* counts = new QHBoxLayout;
+    auto* lbMainList = new QLabel(GetCaption(498), this);
+    lbMainList->setObjectName(QStringLiteral("lbMainList"));
+    counts->addWidget(lbMainList);
+    auto addCount = [&](const char* name, int caption, const char* valueName) {
+        auto* l = new QLabel(GetCaption(caption), this);
+        l->setObjectName(QLatin1String(name));
+        counts->addWidget(l);
+        auto* v = new QLabel(this);
+        v->setObjectName(QLatin1String(valueName));
+        counts->addWidget(v);
+        return v;
+    };
+    lbConf = addCount("lbConfirmed", 1450, "lbConf");
+    lbCanc = addCount("lbCanceled", 569, "lbCanc");
+    lbRepl = addCount("lbReplaced", 273, "lbRepl");
+    cbOnly = new QCheckBox(GetCaption(564), this);
+    cbOnly->setObjectName(QStringLiteral("cbOnly"));
+    counts->addWidget(cbOnly);
+    main->addLayout(counts);
+    auto* lineButtons = new QHBoxLayout;
+    auto* bbAddCli1 = button(this, "bbAddCli1", GetCaption(500), lineButtons);
+    auto* bbAddGr1 = button(this, "bbAddGr1", GetCaption(501), lineButtons);
+    auto* bbdel1 = button(this, "bbdel1", QStringLiteral("-"), lineButtons);
+    bbdel1->setToolTip(GetCaption(731));
+    bbPlus1 = button(this, "bbPlus1", QStringLiteral("+1"), lineButtons);
+    bbPlus1->setToolTip(GetCaption(496));
+    bbMinus1 = button(this, "bbMinus1", QStringLiteral("-1"), lineButtons);
+    bbMinus1->setToolTip(GetCaption(497));
+    auto* btDayVis1 = button(this, "btDayVis1", QStringLiteral("+") + GetCaption(443), lineButtons);
+    main->addLayout(lineButtons);
+    dbgMain = new QTableWidget(this);
+    dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    dbgMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgMain->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int mainCaptions[] = {378, 139, 86, 51, 144, 135};
+    dbgMain->setColumnCount(6);
+    for (int i = 0; i < 6; ++i) dbgMain->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(mainCaptions[i])));
+    main->addWidget(dbgMain);
+    // The booking lines above the waiting list, both the full width beside the tools.
+    auto* lists = new QVBoxLayout;
+    lists->addLayout(main, 3);
+    auto* bbleft = new QPushButton(QStringLiteral("^"), this);
+    bbleft->setObjectName(QStringLiteral("bbleft"));
+    lists->addWidget(bbleft, 0, Qt::AlignLeft);
+    auto* wait = new QVBoxLayout;
+    auto* lbWaitList = new QLabel(GetCaption(499), this);
+    lbWaitList->setObjectName(QStringLiteral("lbWaitList"));
+    wait->addWidget(lbWaitList);
+    auto* waitButtons = new QHBoxLayout;
+    auto* bbAddCli2 = button(this, "bbAddCli2", GetCaption(500), waitButtons);
+    auto* bbDel2 = button(this, "bbDel2", QStringLiteral("-"), waitButtons);
+    bbDel2->setToolTip(GetCaption(34));
+    auto* bbPlus2 = button(this, "bbPlus2", QStringLiteral("+1"), waitButtons);
+    auto* bbMinus2 = button(this, "bbMinus2", QStringLiteral("-1"), waitButtons);
+    auto* btDayVis2 = button(this, "btDayVis2", QStringLiteral("+") + GetCaption(443), waitButtons);
+    wait->addLayout(waitButtons);
+    dbgWait = new QTableWidget(this);
+    dbgWait->setObjectName(QStringLiteral("dbgWait"));
+    dbgWait->setColumnCount(3);
+    const int waitCaptions[] = {378, 139, 51};
+    for (int i = 0; i < 3; ++i) dbgWait->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(waitCaptions[i])));
+    wait->addWidget(dbgWait);
+    lists->addLayout(wait, 2);
+    centre->addLayout(lists, 1);
+    // The tools of the selected line.
+    auto* tools = new QVBoxLayout;
+    auto* fcbPay = button(this, "fcbPay", GetCaption(140), tools);
+    auto* fcAddVis = button(this, "fcAddVis", QStringLiteral("+") + GetCaption(589), tools);
+    BteditPrice = button(this, "BteditPrice", GetCaption(777), tools);
+    auto* btPrintcell = button(this, "btPrintcell", GetCaption(30), tools);
+    bbPrint = button(this, "bbPrint", GetCaption(30), tools);
+    auto* bbDel3 = button(this, "bbDel3", GetCaption(34), tools);
+    auto* fcnextWeek = button(this, "fcnextWeek", GetCaption(1346), tools);
+    auto* fcResnext = button(this, "fcResnext", GetCaption(1235), tools);
+    auto* btOverRes = button(this, "btOverRes", GetCaption(1714), tools);
+    tools->addStretch();
+    centre->addLayout(tools);
+    root->addLayout(centre, 1);
+
+    auto* bottom = new QHBoxLayout;
+    cbBlock = new QCheckBox(GetCaption(495), this);
+    cbBlock->setObjectName(QStringLiteral("cbBlock"));
+    cbBlock->setChecked(atom_.blocked);
+    cbBlockClient = new QCheckBox(GetCaption(952), this);
+    cbBlockClient->setObjectName(QStringLiteral("cbBlockClient"));
+    cbBlockClient->setChecked(atom_.cBlocked);
+    cbBlockInternet = new QCheckBox(GetCaption(953), this);
+    cbBlockInternet->setObjectName(QStringLiteral("cbBlockInternet"));
+    cbBlockInternet->setChecked(atom_.iBlocked);
+    bottom->addWidget(cbBlock);
+    bottom->addWidget(cbBlockClient);
+    bottom->addWidget(cbBlockInternet);
+    bottom->addStretch();
+    bbClose = button(this, "bbClose", GetCaption(92), bottom);
+    root->addLayout(bottom);
+
+    fcnextWeek->setVisible(ws().ResnextWeek);
+    fcResnext->setVisible(false);
+    // The work behind these buttons comes with the booking itself.
+    for (QPushButton* b : {sbSearch, btGo, bbCoach, bbCoachClear, bbAddCli1, bbAddGr1, bbdel1, bbPlus1, bbMinus1, btDayVis1, bbleft, bbAddCli2,
+                           bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
+                           fcResnext, btOverRes})
+        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
+    connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);
+    connect(dbgMain, &QTableWidget::itemSelectionChanged, this, [this] { UpdateBookingButtons(); });
+
+    setTabOrder(edNumQsearch, btGo);
+    setTabOrder(btGo, dbgMain);
+    setTabOrder(dbgMain, cbOnly);
+    setTabOrder(cbOnly, cbBlock);
+    setTabOrder(cbBlock, cbBlockClient);
+    setTabOrder(cbBlockClient, cbBlockInternet);
+    setTabOrder(cbBlockInternet, bbClose);
+
+    (void)applyLineFilter;  // both filters list the cancelled lines; cbOnly starts unchecked
+    fillLines();
+    UpdateCounts();
+}
+
+TfrmResCell::~TfrmResCell() {
+    if (gDialog == this) gDialog = nullptr;
+}
+
+void TfrmResCell::fillLines() {
+    lines_ = ReadDialogLines(data_, atom_.atomId, cbOnly->isChecked());
+    dbgMain->setRowCount(static_cast<int>(lines_.size()));
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+        const DialogLine& l = lines_[i];
+        const QString cells[] = {l.cliName, QString::number(l.qtyBooked), QString::number(l.status), l.phone,
+                                 QString::number(l.price, 'f', 2), QString::number(l.resType)};
+        for (int c = 0; c < 6; ++c) dbgMain->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    if (!lines_.empty()) dbgMain->selectRow(0);
+    UpdateBookingButtons();
+}
+
+void TfrmResCell::UpdateCounts() {
+    counts_ = ReadSlotCounts(data_, atom_.atomId);
+    lbConf->setText(QString::number(counts_.confirmed));
+    lbCanc->setText(QString::number(counts_.cancelled));
+    lbRepl->setText(QString::number(counts_.replaced));
+}
+
+void TfrmResCell::UpdateBookingButtons() {
+    const int row = dbgMain->currentRow();
+    const DialogLine* line = row >= 0 && row < static_cast<int>(lines_.size()) ? &lines_[row] : nullptr;
+    const LineButtons b = ButtonsForLine(line);
+    bbPrint->setVisible(b.print);
+    BteditPrice->setVisible(b.editPrice);
+    bbPlus1->setVisible(b.plusMinus);
+    bbMinus1->setVisible(b.plusMinus);
+}
+
+void TfrmResCell::done(int r) {
+    // Whatever closed it, the slot gets its count, blocking and status.
+    if (!closed_ && atom_.atomId > 0) {
+        CloseBookingDialog(data_, {atom_.atomId, cbBlock->isChecked(), cbBlockClient->isChecked(), cbBlockInternet->isChecked(), false, {}}, writes_);
+    }
+    closed_ = true;
+    QDialog::done(r);
+}
+
+}  // namespace vd

@@ -1,0 +1,506 @@
+#include "reservations/ui/planner_window.h"
+
+#include "core/db/data_module.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/rights.h"
+#include "memberships/reductions.h"
+#include "reservations/planner_navigation.h"
+#include "reservations/ui/booking_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+
+TfrmReserv* gPlanner = nullptr;
+constexpr int kCellFlagsRole = Qt::UserRole + 1;
+constexpr int kCoachRole = Qt::UserRole + 2;
+constexpr int kFilledRole = Qt::UserRole + 3;
+
+// A Windows colour value (red byte lowest) as a colour.
+QColor winColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+
+// Borders (yellow, or the coach's colour 5 pixels wide) and the letters I and C of a slot cell.
+class SlotDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant brush = index.data(Qt::BackgroundRole);
+        if (brush.isValid()) p->fillRect(option.rect, brush.value<QBrush>());
+        QStyleOptionViewItem o = option;
+        o.state &= ~QStyle::State_Selected;
+        o.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, o, index);
+        const int coach = index.data(kCoachRole).toInt();
+        p->save();
+        if (coach >= 1 && index.column() > 0) {
+            p->setPen(QPen(winColor(static_cast<unsigned>(coach)), 5));
+            p->drawRect(option.rect.adjusted(2, 2, -3, -3));
+        } else {
+            p->setPen(QPen(winColor(0x00FFFF), 1));
+            p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+            p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        }
+        if (index.data(kFilledRole).toBool()) {
+            const QString letters = CellLetters(index.data(kCellFlagsRole).toInt());
+            if (!letters.isEmpty()) {
+                p->setPen(Qt::black);
+                p->drawText(option.rect.topLeft() + QPoint(28, 14 + p->fontMetrics().ascent()), letters);
+            }
+        }
+        p->restore();
+    }
+};
+
+QPushButton* toolButton(QWidget* parent, const char* name, QLayout* into) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    into->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+TfrmReserv* TfrmReserv::instance() { return gPlanner; }
+
+TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch lights, QWidget* parent)
+    : QWidget(parent, Qt::Window), data_(data), writes_(std::move(writes)), lights_(std::move(lights)),
+      clock_([] { return QDateTime::currentDateTime(); }) {
+    gPlanner = this;
+    setObjectName(QStringLiteral("frmReserv"));
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    lbBookGroup = new QLabel(this);
+    lbBookGroup->setObjectName(QStringLiteral("lbBookGroup"));
+    top->addWidget(lbBookGroup);
+    DBLCGroup = new QComboBox(this);
+    DBLCGroup->setObjectName(QStringLiteral("DBLCGroup"));
+    DBLCGroup->addItem(QString(), 0);
+    for (const auto& [id, name] : PlannerGroupChoices(data_)) DBLCGroup->addItem(name, id);
+    top->addWidget(DBLCGroup);
+    btAll = toolButton(this, "btAll", top);
+    lbDate = new QLabel(this);
+    lbDate->setObjectName(QStringLiteral("lbDate"));
+    top->addWidget(lbDate);
+    DTP = new QDateEdit(this);
+    DTP->setObjectName(QStringLiteral("DTP"));
+    DTP->setCalendarPopup(true);
+    top->addWidget(DTP);
+    auto* fcSearch = toolButton(this, "fcSearch", top);
+    cbAllday = new QCheckBox(this);
+    cbAllday->setObjectName(QStringLiteral("cbAllday"));
+    top->addWidget(cbAllday);
+    top->addStretch();
+    root->addLayout(top);
+
+    auto* middle = new QHBoxLayout;
+    auto* centre = new QVBoxLayout;
+    asg = new QTableWidget(this);
+    asg->setObjectName(QStringLiteral("asg"));
+    asg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    asg->setSelectionMode(QAbstractItemView::SingleSelection);
+    asg->horizontalHeader()->hide();
+    asg->verticalHeader()->hide();
+    // 44 pixels a slot, or the width of a time in this font when that is more.
+    asg->horizontalHeader()->setDefaultSectionSize(std::max(44, asg->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 14));
+    asg->verticalHeader()->setDefaultSectionSize(32);
+    asg->setShowGrid(false);
+    asg->setItemDelegate(new SlotDelegate(asg));
+    asg->setWordWrap(true);
+    centre->addWidget(asg);
+    dxDBVert = new QTableWidget(this);
+    dxDBVert->setObjectName(QStringLiteral("dxDBVert"));
+    dxDBVert->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dxDBVert->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dxDBVert->hide();
+    centre->addWidget(dxDBVert);
+    LbHol = new QLabel(this);
+    LbHol->setObjectName(QStringLiteral("LbHol"));
+    LbHol->setFont(QFont(QStringLiteral("Arial"), 32));
+    LbHol->setStyleSheet(QStringLiteral("color: red"));
+    LbHol->setAlignment(Qt::AlignCenter);
+    LbHol->hide();
+    centre->addWidget(LbHol);
+    middle->addLayout(centre, 1);
+
+    auto* right = new QVBoxLayout;
+    RxClock1 = new QLabel(this);
+    RxClock1->setObjectName(QStringLiteral("RxClock1"));
+    right->addWidget(RxClock1);
+    const std::pair<const char*, int> tools[] = {{"bbOpen", 492}, {"bbMulti", 1355}, {"bbClientGroup", 475}, {"bbBookingGroup", 476},
+                                                 {"bbPrint", 30}, {"bbprintday", 523}, {"bbprintAll", 649}, {"bbprintWait", 1010},
+                                                 {"bbCoaches", 578}, {"bbReservPay", 170}, {"bbPeriodBook", 650}, {"bbClient", 1481},
+                                                 {"bbdayVisitors", 442}, {"bbWaitList", 499}};
+    for (const auto& [name, caption] : tools) {
+        QPushButton* b = toolButton(this, name, right);
+        captioned_.emplace_back(b, caption);
+        if (QLatin1String(name) == QLatin1String("bbOpen")) bbOpen = b;
+        else if (QLatin1String(name) == QLatin1String("bbBookingGroup")) bbBookingGroup = b;
+        else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
+    }
+    right->addStretch();
+    bbClose = toolButton(this, "bbClose", right);
+    middle->addLayout(right);
+    root->addLayout(middle, 1);
+
+    auto* bottom = new QHBoxLayout;
+    fcButtonGroup = new QButtonGroup(this);
+    fcButtonGroup->setExclusive(true);
+    for (int tag = 0; tag < 7; ++tag) {
+        auto* b = toolButton(this, qPrintable(QStringLiteral("fci%1").arg(tag + 1)), bottom);
+        b->setCheckable(true);
+        fcButtonGroup->addButton(b, tag);
+        captioned_.emplace_back(b, 957 + tag);
+    }
+    shbToday = toolButton(this, "shbToday", bottom);
+    shbToday->setCheckable(true);
+    fcWeekMinus = toolButton(this, "fcWeekMinus", bottom);
+    fcWeekMinus->setText(QStringLiteral("<"));
+    neWeek = new QLineEdit(this);
+    neWeek->setObjectName(QStringLiteral("neWeek"));
+    neWeek->setMaxLength(2);
+    neWeek->setFixedWidth(40);
+    bottom->addWidget(neWeek);
+    fcWeekPlus = toolButton(this, "fcWeekPlus", bottom);
+    fcWeekPlus->setText(QStringLiteral(">"));
+    lbWeek = new QLabel(this);
+    lbWeek->setObjectName(QStringLiteral("lbWeek"));
+    bottom->addWidget(lbWeek);
+    bottom->addStretch();
+    root->addLayout(bottom);
+
+    captioned_.emplace_back(btAll, 240);
+    captioned_.emplace_back(fcSearch, 28);
+    captioned_.emplace_back(shbToday, 239);
+    captioned_.emplace_back(bbClose, 92);
+    connect(fcSearch, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(btAll, &QPushButton::clicked, this, [this] {
+        DBLCGroup->setCurrentIndex(0);
+        btAllClick();
+    });
+    connect(DBLCGroup, qOverload<int>(&QComboBox::activated), this, [this] { groupChosen(); });
+    connect(DTP, &QDateEdit::editingFinished, this, [this] {
+        if (DTP->date() != grid_.options().date) cbAlldayClick();
+    });
+    connect(cbAllday, &QCheckBox::clicked, this, [this] { cbAlldayClick(); });
+    connect(fcButtonGroup, &QButtonGroup::idClicked, this, [this](int tag) { weekdayClicked(tag); });
+    connect(shbToday, &QPushButton::clicked, this, [this] { setShownDate(clock_().date()); });
+    connect(fcWeekPlus, &QPushButton::clicked, this, [this] { setShownDate(shownDate().addDays(7)); });
+    connect(fcWeekMinus, &QPushButton::clicked, this, [this] { setShownDate(shownDate().addDays(-7)); });
+    connect(neWeek, &QLineEdit::editingFinished, this, [this] { weekTyped(); });
+    connect(bbOpen, &QPushButton::clicked, this, [this] {
+        if (grid_.verticalShown()) openListRow(dxDBVert->currentRow());
+        else openCell(asg->currentRow(), asg->currentColumn());
+    });
+    connect(bbBookingGroup, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(bbClose, &QPushButton::clicked, this, [this] { showMinimized(); });
+    connect(asg, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { openCell(r, c); });
+    connect(asg, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        if (c == 0) nameClicked(r);
+    });
+    connect(dxDBVert, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { openListRow(r); });
+    dxDBClients = new QListWidget(this);
+    dxDBClients->setObjectName(QStringLiteral("dxDBClients"));
+    dxDBClients->setStyleSheet(QStringLiteral("background: yellow"));
+    dxDBClients->hide();
+    connect(dxDBClients, &QListWidget::itemClicked, dxDBClients, &QWidget::hide);
+    asg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(asg, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex i = asg->indexAt(p);
+        if (i.isValid()) showNames(i.row(), i.column());
+    });
+    asg->setMouseTracking(true);
+    connect(asg, &QTableWidget::cellEntered, dxDBClients, &QWidget::hide);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, [this] {
+        RxClock1GetTime();
+    });
+    clock->start(1000);
+
+    setTabOrder(DBLCGroup, btAll);
+    setTabOrder(btAll, DTP);
+    setTabOrder(DTP, cbAllday);
+    setTabOrder(cbAllday, asg);
+    setTabOrder(asg, bbOpen);
+
+    DTP->setDate(clock_().date());
+    SetCaptions();
+    followDate();
+    ResetLaunchStatesOfToday(data_, clock_().date(), writes_);
+}
+
+TfrmReserv::~TfrmReserv() {
+    if (gPlanner == this) gPlanner = nullptr;
+}
+
+QDate TfrmReserv::shownDate() const { return DTP->date(); }
+
+void TfrmReserv::setShownDate(const QDate& date) {
+    DTP->setDate(date);
+    cbAlldayClick();
+}
+
+void TfrmReserv::SetCaptions() {
+    setWindowTitle(GetCaption(8));
+    lbBookGroup->setText(GetCaption(476));
+    lbDate->setText(GetCaption(172));
+    lbWeek->setText(GetCaption(531));
+    cbAllday->setText(GetCaption(491));
+    LbHol->setText(GetCaption(1236));
+    for (auto [b, caption] : captioned_) b->setText(GetCaption(caption));
+}
+
+int TfrmReserv::chosenGroup() const { return DBLCGroup->currentData().toInt(); }
+
+void TfrmReserv::btAllClick() {
+    build(0);
+    lastBuildDate_ = clock_().date();
+}
+
+void TfrmReserv::RefreshGrid() {
+    if (chosenGroup() == 0) btAllClick();
+    else build(chosenGroup());
+}
+
+void TfrmReserv::groupChosen() {
+    build(chosenGroup());
+}
+
+void TfrmReserv::cbAlldayClick() {
+    RefreshGrid();
+    followDate();
+}
+
+void TfrmReserv::followDate() {
+    const QDate date = shownDate();
+    shbToday->setChecked(date == clock_().date());
+    curWeekday_ = WeekdayIndex(date);
+    if (auto* b = fcButtonGroup->button(curWeekday_)) b->setChecked(true);
+    curWeek_ = date.weekNumber();
+    neWeek->setText(QString::number(curWeek_));
+}
+
+void TfrmReserv::weekdayClicked(int tag) { setShownDate(DateForWeekdayTag(shownDate(), tag)); }
+
+void TfrmReserv::weekTyped() {
+    const auto target = DateForWeekNumber(shownDate(), neWeek->text());
+    if (!target) {
+        neWeek->setText(QString::number(curWeek_));
+        return;
+    }
+    if (*target != shownDate()) setShownDate(*target);
+}
+
+void TfrmReserv::RxClock1GetTime() {
+    RxClock1->setText(clock_().time().toString(QStringLiteral("hh:mm:ss")));
+    const QDate today = clock_().date();
+    if (lastBuildDate_.isValid() && today != lastBuildDate_) {
+        DTP->setDate(today);
+        cbAllday->setChecked(false);
+        btAllClick();
+        followDate();
+    }
+}
+
+void TfrmReserv::build(int groupId) {
+    PlannerOptions o;
+    o.date = shownDate();
+    o.now = clock_();
+    o.allDay = cbAllday->isChecked();
+    o.groupId = groupId;
+    o.maxPrecisionCount = ws().MaxPrecisionCount;
+    grid_.build(data_, o, writes_);
+    if (grid_.holiday()) {
+        LbHol->show();
+        asg->hide();
+        dxDBVert->hide();
+        return;
+    }
+    LbHol->hide();
+    asg->setVisible(!grid_.verticalShown());
+    dxDBVert->setVisible(grid_.verticalShown());
+    fillGrid();
+    if (grid_.verticalShown()) fillVertical();
+}
+
+void TfrmReserv::fillGrid() {
+    asg->clear();
+    const auto& rows = grid_.rows();
+    asg->setRowCount(static_cast<int>(rows.size()));
+    asg->setColumnCount(grid_.columnCount() + 1);
+    asg->setColumnWidth(0, 128);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const PlannerRow& row = rows[r];
+        auto* name = new QTableWidgetItem(row.name);
+        CellColors nameColors = row.isHeader ? HeaderCellColors() : (row.light ? LitNameCellColors() : CellColors{0xFF0000, 0xFFFF00, true});
+        name->setBackground(winColor(nameColors.brush));
+        name->setForeground(winColor(nameColors.font));
+        QFont f = name->font();
+        f.setBold(nameColors.bold);
+        name->setFont(f);
+        asg->setItem(r, 0, name);
+        for (int c = 1; c <= grid_.columnCount(); ++c) {
+            const PlannerCell* cell = grid_.cell(r, c);
+            auto* item = new QTableWidgetItem(cell ? cell->text : QString());
+            item->setTextAlignment(Qt::AlignCenter);
+            const CellColors colors = row.isHeader ? HeaderCellColors() : SlotCellColors(cell ? cell->text : QString());
+            item->setBackground(winColor(colors.brush));
+            if (colors.font != 0 || row.isHeader) item->setForeground(winColor(colors.font));
+            if (colors.bold) {
+                QFont bf = item->font();
+                bf.setBold(true);
+                item->setFont(bf);
+            }
+            if (cell && !row.isHeader) {
+                item->setData(kCellFlagsRole, cell->flags);
+                item->setData(kCoachRole, cell->coachColor);
+                item->setData(kFilledRole, cell->filled);
+            }
+            asg->setItem(r, c, item);
+        }
+    }
+}
+
+void TfrmReserv::fillVertical() {
+    const auto& rows = grid_.verticalRows();
+    dxDBVert->clear();
+    dxDBVert->setColumnCount(6);
+    const int captions[] = {721, 483, 88, 203, 827, 672};
+    for (int i = 0; i < 6; ++i) dxDBVert->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(captions[i])));
+    dxDBVert->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const VerticalRow& v = rows[r];
+        const QString cells[] = {v.name, v.start.toString(QStringLiteral("hh:mm")), v.qtyMax ? QString::number(*v.qtyMax) : QString(),
+                                 QString::number(v.booked), v.free ? QString::number(*v.free) : QString(), v.room};
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c == 4) item->setForeground(!v.free || *v.free > 0 ? winColor(0x008000) : winColor(0x0000FF));
+            dxDBVert->setItem(r, c, item);
+        }
+    }
+}
+
+void TfrmReserv::openCell(int row, int col) {
+    if (dialog_ || !grid_.canOpen(row, col)) return;
+    int atomId = 0;
+    const auto result = grid_.ensureAtom(data_, row, col, writes_, &atomId);
+    if (result == PlannerGrid::EnsureResult::PastDay) {
+        ShowErrorMessage(60);
+        return;
+    }
+    if (atomId == 0) return;  // no slot to open: the dialog only ever opens on the cell's own atom
+    openDialogOn(atomId, PlannerResourceName(data_, grid_.rows()[row].id), grid_.headerText(row, col), row, col);
+}
+
+void TfrmReserv::openListRow(int listRow) {
+    if (dialog_ || listRow < 0 || listRow >= static_cast<int>(grid_.verticalRows().size())) return;
+    const VerticalRow& v = grid_.verticalRows()[listRow];
+    openDialogOn(v.atomId, v.name, v.start.toString(QStringLiteral("hh:mm")), -1, -1);
+}
+
+QStringList TfrmReserv::showNames(int row, int col) {
+    dxDBClients->hide();
+    if (!grid_.canOpen(row, col)) return {};
+    const PlannerCell* c = grid_.cell(row, col);
+    if (!c || c->atomId == 0) return {};
+    const QStringList names = SlotClientNames(data_, c->atomId);
+    dxDBClients->clear();
+    dxDBClients->addItems(names);
+    // 12 pixels a name and 15 more, at least 35; moved up when it would pass the grid's bottom.
+    const int height = std::max(35, 12 * static_cast<int>(names.size()) + 15);
+    const QRect cell = asg->visualItemRect(asg->item(row, col));
+    QPoint at = asg->viewport()->mapTo(this, cell.topLeft());
+    const int bottom = asg->mapTo(this, QPoint(0, asg->height())).y();
+    if (at.y() + height > bottom) at.setY(std::max(0, bottom - height));
+    dxDBClients->setGeometry(at.x(), at.y(), 160, height);
+    dxDBClients->show();
+    dxDBClients->raise();
+    return names;
+}
+
+void TfrmReserv::openDialogOn(int atomId, const QString& resName, const QString& timeText, int row, int col) {
+    if (atomId == 0) return;
+    dialog_ = new TfrmResCell(data_, atomId, resName, shownDate().toString(QStringLiteral("dd.MM.yyyy")), timeText, true, writes_, this);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Modeless with "UseCallerID", so that other windows stay usable; the planner goes on when
+    // the dialog reports that it closed.
+    connect(dialog_, &QDialog::finished, this, [this, row, col] { afterDialog(row, col); });
+    if (ws().UseCallerID) {
+        dialog_->show();
+    } else {
+        dialog_->open();
+    }
+}
+
+void TfrmReserv::afterDialog(int row, int col) {
+    TfrmResCell* d = dialog_;
+    if (!d) return;
+    if (row >= 0) grid_.refreshCell(data_, row, col, writes_);
+    const bool booked = d->bookingMade();
+    const bool reload = d->reloadPlanner();
+    dialog_ = nullptr;
+    d->deleteLater();
+    if (reload) {
+        cbAlldayClick();
+    } else if (ws().ReturnToToday && booked && shownDate() != clock_().date()) {
+        setShownDate(clock_().date());
+    } else if (row < 0) {
+        RefreshGrid();
+    } else {
+        fillGrid();
+    }
+    emit dialogFinished();
+}
+
+void TfrmReserv::nameClicked(int row) {
+    if (row < 0 || row >= static_cast<int>(grid_.rows().size()) || grid_.rows()[row].isHeader) return;
+    const PlannerRow& r = grid_.rows()[row];
+    const bool tanning = PlannerResourceIsTanning(data_, r.id);
+    const bool turnOn = !r.light;
+    if (!r.lightIsRelay && tanning && turnOn && ConfirmMessage(139) != mrYes) return;
+    if (!lights_) {
+        ShowInfoMessage(501);
+        return;
+    }
+    if (lights_(data_, r.id, r.lightIsRelay, turnOn)) {
+        grid_.setResourceLight(r.id, turnOn);
+        fillGrid();
+    }
+}
+
+void TfrmReserv::SetResourceLight(int resId, bool on) {
+    grid_.setResourceLight(resId, on);
+    fillGrid();
+}
+
+void TfrmReserv::closeEvent(QCloseEvent* e) {
+    // The planner lives as long as the program: closing only minimises it.
+    e->ignore();
+    showMinimized();
+}
+
+void TfrmReserv::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    bbBookingGroup->setVisible(HasRight(40));
+}
+
+}  // namespace vd

@@ -1,0 +1,178 @@
+// The planner from the launch panel under the offscreen platform: a fixture group's day, one
+// cell read, its booking dialog opened and closed, and the slot's count written back; the
+// close button only minimises the window; the week box and the weekday buttons move the date.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/planner_window.h"
+#include "tests/support/test_db.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class PlannerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().AccessLevel = 4;
+        CurrentUser().ManageItem1 = NoRightsString();
+        loginHooks() = LoginHooks();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_ << p.number;
+            return mrOk;
+        });
+        const QSqlDatabase db = data_->database();
+        execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) VALUES (1, 'Fitness rooms', '01:00:00', ?, ?, ?, ?, ?)",
+                {true, false, false, false, true});
+        execSql(db, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo) "
+                    "VALUES (5, 1, 'Studio', 4, '00:00:00', '23:00:00', 0, ?, ?, ?, ?, 1)",
+                {true, true, false, false});
+        execSql(db, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus, IBlocked, CBlocked) "
+                    "VALUES (5, ?, '22:00:00', '23:00:00', 4, 0, 0, 0, ?, ?)",
+                {QDate::currentDate(), false, false});
+        atom_ = scalar(db, "SELECT ID FROM Reservations").toInt();
+        execSql(db, "INSERT INTO ReservDetails (AtomID, resDate, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus) VALUES (?, ?, 0, 3, 'Ann', 3, 0, 0)",
+                {atom_, QDate::currentDate()});
+    }
+    void TearDown() override {
+        program_.reset();
+        setMessageBoxPresenter({});
+        loginHooks() = LoginHooks();
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<DeskProgram> program_;
+    QList<int> boxes_;
+    int atom_ = 0;
+};
+
+}  // namespace
+
+TEST_F(PlannerWindowTest, OpensFromTheLaunchPanelAndWritesTheSlotBackOnClose) {
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    program_->mainWindow().runCommand("atbReserv");
+    TfrmReserv* planner = TfrmReserv::instance();
+    ASSERT_NE(planner, nullptr);
+    auto* asg = planner->findChild<QTableWidget*>("asg");
+    ASSERT_NE(asg, nullptr);
+    EXPECT_FALSE(planner->findChild<QPushButton*>("bbBookingGroup")->isVisible());  // no right 40
+    // The cell of 22:00: 4 places, 3 taken, partly booked.
+    int row = -1, col = -1;
+    for (int r = 0; r < asg->rowCount(); ++r)
+        for (int c = 1; c < asg->columnCount(); ++c)
+            if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0)->text() == "Studio (4)") row = r, col = c;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(asg->item(row, col)->text(), QString("1") + QChar(0x00A0));
+    EXPECT_EQ(planner->showNames(row, col), QStringList{"Ann"});
+    EXPECT_TRUE(planner->showNames(0, col).isEmpty());  // a header has no names
+    planner->openCell(row, col);
+    TfrmResCell* dialog = planner->openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->atomId(), atom_);
+    EXPECT_EQ(dialog->findChild<QTableWidget*>("dbgMain")->rowCount(), 1);
+    QSignalSpy finished(planner, &TfrmReserv::dialogFinished);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bbClose"), Qt::LeftButton);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(2000));
+    EXPECT_EQ(planner->openDialog(), nullptr);
+    EXPECT_EQ(scalar(data_->database(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom_}).toInt(), 3);
+    // The close button minimises; the planner stays the one of the program.
+    QTest::mouseClick(planner->findChild<QPushButton*>("bbClose"), Qt::LeftButton);
+    EXPECT_TRUE(planner->isMinimized() || planner->windowState().testFlag(Qt::WindowMinimized));
+    EXPECT_EQ(TfrmReserv::instance(), planner);
+}
+
+TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    const QDate wednesday(2026, 12, 23);
+    planner.setShownDate(wednesday);
+    auto* fci7 = planner.findChild<QPushButton*>("fci7");
+    fci7->click();
+    EXPECT_EQ(planner.shownDate(), wednesday.addDays(4));
+    auto* neWeek = planner.findChild<QLineEdit*>("neWeek");
+    neWeek->setText("53");
+    emit neWeek->editingFinished();
+    EXPECT_EQ(planner.shownDate().weekNumber(), 53);
+    neWeek->setText("0");
+    emit neWeek->editingFinished();
+    EXPECT_EQ(neWeek->text(), "53");
+    // A past day's missing atom is not made: message 60.
+    planner.setShownDate(QDate::currentDate().addDays(-1));
+    const auto& rows = planner.grid().rows();
+    ASSERT_GE(rows.size(), 2u);
+    planner.openCell(1, 1);
+    EXPECT_EQ(boxes_, QList<int>{60});
+    EXPECT_EQ(planner.openDialog(), nullptr);
+}
+
+TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {
+    execSql(data_->database(), "UPDATE BookGroupNames SET Tanning = ?", {true});
+    execSql(data_->database(), "INSERT INTO LightConfig (IDAct, Status) VALUES (5, 0)");
+    std::vector<std::pair<int, bool>> switched;
+    TfrmReserv planner(*data_, standardPlannerAtomWrites(), [&](TData&, int resId, bool isRelay, bool on) {
+        EXPECT_FALSE(isRelay);
+        switched.emplace_back(resId, on);
+        return true;
+    });
+    planner.btAllClick();
+    auto* asg = planner.findChild<QTableWidget*>("asg");
+    ASSERT_GE(asg->rowCount(), 2);
+    int answer = mrNo;
+    setMessageBoxPresenter([&](const MessageBoxPlan& p) {
+        boxes_ << p.number;
+        return answer;
+    });
+    emit asg->cellClicked(1, 0);
+    EXPECT_EQ(boxes_, QList<int>{139});
+    EXPECT_TRUE(switched.empty());
+    answer = mrYes;
+    emit asg->cellClicked(1, 0);
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0], std::make_pair(5, true));
+    EXPECT_TRUE(planner.grid().rows()[1].light);
+}
+
+TEST_F(PlannerWindowTest, LeftOpenOverMidnightItMovesToTheNewDay) {
+    QDateTime now(QDate(2026, 12, 31), QTime(23, 59));
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.setClock([&] { return now; });
+    planner.setShownDate(QDate(2026, 12, 31));
+    planner.btAllClick();
+    planner.RxClock1GetTime();
+    EXPECT_EQ(planner.shownDate(), QDate(2026, 12, 31));
+    now = QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
+    planner.RxClock1GetTime();
+    EXPECT_EQ(planner.shownDate(), QDate(2027, 1, 1));
+    EXPECT_EQ(planner.findChild<QLineEdit*>("neWeek")->text(), "53");  // 1 January 2027 is in week 53 of 2026
+}
