@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -177,6 +178,8 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
     int width = std::max(980, pcPages->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) width = std::min(width, screen->availableGeometry().width());
     resize(width, 600);
+    // On a narrow screen the tab bar scrolls; its arrows stay out of the Tab walk (Ctrl+Tab pages).
+    for (QToolButton* arrow : pcPages->tabBar()->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
 }
 
 ReservationSettingsEdit TfrmReservSettings::collect() const {
