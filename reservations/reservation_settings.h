@@ -34,6 +34,7 @@ struct ReservationSettingField {
     bool flag;                    // a Boolean; else a whole number
     std::optional<int> fallback;  // a number field: the value of text that is not a number;
                                   // without one the field must hold a number
+    int caption;                  // the label's caption number
 };
 const std::vector<ReservationSettingField>& reservationSettingFields();
 

@@ -16,14 +16,20 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vd {
 
@@ -36,6 +42,14 @@ void showMessage(int number, const QStringList& args = {}) {
     MessageBoxPlan plan = planInfoMessage(number);
     for (const QString& a : args) plan.text = plan.text.arg(a);
     ShowMessagePlan(plan);
+}
+
+// The label of a field the check names, for its message.
+QString fieldCaption(const QString& key) {
+    if (key == QLatin1String("PenaltyCnt")) return GetCaption(4012);
+    for (const ReservationSettingField& f : reservationSettingFields())
+        if (key == QLatin1String(f.key)) return GetCaption(f.caption);
+    return key;
 }
 
 }  // namespace
@@ -61,6 +75,7 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
         auto* scroll = new QScrollArea(pcPages);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field, not to the page
         auto* page = new QWidget(scroll);
         auto* form = new QFormLayout(page);
         // The numbers first, then the switches, as they are listed.
@@ -69,7 +84,7 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
                 if (f.group != group || f.flag != flags) continue;
                 const QString key = QLatin1String(f.key);
                 if (f.flag) {
-                    auto* cb = new QCheckBox(key, page);
+                    auto* cb = new QCheckBox(GetCaption(f.caption), page);
                     cb->setObjectName(key);
                     cb->setChecked(edit.flags.value(key));
                     form->addRow(cb);
@@ -79,7 +94,7 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
                     auto* ed = new QLineEdit(edit.numbers.value(key), page);
                     ed->setObjectName(key);
                     ed->setMaximumWidth(90);
-                    auto* label = new QLabel(key, page);
+                    auto* label = new QLabel(GetCaption(f.caption), page);
                     label->setBuddy(ed);
                     form->addRow(label, ed);
                     fields_.insert(key, ed);
@@ -136,7 +151,7 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
     lbWait->hide();
     form->addRow(lbWait);
     pcPages->addTab(page, GetCaption(4015));
-    for (QWidget* w : std::initializer_list<QWidget*>{btSelSubgroup, btClearProduct, edPenaltyCnt, btUser, btCorrect})
+    for (QWidget* w : std::initializer_list<QWidget*>{edPenaltyProduct, btSelSubgroup, btClearProduct, edPenaltyCnt, btUser, btCorrect})
         chain(w);
 
     auto* buttons = new QHBoxLayout;
@@ -158,8 +173,13 @@ TfrmReservSettings::TfrmReservSettings(TData& data, QWidget* owner, ReservationS
     connect(btUser, &QPushButton::clicked, this, [this] { btUserClick(); });
     connect(btCorrect, &QPushButton::clicked, this, [this] { btCorrectClick(); });
 
-    resize(980, 600);
     ApplyLanguageCharset(this);
+    // Wide enough that every page's tab shows without scroll arrows, within the screen.
+    int width = std::max(980, pcPages->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) width = std::min(width, screen->availableGeometry().width());
+    resize(width, 600);
+    // On a narrow screen the tab bar scrolls; its arrows stay out of the Tab walk (Ctrl+Tab pages).
+    for (QToolButton* arrow : pcPages->tabBar()->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
 }
 
 ReservationSettingsEdit TfrmReservSettings::collect() const {
@@ -183,7 +203,7 @@ void TfrmReservSettings::bbSaveClick() {
     if (!checked.ok()) {
         QWidget* bad = checked.field == QLatin1String("PenaltyCnt") ? edPenaltyCnt : fields_.value(checked.field);
         MessageBoxPlan plan = planErrorMessage(checked.message);
-        plan.text = plan.text.arg(checked.field);
+        plan.text = plan.text.arg(fieldCaption(checked.field));
         ShowMessagePlan(plan);
         if (bad) {
             for (int i = 0; i < pcPages->count(); ++i)

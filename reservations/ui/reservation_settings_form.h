@@ -1,8 +1,8 @@
 #pragma once
 // TfrmReservSettings: the reservation settings window. One page per group of settings (a box
-// per switch, a field per number, each named as its key), a page with the no-show penalty
-// product and the two maintenance buttons, and Save and Close. Opened modally from the settings
-// menu's reservation settings entry.
+// per switch, a field per number, each labelled by its caption and named as its key), a page
+// with the no-show penalty product and the two maintenance buttons, and Save and Close. Opened
+// modally from the settings menu's reservation settings entry.
 #include "core/frame/frame_module.h"
 #include "reservations/reservation_settings.h"
 

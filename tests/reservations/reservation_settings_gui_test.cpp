@@ -19,6 +19,7 @@
 #include "tests/support/test_db.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -166,4 +167,42 @@ TEST_F(ReservationSettingsScreenTest, PenaltyProductComesFromTheChooser) {
     again.bbSaveClick();
     EXPECT_TRUE(scalar(d(), "SELECT PenaltyProdID FROM IDS").isNull());
     EXPECT_TRUE(scalar(d(), "SELECT PenaltyCnt FROM IDS").isNull());
+}
+
+// Every field reads as a caption, not as its key, and Tab walks each page's fields in the order
+// they are listed (numbers, then switches) before it leaves for Save and Close.
+TEST_F(ReservationSettingsScreenTest, FieldsHaveCaptionsAndTabWalksEachPageInOrder) {
+    TfrmReservSettings form(*data_, nullptr);
+    for (const ReservationSettingField& f : reservationSettingFields()) {
+        const QString key = QLatin1String(f.key);
+        QString text;
+        if (f.flag) {
+            text = form.box(key)->text();
+        } else {
+            for (const QLabel* label : form.findChildren<QLabel*>())
+                if (label->buddy() == form.field(key)) text = label->text();
+        }
+        EXPECT_EQ(text, GetCaption(f.caption)) << f.key;
+        EXPECT_NE(GetCaption(f.caption), key) << f.key;
+        EXPECT_FALSE(GetCaption(f.caption).isEmpty()) << f.key;
+    }
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto& groups = reservationSettingGroups();
+    for (int page = 0; page < int(groups.size()); ++page) {
+        form.pcPages->setCurrentIndex(page);
+        QStringList expected;
+        for (bool flags : {false, true})
+            for (const ReservationSettingField& f : reservationSettingFields())
+                if (f.group == groups[size_t(page)] && f.flag == flags) expected << QLatin1String(f.key);
+        expected << QStringLiteral("bbSave") << QStringLiteral("bbClose");
+        form.pcPages->setFocus();
+        QStringList walked;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(walked, expected) << "page " << page;
+    }
 }
