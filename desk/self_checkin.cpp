@@ -112,6 +112,14 @@ SelfCheckin::SelfCheckin(TData& data, SelfCheckinDevices devices) : data_(data),
             h.suppressMessages = true;
             CheckinReservation(d, line, h);
         };
+    if (!devices_.findClientByInscriptionBarcode)
+        devices_.findClientByInscriptionBarcode = [](const TData& d, const QString& code) {
+            if (code.trimmed().isEmpty()) return 0;
+            QSqlQuery q = execSql(d.database(),
+                                  d.dialect().limit(QStringLiteral("SELECT ClientID FROM Inscriptions WHERE BarCode = ? ORDER BY ID"), 1),
+                                  {code});
+            return q.next() ? q.value(0).toInt() : 0;
+        };
     // The window shows the idle state once it has the object; it is not told now.
     setIdle();
 }
@@ -351,6 +359,11 @@ void SelfCheckin::addPassRow(int visType, const QString& reason, bool birthdayMa
 
 void SelfCheckin::ShowCheckinRefusal(int code) {
     const int lang = member_ ? member_->lang : -1;
+    // Nothing of an earlier result (another member's photo, inscription, dues) stays beside the
+    // refusal; the card code of this attempt does.
+    const QString cardCode = display_.cardCode;
+    display_ = CheckinDisplay();
+    display_.cardCode = cardCode;
     display_.state = CheckinDisplay::State::Refused;
     display_.code = code;
     const bool known = code != checkin::NoMemberFound && member_;
@@ -425,7 +438,9 @@ void SelfCheckin::ShowCheckinAccepted(int code) {
     const int lang = member_->lang;
     const QDateTime at = now();
     const QDate today = at.date();
+    const QString cardCode = display_.cardCode;
     display_ = CheckinDisplay();
+    display_.cardCode = cardCode;
     display_.state = CheckinDisplay::State::Accepted;
     display_.code = code;
     display_.memberNumber = member_->number;

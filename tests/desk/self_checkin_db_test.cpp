@@ -101,17 +101,21 @@ TEST_P(SelfCheckinTest, TypedAndScannedCodesFindTheirMember) {
         bool use2BarCode;
         const char* prefix;
         int member;
+        bool useBarcodeIns = false;
     };
+    execSql(d(), "UPDATE Inscriptions SET BarCode = 'INS-42' WHERE ClientID = 7");
     const Case cases[] = {
         {"$123", false, "", 6},     // the "$" of a scanner is dropped: identification number 123
         {"$123", true, "", 8},      // member barcodes keep it
         {"ST4711", false, "ST", 7}, // the staff prefix is cut
         {"4711", false, "ST", 7},
+        {"INS-42", false, "", 7, true},  // an inscription's barcode names its member
     };
     ws().OpenDoorMin = 0;  // the same member twice in a row
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ws().Use2BarCode = c.use2BarCode;
+        ws().UseBarcodeIns = c.useBarcodeIns;
         ws().staffbarcodePrefix = QString::fromLatin1(c.prefix);
         screen_.reset();
         screen().nedBarcodeKeyPress(QString::fromLatin1(c.typed));
@@ -244,6 +248,35 @@ TEST_P(SelfCheckinTest, ARefusalShowsItsMessageAndRecordsTheAttempt) {
     EXPECT_EQ(pole_.lower, message);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Denied WHERE ClientID = ? AND Reason = ? AND VisitDate = ?", {kAnn, message, today_}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TgPasses WHERE ClientID = ? AND VisType = 1 AND Reason = ?", {kAnn, message}), 1);
+}
+
+TEST_P(SelfCheckinTest, ARefusalShowsNothingOfTheMemberBeforeAndTheDebugCodeStays) {
+    inscription(10, 3);
+    member(6, "Bob", "Stone", 123, QDate(1980, 3, 3));  // no inscription: refused
+    execSql(d(), "UPDATE Members SET FSNo = 777 WHERE Number = ?", {kAnn});
+    execSql(d(), "UPDATE Members SET FSNo = 778, Message = 'See the desk' WHERE Number = 6");
+    execSql(d(), "UPDATE Members SET Message = 'Bring your towel' WHERE Number = ?", {kAnn});
+    QDir().mkpath(data_->PhotosDir);
+    QFile photo(data_->PhotosDir + QString::number(kAnn) + ".jpg");
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    ws().DebugSwipeCheckin = true;
+    ws().ShowDuesOnCheckin = true;
+
+    ASSERT_TRUE(screen().CheckinByCode(777, 1));
+    EXPECT_EQ(screen().display().cardCode, "777");
+    EXPECT_FALSE(screen().display().photoPath.isEmpty());
+    EXPECT_FALSE(screen().display().inscrName.isEmpty());
+
+    EXPECT_FALSE(screen().CheckinByCode(778, 1));
+    const CheckinDisplay& shown = screen().display();
+    ASSERT_EQ(shown.state, CheckinDisplay::State::Refused);
+    EXPECT_EQ(shown.memberNumber, 6);
+    EXPECT_EQ(shown.cardCode, "778");
+    for (const QString* left : {&shown.photoPath, &shown.inscrName, &shown.endDate, &shown.visits, &shown.maxVisits, &shown.due,
+                                &shown.personalMessage})
+        EXPECT_TRUE(left->isEmpty()) << left->toStdString();
+    EXPECT_FALSE(shown.showVisits);
 }
 
 TEST_P(SelfCheckinTest, AnUnknownCodeWritesNothing) {
