@@ -342,6 +342,9 @@ bool SellReaderProduct(TData& data, const ReaderPass& pass) {
         b.AmountVAT = vat;
         b.Pos = pos;
         b.Salesday = salesDay;
+        b.Location = pass.settings.CRLocation;
+        b.ClubTS = club.id;
+        b.Province = club.province;
         b.PaymentMethod = clubCard ? pmCLUBCARD : pmBASKET;
         b.PaymentStatus = clubCard ? 1 : 0;
         b.AmountPaid = clubCard ? incl : Money();

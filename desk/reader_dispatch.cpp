@@ -120,7 +120,8 @@ void ReaderDispatch::tgymData(const QByteArray& bytes, bool* writePending) {
 
 void ReaderDispatch::dispatchTGymKey(std::int64_t number, const QByteArray& key) {
     auto& s = screens_;
-    if (s.checkinByCode.offer(static_cast<int>(number), 1) && s.keyAccepted) s.keyAccepted(number, key);
+    if (s.checkinByCode.offer(static_cast<int>(number), 1) && s.checkinAccepted && s.checkinAccepted() && s.keyAccepted)
+        s.keyAccepted(number, key);
     if (mainActive()) showMemberByCode(number);
     s.manualAccessByCode.offer(number);
     s.cardLinkKey.offer(number);

@@ -65,8 +65,10 @@ struct ReaderScreens {
     CodeTarget<QString> reservationKioskBarcodeLine;
     CodeTarget<std::int64_t> sunbedKioskByCode;
     CodeTarget<QString> sunbedKioskByBarcode;
-    // After the self check-in screen took a TGym key: it shows the key's expiry and, when its
-    // check-in accepted, has the key renewed.
+    // Whether the self check-in screen accepted the code it took last (its CheckinByCode answer).
+    std::function<bool()> checkinAccepted;
+    // After the self check-in screen accepted a TGym key: it shows the key's expiry and has the
+    // key renewed when the inscription outlasts it. A refused key leaves both alone.
     std::function<void(std::int64_t keyNumber, const QByteArray& key)> keyAccepted;
 };
 

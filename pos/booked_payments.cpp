@@ -40,6 +40,9 @@ int AppendBookedPayment(TData& data, const NewBookedPayment& row) {
         values.insert(bp::UserID, int(CurrentUser().Number));
         values.insert(bp::Pos, row.Pos.value_or(ws().Pos));
     }
+    if (row.Location) values.insert(bp::Location, *row.Location);
+    if (row.ClubTS) values.insert(bp::ClubTS, *row.ClubTS);
+    if (row.Province) values.insert(bp::Province, *row.Province);
     const QTime now = QTime::currentTime();
     values.insert(bp::BookTime, row.BookTime.value_or(QTime(now.hour(), now.minute(), now.second())));
     const QVariant id = insertRow(data, bp::TABLE, values);

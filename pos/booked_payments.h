@@ -39,6 +39,8 @@ struct NewBookedPayment {
     std::optional<int> UserID;  // empty: the current user, with this workstation's Pos
     std::optional<int> Pos;
     std::optional<QTime> BookTime;  // empty: now
+    std::optional<int> Location;    // cash-register location
+    std::optional<int> ClubTS, Province;  // the club's Registration row
 };
 
 // Position of a client number: the number modulo 21 (0 to 20).

@@ -211,7 +211,7 @@ QWidget* TVisitorsPage::buildStatisticsTab() {
     chart->legend()->setAlignment(Qt::AlignBottom);
     DBChart1 = named(new QChartView(chart, split), "DBChart1");
     DBChart1->setRenderHint(QPainter::Antialiasing);
-    DBChart1->setMinimumHeight(200);
+    DBChart1->setMinimumHeight(260);
     DBChart1->setFocusPolicy(Qt::NoFocus);
     split->addWidget(dbgVisStat);
     split->addWidget(DBChart1);
@@ -242,6 +242,7 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     edAcq2 = named(new QLineEdit(tab), "edAcq2");
     edAcq2->setReadOnly(true);
     edAcq2->setFocusPolicy(Qt::ClickFocus);
+    edAcq2->setMinimumWidth(160);
     DBCBAct2 = named(new QComboBox(tab), "DBCBAct2");
     bbAcq2 = named(new QPushButton(QStringLiteral("..."), tab), "bbAcq2");
     bbAcq2->setMaximumWidth(32);
@@ -252,15 +253,17 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     from->setBuddy(DTPFrom1);
     auto* until = new QLabel(GetCaption(3906), tab);
     until->setBuddy(DTPUntil1);
-    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1}) bar->addWidget(w);
+    // The acquirer's name on the first row: the second has no room left for it.
+    auto* acq = new QLabel(GetCaption(2401), tab);
+    for (QWidget* w : std::initializer_list<QWidget*>{from, DTPFrom1, until, DTPUntil1, CBShowClients1, acq, edAcq2, bbAcq2})
+        bar->addWidget(w);
     bar->addStretch();
     auto* bar2 = new QHBoxLayout;
     auto* ins = new QLabel(GetCaption(41), tab);
     ins->setBuddy(dbcbIns2);
-    auto* acq = new QLabel(GetCaption(2401), tab);
     auto* grp = new QLabel(GetCaption(3914), tab);
     grp->setBuddy(DBCBAct2);
-    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, acq, edAcq2, bbAcq2, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1}) bar2->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{ins, dbcbIns2, grp, DBCBAct2, cbFitness, bbClearDet, bbSelect1}) bar2->addWidget(w);
     bar2->addStretch();
     layout->addLayout(bar);
     layout->addLayout(bar2);
@@ -277,7 +280,7 @@ QWidget* TVisitorsPage::buildDetailsTab() {
     });
     // Fitness visits have no booking group.
     connect(cbFitness, &QCheckBox::clicked, this, [this] { DBCBAct2->setCurrentIndex(0); });
-    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, dbcbIns2, bbAcq2, DBCBAct2, cbFitness, bbClearDet, bbSelect1, dxDBVisDet};
+    QWidget* order[] = {DTPFrom1, DTPUntil1, CBShowClients1, bbAcq2, dbcbIns2, DBCBAct2, cbFitness, bbClearDet, bbSelect1, dxDBVisDet};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     return tab;
 }
@@ -426,8 +429,9 @@ void TVisitorsPage::showStatistics(StatisticsView view) {
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    // Whole numbers on the value axis, at most ten steps.
-    const int step = std::max(1, (highest + 9) / 10);
+    // Whole numbers on the value axis, at most five steps (more labels than the chart's height
+    // holds are shown as dots).
+    const int step = std::max(1, (highest + 4) / 5);
     const int top = std::max(1, (highest + step - 1) / step) * step;
     y->setRange(0, top);
     y->setTickCount(top / step + 1);

@@ -135,6 +135,34 @@ TEST_P(ReaderAccessTest, ClubCardCreditLimit) {
     EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments").toInt(), 2);
 }
 
+// The booked payment of a sale paid by club card or left in the basket carries the
+// workstation's location and the club of the Registration row.
+TEST_P(ReaderAccessTest, ProductSaleBookedPayment) {
+    const int product = insertRow(*data_, "Products", {{"Name", "Water"}, {"Price", 2.0}, {"PriceInclVAT", 2.5},
+                                                       {"Vat", 25.0}}).toInt();
+    settings_.entrance[1] = addReader("Shop", false, false, product);
+    settings_.CRLocation = 4;
+    QSqlQuery club = execSql(d(), "SELECT ID, Province FROM Registration ORDER BY ID");
+    ASSERT_TRUE(club.next());
+    const int clubId = club.value(0).toInt(), province = club.value(1).toInt();
+    struct Case { int paymethod, method, status; double paid; };
+    for (const Case& c : {Case{1, 2, 1, 2.5}, Case{2, 777, 0, 0.0}}) {
+        SCOPED_TRACE(c.paymethod);
+        execSql(d(), "DELETE FROM BookedPayments");
+        settings_.paymethodForKELVOproduct = c.paymethod;
+        ASSERT_TRUE(card(555, 2).granted);
+        QSqlQuery q = execSql(d(), "SELECT PaymentMethod, PaymentStatus, AmountPaid, Location, ClubTS, Province FROM BookedPayments");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.method);
+        EXPECT_EQ(q.value(1).toInt(), c.status);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), c.paid);
+        EXPECT_EQ(q.value(3).toInt(), 4);
+        EXPECT_EQ(q.value(4).toInt(), clubId);
+        EXPECT_EQ(q.value(5).toInt(), province);
+        EXPECT_FALSE(q.next());
+    }
+}
+
 TEST_P(ReaderAccessTest, FingerAnswers) {
     const QByteArray na("\xA7");
     // Unknown reader: refused, no text.

@@ -181,6 +181,8 @@ TEST(ReaderDispatch, TGymKeyAndWriteStatus) {
     Dispatch t;
     t.screens.checkin = t.screens.manual = true;
     std::int64_t renewed = 0;
+    bool accepts = true;
+    t.d->screens().checkinAccepted = [&] { return accepts; };
     t.d->screens().keyAccepted = [&](std::int64_t n, const QByteArray&) { renewed = n; };
     int status = -1;
     t.d->screens().cardLinkWriteStatus = {[] { return true; }, [&](int s) { status = s; }};
@@ -188,6 +190,11 @@ TEST(ReaderDispatch, TGymKeyAndWriteStatus) {
     t.d->tgymData(keyFrame(42), &pending);
     EXPECT_EQ(t.screens.got, (QStringList{"checkin 42/1", "manual 42"}));
     EXPECT_EQ(renewed, 42);
+    // A key the screen refuses keeps its expiry: it is neither shown nor renewed.
+    accepts = false;
+    t.d->tgymData(keyFrame(43), &pending);
+    EXPECT_EQ(renewed, 42);
+    t.screens.got.clear();
     t.d->tgymData("\x02S13\x03", &pending);
     EXPECT_EQ(status, -1);  // nothing was being written
     pending = true;
