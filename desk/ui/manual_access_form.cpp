@@ -574,8 +574,10 @@ void TfrmManAccess::fillLists() {
     const int company = companyClientOf(data_, member_);
     fillList(compModel_, DeskInscriptions(data_, company, false), DeskGrid::CompanyInscriptions);
     fillList(mshipModel_, DeskMemberships(data_, member_, cbShowAllmemberships->isChecked()), DeskGrid::Memberships);
-    for (QTableView* g : {DBGridAbo, DBGridComp, DBGridMShips})
+    for (QTableView* g : {DBGridAbo, DBGridComp, DBGridMShips}) {
+        g->resizeColumnsToContents();  // no clipped titles or amounts
         if (g->model()->rowCount() > 0) g->selectRow(0);
+    }
     fillProducts();
 }
 
