@@ -5,18 +5,23 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
 #include "desk/entitlement.h"
 #include "desk/visits.h"
 #include "members/member_lookups.h"
+#include "memberships/inscription_fields.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
 #include "memberships/membership_store.h"
+#include "memberships/reductions.h"
+#include "reservations/booking_lines.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 namespace vd {
@@ -99,6 +104,10 @@ std::vector<DeskListRow> DeskInscriptions(const TData& data, int clientId, bool 
     std::vector<DeskListRow> out;
     if (clientId <= 0) return out;
     const ClientInscriptions ins = loadClientInscriptions(data, clientId);
+    // The desk lists with its filter on, or off while it shows all of them.
+    InscriptionViewState view;
+    view.manualDeskActive = true;
+    view.manualDeskBusy = all;
     for (const InscriptionRecord& r : ins.rows) {
         if (!all && !listedToday(r, day)) continue;
         DeskListRow row;
@@ -111,6 +120,11 @@ std::vector<DeskListRow> DeskInscriptions(const TData& data, int clientId, bool 
         row.maxVisits = r.MaxVisits;
         row.visitsDone = r.VisitsDone;
         row.status = r.Status;
+        const InscriptionShownFields f = loadInscriptionShownFields(data, r, view, day);
+        if (f.Totalprice) row.price = FormatMoney(*f.Totalprice);
+        row.amountDue = f.AmountDue;
+        row.bookedButNotpaid = f.BookedButNotpaid;
+        row.statusStr = f.StatusStr;
         out.push_back(row);
     }
     return out;
@@ -136,6 +150,17 @@ std::vector<DeskListRow> DeskMemberships(const TData& data, int memberNumber, bo
         row.visitsDone = m.VisitsDone.value_or(0);
         row.status = m.Status;
         row.ended = m.EndDate.isValid() && day > m.EndDate;
+        row.price = FormatMoney(m.PriceInclVat);
+        row.amountPaid = FormatMoney(Money::fromVariant(
+            scalar(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                        .arg(data.dialect().ident(tbl::MemberShips::Amountpaid),
+                                             data.dialect().ident(tbl::MemberShips::TABLE), data.dialect().ident(tbl::MemberShips::ID)),
+                   {m.ID})));
+        if (const std::optional<MembershipShownFields> f = loadMembershipShownFields(data, m.ID)) {
+            row.bookedButNotpaid = FormatMoney(f->BookedButNotpaid);
+            row.cautionStr = f->CautionStr;
+        }
+        row.locker = m.Locker;
         out.push_back(row);
     }
     return out;
@@ -176,6 +201,61 @@ bool HasBookingLinesToday(const TData& data, int memberNumber, const QDate& day)
                                        1),
                   {memberNumber, day})
         .isValid();
+}
+
+DeskDue DeskDueOf(const TData& data, int memberNumber, bool blinkDue, const QDateTime& now) {
+    DeskDue d;
+    if (memberNumber <= 0) return d;
+    d.amount = GetClientAmountDue(data, memberNumber, now);
+    d.display = dueDisplayFor(d.amount, blinkDue);
+    d.points = scalar(data.database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                           .arg(data.dialect().ident(tbl::Members::Points), data.dialect().ident(tbl::Members::TABLE),
+                                                data.dialect().ident(tbl::Members::Number)),
+                      {memberNumber})
+                   .toInt();
+    return d;
+}
+
+bool DeskShowsMessagePopup(bool popupManual, bool groupShown, const QString& groupMessage, const QString& personalMessage) {
+    if (!popupManual) return false;
+    return (groupShown && !groupMessage.trimmed().isEmpty()) || !personalMessage.trimmed().isEmpty();
+}
+
+bool DeskPaysBasketAfterSearch(bool payManCheckin, const DeskDue& due) { return payManCheckin && due.display.blink; }
+
+FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now) {
+    namespace rd = tbl::ReservDetails;
+    FitnessTicket t;
+    t.printedAt = now;
+    t.fontFamily = ws().TicketFont;
+    t.fontSize = ws().TicketFontSize > 0 ? ws().TicketFontSize : 10;
+    const auto rows = selectRows(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {bookingLineId});
+    if (rows.empty()) return t;
+    const QVariantMap& line = rows.front();
+    auto label = [](int caption) { return GetCaption(caption) + QStringLiteral(" :"); };
+    auto date = [](const QVariant& v) { return v.toDate().isValid() ? QLocale().toString(v.toDate(), QLocale::ShortFormat) : QString(); };
+    auto time = [](const QVariant& v) { return v.toTime().isValid() ? v.toTime().toString(QStringLiteral("HH:mm")) : QString(); };
+    QString resource;
+    QString group;
+    namespace re = tbl::Resourses;
+    const auto res = selectRows(data, re::TABLE, data.dialect().ident(re::ID) + QStringLiteral(" = ?"), {valueOf(line, QString(rd::ResID))});
+    if (!res.empty()) {
+        resource = valueOf(res.front(), QString(re::Name)).toString();
+        group = GetBookGroupName(data, valueOf(res.front(), QString(re::IDBook)).toInt());
+    }
+    t.mainBand = {
+        {GetCaption(939), QString()},
+        {label(378), valueOf(line, QString(rd::Cliname)).toString()},
+        {label(721), resource},
+        {QString(), group},
+        {label(739), date(valueOf(line, QString(rd::resDate))) + QLatin1Char(' ') + time(valueOf(line, QString(rd::StartTime)))},
+        {label(203), date(valueOf(line, QString(rd::Bookdate))) + QLatin1Char(' ') + time(valueOf(line, QString(rd::BookTime)))},
+    };
+    return t;
+}
+
+bool MarkReservationTicketPrinted(TData& data, int bookingLineId) {
+    return UpdateBookingLine(data, bookingLineId, {{QString(tbl::ReservDetails::CancelType), -1}});
 }
 
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day) {
@@ -224,8 +304,13 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     if (c.memberFound) {
         const std::vector<int> lines = BookingsAwaitingCheckin(data, c.memberNumber, c.now);
         if (!lines.empty()) {
-            for (int line : lines)
+            for (int line : lines) {
+                if (ws().ResTicketManual && hooks.printReservationTicket) {
+                    hooks.printReservationTicket(data, line);
+                    MarkReservationTicketPrinted(data, line);
+                }
                 if (hooks.checkinReservation) hooks.checkinReservation(data, line);
+            }
             r.done = true;
             r.bookings = int(lines.size());
             r.message = kMsgDeskBookingsCheckedIn;
@@ -281,7 +366,8 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *c.selectedId);
     }
     r.caption = kCapDeskCheckedIn;
-    if (ws().PrintFitnessTicket && hooks.printFitnessTicket && r.visitId) hooks.printFitnessTicket(data, c.memberNumber, *r.visitId);
+    if (ws().PrintFitnessTicket && hooks.printFitnessTicket)
+        hooks.printFitnessTicket(data, c.memberNumber, inscription ? c.selectedId : std::nullopt);
     return r;
 }
 

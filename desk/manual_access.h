@@ -3,7 +3,10 @@
 // validity label says and which sound goes with it, what the member's lists show, and what a
 // check-in registers (his bookings of the moment, an inscription, a company inscription or a
 // membership). The form only shows the results and asks the questions.
+#include "billing/dues.h"
+#include "core/base/money.h"
 #include "desk/inscription_visits.h"
+#include "desk/fitness_ticket.h"
 
 #include <QColor>
 #include <QDate>
@@ -102,6 +105,14 @@ struct DeskListRow {
     int visitsDone = 0;
     int status = 0;
     bool ended = false;  // a membership whose EndDate lies before the day (shown in red)
+    // The amount columns, as money text (empty where the row shows none).
+    QString price;             // Totalprice of an inscription, PriceInclVat of a membership
+    QString amountDue;         // inscriptions: what is still due
+    QString bookedButNotpaid;  // the open booked amount
+    QString amountPaid;        // memberships: Amountpaid
+    QString statusStr;         // inscriptions: the status caption
+    std::optional<int> locker; // memberships
+    QString cautionStr;        // memberships: caption 729 with a caution
     std::optional<int> visitsLeft() const {
         return maxVisits ? std::optional<int>(*maxVisits - visitsDone) : std::nullopt;
     }
@@ -124,6 +135,22 @@ struct DeskMemberFacts {
     int companyClient = 0;  // the client number of his company's inscriptions, 0 none
 };
 DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
+
+// The amount due and the points the desk shows beside the member, with how the due is shown.
+struct DeskDue {
+    Money amount;
+    int points = 0;
+    DueDisplay display;
+    // A double click on the due or points field pays the basket only for an amount above 0.
+    bool payable() const { return amount > Money(); }
+};
+DeskDue DeskDueOf(const TData& data, int memberNumber, bool blinkDue, const QDateTime& now = QDateTime::currentDateTime());
+
+// The messages pop-up after a search: with popupManual, when the group message is shown and holds
+// text, or the personal message holds text.
+bool DeskShowsMessagePopup(bool popupManual, bool groupShown, const QString& groupMessage, const QString& personalMessage);
+// The basket is paid after a search: with PayManCheckin, while the due display blinks.
+bool DeskPaysBasketAfterSearch(bool payManCheckin, const DeskDue& due);
 
 // The member has booking lines today (the bookings-of-today button is shown).
 bool HasBookingLinesToday(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
@@ -157,10 +184,14 @@ struct DeskCheckin {
 struct DeskCheckinHooks {
     // The booking line is checked in (the reservation check-in).
     std::function<bool(TData&, int bookingLineId)> checkinReservation;
+    // The reservation ticket of a booking line about to be checked in, with ResTicketManual on;
+    // the line is then marked as ticketed (CancelType -1).
+    std::function<void(const TData&, int bookingLineId)> printReservationTicket;
     // The per-activity visit counter of the inscription for its one resource.
     std::function<void(TData&, int memberNumber, int resource, int inscriptionId)> updateActivityVisits;
-    // The fitness ticket of a visit on an inscription or membership, with PrintFitnessTicket on.
-    std::function<void(TData&, int memberNumber, int visitId)> printFitnessTicket;
+    // The fitness ticket of a visit on an inscription or membership (the inscription's ID, none
+    // for a membership), with PrintFitnessTicket on.
+    std::function<void(TData&, int memberNumber, std::optional<int> inscriptionId)> printFitnessTicket;
     InscriptionVisitHooks visit;
 };
 
@@ -182,6 +213,15 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& checkin, const 
 // The hooks of this program: the silent reservation check-in, the activity counter and the
 // standard visit hooks; the user for the staff's visit type.
 DeskCheckinHooks standardDeskCheckinHooks(int userId);
+
+// --- the reservation ticket
+
+// The ticket of a booking line checked in at the desk: the client, the resource and its booking
+// group, when he is to come and when he booked; drawn like the fitness ticket (80 mm). Empty
+// bands when the line does not exist.
+FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now = QDateTime::currentDateTime());
+// The line's ticket was printed: CancelType -1.
+bool MarkReservationTicketPrinted(TData& data, int bookingLineId);
 
 // --- the main window and the desk
 

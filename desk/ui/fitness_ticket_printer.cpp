@@ -16,13 +16,16 @@ bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer) {
 }
 
 bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId) {
-    const FitnessTicket ticket = buildFitnessTicket(data, memberNumber, inscriptionId);
+    return printOnTicketPrinter(buildFitnessTicket(data, memberNumber, inscriptionId));
+}
+
+bool printOnTicketPrinter(const FitnessTicket& ticket) {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const int index = ws().TicketPrinter;
     QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
     if (!ws().Terminalserver && index >= 0 && index < printers.size()) chosen = printers.at(index);
     if (chosen.isNull()) {
-        qCInfo(lcDesk) << "no ticket printer: the fitness ticket was not printed";
+        qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
         return false;
     }
     QPrinter printer(chosen);

@@ -9,6 +9,9 @@ namespace vd {
 
 // Prints the ticket on `printer` on a page of the ticket's own size; false when nothing printed.
 bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer);
+// Any ticket of this layout on the ticket printer (none set up, or Terminalserver: the system's
+// default printer); false when nothing printed.
+bool printOnTicketPrinter(const FitnessTicket& ticket);
 // The ticket of the member on the ticket printer (none set up, or Terminalserver: the system's
 // default printer).
 bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId);

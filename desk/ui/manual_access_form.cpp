@@ -8,6 +8,8 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "desk/entitlement.h"
+#include "desk/ui/fitness_ticket_printer.h"
+#include "desk/ui/member_dialogs.h"
 #include "members/member_card.h"
 #include "members/member_lookups.h"
 #include "members/member_photo.h"
@@ -77,13 +79,27 @@ QStandardItem* cell(const QString& text, int id = 0, bool bold = false) {
 
 QString optionalText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 
-void fillList(QStandardItemModel* model, const std::vector<DeskListRow>& rows, bool membership) {
+enum class DeskGrid { Inscriptions, CompanyInscriptions, Memberships };
+
+void fillList(QStandardItemModel* model, const std::vector<DeskListRow>& rows, DeskGrid grid) {
     model->removeRows(0, model->rowCount());
     for (const DeskListRow& r : rows) {
         QList<QStandardItem*> items{cell(r.typeName, r.id, true), cell(dateText(r.startDate)), cell(dateText(r.endDate))};
-        if (membership) items << cell(dateText(r.expirDate));
-        items << cell(optionalText(r.maxVisits)) << cell(QString::number(r.visitsDone));
-        if (!membership) items << cell(optionalText(r.visitsLeft()), 0, true);
+        switch (grid) {
+        case DeskGrid::Inscriptions:
+            items << cell(r.price) << cell(r.amountDue) << cell(r.bookedButNotpaid) << cell(optionalText(r.maxVisits))
+                  << cell(QString::number(r.visitsDone)) << cell(r.statusStr) << cell(optionalText(r.visitsLeft()), 0, true);
+            break;
+        case DeskGrid::CompanyInscriptions:
+            items << cell(optionalText(r.maxVisits)) << cell(QString::number(r.visitsDone))
+                  << cell(optionalText(r.visitsLeft()), 0, true);
+            break;
+        case DeskGrid::Memberships:
+            items << cell(dateText(r.expirDate)) << cell(r.price) << cell(r.amountPaid) << cell(r.bookedButNotpaid)
+                  << cell(optionalText(r.maxVisits)) << cell(QString::number(r.visitsDone)) << cell(optionalText(r.locker))
+                  << cell(r.cautionStr);
+            break;
+        }
         if (r.ended)
             for (QStandardItem* i : items) i->setForeground(QColor(Qt::red));
         model->appendRow(items);
@@ -298,7 +314,10 @@ void TfrmManAccess::build() {
     connect(DBGridMShips->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { fillProducts(); });
     // Screens of their own that this desk opens are not part of this program yet.
     for (QPushButton* b : std::vector<QPushButton*>(sideButtons.begin(), sideButtons.end()))
-        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+        if (b->objectName() != QLatin1String("btDocs"))
+            connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    if (QPushButton* docs = findChild<QPushButton*>(QStringLiteral("btDocs"))) connect(docs, &QPushButton::clicked, this, [this] { openDocuments(); });
+    for (QLineEdit* e : {edDue, edPoints}) e->installEventFilter(this);
     for (QPushButton* b : {btDAYVis, bbCheckOut}) connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     connect(tQuick, &QTimer::timeout, this, [this] {
         LbConf->hide();
@@ -335,9 +354,9 @@ void TfrmManAccess::TranslateCaptions() {
     const int side[] = {508, 0, 566, 831, 168, 522, 592, 1173, 1249};
     for (size_t i = 0; i < sideButtons.size(); ++i)
         sideButtons[i]->setText(side[i] ? GetCaption(side[i]) : QStringLiteral("<--"));
-    setHeaders(inscrModel_, {41, 42, 43, 196, 174, 278});
+    setHeaders(inscrModel_, {41, 42, 43, 144, 1595, 195, 196, 174, 86, 278});
     setHeaders(compModel_, {41, 42, 43, 196, 174, 278});
-    setHeaders(mshipModel_, {397, 42, 43, 16, 196, 174});
+    setHeaders(mshipModel_, {397, 42, 43, 16, 144, 406, 195, 196, 174, 517, 788});
     setHeaders(prodModel_, {143, 172, 86});
 }
 
@@ -429,6 +448,9 @@ void TfrmManAccess::search(DeskSearchField field) {
         edNum->setText(QString::number(ReadDeskMemberFacts(data_, *r.member).idMethod));
     } else {
         const WorkstationSettings& st = ws();
+        if (DeskShowsMessagePopup(st.popupManual, meGroup->isVisibleTo(this), meGroup->toPlainText(), mePers->toPlainText()))
+            showMessagesPopup();
+        if (DeskPaysBasketAfterSearch(st.PayManCheckin, DeskDueOf(data_, member_, st.BlinkDue))) payBasket();
         if (st.AutoManCheckin) {
             DBGridAbo->setFocus();
             if (!FInStopPeriod) {
@@ -480,7 +502,29 @@ void TfrmManAccess::showFound(int number, bool buttonSearch, bool stopPeriods) {
     bbEndStop->setVisible(HasStopPeriodEndingAtCheckin(data_, number));
     lbBirth->setVisible(f.birthday);
     reservedButton()->setVisible(HasBookingLinesToday(data_, number));
+    showDue();
     showPhoto();
+}
+
+void TfrmManAccess::showDue() {
+    const DeskDue d = DeskDueOf(data_, member_, ws().BlinkDue);
+    edDue->setText(FormatMoney(d.amount));
+    QPalette p = edDue->palette();
+    p.setColor(QPalette::Text, QColor(d.display.red, d.display.green, d.display.blue));
+    edDue->setPalette(p);
+    edPoints->setText(QString::number(d.points));
+}
+
+// The member's basket is paid at the cash register, which this program does not have yet.
+void TfrmManAccess::payBasket() { ShowInfoMessage(kMsgNotAvailable); }
+
+// The pop-up of the member's messages belongs to the members' screens, not built yet.
+void TfrmManAccess::showMessagesPopup() { ShowInfoMessage(kMsgNotAvailable); }
+
+void TfrmManAccess::openDocuments() {
+    if (!FMemberFound || member_ <= 0) return;
+    TfrmDocs docs(data_, member_, this);
+    docs.exec();
 }
 
 void TfrmManAccess::showPhoto() {
@@ -515,6 +559,8 @@ void TfrmManAccess::notFound(bool buttonSearch) {
     lbValid->setProperty("validColour", QVariant());
     pnCompInscr->hide();
     edClient->clear();
+    edDue->clear();
+    edPoints->clear();
     for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
     bbEndStop->hide();
     mePers->hide();
@@ -524,12 +570,14 @@ void TfrmManAccess::notFound(bool buttonSearch) {
 }
 
 void TfrmManAccess::fillLists() {
-    fillList(inscrModel_, DeskInscriptions(data_, member_, false), false);
+    fillList(inscrModel_, DeskInscriptions(data_, member_, false), DeskGrid::Inscriptions);
     const int company = companyClientOf(data_, member_);
-    fillList(compModel_, DeskInscriptions(data_, company, false), false);
-    fillList(mshipModel_, DeskMemberships(data_, member_, cbShowAllmemberships->isChecked()), true);
-    for (QTableView* g : {DBGridAbo, DBGridComp, DBGridMShips})
+    fillList(compModel_, DeskInscriptions(data_, company, false), DeskGrid::CompanyInscriptions);
+    fillList(mshipModel_, DeskMemberships(data_, member_, cbShowAllmemberships->isChecked()), DeskGrid::Memberships);
+    for (QTableView* g : {DBGridAbo, DBGridComp, DBGridMShips}) {
+        g->resizeColumnsToContents();  // no clipped titles or amounts
         if (g->model()->rowCount() > 0) g->selectRow(0);
+    }
     fillProducts();
 }
 
@@ -565,6 +613,10 @@ void TfrmManAccess::checkin(bool byButton) {
     DeskCheckinHooks hooks = standardDeskCheckinHooks(CurrentUser().Number);
     hooks.visit.confirm = [](int n) { return ConfirmMessage(n) == mrYes; };
     hooks.visit.showInfo = [](int n) { ShowInfoMessage(n); };
+    hooks.printFitnessTicket = [](TData& d, int memberNumber, std::optional<int> inscriptionId) {
+        PrintFitnessTicket(d, memberNumber, inscriptionId);
+    };
+    hooks.printReservationTicket = [](const TData& d, int line) { printOnTicketPrinter(buildReservationTicket(d, line)); };
     const DeskCheckinResult r = RunDeskCheckin(data_, c, hooks);
     const bool quick = ws().AutoManCheckin;
     if (r.message == kMsgDeskBookingsCheckedIn) {
@@ -637,6 +689,10 @@ void TfrmManAccess::leave(bool select) {
 bool TfrmManAccess::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbValid && event->type() == QEvent::MouseButtonRelease) {
         if (FInStopPeriod && lbValid->text() == GetCaption(kCapDeskStopped)) endStopPeriod();
+        return false;
+    }
+    if ((watched == edDue || watched == edPoints) && event->type() == QEvent::MouseButtonDblClick) {
+        if (FMemberFound && DeskDueOf(data_, member_, ws().BlinkDue).payable()) payBasket();
         return false;
     }
     if (event->type() == QEvent::FocusIn) {

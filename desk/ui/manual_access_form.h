@@ -94,6 +94,10 @@ private:
     void notFound(bool buttonSearch);
     void fillLists();
     void showPhoto();
+    void showDue();             // edDue and edPoints
+    void payBasket();           // the member's basket at the cash register
+    void showMessagesPopup();   // popupManual
+    void openDocuments();       // btDocs
     QPushButton* reservedButton() const;  // bbreserved
     void fillProducts();
     void setValidity(const DeskValidity& v);

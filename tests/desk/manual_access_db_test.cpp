@@ -2,7 +2,9 @@
 // sound, and what a check-in registers (bookings of the moment, an inscription inside or outside
 // its schedule, a company inscription, a membership, the second check-in within the fitness
 // hours), and the points of a visit through the standard hooks.
+#include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/manual_access.h"
 #include "desk/visits.h"
@@ -290,6 +292,114 @@ TEST_P(ManualAccessTest, TheStandardHooksGiveThePointsOfAVisit) {
     const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
     ASSERT_TRUE(r.done);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Points WHERE ClientID = ? AND Type = 13", {kMember}).toInt(), 1);
+}
+
+TEST_P(ManualAccessTest, TheListsShowPricesAmountsStatusLockerAndCaution) {
+    // An inscription of 120.00: 30.00 booked and still open, 50.00 paid, so 70.00 is due.
+    const int ins = addInscription({{"PaymentStatus", psOPENED}});
+    insertRow(*data_, "MonthlyPayments", {{"Type", ptINSCRIPTION}, {"OrderNoSubscrID", ins}, {"AmountInclVAT", 120.0}});
+    insertRow(*data_, "BookedPayments", {{"Type", ptINSCRIPTION}, {"SubsOrderNo", ins}, {"PaymentStatus", psOPENED},
+                                         {"AmountInclVat", 40.0}, {"AmountPaid", 10.0}});
+    insertRow(*data_, "BookedPayments", {{"Type", ptINSCRIPTION}, {"SubsOrderNo", ins}, {"PaymentStatus", psCLOSED},
+                                         {"AmountInclVat", 50.0}, {"AmountPaid", 50.0}});
+    const std::vector<DeskListRow> rows = DeskInscriptions(*data_, kMember, false, today());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].price, FormatMoney(Money::fromUnits(120)));
+    EXPECT_EQ(rows[0].bookedButNotpaid, FormatMoney(Money::fromUnits(30)));
+    EXPECT_EQ(rows[0].amountDue, FormatMoney(Money::fromUnits(70)));
+    EXPECT_EQ(rows[0].statusStr, GetCaption(197));
+
+    // A membership with its locker and caution; a paid one shows nothing booked.
+    const int ms = addMembership(today().addDays(-5), today().addDays(5));
+    execSql(d(), "UPDATE MemberShips SET PriceInclVat = 80, Amountpaid = 25, Locker = 12, Caution = 1, "
+                 "AmountInclVat2 = 80, PaymentStatus = ? WHERE ID = ?",
+            {psCLOSED, ms});
+    const std::vector<DeskListRow> ships = DeskMemberships(*data_, kMember, false, today());
+    ASSERT_EQ(ships.size(), 1u);
+    EXPECT_EQ(ships[0].price, FormatMoney(Money::fromUnits(80)));
+    EXPECT_EQ(ships[0].amountPaid, FormatMoney(Money::fromUnits(25)));
+    EXPECT_EQ(ships[0].bookedButNotpaid, FormatMoney(Money()));
+    EXPECT_EQ(ships[0].locker, 12);
+    EXPECT_EQ(ships[0].cautionStr, GetCaption(729));
+    execSql(d(), "UPDATE MemberShips SET Caution = 0 WHERE ID = ?", {ms});
+    EXPECT_TRUE(DeskMemberships(*data_, kMember, false, today())[0].cautionStr.isEmpty());
+}
+
+TEST_P(ManualAccessTest, DueAndPointsAndWhatTheyStart) {
+    execSql(d(), "UPDATE Members SET Points = 17 WHERE Number = ?", {kMember});
+    DeskDue due = DeskDueOf(*data_, kMember, true, now_);
+    EXPECT_EQ(due.points, 17);
+    EXPECT_FALSE(due.payable());
+    EXPECT_FALSE(DeskPaysBasketAfterSearch(true, due));
+    // An open booked payment of 12.50: payable, and with BlinkDue the display blinks.
+    insertRow(*data_, "BookedPayments", {{"PersNo", kMember}, {"Type", ptINSCRIPTION}, {"PaymentStatus", psOPENED},
+                                         {"AmountInclVat", 12.5}, {"AmountPaid", 0.0}});
+    due = DeskDueOf(*data_, kMember, true, now_);
+    EXPECT_EQ(due.amount, Money::fromCents(1250));
+    EXPECT_TRUE(due.payable());
+    EXPECT_TRUE(DeskPaysBasketAfterSearch(true, due));
+    EXPECT_FALSE(DeskPaysBasketAfterSearch(false, due));
+    EXPECT_FALSE(DeskPaysBasketAfterSearch(true, DeskDueOf(*data_, kMember, false, now_)));  // shown red, not blinking
+
+    struct Popup {
+        bool on, groupShown;
+        QString group, personal;
+        bool shown;
+    };
+    const Popup popups[] = {
+        {false, true, "Team day", "Pays cash", false}, {true, true, "Team day", "", true},  {true, false, "Team day", "", false},
+        {true, false, "", "Pays cash", true},          {true, true, "  ", " ", false},
+    };
+    for (const Popup& p : popups)
+        EXPECT_EQ(DeskShowsMessagePopup(p.on, p.groupShown, p.group, p.personal), p.shown) << p.group.toStdString() << "/"
+                                                                                             << p.personal.toStdString();
+}
+
+TEST_P(ManualAccessTest, BookingsCheckedInWithTicketsAreMarkedAndDrawn) {
+    execSql(d(), "UPDATE Resourses SET ConfirmMethod = 1, Name = 'Spinning' WHERE ID = ?", {resource_});
+    addInscription();
+    const int a = addBooking(today(), QTime(10, 0), {{"Cliname", "Bo Member"}, {"Bookdate", today().addDays(-2)}});
+    const int b = addBooking(today(), QTime(10, 5));
+    std::vector<int> printed;
+    DeskCheckinHooks h = hooks();
+    h.printReservationTicket = [&](const TData&, int line) { printed.push_back(line); };
+
+    // Tomorrow's line is not checked in, so neither printed nor marked.
+    const int c = addBooking(today().addDays(1), QTime(10, 0));
+    ws().ResTicketManual = true;
+    const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(0), h);
+    EXPECT_EQ(r.bookings, 2);
+    EXPECT_EQ(printed, (std::vector<int>{a, b}));
+    for (int line : {a, b}) EXPECT_EQ(scalar(d(), "SELECT CancelType FROM ReservDetails WHERE ID = ?", {line}).toInt(), -1);
+    EXPECT_EQ(scalar(d(), "SELECT COALESCE(CancelType, 0) FROM ReservDetails WHERE ID = ?", {c}).toInt(), 0);
+
+    const FitnessTicket t = buildReservationTicket(*data_, a, now_);
+    ASSERT_EQ(t.mainBand.size(), 6u);
+    EXPECT_EQ(t.mainBand[0].first, GetCaption(939));
+    EXPECT_EQ(t.mainBand[1].second, "Bo Member");
+    EXPECT_EQ(t.mainBand[2].second, "Spinning");
+    EXPECT_TRUE(t.mainBand[4].second.endsWith("10:00"));
+    EXPECT_TRUE(buildReservationTicket(*data_, 999999, now_).mainBand.empty());
+}
+
+TEST_P(ManualAccessTest, TheFitnessTicketFollowsACheckinOnItsInscription) {
+    const int ins = addInscription();
+    const int ms = addMembership(today().addDays(-5), today().addDays(5));
+    std::vector<std::optional<int>> tickets;
+    DeskCheckinHooks h = hooks();
+    h.printFitnessTicket = [&](TData&, int member, std::optional<int> inscription) {
+        EXPECT_EQ(member, kMember);
+        tickets.push_back(inscription);
+    };
+    h.visit.confirm = [](int) { return true; };  // a second visit of the day
+    RunDeskCheckin(*data_, checkinOn(ins), h);
+    EXPECT_TRUE(tickets.empty());  // PrintFitnessTicket off
+    ws().PrintFitnessTicket = true;
+    DeskCheckin again = checkinOn(ins);
+    again.now = now_.addSecs(3 * 3600);
+    RunDeskCheckin(*data_, again, h);
+    RunDeskCheckin(*data_, checkinOn(ms, DeskSource::Membership), h);
+    EXPECT_EQ(tickets, (std::vector<std::optional<int>>{ins, std::nullopt}));
 }
 
 VELDESK_INSTANTIATE_ENGINES(ManualAccessTest);

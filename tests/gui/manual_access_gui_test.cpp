@@ -4,8 +4,10 @@
 // main window shows him.
 #include "app/desk_program.h"
 #include "app/frame_modules.h"
+#include "core/base/money.h"
 #include "core/base/startup_options.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -113,7 +115,10 @@ TEST_F(ManualAccessGuiTest, FindsAMemberShowsHimValidAndChecksHimIn) {
     EXPECT_EQ(q.value(3).toInt(), 3);
     EXPECT_FALSE(q.next());
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ClientID = 10").toInt(), 1);
-    EXPECT_EQ(desk->DBGridAbo->model()->index(0, 4).data().toString(), "1");
+    EXPECT_EQ(desk->DBGridAbo->model()->index(0, 7).data().toString(), "1");  // VisitsDone
+    EXPECT_EQ(desk->DBGridAbo->model()->headerData(7, Qt::Horizontal).toString(), GetCaption(174));
+    EXPECT_EQ(desk->edDue->text(), FormatMoney(Money()));
+    EXPECT_EQ(desk->edPoints->text(), "0");
     EXPECT_FALSE(desk->DBEdit1->text().isEmpty());  // his last visit is today's
 
     // A plain close leaves the main window on its own member; Select gives it the desk's.
@@ -175,4 +180,17 @@ TEST_F(ManualAccessGuiTest, SoundsOfTheSearches) {
     EXPECT_EQ(sound.played, (std::vector<int>{1, 3}));
     EXPECT_EQ(desk.edNum->text(), "1010");
     EXPECT_EQ(desk.lbValid->text(), GetCaption(14));
+}
+
+TEST_F(ManualAccessGuiTest, TheReservationTicketIsDrawnOnAnEightyMillimetrePage) {
+    const int res = insertRow(*data_, "Resourses", {{"Name", "Spinning"}}).toInt();
+    const int line = insertRow(*data_, "ReservDetails", {{"CliType", 0}, {"CliNum", 10}, {"ResID", res}, {"Cliname", "Bo Berg"},
+                                                        {"resDate", QDate::currentDate()}, {"StartTime", QTime(18, 0)}})
+                         .toInt();
+    const FitnessTicket ticket = buildReservationTicket(*data_, line);
+    const QString pdf = runtime_.filePath("reservation.pdf");
+    ASSERT_TRUE(writeFitnessTicketPdf(ticket, pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/MediaBox [0 0 227."));  // 80 mm wide
 }
