@@ -14,6 +14,7 @@
 #include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
 #include "reservations/ui/reservation_settings_form.h"
+#include "resources/ui/booking_groups_form.h"
 
 namespace vd {
 
@@ -32,6 +33,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
+    modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;
 }
