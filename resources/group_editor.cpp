@@ -11,7 +11,8 @@ namespace bg = tbl::BookGroupNames;
 GroupCheck CheckGroupEdit(const QString& name, const QTime& tick, bool subscrRes) {
     if (name.trimmed().isEmpty()) return {kMsgGroupNameEmpty, GroupField::Name};
     const bool empty = !tick.isValid() || tick == QTime(0, 0);
-    if (!subscrRes && (empty || tick < QTime(0, 5))) return {empty ? kMsgGroupTickEmpty : kMsgTickTooShort, GroupField::Tick};
+    // An empty slot length is shorter than five minutes too.
+    if (!subscrRes && (empty || tick < QTime(0, 5))) return {kMsgTickTooShort, GroupField::Tick};
     if (empty) return {kMsgGroupTickEmpty, GroupField::Tick};
     return {};
 }
