@@ -198,6 +198,24 @@ bool HasOpenBookingLinesFrom(const TData& data, int resId, const QDate& from) {
                .toInt() > 0;
 }
 
+bool HasActiveBookingLinesBetween(const TData& data, int resId, const QDate& from, const QDate& to) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND resDate >= ? AND resDate <= ? AND "
+                                 "COALESCE(Status, 0) IN (?, ?, ?)"),
+                  {resId, from, to, srRESERVED, srRESERVEDINSCR, srBOOKED})
+               .toInt() > 0;
+}
+
+int MostActivePlacesOnOneSlotFrom(const TData& data, int resId, const QDate& from) {
+    // Places, not rows: a line for a party of three takes three.
+    return scalar(data.database(),
+                  QStringLiteral("SELECT MAX(Qty) FROM (SELECT SUM(QtyBooked) AS Qty FROM ReservDetails "
+                                 "WHERE ResID = ? AND resDate >= ? AND COALESCE(Status, 0) IN (?, ?, ?) AND "
+                                 "COALESCE(CliType, 0) <> ? GROUP BY AtomID) AS PerSlot"),
+                  {resId, from, srRESERVED, srRESERVEDINSCR, srBOOKED, rtGROUP})
+        .toInt();
+}
+
 int DeleteBookingLinesFrom(TData& data, int resId, const QDate& from) {
     const int n = deleteRows(data, rd::TABLE, QStringLiteral("ResID = ? AND resDate >= ?"), {resId, from});
     changed(data, n);

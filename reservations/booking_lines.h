@@ -76,6 +76,12 @@ int CountMemberBookingsInWeek(const TData& data, int memberNumber, const QDate& 
 // Whether the resource has lines dated `from` or later that still stand: not cancelled and not
 // replaced, or cancelled with a fee still to pay.
 bool HasOpenBookingLinesFrom(const TData& data, int resId, const QDate& from);
+// Lines a change of the resource would strand: reserved, reserved on an inscription or booked,
+// dated `from` to `to` (both included).
+bool HasActiveBookingLinesBetween(const TData& data, int resId, const QDate& from, const QDate& to);
+// The most places such lines (not client-group lines) take on one slot of the resource dated
+// `from` or later; 0 without any.
+int MostActivePlacesOnOneSlotFrom(const TData& data, int resId, const QDate& from);
 // Deletes the resource's lines dated `from` or later. The number deleted.
 int DeleteBookingLinesFrom(TData& data, int resId, const QDate& from);
 

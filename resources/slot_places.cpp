@@ -173,6 +173,13 @@ int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from) {
     return n;
 }
 
+int SetCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax) {
+    const int n = updateRows(data, rv::TABLE, {{QString(rv::QtyMax), qtyMax}}, QStringLiteral("ResID = ? AND resDate >= ?"),
+                             {resId, from});
+    if (n > 0) data.notifyChanged(QString(rv::TABLE));
+    return n;
+}
+
 int DeleteAtomsFrom(TData& data, int resId, const QDate& from) {
     const int n = deleteRows(data, rv::TABLE, QStringLiteral("ResID = ? AND resDate >= ?"), {resId, from});
     if (n > 0) data.notifyChanged(QString(rv::TABLE));

@@ -94,6 +94,9 @@ int DeleteSlotsOfMissingResources(TData& data, const QDate& from);
 // memo, no agenda item. Kept atoms keep their lines.
 // The number removed. Inside the caller's transaction when there is one.
 int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from);
+// Gives every atom of the resource dated `from` or later the capacity `qtyMax` (the resource's
+// capacity changed), in one statement. The number changed.
+int SetCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax);
 // Removes every atom of the resource dated `from` or later (the resource goes).
 int DeleteAtomsFrom(TData& data, int resId, const QDate& from);
 
