@@ -148,6 +148,10 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
                 // An index an earlier version made without its uniqueness is rebuilt unique once no
                 // two rows share a key; until then it stays as it is and the start says so.
                 if (!ix.unique || existing.uniqueIndexes.contains(name)) continue;
+                // No desk may add a clashing row between the check and the rebuild (SQLite's
+                // write lock is held already).
+                if (apply && d.isPostgres())
+                    execSql(db, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(d.ident(t.name)));
                 if (hasDuplicateKeys(db, d, t, ix)) {
                     report.uniqueIndexesBlocked << t.name + QLatin1Char('.') + ix.name;
                     continue;
