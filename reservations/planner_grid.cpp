@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "memberships/reductions.h"
 #include "reservations/booking_lines.h"
+#include "resources/resource_records.h"
 #include "resources/slot_places.h"
 
 #include <QHash>
@@ -650,6 +651,27 @@ bool PlannerResourceIsTanning(const TData& data, int resId) {
     return scalar(data.database(), QStringLiteral("SELECT G.Tanning FROM BookGroupNames G, Resourses R WHERE R.IDBook = G.ID AND R.ID = ?"), {resId}).toBool();
 }
 
+bool SwitchPlannerLight(TData& data, int resId, bool isRelay, bool turnOn, const ResourceLightHooks& hooks) {
+    const int activity = LightActivityId(data, resId);
+    if (activity == 0) return false;
+    const int state = turnOn ? kLightOn : kLightOff;
+    if (isRelay) {
+        const bool turnstile =
+            scalar(data.database(), QStringLiteral("SELECT Turngate FROM TCPIPRelay WHERE IDAct = ? ORDER BY ID"), {activity}).toInt() > 0;
+        SwitchResource(data, resId, state, 0, turnOn && turnstile, true, hooks);
+    } else {
+        SwitchResource(data, resId, state, 0, false, false, hooks);
+    }
+    return true;
+}
+
+ResourceLightHooks plannerLightHooks(TData& data, std::function<void(int resId, int state)> refresh) {
+    ResourceLightHooks hooks;
+    hooks.setOccupStatus = [&data](int resId, int occupStatus) { SetResourceOccupStatus(data, resId, occupStatus); };
+    hooks.refreshPlanner = std::move(refresh);
+    return hooks;
+}
+
 void ResetLaunchStatesOfToday(TData& data, const QDate& today, const PlannerAtomWrites& writes) {
     if (!writes.resetLaunchStatus) return;
     // The date is claimed in the same transaction, so two planners starting at once reset once.
@@ -670,11 +692,11 @@ PlannerAtomWrites standardPlannerAtomWrites() {
         Transaction t(data.database());
         if (atoms.size() == 1) {
             const NewAtom& a = atoms.front();
-            ids.push_back(EnsureAtom(data, {a.resId, a.date, a.start}, a.end, a.qtyMax.value_or(0)));
+            ids.push_back(EnsureAtom(data, {a.resId, a.date, a.start}, a.end, a.qtyMax));
         } else {
             // The day's atoms through one prepared insert; the build reads them back at once.
             NewAtomWriter writer(data);
-            for (const NewAtom& a : atoms) writer.add({a.resId, a.date, a.start}, a.end, a.qtyMax.value_or(0));
+            for (const NewAtom& a : atoms) writer.add({a.resId, a.date, a.start}, a.end, a.qtyMax);
         }
         t.commit();
         return ids;

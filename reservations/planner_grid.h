@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include "resources/resource_lights.h"
 #include <functional>
 #include <optional>
 #include <vector>
@@ -167,6 +168,16 @@ std::vector<std::pair<int, QString>> PlannerGroupChoices(const TData& data);
 QString PlannerResourceName(const TData& data, int resId);
 // Whether the resource's booking group holds sun beds (switching its light on is confirmed).
 bool PlannerResourceIsTanning(const TData& data, int resId);
+
+// A click on a resource's name switches its light (a network relay or a serial light line; the
+// caller asks first for a sun bed) through the session control's switch, by hand: no slot, and a
+// relay is forced. A relay switched on that drives a turnstile leaves the windows untold.
+// `hooks` write the resource's occupancy and tell the open windows. True when something was
+// switched (the resource exists).
+bool SwitchPlannerLight(TData& data, int resId, bool isRelay, bool turnOn, const ResourceLightHooks& hooks);
+// The hooks of the switch that write the occupancy through the resources' write path and tell
+// the planner through `refresh` (may be empty).
+ResourceLightHooks plannerLightHooks(TData& data, std::function<void(int resId, int state)> refresh);
 
 // The day's launch states: the first planner of a day in the whole club resets them once.
 void ResetLaunchStatesOfToday(TData& data, const QDate& today, const PlannerAtomWrites& writes);

@@ -95,4 +95,10 @@ SaveOutcome DeleteResource(TData& data, int resId, const QDate& today) {
     return {resId, 0};
 }
 
+bool SetResourceOccupStatus(TData& data, int resId, int occupStatus) {
+    const int n = updateRows(data, rs::TABLE, {{QString(rs::OccupStatus), occupStatus}}, QStringLiteral("ID = ?"), {resId});
+    if (n > 0) data.notifyChanged(QString(rs::TABLE));
+    return n > 0;
+}
+
 }  // namespace vd

@@ -31,4 +31,8 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values);
 // without what they took being given back (kMsgResourceHasBookings).
 SaveOutcome DeleteResource(TData& data, int resId, const QDate& today = QDate::currentDate());
 
+// Marks the resource occupied (1) or free (0), as its light or relay is switched. False when the
+// resource does not exist.
+bool SetResourceOccupStatus(TData& data, int resId, int occupStatus);
+
 }  // namespace vd

@@ -30,14 +30,14 @@ QTime timeOf(const QVariant& v) {
 struct Period {
     QDate start;
     QDate end;
-    int qtyMax = 0;
+    std::optional<int> qtyMax;
 };
 
 std::optional<Period> periodOf(const TData& data, int resId) {
     const auto rows = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
     if (rows.empty()) return std::nullopt;
     return Period{dateOf(valueOf(rows.front(), QString(rs::Startdate))), dateOf(valueOf(rows.front(), QString(rs::EndDate))),
-                  valueOf(rows.front(), QString(rs::MaxQty)).toInt()};
+                  capacityValue(valueOf(rows.front(), QString(rs::MaxQty)))};
 }
 
 // The dates on which the resource already has an atom starting at `start`.
@@ -97,7 +97,7 @@ int GenerateEventAtom(TData& data, int resId, const QDate& eventDate) {
     if (res.empty()) return 0;
     const QTime start = timeOf(valueOf(res.front(), QString(rs::EndTime)));
     const QTime end = start.isValid() ? start.addSecs(3600) : QTime();
-    const int qtyMax = valueOf(res.front(), QString(rs::MaxQty)).toInt();
+    const std::optional<int> qtyMax = capacityValue(valueOf(res.front(), QString(rs::MaxQty)));
     Transaction tx(data.database());
     const auto first = selectRows(data, tbl::Reservations::TABLE, QStringLiteral("ResID = ?"), {resId},
                                   QStringLiteral("resDate, StartTime, ID"));

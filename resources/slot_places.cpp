@@ -51,7 +51,14 @@ QString insertAtomSql() {
                           "LaunchStatus, IBlocked) VALUES (?, ?, ?, ?, ?, 0, 0, 0, ?) ON CONFLICT DO NOTHING");
 }
 
+QVariant qtyValue(std::optional<int> qty) { return qty ? QVariant(*qty) : QVariant(QMetaType(QMetaType::Int)); }
+
 }  // namespace
+
+std::optional<int> capacityValue(const QVariant& maxQty) {
+    if (maxQty.isNull() || maxQty.toString().trimmed().isEmpty()) return std::nullopt;
+    return maxQty.toInt();
+}
 
 QVariant slotTimeValue(const QTime& time) {
     return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
@@ -68,12 +75,12 @@ std::optional<AtomRow> ReadAtom(const TData& data, int atomId) {
     return firstAtom(data, QStringLiteral("ID = ?"), {atomId});
 }
 
-int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, int qtyMax) {
+int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
     if (const auto found = FindAtom(data, key)) return found->id;
     // Another workstation may insert the same slot meanwhile: the insert then gives way and the
     // atom is read back.
     const int n = execSql(data.database(), insertAtomSql(),
-                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyMax, false})
+                          {key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false})
                       .numRowsAffected();
     const auto atom = FindAtom(data, key);
     if (!atom) throw DbError(QStringLiteral("The time slot could not be stored."));
@@ -87,24 +94,23 @@ NewAtomWriter::~NewAtomWriter() {
     if (made_ > 0) data_.notifyChanged(QString(rv::TABLE));
 }
 
-bool NewAtomWriter::add(const AtomKey& key, const QTime& end, int qtyMax) {
+bool NewAtomWriter::add(const AtomKey& key, const QTime& end, std::optional<int> qtyMax) {
     const bool made =
-        insert_->exec({key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyMax, false}).numRowsAffected() > 0;
+        insert_->exec({key.resId, key.date, slotTimeValue(key.start), slotTimeValue(end), qtyValue(qtyMax), false}).numRowsAffected() > 0;
     if (made) ++made_;
     return made;
 }
 
-bool MoveAtom(TData& data, int atomId, const AtomKey& to, const QTime& end, int qtyMax, int qtyBooked) {
+bool MoveAtom(TData& data, int atomId, const AtomKey& to, const QTime& end, std::optional<int> qtyMax, int qtyBooked) {
     return UpdateAtom(data, atomId,
                       {{QString(rv::ResID), to.resId}, {QString(rv::resDate), to.date}, {QString(rv::StartTime), slotTimeValue(to.start)},
-                       {QString(rv::EndTime), slotTimeValue(end)}, {QString(rv::QtyMax), qtyMax}, {QString(rv::Status), 0},
+                       {QString(rv::EndTime), slotTimeValue(end)}, {QString(rv::QtyMax), qtyValue(qtyMax)}, {QString(rv::Status), 0},
                        {QString(rv::LaunchStatus), 0}, {QString(rv::QtyBooked), qtyBooked}});
 }
 
 int EnsureResourceAtom(TData& data, const AtomKey& key, const QTime& end) {
-    // MaxQty is copied as it is stored: a text or an empty value counts as 0.
-    const int qtyMax = scalar(data.database(), QStringLiteral("SELECT MaxQty FROM Resourses WHERE ID = ?"), {key.resId}).toInt();
-    return EnsureAtom(data, key, end, qtyMax);
+    return EnsureAtom(data, key, end,
+                      capacityValue(scalar(data.database(), QStringLiteral("SELECT MaxQty FROM Resourses WHERE ID = ?"), {key.resId})));
 }
 
 bool UpdateAtom(TData& data, int atomId, QVariantMap values) {

@@ -34,6 +34,9 @@ struct AtomRow {
     int launchStatus = 0;
 };
 
+// A resource's MaxQty as a new atom's QtyMax: empty stays empty.
+std::optional<int> capacityValue(const QVariant& maxQty);
+
 // A time of day as the atoms, schedules and booking lines store it ("HH:mm:ss").
 QVariant slotTimeValue(const QTime& time);
 
@@ -41,11 +44,12 @@ QVariant slotTimeValue(const QTime& time);
 std::optional<AtomRow> FindAtom(const TData& data, const AtomKey& key);
 std::optional<AtomRow> ReadAtom(const TData& data, int atomId);
 
-// The standard new atom on the key when it is missing: QtyMax `qtyMax`, QtyBooked 0, Status 0,
+// The standard new atom on the key when it is missing: QtyMax `qtyMax` (empty when the resource's
+// MaxQty is empty: a slot without a place count, never full), QtyBooked 0, Status 0,
 // LaunchStatus 0, IBlocked false, every other field empty. Two workstations that make one slot
 // at once make one atom: the insert gives way to the one already there (or being committed by
 // another workstation) and the atom is read back. The atom's ID.
-int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, int qtyMax);
+int EnsureAtom(TData& data, const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
 // Standard new atoms in bulk, one prepared insert for all of them (the generators' loops). An
 // atom that exists already on its key is left as it is.
 class NewAtomWriter {
@@ -55,7 +59,7 @@ public:
     NewAtomWriter(const NewAtomWriter&) = delete;
     NewAtomWriter& operator=(const NewAtomWriter&) = delete;
     // True when the atom was made.
-    bool add(const AtomKey& key, const QTime& end, int qtyMax);
+    bool add(const AtomKey& key, const QTime& end, std::optional<int> qtyMax);
     int made() const { return made_; }
 
 private:
@@ -64,12 +68,13 @@ private:
     int made_ = 0;
 };
 
-// The same with the capacity taken from the resource's MaxQty (0 when the resource is gone).
+// The same with the capacity taken from the resource's MaxQty (empty when it is empty or the
+// resource is gone).
 int EnsureResourceAtom(TData& data, const AtomKey& key, const QTime& end);
 
 // Moves an atom to another date and times (an event moved to another day) and sets its
 // capacity, open and not launched; its booked count is the one given. False when it is gone.
-bool MoveAtom(TData& data, int atomId, const AtomKey& to, const QTime& end, int qtyMax, int qtyBooked);
+bool MoveAtom(TData& data, int atomId, const AtomKey& to, const QTime& end, std::optional<int> qtyMax, int qtyBooked);
 
 // Sets fields of an atom (names of the table's columns). An empty LaunchStatus is stored as 0.
 // False when the atom no longer exists.

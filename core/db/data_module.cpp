@@ -357,6 +357,10 @@ void TData::openDatabases(const Catalogue& catalogue) {
                                     execSql(database(), QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"),
                                             {LastReindexDate});
                                 });
+    // Rows that share a slot's key (made before the key was unique) must be merged by hand
+    // before the index can be rebuilt unique; every start says so until then.
+    for (const QString& ix : schemaReport.uniqueIndexesBlocked)
+        qCWarning(lcDb) << "index" << ix << "stays non-unique: rows share a key";
     try {
         ensureSchema(scratch(), Dialect(Engine::SQLite), catalogue, true, catalogueVersion(), {});
     } catch (const DbError& e) {

@@ -14,6 +14,7 @@ const char* kInfoTable = "SchemaInfo";
 struct Existing {
     QHash<QString, QSet<QString>> columns;  // lower-case table -> lower-case columns
     QHash<QString, QString> indexes;        // lower-case index name -> lower-case table
+    QSet<QString> uniqueIndexes;            // lower-case names of the unique ones among them
 };
 
 Existing readExisting(const QSqlDatabase& db, const Dialect& d) {
@@ -26,14 +27,22 @@ Existing readExisting(const QSqlDatabase& db, const Dialect& d) {
             "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
         while (t.next()) e.columns[t.value(0).toString().toLower()];
         QSqlQuery i = execSql(db, QStringLiteral(
-            "SELECT indexname, tablename FROM pg_indexes WHERE schemaname = current_schema()"));
-        while (i.next()) e.indexes.insert(i.value(0).toString().toLower(), i.value(1).toString().toLower());
+            "SELECT indexname, tablename, indexdef FROM pg_indexes WHERE schemaname = current_schema()"));
+        while (i.next()) {
+            e.indexes.insert(i.value(0).toString().toLower(), i.value(1).toString().toLower());
+            if (i.value(2).toString().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive))
+                e.uniqueIndexes.insert(i.value(0).toString().toLower());
+        }
     } else {
         QSqlQuery q = execSql(db, QStringLiteral(
             "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
         while (q.next()) e.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
-        QSqlQuery i = execSql(db, QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'"));
-        while (i.next()) e.indexes.insert(i.value(0).toString().toLower(), i.value(1).toString().toLower());
+        QSqlQuery i = execSql(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index'"));
+        while (i.next()) {
+            e.indexes.insert(i.value(0).toString().toLower(), i.value(1).toString().toLower());
+            if (i.value(2).toString().simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive))
+                e.uniqueIndexes.insert(i.value(0).toString().toLower());
+        }
     }
     return e;
 }
@@ -82,6 +91,19 @@ void refuseForeign(const Existing& existing) {
     throw ForeignDatabase(tables.mid(0, 5).join(QStringLiteral(", ")));
 }
 
+// Whether two rows of `t` share a key of `ix` (rows with an empty key column never clash on a
+// unique index, on either engine).
+bool hasDuplicateKeys(const QSqlDatabase& db, const Dialect& d, const TableDef& t, const IndexDef& ix) {
+    QStringList cols, filled;
+    for (const QString& c : ix.columns) {
+        cols << d.ident(c);
+        filled << d.ident(c) + QStringLiteral(" IS NOT NULL");
+    }
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1")
+                            .arg(d.ident(t.name), filled.join(QStringLiteral(" AND ")), cols.join(QStringLiteral(", ")));
+    return execSql(db, d.limit(sql, 1)).next();
+}
+
 TableDef infoTable() {
     TableDef info;
     info.name = QString::fromLatin1(kInfoTable);
@@ -121,7 +143,24 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
         }
         for (const IndexDef& ix : t.indexes) {
             if (ix.primaryKey) continue;  // the key's own index serves it
-            if (existing.indexes.contains(stripQuotes(d.indexName(t.name, ix.name)))) continue;
+            const QString name = stripQuotes(d.indexName(t.name, ix.name));
+            if (existing.indexes.contains(name)) {
+                // An index an earlier version made without its uniqueness is rebuilt unique once no
+                // two rows share a key; until then it stays as it is and the start says so.
+                if (!ix.unique || existing.uniqueIndexes.contains(name)) continue;
+                // No desk may add a clashing row between the check and the rebuild (SQLite's
+                // write lock is held already).
+                if (apply && d.isPostgres())
+                    execSql(db, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(d.ident(t.name)));
+                if (hasDuplicateKeys(db, d, t, ix)) {
+                    report.uniqueIndexesBlocked << t.name + QLatin1Char('.') + ix.name;
+                    continue;
+                }
+                run(QStringLiteral("DROP INDEX ") + d.ident(name));
+                run(d.createIndex(t, ix));
+                ++report.indexesMadeUnique;
+                continue;
+            }
             run(d.createIndex(t, ix));
             ++report.indexesCreated;
         }
@@ -130,7 +169,8 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
 }
 
 bool changesNeeded(const SchemaReport& r, int version) {
-    return r.tablesCreated || r.columnsAdded || r.indexesCreated || r.indexesDropped || r.storedVersion != version;
+    return r.tablesCreated || r.columnsAdded || r.indexesCreated || r.indexesDropped || r.indexesMadeUnique ||
+           r.storedVersion != version;
 }
 }  // namespace
 

@@ -1,12 +1,14 @@
 #pragma once
 // Brings a database up to the catalogue: creates missing tables, columns and indexes, never
-// touches what exists, and runs the numbered data steps once each, in order. The one thing it
+// touches what exists (but for an index an earlier version made without the uniqueness now
+// declared, rebuilt unique once no rows share a key), and runs the numbered data steps once each, in order. The one thing it
 // removes is an index it made itself (named ix_<table>_<index>) that the declarations no longer
 // build.
 #include "core/db/dialect.h"
 #include "core/db/schema.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -30,6 +32,8 @@ struct SchemaReport {
     int columnsAdded = 0;
     int indexesCreated = 0;
     int indexesDropped = 0;  // made by an earlier version, no longer declared
+    int indexesMadeUnique = 0;  // made by an earlier version without the uniqueness now declared
+    QStringList uniqueIndexesBlocked;  // "Table.Index": declared unique, left as it is while rows share a key
     int stepsRun = 0;
     int storedVersion = 0;  // before the upgrade; 0 for a new database
 };

@@ -9,7 +9,19 @@ PlannerFrameModule::PlannerFrameModule(PlannerLightSwitch lights) : lights_(std:
 PlannerFrameModule::~PlannerFrameModule() = default;
 
 TfrmReserv& PlannerFrameModule::showPlanner(TData& data) {
-    if (!planner_) planner_ = std::make_unique<TfrmReserv>(data, standardPlannerAtomWrites(), lights_);
+    if (!planner_) {
+        PlannerLightSwitch lights = lights_;
+        if (!lights) {
+            // The light of a court switched from its name: through the session control's switch,
+            // the occupancy through the resources' write path.
+            lights = [this](TData& d, int resId, bool isRelay, bool turnOn) {
+                return SwitchPlannerLight(d, resId, isRelay, turnOn, plannerLightHooks(d, [this](int id, int state) {
+                                              if (planner_) planner_->SetResourceLight(id, state > 0);
+                                          }));
+            };
+        }
+        planner_ = std::make_unique<TfrmReserv>(data, standardPlannerAtomWrites(), std::move(lights));
+    }
     planner_->btAllClick();
     planner_->showMaximized();
     planner_->raise();

@@ -130,6 +130,37 @@ TEST_P(SchemaTest, AnIndexNoLongerBuiltIsDroppedAndOnlyTheProgramsOwn) {
     EXPECT_EQ(narrower.table("Members")->index("ID_NUMBER")->columns, QStringList{"Number"});
 }
 
+// An index an earlier version made without the uniqueness declared now: rebuilt unique as soon
+// as no two rows share a key (rows with an empty key column never clash), left as it is before.
+TEST_P(SchemaTest, EarlierNonUniqueIndexBecomesUniqueOnceNoRowsShareAKey) {
+    auto decls = smallCatalogue();
+    Catalogue earlier(decls);
+    {
+        auto data = db().openData(earlier);
+        QSqlDatabase d = data->database();
+        for (const QVariant& name : {QVariant("Ann"), QVariant("Ann"), QVariant(), QVariant()})
+            execSql(d, "INSERT INTO Members (Number, Name) VALUES (?, ?)", {rowCount(d, "Members") + 1, name});
+    }
+    decls[0].indexes[1].unique = true;  // NAME
+    Catalogue unique(decls);
+    {
+        auto data = db().openData(unique);
+        EXPECT_EQ(data->schemaReport.indexesMadeUnique, 0);
+        EXPECT_EQ(data->schemaReport.uniqueIndexesBlocked, QStringList{"Members.NAME"});
+        execSql(data->database(), "INSERT INTO Members (Number, Name) VALUES (?, ?)", {5, "Ann"});  // still allowed
+        execSql(data->database(), "DELETE FROM Members WHERE Name = ? AND Number > 1", {"Ann"});
+    }
+    {
+        auto data = db().openData(unique);
+        EXPECT_EQ(data->schemaReport.indexesMadeUnique, 1);
+        EXPECT_TRUE(data->schemaReport.uniqueIndexesBlocked.isEmpty());
+        EXPECT_THROW(execSql(data->database(), "INSERT INTO Members (Number, Name) VALUES (?, ?)", {6, "Ann"}), DbError);
+        execSql(data->database(), "INSERT INTO Members (Number) VALUES (?)", {7});  // empty names never clash
+        EXPECT_EQ(rowCount(data->database(), "Members"), 4);
+    }
+    EXPECT_EQ(db().openData(unique)->schemaReport.indexesMadeUnique, 0);  // done once
+}
+
 TEST_P(SchemaTest, NewerDatabaseIsRefused) {
     Catalogue cat(smallCatalogue());
     {

@@ -2,6 +2,7 @@
 // stamp and the occupancy, and leaves a pulse relay alone when it already is in that state.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "reservations/planner_grid.h"
 #include "resources/resource_lights.h"
 #include "tests/support/test_db.h"
 
@@ -151,6 +152,47 @@ TEST_P(ResourceLightsTest, SwitchRelayTouchesNeitherAtomNorOccupancy) {
     execSql(d(), "UPDATE TCPIPRelay SET Turngate = 1");
     SwitchRelay(*data_, 1, kLightOn);
     EXPECT_EQ(relay("Min10").toInt(), 1);
+}
+
+
+// A click on a court's name in the planner switches its relay (forced, no slot) or its serial
+// line, writes the court's occupancy and tells the planner, except for a turnstile's relay
+// switched on.
+TEST_P(ResourceLightsTest, PlannerNameClickSwitchesThroughTheSessionControl) {
+    struct Case {
+        const char* what;
+        bool relay;
+        int active, turngate;
+        bool turnOn;
+        int resId;
+        int wantState;  // the relay's Active or the line's Status afterwards
+        bool told;
+    };
+    const Case cases[] = {
+        {"relay on", true, 0, 0, true, 10, 1, true},
+        {"relay off", true, 1, 0, false, 10, 0, true},
+        {"pulse turnstile on", true, 0, 1, true, 10, 1, false},
+        {"line on", false, 0, 0, true, 10, 1, true},
+        {"line off", false, 1, 0, false, 10, 0, true},
+        {"activity on its room's relay", true, 0, 0, true, 20, 1, true},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM TCPIPRelay");
+        execSql(d(), "DELETE FROM LightConfig");
+        execSql(d(), "UPDATE Resourses SET OccupStatus = NULL");
+        if (c.relay) addRelay(10, c.turngate > 0, c.active, c.turngate);
+        else execSql(d(), "INSERT INTO LightConfig (IDAct, Status, Change) VALUES (10, ?, 0)", {c.active});
+        std::vector<std::pair<int, int>> told;
+        const auto hooks = plannerLightHooks(*data_, [&](int id, int state) { told.push_back({id, state}); });
+        EXPECT_TRUE(SwitchPlannerLight(*data_, c.resId, c.relay, c.turnOn, hooks)) << c.what;
+        const QVariant state = c.relay ? relay("Active") : scalar(d(), "SELECT Status FROM LightConfig");
+        EXPECT_EQ(state.toInt(), c.wantState) << c.what;
+        if (!c.relay) EXPECT_EQ(scalar(d(), "SELECT Change FROM LightConfig").toInt(), 1) << c.what;
+        EXPECT_EQ(scalar(d(), "SELECT OccupStatus FROM Resourses WHERE ID = ?", {c.resId}).toInt(), c.turnOn ? 1 : 0) << c.what;
+        EXPECT_TRUE(stamped()) << c.what;
+        EXPECT_EQ(told.size(), c.told ? 1u : 0u) << c.what;
+    }
+    EXPECT_FALSE(SwitchPlannerLight(*data_, 99, true, true, plannerLightHooks(*data_, {})));
 }
 
 VELDESK_INSTANTIATE_ENGINES(ResourceLightsTest);

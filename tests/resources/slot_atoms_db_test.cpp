@@ -2,10 +2,13 @@
 // an empty session state stored as 0, and which future atoms a clean-up may remove.
 #include "core/db/sql.h"
 #include "reservations/booking_lines.h"
+#include "resources/slot_generation.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
 
+#include <QSqlQuery>
 #include <atomic>
+#include <functional>
 
 using namespace vd;
 using namespace vd::test;
@@ -40,6 +43,35 @@ TEST_P(SlotAtomsTest, NewAtomIsTheStandardOneAndIsMadeOnce) {
     EXPECT_TRUE(scalar(d(), "SELECT UserID FROM Reservations WHERE ID = ?", {id}).isNull());
     EXPECT_EQ(FindAtom(*data_, key)->id, id);
     EXPECT_FALSE(FindAtom(*data_, {4, day_, QTime(9, 30)}).has_value());
+}
+
+// A resource without a place count (MaxQty empty) gives slots without one, never slots of no
+// places: every maker of atoms carries the empty value, a count of 0 stays 0.
+TEST_P(SlotAtomsTest, EmptyCapacityStaysEmptyOnEveryNewAtom) {
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, Startdate, EndDate, EndTime) VALUES (?, ?, 1, ?, ?, ?, ?)",
+            {5, "Open gym", QVariant(QMetaType(QMetaType::Int)), day_, day_.addDays(6), "18:00:00"});
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, Startdate, EndDate, EndTime) VALUES (?, ?, 1, ?, ?, ?, ?)",
+            {6, "Closed", 0, day_, day_.addDays(6), "18:00:00"});
+    struct Case { const char* maker; int resId; std::function<void()> make; };
+    const Case cases[] = {
+        {"slot", 5, [&] { EnsureResourceAtom(*data_, {5, day_, QTime(9, 0)}, QTime(10, 0)); }},
+        {"event", 5, [&] { GenerateEventAtom(*data_, 5, day_.addDays(1)); }},
+        {"schedule", 5, [&] { for (int w = 0; w < 7; ++w) GenerateScheduleAtoms(*data_, 5, {w, QTime(7, 0), QTime(8, 0)}); }},
+        {"slot", 6, [&] { EnsureResourceAtom(*data_, {6, day_, QTime(9, 0)}, QTime(10, 0)); }},
+        {"schedule", 6, [&] { for (int w = 0; w < 7; ++w) GenerateScheduleAtoms(*data_, 6, {w, QTime(7, 0), QTime(8, 0)}); }},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM Reservations WHERE ResID = ?", {c.resId});
+        c.make();
+        QSqlQuery q = execSql(d(), "SELECT QtyMax FROM Reservations WHERE ResID = ?", {c.resId});
+        int seen = 0;
+        while (q.next()) {
+            ++seen;
+            if (c.resId == 5) EXPECT_TRUE(q.value(0).isNull()) << c.maker;
+            else EXPECT_TRUE(!q.value(0).isNull() && q.value(0).toInt() == 0) << c.maker;
+        }
+        EXPECT_GT(seen, 0) << c.maker << " " << c.resId;
+    }
 }
 
 TEST_P(SlotAtomsTest, TwoDesksMakingTheSameSlotsMakeOneAtomEach) {
