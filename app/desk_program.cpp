@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "core/db/data_module.h"
+#include "core/db/error_log.h"
 #include "core/db/sql.h"
 #include "core/texts/messages.h"
 #include "core/frame/main_window_rules.h"
@@ -18,11 +19,17 @@
 #include "core/users/login.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_frame_module.h"
+#include "desk/desk_log.h"
+#include "desk/self_checkin.h"
+#include "desk/ui/manual_access_form.h"
+#include "desk/ui/self_checkin_form.h"
 #include "platform/local_messages.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -97,14 +104,62 @@ DeskProgram::~DeskProgram() {
 
 void DeskProgram::start() { login_->FormCreate(); }
 
-// The codes of the desk's readers for the login window while it is the active window, the main
-// window's active state, and the key numbers of the key-reader program.
+namespace {
+// A reader's code for a screen: a database fault is logged, never shown on an unattended screen.
+template <typename F>
+void takeCode(const char* what, F&& take) {
+    try {
+        take();
+    } catch (const DbError& e) {
+        logError(e, lcDesk(), QStringLiteral("the %1 was not handled").arg(QLatin1String(what)));
+    }
+}
+
+bool manualDeskActive() {
+    TfrmManAccess* desk = TfrmManAccess::instance();
+    return desk && desk->isVisible() && desk->isActiveWindow();
+}
+
+}  // namespace
+
+void connectReaderScreens(ReaderScreens& s) {
+    const auto checkinOpen = [] { return TfrmCheckin::instance() != nullptr; };
+    s.checkinByCode = {checkinOpen, [](int code, int entrance) { TfrmCheckin::instance()->CheckinByCode(code, entrance); }};
+    s.checkinByBarcode = {checkinOpen, [](QString code) {
+                              takeCode("bar code", [&] { TfrmCheckin::instance()->logic().CheckinByBarcode(code); });
+                          }};
+    s.checkoutByBarcode = {checkinOpen, [](QString code) {
+                               takeCode("check-out bar code", [&] { TfrmCheckin::instance()->logic().CheckoutByBarcode(code); });
+                           }};
+    s.checkinBarcodeLine = {checkinOpen, [](QString line) {
+                                auto* edit = TfrmCheckin::instance()->findChild<QLineEdit*>(QStringLiteral("nEdbarCode"));
+                                if (!edit) return;
+                                edit->setText(line);
+                                emit edit->returnPressed();
+                            }};
+    s.manualAccessByCode = {manualDeskActive, [](std::int64_t code) { TfrmManAccess::instance()->FSNoLogin(code); }};
+    s.manualAccessBarcodeLine = {manualDeskActive, [](QString line) {
+                                     TfrmManAccess* desk = TfrmManAccess::instance();
+                                     desk->edBar->setText(line);
+                                     emit desk->edBar->returnPressed();
+                                 }};
+    s.manualAccessBarcode = {manualDeskActive, [](QString code) {
+                                 TfrmManAccess* desk = TfrmManAccess::instance();
+                                 desk->edBar->setText(code);
+                                 desk->btGet->click();
+                             }};
+}
+
+// The codes of the desk's readers for the screens: the login window while it is the active
+// window, the self check-in screen and the manual access desk; the main window's active state,
+// and the key numbers of the key-reader program.
 void DeskProgram::connectReaders() {
     ReaderDispatch* readers = deskReaderDispatch();
     if (!readers) return;
     TfrmLogin* form = login_.get();
     readers->screens().loginByCode = {[form] { return form->isVisible() && form->isActiveWindow(); },
                                       [form](QString code) { form->LoginByCode(code); }};
+    connectReaderScreens(readers->screens());
     TfrmMain* window = main_.get();
     readers->screens().mainWindowActive = [window] { return window->isVisible() && window->isActiveWindow(); };
     if (LocalMessageServer* messages = main_->localMessages())

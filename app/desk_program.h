@@ -27,6 +27,12 @@ int failedStart(TData& data, const StartupError& error);
 // sees; only nobody has to press a key. Without the variable nothing changes.
 void closeMessageBoxesUnattended();
 
+struct ReaderScreens;
+// The readers' entries of the screens this program has: the self check-in screen while it is
+// open (its code, bar code and check-out entries, its code edit), the manual access desk while
+// it is the active window (its card-code search, its bar-code field).
+void connectReaderScreens(ReaderScreens& screens);
+
 class DeskProgram {
 public:
     // `data` is open; `runtimeFolder` is where the support agent's messages arrive.

@@ -2,6 +2,7 @@
 
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
+#include "desk/entrance_doors.h"
 #include "desk/reader_frame_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
@@ -24,7 +25,10 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembersFrameModule>());
     modules.push_back(std::make_unique<InscriptionPageFrameModule>());
     modules.push_back(std::make_unique<DeskFrameModule>());
-    modules.push_back(std::make_unique<ReaderFrameModule>());
+    modules.push_back(std::make_unique<ReaderFrameModule>([]() -> NetworkRelay* {
+        EntranceDoors* doors = programDoors();
+        return doors ? &doors->networkRelay() : nullptr;
+    }));
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());

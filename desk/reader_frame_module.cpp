@@ -10,6 +10,7 @@
 #include "desk/reader_access.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_ports.h"
+#include "desk/relay_pulses.h"
 #include "platform/feig_reader.h"
 
 #include <QSqlQuery>
@@ -45,6 +46,20 @@ SwipeSettings swipeSettings(const TData& data) {
 }
 }  // namespace
 
+ReaderAccessHooks programReaderAccessHooks(const TData& data, std::function<NetworkRelay*()> relay) {
+    ReaderAccessHooks hooks;
+    // The pulses are sent by the relay's worker; the decision does not wait for their answers.
+    hooks.pulseRelayByID = [&data, relay](int relayId) {
+        if (NetworkRelay* r = relay ? relay() : nullptr) PulseRelayByID(data, *r, relayId);
+    };
+    hooks.pulseSecondRelayOutput = [&data, relay](int resId) {
+        if (NetworkRelay* r = relay ? relay() : nullptr) PulseSecondRelayOutput(data, *r, resId);
+    };
+    return hooks;
+}
+
+ReaderFrameModule::ReaderFrameModule(std::function<NetworkRelay*()> relay) : relay_(std::move(relay)) {}
+
 ReaderDispatch* deskReaderDispatch() { return dispatchInstance().get(); }
 ReaderPorts* deskReaderPorts() { return portsInstance().get(); }
 
@@ -52,9 +67,9 @@ void ReaderFrameModule::install(AppContext& context) {
     TData& data = context.data;
     // The screens' modules list their entries in the dispatch when they are installed.
     portsInstance().reset();
-    dispatchInstance() = std::make_unique<ReaderDispatch>(ReaderScreens{}, SwipeSettings{}, [&data](int entrance, int code) {
+    dispatchInstance() = std::make_unique<ReaderDispatch>(ReaderScreens{}, SwipeSettings{}, [&data, relay = relay_](int entrance, int code) {
         try {
-            CheckCardAccess(data, entrance, code, ReaderAccessSettings::workstation(), ReaderAccessHooks{});
+            CheckCardAccess(data, entrance, code, ReaderAccessSettings::workstation(), programReaderAccessHooks(data, relay));
         } catch (const DbError& e) {
             logError(e, lcDesk(), QStringLiteral("the card at entrance %1 was not decided").arg(entrance));
         }

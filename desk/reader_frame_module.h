@@ -6,15 +6,29 @@
 // reader is released.
 #include "core/frame/frame_module.h"
 
+#include <functional>
+
 namespace vd {
 
+class TData;
+
+class NetworkRelay;
 class ReaderDispatch;
 class ReaderPorts;
 
 class ReaderFrameModule : public FrameModule {
 public:
+    explicit ReaderFrameModule(std::function<NetworkRelay*()> relay = {});
     void install(AppContext& context) override;
+
+private:
+    std::function<NetworkRelay*()> relay_;
 };
+
+struct ReaderAccessHooks;
+// The decision's hooks in the program: the relay pulses go to `relay()` when it gives one; the
+// fingerprint server's answer and the reader display are not connected in this program yet.
+ReaderAccessHooks programReaderAccessHooks(const TData& data, std::function<NetworkRelay*()> relay);
 
 // The program's reader dispatch and ports; null before the module is installed.
 ReaderDispatch* deskReaderDispatch();

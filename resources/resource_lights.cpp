@@ -1,8 +1,10 @@
 #include "resources/resource_lights.h"
 
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "resources/resource_records.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -59,6 +61,14 @@ int LightActivityId(TData& data, int resourceId) {
 bool IsResourceLightOn(TData& data, int resourceId) {
     const auto r = findResource(data, resourceId);
     return r && lightOnFor(data, r->activityId);
+}
+
+ResourceLightHooks standardResourceLightHooks(TData& data) {
+    ResourceLightHooks hooks;
+    hooks.setOccupStatus = [&data](int resourceId, int occupStatus) {
+        SaveResource(data, resourceId, {{QString(tbl::Resourses::OccupStatus), occupStatus}});
+    };
+    return hooks;
 }
 
 void SwitchResource(TData& data, int resourceId, int state, int atomId, bool noRefresh, bool force,

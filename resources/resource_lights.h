@@ -25,6 +25,10 @@ struct ResourceLightHooks {
     std::function<void(int resourceId, int state)> refreshPlanner;
 };
 
+// The hooks of the program: the occupancy goes through the resources' write path (in the
+// switch's transaction); the planner is not told (no planner window listens yet).
+ResourceLightHooks standardResourceLightHooks(TData& data);
+
 // The resource whose relay serves a resource: the court or room named in MappedTo for an
 // activity, the resource itself otherwise; 0 when there is no such resource.
 int LightActivityId(TData& data, int resourceId);

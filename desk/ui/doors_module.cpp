@@ -17,9 +17,16 @@
 
 namespace vd {
 
+namespace {
+EntranceDoors* gDoors = nullptr;
+}
+
+EntranceDoors* programDoors() { return gDoors; }
+
 DoorsFrameModule::DoorsFrameModule() = default;
 
 DoorsFrameModule::~DoorsFrameModule() {
+    if (gDoors == doors_.get()) gDoors = nullptr;
     // The screen keeps no pointer to doors that are gone.
     if (doors_ && checkinDoorOpener() == doors_.get()) setCheckinDoorOpener(nullptr);
 }
@@ -28,8 +35,10 @@ void DoorsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     EntranceDoorsHooks hooks;
     hooks.checkinScreenUp = [] { return TfrmCheckin::instance() != nullptr; };
+    if (gDoors == doors_.get()) gDoors = nullptr;
     doors_ = makeEntranceDoors(data, hooks);
     EntranceDoors* doors = doors_.get();
+    gDoors = doors;
     // A door a test put in place stays.
     if (!hasCheckinDoorOpener()) setCheckinDoorOpener(doors);
 

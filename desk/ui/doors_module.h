@@ -20,4 +20,8 @@ private:
     std::unique_ptr<EntranceDoors> doors_;
 };
 
+// The program's doors while the module keeps them, else null (the reader decisions pulse their
+// network relays).
+EntranceDoors* programDoors();
+
 }  // namespace vd

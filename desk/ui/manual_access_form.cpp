@@ -397,6 +397,11 @@ void TfrmManAccess::ActivateDesk() {
     searchEdit()->selectAll();
 }
 
+void TfrmManAccess::FSNoLogin(qint64 code) {
+    nedOld->setText(QString::number(code));
+    btGetOld->click();
+}
+
 QLineEdit* TfrmManAccess::searchEdit() const { return ws().Use2BarCode ? edBar : edNum; }
 
 void TfrmManAccess::search(DeskSearchField field) {

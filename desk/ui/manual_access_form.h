@@ -36,6 +36,9 @@ public:
     void ActivateDesk();
     // The member with that member number, as the fingerprint paths hand him over.
     void ShowMember(const QString& number);
+    // A card, tag or key code a desk reader read while the desk is the active window: it is
+    // written into the card-code field and searched.
+    void FSNoLogin(qint64 code);
     void TranslateCaptions();
 
     int shownMember() const { return member_; }

@@ -198,3 +198,13 @@ TEST_P(ResourceLightsTest, PlannerNameClickSwitchesThroughTheSessionControl) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(ResourceLightsTest);
+
+TEST_P(ResourceLightsTest, ProgramHooksWriteTheOccupancyOfTheSwitchedResource) {
+    addRelay(10, false, 0, 0);
+    const ResourceLightHooks program = standardResourceLightHooks(*data_);
+    SwitchResource(*data_, 20, kLightOnChangeOfPlayers, 0, false, false, program);
+    EXPECT_EQ(scalar(d(), "SELECT OccupStatus FROM Resourses WHERE ID = 20").toInt(), 1);
+    SwitchResource(*data_, 20, kLightOff, 0, false, false, program);
+    EXPECT_EQ(scalar(d(), "SELECT OccupStatus FROM Resourses WHERE ID = 20").toInt(), 0);
+    EXPECT_EQ(relay("Active").toInt(), 0);
+}
