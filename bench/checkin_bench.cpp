@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -190,6 +191,7 @@ void fill(Club& c) {
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const GateHooks hooks = standardGateHooks();
+        const std::size_t first = c.passes.size();
         for (auto _ : state) {
             const int m = nextToPass(c);
             const int number =
@@ -203,6 +205,10 @@ void job(benchmark::State& state, Club& c) {
             const int code = ProcessGateVisit(*c.data, pass, hooks);
             c.passes.push_back({m, code <= 0, code <= 0 ? status.inscriptionId : 0});
         }
+        // The share of this run's passes that were admitted and so wrote their rows.
+        const auto admitted =
+            std::count_if(c.passes.begin() + std::ptrdiff_t(first), c.passes.end(), [](const PassMade& p) { return p.admitted; });
+        if (c.passes.size() > first) state.counters["admitted"] = double(admitted) / double(c.passes.size() - first);
     });
 }
 
@@ -258,7 +264,8 @@ void bare(benchmark::State& state, Club& c) {
         };
         qint64 i = 0;
         for (auto _ : state) {
-            const PassMade made = c.passes.empty() ? PassMade{memberFor(i + 1), true, (memberFor(i + 1) - 1) * kInscriptionsPerMember + 1}
+            const int fresh = memberFor(i + 1);
+            const PassMade made = c.passes.empty() ? PassMade{fresh, true, (fresh - 1) * kInscriptionsPerMember + 1}
                                                    : c.passes[std::size_t(i % qint64(c.passes.size()))];
             ++i;
             const int m = made.member;
