@@ -1,5 +1,6 @@
-// The check-in decision for a presented card code, as a turnstile asks it at every pass, beside
-// the bare indexed reads the decision needs, on 50,000 members with 200,000 inscriptions and
+// The check-in by a presented card code, as a turnstile runs it at every pass: the decision and
+// the pass it admits (visit row, inscription counters, gate-pass row), beside the bare indexed
+// reads and writes they need, on 50,000 members with 200,000 inscriptions and
 // 1,000,000 visits made for the run: a temporary SQLite database, and a PostgreSQL database made
 // anew on the server VELDESK_BENCH_PG names (VELDESK_BENCH_PG_DATABASE, default
 // veldesk_checkin_bench). The table at the end gives the times and the ratio job / bare.
@@ -11,6 +12,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/checkin_status.h"
+#include "desk/gate_passes.h"
 #include "desk/self_checkin.h"
 #include "platform/door_opener.h"
 
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -39,11 +42,27 @@ constexpr int kTypes = 8;
 constexpr int kCompanies = 1000;
 constexpr qint64 kCardBase = 700000000;
 
+// One pass the job made: the member and whether it was admitted, on which inscription.
+struct PassMade {
+    int member = 0;
+    bool admitted = false;
+    int inscriptionId = 0;
+};
+
 struct Club : BenchClub {
     QDateTime now{QDate::currentDate(), QTime(10, 0)};
+    qint64 passed = 0;             // members that passed so far, over all runs
+    std::vector<PassMade> passes;  // the job's passes, replayed by its bare run
 };
 
 int memberFor(qint64 i) { return int((quint64(i) * 7919ULL) % quint64(kMembers)) + 1; }
+
+// The next member who has not passed yet today; once all have, the club's day moves on, so no
+// pass is ever a re-entry of an earlier run's.
+int nextToPass(Club& c) {
+    if (c.passed > 0 && c.passed % kMembers == 0) c.now = c.now.addDays(1);
+    return memberFor(++c.passed);
+}
 
 // Rows written `perStatement` at a time through one prepared multi-row insert.
 class Bulk {
@@ -167,21 +186,36 @@ void fill(Club& c) {
     gatherPlannerStatistics(db, c.data->dialect());
 }
 
-// The card is looked up, then the decision runs.
+// The card is looked up, the decision runs and the pass it admits is registered; each member
+// passes once a day.
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
-        qint64 i = 0;
+        const GateHooks hooks = standardGateHooks();
+        const std::size_t first = c.passes.size();
         for (auto _ : state) {
-            const int number = scalar(c.data->database(), QStringLiteral("SELECT Number FROM Members WHERE FSNo = ?"),
-                                      {kCardBase + memberFor(++i)})
-                                   .toInt();
-            benchmark::DoNotOptimize(GetCheckinStatus(*c.data, number, QString(), false, c.now));
+            const int m = nextToPass(c);
+            const int number =
+                scalar(c.data->database(), QStringLiteral("SELECT Number FROM Members WHERE FSNo = ?"), {kCardBase + m}).toInt();
+            const CheckinStatus status = GetCheckinStatus(*c.data, number, QString(), false, c.now);
+            GatePass pass;
+            pass.memberNumber = number;
+            pass.code = status.code;
+            if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
+            pass.now = c.now;
+            const int code = ProcessGateVisit(*c.data, pass, hooks);
+            c.passes.push_back({m, code <= 0, code <= 0 ? status.inscriptionId : 0});
         }
+        // The share of this run's passes that were admitted and so wrote their rows.
+        const auto admitted =
+            std::count_if(c.passes.begin() + std::ptrdiff_t(first), c.passes.end(), [](const PassMade& p) { return p.admitted; });
+        if (c.passes.size() > first) state.counters["admitted"] = double(admitted) / double(c.passes.size() - first);
     });
 }
 
-// The reads the decision needs, each on a statement prepared once and read to its end; nothing
-// decided.
+// The reads the decision and the pass need, each on a statement prepared once and read to its
+// end, and for the passes the job admitted the rows a pass writes, on statements prepared once, in
+// one transaction per pass; nothing decided. The job's passes are replayed in their order (when
+// the job has not run, every pass writes).
 void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
@@ -210,6 +244,13 @@ void bare(benchmark::State& state, Club& c) {
         QSqlQuery* instalments = prepare(
             "SELECT m.ActDate, m.AmountInclVAT, m.Booked, i.PaymentPeriods FROM MonthlyPayments m "
             "LEFT JOIN Inscriptions i ON i.ID = m.OrderNoSubscrID WHERE m.Type = 1 AND m.ClientID = ? AND m.ActDate <= ?");
+        QSqlQuery* recent = prepare("SELECT ID, Checkin FROM Visits WHERE ClientID = ? AND VisitDate = ? AND Checkin >= ?");
+        PreparedStatement visit(db, QStringLiteral("INSERT INTO Visits (ClientID, SubscrID, VisitDate, Checkin, ClubID, Year, Month, "
+                                                   "Week) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        PreparedStatement counters(db, QStringLiteral("UPDATE Inscriptions SET VisitsDone = VisitsDone + ?, VisitsLastWeek = "
+                                                      "VisitsLastWeek * ? + 1, WeekNr = ?, LastVisit = ? WHERE ID = ?"));
+        PreparedStatement gatePass(db, QStringLiteral("INSERT INTO TgPasses (Visitdate, VisTime, Turngate, CliName, VisType, "
+                                                      "ClientID, CliIDMethod) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         const auto run = [](QSqlQuery* q, const QVariantList& values) {
             for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
             if (!q->exec()) throw std::runtime_error(q->lastError().text().toStdString());
@@ -221,10 +262,15 @@ void bare(benchmark::State& state, Club& c) {
             q->finish();
             return rows;
         };
-        const QDate today = c.now.date();
         qint64 i = 0;
         for (auto _ : state) {
-            const int m = memberFor(++i);
+            const int fresh = memberFor(i + 1);
+            const PassMade made = c.passes.empty() ? PassMade{fresh, true, (fresh - 1) * kInscriptionsPerMember + 1}
+                                                   : c.passes[std::size_t(i % qint64(c.passes.size()))];
+            ++i;
+            const int m = made.member;
+            const QDate today = c.now.date();
+            const QTime at = c.now.time();
             run(card, {kCardBase + m});
             run(booking, {m, today, c.now.time().addSecs(-600), c.now.time().addSecs(1800)});
             run(pos, {0});
@@ -233,13 +279,20 @@ void bare(benchmark::State& state, Club& c) {
             run(stops, {m});
             run(items, {m});
             run(instalments, {m, today});
+            run(recent, {m, today, at.addSecs(-3600)});
+            if (!made.admitted) continue;
+            Transaction tx(db);
+            visit.exec({m, made.inscriptionId, today, at, 0, today.year(), today.month(), today.weekNumber()});
+            if (made.inscriptionId > 0) counters.exec({1, 1, today.weekNumber(), today, made.inscriptionId});
+            gatePass.exec({today, at, 0, QStringLiteral("Member %1").arg(m), 1, m, 0});
+            tx.commit();
         }
     });
 }
 
 // The self check-in screen given a card code, up to the pulse that opens the entry: the look-up,
 // the decision and the visit written before the door, none of the greeting that follows it.
-// Each member passes once (a second pass would be a re-entry).
+// Each member passes once a day (a second pass would be a re-entry).
 class TimedDoor : public DoorOpener {
 public:
     void openEntry() override { opened = std::chrono::steady_clock::now(); }
@@ -254,9 +307,8 @@ void toDoor(benchmark::State& state, Club& c) {
         devices.door = &door;
         devices.clock = [&c] { return c.now; };
         SelfCheckin screen(*c.data, devices);
-        static qint64 next = 0;
         for (auto _ : state) {
-            const qint64 code = kCardBase + memberFor(++next);
+            const qint64 code = kCardBase + nextToPass(c);
             door.opened = {};
             const auto start = std::chrono::steady_clock::now();
             screen.CheckinByCode(code, 1);
@@ -275,7 +327,7 @@ int main(int argc, char** argv) {
     plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
     plan.runs.push_back({"check-in by card", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
                          [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
-    // The screen's road to the door against the decision alone; the goal is at most 3.
+    // The screen's road to the door against the check-in by card; the goal is at most 3.
     plan.runs.push_back({"card to door pulse", [](benchmark::State& s, BenchClub& c) { toDoor(s, static_cast<Club&>(c)); },
                          [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 2000, true});
     return runJobsAgainstBare(argc, argv, plan);

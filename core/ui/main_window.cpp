@@ -986,6 +986,25 @@ void TfrmMain::showEvent(QShowEvent* event) {
     activateWindow();
 }
 
+void TfrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TfrmMain::minimiseOnActivation(QWidget* window) {
+    minimisedOnActivation_.removeAll(nullptr);
+    if (window && !minimisedOnActivation_.contains(window)) minimisedOnActivation_.append(window);
+}
+
+void TfrmMain::FormActivate() {
+    minimisedOnActivation_.removeAll(nullptr);
+    for (const QPointer<QWidget>& w : std::as_const(minimisedOnActivation_))
+        if (w->isVisible() && !w->isMinimized()) w->showMinimized();
+    if (QMenu* settings = findChild<QMenu*>(QStringLiteral("msSettings")))
+        settings->menuAction()->setVisible(CurrentUser().AccessLevel > 2);
+    emit activated();
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
     CloseContext c;
     const WorkstationSettings& s = ws();

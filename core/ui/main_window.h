@@ -92,6 +92,13 @@ public:
     // Runs a command as its menu entry or button would (hidden commands are not run).
     void runCommand(const QString& name);
 
+    // Each time the main window becomes active it minimises the windows that joined here (the
+    // manual access desk, the planners) while they are shown and not minimised, shows the
+    // settings menu to access levels above 2 and then emits `activated` for the subsystems' own
+    // steps.
+    void minimiseOnActivation(QWidget* window);
+    void FormActivate();
+
     // Visibility and texts
     void ShowMainSections();
     void ApplyModuleVisibility();
@@ -152,11 +159,13 @@ signals:
     // After the close handler: the login shows again.
     void mainWindowClosed();
     void remoteCloseRequested();
+    void activated();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Shown by a login, the window takes the keyboard, so that its keys work at once.
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -191,6 +200,7 @@ private:
     QHash<int, QToolBar*> pageToolbars_;
     QHash<int, QWidget*> pageContent_;
     BackupTools backupTools_;
+    QList<QPointer<QWidget>> minimisedOnActivation_;
     NavigationCounter navigation_;
     int lastPage_ = pgClients;
     bool navigationLock_ = false;

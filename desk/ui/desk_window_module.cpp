@@ -5,6 +5,7 @@
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
 #include "desk/ui/manual_access_form.h"
+#include "members/ui/member_page.h"
 #include "platform/sound_player.h"
 
 #include <QPointer>
@@ -29,6 +30,11 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
                 const int number = form->memberForMainWindow();
                 if (number > 0 && number != member.current()) member.setCurrent(number);
             });
+            // The main window minimises the desk when it becomes active and takes its member
+            // back; the desk's amount blinks with the member page's.
+            owner->minimiseOnActivation(form);
+            QObject::connect(owner, &TfrmMain::activated, form, &TfrmManAccess::MainWindowActivated);
+            if (auto* page = owner->findChild<TMemberPage*>()) page->setDeskDueField(form->edDue);
         }
         (*desk)->ActivateDesk();
     });

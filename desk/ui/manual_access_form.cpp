@@ -684,6 +684,10 @@ void TfrmManAccess::playSound(int n) {
     if (sound_ && DeskSoundEnabled(ws(), n)) sound_->play(n);
 }
 
+void TfrmManAccess::MainWindowActivated() {
+    if (activated_) leave(false);
+}
+
 void TfrmManAccess::leave(bool select) {
     FSelected = select;
     activated_ = false;

@@ -47,6 +47,9 @@ public:
 
     // The main window becomes active again: the member it should show.
     int memberForMainWindow() const { return MainWindowMemberAfterDesk(FSelected, FPrevMember, member_); }
+    // The main window became active while the desk was still active (left without Select or
+    // Close): the desk is left as by Close, so the main window shows its own member again.
+    void MainWindowActivated();
 
     QLineEdit* edNum = nullptr;
     QLineEdit* edBar = nullptr;

@@ -12,6 +12,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/entitlement.h"
 #include "desk/kelvo_fingers.h"
+#include "desk/ui/visitors_page.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
 #include "core/frame/member_context.h"
@@ -855,15 +856,25 @@ void TMemberPage::ShowMemberDue() {
     const DueDisplay d = dueDisplayFor(due, ws().BlinkDue);
     dueShown_ = d.due;
     setTextColour(edDue, QColor(d.red, d.green, d.blue));
-    dueBlinkOn_ = false;
-    if (d.blink) timerBlink->start();
-    else timerBlink->stop();
+    if (d.blink) {
+        timerBlink->start();
+    } else {
+        timerBlink->stop();
+        stopDueBlink();
+    }
 }
 
-// The blink of an amount due: the text goes and comes back.
+// The blink of an amount due: the amount fields' background goes red and back, the desk's too
+// while it shows an amount.
 void TMemberPage::blinkDue() {
-    dueBlinkOn_ = !dueBlinkOn_;
-    setTextColour(edDue, dueBlinkOn_ ? edDue->palette().color(QPalette::Base) : QColor(0, 0, 0));
+    timerBlinkTimer(timerBlink->isActive(), DBEdBirth, {{edDue, false}, {deskDue_.data(), true}});
+}
+
+void TMemberPage::setDeskDueField(QLineEdit* field) { deskDue_ = field; }
+
+void TMemberPage::stopDueBlink() {
+    clearDueBlink(edDue);
+    clearDueBlink(deskDue_.data());
 }
 
 void TMemberPage::UpdateCardButtons() {
@@ -1043,7 +1054,7 @@ void TMemberPage::sbNewClick() {
     lbValid->setPalette(p);
     edAquired->clear();
     timerBlink->stop();
-    dueBlinkOn_ = false;
+    stopDueBlink();
     edDue->clear();
     fcImPhoto->hide();
     bbBlock->hide();

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     void ShowMember();
     void UpdateCardButtons();
     void ShowMemberDue();
+    // The manual access desk's amount field, which blinks with this page's while it shows one.
+    void setDeskDueField(QLineEdit* field);
     void ShowMemberAddFields();
     void LoadMemberAddFieldLists();
     void FillZipList();
@@ -156,6 +159,7 @@ private:
     void fillStatusList();
     void fillProfessionList();
     void blinkDue();
+    void stopDueBlink();
     int registrationCountry() const;
 
     TData& data_;
@@ -174,7 +178,7 @@ private:
     void applyColumnSizes();
     bool editing_ = false;
     bool cancelBusy_ = false;
-    bool dueBlinkOn_ = false;
+    QPointer<QLineEdit> deskDue_;
     bool dueShown_ = false;
 
     struct Binding {

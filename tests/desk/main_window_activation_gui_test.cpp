@@ -1,0 +1,228 @@
+// The main window becoming active again and the open-amount blink, under the offscreen platform:
+// activation minimises the windows that joined it and leaves a desk that is still active, so the
+// main window shows its own member again; the amount fields of the member page and the desk blink
+// between the window colour and red.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "desk/ui/manual_access_form.h"
+#include "desk/ui/visitors_page.h"
+#include "members/ui/member_page.h"
+#include "tests/support/test_db.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+QRgb background(const QLineEdit* e) { return e->palette().color(QPalette::Base).rgb() & 0xFFFFFF; }
+QRgb windowColour() { return QGuiApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF; }
+void setBackground(QWidget* w, QRgb colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor::fromRgb(colour));
+    w->setPalette(p);
+}
+
+class ActivationGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        setShowCaptionNumbers(false);
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().Number = 3;
+        CurrentUser().AccessLevel = 7;
+        loginHooks() = LoginHooks();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_.push_back(p);
+            return mrOk;
+        });
+        const QDate today = QDate::currentDate();
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (4, 'Ann', 'Other', 1004, 1)");
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (10, 'Bo', 'Berg', 1010, 1)");
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (2, 'Fitness', ?)", {true});
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Status, StartDate, EndDate, BonusDays, VisitsDone) "
+                     "VALUES (10, 2, 1, ?, ?, 0, 0)",
+                {today.addDays(-10), today.addDays(30)});
+    }
+    void TearDown() override {
+        program_.reset();
+        setMessageBoxPresenter({});
+        loginHooks() = LoginHooks();
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+    QSqlDatabase d() const { return data_->database(); }
+
+    // The program with its main window active, the member `shown` on it.
+    TfrmMain& start(int shown) {
+        program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+        TfrmMain& main = program_->mainWindow();
+        main.show();
+        main.memberContext()->setCurrent(shown);
+        activate(main);
+        return main;
+    }
+    // The main window becomes active again (the offscreen platform keeps the widget side's
+    // active window on the main window, so the change is sent as the platform would send it).
+    static void activate(TfrmMain& main) {
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QEvent change(QEvent::ActivationChange);
+        QApplication::sendEvent(&main, &change);
+    }
+    // The desk opened from the launch panel, showing the member with identification number `id`.
+    static TfrmManAccess* openDesk(TfrmMain& main, const char* id) {
+        main.findChild<QToolButton*>("atbManAccess")->click();
+        TfrmManAccess* desk = TfrmManAccess::instance();
+        EXPECT_NE(desk, nullptr);
+        if (!desk) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(desk));
+        desk->edNum->selectAll();
+        QTest::keyClicks(desk->edNum, id);
+        QTest::keyClick(desk->edNum, Qt::Key_Return);
+        return desk;
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<DeskProgram> program_;
+    std::vector<MessageBoxPlan> boxes_;
+};
+
+}  // namespace
+
+TEST_F(ActivationGuiTest, ActivationLeavesTheDeskAndMinimisesTheWindowsThatJoined) {
+    TfrmMain& main = start(4);
+    QWidget planner;  // a window that joins, as the planners do
+    planner.setWindowFlag(Qt::Window);
+    main.minimiseOnActivation(&planner);
+    QWidget hidden;
+    hidden.setWindowFlag(Qt::Window);
+    main.minimiseOnActivation(&hidden);
+    {
+        QWidget gone;
+        main.minimiseOnActivation(&gone);  // destroyed before the next activation
+    }
+    planner.show();
+    TfrmManAccess* desk = openDesk(main, "1010");
+    ASSERT_NE(desk, nullptr);
+    ASSERT_EQ(desk->edClient->text(), "Bo Berg");
+    EXPECT_FALSE(desk->isMinimized());
+
+    // Back on the main window without Select: the desk is minimised and left, the main window
+    // shows the member it had before the desk; the hidden window stays hidden.
+    activate(main);
+    EXPECT_TRUE(desk->isMinimized());
+    EXPECT_TRUE(planner.isMinimized());
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_EQ(main.memberContext()->current(), 4);
+
+    // After Select the main window takes the desk's member and a later activation keeps him.
+    openDesk(main, "1010");
+    desk->btSelect->click();
+    EXPECT_EQ(main.memberContext()->current(), 10);
+    activate(main);
+    EXPECT_EQ(main.memberContext()->current(), 10);
+    EXPECT_TRUE(desk->isMinimized());
+}
+
+TEST_F(ActivationGuiTest, SettingsMenuFollowsTheAccessLevel) {
+    TfrmMain& main = start(4);
+    auto* settings = main.findChild<QMenu*>("msSettings");
+    ASSERT_NE(settings, nullptr);
+    for (const auto& [level, visible] : {std::pair{1, false}, {2, false}, {3, true}, {7, true}}) {
+        CurrentUser().AccessLevel = quint8(level);
+        main.FormActivate();
+        EXPECT_EQ(settings->menuAction()->isVisible(), visible) << level;
+    }
+}
+
+TEST(DueBlinkStep, TogglesEachFieldFromItsOwnColour) {
+    const QRgb window = windowColour();
+    struct Case {
+        const char* name;
+        bool dueBlink;
+        QRgb birthday;
+        QString deskText;
+        QRgb memberAfter, deskAfter;  // the member field starts in the window colour, the desk red
+    };
+    const Case cases[] = {
+        {"blinking", true, window, "12,50", kDueBlinkRed, window},
+        {"desk shows no amount", true, window, "  ", kDueBlinkRed, kDueBlinkRed},
+        {"no amount open", false, window, "12,50", window, kDueBlinkRed},
+        {"birthday", true, kBirthdayYellow, "12,50", window, kDueBlinkRed},
+    };
+    for (const Case& c : cases) {
+        QWidget birth;
+        setBackground(&birth, c.birthday);
+        QLineEdit member, desk;
+        setBackground(&member, window);
+        setBackground(&desk, kDueBlinkRed);
+        desk.setText(c.deskText);
+        timerBlinkTimer(c.dueBlink, &birth, {{&member, false}, {&desk, true}, {nullptr, false}});
+        EXPECT_EQ(background(&member), c.memberAfter) << c.name;
+        EXPECT_EQ(background(&desk), c.deskAfter) << c.name;
+    }
+    // A second step brings a field back.
+    QLineEdit field;
+    timerBlinkTimer(true, nullptr, {{&field, false}});
+    timerBlinkTimer(true, nullptr, {{&field, false}});
+    EXPECT_EQ(background(&field), window);
+}
+
+TEST_F(ActivationGuiTest, OpenAmountsOfMemberPageAndDeskBlinkTogether) {
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, AmountInclVat, AmountPaid) VALUES (10, 0, 0, 12.5, 0)");
+    TfrmMain& main = start(4);
+    ws().BlinkDue = true;
+    main.memberContext()->setCurrent(10);
+    auto* page = main.findChild<TMemberPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->timerBlink->isActive());
+    TfrmManAccess* desk = openDesk(main, "1010");
+    ASSERT_NE(desk, nullptr);
+    // An empty desk field stays as it is; one that shows an amount blinks with the page's.
+    ASSERT_TRUE(desk->edDue->text().trimmed().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), QRgb(kDueBlinkRed), 3000);
+    EXPECT_EQ(background(desk->edDue), windowColour());
+    QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), windowColour(), 3000);
+    desk->edDue->setText(page->edDue->text());
+    // Both go red on one step and back on the next, in step with each other.
+    QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), QRgb(kDueBlinkRed), 3000);
+    EXPECT_EQ(background(desk->edDue), kDueBlinkRed);
+    QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), windowColour(), 3000);
+    EXPECT_EQ(background(desk->edDue), windowColour());
+
+    // Once nothing is open the blink stops and the field is left in the window colour.
+    execSql(d(), "DELETE FROM BookedPayments");
+    QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), QRgb(kDueBlinkRed), 3000);
+    page->ShowMemberDue();
+    EXPECT_FALSE(page->timerBlink->isActive());
+    EXPECT_EQ(background(page->edDue), windowColour());
+    EXPECT_EQ(background(desk->edDue), windowColour());
+}
