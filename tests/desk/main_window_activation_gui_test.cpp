@@ -206,8 +206,10 @@ TEST_F(ActivationGuiTest, OpenAmountsOfMemberPageAndDeskBlinkTogether) {
     ASSERT_TRUE(page->timerBlink->isActive());
     TfrmManAccess* desk = openDesk(main, "1010");
     ASSERT_NE(desk, nullptr);
-    // An empty desk field stays as it is; one that shows an amount blinks with the page's.
-    ASSERT_TRUE(desk->edDue->text().trimmed().isEmpty());
+    // The desk shows the member's amount; emptied, the field stays as it is; one that shows an
+    // amount blinks with the page's.
+    EXPECT_FALSE(desk->edDue->text().trimmed().isEmpty());
+    desk->edDue->clear();
     QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), QRgb(kDueBlinkRed), 3000);
     EXPECT_EQ(background(desk->edDue), windowColour());
     QTRY_COMPARE_WITH_TIMEOUT(background(page->edDue), windowColour(), 3000);
