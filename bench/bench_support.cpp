@@ -31,7 +31,7 @@ std::vector<std::unique_ptr<BenchClub>> openClubs(const BenchPlan& plan, const Q
     std::vector<std::unique_ptr<BenchClub>> clubs;
     clubs.push_back(openClub(plan, QStringLiteral("SQLite"), DatabaseSettings()));
     const QString pg = qEnvironmentVariable("VELDESK_BENCH_PG");
-    if (pg.isEmpty()) return clubs;
+    if (pg.isEmpty() || plan.sqliteOnly) return clubs;
     ChainTarget t;
     t.engine = Engine::PostgreSQL;
     t.conninfo = pg;

@@ -52,6 +52,7 @@ struct BenchPlan {
     std::function<std::unique_ptr<BenchClub>()> make;  // a club of the benchmark's own kind
     std::function<void(BenchClub&)> fill;             // the data of one club
     std::vector<JobAgainstBare> runs;
+    bool sqliteOnly = false;  // no PostgreSQL club even when VELDESK_BENCH_PG names a server
 };
 
 // The benchmark program: opens and fills the clubs, runs every job and its bare reads on each,

@@ -9,6 +9,7 @@
 // The saves and the delete run inside a transaction that is rolled back at the end of each
 // iteration, so the chain is the same for every iteration and every run; job and bare alike
 // do all their statements and leave out only the commit.
+#include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
 #include "billing/dues.h"
@@ -110,18 +111,6 @@ private:
     Bare& bare_;
     bool committed_ = false;
 };
-
-// Each benchmark catches what goes wrong and reports it as an error of the run.
-template <typename F>
-void guarded(benchmark::State& state, F&& body) {
-    try {
-        body();
-    } catch (const DbError& e) {
-        state.SkipWithError(e.logText().toStdString().c_str());
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 // ---- member look-ups ----
 

@@ -2,30 +2,22 @@
 // to 23:00 at 30 minutes (1,280 cells) over 5,000,000 booking lines (VELDESK_BENCH_PLANNER_LINES
 // makes it smaller for a quick run), on a temporary SQLite database. The table at the end gives
 // the times and the ratio build / bare.
+#include "bench/bench_support.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
 #include "reservations/planner_grid.h"
 
-#include <QCoreApplication>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <memory>
-
 using namespace vd;
+using namespace vd::bench;
 
 namespace {
 
 constexpr int kResources = 40;
 constexpr int kSlots = 32;  // 07:00 .. 22:30
-std::unique_ptr<QTemporaryDir> g_folder;
-std::unique_ptr<TData> g_data;
 const QDate g_today = QDate::currentDate();
-std::map<std::string, double> g_microseconds;
 
 qint64 lineCount() {
     bool ok = false;
@@ -67,21 +59,21 @@ void fill(TData& data) {
     execSql(db, "ANALYZE");
 }
 
-void build(benchmark::State& state) {
+void build(benchmark::State& state, BenchClub& club) {
     const PlannerAtomWrites writes = standardPlannerAtomWrites();
     PlannerOptions o;
     o.date = g_today;
     o.now = QDateTime(g_today, QTime(6, 0));
     for (auto _ : state) {
         PlannerGrid g;
-        g.build(*g_data, o, writes);
+        g.build(*club.data, o, writes);
         benchmark::DoNotOptimize(g.rows().size());
     }
 }
 
 // The same reads, bare: resources, atoms of the day, the lines' places by atom, coaches, relays.
-void bare(benchmark::State& state) {
-    const QSqlDatabase db = g_data->database();
+void bare(benchmark::State& state, BenchClub& club) {
+    const QSqlDatabase db = club.data->database();
     QVariantList ids{g_today};
     QStringList marks;
     for (int r = 1; r <= kResources; ++r) {
@@ -110,39 +102,12 @@ void bare(benchmark::State& state) {
     }
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) g_microseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ws() = WorkstationSettings();
-    try {
-        g_folder = std::make_unique<QTemporaryDir>();
-        g_data = std::make_unique<TData>();
-        g_data->open(g_folder->path(), g_folder->path() + QStringLiteral("/Data"), DatabaseSettings());
-        fill(*g_data);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "the club cannot be made: %s\n", e.what());
-        return 1;
-    }
-    benchmark::RegisterBenchmark("SQLite/planner day/build", build)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    benchmark::RegisterBenchmark("SQLite/planner day/bare", bare)->Unit(benchmark::kMicrosecond)->UseRealTime();
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const auto j = g_microseconds.find("SQLite/planner day/build/real_time");
-    const auto b = g_microseconds.find("SQLite/planner day/bare/real_time");
-    if (j != g_microseconds.end() && b != g_microseconds.end() && b->second > 0)
-        std::printf("\n%-12s %-16s %10.1f %10.1f %8.2f\n", "SQLite", "planner day", j->second, b->second, j->second / b->second);
-    std::fflush(stdout);
-    g_data.reset();
-    return 0;
+    BenchPlan plan;
+    plan.sqliteOnly = true;
+    plan.fill = [](BenchClub& c) { fill(*c.data); };
+    plan.runs.push_back({"planner day", build, bare, benchmark::kMicrosecond, 0});
+    return runJobsAgainstBare(argc, argv, plan);
 }

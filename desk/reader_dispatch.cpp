@@ -77,14 +77,14 @@ void ReaderDispatch::trans2Data(const QByteArray& bytes) {
     screens_.checkoutByBarcode.offer(DecodeSerialReaderCode(bytes));
 }
 
-void ReaderDispatch::dispatchBarcode(const QString& code) {
+bool ReaderDispatch::codeToMemberBeingEdited(const QString& code) {
+    if (!memberEditing()) return false;
+    if (screens_.setMemberBarcode) screens_.setMemberBarcode(code);
+    return true;
+}
+
+void ReaderDispatch::offerScannedCode(const QString& code) {
     auto& s = screens_;
-    if (memberEditing()) {
-        if (s.setMemberBarcode) s.setMemberBarcode(code);
-        return;
-    }
-    s.loginByCode.offer(code);
-    s.staffCardLink.offer(code);
     s.checkinByBarcode.offer(code);
     s.cashRegisterByBarcode.offer(code);
     s.reservationKioskByBarcode.offer(code);
@@ -92,17 +92,16 @@ void ReaderDispatch::dispatchBarcode(const QString& code) {
     s.manualAccessBarcode.offer(code);
 }
 
+void ReaderDispatch::dispatchBarcode(const QString& code) {
+    if (codeToMemberBeingEdited(code)) return;
+    screens_.loginByCode.offer(code);
+    screens_.staffCardLink.offer(code);
+    offerScannedCode(code);
+}
+
 void ReaderDispatch::iButton(const QString& code) {
-    auto& s = screens_;
-    if (memberEditing()) {
-        if (s.setMemberBarcode) s.setMemberBarcode(code);
-        return;
-    }
-    s.checkinByBarcode.offer(code);
-    s.cashRegisterByBarcode.offer(code);
-    s.reservationKioskByBarcode.offer(code);
-    s.sunbedKioskByBarcode.offer(code);
-    s.manualAccessBarcode.offer(code);
+    if (codeToMemberBeingEdited(code)) return;
+    offerScannedCode(code);
 }
 
 void ReaderDispatch::tgymData(const QByteArray& bytes, bool* writePending) {

@@ -114,6 +114,10 @@ private:
     bool memberEditing() const { return screens_.memberEditing && screens_.memberEditing(); }
     bool mainActive() const { return screens_.mainWindowActive && screens_.mainWindowActive(); }
     void showMemberByCode(std::int64_t code);
+    // A scanned code goes to the member being edited, as his barcode, and to nobody else.
+    bool codeToMemberBeingEdited(const QString& code);
+    // The screens that take a scanned code the way a barcode reader and an iButton give it.
+    void offerScannedCode(const QString& code);
 
     ReaderScreens screens_;
     SwipeSettings settings_;

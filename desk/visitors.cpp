@@ -3,6 +3,7 @@
 #include "core/base/person_names.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/texts/captions.h"
 
 #include <QHash>
@@ -14,27 +15,6 @@
 namespace vd {
 
 namespace {
-
-std::optional<int> optInt(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return std::nullopt;
-    return value.toInt();
-}
-
-QTime timeOf(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return QTime();
-    if (value.typeId() == QMetaType::QTime) return value.toTime();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().time();
-    QTime t = QTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!t.isValid()) t = QTime::fromString(value.toString(), Qt::ISODate);
-    return t;
-}
-
-QDate dateOf(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return QDate();
-    if (value.typeId() == QMetaType::QDate) return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
 
 bool chosen(int key) { return key > 0; }
 
@@ -106,7 +86,7 @@ std::vector<StatisticsRow> dayVisitorStatistics(TData& data, const StatisticsFil
     {
         QSqlQuery q = execSql(db, sql + where, values);
         while (q.next()) {
-            const QTime t = timeOf(q.value(0));
+            const QTime t = storedTime(q.value(0));
             if (t.isValid()) hours.push_back(t.hour());
         }
     }
@@ -190,18 +170,18 @@ std::vector<TodayVisitor> TodayVisitors(const TData& data, const TodayVisitorsOp
             t.ID = q.value(0).toInt();
             t.ClientID = q.value(1).toInt();
             t.genderstr = genders[q.value(3).toInt() == 0 ? 0 : 1];
-            t.Age = optInt(q.value(4));
+            t.Age = storedInt(q.value(4));
             t.Inscription = q.value(5).toString();
-            t.VisitsDone = optInt(q.value(6));
-            t.MaxVisits = optInt(q.value(7));
-            t.Checkin = timeOf(q.value(8));
-            t.CheckOut = timeOf(q.value(9));
+            t.VisitsDone = storedInt(q.value(6));
+            t.MaxVisits = storedInt(q.value(7));
+            t.Checkin = storedTime(q.value(8));
+            t.CheckOut = storedTime(q.value(9));
             t.ActName = q.value(16).toString();
             if (t.ClientID == 0) {
                 t.Name = q.value(2).toString();
             } else if (!q.value(10).isNull()) {
                 t.Name = GetFullName(q.value(11).toString(), q.value(12).toString(), q.value(13).toString());
-                t.IDmethod = optInt(q.value(14));
+                t.IDmethod = storedInt(q.value(14));
                 if (options.withTasks) {
                     t.ComStr = q.value(15).toString();
                     rowsOfMember[t.ClientID].push_back(out.size());
@@ -221,7 +201,7 @@ std::vector<TodayVisitor> TodayVisitors(const TData& data, const TodayVisitorsOp
             "SELECT r.IDComp, r.bDone, r.PlanExpDate, r.PlanDetail FROM Relations r WHERE r.ID IN "
             "(SELECT MIN(s.ID) FROM Relations s WHERE s.CliType = 1 AND s.IDComp IN ") + ofList + QStringLiteral(" GROUP BY s.IDComp)"), vals);
         while (q.next()) {
-            const QDate due = dateOf(q.value(2));
+            const QDate due = storedDate(q.value(2));
             // A done follow-up without a due date counts as past it.
             const bool finished = q.value(1).toBool() && (!due.isValid() || today >= due);
             const QString text = finished ? QString() : q.value(3).toString();
@@ -236,7 +216,7 @@ std::vector<TodayVisitor> TodayVisitors(const TData& data, const TodayVisitorsOp
             "(SELECT MIN(s.ID) FROM StopPeriods s WHERE s.DateUntil >= ? AND s.DateUntil <= ? AND s.ClientNo IN ") + ofList +
             QStringLiteral(" GROUP BY s.ClientNo)"), vals);
         while (q.next()) {
-            const QString text = shortDate(dateOf(q.value(1))) + QStringLiteral(" - ") + shortDate(dateOf(q.value(2)));
+            const QString text = shortDate(storedDate(q.value(1))) + QStringLiteral(" - ") + shortDate(storedDate(q.value(2)));
             for (std::size_t i : rowsOfMember.value(q.value(0).toInt())) out[i].StopPer = text;
         }
     }
@@ -351,13 +331,13 @@ std::vector<VisitDetailRow> VisitDetails(const TData& data, const DetailFilter& 
         r.ID = q.value(0).toInt();
         r.ClientID = q.value(1).toInt();
         r.name = GetFullName(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
-        r.IDmethod = optInt(q.value(5));
-        r.VisitDate = dateOf(q.value(6));
-        r.Checkin = timeOf(q.value(7));
-        r.CheckOut = timeOf(q.value(8));
+        r.IDmethod = storedInt(q.value(5));
+        r.VisitDate = storedDate(q.value(6));
+        r.Checkin = storedTime(q.value(7));
+        r.CheckOut = storedTime(q.value(8));
         r.Inscription = q.value(9).toString();
         r.Activity = q.value(10).toString();
-        r.Points = optInt(q.value(11));
+        r.Points = storedInt(q.value(11));
         r.VisitType = q.value(12).toInt();
         rows.push_back(r);
     }

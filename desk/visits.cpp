@@ -3,6 +3,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 
@@ -20,38 +21,17 @@ void stampDay(QVariantMap& row) {
     row.insert(QString(v::Week), day.isValid() ? QVariant(day.weekNumber()) : QVariant());
 }
 
-std::optional<int> optInt(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return std::nullopt;
-    return value.toInt();
-}
-
-QTime timeOf(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return QTime();
-    if (value.typeId() == QMetaType::QTime) return value.toTime();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().time();
-    QTime t = QTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!t.isValid()) t = QTime::fromString(value.toString(), Qt::ISODate);
-    return t;
-}
-
-QDate dateOf(const QVariant& value) {
-    if (value.isNull() || !value.isValid()) return QDate();
-    if (value.typeId() == QMetaType::QDate) return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 VisitRecord readRecord(const QVariantMap& row) {
     VisitRecord r;
     r.ID = valueOf(row, QString(v::ID)).toInt();
     r.ClientID = valueOf(row, QString(v::ClientID)).toInt();
-    r.SubscrID = optInt(valueOf(row, QString(v::SubscrID)));
-    r.VisitDate = dateOf(valueOf(row, QString(v::VisitDate)));
-    r.Checkin = timeOf(valueOf(row, QString(v::Checkin)));
-    r.LastCheckin = timeOf(valueOf(row, QString(v::LastCheckin)));
-    r.CheckOut = timeOf(valueOf(row, QString(v::CheckOut)));
+    r.SubscrID = storedInt(valueOf(row, QString(v::SubscrID)));
+    r.VisitDate = storedDate(valueOf(row, QString(v::VisitDate)));
+    r.Checkin = storedTime(valueOf(row, QString(v::Checkin)));
+    r.LastCheckin = storedTime(valueOf(row, QString(v::LastCheckin)));
+    r.CheckOut = storedTime(valueOf(row, QString(v::CheckOut)));
     r.Status = valueOf(row, QString(v::Status)).toInt();
-    r.ResID = optInt(valueOf(row, QString(v::ResID)));
+    r.ResID = storedInt(valueOf(row, QString(v::ResID)));
     r.VisitType = valueOf(row, QString(v::VisitType)).toInt();
     return r;
 }

@@ -14,6 +14,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/login.h"
 #include "members/ui/member_page.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -31,47 +32,19 @@ using namespace vd::test;
 
 namespace {
 
-class DeskProgramTest : public ::testing::Test {
+class DeskProgramTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setShowCaptionNumbers(false);
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_ << p.number;
-            return mrOk;
-        });
-    }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        setShowCaptionNumbers(false);
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_);
     }
     void writeIni(const QByteArray& text) {
         QFile f(db_->iniFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    DeskProgram& start() {
-        program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
-        return *program_;
-    }
+    DeskProgram& start() { return startProgram(); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     QList<int> boxes_;
 };
 

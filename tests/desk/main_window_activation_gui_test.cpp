@@ -16,6 +16,7 @@
 #include "desk/ui/manual_access_form.h"
 #include "desk/ui/visitors_page.h"
 #include "members/ui/member_page.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -41,77 +42,16 @@ void setBackground(QWidget* w, QRgb colour) {
     w->setPalette(p);
 }
 
-class ActivationGuiTest : public ::testing::Test {
+class ActivationGuiTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setShowCaptionNumbers(false);
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        CurrentUser().Number = 3;
-        CurrentUser().AccessLevel = 7;
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p);
-            return mrOk;
-        });
-        const QDate today = QDate::currentDate();
-        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (4, 'Ann', 'Other', 1004, 1)");
-        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (10, 'Bo', 'Berg', 1010, 1)");
-        execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (2, 'Fitness', ?)", {true});
-        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Status, StartDate, EndDate, BonusDays, VisitsDone) "
-                     "VALUES (10, 2, 1, ?, ?, 0, 0)",
-                {today.addDays(-10), today.addDays(30)});
+        DeskWindowTest::SetUp();
+        logIn(3, 7);
+        recordBoxes(boxes_);
+        addAnnAndBo();
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
-    QSqlDatabase d() const { return data_->database(); }
+    TfrmMain& start(int shown) { return startMainWindow(shown); }
 
-    // The program with its main window active, the member `shown` on it.
-    TfrmMain& start(int shown) {
-        program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
-        TfrmMain& main = program_->mainWindow();
-        main.show();
-        main.memberContext()->setCurrent(shown);
-        activate(main);
-        return main;
-    }
-    // The main window becomes active again (the offscreen platform keeps the widget side's
-    // active window on the main window, so the change is sent as the platform would send it).
-    static void activate(TfrmMain& main) {
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        QEvent change(QEvent::ActivationChange);
-        QApplication::sendEvent(&main, &change);
-    }
-    // The desk opened from the launch panel, showing the member with identification number `id`.
-    static TfrmManAccess* openDesk(TfrmMain& main, const char* id) {
-        main.findChild<QToolButton*>("atbManAccess")->click();
-        TfrmManAccess* desk = TfrmManAccess::instance();
-        EXPECT_NE(desk, nullptr);
-        if (!desk) return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(desk));
-        desk->edNum->selectAll();
-        QTest::keyClicks(desk->edNum, id);
-        QTest::keyClick(desk->edNum, Qt::Key_Return);
-        return desk;
-    }
-
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     std::vector<MessageBoxPlan> boxes_;
 };
 

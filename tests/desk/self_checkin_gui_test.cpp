@@ -21,6 +21,7 @@
 #include "desk/ui/self_checkin_module.h"
 #include "members/edit_access_log.h"
 #include "platform/door_opener.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QFile>
@@ -38,44 +39,25 @@ using namespace vd::test;
 
 namespace {
 
-class SelfCheckinScreenTest : public ::testing::Test {
+class SelfCheckinScreenTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setShowCaptionNumbers(false);
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        CurrentUser().Number = 3;
-        CurrentUser().AccessLevel = 7;
-        CurrentUser().ManageItem = AllRightsString();
-        CurrentUser().ManageItem1 = AllRightsString();
+        DeskWindowTest::SetUp();
+        logIn(3, 7, true);
         execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (1, 'Fitness', ?)", {true});
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (5, 'Ann', 'Lee', 1005, 0)");
         insertRow(*data_, "Inscriptions", {{"ClientID", 5}, {"SubscrID", 1}, {"StartDate", QDate::currentDate().addDays(-5)},
                                            {"EndDate", QDate::currentDate().addDays(5)}, {"Status", 1}});
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan.number);
+        recordBoxes(boxes_, [](const MessageBoxPlan& plan) {
             return plan.kind == MessageBoxKind::Confirmation ? mrYes : mrOk;
         });
         setCheckinDoorOpener(&door_);
     }
     void TearDown() override {
         setCheckinDoorOpener(nullptr);
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        data_.reset();
-        db_.reset();
+        DeskWindowTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     RecordingDoorOpener door_;
     std::vector<int> boxes_;
 };

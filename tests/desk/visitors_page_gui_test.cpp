@@ -13,6 +13,7 @@
 #include "desk/ui/visitors_page.h"
 #include "desk/ui/visitors_page_install.h"
 #include "desk/visits.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -31,32 +32,14 @@ using namespace vd::test;
 
 namespace {
 
-class VisitorsPageTest : public ::testing::Test {
+class VisitorsPageTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
+        DeskWindowTest::SetUp();
         ws().CompNo = 3;
-        CurrentUser() = TUser();
-        CurrentUser().AccessLevel = 7;
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return int(mrOk);
-        });
+        logIn(0, 7);
+        recordBoxes(boxes_);
     }
-    void TearDown() override {
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
 };
 

@@ -23,6 +23,7 @@
 #include "desk/ui/self_checkin_form.h"
 #include "desk/ui/visitors_page.h"
 #include "tests/support/device_simulators.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -41,23 +42,12 @@ using namespace vd::test;
 
 namespace {
 
-class CheckinEndToEndTest : public ::testing::Test {
+class CheckinEndToEndTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setShowCaptionNumbers(false);
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        CurrentUser().Number = 3;
-        CurrentUser().AccessLevel = 7;
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return mrOk;
-        });
+        DeskWindowTest::SetUp();
+        logIn(3, 7);
+        recordBoxes(boxes_);
         execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (1, 'Fitness', ?)", {true});
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status, FSNo) "
                      "VALUES (5, 'Ann', 'Lee', 1005, 0, 777)");
@@ -65,23 +55,11 @@ protected:
                                            {"EndDate", QDate::currentDate().addDays(5)}, {"Status", 1}});
         insertRow(*data_, "TCPIPRelay", {{"Name", "Entrance"}, {"IDAct", -3}, {"Turngate", 1}, {"MainGate", 1},
                                          {"address", "127.0.0.1"}, {"Port", peer_.port()}, {"Module", "M0"}, {"Line", 3}});
-        program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+        startProgram();
         // Read at each opening of the entrance.
         ws().IPTurngateIn = -3;
         ws().TurngatePulseWidth = 2;
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
-    QSqlDatabase d() const { return data_->database(); }
     // The relay's worker sends; the peer records on its own thread.
     std::vector<QByteArray> datagramsAfter(std::size_t count) {
         for (int i = 0; i < 150 && peer_.datagrams().size() < count; ++i) QTest::qWait(20);
@@ -89,10 +67,6 @@ protected:
     }
 
     UdpRelayPeer peer_;
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     std::vector<int> boxes_;
 };
 

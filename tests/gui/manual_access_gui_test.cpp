@@ -18,6 +18,7 @@
 #include "desk/ui/manual_access_form.h"
 #include "desk/visits.h"
 #include "platform/sound_player.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QFile>
@@ -34,53 +35,22 @@ using namespace vd::test;
 
 namespace {
 
-class ManualAccessGuiTest : public ::testing::Test {
+class ManualAccessGuiTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setShowCaptionNumbers(false);
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        CurrentUser().Number = 3;
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p);
-            return mrOk;
-        });
-        const QDate today = QDate::currentDate();
-        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (4, 'Ann', 'Other', 1004, 1)");
-        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (10, 'Bo', 'Berg', 1010, 1)");
-        execSql(d(), "INSERT INTO InscrTypes (ID, Name, FitnAct) VALUES (2, 'Fitness', ?)", {true});
-        execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, Status, StartDate, EndDate, BonusDays, VisitsDone) "
-                     "VALUES (10, 2, 1, ?, ?, 0, 0)",
-                {today.addDays(-10), today.addDays(30)});
+        DeskWindowTest::SetUp();
+        logIn(3);
+        recordBoxes(boxes_);
+        addAnnAndBo();
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
-    QSqlDatabase d() const { return data_->database(); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     std::vector<MessageBoxPlan> boxes_;
 };
 
 }  // namespace
 
 TEST_F(ManualAccessGuiTest, FindsAMemberShowsHimValidAndChecksHimIn) {
-    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    startProgram();
     TfrmMain& main = program_->mainWindow();
     main.memberContext()->setCurrent(4);
     auto* launch = main.findChild<QToolButton*>("atbManAccess");
@@ -132,7 +102,7 @@ TEST_F(ManualAccessGuiTest, FindsAMemberShowsHimValidAndChecksHimIn) {
 }
 
 TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
-    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    startProgram();
     program_->mainWindow().runCommand("atbManAccess");
     TfrmManAccess* desk = TfrmManAccess::instance();
     ASSERT_NE(desk, nullptr);

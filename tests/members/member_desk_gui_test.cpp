@@ -18,6 +18,7 @@
 #include "members/ui/member_page_install.h"
 #include "members/ui/member_search_form.h"
 #include "platform/chip_card.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -42,21 +43,12 @@ using namespace vd::test;
 
 namespace {
 
-class MemberDeskTest : public ::testing::Test {
+class MemberDeskTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setShowCaptionNumbers(false);
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        CurrentUser().Number = 3;
+        DeskWindowTest::SetUp();
+        logIn(3, 7, true);
         CurrentUser().Name = QStringLiteral("Desk");
-        CurrentUser().AccessLevel = 7;
-        CurrentUser().ManageItem = AllRightsString();
-        CurrentUser().ManageItem1 = AllRightsString();
         execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
         execSql(d(), "UPDATE IDS SET maxNo = 500, membNumber = 0");
         execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (1, 'Member')");
@@ -66,22 +58,14 @@ protected:
         execSql(d(), m, {4, "Bob", "Smith", 0, "Brugge", 1004, "bob@club.be", created});
         execSql(d(), m, {8, "Ann", "Peeters", 1, "Gent", 1008, QVariant(), created});
         execSql(d(), m, {12, "Carl", "Jansen", 0, "Gent", 2012, QVariant(), created});
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan);
+        recordBoxes(boxes_, [this](const MessageBoxPlan& plan) {
             return plan.kind == MessageBoxKind::Confirmation ? answer_ : mrOk;
         });
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
         setCardReader(nullptr);
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        data_.reset();
-        db_.reset();
+        DeskWindowTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     // Runs `work` inside the search window's modal loop, once it is shown.
     void whileSearchIsOpen(std::function<void(TfrmSearch&)> work) {
         QTimer::singleShot(0, [work] {
@@ -103,8 +87,6 @@ protected:
         QTest::keyClicks(w, text);
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<MessageBoxPlan> boxes_;
     int answer_ = mrYes;
 };

@@ -18,6 +18,7 @@
 #include "memberships/ui/membership_grid.h"
 #include "memberships/ui/membership_types.h"
 #include "memberships/ui/type_forms_common.h"
+#include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
 #include <QComboBox>
@@ -35,24 +36,15 @@ using namespace vd::test;
 
 namespace {
 
-class MembershipScreensTest : public ::testing::Test {
+class MembershipScreensTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
+        DeskWindowTest::SetUp();
         ws().Usemembership = true;
-        CurrentUser() = TUser();
-        CurrentUser().AccessLevel = 4;
+        logIn(0, 4);
         CurrentUser().ManageItem = NoRightsString();
         for (int r : {34, 35, 36}) CurrentUser().ManageItem[r - 1] = '1';
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return answer_;
-        });
+        recordBoxes(boxes_, [this](const MessageBoxPlan&) { return answer_; });
         execSql(d(), "INSERT INTO Members (Number, Name, LastName) VALUES (12, 'Ann', 'Meyer')");
         type_ = appendNewMembershipType(*data_, 21);
         MembershipTypeRecord t = *readMembershipType(*data_, type_);
@@ -65,32 +57,19 @@ protected:
     }
     void TearDown() override {
         setTypeDialogRunner({});
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
     TMembershipGrid* grid() {
         QFile ini(db_->iniFile());
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\r\nUsemembership=1\r\n");
         ini.close();
-        program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
-        TfrmMain& main = program_->mainWindow();
+        TfrmMain& main = startProgram().mainWindow();
         main.memberContext()->setCurrent(12);
         return main.page(pgInscriptions)->findChild<TMembershipGrid*>();
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     std::vector<int> boxes_;
     int answer_ = mrYes;
     int type_ = 0;
