@@ -118,7 +118,7 @@ PenaltySetting ReadPenaltySetting(const QSqlDatabase& db) {
 }
 
 void StorePenaltySetting(const QSqlDatabase& db, int productId, int count) {
-    const QVariant none(QMetaType(QMetaType::Int));
+    const QVariant none{QMetaType(QMetaType::Int)};
     execSql(db, QStringLiteral("UPDATE IDS SET PenaltyProdID = ?, PenaltyCnt = ?"),
             {productId > 0 ? QVariant(productId) : none, productId > 0 ? QVariant(count) : none});
 }
