@@ -166,6 +166,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     bbClose = button(this, "bbClose", GetCaption(92), bottom);
     root->addLayout(bottom);
 
+    // Day visitors do not take sun beds.
+    const bool tanning = PlannerResourceIsTanning(data, atom_.resId);
+    btDayVis1->setVisible(!tanning);
+    btDayVis2->setVisible(!tanning);
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(false);
     // The work behind these buttons comes with the booking itself.
