@@ -712,6 +712,7 @@ PlannerAtomWrites standardPlannerAtomWrites() {
                            {QStringLiteral("Status"), v.blocked ? 1 : 0},
                            {QStringLiteral("CBlocked"), v.cBlocked},
                            {QStringLiteral("IBlocked"), v.iBlocked}};
+        if (v.memo) values.insert(QStringLiteral("Memo"), *v.memo);
         if (v.setRStatus) values.insert(QStringLiteral("RStatus"), v.rStatus ? QVariant(*v.rStatus) : QVariant(QMetaType(QMetaType::Int)));
         UpdateAtom(data, v.atomId, values);
     };

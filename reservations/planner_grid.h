@@ -36,6 +36,7 @@ struct AtomCloseValues {
     bool iBlocked = false;   // not bookable online
     bool setRStatus = false; // write rStatus (the court grid's status combo)
     std::optional<int> rStatus;
+    std::optional<QString> memo;  // the dialog's memo of the slot; empty: left as it is
 };
 
 // The writes of the planner, on the atoms' own write path (resources/): taken as functions so

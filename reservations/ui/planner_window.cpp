@@ -95,6 +95,8 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     top->addWidget(lbBookGroup);
     DBLCGroup = new QComboBox(this);
     DBLCGroup->setObjectName(QStringLiteral("DBLCGroup"));
+    DBLCGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    DBLCGroup->setMinimumContentsLength(16);
     fillGroupChooser();
     top->addWidget(DBLCGroup);
     btAll = toolButton(this, "btAll", top);

@@ -218,8 +218,10 @@ TEST_P(PlannerGridTest, DialogCountsLinesButtonsAndCloseWriteBack) {
     EXPECT_FALSE(ButtonsForLine(&members[1]).print);
     EXPECT_FALSE(ButtonsForLine(&groups[2]).plusMinus);
 
-    DialogCloseInput in{a, false, true, false, false, {}};
+    DialogCloseInput in{a, false, true, false, false, {}, QString("Net torn")};
     CloseBookingDialog(*data_, in, testWrites());
+    EXPECT_EQ(scalar(d(), "SELECT Memo FROM Reservations WHERE ID = ?", {a}).toString(), "Net torn");
+    EXPECT_EQ(LoadDialogAtom(*data_, a)->memo, "Net torn");
     QSqlQuery q = execSql(d(), "SELECT QtyBooked, Status, CBlocked, IBlocked, RStatus FROM Reservations WHERE ID = ?", {a});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);

@@ -187,7 +187,9 @@ TEST_P(ResourceLightsTest, PlannerNameClickSwitchesThroughTheSessionControl) {
         EXPECT_TRUE(SwitchPlannerLight(*data_, c.resId, c.relay, c.turnOn, hooks)) << c.what;
         const QVariant state = c.relay ? relay("Active") : scalar(d(), "SELECT Status FROM LightConfig");
         EXPECT_EQ(state.toInt(), c.wantState) << c.what;
-        if (!c.relay) EXPECT_EQ(scalar(d(), "SELECT Change FROM LightConfig").toInt(), 1) << c.what;
+        if (!c.relay) {
+            EXPECT_EQ(scalar(d(), "SELECT Change FROM LightConfig").toInt(), 1) << c.what;
+        }
         EXPECT_EQ(scalar(d(), "SELECT OccupStatus FROM Resourses WHERE ID = ?", {c.resId}).toInt(), c.turnOn ? 1 : 0) << c.what;
         EXPECT_TRUE(stamped()) << c.what;
         EXPECT_EQ(told.size(), c.told ? 1u : 0u) << c.what;
