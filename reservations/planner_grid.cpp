@@ -629,6 +629,17 @@ void PlannerGrid::refreshCell(TData& data, int row, int col, const PlannerAtomWr
     cells[col - 1] = c;
 }
 
+void PlannerGrid::refreshLight(TData& data, int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[row].isHeader) return;
+    const OneSlot s = readSlot(data.database(), rows_[row].id);
+    if (!s.found) return;
+    QHash<int, Light> lights;
+    readLights(data.database(), lights);
+    const Light l = lightOf(lights, s.r);
+    rows_[row].light = l.on;
+    rows_[row].lightIsRelay = l.relay;
+}
+
 void PlannerGrid::setResourceLight(int resId, bool on) {
     for (PlannerRow& r : rows_)
         if (!r.isHeader && r.id == resId) {

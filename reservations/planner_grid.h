@@ -151,6 +151,8 @@ public:
     EnsureResult ensureAtom(TData& data, int row, int col, const PlannerAtomWrites& writes, int* atomId);
     // Reads one cell again (after its dialog closed), with its row's light.
     void refreshCell(TData& data, int row, int col, const PlannerAtomWrites& writes);
+    // Reads the light of a resource row again (another desk may have switched it).
+    void refreshLight(TData& data, int row);
     // Marks the light of the first row of that resource.
     void setResourceLight(int resId, bool on);
 

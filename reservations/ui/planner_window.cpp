@@ -492,6 +492,7 @@ void TfrmReserv::afterDialog(int row, int col) {
 
 void TfrmReserv::nameClicked(int row) {
     if (row < 0 || row >= static_cast<int>(grid_.rows().size()) || grid_.rows()[row].isHeader) return;
+    grid_.refreshLight(data_, row);  // switch from the state it has now, not the one last drawn
     const PlannerRow& r = grid_.rows()[row];
     const bool tanning = PlannerResourceIsTanning(data_, r.id);
     const bool turnOn = !r.light;

@@ -174,6 +174,24 @@ TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
     EXPECT_EQ(planner.openDialog(), nullptr);
 }
 
+TEST_F(PlannerWindowTest, ANameClickReadsTheLightAsItIsNow) {
+    // Another desk switches the relay on after the build: the click switches it off, unasked.
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 5, 0, 0)");
+    std::vector<std::pair<int, bool>> switched;
+    TfrmReserv planner(*data_, standardPlannerAtomWrites(), [&](TData&, int resId, bool isRelay, bool on) {
+        EXPECT_TRUE(isRelay);
+        switched.emplace_back(resId, on);
+        return true;
+    });
+    planner.btAllClick();
+    ASSERT_FALSE(planner.grid().rows()[1].light);
+    execSql(data_->database(), "UPDATE TCPIPRelay SET Active = 1");
+    emit planner.findChild<QTableWidget*>("asg")->cellClicked(1, 0);
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0], std::make_pair(5, false));
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
 TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {
     execSql(data_->database(), "UPDATE BookGroupNames SET Tanning = ?", {true});
     execSql(data_->database(), "INSERT INTO LightConfig (IDAct, Status) VALUES (5, 0)");
