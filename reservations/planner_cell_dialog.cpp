@@ -101,6 +101,7 @@ AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, cons
     v.blocked = in.block;
     v.cBlocked = in.blockClient;
     v.iBlocked = in.blockInternet;
+    v.memo = in.memo;
     if (in.openedForResource) {
         v.setRStatus = true;
         v.rStatus = in.rStatus;

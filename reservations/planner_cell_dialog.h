@@ -77,6 +77,7 @@ struct DialogCloseInput {
     bool blockInternet = false;
     bool openedForResource = false;
     std::optional<int> rStatus;  // the status combo's value when opened for a resource
+    std::optional<QString> memo;  // the memo as the dialog leaves it; empty when not shown
 };
 AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, const PlannerAtomWrites& writes);
 

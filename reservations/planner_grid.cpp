@@ -117,8 +117,9 @@ Atom readAtom(const QSqlQuery& q, int from) {
     return a;
 }
 
-// The places the counting lines of the atoms take, and whether a line has no client (a
-// ResComplete slot booked anonymously shows as not complete). The grid counts group lines.
+// The places the counting lines of the atoms take, and whether a line has no client and is no
+// joinee (a ResComplete slot booked so shows as not complete). The grid counts group lines.
+// Parameters: false, false (an empty Joinee counts as false).
 const char* kLineSumsSql =
     "SUM(CASE WHEN COALESCE(Status, 0) <> 2 AND COALESCE(Status, 0) <> 6 THEN COALESCE(QtyBooked, 0) ELSE 0 END), "
     "MAX(CASE WHEN COALESCE(Status, 0) <> 2 AND COALESCE(CliNum, 0) = 0 AND COALESCE(Joinee, ?) = ? THEN 1 ELSE 0 END)";
@@ -276,7 +277,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     readAtoms();
     {
         QSqlQuery q = execSql(db, QStringLiteral("SELECT AtomID, %1 FROM ReservDetails WHERE resDate = ? GROUP BY AtomID").arg(QLatin1String(kLineSumsSql)),
-                              {false, true, options.date});
+                              {false, false, options.date});
         while (q.next()) d.sums.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt() > 0});
     }
     {
@@ -612,7 +613,7 @@ void PlannerGrid::refreshCell(TData& data, int row, int col, const PlannerAtomWr
         in.atomExists = true;
         in.atomBlocked = a->status == 1;
         in.booked = a->qtyBooked;
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM ReservDetails WHERE AtomID = ?").arg(QLatin1String(kLineSumsSql)), {false, true, a->id});
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM ReservDetails WHERE AtomID = ?").arg(QLatin1String(kLineSumsSql)), {false, false, a->id});
         const int sum = q.next() ? q.value(0).toInt() : 0;
         in.hasAnonymousLine = q.isValid() && q.value(1).toInt() > 0;
         if (s.r.maxQty && *s.r.maxQty <= options_.maxPrecisionCount) {
@@ -626,6 +627,17 @@ void PlannerGrid::refreshCell(TData& data, int row, int col, const PlannerAtomWr
     auto& cells = rows_[row].cells;
     if (static_cast<int>(cells.size()) < col) cells.resize(col);
     cells[col - 1] = c;
+}
+
+void PlannerGrid::refreshLight(TData& data, int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || rows_[row].isHeader) return;
+    const OneSlot s = readSlot(data.database(), rows_[row].id);
+    if (!s.found) return;
+    QHash<int, Light> lights;
+    readLights(data.database(), lights);
+    const Light l = lightOf(lights, s.r);
+    rows_[row].light = l.on;
+    rows_[row].lightIsRelay = l.relay;
 }
 
 void PlannerGrid::setResourceLight(int resId, bool on) {
@@ -711,13 +723,15 @@ PlannerAtomWrites standardPlannerAtomWrites() {
                            {QStringLiteral("Status"), v.blocked ? 1 : 0},
                            {QStringLiteral("CBlocked"), v.cBlocked},
                            {QStringLiteral("IBlocked"), v.iBlocked}};
+        if (v.memo) values.insert(QStringLiteral("Memo"), *v.memo);
         if (v.setRStatus) values.insert(QStringLiteral("RStatus"), v.rStatus ? QVariant(*v.rStatus) : QVariant(QMetaType(QMetaType::Int)));
         UpdateAtom(data, v.atomId, values);
     };
     w.resetLaunchStatus = [](TData& data, const QDate& today) {
-        // An empty launch state becomes 0 with any change of the atom.
+        // An empty launch state, or the -1 of "not known", becomes 0.
         std::vector<int> ids;
-        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID FROM Reservations WHERE resDate = ? AND LaunchStatus IS NULL"), {today});
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT ID FROM Reservations WHERE resDate = ? AND (LaunchStatus IS NULL OR LaunchStatus = ?)"), {today, -1});
         while (q.next()) ids.push_back(q.value(0).toInt());
         for (int id : ids) UpdateAtom(data, id, {{QStringLiteral("LaunchStatus"), 0}});
     };

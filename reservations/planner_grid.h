@@ -36,6 +36,7 @@ struct AtomCloseValues {
     bool iBlocked = false;   // not bookable online
     bool setRStatus = false; // write rStatus (the court grid's status combo)
     std::optional<int> rStatus;
+    std::optional<QString> memo;  // the dialog's memo of the slot; empty: left as it is
 };
 
 // The writes of the planner, on the atoms' own write path (resources/): taken as functions so
@@ -150,6 +151,8 @@ public:
     EnsureResult ensureAtom(TData& data, int row, int col, const PlannerAtomWrites& writes, int* atomId);
     // Reads one cell again (after its dialog closed), with its row's light.
     void refreshCell(TData& data, int row, int col, const PlannerAtomWrites& writes);
+    // Reads the light of a resource row again (another desk may have switched it).
+    void refreshLight(TData& data, int row);
     // Marks the light of the first row of that resource.
     void setResourceLight(int resId, bool on);
 

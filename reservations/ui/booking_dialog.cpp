@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -132,6 +133,11 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     const int waitCaptions[] = {378, 139, 51};
     for (int i = 0; i < 3; ++i) dbgWait->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(waitCaptions[i])));
     wait->addWidget(dbgWait);
+    DBMemo1 = new QPlainTextEdit(atom_.memo, this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setTabChangesFocus(true);
+    DBMemo1->setMaximumHeight(60);
+    wait->addWidget(DBMemo1);
     lists->addLayout(wait, 2);
     centre->addLayout(lists, 1);
     // The tools of the selected line.
@@ -166,6 +172,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     bbClose = button(this, "bbClose", GetCaption(92), bottom);
     root->addLayout(bottom);
 
+    // Day visitors do not take sun beds.
+    const bool tanning = PlannerResourceIsTanning(data, atom_.resId);
+    btDayVis1->setVisible(!tanning);
+    btDayVis2->setVisible(!tanning);
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(false);
     // The work behind these buttons comes with the booking itself.
@@ -181,7 +191,8 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     setTabOrder(edNumQsearch, btGo);
     setTabOrder(btGo, dbgMain);
     setTabOrder(dbgMain, cbOnly);
-    setTabOrder(cbOnly, cbBlock);
+    setTabOrder(cbOnly, DBMemo1);
+    setTabOrder(DBMemo1, cbBlock);
     setTabOrder(cbBlock, cbBlockClient);
     setTabOrder(cbBlockClient, cbBlockInternet);
     setTabOrder(cbBlockInternet, bbClose);
@@ -228,7 +239,9 @@ void TfrmResCell::UpdateBookingButtons() {
 void TfrmResCell::done(int r) {
     // Whatever closed it, the slot gets its count, blocking and status.
     if (!closed_ && atom_.atomId > 0) {
-        CloseBookingDialog(data_, {atom_.atomId, cbBlock->isChecked(), cbBlockClient->isChecked(), cbBlockInternet->isChecked(), false, {}}, writes_);
+        CloseBookingDialog(data_, {atom_.atomId, cbBlock->isChecked(), cbBlockClient->isChecked(), cbBlockInternet->isChecked(), false, {},
+                                   DBMemo1->toPlainText() != atom_.memo ? std::optional<QString>(DBMemo1->toPlainText()) : std::nullopt},
+                           writes_);
     }
     closed_ = true;
     QDialog::done(r);

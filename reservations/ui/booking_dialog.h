@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -63,6 +64,7 @@ private:
     QPushButton* bbPlus1 = nullptr;
     QPushButton* bbMinus1 = nullptr;
     QPushButton* bbClose = nullptr;
+    QPlainTextEdit* DBMemo1 = nullptr;
 };
 
 }  // namespace vd

@@ -8,6 +8,7 @@
 #include "memberships/reductions.h"
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
+#include "resources/ui/booking_groups_form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -94,8 +95,9 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     top->addWidget(lbBookGroup);
     DBLCGroup = new QComboBox(this);
     DBLCGroup->setObjectName(QStringLiteral("DBLCGroup"));
-    DBLCGroup->addItem(QString(), 0);
-    for (const auto& [id, name] : PlannerGroupChoices(data_)) DBLCGroup->addItem(name, id);
+    DBLCGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    DBLCGroup->setMinimumContentsLength(16);
+    fillGroupChooser();
     top->addWidget(DBLCGroup);
     btAll = toolButton(this, "btAll", top);
     lbDate = new QLabel(this);
@@ -193,10 +195,7 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     captioned_.emplace_back(shbToday, 239);
     captioned_.emplace_back(bbClose, 92);
     connect(fcSearch, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
-    connect(btAll, &QPushButton::clicked, this, [this] {
-        DBLCGroup->setCurrentIndex(0);
-        btAllClick();
-    });
+    connect(btAll, &QPushButton::clicked, this, [this] { btAllClick(); });
     connect(DBLCGroup, qOverload<int>(&QComboBox::activated), this, [this] { groupChosen(); });
     connect(DTP, &QDateEdit::editingFinished, this, [this] {
         if (DTP->date() != grid_.options().date) cbAlldayClick();
@@ -211,7 +210,7 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
         if (grid_.verticalShown()) openListRow(dxDBVert->currentRow());
         else openCell(asg->currentRow(), asg->currentColumn());
     });
-    connect(bbBookingGroup, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(bbBookingGroup, &QPushButton::clicked, this, [this] { bbBookingGroupClick(); });
     connect(bbClose, &QPushButton::clicked, this, [this] { showMinimized(); });
     connect(asg, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { openCell(r, c); });
     connect(asg, &QTableWidget::cellClicked, this, [this](int r, int c) {
@@ -269,9 +268,29 @@ void TfrmReserv::SetCaptions() {
     for (auto [b, caption] : captioned_) b->setText(GetCaption(caption));
 }
 
+void TfrmReserv::fillGroupChooser() {
+    const int chosen = DBLCGroup->count() > 0 ? chosenGroup() : 0;
+    DBLCGroup->clear();
+    DBLCGroup->addItem(QString(), 0);
+    for (const auto& [id, name] : PlannerGroupChoices(data_)) DBLCGroup->addItem(name, id);
+    DBLCGroup->setCurrentIndex(std::max(0, DBLCGroup->findData(chosen)));
+}
+
+void TfrmReserv::bbBookingGroupClick() {
+    if (!HasRight(40)) return;
+    TfrmBookGrNames screen(data_, this);
+    screen.exec();
+    // Groups and resources made or changed there show at once.
+    fillGroupChooser();
+    RefreshGrid();
+}
+
 int TfrmReserv::chosenGroup() const { return DBLCGroup->currentData().toInt(); }
 
 void TfrmReserv::btAllClick() {
+    // The full rebuild shows every group: the chooser goes back to none, with the groups of now.
+    fillGroupChooser();
+    DBLCGroup->setCurrentIndex(0);
     build(0);
     lastBuildDate_ = clock_().date();
 }
@@ -473,6 +492,7 @@ void TfrmReserv::afterDialog(int row, int col) {
 
 void TfrmReserv::nameClicked(int row) {
     if (row < 0 || row >= static_cast<int>(grid_.rows().size()) || grid_.rows()[row].isHeader) return;
+    grid_.refreshLight(data_, row);  // switch from the state it has now, not the one last drawn
     const PlannerRow& r = grid_.rows()[row];
     const bool tanning = PlannerResourceIsTanning(data_, r.id);
     const bool turnOn = !r.light;
@@ -501,6 +521,12 @@ void TfrmReserv::closeEvent(QCloseEvent* e) {
 void TfrmReserv::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     bbBookingGroup->setVisible(HasRight(40));
+}
+
+void TfrmReserv::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The planner outlives a change of user: the right is read again whenever it is activated.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) bbBookingGroup->setVisible(HasRight(40));
 }
 
 }  // namespace vd

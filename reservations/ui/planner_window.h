@@ -64,6 +64,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void build(int groupId);
@@ -76,6 +77,9 @@ private:
     void nameClicked(int row);
     void followDate();
     void groupChosen();
+    void fillGroupChooser();
+    // The booking groups screen (right 40), then the chooser and the grid again.
+    void bbBookingGroupClick();
     int chosenGroup() const;
 
     TData& data_;

@@ -116,6 +116,40 @@ TEST_P(PlannerGridTest, BlocksBreaksFlagsAndCoaches) {
     EXPECT_TRUE(g.canOpen(r2, 1));
 }
 
+TEST_P(PlannerGridTest, AWholeSlotBookedWithoutAClientShowsAsIncomplete) {
+    // Court 1 is booked whole: a full slot shows "0 " when a counting line has no client and is
+    // not a joinee, in the build and in the refresh after its dialog.
+    execSql(d(), "UPDATE Resourses SET ResComplete = ? WHERE ID = 10", {true});
+    struct Case {
+        int cliNum;
+        bool joinee;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, false, 0, "0 "},  // no client, not a joinee
+        {0, true, 0, "0"},    // a joinee
+        {5, false, 0, "0"},   // a client
+        {0, false, 2, "0"},   // cancelled: not walked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Reservations");
+        const int a = atom(10, "10:30:00", 4);
+        line(a, 4);
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, resDate, CliType, CliNum, QtyBooked, Status, ExtStatus, Joinee) VALUES (?, ?, 0, ?, 0, ?, 0, ?)",
+                {a, kToday, c.cliNum, c.status, c.joinee});
+        PlannerGrid g;
+        g.build(*data_, at(10, 17, true), testWrites());
+        const int r = rowOf(g, 10), col = colOf(g, r, "10:30");
+        EXPECT_EQ(g.cell(r, col)->text, c.text);
+        g.refreshCell(*data_, r, col, testWrites());
+        EXPECT_EQ(g.cell(r, col)->text, c.text);
+    }
+    EXPECT_EQ(SlotCellColors("0 ").brush, 0x0080FFu);
+}
+
 TEST_P(PlannerGridTest, HolidayPastDayAndRebuildsAreAFixedNumberOfStatements) {
     execSql(d(), "INSERT INTO holidays (Dt) VALUES (?)", {kToday.addDays(1)});
     PlannerGrid g;
@@ -184,8 +218,10 @@ TEST_P(PlannerGridTest, DialogCountsLinesButtonsAndCloseWriteBack) {
     EXPECT_FALSE(ButtonsForLine(&members[1]).print);
     EXPECT_FALSE(ButtonsForLine(&groups[2]).plusMinus);
 
-    DialogCloseInput in{a, false, true, false, false, {}};
+    DialogCloseInput in{a, false, true, false, false, {}, QString("Net torn")};
     CloseBookingDialog(*data_, in, testWrites());
+    EXPECT_EQ(scalar(d(), "SELECT Memo FROM Reservations WHERE ID = ?", {a}).toString(), "Net torn");
+    EXPECT_EQ(LoadDialogAtom(*data_, a)->memo, "Net torn");
     QSqlQuery q = execSql(d(), "SELECT QtyBooked, Status, CBlocked, IBlocked, RStatus FROM Reservations WHERE ID = ?", {a});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
@@ -229,8 +265,9 @@ TEST_P(PlannerGridTest, ActivitiesTheVerticalListAndTheDailyLaunchReset) {
     execSql(d(), "UPDATE Reservations SET LaunchStatus = NULL");
     if (scalar(d(), "SELECT COUNT(*) FROM IDS").toInt() == 0) execSql(d(), "INSERT INTO IDS (maxNo) VALUES (0)");
     execSql(d(), "UPDATE IDS SET represdate = ?", {kToday.addDays(-1)});
+    execSql(d(), "UPDATE Reservations SET LaunchStatus = -1 WHERE StartTime = '18:00:00'");
     ResetLaunchStatesOfToday(*data_, kToday, testWrites());
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE LaunchStatus IS NULL").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE LaunchStatus IS NULL OR LaunchStatus = -1").toInt(), 0);
     execSql(d(), "UPDATE Reservations SET LaunchStatus = NULL");
     ResetLaunchStatesOfToday(*data_, kToday, testWrites());
     EXPECT_GT(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE LaunchStatus IS NULL").toInt(), 0);

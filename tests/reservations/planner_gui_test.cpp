@@ -14,9 +14,11 @@
 #include "core/users/rights.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"
+#include "resources/ui/booking_groups_form.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -113,6 +116,41 @@ TEST_F(PlannerWindowTest, OpensFromTheLaunchPanelAndWritesTheSlotBackOnClose) {
     EXPECT_EQ(TfrmReserv::instance(), planner);
 }
 
+TEST_F(PlannerWindowTest, BookingGroupsButtonOpensTheScreenAndItsNewCourtShows) {
+    CurrentUser().AccessLevel = kFullAccessLevel;
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.show();
+    auto* bbBookingGroup = planner.findChild<QPushButton*>("bbBookingGroup");
+    ASSERT_TRUE(bbBookingGroup->isVisible());  // right 40
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* screen = qobject_cast<TfrmBookGrNames*>(w); screen && screen->isVisible()) {
+                opened = true;
+                // What the editors write while the screen is open: a group and its court.
+                execSql(data_->database(), "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) "
+                                           "VALUES (2, 'Squash', '00:30:00', ?, ?, ?, ?, ?)",
+                        {true, false, false, false, false});
+                execSql(data_->database(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo) "
+                                           "VALUES (6, 2, 'Court A', 2, '00:00:00', '23:30:00', 0, ?, ?, ?, ?, 1)",
+                        {true, true, false, false});
+                screen->bbClose->click();
+            }
+    });
+    bbBookingGroup->click();
+    ASSERT_TRUE(opened);
+    bool shown = false;
+    for (const PlannerRow& r : planner.grid().rows()) shown |= !r.isHeader && r.name == "Court A (2)";
+    EXPECT_TRUE(shown);
+    EXPECT_GE(planner.findChild<QComboBox*>("DBLCGroup")->findText("Squash"), 1);
+
+    // A sun-bed slot takes no day visitors.
+    execSql(data_->database(), "UPDATE BookGroupNames SET Tanning = ? WHERE ID = 1", {true});
+    TfrmResCell dialog(*data_, atom_, "Studio", "", "22:00", true, standardPlannerAtomWrites());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("btDayVis1")->isHidden());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("btDayVis2")->isHidden());
+}
+
 TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
     TfrmReserv planner(*data_, standardPlannerAtomWrites());
     const QDate wednesday(2026, 12, 23);
@@ -134,6 +172,24 @@ TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
     planner.openCell(1, 1);
     EXPECT_EQ(boxes_, QList<int>{60});
     EXPECT_EQ(planner.openDialog(), nullptr);
+}
+
+TEST_F(PlannerWindowTest, ANameClickReadsTheLightAsItIsNow) {
+    // Another desk switches the relay on after the build: the click switches it off, unasked.
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 5, 0, 0)");
+    std::vector<std::pair<int, bool>> switched;
+    TfrmReserv planner(*data_, standardPlannerAtomWrites(), [&](TData&, int resId, bool isRelay, bool on) {
+        EXPECT_TRUE(isRelay);
+        switched.emplace_back(resId, on);
+        return true;
+    });
+    planner.btAllClick();
+    ASSERT_FALSE(planner.grid().rows()[1].light);
+    execSql(data_->database(), "UPDATE TCPIPRelay SET Active = 1");
+    emit planner.findChild<QTableWidget*>("asg")->cellClicked(1, 0);
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0], std::make_pair(5, false));
+    EXPECT_TRUE(boxes_.isEmpty());
 }
 
 TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {
