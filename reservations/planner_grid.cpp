@@ -678,8 +678,7 @@ bool SwitchPlannerLight(TData& data, int resId, bool isRelay, bool turnOn, const
 }
 
 ResourceLightHooks plannerLightHooks(TData& data, std::function<void(int resId, int state)> refresh) {
-    ResourceLightHooks hooks;
-    hooks.setOccupStatus = [&data](int resId, int occupStatus) { SetResourceOccupStatus(data, resId, occupStatus); };
+    ResourceLightHooks hooks = standardResourceLightHooks(data);
     hooks.refreshPlanner = std::move(refresh);
     return hooks;
 }

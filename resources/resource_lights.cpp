@@ -65,9 +65,7 @@ bool IsResourceLightOn(TData& data, int resourceId) {
 
 ResourceLightHooks standardResourceLightHooks(TData& data) {
     ResourceLightHooks hooks;
-    hooks.setOccupStatus = [&data](int resourceId, int occupStatus) {
-        SaveResource(data, resourceId, {{QString(tbl::Resourses::OccupStatus), occupStatus}});
-    };
+    hooks.setOccupStatus = [&data](int resourceId, int occupStatus) { SetResourceOccupStatus(data, resourceId, occupStatus); };
     return hooks;
 }
 
