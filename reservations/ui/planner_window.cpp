@@ -68,6 +68,12 @@ public:
                 p->drawText(option.rect.topLeft() + QPoint(28, 14 + p->fontMetrics().ascent()), letters);
             }
         }
+        // The current cell is framed while the grid has the keyboard, so that Open acts on a cell
+        // the user can see; the slot colours stay as they are.
+        if (option.state & QStyle::State_HasFocus) {
+            p->setPen(QPen(Qt::black, 1, Qt::DotLine));
+            p->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        }
         p->restore();
     }
 };
