@@ -31,14 +31,7 @@ QVariant effective(const QVariantMap& values, const QVariantMap& stored, const C
     return valueOf(stored, QString(column));
 }
 
-void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) {
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.key().compare(QString(column), Qt::CaseInsensitive) == 0) {
-            it.value() = value;
-            return;
-        }
-    values.insert(QString(column), value);
-}
+void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) { setValueOf(values, QString(column), value); }
 
 }  // namespace
 

@@ -33,20 +33,11 @@ QDate dateOf(const QVariant& v) {
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-bool has(const QVariantMap& values, const ColumnName& column) { return valueOf(values, QString(column)).isValid(); }
-
 QVariant effective(const QVariantMap& values, const QVariantMap& stored, const ColumnName& column) {
-    return has(values, column) ? valueOf(values, QString(column)) : valueOf(stored, QString(column));
+    return changedOrStored(values, stored, QString(column));
 }
 
-void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) {
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.key().compare(QString(column), Qt::CaseInsensitive) == 0) {
-            it.value() = value;
-            return;
-        }
-    values.insert(QString(column), value);
-}
+void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) { setValueOf(values, QString(column), value); }
 
 bool emptyValue(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty(); }
 

@@ -25,17 +25,10 @@ QTime timeOf(const QVariant& v) {
 bool has(const QVariantMap& values, const ColumnName& column) { return valueOf(values, QString(column)).isValid(); }
 
 QVariant effective(const QVariantMap& values, const QVariantMap& stored, const ColumnName& column) {
-    return has(values, column) ? valueOf(values, QString(column)) : valueOf(stored, QString(column));
+    return changedOrStored(values, stored, QString(column));
 }
 
-void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) {
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.key().compare(QString(column), Qt::CaseInsensitive) == 0) {
-            it.value() = value;
-            return;
-        }
-    values.insert(QString(column), value);
-}
+void setColumn(QVariantMap& values, const ColumnName& column, const QVariant& value) { setValueOf(values, QString(column), value); }
 
 }  // namespace
 

@@ -247,6 +247,20 @@ QVariant valueOf(const QVariantMap& row, const QString& column) {
     return QVariant();
 }
 
+QVariant changedOrStored(const QVariantMap& change, const QVariantMap& stored, const QString& column) {
+    const QVariant changed = valueOf(change, column);
+    return changed.isValid() ? changed : valueOf(stored, column);
+}
+
+void setValueOf(QVariantMap& row, const QString& column, const QVariant& value) {
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    row.insert(column, value);
+}
+
 bool sameColumnValue(const ColumnDef& column, const QVariant& a, const QVariant& b) {
     return comparable(column, a) == comparable(column, b);
 }

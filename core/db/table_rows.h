@@ -70,6 +70,10 @@ int deleteRows(const TData& data, const TableRef& table, const QString& where, c
                const QSqlDatabase& connection = QSqlDatabase());
 // A value of the map by column name without regard to case; invalid when absent.
 QVariant valueOf(const QVariantMap& row, const QString& column);
+// The value a change gives the column, or the stored one when the change leaves it alone.
+QVariant changedOrStored(const QVariantMap& change, const QVariantMap& stored, const QString& column);
+// Sets the column's value in the map, under the key it already has in any case, else as given.
+void setValueOf(QVariantMap& row, const QString& column, const QVariant& value);
 
 // Inserts a new row that holds only a number of `column` that no other row holds, claimed by
 // the insert itself: `wanted` when it is above 0 and free, else the highest stored number plus
