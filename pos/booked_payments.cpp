@@ -166,4 +166,13 @@ int OpenSalesDay(const TData& data, int pos) {
     return day.isNull() ? 0 : day.toInt();
 }
 
+// Club-card payments of bookings
+int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money before, Money after) {
+    namespace bp = tbl::BookedPayments;
+    const int n = updateRows(data, bp::TABLE, {{bp::CCBefore, RoundToCents(before).toVariant()}, {bp::CCAfter, RoundToCents(after).toVariant()}},
+                             data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
 }  // namespace vd

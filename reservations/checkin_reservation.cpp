@@ -11,6 +11,7 @@
 #include "memberships/inscriptions.h"
 #include "reservations/fitness_window.h"
 #include "reservations/booking_lines.h"
+#include "resources/slot_places.h"
 
 namespace vd {
 
@@ -18,46 +19,9 @@ namespace r = tbl::ReservDetails;
 
 namespace {
 
-struct Line {
-    int id = 0;
-    int cliType = 0, cliNum = 0, resId = 0, status = 0, extStatus = 0, subscrId = 0, inscrType = 0, borrVisits = 0, qty = 0;
-    double borrMoney = 0, borrCC = 0;
-    QDate resDate;
-    QTime startTime;
-};
+using Line = CheckinLine;
 
-QDate toDate(const QVariant& v) {
-    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-QTime toTime(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
-
-std::optional<Line> readLine(const TData& data, int id) {
-    const auto rows = selectRows(data, r::TABLE, QStringLiteral("ID = ?"), {id});
-    if (rows.empty()) return std::nullopt;
-    const QVariantMap& row = rows.front();
-    auto i = [&](const ColumnName& c) { return valueOf(row, QString(c)).toInt(); };
-    Line l;
-    l.id = id;
-    l.cliType = i(r::CliType);
-    l.cliNum = i(r::CliNum);
-    l.resId = i(r::ResID);
-    l.status = i(r::Status);
-    l.extStatus = i(r::ExtStatus);
-    l.subscrId = i(r::SubscrID);
-    l.inscrType = i(r::InscrType);
-    l.borrVisits = i(r::BorrVisits);
-    l.qty = i(r::QtyBooked);
-    l.borrMoney = valueOf(row, QString(r::BorrMoney)).toDouble();
-    l.borrCC = valueOf(row, QString(r::BorrCC)).toDouble();
-    l.resDate = toDate(valueOf(row, QString(r::resDate)));
-    l.startTime = toTime(valueOf(row, QString(r::StartTime)));
-    return l;
-}
+std::optional<Line> readLine(const TData& data, int id) { return ReadCheckinLine(data, id); }
 
 int bookGroupOf(const TData& data, int resourceId) {
     return scalar(data.database(), QStringLiteral("SELECT IDBook FROM Resourses WHERE ID = ?"), {resourceId}).toInt();
@@ -67,8 +31,15 @@ bool resourceExists(const TData& data, int resourceId) {
     return scalar(data.database(), QStringLiteral("SELECT ID FROM Resourses WHERE ID = ?"), {resourceId}).isValid();
 }
 
+// The line belongs to the slot of its resource, date and start: the booking dialog of that
+// slot lists it.
+bool lineIsOnItsAtom(const TData& data, const Line& l) {
+    const std::optional<AtomRow> atom = FindAtom(data, {l.resId, l.resDate, l.startTime});
+    return atom && atom->id == l.atomId;
+}
+
 void relink(TData& data, const Line& l, const ReservationCheckinHooks& hooks) {
-    if (!ws().relinkOncheckin || l.cliType != 0 || l.subscrId != 0 || l.borrMoney != 0 || l.borrVisits != 0 || l.inscrType != 0 ||
+    if (!ws().relinkOncheckin || l.cliType != 0 || l.subscrId != 0 || !l.borrMoney.isZero() || l.borrVisits != 0 || l.inscrType != 0 ||
         l.status == srCANCELED || l.status == srBOOKED || l.status == srREPLACED)
         return;
     if (!resourceExists(data, l.resId) || !hooks.findInscriptionForBooking) return;
@@ -85,7 +56,7 @@ void registerBookingInscriptionVisit(TData& data, const Line& l, const Reservati
     if (l.subscrId <= 0 || !readInscriptionById(data, l.subscrId)) return;
     const bool noCount = l.borrVisits > 0 ||
                          (IsNearFitnessCheckin(data, l.cliNum, l.resDate, l.startTime, now) &&
-                          (l.borrCC != 0 || !IsFitnessVisitCounted(data, l.cliNum, now)));
+                          (!l.borrCC.isZero() || !IsFitnessVisitCounted(data, l.cliNum, now)));
     InscriptionVisit v;
     v.memberNumber = l.cliNum;
     v.inscriptionId = l.subscrId;
@@ -112,7 +83,7 @@ void writeBookingVisit(TData& data, const Line& l, const ReservationCheckinHooks
     if (ins && ins->SubscrID > 0) row.insert(QString(v::InscrID), ins->SubscrID);
     const std::optional<VisitRecord> running = FindRecentVisit(data, l.cliNum, 0, now);
     // A line paid from the club card keeps the resource the visit has already.
-    if (!(l.borrCC != 0 && running && running->ResID)) row.insert(QString(v::ResID), l.resId);
+    if (!(!l.borrCC.isZero() && running && running->ResID)) row.insert(QString(v::ResID), l.resId);
     int visitId = 0;
     if (running) {
         updateVisitFields(data, running->ID, row);
@@ -146,26 +117,41 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
         tx.commit();
         return false;
     }
-    const bool confirm = (!hooks.suppressMessages || ResourceConfirmsOnCheckin(data, line->resId)) && hooks.confirmThroughDialog;
+    const bool confirm = !hooks.suppressMessages || ResourceConfirmsOnCheckin(data, line->resId);
+    // The desk's confirmation of a line not confirmed yet, as the booking dialog of its slot
+    // would do it; false when the visit was refused there.
+    auto confirmThroughDialog = [&] {
+        if (line->extStatus != vsNOTCONFIRMED) return true;
+        if (hooks.confirmThroughDialog) {
+            hooks.confirmThroughDialog(data, line->id);
+            return true;
+        }
+        if (!lineIsOnItsAtom(data, *line)) return true;
+        BookingVisitHooks visitHooks = hooks.bookingVisit;
+        visitHooks.visit = hooks.visit;
+        if (!visitHooks.secondaryGate) visitHooks.secondaryGate = hooks.secondaryGate;
+        return !AddBookingVisit(data, line->id, standardBookingVisitHooks(visitHooks), now).refused;
+    };
     auto confirmOrCount = [&] {
-        if (confirm) hooks.confirmThroughDialog(data, line->id);
-        else registerBookingInscriptionVisit(data, *line, hooks, now);
+        if (confirm) return confirmThroughDialog();
+        registerBookingInscriptionVisit(data, *line, hooks, now);
+        return true;
     };
     bool checkedIn = true;
     switch (line->status) {
     case srRESERVED:
     case srBOOKED:
-        confirmOrCount();
+        if (!confirmOrCount()) return false;  // the guard leaves everything as it was
         writeBookingVisit(data, *line, hooks, now);
         if (line->status != srBOOKED) SetBookingLineStatus(data, line->id, srCAME);
         break;
     case srRESERVEDINSCR:
-        confirmOrCount();
+        if (!confirmOrCount()) return false;
         SetBookingLineStatus(data, line->id, srCAMEINSCR);
         break;
     case srCAME:
     case srCAMEINSCR:
-        if (confirm && line->extStatus == 0) hooks.confirmThroughDialog(data, line->id);
+        if (confirm && !confirmThroughDialog()) return false;
         break;
     default:
         checkedIn = false;

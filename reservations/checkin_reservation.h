@@ -4,6 +4,7 @@
 // unattended check-in point, counting the visit on the inscription), and a booking made without
 // inscription gets the member's visit row.
 #include "desk/inscription_visits.h"
+#include "reservations/booking_visit.h"
 
 #include <QDateTime>
 #include <functional>
@@ -15,8 +16,11 @@ class TData;
 struct ReservationCheckinHooks {
     // The inscription that entitles the member to a booking of the group on the day; 0 none.
     std::function<int(TData&, int memberNumber, int bookGroup, const QDate& day)> findInscriptionForBooking;
-    // The booking dialog's visit action on the line (the desk's confirmation).
+    // The booking dialog's visit action on the line (the desk's confirmation); empty: the visit
+    // action itself (AddBookingVisit) with `bookingVisit`.
     std::function<void(TData&, int bookingLineId)> confirmThroughDialog;
+    // The session steps, ticket and refunds of the visit action.
+    BookingVisitHooks bookingVisit;
     // No dialog may appear (a hands-free check-in window runs).
     bool suppressMessages = false;
     // The check-in point is a secondary gate.
@@ -25,8 +29,10 @@ struct ReservationCheckinHooks {
 };
 
 // Checks the booking line in, in one transaction: status 0 becomes 3 and 1 becomes 4, 5 stays
-// (0 may first become 1 through the relink); cancelled and replaced lines are left alone. False
-// when the line is gone or was not checked in.
+// (0 may first become 1 through the relink); cancelled and replaced lines are left alone. A
+// line not confirmed yet is confirmed through the visit action when messages may appear or its
+// resource asks for it; a visit the inscription refuses there leaves everything as it was.
+// False when the line is gone, was not checked in or its visit was refused.
 bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckinHooks& hooks = {},
                         const QDateTime& now = QDateTime::currentDateTime());
 

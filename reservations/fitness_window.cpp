@@ -52,7 +52,10 @@ bool UpdateActivityVisits(TData& data, int memberNumber, int actId, int inscript
                           const QDate& resDate, const QTime& startTime, const QDateTime& now) {
     namespace a = tbl::ActVisits;
     Transaction tx(data.database());
-    if (!lockInscriptionForChange(data, inscriptionId)) return false;
+    if (!lockInscriptionForChange(data, inscriptionId)) {
+        tx.commit();  // nothing written; a caller's transaction goes on
+        return false;
+    }
     const Dialect& d = data.dialect();
     const int n = execSql(data.database(),
                           QStringLiteral("UPDATE ActVisits SET %1 = COALESCE(%1, 0) + 1 WHERE %2 = ? AND %3 = ?")

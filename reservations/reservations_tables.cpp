@@ -174,6 +174,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
     assignOwners(out, "reservations", {
         {"ActVisits", "reservations/fitness_window.cpp"},
         {"ReservDetails", "reservations/booking_lines.cpp"},
+        {"UnBook", "reservations/reservation_payment.cpp"},
     });
 }
 

@@ -3,7 +3,9 @@
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
+#include "reservations/booking_visit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,8 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace vd {
 
@@ -183,6 +188,30 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
                            bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The visit action: the client of the selected line checked in. A second press while one
+    // runs is ignored; the grid waits meanwhile.
+    {
+        disconnect(fcAddVis, &QPushButton::clicked, this, nullptr);
+        auto busy = std::make_shared<bool>(false);
+        connect(fcAddVis, &QPushButton::clicked, this, [this, busy] {
+            const int row = dbgMain->currentRow();
+            if (*busy || row < 0 || row >= static_cast<int>(lines_.size())) return;
+            *busy = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            dbgMain->setEnabled(false);
+            const auto restore = qScopeGuard([&] {
+                fillLines();
+                if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
+                UpdateCounts();
+                dbgMain->setEnabled(true);
+                QApplication::restoreOverrideCursor();
+                *busy = false;
+            });
+            BookingVisitHooks hooks;
+            hooks.visit.showInfo = [](int message) { ShowInfoMessage(message); };
+            AddBookingVisit(data_, lines_[row].id, standardBookingVisitHooks(hooks));
+        });
+    }
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
     connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);

@@ -1,0 +1,54 @@
+// The booking dialog's visit button under the offscreen platform: the selected line's client is
+// checked in and the list shows the line's new status.
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "reservations/ui/booking_dialog.h"
+#include "tests/support/test_db.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+TEST(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
+    TestDatabase db(Engine::SQLite);
+    std::unique_ptr<TData> data = db.openData();
+    TData::setInstance(data.get());
+    invalidateTexts();
+    ws() = WorkstationSettings();
+    CurrentUser() = TUser();
+    QList<int> boxes;
+    setMessageBoxPresenter([&](const MessageBoxPlan& p) {
+        boxes << p.number;
+        return mrOk;
+    });
+    const QSqlDatabase d = data->database();
+    execSql(d, "INSERT INTO BookGroupNames (ID, Name, SubscrRes) VALUES (1, 'Rooms', ?)", {false});
+    execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty) VALUES (5, 1, 'Studio', 4)");
+    execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked) VALUES (5, ?, '23:59:00', '23:59:59', 4, 1)",
+            {QDate::currentDate()});
+    const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
+    execSql(d, "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus) "
+               "VALUES (?, 5, ?, '23:59:00', 0, 3, 'Ann', 1, 0, 0)",
+            {atom, QDate::currentDate()});
+    {
+        TfrmResCell dialog(*data, atom, "Studio", "", "23:59", true, standardPlannerAtomWrites());
+        auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
+        ASSERT_EQ(grid->rowCount(), 1);
+        grid->selectRow(0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("fcAddVis"), Qt::LeftButton);
+        EXPECT_EQ(scalar(d, "SELECT Status FROM ReservDetails").toInt(), srCAME);
+        EXPECT_EQ(grid->item(0, 2)->text(), QString::number(srCAME));
+        EXPECT_TRUE(grid->isEnabled());
+        EXPECT_FALSE(boxes.contains(501));
+    }
+    setMessageBoxPresenter({});
+    TData::setInstance(nullptr);
+    ws() = WorkstationSettings();
+}
