@@ -9,6 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/checkin_status.h"
 #include "desk/visit_rows.h"
+#include "desk/visits.h"
 #include "memberships/inscriptions.h"
 #include "pos/loyalty_points.h"
 #include "reservations/booking_lines.h"
@@ -21,9 +22,6 @@ namespace r = tbl::ReservDetails;
 
 namespace {
 
-// Visit types of the registration: a check-in at a main gate or at a secondary one.
-constexpr int kVisitAtMainGate = 1;
-constexpr int kVisitAtSecondaryGate = 3;
 // A booking made at check-in by the desk's entitlement rules.
 constexpr int kResTypeAtCheckin = 2;
 // A line whose ticket is never printed.
@@ -135,7 +133,7 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
 
     const int inscription = line->subscrId != 0 ? line->subscrId : line->inscrType;
     if (inscription > 0 && !cameBefore) {
-        const int visitType = hooks.secondaryGate.value_or(IsSecondaryGate(data)) ? kVisitAtSecondaryGate : kVisitAtMainGate;
+        const int visitType = (hooks.secondaryGate ? *hooks.secondaryGate : IsSecondaryGate(data)) ? kVisitSecondaryGate : kVisitKiosk;
         auto registerVisit = [&] {
             if (group->subscrRes || !readInscriptionById(data, inscription)) return true;
             InscriptionVisit v;
