@@ -193,7 +193,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             const int row = dbgMain->currentRow();
             if (row < 0 || row >= static_cast<int>(lines_.size())) return;
             const CancelRequest request{lines_[row].id, sender, QDateTime::currentDateTime(),
-                                        [] { return ConfirmMessage(kMsgConfirmLateCancel) == 6; }};
+                                        [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; }};
             if (guarded([&] { CancelBookingLine(data_, request); }, kMsgSaveFailed, lcBookingCancel())) reloadPlanner_ = true;
             fillLines();
             UpdateCounts();

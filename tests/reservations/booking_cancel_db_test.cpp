@@ -3,6 +3,7 @@
 // back once, also when two desks cancel it at once.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "reservations/booking_cancel.h"
@@ -228,11 +229,21 @@ TEST_P(BookingCancelTest, ALineGivesBackOnce) {
     EXPECT_DOUBLE_EQ(member("Amount"), 10.0);
     EXPECT_EQ(cancel(id, CancelSender::ListDelete, kDeadline).kind, CancelKind::Nothing);
     EXPECT_EQ(visitsDone(), 2);
+    // What was given back is cleared from the line: a give-back of the line as stored now finds
+    // nothing left, whoever calls it.
+    const int moved = line({.subscr = kInscription, .borrVisits = 1, .borrMoney = 2, .borrCC = 4});
+    for (int i = 0; i < 2; ++i) {
+        const auto rows = selectRows(*data_, "ReservDetails", "ID = ?", {moved});
+        UndoReservationBorrowing(*data_, cancelLineFromRow(rows.front()), 1, standardGiveBackHooks());
+    }
+    EXPECT_EQ(visitsDone(), 1);
+    EXPECT_DOUBLE_EQ(member("Minutes"), 5.0);
+    EXPECT_DOUBLE_EQ(member("Amount"), 14.0);
     // A late cancel keeps what it charged: removing the line later gives nothing back.
     const int kept = line({.subscr = kInscription, .borrVisits = 1});
     cancel(kept, CancelSender::ListDelete, late_);
     CancelSecondPlayers(*data_, kept, false, 0, standardGiveBackHooks());
-    EXPECT_EQ(visitsDone(), 2);
+    EXPECT_EQ(visitsDone(), 1);
     EXPECT_TRUE(lineValue("ID", kept).isNull());
 }
 
