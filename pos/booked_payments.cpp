@@ -7,8 +7,10 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "pos/cash_sessions.h"
+#include "pos/product_stock.h"
 
 namespace vd {
 
@@ -173,6 +175,78 @@ int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money bef
                              data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
     if (n > 0) data.notifyChanged(QString(bp::TABLE));
     return n;
+}
+
+// Selling one product to a member's basket (the no-show penalty of bookings).
+int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption) {
+    namespace pr = tbl::Products;
+    namespace o = tbl::Orders;
+    namespace ol = tbl::OrdersList;
+    const Dialect& d = data.dialect();
+    const std::vector<QVariantMap> products = selectRows(data, pr::TABLE, d.ident(pr::ID) + QStringLiteral(" = ?"), {productId});
+    if (products.empty()) return 0;
+    Transaction tx(data.database());
+    const QVariantMap& product = products.front();
+    const Money excl = Money::fromVariant(valueOf(product, pr::Price));
+    const Money incl = Money::fromVariant(valueOf(product, pr::PriceInclVAT));
+    const Money vat = RoundToCents(incl - excl);
+    const int pos = ws().Pos;
+    const int salesDay = OpenSalesDay(data, pos);
+    const QDate today = QDate::currentDate();
+    const int orderNo = insertRow(data, o::TABLE,
+                                  {{o::PersNo, clientNumber},
+                                   {o::Position, BookedPosition(clientNumber)},
+                                   {o::SaleDate, today},
+                                   {o::Booked, false},
+                                   {o::PaymentMethod, pmBASKET},
+                                   {o::Return, 0},
+                                   {o::AmountExclVAT, excl.toVariant()},
+                                   {o::AmountVAT, vat.toVariant()},
+                                   {o::AmountInclVAT, incl.toVariant()},
+                                   {o::UserID, int(CurrentUser().Number)},
+                                   {o::POS, pos}})
+                            .toInt();
+    ChangeProductStock(data, productId, -1);
+    insertRow(data, ol::TABLE,
+              {{ol::SalesDay, salesDay},
+               {ol::Pos, pos},
+               {ol::OrderNo, orderNo},
+               {ol::PersNo, clientNumber},
+               {ol::ProductsNo, productId},
+               {ol::Dish, valueOf(product, pr::Dish).toBool()},
+               {ol::KitchenGroup, valueOf(product, pr::KitchenGroup)},
+               {ol::ProductName, valueOf(product, pr::Name)},
+               {ol::Amount, 1},
+               {ol::PriceExclVAT, excl.toVariant()},
+               {ol::PriceInclVAT, incl.toVariant()},
+               {ol::VATproc, valueOf(product, pr::Vat)},
+               {ol::VAT, vat.toVariant()},
+               {ol::Price, incl.toVariant()}});
+    NewBookedPayment p;
+    p.PersNo = clientNumber;
+    p.Date = today;
+    p.Type = ptPRODUCT;
+    p.SubsOrderNo = orderNo;
+    p.Name = GetCaption(nameCaption);
+    p.PaymentStatus = psOPENED;
+    p.PaymentMethod = pmBASKET;
+    p.AmountExclVat = excl;
+    p.AmountVAT = vat;
+    p.AmountInclVat = incl;
+    p.AmountPaid = Money();
+    p.Salesday = salesDay;
+    p.Location = ws().CRLocation;
+    QSqlQuery club = execSql(data.database(), d.limit(QStringLiteral("SELECT ID, Province FROM Registration ORDER BY ID"), 1));
+    if (club.next()) {
+        p.ClubTS = club.value(0).toInt();
+        p.Province = club.value(1).toInt();
+    }
+    const int id = AppendBookedPayment(data, p);
+    updateRows(data, tbl::BookedPayments::TABLE, {{tbl::BookedPayments::ResID, bookingLineId}},
+               d.ident(tbl::BookedPayments::ID) + QStringLiteral(" = ?"), {id});
+    data.notifyChanged(QString(o::TABLE));
+    tx.commit();
+    return id;
 }
 
 }  // namespace vd

@@ -96,5 +96,12 @@ int OpenSalesDay(const TData& data, int pos);
 // The club-card balance before and after the payment, on its booked payment; the number of rows
 // changed (0 or 1).
 int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money before, Money after);
+// Selling one product to a member's basket (the no-show penalty of bookings).
+// Sells one unit of the product to the client's basket, to be paid later: an order at this
+// workstation's point of sale (PaymentMethod pmBASKET, not booked) with its line, the product's
+// counted stock one lower (never below 0), and an open booked payment of type ptPRODUCT for the
+// order (caption `nameCaption` as its name, ResID = `bookingLineId`), in one transaction. The
+// booked payment's ID; 0, writing nothing, when the product does not exist.
+int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption);
 
 }  // namespace vd

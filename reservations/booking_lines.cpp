@@ -232,4 +232,39 @@ int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from) {
     return rows;
 }
 
+// Cancelling lines and taking client groups out of a slot.
+std::optional<QVariantMap> LockBookingLine(TData& data, int lineId) {
+    return lockStoredRow(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {lineId});
+}
+
+std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exceptLineId) {
+    const Dialect& d = data.dialect();
+    return lockStoredRow(data, rd::TABLE,
+                         QStringLiteral("%1 = ? AND %2 <> ? AND COALESCE(%3, 0) <> 0 AND COALESCE(%4, 0) <> ?")
+                             .arg(d.ident(rd::AtomID), d.ident(rd::ID), d.ident(rd::SecondPlayer), d.ident(rd::Status)),
+                         {atomId, exceptLineId, srCANCELED}, d.ident(rd::ID));
+}
+
+std::vector<QVariantMap> BookingLinesOfGroup(const TData& data, int atomId, int groupId) {
+    const Dialect& d = data.dialect();
+    return selectRows(data, rd::TABLE, QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(rd::AtomID), d.ident(rd::GroupID)),
+                      {atomId, groupId}, d.ident(rd::ID));
+}
+
+bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places) {
+    const Dialect& d = data.dialect();
+    // The first group line of the slot, lowered where it is stored.
+    const QVariant first = scalar(data.database(),
+                                  QStringLiteral("SELECT MIN(%1) FROM ReservDetails WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                                      .arg(d.ident(rd::ID), d.ident(rd::AtomID), d.ident(rd::GroupID), d.ident(rd::CliType)),
+                                  {atomId, groupId, rtGROUP});
+    if (first.isNull()) return false;
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET %1 = CASE WHEN COALESCE(%1, 0) - ? < 0 THEN 0 ELSE COALESCE(%1, 0) - ? END "
+                                                "WHERE %2 = ?")
+                                     .arg(d.ident(rd::QtyBooked), d.ident(rd::ID)),
+                                 {places, places, first.toInt()})
+                             .numRowsAffected());
+}
+
 }  // namespace vd

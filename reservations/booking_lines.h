@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
+#include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -88,5 +90,18 @@ int DeleteBookingLinesFrom(TData& data, int resId, const QDate& from);
 // Deletes the booking lines from `from` on whose resource no longer exists (earlier lines stay);
 // inside the caller's transaction. The number of lines deleted.
 int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from);
+
+// Cancelling lines and taking client groups out of a slot.
+// The line as stored now, locked until the caller's transaction ends (one is required); nothing
+// when it is gone.
+std::optional<QVariantMap> LockBookingLine(TData& data, int lineId);
+// The slot's first line (by ID) of a second player other than `exceptLineId` that is not
+// cancelled, locked like LockBookingLine; nothing when there is none.
+std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exceptLineId);
+// The slot's lines of the client group (the group line and the members booked with it), by ID.
+std::vector<QVariantMap> BookingLinesOfGroup(const TData& data, int atomId, int groupId);
+// Lowers QtyBooked of the slot's group line of that group by `places`, never below 0, in one
+// statement. False when the slot has no such line.
+bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places);
 
 }  // namespace vd

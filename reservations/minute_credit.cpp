@@ -19,7 +19,10 @@ bool ChangeMinuteCredit(TData& data, int clientNumber, int bookingLineId, const 
     // Read under the row's lock: another desk's change of the balance waits for this one.
     const std::optional<QVariantMap> member =
         lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {clientNumber});
-    if (!member) return false;
+    if (!member) {
+        tx.commit();  // nothing written: a caller's own transaction stays whole
+        return false;
+    }
     MinuteCardChange row;
     row.ClientID = clientNumber;
     row.bookingLineId = bookingLineId;

@@ -2,8 +2,10 @@
 
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/booking_visit.h"
+#include "reservations/booking_cancel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,6 +214,22 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             AddBookingVisit(data_, lines_[row].id, standardBookingVisitHooks(hooks));
         });
     }
+    // Cancelling the selected line: the list's delete button marks it cancelled in time, the
+    // action panel's deletes it; a late cancel asks whether it is charged.
+    const auto wireCancel = [this](QPushButton* b, CancelSender sender) {
+        disconnect(b, nullptr, this, nullptr);
+        connect(b, &QPushButton::clicked, this, [this, sender] {
+            const int row = dbgMain->currentRow();
+            if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+            const CancelRequest request{lines_[row].id, sender, QDateTime::currentDateTime(),
+                                        [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; }};
+            if (guarded([&] { CancelBookingLine(data_, request); }, kMsgSaveFailed, lcBookingCancel())) reloadPlanner_ = true;
+            fillLines();
+            UpdateCounts();
+        });
+    };
+    wireCancel(bbdel1, CancelSender::ListDelete);
+    wireCancel(bbDel3, CancelSender::ActionDelete);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
     connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);

@@ -304,6 +304,16 @@ TEST_P(InscriptionSaveTest, PointsAndMinutesKeepTheirLogsInStep) {
     EXPECT_EQ(Money::fromVariant(member("Minutes")), Money::fromString("12.34"));
     EXPECT_TRUE(scalar(d(), "SELECT ResDate FROM MinuteCard WHERE ClientID = 12").isNull());
     EXPECT_FALSE(ChangeMinuteCredit(*data_, 999, 0, QStringLiteral("nobody"), Money::fromUnits(1)));
+
+    // Refused for a member who is not stored, inside a caller's transaction: the caller's own
+    // writes still commit.
+    {
+        Transaction tx(d());
+        execSql(d(), "UPDATE Members SET Days = 801 WHERE Number = 5");
+        EXPECT_FALSE(ChangeMinuteCredit(*data_, 999, 0, QStringLiteral("nobody"), Money::fromUnits(1)));
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_EQ(scalar(d(), "SELECT Days FROM Members WHERE Number = 5").toInt(), 801);
 }
 
 // Desks selling the member an inscription at once: every sale adds its days and points, the

@@ -1,0 +1,71 @@
+#pragma once
+// Cancelling one booking line from the booking dialog: client-group lines and the members
+// booked through a group are deleted; any other line is cancelled in time (everything it
+// borrowed given back, its second player freed) or late after the resource's deadline (the
+// line stays cancelled, and a desk booking that borrowed nothing is charged a visit, minutes or
+// a fee to pay). Every cancel is one transaction.
+#include "reservations/cancel_giveback.h"
+
+#include <QDate>
+#include <QLoggingCategory>
+#include <QDateTime>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+namespace vd {
+
+class TData;
+
+Q_DECLARE_LOGGING_CATEGORY(lcBookingCancel)
+
+// The question asked before a late cancel is charged (Yes charges; No cancels it in time).
+inline constexpr int kMsgConfirmLateCancel = 79;
+// TopayAfterCancel of a late cancel that leaves a fee to pay.
+inline constexpr int scTOPAY = 1;
+
+// The moment after which a cancel of a booking that starts at `start` on `date` is late: the
+// start minus `cancelPeriodHours` hours (30: 1 day and 6 hours before). Nothing without a
+// period: the resource has no deadline.
+std::optional<QDateTime> CancelDeadline(const QDate& date, const QTime& start, std::optional<int> cancelPeriodHours);
+// Late when `now` is strictly after the deadline; exactly at it is in time.
+bool IsCancelTooLate(const std::optional<QDateTime>& deadline, const QDateTime& now);
+// The same for a stored line and its resource's CancelPeriod; a line or resource that is gone
+// is never late.
+bool IsCancelTooLate(const TData& data, int lineId, const QDateTime& now);
+
+// Which control asked: the booking list's delete button marks a line cancelled in time, the
+// action panel's delete button and the minus button (quantity from 1 to 0) delete it.
+enum class CancelSender { ListDelete, ActionDelete, Minus };
+
+struct CancelRequest {
+    int lineId = 0;
+    CancelSender sender = CancelSender::ListDelete;
+    QDateTime now = QDateTime::currentDateTime();
+    // Asked (message kMsgConfirmLateCancel) before a late cancel is charged, unless the setting
+    // MustPayCancelingTooLate charges it without a question; before the transaction begins.
+    // True charges it. Empty: not charged (cancelled in time).
+    std::function<bool()> confirmLateCharge;
+};
+
+enum class CancelKind {
+    Nothing,         // no line, or cancelled already
+    GroupDeleted,    // a client group's line with its members' lines
+    GroupMember,     // the line of a member booked through a group
+    Late,            // kept, cancelled, maybe charged
+    InTime,          // given back; marked cancelled or deleted
+};
+
+struct CancelResult {
+    CancelKind kind = CancelKind::Nothing;
+    int placesFreed = 0;   // the places the dialog's booked count drops by
+    int linesDeleted = 0;
+    bool visitCharged = false;
+    Money minutesCharged;
+    bool feeToPay = false;
+    SecondPlayerCancel inTime;  // what a cancel in time gave back
+};
+
+CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const GiveBackHooks& hooks = standardGiveBackHooks());
+
+}  // namespace vd

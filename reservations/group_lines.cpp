@@ -1,0 +1,30 @@
+#include "reservations/group_lines.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "reservations/booking_lines.h"
+
+namespace vd {
+
+int DeleteGroupLines(TData& data, int atomId, int groupId, const GiveBackHooks& hooks) {
+    if (atomId <= 0 || groupId <= 0) return 0;
+    Transaction tx(data.database());
+    int deleted = 0;
+    for (const QVariantMap& row : BookingLinesOfGroup(data, atomId, groupId)) {
+        const std::optional<QVariantMap> locked = LockBookingLine(data, cancelLineFromRow(row).id);
+        if (!locked) continue;
+        const CancelLine line = cancelLineFromRow(*locked);
+        // A cancelled line gave back (or kept as a charge) what it borrowed already.
+        if (line.status != srCANCELED) UndoReservationBorrowing(data, line, 1, hooks);
+        if (DeleteBookingLine(data, line.id)) ++deleted;
+    }
+    if (deleted > 0) RecountAtomPlaces(data, atomId);
+    tx.commit();
+    return deleted;
+}
+
+bool ReduceGroupLineQty(TData& data, int atomId, int groupId, int places) {
+    return LowerGroupLineQty(data, atomId, groupId, places);
+}
+
+}  // namespace vd

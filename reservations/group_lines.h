@@ -1,0 +1,20 @@
+#pragma once
+// Taking a client group out of a slot: the group line with the members booked through it, or
+// one member's place off the group line.
+#include "reservations/cancel_giveback.h"
+
+namespace vd {
+
+class TData;
+
+// Deletes every line of the slot with that GroupID, the group line and its member lines alike;
+// what a member's line borrowed goes back to him first. The slot's places are counted again.
+// The number of lines deleted (0: none); the places freed are that number minus 1. One
+// transaction.
+int DeleteGroupLines(TData& data, int atomId, int groupId, const GiveBackHooks& hooks = standardGiveBackHooks());
+
+// Lowers the QtyBooked of the slot's group line of that group by `places`, not below 0. False
+// when the slot has no such line.
+bool ReduceGroupLineQty(TData& data, int atomId, int groupId, int places);
+
+}  // namespace vd

@@ -1,0 +1,95 @@
+// The booking dialog's cancel buttons under the offscreen platform: the list's delete button
+// keeps the line as cancelled, the action panel's removes it, and a late cancel asks first.
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "reservations/booking_cancel.h"
+#include "reservations/ui/booking_dialog.h"
+#include "tests/support/test_db.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class BookingDialogCancelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_ << p.number;
+            return mrYes;
+        });
+        execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, CancelPeriod) VALUES (5, 1, 'Court', 4, 30)");
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+    }
+    QSqlDatabase d() const { return data_->database(); }
+    int atom(const QDate& day, const char* start) {
+        execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status) VALUES (5, ?, ?, '23:59:00', 4, 2, 0)",
+                {day, start});
+        return scalar(d(), "SELECT MAX(ID) FROM Reservations").toInt();
+    }
+    int line(int atomId, const char* name) {
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus, ResType, Price) "
+                     "SELECT ID, ResID, resDate, StartTime, 2, 0, ?, 1, 0, 0, 0, 12 FROM Reservations WHERE ID = ?",
+                {name, atomId});
+        return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+    }
+    QVariant lineValue(const char* col, int id) {
+        return scalar(d(), QStringLiteral("SELECT %1 FROM ReservDetails WHERE ID = ?").arg(col), {id});
+    }
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QList<int> boxes_;
+};
+
+}  // namespace
+
+TEST_F(BookingDialogCancelTest, ButtonsCancelTheSelectedLine) {
+    const int slot = atom(QDate::currentDate().addDays(10), "10:00:00");
+    const int kept = line(slot, "Ann");
+    const int removed = line(slot, "Bob");
+    TfrmResCell dialog(*data_, slot, "Court", "", "10:00", true, standardPlannerAtomWrites());
+    auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
+    grid->selectRow(0);
+    dialog.findChild<QPushButton*>("bbdel1")->click();
+    EXPECT_EQ(lineValue("Status", kept).toInt(), srCANCELED);
+    EXPECT_EQ(grid->rowCount(), 2);  // the cancelled line is still listed
+    EXPECT_EQ(dialog.findChild<QLabel*>("lbCanc")->text(), "1");
+    grid->selectRow(1);
+    dialog.findChild<QPushButton*>("bbDel3")->click();
+    EXPECT_TRUE(lineValue("ID", removed).isNull());
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_TRUE(boxes_.isEmpty());  // in time: no question
+    EXPECT_TRUE(dialog.reloadPlanner());
+}
+
+TEST_F(BookingDialogCancelTest, LateCancelAsksAndChargesOnYes) {
+    const int slot = atom(QDate::currentDate(), "23:58:00");  // its deadline lay 30 hours before
+    const int id = line(slot, "Ann");
+    TfrmResCell dialog(*data_, slot, "Court", "", "23:58", true, standardPlannerAtomWrites());
+    dialog.findChild<QTableWidget*>("dbgMain")->selectRow(0);
+    dialog.findChild<QPushButton*>("bbdel1")->click();
+    EXPECT_EQ(boxes_, QList<int>{kMsgConfirmLateCancel});
+    EXPECT_EQ(lineValue("Status", id).toInt(), srCANCELED);
+    EXPECT_EQ(lineValue("TopayAfterCancel", id).toInt(), scTOPAY);
+}

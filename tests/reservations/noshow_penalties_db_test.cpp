@@ -1,0 +1,125 @@
+// No-show penalties: which bookings count as missed, the penalty sold to the basket once the
+// count is reached, and the answer for a member whose penalty is still open.
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "reservations/noshow_penalties.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+constexpr int kMember = 12;
+const QDate kToday(2030, 6, 10);
+const QDateTime kNow(kToday, QTime(20, 0));
+
+class NoShowPenaltyTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, 'Cy', 'Dahl')", {kMember});
+        execSql(d(), "INSERT INTO Products (ID, Name, Price, PriceInclVAT, Vat, IsCounted, Stock) VALUES (7, 'No-show', 8.26, 10, 21, ?, 1)",
+                {true});
+        if (scalar(d(), "SELECT COUNT(*) FROM IDS").toInt() == 0) execSql(d(), "INSERT INTO IDS (PenaltyProdID) VALUES (NULL)");
+        setPenalty(7, 2);
+        execSql(d(), "INSERT INTO Reservations (ID, ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status) "
+                     "VALUES (1, 6, ?, '17:00:00', '18:00:00', 4, 0, 0)", {kToday});
+    }
+    void setPenalty(int product, int count) { execSql(d(), "UPDATE IDS SET PenaltyProdID = ?, PenaltyCnt = ?", {product, count}); }
+    struct Line {
+        int daysAgo = 1;
+        int status = srRESERVED;
+        int extStatus = vsNOTCONFIRMED;
+        int cliType = 0;
+    };
+    int line(const Line& l) {
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, ExtStatus) "
+                     "VALUES (1, 6, ?, '17:00:00', ?, ?, 1, ?, ?)",
+                {kToday.addDays(-l.daysAgo), l.cliType, kMember, l.status, l.extStatus});
+        return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+    }
+    int basketOf(int id) { return scalar(d(), "SELECT COALESCE(BasketID, 0) FROM ReservDetails WHERE ID = ?", {id}).toInt(); }
+    int count(const char* table) { return scalar(d(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+};
+
+TEST_P(NoShowPenaltyTest, CountReachedSellsOnePenaltyToTheBasket) {
+    const int first = line({.daysAgo = 3});
+    const int second = line({.daysAgo = 2});
+    const int third = line({.daysAgo = 1});
+    EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
+    QSqlQuery q = execSql(d(), "SELECT ID, Type, PaymentMethod, PaymentStatus, AmountInclVat, AmountPaid, ResID, PersNo, Position FROM BookedPayments");
+    ASSERT_TRUE(q.next());
+    const int basket = q.value(0).toInt();
+    EXPECT_EQ(q.value(1).toInt(), ptPRODUCT);
+    EXPECT_EQ(q.value(2).toInt(), pmBASKET);
+    EXPECT_EQ(q.value(3).toInt(), psOPENED);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 0.0);
+    EXPECT_EQ(q.value(6).toInt(), second);  // the line that completed the count
+    EXPECT_EQ(q.value(7).toInt(), kMember);
+    EXPECT_EQ(q.value(8).toInt(), kMember % 21);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(basketOf(first), basket);
+    EXPECT_EQ(basketOf(second), basket);
+    EXPECT_EQ(basketOf(third), 0);  // waits for the next penalty
+    EXPECT_EQ(count("Orders"), 1);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT AmountVAT FROM Orders").toDouble(), 1.74);
+    EXPECT_EQ(scalar(d(), "SELECT ProductsNo FROM OrdersList").toInt(), 7);
+    EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products").toInt(), 0);
+
+    // One missed booking short of the next penalty, the open one still answers.
+    EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
+    EXPECT_EQ(count("BookedPayments"), 1);
+    // Paid: nothing open any more.
+    execSql(d(), "UPDATE BookedPayments SET PaymentMethod = 1, PaymentStatus = 1");
+    EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, kNow));
+    // The next penalty takes the stock no lower than 0.
+    line({.daysAgo = 1});
+    EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
+    EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products").toInt(), 0);
+    EXPECT_EQ(count("BookedPayments"), 2);
+}
+
+TEST_P(NoShowPenaltyTest, LinesThatAreNoNoShow) {
+    setPenalty(7, 1);
+    const struct { const char* name; Line line; } cases[] = {
+        {"came, session not confirmed", {.status = srCAME}},
+        {"came on an inscription", {.status = srCAMEINSCR}},
+        {"cancelled", {.status = srCANCELED}},
+        {"confirmed", {.extStatus = vsNOTSTARTED}},
+        {"not come yet: tomorrow", {.daysAgo = -1}},
+        {"a client group's line", {.cliType = rtGROUP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM ReservDetails");
+        line(c.line);
+        EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, kNow));
+    }
+    EXPECT_EQ(count("BookedPayments"), 0);
+}
+
+TEST_P(NoShowPenaltyTest, TodaysBookingCountsOnceItsSlotEnded) {
+    setPenalty(7, 1);
+    const int id = line({.daysAgo = 0});
+    EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, QDateTime(kToday, QTime(17, 59))));
+    EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, QDateTime(kToday, QTime(18, 1))));
+    EXPECT_GT(basketOf(id), 0);
+}
+
+TEST_P(NoShowPenaltyTest, RuleOffOrProductGone) {
+    const int a = line({});
+    line({});
+    setPenalty(7, 0);
+    EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, kNow));
+    setPenalty(99, 2);  // no such product: nothing sold, nothing marked
+    EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, kNow));
+    EXPECT_EQ(basketOf(a), 0);
+    EXPECT_EQ(count("Orders") + count("BookedPayments"), 0);
+}
+
+}  // namespace
+
+VELDESK_INSTANTIATE_ENGINES(NoShowPenaltyTest);
