@@ -2,9 +2,16 @@
 // The payment methods that the program itself keeps: the loyalty points method (Type 6) and
 // the token system's method (Type 7). Each is added once, with its name from the captions and
 // its fixed options, when the club has no method of that type yet; this is the write path of
-// PaymentMethods for them.
+// PaymentMethods for them. Also the methods' availability per point of sale (PmPos) and the
+// payment screen's card buttons and special-method pages drawn from it.
+#include "core/base/shared_codes.h"
+
+#include <QString>
 #include <QVariantMap>
+#include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -32,5 +39,72 @@ std::optional<int> EnsureLoyaltyPayMethod(TData& data);
 // The token system's method (caption 1818): closes the pay screen, no ticket, no points. Only
 // with `useTokenSystem` on; the caller may show the payment-method editor on the new ID.
 std::optional<int> EnsureTokenPayMethod(TData& data, bool useTokenSystem);
+
+// ---- Availability per point of sale and the payment screen's card buttons ----------------
+
+// User-defined methods (the fixed method numbers are in core/base/shared_codes.h).
+inline constexpr int kUserPayMethodType = 5;
+
+// The card buttons pmbtn1 .. pmbtn8 carry these methods when the point of sale placed none.
+inline constexpr std::array<int, 8> kDefaultCardOrder{4, 6, 11, 8, 7, 5, 9, 10};
+
+// One PmPos row of a point of sale; btnPos 0 = not placed.
+struct PmPosRow {
+    int pm = 0;
+    int state = 0;
+    int btnPos = 0;
+};
+
+// A method is available at a point of sale without a row for the pair, or with State 0.
+bool IsPayMethodAvailable(const std::vector<PmPosRow>& rowsOfPos, int pm);
+
+struct PayCard {
+    int method = 0;  // 0: the button is hidden
+    bool enabled = false;
+};
+struct PayCardLayout {
+    std::array<PayCard, 8> cards;
+    bool defaultOrder = true;
+};
+
+// The eight card buttons of a point of sale: when no available method 4 .. 11 has a button,
+// the default order, each card enabled while its method is available; otherwise each button
+// shows the available method placed on it and a button without one is hidden.
+PayCardLayout LayOutPayCards(const std::vector<PmPosRow>& rowsOfPos);
+// A tab payment keeps the default order whatever the point of sale placed.
+PayCardLayout DefaultPayCards(const std::vector<PmPosRow>& rowsOfPos);
+
+// The rows of PmPos of one point of sale.
+std::vector<PmPosRow> ReadPmPos(const TData& data, int pos);
+
+// The picture of a card button: Images/Card_<method>.bmp in the program folder.
+QString CardPicturePath(const QString& appDir, int method);
+
+// A payment method as the payment screen needs it.
+struct PayMethodInfo {
+    int id = 0;
+    QString name;
+    int type = 0;
+    bool printTicket = false;
+    bool givePoints = false;
+    bool closePayScreen = false;
+};
+// The methods that are not deleted, by ID.
+std::vector<PayMethodInfo> ReadPayMethods(const TData& data);
+// The shown name: captions 142, 129 and 130 for methods 1, 2 and 3, else the stored name.
+QString PayMethodDisplayName(int id, const QString& storedName);
+
+// The user-defined methods (Type 5) on the special buttons shb1 .. shb8, eight a page.
+struct SpecPayPage {
+    std::array<int, 8> ids{};  // 0 = no method on that button
+    std::array<QString, 8> names;
+};
+// Pages needed for `rows` user-defined methods: rows / 8, plus one for a remainder.
+int SpecPayPageCount(int rows);
+// Page `page` of the user-defined methods `specRows` (in table order): the rows of earlier pages
+// are passed over by count, unavailable ones included; unavailable rows of this page are
+// skipped and the next ones move up.
+SpecPayPage FillSpecPayPage(const std::vector<PayMethodInfo>& specRows, int page,
+                            const std::function<bool(int)>& available);
 
 }  // namespace vd

@@ -1,0 +1,84 @@
+// What the payment screen reads before it opens, on both engines: the point of sale's method
+// rows and card layout, the payment methods, the paying member or company, and a key link's
+// day visits with their VAT split from the gross.
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "pos/payment_screen.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class PaymentScreenReadTest : public DataTest {};
+
+Money M(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
+
+}  // namespace
+
+TEST_P(PaymentScreenReadTest, LayoutMethodsAndClientAsTheScreenOpensThem) {
+    const QSqlDatabase db = d();
+    for (int id : {1, 2, 4, 9}) execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (?, ?, 0, ?, ?)",
+                                        {id, QStringLiteral("M%1").arg(id), false, true});
+    execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (40, 'Voucher', 5, ?)", {false});
+    execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (41, 'Old voucher', 5, ?)", {true});
+    // Point of sale 3 places method 9 on button 2 and switches the club card off; point of sale
+    // 4 has no rows.
+    execSql(db, "INSERT INTO PmPos (POS, PM, State, BtnPos) VALUES (3, 9, 0, 2)");
+    execSql(db, "INSERT INTO PmPos (POS, PM, State) VALUES (3, 2, 1)");
+    execSql(db, "INSERT INTO Members (Number, Name, Lastname, Amount, Points, BirthDate, AccountNo) "
+                "VALUES (21, 'Ann', 'Other', -24.99, 250, ?, '')",
+            {QDate(2009, 1, 2)});
+    execSql(db, "INSERT INTO Companies (Number, Company) VALUES (5, 'Acme')");
+
+    WorkstationSettings s;
+    s.Pos = 3;
+    PayEnvironment env = ReadPayEnvironment(*data_, s, 4);
+    ASSERT_EQ(env.methods.size(), 5u);  // the deleted one left out
+    const PaymentScreen at3 = PaymentScreen::CreatePayment(env, ReadPayClient(*data_, 21, false), "0.01", pkProducts,
+                                                           QString(), false, false, 0);
+    EXPECT_EQ(at3.buttons.cards.cards[1].method, 9);
+    EXPECT_EQ(at3.buttons.cards.cards[0].method, 0);
+    EXPECT_FALSE(at3.buttons.clubCardVisible);
+    EXPECT_TRUE(at3.buttons.dateVisible);
+    EXPECT_EQ(at3.SpecPayIDs[0], 40);
+    EXPECT_EQ(at3.SpecPayIDs[1], 0);
+
+    s.Pos = 4;
+    env = ReadPayEnvironment(*data_, s, 0);
+    const PayClient ann = ReadPayClient(*data_, 21, false);
+    EXPECT_EQ(ann.name, "Ann Other");
+    EXPECT_EQ(ann.balance, M("-24.99"));
+    EXPECT_EQ(ann.points, 250);
+    EXPECT_FALSE(ann.mayPayMonthly);
+    const PaymentScreen at4 = PaymentScreen::CreatePayment(env, ann, "0.01", pkProducts, QString(), false, false, 0);
+    EXPECT_EQ(at4.buttons.cards.cards[0].method, 4);
+    EXPECT_TRUE(at4.buttons.cards.defaultOrder);
+    EXPECT_TRUE(at4.buttons.clubCardEnabled);
+    EXPECT_FALSE(at4.buttons.dateVisible);
+
+    const PayClient acme = ReadPayClient(*data_, 5, true);
+    EXPECT_TRUE(acme.company);
+    EXPECT_EQ(acme.name, "Acme");
+    EXPECT_FALSE(ReadPayClient(*data_, 99, false).known);
+}
+
+TEST_P(PaymentScreenReadTest, KeyLinkDayVisitsPerType) {
+    const QSqlDatabase db = d();
+    execSql(db, "INSERT INTO InscrTypes (ID, Name, VATPercent, AmountInclVat2) VALUES (7, 'Day', 21, 50)");
+    execSql(db, "INSERT INTO InscrTypes (ID, Name, VATPercent, AmountInclVat2) VALUES (8, 'Sauna', 6, 10.6)");
+    for (const auto& [link, type] : std::vector<std::pair<int, int>>{{10, 7}, {10, 7}, {10, 8}, {11, 7}})
+        execSql(db, "INSERT INTO TrLink (TrNo, Inscription, SubscrID, LinkedTo) VALUES ('K', 'Day', ?, ?)", {type, link});
+    const std::vector<KeyLinkDailyLine> lines = OpenKeyLinkQueries(*data_, 10);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].qty, 2);
+    EXPECT_EQ(lines[0].inclVat, M("100.00"));
+    EXPECT_EQ(lines[0].exclVat, M("82.64"));
+    EXPECT_EQ(lines[0].vat, M("17.36"));
+    EXPECT_EQ(lines[1].qty, 1);
+    EXPECT_EQ(lines[1].exclVat, M("10.00"));
+    EXPECT_EQ(lines[1].vat, M("0.60"));
+}
+
+VELDESK_INSTANTIATE_ENGINES(PaymentScreenReadTest);
