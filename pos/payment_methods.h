@@ -4,6 +4,7 @@
 // its fixed options, when the club has no method of that type yet; this is the write path of
 // PaymentMethods for them. Also the methods' availability per point of sale (PmPos) and the
 // payment screen's card buttons and special-method pages drawn from it.
+#include "core/base/money.h"
 #include "core/base/shared_codes.h"
 
 #include <QString>
@@ -106,5 +107,58 @@ int SpecPayPageCount(int rows);
 // skipped and the next ones move up.
 SpecPayPage FillSpecPayPage(const std::vector<PayMethodInfo>& specRows, int page,
                             const std::function<bool(int)>& available);
+
+// ---- The methods' list, editor and card-layout editor: the write paths of the club's own
+// methods and of PmPos ------------------------------------------------------------------------
+
+// The fields the method editor changes.
+struct PayMethodEdit {
+    QString name;
+    bool closePayScreen = false;
+    bool subsFromMain = false;
+    bool printTicket = false;
+    bool givePoints = true;
+    int bkNr = 0;
+    int bkNrBy = 0;
+    Money rate;
+};
+
+// A new user-defined method (Type 5), available at every point of sale. One transaction; its ID.
+int AddUserPayMethod(TData& data, const PayMethodEdit& edit);
+// Saves a method: only user-defined and points methods (Type 5, 6) take a new name and the two
+// screen options; the ledger number only for Type 1, the rate only for Type 7. Every point of
+// sale without a row for it gets one (available).
+void SavePayMethod(TData& data, int id, const PayMethodEdit& edit);
+// Removes a user-defined method from the lists: its PmPos rows go, the method is marked deleted
+// (its bookings keep its number). False for any other type. One transaction.
+bool DeleteUserPayMethod(TData& data, int id);
+
+// The method's row at every point of sale, rows added (available) where missing.
+struct PayMethodAvailability {
+    int pos = 0;
+    QString name;
+    bool available = true;
+};
+std::vector<PayMethodAvailability> EnsureAvailabilityRows(TData& data, int pm);
+// Switches the method at a point of sale: State 1 becomes 0, any other value becomes 1.
+void ToggleAvailability(TData& data, int pm, int pos);
+
+// The card-layout editor of a point of sale: the method on each of the eight buttons (0 = none)
+// and, from the top, the available card methods not placed yet with their names.
+struct CardLayoutEditor {
+    std::array<int, 8> buttons{};
+    std::vector<std::pair<int, QString>> unplaced;
+};
+// Opening the editor: every method gets a row at the point of sale (available); when no
+// available card method is placed, the default layout is made at once.
+CardLayoutEditor OpenCardLayoutEditor(TData& data, int pos);
+CardLayoutEditor ReadCardLayoutEditor(const TData& data, int pos);
+// A click on button 1 .. 8: a placed method comes off; on an empty button the method `chosen`
+// (from the unplaced list, 0 = none chosen: nothing changes) is placed.
+CardLayoutEditor ClickLayoutButton(TData& data, int pos, int button, int chosen);
+CardLayoutEditor ClearCardLayout(TData& data, int pos);
+// Clears the layout, then puts 4, 6, 11, 8, 7, 5, 9, 10 on buttons 1 .. 8 where the method is
+// available here.
+CardLayoutEditor DefaultCardLayout(TData& data, int pos);
 
 }  // namespace vd

@@ -251,10 +251,11 @@ void TfrmCashPay::showCards() {
     for (size_t i = 0; i < 8; ++i) {
         QPushButton* b = PayButtons[i];
         const PayCard& card = layout.cards[i];
-        b->setVisible(card.method != 0);
-        if (card.method == 0) continue;
-        const PayMethodInfo* m = screen_.method(card.method);
-        const QString name = m ? PayMethodDisplayName(m->id, m->name) : QString::number(card.method);
+        // A method the club has not set up (or deleted) gets no card.
+        const PayMethodInfo* m = card.method ? screen_.method(card.method) : nullptr;
+        b->setVisible(m != nullptr);
+        if (!m) continue;
+        const QString name = PayMethodDisplayName(m->id, m->name);
         QPixmap picture;
         if (!screen_.TabPayment) {
             const QString path = CardPicturePath(appDir_, card.method);
@@ -310,8 +311,10 @@ void TfrmCashPay::showState() {
     pnSpec->setVisible(st.specPanelVisible);
     for (size_t i = 0; i < 8; ++i) {
         SpecButtons[i]->setText(s.SpecCaptions[i]);
-        SpecButtons[i]->setEnabled(s.SpecPayIDs[i] != 0);
+        SpecButtons[i]->setVisible(s.SpecPayIDs[i] != 0);
     }
+    sbUp->setVisible(s.SpecPageCount > 1);
+    sbDown->setVisible(s.SpecPageCount > 1);
     sbUp->setEnabled(s.SpecPage < s.SpecPageCount - 1);
     sbDown->setEnabled(s.SpecPage > 0);
 

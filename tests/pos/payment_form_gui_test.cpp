@@ -108,6 +108,10 @@ TEST_F(PaymentFormTest, CardsShowTheirPictureOrTheMethodsName) {
     EXPECT_TRUE(credit->text().isEmpty());
     EXPECT_FALSE(credit->icon().isNull());
     EXPECT_EQ(credit->toolTip(), "Credit card");
+    // Methods 11, 8, 7, 5, 9 and 10 are not set up in this club: no card for them.
+    for (size_t i = 2; i < 8; ++i) EXPECT_FALSE(form->PayButtons[i]->isVisible()) << "pmbtn" << i + 1;
+    if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".open.png"));
     // The user-defined method sits on the first special key; Enter pays the amount in cash.
     EXPECT_EQ(form->SpecButtons[0]->text(), "Voucher");
     form->neAmountReceived->setFocus();

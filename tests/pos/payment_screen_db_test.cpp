@@ -82,3 +82,94 @@ TEST_P(PaymentScreenReadTest, KeyLinkDayVisitsPerType) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(PaymentScreenReadTest);
+
+namespace {
+
+class PayMethodEditorsTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        for (int pos : {1, 2}) execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (?, ?)", {pos, QStringLiteral("Bar %1").arg(pos)});
+        for (int id : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11})
+            execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (?, ?, 0, ?)",
+                    {id, QStringLiteral("M%1").arg(id), false});
+        if (const QString sync = data_->dialect().syncIdentity("PaymentMethods", "ID"); !sync.isEmpty()) execSql(d(), sync);
+    }
+    int rows(const char* where, const QVariantList& params = {}) {
+        return scalar(d(), QStringLiteral("SELECT COUNT(*) FROM PmPos WHERE %1").arg(QLatin1String(where)), params).toInt();
+    }
+};
+
+}  // namespace
+
+TEST_P(PayMethodEditorsTest, OwnMethodIsAvailableEverywhereUntilDeleted) {
+    PayMethodEdit edit;
+    edit.name = QStringLiteral("Voucher");
+    const int id = AddUserPayMethod(*data_, edit);
+    EXPECT_EQ(rows("PM = ? AND State = 0", {id}), 2);
+    EXPECT_TRUE(scalar(d(), "SELECT GivePoints FROM PaymentMethods WHERE ID = ?", {id}).toBool());
+
+    // Switched off at bar 2: its special key leaves that point of sale, the row stays.
+    ToggleAvailability(*data_, id, 2);
+    auto at = [&](int pos) {
+        WorkstationSettings s;
+        s.Pos = pos;
+        return PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0), PayClient(), "5.00", pkProducts,
+                                            QString(), false, false, 0);
+    };
+    EXPECT_EQ(at(1).SpecPayIDs[0], id);
+    EXPECT_EQ(at(2).SpecPayIDs[0], 0);
+    EXPECT_EQ(rows("PM = ? AND POS = 2 AND State = 1", {id}), 1);
+    const auto availability = EnsureAvailabilityRows(*data_, id);
+    ASSERT_EQ(availability.size(), 2u);
+    EXPECT_TRUE(availability[0].available);
+    EXPECT_FALSE(availability[1].available);
+    EXPECT_EQ(availability[1].name, "Bar 2");
+
+    // A fixed method keeps its name; a user-defined one takes the new one.
+    edit.name = QStringLiteral("Renamed");
+    SavePayMethod(*data_, 4, edit);
+    SavePayMethod(*data_, id, edit);
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM PaymentMethods WHERE ID = 4").toString(), "M4");
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM PaymentMethods WHERE ID = ?", {id}).toString(), "Renamed");
+
+    EXPECT_FALSE(DeleteUserPayMethod(*data_, 4));
+    EXPECT_TRUE(DeleteUserPayMethod(*data_, id));
+    EXPECT_EQ(rows("PM = ?", {id}), 0);
+    EXPECT_TRUE(scalar(d(), "SELECT deleted FROM PaymentMethods WHERE ID = ?", {id}).toBool());
+    EXPECT_EQ(at(1).SpecPayIDs[0], 0);
+}
+
+TEST_P(PayMethodEditorsTest, CardLayoutEditorPlacesWhatThePaymentScreenShows) {
+    execSql(d(), "INSERT INTO PmPos (POS, PM, State) VALUES (1, 11, 1)");
+    // Opening with nothing placed makes the default layout; 11 is off here, so button 3 stays
+    // empty and 11 is not offered.
+    CardLayoutEditor e = OpenCardLayoutEditor(*data_, 1);
+    EXPECT_EQ(e.buttons, (std::array<int, 8>{4, 6, 0, 8, 7, 5, 9, 10}));
+    EXPECT_TRUE(e.unplaced.empty());
+    EXPECT_EQ(rows("POS = 1"), 10);  // every method has its row now
+
+    e = ClearCardLayout(*data_, 1);
+    EXPECT_EQ(e.buttons, (std::array<int, 8>{}));
+    ASSERT_EQ(e.unplaced.size(), 7u);
+    EXPECT_EQ(e.unplaced[0], std::make_pair(4, QStringLiteral("M4")));
+    EXPECT_EQ(ClickLayoutButton(*data_, 1, 2, 0).buttons, (std::array<int, 8>{}));   // nothing chosen
+    EXPECT_EQ(ClickLayoutButton(*data_, 1, 2, 11).buttons, (std::array<int, 8>{}));  // not offered
+    e = ClickLayoutButton(*data_, 1, 2, 9);
+    EXPECT_EQ(e.buttons, (std::array<int, 8>{0, 9, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(e.unplaced.size(), 6u);
+
+    WorkstationSettings s;
+    s.Pos = 1;
+    const PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0), PayClient(), "5.00",
+                                                              pkProducts, QString(), false, false, 0);
+    EXPECT_EQ(screen.buttons.cards.cards[1].method, 9);
+    for (size_t i : {0u, 2u, 3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(screen.buttons.cards.cards[i].method, 0);
+
+    // A click on the placed card takes it off again.
+    EXPECT_EQ(ClickLayoutButton(*data_, 1, 2, 0).buttons, (std::array<int, 8>{}));
+    EXPECT_EQ(DefaultCardLayout(*data_, 1).buttons, (std::array<int, 8>{4, 6, 0, 8, 7, 5, 9, 10}));
+}
+
+VELDESK_INSTANTIATE_ENGINES(PayMethodEditorsTest);
