@@ -185,6 +185,25 @@ void clearButtons(TData& data, int pos) {
 
 }  // namespace
 
+std::optional<StoredPayMethod> ReadPayMethod(const TData& data, int id) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Name, Type, ClosePayScreen, SubsFromMain, PrintTicket, GivePoints, BkNr, "
+                                         "BkNrBy, Rate FROM PaymentMethods WHERE ID = ?"),
+                          {id});
+    if (!q.next()) return std::nullopt;
+    StoredPayMethod m;
+    m.type = q.value(1).toInt();
+    m.edit.name = q.value(0).toString();
+    m.edit.closePayScreen = q.value(2).toBool();
+    m.edit.subsFromMain = q.value(3).toBool();
+    m.edit.printTicket = q.value(4).toBool();
+    m.edit.givePoints = q.value(5).toBool();
+    m.edit.bkNr = q.value(6).toInt();
+    m.edit.bkNrBy = q.value(7).toInt();
+    m.edit.rate = Money::fromVariant(q.value(8));
+    return m;
+}
+
 int AddUserPayMethod(TData& data, const PayMethodEdit& edit) {
     QVariantMap row = editedColumns(kUserPayMethodType, edit, true);
     row.insert(pm::Type, kUserPayMethodType);

@@ -123,6 +123,13 @@ struct PayMethodEdit {
     Money rate;
 };
 
+// A stored method as the editor shows it.
+struct StoredPayMethod {
+    int type = 0;
+    PayMethodEdit edit;
+};
+std::optional<StoredPayMethod> ReadPayMethod(const TData& data, int id);
+
 // A new user-defined method (Type 5), available at every point of sale. One transaction; its ID.
 int AddUserPayMethod(TData& data, const PayMethodEdit& edit);
 // Saves a method: only user-defined and points methods (Type 5, 6) take a new name and the two

@@ -5,13 +5,18 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "pos/ui/payment_form.h"
+#include "pos/ui/payment_form_methods.h"
+#include "core/db/data_module.h"
 #include "tests/support/desk_window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTest>
 
 using namespace vd;
@@ -35,6 +40,7 @@ protected:
         QImage card(62, 40, QImage::Format_RGB32);
         card.fill(Qt::darkBlue);
         ASSERT_TRUE(card.save(appDir_.filePath("Images/Card_6.bmp"), "BMP"));
+        data_->AppDir = appDir_.path() + QLatin1Char('/');
     }
 
     std::unique_ptr<TfrmCashPay> open(const char* amount) {
@@ -134,4 +140,47 @@ TEST_F(PaymentFormTest, PartPaidSaleStaysOpenWithTheRefusal) {
     ASSERT_EQ(handed_.size(), 2u);
     EXPECT_EQ(handed_[1].paymentMethod, 4);
     EXPECT_TRUE(handed_[1].orderWritten);
+}
+
+TEST_F(PaymentFormTest, CardLayoutEditorAndMethodList) {
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (9, 'Gift card', 0, ?)", {false});
+    TfrmPayCardLayout layout(*data_, 1);
+    // Opened with nothing placed: the default order, where the methods exist.
+    EXPECT_EQ(layout.pmbtn[0]->text(), "1: Debit card");
+    EXPECT_TRUE(layout.pmbtn[1]->text().isEmpty());  // method 6 shows its picture
+    EXPECT_FALSE(layout.pmbtn[1]->icon().isNull());
+    layout.bbClear->click();
+    ASSERT_EQ(layout.sl->rowCount(), 3);
+    layout.sl->setCurrentCell(2, 0);
+    EXPECT_EQ(layout.sl->item(2, 0)->text(), "Gift card");
+    layout.pmbtn[1]->click();
+    EXPECT_EQ(layout.pmbtn[1]->text(), "2: Gift card");
+    EXPECT_EQ(layout.sl->rowCount(), 2);
+
+    WorkstationSettings s;
+    s.Pos = 1;
+    const PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0), PayClient(), "5.00",
+                                                              pkProducts, QString(), false, false, 0);
+    EXPECT_EQ(screen.buttons.cards.cards[1].method, 9);
+    EXPECT_EQ(screen.buttons.cards.cards[0].method, 0);
+
+    // The list offers delete only on a user-defined method; a new one comes from its editor.
+    TfrmSpecPayList list(*data_);
+    list.DBGridpayments->setCurrentCell(0, 0);
+    EXPECT_FALSE(list.sbDel->isVisibleTo(&list));
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<TfrmEdSpecPay*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->dbPOS->isVisibleTo(editor));
+        editor->DBEdDescr->setText("Coupon");
+        editor->bbSave->click();
+    });
+    list.sbNew->click();
+    const int id = scalar(d(), "SELECT ID FROM PaymentMethods WHERE Name = 'Coupon'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM PmPos WHERE PM = ? AND POS = 1 AND State = 0", {id}).toInt(), 1);
+    EXPECT_TRUE(list.sbDel->isVisibleTo(&list));  // the new method is the current one
+    list.sbDel->click();
+    EXPECT_TRUE(scalar(d(), "SELECT deleted FROM PaymentMethods WHERE ID = ?", {id}).toBool());
 }
