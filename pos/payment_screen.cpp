@@ -120,6 +120,18 @@ PaymentScreen PaymentScreen::CreateForAgendaParticipant(const PayEnvironment& en
     return s;
 }
 
+PaymentScreen PaymentScreen::CreateForBasket(const PayEnvironment& env, const PayClient& client,
+                                             const std::vector<Money>& lines) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.basketTaken = true;
+    Money total;
+    for (Money line : lines) total = RoundToCents(std::max(total, Money()) + line);
+    o.basketAmount = total;
+    s.InitPayment(o, env, client);
+    return s;
+}
+
 PaymentScreen PaymentScreen::CreateForTab(const PayEnvironment& env, const QString& amount, int kind,
                                           bool clientKnown, const QString& clientName) {
     PaymentScreen s;
@@ -236,6 +248,7 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
     }
     buttons.dateVisible = env.accessLevel > 3;
     buttons.tokensVisible = Tokens > 0;
+    buttons.tokensKeyVisible = Tokens > 0 && TokensMethod != 0;
 
     // 11. Availability of the fixed methods.
     buttons.cashVisible = IsPayMethodAvailable(env.pmPos, pmCash);
@@ -282,6 +295,25 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
 
     // When shown: the points key with the money value of the member's points.
     buttons.pointsEnabled = ClientKnown && MemberPoints > 0 && env.pointsRate > 0;
+}
+
+void PaymentScreen::SelectClientByCardCode(const std::optional<PayClient>& found) {
+    if (found) {
+        client_ = *found;
+        Balance = RoundToCents(found->balance);
+        MemberPoints = found->points;
+        clientName = found->name;
+        ClientKnown = true;
+        ClientNo = found->number;
+    } else {
+        clientName.clear();
+        ClientKnown = false;
+        Balance = Money::fromUnits(-10000);
+    }
+    const Money maxCredit = Money::fromUnits(env_.maxCredit);
+    buttons.clubCardEnabled = (IsPayMethodAvailable(env_.pmPos, pmCLUBCARD) && ClientKnown && Kind == pkProducts &&
+                               Balance >= Amount - maxCredit && Balance >= kTenthCent - maxCredit) ||
+                              (!ClientKnown && !TableName.isEmpty()) || (Company && AgendaSale);
 }
 
 // ---- the keypad -----------------------------------------------------------------------------
@@ -745,6 +777,20 @@ KeyLinkDailyLine SplitDailyLine(KeyLinkDailyLine line) {
     line.exclVat = split.exclVat;
     line.vat = split.vat;
     return line;
+}
+
+MonthlyDebitAmounts MonthlyDebitSplit(int kind, Money amount, double vatPercent, int qty, Money unitPrice) {
+    MonthlyDebitAmounts out;
+    if (kind == pkClubCardCredit || kind == pkMinuteCard) {
+        out.inclVat = out.exclVat = RoundToCents(amount);
+        return out;
+    }
+    const Money gross = kind == pkReservation ? RoundToCents(unitPrice * qty) : amount;
+    const VatSplit split = SplitVat(gross, vatPercent);
+    out.inclVat = split.inclVat;
+    out.vat = split.vat;
+    out.exclVat = split.exclVat;
+    return out;
 }
 
 std::vector<KeyLinkDailyLine> OpenKeyLinkQueries(const TData& data, int linkId) {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -183,6 +184,7 @@ struct PayButtonStates {
     bool minusVisible = false;
     bool amountEditable = false;  // free amount: the keypad types the amount to pay
     bool specPanelVisible = false;
+    bool tokensKeyVisible = false;
     PayCardLayout cards;
 };
 
@@ -207,11 +209,18 @@ public:
                                          int bookedType);
     static PaymentScreen CreateForAgendaParticipant(const PayEnvironment& env, const PayClient& client,
                                                     const QString& amount, int partType, const QString& partName);
+    // The member's whole basket: `lines` are the amounts of the open items, all taken.
+    static PaymentScreen CreateForBasket(const PayEnvironment& env, const PayClient& client,
+                                         const std::vector<Money>& lines);
     static PaymentScreen CreateForTab(const PayEnvironment& env, const QString& amount, int kind, bool clientKnown,
                                       const QString& clientName);
 
     // The common set-up: every field from the opening, the environment and the client.
     void InitPayment(const PaymentOpening& opening, const PayEnvironment& env, const PayClient& client);
+
+    // A card code read while the screen is open: the member found, or nothing (no client, the
+    // club card off). The club-card rule is applied again.
+    void SelectClientByCardCode(const std::optional<PayClient>& found);
 
     void setHooks(PaymentScreenHooks hooks) { hooks_ = std::move(hooks); }
     void SetPayDate(const QDate& date) { payDate = date; }
@@ -352,6 +361,16 @@ struct KeyLinkDailyLine {
     Money exclVat;
 };
 KeyLinkDailyLine SplitDailyLine(KeyLinkDailyLine line);
+
+// The amounts of the direct-debit row a payment by monthly debit adds, by kind: club-card credit
+// and minute cards carry no VAT; a membership splits its VAT from the gross (100.00 at 21 %:
+// 82.64 and 17.36); a reservation is quantity times unit price, split the same way.
+struct MonthlyDebitAmounts {
+    Money inclVat;
+    Money vat;
+    Money exclVat;
+};
+MonthlyDebitAmounts MonthlyDebitSplit(int kind, Money amount, double vatPercent, int qty = 0, Money unitPrice = {});
 std::vector<KeyLinkDailyLine> OpenKeyLinkQueries(const TData& data, int linkId);
 
 }  // namespace vd

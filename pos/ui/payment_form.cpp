@@ -152,6 +152,8 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     fixed->addWidget(fcSBTobasket, 1, 0);
     fixed->addWidget(fcSBFrombasket, 1, 1);
     fixed->addWidget(fcPoints, 1, 2);
+    fcGetons = makeButton(this, "fcGetons", GetCaption(1818), 56);
+    fixed->addWidget(fcGetons, 2, 0);
     right->addLayout(fixed);
 
     auto* cards = new QGridLayout;
@@ -215,6 +217,7 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     connect(fcSBMonthly, &QPushButton::clicked, this, [this] { run([this] { return screen_.fcSBMonthlyClick(); }); });
     connect(fcSBTobasket, &QPushButton::clicked, this, [this] { run([this] { return screen_.pmClick(pmBASKET); }); });
     connect(fcPoints, &QPushButton::clicked, this, [this] { run([this] { return screen_.fcPointsClick(); }); });
+    connect(fcGetons, &QPushButton::clicked, this, [this] { run([this] { return screen_.pmClick(screen_.TokensMethod); }); });
     connect(fcOpen, &QPushButton::clicked, this, [this] { screen_.fcOpenClick(); });
     connect(sbClose, &QPushButton::clicked, this, [this] {
         takeTexts();
@@ -298,7 +301,7 @@ void TfrmCashPay::showState() {
     fcPoints->setText(st.pointsEnabled ? GetCaption(1442) + QLatin1Char(' ') +
                                              FormatMoneyEuroSuffix(s.pointsValue().toDouble())
                                        : GetCaption(1442));
-    fcOpen->setVisible(st.openVisible);
+    fcGetons->setVisible(st.tokensKeyVisible);
     // Taking basket items, the receipt, the X-state and the invoice are reached from screens
     // that are not wired to this one yet.
     fcSBFrombasket->setVisible(false);

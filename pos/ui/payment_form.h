@@ -47,6 +47,7 @@ public:
     QPushButton* fcSBTobasket = nullptr;
     QPushButton* fcSBFrombasket = nullptr;
     QPushButton* fcPoints = nullptr;
+    QPushButton* fcGetons = nullptr;
     QPushButton* fcInvoice = nullptr;
     QPushButton* fcbPrint = nullptr;
     QPushButton* fcXState = nullptr;

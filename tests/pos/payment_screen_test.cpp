@@ -498,6 +498,27 @@ TEST(PaymentClosing, ProductPointsAndExcludedLines) {
     EXPECT_TRUE(b.closingPoints({{true, 0, 1, M("45.00")}}).empty());
 }
 
+TEST(PaymentSetUp, BasketAndCardCode) {
+    const PaymentScreen basket = PaymentScreen::CreateForBasket(environment(), member("12.00"), {M("10.00"), M("5.00")});
+    EXPECT_EQ(basket.Kind, pkBasket);
+    EXPECT_EQ(basket.BasketAmount, M("15.00"));
+    EXPECT_TRUE(basket.BasketTaken);
+    EXPECT_EQ(basket.amountCashText, FormatMoney(M("15.00")));
+    EXPECT_FALSE(basket.buttons.clubCardEnabled);  // the card holds less than the basket
+    EXPECT_FALSE(basket.buttons.fromBasketVisible);
+
+    PaymentScreen s = sale("10.00", PayClient());
+    EXPECT_FALSE(s.buttons.clubCardEnabled);
+    s.SelectClientByCardCode(member("20.00"));
+    EXPECT_TRUE(s.ClientKnown);
+    EXPECT_EQ(s.clientName, "Ann Other");
+    EXPECT_TRUE(s.buttons.clubCardEnabled);
+    s.SelectClientByCardCode(std::nullopt);
+    EXPECT_FALSE(s.ClientKnown);
+    EXPECT_TRUE(s.clientName.isEmpty());
+    EXPECT_FALSE(s.buttons.clubCardEnabled);
+}
+
 TEST(PaymentKeyLink, DailyVatIsSplitFromTheGross) {
     KeyLinkDailyLine l;
     l.inclVat = M("100.00");
@@ -505,4 +526,27 @@ TEST(PaymentKeyLink, DailyVatIsSplitFromTheGross) {
     const KeyLinkDailyLine s = SplitDailyLine(l);
     EXPECT_EQ(s.exclVat, M("82.64"));
     EXPECT_EQ(s.vat, M("17.36"));
+}
+
+TEST(PaymentMonthlyDebit, VatOfTheRowIsSplitFromTheGross) {
+    struct Case {
+        int kind;
+        const char* amount;
+        int qty;
+        const char* unit;
+        const char* excl;
+        const char* vat;
+    };
+    const Case cases[] = {
+        {pkMembership, "100.00", 0, "0", "82.64", "17.36"},
+        {pkReservation, "0", 2, "5.00", "8.26", "1.74"},
+        {pkClubCardCredit, "30.00", 0, "0", "30.00", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const MonthlyDebitAmounts a = MonthlyDebitSplit(c.kind, M(c.amount), 21, c.qty, M(c.unit));
+        EXPECT_EQ(a.exclVat, M(c.excl));
+        EXPECT_EQ(a.vat, M(c.vat));
+        EXPECT_EQ(a.inclVat, a.exclVat + a.vat);
+    }
 }
