@@ -8,6 +8,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
+#include "pos/loyalty_points.h"
 #include "memberships/payment_schedule.h"
 
 #include <QSqlQuery>
@@ -717,6 +718,32 @@ std::vector<PaymentScreen::PointsRow> PaymentScreen::closingPoints(const std::ve
 void PaymentScreen::FormClose(const std::vector<PointsLine>& lines) {
     if (!hooks_.addPoints) return;
     for (const PointsRow& r : closingPoints(lines)) hooks_.addPoints(ClientNo, r.points, OrderNo, r.text);
+}
+
+void PaymentScreen::FormClose() {
+    if (!hooks_.addPoints || !hooks_.saleLines || OrderNo <= 0) return;
+    FormClose(hooks_.saleLines(OrderNo));
+}
+
+PaymentScreenHooks standardPaymentScreenHooks(TData& data) {
+    PaymentScreenHooks h;
+    h.addPoints = [&data](int clientNo, int points, int orderNo, const QString& text) {
+        AddPointsHistory(data, clientNo, kPointsSale, points, orderNo, text);
+    };
+    h.saleLines = [&data](int orderNo) { return ReadSalePointsLines(data, orderNo); };
+    return h;
+}
+
+std::vector<SalePointsLine> ReadSalePointsLines(const TData& data, int orderNo) {
+    std::vector<SalePointsLine> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT l.ProductsNo, p.Points, l.Amount, l.PriceInclVAT FROM OrdersList l "
+                                         "LEFT JOIN Products p ON p.ID = l.ProductsNo WHERE l.OrderNo = ? ORDER BY l.IDN"),
+                          {orderNo});
+    while (q.next())
+        out.push_back({!q.value(0).isNull() && q.value(0).toInt() > 0, q.value(1).toInt(), q.value(2).toDouble(),
+                       Money::fromVariant(q.value(3))});
+    return out;
 }
 
 // ---- reading ------------------------------------------------------------------------------

@@ -92,6 +92,15 @@ struct BookingOutcome {
     int orderNo = 0;
 };
 
+// A line of the sale as the loyalty points at closing see it: whether it has a product, that
+// product's points, the quantity and the line's amount.
+struct SalePointsLine {
+    bool hasProduct = true;
+    int productPoints = 0;
+    double quantity = 0;
+    Money priceInclVat;
+};
+
 // What the screen calls out to. Only bookPayment is needed; the rest may stay empty.
 struct PaymentScreenHooks {
     std::function<BookingOutcome(const PaymentHandOver&)> bookPayment;
@@ -100,7 +109,14 @@ struct PaymentScreenHooks {
     std::function<void()> processPending;           // pending window messages
     // Loyalty points earned at closing: one history row for the member.
     std::function<void(int clientNo, int points, int orderNo, const QString& text)> addPoints;
+    // The lines of the order the sale was booked as, for the points at closing.
+    std::function<std::vector<SalePointsLine>(int orderNo)> saleLines;
 };
+
+// The hooks the program gives every payment screen besides the booking: the points history
+// (AddPointsHistory, a sale's row) and the lines of a booked order.
+PaymentScreenHooks standardPaymentScreenHooks(TData& data);
+std::vector<SalePointsLine> ReadSalePointsLines(const TData& data, int orderNo);
 
 // Who pays, read before the screen opens.
 struct PayClient {
@@ -244,18 +260,15 @@ public:
     bool sbCloseClick();
     // The loyalty points of the sale, booked when the screen closes. `lines` are the sale's
     // lines: whether each has a product, its product's points, quantity and amount.
-    struct PointsLine {
-        bool hasProduct = true;
-        int productPoints = 0;
-        double quantity = 0;
-        Money priceInclVat;
-    };
+    using PointsLine = SalePointsLine;
     struct PointsRow {
         int points = 0;
         QString text;
     };
     std::vector<PointsRow> closingPoints(const std::vector<PointsLine>& lines) const;
     void FormClose(const std::vector<PointsLine>& lines);
+    // The same with the lines the hooks read for the booked order.
+    void FormClose();
 
     // The special-method page.
     void sbUpClick();

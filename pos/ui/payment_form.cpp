@@ -243,6 +243,12 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     neAmountReceived->setFocus();
 }
 
+void TfrmCashPay::done(int result) {
+    // The points the sale earned are booked as the screen closes, whatever closes it.
+    guarded([&] { screen_.FormClose(); }, kMsgSaveFailed, lcPos());
+    QDialog::done(result);
+}
+
 TfrmCashPay::~TfrmCashPay() {
     if (g_current == this) g_current = nullptr;
 }

@@ -59,6 +59,8 @@ public:
     QPushButton* sbUp = nullptr;
     QPushButton* sbDown = nullptr;
 
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

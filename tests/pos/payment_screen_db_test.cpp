@@ -173,3 +173,25 @@ TEST_P(PayMethodEditorsTest, CardLayoutEditorPlacesWhatThePaymentScreenShows) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(PayMethodEditorsTest);
+
+TEST_P(PaymentScreenReadTest, PointsOfTheBookedOrderAreWrittenAtClosing) {
+    const QSqlDatabase db = d();
+    execSql(db, "INSERT INTO Members (Number, Name, Lastname, Points) VALUES (21, 'Ann', 'Other', 0)");
+    execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (1, 'Cash', 0, ?, ?)", {false, true});
+    execSql(db, "INSERT INTO Products (ID, Points) VALUES (3, 4)");
+    execSql(db, "INSERT INTO OrdersList (OrderNo, ProductsNo, Amount, PriceInclVAT) VALUES (900, 3, 3, 15)");
+    execSql(db, "INSERT INTO OrdersList (OrderNo, ProductsNo, Amount, PriceInclVAT) VALUES (900, -1, 1, 30)");
+    WorkstationSettings s;
+    s.pointsPurchase = 10;
+    s.pointsRate = 100;
+    PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0), ReadPayClient(*data_, 21, false),
+                                                        "45.00", pkProducts, QString(), false, false, 0);
+    PaymentScreenHooks hooks = standardPaymentScreenHooks(*data_);
+    hooks.bookPayment = [](const PaymentHandOver&) { return BookingOutcome{true, true, true, 900}; };
+    screen.setHooks(hooks);
+    ASSERT_TRUE(screen.fcSBCashClick().close);
+    screen.FormClose();
+    // 3 units of 4 product points, and 30.00 of the 45.00 paid earns purchase points.
+    EXPECT_EQ(scalar(db, "SELECT Points FROM Members WHERE Number = 21").toInt(), 15);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Points WHERE ClientID = 21 AND Type = 0 AND Number = 900").toInt(), 2);
+}
