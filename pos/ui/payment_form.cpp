@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +43,8 @@ QLineEdit* makeAmount(QWidget* parent, const char* name) {
     f.setBold(true);
     e->setFont(f);
     e->setMinimumWidth(160);
+    // Typed from the keyboard as from the keypad: a sign, digits, one separator, two decimals.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*([.,][0-9]{0,2})?")), e));
     return e;
 }
 

@@ -267,8 +267,9 @@ TfrmPayCardLayout::TfrmPayCardLayout(TData& data, int pos, QWidget* parent) : QD
     sl = table(this, "sl", {GetCaption(217), QStringLiteral("#")});
     root->addWidget(sl, 1);
     auto* bottom = new QHBoxLayout;
-    bbClear = button(this, "bbClear", GetCaption(502));
-    BBdEFAULT = button(this, "BBdEFAULT", GetCaption(259));
+    // The numbers 502 and 259 carry other screens' texts here.
+    bbClear = button(this, "bbClear", GetCaption(4650));
+    BBdEFAULT = button(this, "BBdEFAULT", GetCaption(4651));
     bbClose = button(this, "bbClose", GetCaption(92));
     bottom->addWidget(bbClear);
     bottom->addWidget(BBdEFAULT);

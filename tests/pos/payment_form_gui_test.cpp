@@ -157,6 +157,10 @@ TEST_F(PaymentFormTest, CardLayoutEditorAndMethodList) {
     layout.pmbtn[1]->click();
     EXPECT_EQ(layout.pmbtn[1]->text(), "2: Gift card");
     EXPECT_EQ(layout.sl->rowCount(), 2);
+    if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty()) {
+        layout.show();
+        layout.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".layout.png"));
+    }
 
     WorkstationSettings s;
     s.Pos = 1;
