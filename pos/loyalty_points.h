@@ -10,6 +10,7 @@ class TData;
 struct WorkstationSettings;
 
 // Points types (Points.Type) written here.
+inline constexpr int kPointsSale = 0;
 inline constexpr int kPointsInscription = 1;
 inline constexpr int kPointsReservation = 5;
 inline constexpr int kPointsDuration = 16;

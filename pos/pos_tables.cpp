@@ -539,6 +539,8 @@ void declarePosTables(std::vector<TableDef>& out) {
     assignOwners(out, "pos", {
         {"BookedPayments", "pos/booked_payments.cpp"},
         {"cashreg", "pos/cash_sessions.cpp"},
+        {"PaymentMethods", "pos/payment_methods.cpp"},
+        {"PmPos", "pos/payment_methods.cpp"},
         {"Points", "pos/loyalty_points.cpp"},
     });
 }

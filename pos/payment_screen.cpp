@@ -1,0 +1,842 @@
+#include "pos/payment_screen.h"
+
+#include "billing/account_checks.h"
+#include "core/base/date_routines.h"
+#include "core/base/person_names.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "members/member_fields.h"
+#include "pos/loyalty_points.h"
+#include "memberships/payment_schedule.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace vd {
+
+namespace {
+
+// A tenth of a cent: below it an amount counts as zero.
+constexpr Money kTenthCent = Money::fromRaw(10);
+
+Money moneyOf(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return Money();
+    bool ok = false;
+    Money m = Money::fromString(t, &ok);
+    return ok ? RoundToCents(m) : Money();
+}
+
+// Clears Busy whatever way a button's run ends.
+struct BusyScope {
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    bool& busy_;
+};
+
+bool freeAmountKind(int kind) {
+    return kind == pkClubCardCredit || kind == pkMinuteCard;
+}
+
+}  // namespace
+
+// ---- constructors ---------------------------------------------------------------------------
+
+PaymentScreen PaymentScreen::CreatePayment(const PayEnvironment& env, const PayClient& client, const QString& amount,
+                                           int kind, const QString& tableName, bool company, bool tableFlag,
+                                           int tokens) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.amountText = amount;
+    o.kind = kind;
+    o.tableName = tableName;
+    o.company = company;
+    o.tableFlag = tableFlag;
+    o.tokens = tokens;
+    s.InitPayment(o, env, client);
+    return s;
+}
+
+PaymentScreen PaymentScreen::CreateForReservation(const PayEnvironment& env, const PayClient& client, int resId,
+                                                  int qty, int bookingLineId, const QDateTime& resDate,
+                                                  Money unitPrice, bool fromOverview, int resKind) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.amountText = FormatMoney(RoundToCents(unitPrice * qty));
+    o.kind = pkReservation;
+    o.resId = resId;
+    o.qty = qty;
+    o.bookingLineId = bookingLineId;
+    o.resDate = resDate;
+    o.unitPrice = unitPrice;
+    o.fromOverview = fromOverview;
+    o.resKind = resKind;
+    o.hideBasketButtons = resKind == 3 || resKind == 4;
+    s.InitPayment(o, env, client);
+    return s;
+}
+
+PaymentScreen PaymentScreen::CreateForInvoice(const PayEnvironment& env, const PayClient& client,
+                                              const QString& amount, int kind, bool company, int invoiceId) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.amountText = amount;
+    o.kind = kind;
+    o.company = company;
+    o.invoiceId = invoiceId;
+    o.hideInvoiceAndMonthly = true;
+    s.InitPayment(o, env, client);
+    return s;
+}
+
+PaymentScreen PaymentScreen::CreateForCredit(const PayEnvironment& env, const PayClient& client,
+                                             const QString& amount, int bookedType) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.amountText = amount;
+    o.kind = bookedType;
+    o.creditMode = true;
+    PayClient c = client;
+    c.known = true;
+    s.InitPayment(o, env, c);
+    return s;
+}
+
+PaymentScreen PaymentScreen::CreateForAgendaParticipant(const PayEnvironment& env, const PayClient& client,
+                                                        const QString& amount, int partType,
+                                                        const QString& partName) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.amountText = FormatMoney(moneyOf(amount));
+    o.kind = pkProducts;
+    o.agendaSale = true;
+    o.company = partType == 2;
+    o.nameOverride = partName;
+    PayClient c = client;
+    c.known = partType == 0;
+    if (partType != 0 && partType != 2) c.number = 0;
+    s.InitPayment(o, env, c);
+    return s;
+}
+
+PaymentScreen PaymentScreen::CreateForBasket(const PayEnvironment& env, const PayClient& client,
+                                             const std::vector<Money>& lines) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.basketTaken = true;
+    Money total;
+    for (Money line : lines) total = RoundToCents(std::max(total, Money()) + line);
+    o.basketAmount = total;
+    s.InitPayment(o, env, client);
+    return s;
+}
+
+PaymentScreen PaymentScreen::CreateForTab(const PayEnvironment& env, const QString& amount, int kind,
+                                          bool clientKnown, const QString& clientName) {
+    PaymentScreen s;
+    PaymentOpening o;
+    o.amountText = amount;
+    o.kind = kind;
+    o.tab = true;
+    o.nameOverride = clientName;
+    PayClient c;
+    c.known = clientKnown;
+    c.name = clientName;
+    s.InitPayment(o, env, c);
+    return s;
+}
+
+// ---- the set-up -----------------------------------------------------------------------------
+
+void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& env, const PayClient& client) {
+    env_ = env;
+    client_ = client;
+    // 1. The state of an earlier payment is gone.
+    Busy = false;
+    MembershipID = o.membershipId;
+    LastPayMethod = 0;
+    FromOverview = false;
+    AutoTicket = false;
+    TableBasket = false;
+    CreditMode = false;
+    BasketMode = false;
+    Booked = false;
+    InvoiceID = 0;
+    Received = Overpaid = Money();
+    PaidTotal = ChangeGiven = PointsPaid = Money();
+    PayLineNames.clear();
+    PayLineAmounts.clear();
+    payDate = env.today.isValid() ? env.today : QDate::currentDate();
+    TableName = o.tableName;
+    Kind = o.kind;
+    Company = o.company;
+    TableFlag = o.tableFlag;
+    Tokens = o.tokens;
+    AgendaSale = o.agendaSale;
+    TabPayment = false;
+    PutToBasket = false;
+    FromPayControl = false;
+    statusCaption = 0;
+    buttons = PayButtonStates();
+
+    // 3. The user-defined methods and the drawer key.
+    spec_.clear();
+    PointsMethod = TokensMethod = 0;
+    for (const PayMethodInfo& m : env.methods) {
+        if (m.type == kUserPayMethodType) spec_.push_back(m);
+        if (m.type == kLoyaltyPayMethodType && PointsMethod == 0) PointsMethod = m.id;
+        if (m.type == kTokenPayMethodType && TokensMethod == 0) TokensMethod = m.id;
+    }
+    HasSpecPay = !spec_.empty();
+    buttons.specPanelVisible = HasSpecPay;
+    buttons.openVisible = !env.hideCROpen;
+    buttons.xStateEnabled = env.printZState;
+
+    // 4. The card buttons of this point of sale; a tab keeps the default order.
+    buttons.cards = o.tab ? DefaultPayCards(env.pmPos) : LayOutPayCards(env.pmPos);
+
+    // 5. The first page of user-defined methods.
+    SpecPageCount = SpecPayPageCount(int(spec_.size()));
+    SpecPage = 0;
+    fillSpecPage();
+
+    // 7. The amounts.
+    amountCashText = o.amountText;
+    Amount = moneyOf(o.amountText);
+    receivedText.clear();
+    returnText.clear();
+
+    // 8. The paying client.
+    if (Kind == pkProducts && env.cashRegisterOpen && !o.tab && !o.agendaSale) {
+        clientName = env.registerClientName;
+        ClientKnown = env.registerClientSelected;
+    } else if (Kind == pkKeyLinkInscriptions) {
+        clientName = GetCaption(443);
+        ClientKnown = client.known;
+    } else {
+        clientName = client.name;
+        ClientKnown = client.known || (Company && client.number > 0);
+    }
+    if (o.agendaSale) ClientKnown = client.known;  // a member taking part; a company pays as a company
+    if (!o.nameOverride.isEmpty()) clientName = o.nameOverride;
+    ClientNo = ClientKnown || AgendaSale ? client.number : 0;
+
+    // 9. The club-card balance.
+    Balance = RoundToCents(client.balance);
+    MemberPoints = client.points;
+
+    // 10. Button rules.
+    const bool available2 = IsPayMethodAvailable(env.pmPos, pmCLUBCARD);
+    const Money maxCredit = Money::fromUnits(env.maxCredit);
+    buttons.monthlyEnabled = client.mayPayMonthly && (Kind == 0 || Kind == 2 || Kind == 3 || Kind == 5 || Kind == 6);
+    buttons.invoiceEnabled = (ClientKnown && (Kind == 0 || Kind == 1 || Kind == 3)) || (Company && AgendaSale);
+    const bool withinCredit = Balance >= Amount - maxCredit && Balance >= kTenthCent - maxCredit;
+    buttons.clubCardEnabled = ((o.tab || available2) && ClientKnown && Kind == pkProducts && withinCredit) ||
+                              (!ClientKnown && !TableName.isEmpty()) || (!o.tab && Company && AgendaSale);
+    buttons.printEnabled = Kind == 0 || Kind == 2 || Kind == 4 || (Kind == 5 && !o.tab) || Kind == 6;
+    buttons.amountEditable = freeAmountKind(Kind);
+    buttons.minusVisible = freeAmountKind(Kind);
+    if (!o.tab) {
+        buttons.toBasketVisible = ClientKnown && Kind == pkProducts;
+        // No putting on the basket for a minor where the club's country asks so.
+        if (env.countryCode == 14 && client.birthDate.isValid() && GetAgeOn(client.birthDate, payDate) < 18)
+            buttons.toBasketVisible = false;
+        buttons.fromBasketVisible = ClientKnown;
+    } else {
+        buttons.toBasketVisible = buttons.fromBasketVisible = true;
+    }
+    buttons.dateVisible = env.accessLevel > 3;
+    buttons.tokensVisible = Tokens > 0;
+    buttons.tokensKeyVisible = Tokens > 0 && TokensMethod != 0;
+
+    // 11. Availability of the fixed methods.
+    buttons.cashVisible = IsPayMethodAvailable(env.pmPos, pmCash);
+    buttons.clubCardVisible = available2;
+    buttons.monthlyVisible = IsPayMethodAvailable(env.pmPos, pmMONTHLY);
+    buttons.pointsVisible = PointsMethod != 0 && IsPayMethodAvailable(env.pmPos, PointsMethod);
+
+    // What each caller adds besides the set-up.
+    if (!o.amountText.trimmed().isEmpty()) OrigAmount = Amount;
+    switch (Kind) {
+    case pkReservation:
+        if (o.resId || o.qty) {
+            ResID = o.resId;
+            Qty = o.qty;
+            BookingLineID = o.bookingLineId;
+            ResDate = o.resDate;
+            UnitPrice = o.unitPrice;
+            ResKind = o.resKind;
+            FromOverview = o.fromOverview;
+            if (FromOverview) ClientKnown = false;
+        }
+        break;
+    default: break;
+    }
+    if (o.hideBasketButtons) buttons.toBasketVisible = buttons.fromBasketVisible = false;
+    if (o.invoiceId > 0) InvoiceID = o.invoiceId;
+    if (o.hideInvoiceAndMonthly) buttons.invoiceVisible = buttons.monthlyVisible = false;
+    if (o.creditMode) {
+        CreditMode = true;
+        buttons.clubCardEnabled = true;
+        buttons.monthlyEnabled = false;
+        buttons.printEnabled = false;
+        buttons.invoiceVisible = buttons.fromBasketVisible = buttons.toBasketVisible = false;
+    }
+    if (o.tab) TabPayment = true;
+    if (o.basketTaken) {
+        Kind = pkBasket;
+        BasketAmount = o.basketAmount;
+        BasketTaken = BasketAmount > Money();
+        amountCashText = FormatMoney(BasketAmount);
+        buttons.clubCardEnabled = buttons.clubCardEnabled && Balance >= BasketAmount;
+        buttons.fromBasketVisible = false;
+    }
+
+    // When shown: the points key with the money value of the member's points.
+    buttons.pointsEnabled = ClientKnown && MemberPoints > 0 && env.pointsRate > 0;
+}
+
+void PaymentScreen::SelectClientByCardCode(const std::optional<PayClient>& found) {
+    if (found) {
+        client_ = *found;
+        Balance = RoundToCents(found->balance);
+        MemberPoints = found->points;
+        clientName = found->name;
+        ClientKnown = true;
+        ClientNo = found->number;
+    } else {
+        clientName.clear();
+        ClientKnown = false;
+        Balance = Money::fromUnits(-10000);
+    }
+    const Money maxCredit = Money::fromUnits(env_.maxCredit);
+    buttons.clubCardEnabled = (IsPayMethodAvailable(env_.pmPos, pmCLUBCARD) && ClientKnown && Kind == pkProducts &&
+                               Balance >= Amount - maxCredit && Balance >= kTenthCent - maxCredit) ||
+                              (!ClientKnown && !TableName.isEmpty()) || (Company && AgendaSale);
+}
+
+// ---- the keypad -----------------------------------------------------------------------------
+
+bool PaymentScreen::keypadAccepts(const QString& target, QChar key, QChar separator) {
+    const int sep = target.indexOf(separator);
+    if (key.isDigit()) return sep < 0 || target.size() - sep - 1 < 2;
+    if (key == separator || key == QLatin1Char('-')) return sep < 0;
+    return false;
+}
+
+// ---- shared steps ---------------------------------------------------------------------------
+
+const PayMethodInfo* PaymentScreen::method(int id) const {
+    for (const PayMethodInfo& m : env_.methods)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+void PaymentScreen::message(int number) const {
+    if (hooks_.showMessage) hooks_.showMessage(number);
+}
+
+bool PaymentScreen::basketDecision() {
+    BasketMode = (Amount < BasketAmount && Amount >= Money()) || TableBasket;
+    return BasketMode;
+}
+
+void PaymentScreen::receivedDefault() {
+    if (receivedText.trimmed().isEmpty()) receivedText = amountCashText;
+}
+
+bool PaymentScreen::basketRefused() {
+    if (BasketMode && !CreditMode && moneyOf(receivedText) < BasketAmount - kTenthCent) {
+        refuse();
+        return true;
+    }
+    return false;
+}
+
+PaymentHandOver PaymentScreen::handOver(int pm, bool overpay) const {
+    PaymentHandOver h;
+    h.kind = Kind;
+    h.paymentMethod = pm;
+    h.overpay = overpay;
+    h.amountDue = Amount;
+    h.received = overpay ? Overpaid : moneyOf(receivedText);
+    h.overpaid = Overpaid;
+    h.basketAmount = BasketAmount;
+    h.basketMode = BasketMode;
+    h.creditMode = CreditMode;
+    h.orderWritten = OrderWritten;
+    h.tabPayment = TabPayment;
+    h.agendaSale = AgendaSale;
+    h.tableName = TableName;
+    h.tableFlag = TableFlag;
+    h.tableBasket = TableBasket;
+    h.clientKnown = ClientKnown;
+    h.company = Company;
+    h.clientNo = ClientNo;
+    h.payDate = payDate;
+    h.tokens = Tokens;
+    h.resId = ResID;
+    h.qty = Qty;
+    h.unitPrice = UnitPrice;
+    h.resDate = ResDate;
+    h.bookingLineId = BookingLineID;
+    h.fromOverview = FromOverview;
+    h.membershipId = MembershipID;
+    h.invoiceId = InvoiceID;
+    h.fromPayControl = FromPayControl;
+    h.severalMonths = SeveralMonths;
+    h.returnMode = env_.cashRegisterOpen && env_.returnMode;
+    h.clubCardBefore = Balance;
+    return h;
+}
+
+BookingOutcome PaymentScreen::book(int pm, bool overpay, const PaymentHandOver* prepared) {
+    if (!hooks_.bookPayment) return {};
+    const PaymentHandOver h = prepared ? *prepared : handOver(pm, overpay);
+    const BookingOutcome out = hooks_.bookPayment(h);
+    if (!out.accepted) return out;
+    LastPayMethod = pm;
+    statusCaption = kCapBookedOk;
+    if (out.covered) Booked = true;
+    if (out.orderWritten) OrderWritten = true;
+    if (out.orderNo) OrderNo = out.orderNo;
+    // The receipt line: what the method paid of the amount due (change goes back in cash).
+    addTicketPayment(pm, overpay ? h.received : std::min(h.received, std::max(h.amountDue, h.basketAmount)));
+    return out;
+}
+
+void PaymentScreen::addTicketPayment(int pm, Money amount) {
+    const PayMethodInfo* m = method(pm);
+    PayLineNames << PayMethodDisplayName(pm, m ? m->name : QString());
+    PayLineAmounts << FormatMoney(amount);
+    PaidTotal += amount;
+    if (!env_.autTicket && m && m->printTicket) AutoTicket = true;
+    if (pm == pmCLUBCARD) ClubCardUsed = true;
+}
+
+void PaymentScreen::fillSpecPage() {
+    const SpecPayPage page = FillSpecPayPage(spec_, SpecPage, [this](int id) {
+        return IsPayMethodAvailable(env_.pmPos, id);
+    });
+    SpecPayIDs = page.ids;
+    SpecCaptions = page.names;
+}
+
+void PaymentScreen::sbUpClick() {
+    if (SpecPage < SpecPageCount - 1) {
+        ++SpecPage;
+        fillSpecPage();
+    }
+}
+
+void PaymentScreen::sbDownClick() {
+    if (SpecPage > 0) {
+        --SpecPage;
+        fillSpecPage();
+    }
+}
+
+Money PaymentScreen::pointsValue() const {
+    if (env_.pointsRate <= 0) return Money();
+    return RoundToCents(Money::fromRaw(divRoundHalfEven(int64_t(MemberPoints) * Money::kScale, env_.pointsRate)));
+}
+
+// ---- payment buttons ------------------------------------------------------------------------
+
+PayStep PaymentScreen::pmClick(int pm) {
+    PayStep step;
+    if (Busy || pm == 0 || amountCashText.trimmed().isEmpty()) return step;
+    BusyScope busy(Busy);
+    if (basketDecision()) {
+        receivedDefault();
+        step.handled = true;
+        if (basketRefused()) return step.refused = true, step;
+        if (!book(pm, false).accepted) return step;
+        Amount -= BasketAmount;
+        buttons.fromBasketVisible = false;
+        step.close = pm == pmBASKET || sbCloseClick();
+        return step;
+    }
+    Amount = moneyOf(amountCashText);
+    if (Amount.isZero()) return step;
+    step.handled = true;
+    buttons.invoiceEnabled = false;
+    receivedDefault();
+    const Money received = moneyOf(receivedText);
+    if (book(pm, false).accepted) {
+        PutToBasket = pm == pmBASKET;
+        Amount -= received;
+        if (Amount < Money()) {
+            Overpaid = -Amount;
+            book(pm, true);
+            Amount = Money();
+        }
+        amountCashText = FormatMoney(Amount);
+        receivedText.clear();
+        if (Amount.isZero()) step.close = sbCloseClick();
+    }
+    buttons.fromBasketVisible = false;
+    return step;
+}
+
+PayStep PaymentScreen::fcSBCashClick() {
+    PayStep step;
+    if (Busy || amountCashText.trimmed().isEmpty()) return step;
+    BusyScope busy(Busy);
+    step.handled = true;
+    if (env_.cashDrawer && hooks_.openCashDrawer) hooks_.openCashDrawer();
+    if (freeAmountKind(Kind)) Amount = moneyOf(amountCashText);
+    const bool notInStat = Kind == pkMinuteCard && env_.excludeMinCardFromStat;
+    bool exact = false;
+    bool accepted = false;
+    if (basketDecision()) {
+        receivedDefault();
+        if (basketRefused()) return step.refused = true, step;
+        Received = moneyOf(receivedText);
+        Overpaid = Money();
+        PaymentHandOver h = handOver(pmCash, false);
+        if (!notInStat) h.registeredChange = RoundToCents(std::min(moneyOf(amountCashText), Received));
+        accepted = book(pmCash, false, &h).accepted;
+        if (accepted) {
+            Amount -= BasketAmount;
+            step.close = true;
+        }
+    } else {
+        receivedDefault();
+        Received = moneyOf(receivedText);
+        Overpaid = Money();
+        exact = Amount == Received;
+        Money cashIn = std::min(Amount, Received);
+        if (Kind == pkProducts && env_.cashRegisterOpen && env_.returnMode) cashIn = -cashIn;
+        PaymentHandOver h = handOver(pmCash, false);
+        if (freeAmountKind(Kind)) {
+            if (!notInStat) h.registeredChange = Received;
+        } else {
+            h.registeredChange = cashIn;
+        }
+        accepted = book(pmCash, false, &h).accepted;
+        if (accepted) {
+            if (!freeAmountKind(Kind) && Received > Amount) {
+                const Money change = RoundToCents(Received - Amount);
+                returnText = FormatMoney(change);
+                ChangeGiven += change;
+            }
+            Amount = std::max(Money(), Amount - Received);
+            amountCashText = FormatMoney(Amount);
+            receivedText.clear();
+        }
+    }
+    buttons.cashEnabled = Amount > Money();
+    buttons.xStateEnabled = !Booked && env_.printZState;
+    buttons.invoiceEnabled = false;
+    buttons.fromBasketVisible = false;
+    if (hooks_.processPending) hooks_.processPending();
+    if (accepted && exact) step.close = sbCloseClick();
+    return step;
+}
+
+PayStep PaymentScreen::fcSBClubcardClick() {
+    PayStep step;
+    if (Busy || amountCashText.trimmed().isEmpty()) return step;
+    BusyScope busy(Busy);
+    if (!ClientKnown) {
+        if (!TableName.isEmpty()) message(kMsgClubCardNoClient);
+        return step;
+    }
+    step.handled = true;
+    if (basketDecision()) {
+        receivedDefault();
+        if (basketRefused()) return step.refused = true, step;
+        Money paid = moneyOf(receivedText);
+        if (env_.cashRegisterOpen && env_.returnMode) paid = -paid;
+        if (Balance < Money() || Balance < paid) message(kMsgClubCardLow);
+        PaymentHandOver h = handOver(pmCLUBCARD, false);
+        h.clubCardDebit = paid;
+        if (book(pmCLUBCARD, false, &h).accepted) {
+            Balance = RoundToCents(Balance - paid);
+            step.close = true;
+        }
+        return step;
+    }
+    Amount = moneyOf(amountCashText);
+    receivedDefault();
+    const Money received = moneyOf(receivedText);
+    if (Balance < Money() || Balance < received) message(kMsgClubCardLow);
+    PaymentHandOver h = handOver(pmCLUBCARD, false);
+    h.clubCardDebit = received;
+    if (book(pmCLUBCARD, false, &h).accepted) {
+        Balance = RoundToCents(Balance - received);
+        Amount = std::max(Money(), RoundToCents(Amount - received));
+        amountCashText = FormatMoney(Amount);
+        receivedText.clear();
+        if (Amount.isZero()) step.close = sbCloseClick();
+    }
+    return step;
+}
+
+PayStep PaymentScreen::specClick(int tag) {
+    PayStep step;
+    // Guarded like the other payment keys, so that a second press while the booking runs is
+    // not a second payment.
+    if (Busy || tag < 1 || tag > 8 || SpecPayIDs[size_t(tag - 1)] == 0) return step;
+    BusyScope busy(Busy);
+    const int pm = SpecPayIDs[size_t(tag - 1)];
+    receivedDefault();
+    if (receivedText.trimmed().isEmpty()) return step;
+    const Money received = moneyOf(receivedText);
+    if (freeAmountKind(Kind)) Amount = moneyOf(amountCashText);
+    step.handled = true;
+    if (basketDecision()) {
+        if (basketRefused()) return step.refused = true, step;
+        if (book(pm, false).accepted) step.close = true;
+        buttons.fromBasketVisible = false;
+        return step;
+    }
+    buttons.invoiceEnabled = false;
+    if (Kind == pkReservation && received < Amount - kTenthCent && !CreditMode) {
+        refuse();
+        step.refused = true;
+        return step;
+    }
+    // The order written by an earlier payment stays the sale's order: the booking reuses it.
+    if (book(pm, false).accepted) {
+        Amount -= received;
+        amountCashText = FormatMoney(Amount);
+        receivedText.clear();
+        if (Amount <= Money()) step.close = sbCloseClick();
+    }
+    buttons.fromBasketVisible = false;
+    return step;
+}
+
+PayStep PaymentScreen::fcPointsClick() {
+    PayStep step;
+    if (Busy || !ClientKnown || PointsMethod == 0 || (env_.cashRegisterOpen && env_.returnMode) || CreditMode ||
+        amountCashText.trimmed().isEmpty())
+        return step;
+    BusyScope busy(Busy);
+    step.handled = true;
+    buttons.invoiceEnabled = false;
+    if (basketDecision()) {
+        receivedDefault();
+        if (basketRefused()) return step.refused = true, step;
+    } else {
+        Amount = moneyOf(amountCashText);
+        receivedDefault();
+    }
+    const Money paid = moneyOf(receivedText);
+    const Money value = pointsValue();
+    if (value >= Money() && paid > value) {
+        message(kMsgPointsTooFew);
+        return step;
+    }
+    PaymentHandOver h = handOver(PointsMethod, false);
+    const int used = int(divRoundHalfEven(paid.raw() * env_.pointsRate, Money::kScale));
+    h.pointsUsed = std::max(used, 0);
+    if (!book(PointsMethod, false, &h).accepted) return step;
+    MemberPoints -= h.pointsUsed;
+    PointsPaid += paid;
+    if (BasketMode) return step.close = true, step;
+    Amount -= paid;
+    amountCashText = FormatMoney(Amount);
+    receivedText.clear();
+    if (Amount <= Money()) step.close = sbCloseClick();
+    return step;
+}
+
+PayStep PaymentScreen::fcSBMonthlyClick() {
+    PayStep step;
+    if (Busy || Booked || !(ClientKnown || Company)) return step;
+    BusyScope busy(Busy);
+    step.handled = true;
+    receivedDefault();
+    buttons.toBasketVisible = buttons.fromBasketVisible = false;
+    buttons.invoiceEnabled = false;
+    Amount = moneyOf(receivedText);
+    // The amount joins the client's next direct debit; the booking writes that row by kind.
+    if (book(pmMONTHLY, false).accepted) {
+        Booked = true;
+        step.close = true;
+    }
+    return step;
+}
+
+void PaymentScreen::fcOpenClick() const {
+    if (env_.cashDrawer && hooks_.openCashDrawer) hooks_.openCashDrawer();
+}
+
+bool PaymentScreen::sbCloseClick() {
+    // A sale that has been partly paid cannot be left unpaid.
+    const bool partPaid = PaidTotal > Money() && !Booked && Amount > Money();
+    if ((ClientKnown && Kind == pkProducts && partPaid && InvoiceID <= 0) || (!ClientKnown && !Company && partPaid)) {
+        refuse();
+        return false;
+    }
+    return true;
+}
+
+// ---- loyalty points at closing --------------------------------------------------------------
+
+std::vector<PaymentScreen::PointsRow> PaymentScreen::closingPoints(const std::vector<PointsLine>& lines) const {
+    std::vector<PointsRow> rows;
+    const PayMethodInfo* last = method(LastPayMethod);
+    const bool givePoints = last && last->givePoints;
+    if (!(PaidTotal > Money()) || PutToBasket || !(Kind == pkProducts || BasketMode) || !ClientKnown) return rows;
+    int earned = 0;
+    Money excluded;
+    for (const PointsLine& l : lines) {
+        if (!l.hasProduct && BasketMode) excluded += l.priceInclVat;
+        if (l.hasProduct && l.productPoints > 0) {
+            excluded += l.priceInclVat;
+            if (givePoints) earned += int(l.productPoints * l.quantity);
+        }
+    }
+    if (env_.pointsPurchase == 0 || env_.pointsRate == 0) excluded = Money();
+    if (!givePoints) return rows;
+    const QString text = GetCaption(2134) + QLatin1Char(' ') + QString::number(OrderNo);
+    const int64_t purchaseRaw = Money::fromDouble(env_.pointsPurchase).raw();
+    const int64_t base = (PaidTotal - PointsPaid - excluded).raw();
+    const bool doubled = env_.use2xPointsClubCard && ClubCardUsed;
+    if (doubled) {
+        if (earned != 0) rows.push_back({2 * earned, text});
+        if (purchaseRaw > 0) {
+            const int points = int(base * 2 / purchaseRaw);
+            if (points != 0) rows.push_back({points, text + QLatin1Char(' ') + GetCaption(129)});
+        }
+    } else {
+        if (earned != 0) rows.push_back({earned, text});
+        if (purchaseRaw > 0) {
+            const int points = int(base / purchaseRaw);
+            if (points != 0) rows.push_back({points, text});
+        }
+    }
+    return rows;
+}
+
+void PaymentScreen::FormClose(const std::vector<PointsLine>& lines) {
+    if (!hooks_.addPoints) return;
+    for (const PointsRow& r : closingPoints(lines)) hooks_.addPoints(ClientNo, r.points, OrderNo, r.text);
+}
+
+void PaymentScreen::FormClose() {
+    if (!hooks_.addPoints || !hooks_.saleLines || OrderNo <= 0) return;
+    FormClose(hooks_.saleLines(OrderNo));
+}
+
+PaymentScreenHooks standardPaymentScreenHooks(TData& data) {
+    PaymentScreenHooks h;
+    h.addPoints = [&data](int clientNo, int points, int orderNo, const QString& text) {
+        AddPointsHistory(data, clientNo, kPointsSale, points, orderNo, text);
+    };
+    h.saleLines = [&data](int orderNo) { return ReadSalePointsLines(data, orderNo); };
+    return h;
+}
+
+std::vector<SalePointsLine> ReadSalePointsLines(const TData& data, int orderNo) {
+    std::vector<SalePointsLine> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT l.ProductsNo, p.Points, l.Amount, l.PriceInclVAT FROM OrdersList l "
+                                         "LEFT JOIN Products p ON p.ID = l.ProductsNo WHERE l.OrderNo = ? ORDER BY l.IDN"),
+                          {orderNo});
+    while (q.next())
+        out.push_back({!q.value(0).isNull() && q.value(0).toInt() > 0, q.value(1).toInt(), q.value(2).toDouble(),
+                       Money::fromVariant(q.value(3))});
+    return out;
+}
+
+// ---- reading ------------------------------------------------------------------------------
+
+PayEnvironment ReadPayEnvironment(const TData& data, const WorkstationSettings& s, int accessLevel) {
+    PayEnvironment env;
+    env.pos = s.Pos;
+    env.maxCredit = s.MaxCredit;
+    env.pointsRate = s.pointsRate;
+    env.pointsPurchase = s.pointsPurchase;
+    env.use2xPointsClubCard = s.bUse2xPointsClubCard;
+    env.hideCROpen = s.HideCROpen;
+    env.printZState = s.PrintZState;
+    env.autTicket = s.AutTicket;
+    env.excludeMinCardFromStat = s.ExcludeMinCardFromStat;
+    env.cashDrawer = s.Cashdrawer != -1 || s.CashdrawerType == 2 || s.CashdrawerType == 3;
+    env.letKeyCROpen = s.letKeyCROpen;
+    env.countryCode = ClubCountryCode(data);
+    env.accessLevel = accessLevel;
+    env.today = QDate::currentDate();
+    env.pmPos = ReadPmPos(data, s.Pos);
+    env.methods = ReadPayMethods(data);
+    return env;
+}
+
+PayClient ReadPayClient(const TData& data, int number, bool company) {
+    PayClient c;
+    if (number <= 0) return c;
+    if (company) {
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT Company, FinAccount, FinDOM FROM Companies WHERE Number = ?"), {number});
+        if (!q.next()) return c;
+        c.known = true;
+        c.company = true;
+        c.number = number;
+        c.name = q.value(0).toString();
+        c.mayPayMonthly = IsDutchAccountValid(q.value(1).toString()) || IsBelgianAccountValid(q.value(2).toString());
+        return c;
+    }
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Name, Interjection, Lastname, Amount, Points, BirthDate, AccountNo, "
+                                         "IncassoNo FROM Members WHERE Number = ?"),
+                          {number});
+    if (!q.next()) return c;
+    c.known = true;
+    c.number = number;
+    c.name = GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    c.balance = Money::fromVariant(q.value(3));
+    c.points = q.value(4).toInt();
+    c.birthDate = q.value(5).toDate();
+    c.mayPayMonthly = IsDutchAccountValid(q.value(6).toString()) || IsBelgianAccountValid(q.value(7).toString());
+    return c;
+}
+
+KeyLinkDailyLine SplitDailyLine(KeyLinkDailyLine line) {
+    const VatSplit split = SplitVat(line.inclVat, line.vatPercent);
+    line.inclVat = split.inclVat;
+    line.exclVat = split.exclVat;
+    line.vat = split.vat;
+    return line;
+}
+
+MonthlyDebitAmounts MonthlyDebitSplit(int kind, Money amount, double vatPercent, int qty, Money unitPrice) {
+    MonthlyDebitAmounts out;
+    if (kind == pkClubCardCredit || kind == pkMinuteCard) {
+        out.inclVat = out.exclVat = RoundToCents(amount);
+        return out;
+    }
+    const Money gross = kind == pkReservation ? RoundToCents(unitPrice * qty) : amount;
+    const VatSplit split = SplitVat(gross, vatPercent);
+    out.inclVat = split.inclVat;
+    out.vat = split.vat;
+    out.exclVat = split.exclVat;
+    return out;
+}
+
+std::vector<KeyLinkDailyLine> OpenKeyLinkQueries(const TData& data, int linkId) {
+    std::vector<KeyLinkDailyLine> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Tr.Inscription, It.ID, It.VATPercent, COUNT(It.ID), SUM(It.AmountInclVat2) "
+                                         "FROM TrLink Tr, InscrTypes It WHERE Tr.SubscrID = It.ID AND Tr.LinkedTo = ? "
+                                         "GROUP BY It.ID, Tr.Inscription, It.VATPercent ORDER BY It.ID"),
+                          {linkId});
+    while (q.next()) {
+        KeyLinkDailyLine l;
+        l.inscription = q.value(0).toString();
+        l.typeId = q.value(1).toInt();
+        l.vatPercent = q.value(2).toDouble();
+        l.qty = q.value(3).toInt();
+        l.inclVat = Money::fromVariant(q.value(4));
+        out.push_back(SplitDailyLine(l));
+    }
+    return out;
+}
+
+}  // namespace vd

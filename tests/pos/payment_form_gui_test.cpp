@@ -1,0 +1,190 @@
+// The payment screen's window under the offscreen platform: a member's sale of 42.30 paid with
+// 50.00 cash typed on the keypad, the hand-over the booking receives, the change shown, and the
+// card buttons with their pictures or, where a picture is missing, the method's name.
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "pos/ui/payment_form.h"
+#include "pos/ui/payment_form_methods.h"
+#include "core/db/data_module.h"
+#include "tests/support/desk_window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class PaymentFormTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_);
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (1, 'Cash', 0, ?, ?)",
+                {false, true});
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (4, 'Debit card', 0, ?)", {false});
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (6, 'Credit card', 0, ?)", {false});
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (40, 'Voucher', 5, ?)", {false});
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Amount) VALUES (21, 'Ann', 'Other', 10)");
+        // The picture of method 6 is installed; the others are not.
+        ASSERT_TRUE(QDir().mkpath(appDir_.filePath("Images")));
+        QImage card(62, 40, QImage::Format_RGB32);
+        card.fill(Qt::darkBlue);
+        ASSERT_TRUE(card.save(appDir_.filePath("Images/Card_6.bmp"), "BMP"));
+        data_->AppDir = appDir_.path() + QLatin1Char('/');
+    }
+
+    std::unique_ptr<TfrmCashPay> open(const char* amount) {
+        WorkstationSettings s;
+        const PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0),
+                                                                  ReadPayClient(*data_, 21, false),
+                                                                  QString::fromLatin1(amount), pkProducts, QString(),
+                                                                  false, false, 0);
+        PaymentScreenHooks hooks;
+        hooks.bookPayment = [this](const PaymentHandOver& h) {
+            handed_.push_back(h);
+            BookingOutcome out;
+            out.accepted = true;
+            out.covered = h.received >= h.amountDue;
+            out.orderWritten = true;
+            return out;
+        };
+        auto form = std::make_unique<TfrmCashPay>(screen, hooks, appDir_.path());
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    QTemporaryDir appDir_;
+    std::vector<int> boxes_;
+    std::vector<PaymentHandOver> handed_;
+};
+
+}  // namespace
+
+TEST_F(PaymentFormTest, CashTypedOnTheKeypadIsHandedOverAndTheChangeShown) {
+    auto form = open("42.30");
+    EXPECT_EQ(TfrmCashPay::current(), form.get());
+    EXPECT_EQ(form->edName->text(), "Ann Other");
+    EXPECT_EQ(form->neAmountCash->text(), "42.30");  // as the caller passed it
+    EXPECT_TRUE(form->neAmountCash->isReadOnly());
+    // 5, 0 on the keypad type into the received amount.
+    form->findChild<QPushButton*>("db5")->click();
+    form->findChild<QPushButton*>("fcShapeBtn49")->click();
+    EXPECT_EQ(form->neAmountReceived->text(), "50");
+    form->fcSBCash->click();
+
+    ASSERT_EQ(handed_.size(), 1u);
+    const PaymentHandOver& h = handed_[0];
+    EXPECT_EQ(h.paymentMethod, pmCash);
+    EXPECT_EQ(h.kind, pkProducts);
+    EXPECT_EQ(h.clientNo, 21);
+    EXPECT_EQ(h.amountDue, Money::fromCents(4230));
+    EXPECT_EQ(h.received, Money::fromCents(5000));
+    EXPECT_EQ(h.registeredChange, Money::fromCents(4230));
+    EXPECT_EQ(form->neAmountReturn->text(), FormatMoney(Money::fromCents(770)));
+    EXPECT_FALSE(form->fcSBCash->isEnabled());
+    EXPECT_TRUE(form->screen().Booked);
+    // The screen waits with the change until the operator closes it.
+    EXPECT_TRUE(form->isVisible());
+    if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(shot));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PaymentFormTest, CardsShowTheirPictureOrTheMethodsName) {
+    auto form = open("10.00");
+    QPushButton* debit = form->PayButtons[0];   // method 4: no picture
+    QPushButton* credit = form->PayButtons[1];  // method 6: its picture
+    EXPECT_TRUE(debit->isVisible());
+    EXPECT_EQ(debit->text(), "Debit card");
+    EXPECT_TRUE(debit->icon().isNull());
+    EXPECT_TRUE(credit->text().isEmpty());
+    EXPECT_FALSE(credit->icon().isNull());
+    EXPECT_EQ(credit->toolTip(), "Credit card");
+    // Methods 11, 8, 7, 5, 9 and 10 are not set up in this club: no card for them.
+    for (size_t i = 2; i < 8; ++i) EXPECT_FALSE(form->PayButtons[i]->isVisible()) << "pmbtn" << i + 1;
+    if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".open.png"));
+    // The user-defined method sits on the first special key; Enter pays the amount in cash.
+    EXPECT_EQ(form->SpecButtons[0]->text(), "Voucher");
+    form->neAmountReceived->setFocus();
+    QTest::keyClick(form->neAmountReceived, Qt::Key_Return);
+    ASSERT_EQ(handed_.size(), 1u);
+    EXPECT_EQ(handed_[0].paymentMethod, pmCash);
+    EXPECT_FALSE(form->isVisible());  // paid exactly: closed at once
+}
+
+TEST_F(PaymentFormTest, PartPaidSaleStaysOpenWithTheRefusal) {
+    auto form = open("15.50");
+    form->neAmountReceived->setText("10");
+    form->fcSBCash->click();
+    EXPECT_EQ(form->neAmountCash->text(), FormatMoney(Money::fromCents(550)));
+    form->sbClose->click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->fcLbBooked->text(), GetCaption(kCapRefused));
+    form->PayButtons[0]->click();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(handed_.size(), 2u);
+    EXPECT_EQ(handed_[1].paymentMethod, 4);
+    EXPECT_TRUE(handed_[1].orderWritten);
+}
+
+TEST_F(PaymentFormTest, CardLayoutEditorAndMethodList) {
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (9, 'Gift card', 0, ?)", {false});
+    TfrmPayCardLayout layout(*data_, 1);
+    // Opened with nothing placed: the default order, where the methods exist.
+    EXPECT_EQ(layout.pmbtn[0]->text(), "1: Debit card");
+    EXPECT_TRUE(layout.pmbtn[1]->text().isEmpty());  // method 6 shows its picture
+    EXPECT_FALSE(layout.pmbtn[1]->icon().isNull());
+    layout.bbClear->click();
+    ASSERT_EQ(layout.sl->rowCount(), 3);
+    layout.sl->setCurrentCell(2, 0);
+    EXPECT_EQ(layout.sl->item(2, 0)->text(), "Gift card");
+    layout.pmbtn[1]->click();
+    EXPECT_EQ(layout.pmbtn[1]->text(), "2: Gift card");
+    EXPECT_EQ(layout.sl->rowCount(), 2);
+    if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty()) {
+        layout.show();
+        layout.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".layout.png"));
+    }
+
+    WorkstationSettings s;
+    s.Pos = 1;
+    const PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0), PayClient(), "5.00",
+                                                              pkProducts, QString(), false, false, 0);
+    EXPECT_EQ(screen.buttons.cards.cards[1].method, 9);
+    EXPECT_EQ(screen.buttons.cards.cards[0].method, 0);
+
+    // The list offers delete only on a user-defined method; a new one comes from its editor.
+    TfrmSpecPayList list(*data_);
+    list.DBGridpayments->setCurrentCell(0, 0);
+    EXPECT_FALSE(list.sbDel->isVisibleTo(&list));
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<TfrmEdSpecPay*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->dbPOS->isVisibleTo(editor));
+        editor->DBEdDescr->setText("Coupon");
+        editor->bbSave->click();
+    });
+    list.sbNew->click();
+    const int id = scalar(d(), "SELECT ID FROM PaymentMethods WHERE Name = 'Coupon'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM PmPos WHERE PM = ? AND POS = 1 AND State = 0", {id}).toInt(), 1);
+    EXPECT_TRUE(list.sbDel->isVisibleTo(&list));  // the new method is the current one
+    list.sbDel->click();
+    EXPECT_TRUE(scalar(d(), "SELECT deleted FROM PaymentMethods WHERE ID = ?", {id}).toBool());
+}
