@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -91,5 +92,15 @@ BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrd
 
 // The sales day of this point of sale's open cash session; 0 when none is open.
 int OpenSalesDay(const TData& data, int pos);
+
+// Rows of the payment booking.
+// AppendBookedPayment with further columns of the table (Invoice, Trans, MonthlyID, BkNr, ...)
+// set as given.
+int AppendBookedPaymentWith(TData& data, const NewBookedPayment& row, const QVariantMap& more);
+// Fills a stored row (an invoice's unpaid booking) as AppendBookedPaymentWith would write it;
+// the number of rows changed.
+int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more);
+// The club-card balance of the client before and after a club-card payment.
+void SetClubCardBalances(TData& data, int bookedPaymentId, Money before, Money after);
 
 }  // namespace vd

@@ -539,6 +539,9 @@ void declarePosTables(std::vector<TableDef>& out) {
     assignOwners(out, "pos", {
         {"BookedPayments", "pos/booked_payments.cpp"},
         {"cashreg", "pos/cash_sessions.cpp"},
+        {"Orders", "pos/orders.cpp"},
+        {"OrdersList", "pos/orders.cpp"},
+        {"ProdCounter", "pos/orders.cpp"},
         {"Points", "pos/loyalty_points.cpp"},
     });
 }

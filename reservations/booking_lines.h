@@ -90,3 +90,10 @@ int DeleteBookingLinesFrom(TData& data, int resId, const QDate& from);
 int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from);
 
 }  // namespace vd
+
+// Booking lines paid at the cash desk.
+namespace vd {
+// The line is paid: a cancellation fee still to pay (TopayAfterCancel 1) becomes paid (2),
+// otherwise the line becomes booked (Status 5). False when the line is gone.
+bool MarkBookingLinePaid(TData& data, int lineId);
+}  // namespace vd
