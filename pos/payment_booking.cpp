@@ -16,6 +16,7 @@
 #include "memberships/monthly_payments.h"
 #include "pos/booked_payments.h"
 #include "pos/cash_sessions.h"
+#include "pos/loyalty_points.h"
 #include "pos/pos_log.h"
 #include "reservations/booking_lines.h"
 #include "reservations/minute_credit.h"
@@ -35,6 +36,8 @@ constexpr int kCaptionMinutesCard = 719;
 constexpr int kCaptionMinutesSold = 964;
 constexpr int kCaptionOverpaid = 1078;
 constexpr int kCaptionChange = 1312;
+constexpr int kCaptionPointsSale = 2134;
+constexpr int kPointsSale = 0;  // Points.Type of a sale
 
 // A method of the club's own (a card button, points, tokens, ...): what it takes above the
 // amount due is given back in cash.
@@ -447,6 +450,14 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
                                                        {in.memberNumber}));
         MemberStore(data).chargeClubCard(in.memberNumber, paid);
         if (!booking.written().empty()) SetClubCardBalances(data, booking.written().back(), before, RoundToCents(before - paid));
+    }
+
+    // Paid with loyalty points: they leave the member's total with this sale's order number.
+    if (in.pointsUsed > 0 && in.memberNumber > 0) {
+        const int orderNo = kind == PaymentKind::Products ? state.orderNo : 0;
+        if (!AddPointsHistory(data, in.memberNumber, kPointsSale, -in.pointsUsed, orderNo,
+                              GetCaption(kCaptionPointsSale) + QLatin1Char(' ') + QString::number(orderNo)))
+            throw DbError(QStringLiteral("member %1 who paid with points is not stored").arg(in.memberNumber));
     }
 
     // The part above the amount due, kept on the method, and the same given back in cash.

@@ -81,6 +81,7 @@ struct PaymentInput {
     int membershipId = 0;                // Membership
     std::vector<KeyLinkItem> keyLink;    // KeyLink
     ReservationToPay reservation;        // Reservation
+    int pointsUsed = 0;                  // loyalty points the payment was made with (the member's)
 };
 
 // What lasts between the payments of one screen.

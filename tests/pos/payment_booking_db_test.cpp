@@ -158,6 +158,29 @@ TEST_P(PaymentBookingTest, SalePaidInTwoPartsIsOneOrder) {
     EXPECT_EQ(screen.ticketPayments.size(), 2u);
 }
 
+// Points pay part of a sale; the rest paid in cash books on the same order, stock taken once.
+TEST_P(PaymentBookingTest, PointsAndCashPayOneOrder) {
+    constexpr int kPoints = 11;
+    execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 6, 'Points')", {kPoints});
+    execSql(d(), "INSERT INTO Members (Number, Points) VALUES (?, 300)", {21});
+    PaymentScreenState screen;
+    PaymentInput points = sale(kPoints, "2.50");
+    points.memberNumber = 21;
+    points.pointsUsed = 250;
+    BookPayment(*data_, screen, points);
+    PaymentInput cash = sale(pmCash, "39.80");
+    cash.memberNumber = 21;
+    cash.amount = m("39.80");
+    BookPayment(*data_, screen, cash);
+    EXPECT_TRUE(screen.booked);
+    EXPECT_EQ(count("Orders"), 1);
+    EXPECT_EQ(count("BookedPayments", "SubsOrderNo = ?", {screen.orderNo}), 2);
+    EXPECT_EQ(scalar(d(), "SELECT Cnt FROM ProdCounter WHERE ClientID = 21").toInt(), 2);
+    EXPECT_EQ(scalar(d(), "SELECT Points FROM Members WHERE Number = 21").toInt(), 50);
+    EXPECT_EQ(scalar(d(), "SELECT Number FROM Points WHERE Change = -250").toInt(), screen.orderNo);
+    EXPECT_EQ(registered(), m("39.80"));
+}
+
 TEST_P(PaymentBookingTest, ClientNumbersPositionsAndTheBasket) {
     execSql(d(), "INSERT INTO Members (Number) VALUES (?)", {21});
     const struct { int member; int company; int pm; int persNo; int position; int status; const char* paid; } cases[] = {
