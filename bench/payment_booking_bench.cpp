@@ -91,19 +91,19 @@ void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
         const bool pg = c.data->dialect().isPostgres();
-        const QString returning = pg ? QStringLiteral(" RETURNING %1") : QString();
+        const auto returning = [pg](const char* key) { return pg ? QStringLiteral(" RETURNING ") + QLatin1String(key) : QString(); };
         for (auto _ : state) {
             const std::vector<OrderLineInput> lines = saleLines(c);
             Transaction tx(db);
             QSqlQuery o = execSql(db, QStringLiteral("INSERT INTO Orders (PersNo, Position, SaleDate, AmountExclVAT, AmountVAT, AmountInclVAT, Booked, "
                                                      "UserID, POS, PaymentMethod, SalesDay) VALUES (0, 0, ?, 41.3, 8.7, 50, ?, 1, 1, 1, ?)") +
-                                          returning.arg(QStringLiteral("OrderNo")),
+                                          returning("OrderNo"),
                                   {c.today, true, c.salesDay});
             const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
             for (const OrderLineInput& line : lines) {
                 QSqlQuery l = execSql(db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, "
                                                          "VATproc, VAT, PriceInclVAT, Price, Pos, SalesDay) VALUES (?, 0, ?, ?, 2, 4.13, 21, 0.87, 5, 2.5, 1, ?)") +
-                                              returning.arg(QStringLiteral("IDN")),
+                                              returning("IDN"),
                                       {orderNo, line.ProductsNo, line.ProductName, c.salesDay});
                 if (pg) l.next();
                 execSql(db, QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 ELSE COALESCE(Stock, 0) - ? END "
@@ -113,7 +113,7 @@ void bare(benchmark::State& state, Club& c) {
             QSqlQuery b = execSql(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, Date, Type, SubsOrderNo, Name, PaymentStatus, "
                                                      "Salesday, PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, "
                                                      "Location, BookTime) VALUES (0, 0, ?, 0, ?, 'Products', 1, ?, 1, 41.3, 8.7, 50, 50, 1, 1, -1, ?)") +
-                                          returning.arg(QStringLiteral("ID")),
+                                          returning("ID"),
                                   {c.today, orderNo, c.salesDay, QTime::currentTime()});
             if (pg) b.next();
             execSql(db, QStringLiteral("UPDATE cashreg SET Registered = COALESCE(Registered, 0) + ? WHERE SalesDay = ?"), {50.0, c.salesDay});
