@@ -87,6 +87,8 @@ std::optional<InvoicePaymentFacts> ReadInvoicePaymentFacts(const TData& data, in
     InvoicePaymentFacts f;
     f.cliType = valueOf(rows.front(), inv::CliType).toInt();
     f.par1 = valueOf(rows.front(), inv::Par1).toInt();
+    f.amount = Money::fromVariant(valueOf(rows.front(), inv::Amount));
+    f.exclVat = Money::fromVariant(valueOf(rows.front(), inv::Exclvat));
     return f;
 }
 

@@ -53,6 +53,8 @@ std::vector<InvoicePaymentLine> ReadInvoicePaymentLines(const TData& data, int i
 struct InvoicePaymentFacts {
     int cliType = 0;
     int par1 = 0;
+    Money amount;  // the document's total and its parts
+    Money exclVat;
 };
 std::optional<InvoicePaymentFacts> ReadInvoicePaymentFacts(const TData& data, int invoiceId);
 

@@ -233,6 +233,13 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         } else if (state.orderNo > 0) {
             totals = StoredOrderTotals(data, state.orderNo);
         }
+        const auto facts = invoiceId > 0 ? ReadInvoicePaymentFacts(data, invoiceId) : std::nullopt;
+        if (facts && state.orderNo == 0) {
+            // An invoice paid without a sale of this screen: the row stands for the invoice.
+            totals.incl = facts->amount;
+            totals.excl = facts->exclVat;
+            totals.vat = RoundToCents(facts->amount - facts->exclVat);
+        }
         NewBookedPayment row = booking.base();
         row.Type = kBookedProduct;
         row.SubsOrderNo = state.orderNo;
@@ -241,7 +248,6 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         row.AmountInclVat = totals.incl;
         row.Name = GetCaption(kCaptionSale);
         row.Location = location;
-        const auto facts = invoiceId > 0 ? ReadInvoicePaymentFacts(data, invoiceId) : std::nullopt;
         if (invoiceId > 0 && in.companyNumber > 0 && facts && facts->par1 == 1) {
             // A company's invoice: the payment goes over its lines, the product lines first, then
             // the others, each taking what it still has open.

@@ -401,6 +401,33 @@ TEST_P(PaymentBookingTest, CompanyInvoiceSpreadOverAllItsLines) {
     EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport").toInt(), 1);
 }
 
+// A member's invoice paid in cash completes its one unpaid booking, amounts kept.
+TEST_P(PaymentBookingTest, InvoicePaymentCompletesItsUnpaidBooking) {
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, Exclvat, AmountPaid) VALUES (21, 0, 0, 2, 20, 16.53, 0)");
+    const int inv = scalar(d(), "SELECT MAX(ID) FROM Invoices").toInt();
+    execSql(d(), "INSERT INTO BookedPayments (Type, Invoice, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, PaymentStatus) "
+                 "VALUES (0, ?, 16.53, 3.47, 20, 0, 0)", {inv});
+    const int own = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    execSql(d(), "INSERT INTO BankExport (IDBP, Status) VALUES (?, 0)", {own});
+    PaymentScreenState screen;
+    PaymentInput in;
+    in.amount = in.tendered = m("20.00");
+    in.memberNumber = 21;
+    in.invoiceId = inv;
+    BookPayment(*data_, screen, in);
+    EXPECT_EQ(count("BookedPayments"), 1);
+    const QVariantMap row = selectRows(*data_, tbl::BookedPayments::TABLE, "ID = ?", {own}).front();
+    EXPECT_EQ(Money::fromVariant(valueOf(row, "AmountInclVat")), m("20.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(row, "AmountExclVat")), m("16.53"));
+    EXPECT_EQ(Money::fromVariant(valueOf(row, "AmountPaid")), m("20.00"));
+    EXPECT_EQ(valueOf(row, "PaymentStatus").toInt(), 1);
+    EXPECT_EQ(valueOf(row, "PaymentMethod").toInt(), pmCash);
+    EXPECT_EQ(count("Orders"), 0);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM Invoices WHERE ID = ?", {inv}).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport").toInt(), 1);
+    EXPECT_EQ(registered(), m("20.00"));
+}
+
 TEST_P(PaymentBookingTest, CashSessionFoundOrOpened) {
     ws().Pos = 4;
     int asked = 0;
