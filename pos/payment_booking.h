@@ -84,7 +84,10 @@ struct PaymentInput {
     int pointsUsed = 0;                  // loyalty points the payment was made with (the member's)
 };
 
-// What lasts between the payments of one screen.
+// What lasts between the payments of one screen. The screen keeps one for its whole life: once
+// the first payment of a sale wrote its order, every later payment of the same sale (points,
+// tokens, the club's own methods, the rest in cash) books on that order, so a sale never gets a
+// second order nor takes its stock twice.
 struct PaymentScreenState {
     bool orderWritten = false;
     int orderNo = 0;
