@@ -315,6 +315,12 @@ TEST_P(PaymentBookingTest, KeyLinkReservationMembershipAndCards) {
     EXPECT_EQ(money("SELECT AmountExclVat FROM BookedPayments"), m("20.66"));
     EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), 5);
     EXPECT_EQ(registered(), beforeReservation + m("25.00"));
+    // A cancelled line whose fee was still to pay: the fee is paid, the line stays cancelled.
+    execSql(d(), "INSERT INTO ReservDetails (resDate, Status, TopayAfterCancel) VALUES (?, 9, 1)", {kDay});
+    r.reservation.bookingLineId = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+    BookPayment(*data_, screen, r);
+    EXPECT_EQ(scalar(d(), "SELECT TopayAfterCancel FROM ReservDetails WHERE ID = ?", {r.reservation.bookingLineId}).toInt(), 2);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {r.reservation.bookingLineId}).toInt(), 9);
     execSql(d(), "DELETE FROM BookedPayments");
 
     // A membership paid at once settles its first instalment.
@@ -368,6 +374,15 @@ TEST_P(PaymentBookingTest, KeyLinkReservationMembershipAndCards) {
     BookPayment(*data_, screen, minutes);
     EXPECT_EQ(count("BookedPayments"), 0);
     EXPECT_EQ(money("SELECT Minutes FROM Members WHERE Number = 21"), m("15.00"));
+    EXPECT_EQ(registered(), till);
+    // Paid above by card: the rest is given back in cash, still out of the takings.
+    minutes.paymentMethod = kCard;
+    minutes.tendered = m("20.00");
+    PaymentHooks yes;
+    yes.confirmCashBack = [](Money, int) { return true; };
+    BookPayment(*data_, screen, minutes, yes);
+    EXPECT_EQ(rows(), (std::vector<std::pair<int, Money>>{{10, m("5.00")}, {11, m("-5.00")}}));
+    EXPECT_EQ(money("SELECT Minutes FROM Members WHERE Number = 21"), m("30.00"));
     EXPECT_EQ(registered(), till);
 }
 
