@@ -236,3 +236,23 @@ int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
 }
 
 }  // namespace vd
+
+// Paid amounts written by the payment booking.
+namespace vd {
+
+void SetDocumentAmountPaid(TData& data, int documentId, Money amountPaid, bool markPaid) {
+    namespace inv = tbl::Invoices;
+    QVariantMap values{{inv::AmountPaid, RoundToCents(amountPaid).toVariant()}};
+    if (markPaid) values.insert(inv::Status, 1);
+    if (updateRows(data, inv::TABLE, values, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId}) > 0)
+        data.notifyChanged(QString(inv::TABLE));
+}
+
+void SetDocumentLineAmountPaid(TData& data, int lineId, Money amountPaid) {
+    namespace il = tbl::InvoiceList;
+    if (updateRows(data, il::TABLE, {{il::AmountPaid, RoundToCents(amountPaid).toVariant()}},
+                   data.dialect().ident(il::ID) + QStringLiteral(" = ?"), {lineId}) > 0)
+        data.notifyChanged(QString(il::TABLE));
+}
+
+}  // namespace vd

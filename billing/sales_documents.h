@@ -62,3 +62,11 @@ void SaveDocument(TData& data, int documentId);
 int DeleteInscriptionInvoice(TData& data, int inscriptionId);
 
 }  // namespace vd
+
+// Paid amounts written by the payment booking.
+namespace vd {
+// The document's paid amount; `markPaid` also sets it paid (Status 1). Never sets it open again.
+void SetDocumentAmountPaid(TData& data, int documentId, Money amountPaid, bool markPaid);
+// The paid part of one document line.
+void SetDocumentLineAmountPaid(TData& data, int lineId, Money amountPaid);
+}  // namespace vd

@@ -220,3 +220,18 @@ std::vector<std::pair<int, QString>> productsGivenElsewhere(const TData& data, i
 }
 
 }  // namespace vd
+
+// Payments settled by the payment booking.
+namespace vd {
+
+bool addMembershipPaid(TData& data, int id, Money amount) {
+    namespace ms = tbl::MemberShips;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE MemberShips SET Amountpaid = COALESCE(Amountpaid, 0) + ? WHERE ID = ?"),
+                          {RoundToCents(amount).toVariant(), id})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(ms::TABLE));
+    return n > 0;
+}
+
+}  // namespace vd

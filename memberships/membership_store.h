@@ -61,3 +61,9 @@ bool markTakenBack(TData& data, int membershipId, int productId);
 std::vector<std::pair<int, QString>> productsGivenElsewhere(const TData& data, int clientId, int membershipId);
 
 }  // namespace vd
+
+// Payments settled by the payment booking.
+namespace vd {
+// The membership's paid amount grows by `amount` (to cents). False when it is gone.
+bool addMembershipPaid(TData& data, int id, Money amount);
+}  // namespace vd

@@ -154,3 +154,50 @@ bool RewriteUnpaidPaymentRow(TData& data, int rowId, Money expectedAmount, const
 }
 
 }  // namespace vd
+
+// Instalments settled by the payment booking.
+namespace vd {
+
+bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) {
+    namespace mp = tbl::MonthlyPayments;
+    const QString where = data.dialect().ident(mp::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, mp::TABLE, where, {rowId});
+    if (!stored) return false;
+    const Money incl = Money::fromVariant(valueOf(*stored, mp::AmountInclVAT));
+    Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, mp::AmountPaid)) + pay);
+    QVariantMap values{{mp::LastPaid, RoundToCents(pay).toVariant()}, {mp::ClubTS, clubTs}, {mp::Province, province}};
+    const bool booked = paid >= incl - Money::fromRaw(10);
+    if (booked) {
+        paid = incl;
+        values.insert(mp::Booked, true);
+        values.insert(mp::DateAfter, false);
+    }
+    values.insert(mp::AmountPaid, paid.toVariant());
+    updateRows(data, mp::TABLE, values, where, {rowId});
+    tx.commit();
+    data.notifyChanged(QString(mp::TABLE));
+    return booked;
+}
+
+bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay) {
+    namespace mp = tbl::MonthlyPayments;
+    const Dialect& d = data.dialect();
+    const QString where = QStringLiteral("%1 = ? AND %2 = ? AND %3 = ?").arg(d.ident(mp::Type), d.ident(mp::OrderNoSubscrID), d.ident(mp::PeriodVisit));
+    const QVariantList key{3, membershipId, 1};
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, mp::TABLE, where, key, d.ident(mp::ID));
+    if (!stored) return false;
+    const int id = valueOf(*stored, mp::ID).toInt();
+    const Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, mp::AmountPaid)) + pay);
+    const Money incl = Money::fromVariant(valueOf(*stored, mp::AmountInclVAT));
+    const Money gap = paid > incl ? paid - incl : incl - paid;
+    QVariantMap values{{mp::AmountPaid, paid.toVariant()}};
+    if (gap < Money::fromRaw(10)) values.insert(mp::Booked, true);
+    updateRows(data, mp::TABLE, values, d.ident(mp::ID) + QStringLiteral(" = ?"), {id});
+    tx.commit();
+    data.notifyChanged(QString(mp::TABLE));
+    return true;
+}
+
+}  // namespace vd

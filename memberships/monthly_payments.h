@@ -91,3 +91,14 @@ struct PaymentRowAmounts {
 bool RewriteUnpaidPaymentRow(TData& data, int rowId, Money expectedAmount, const PaymentRowAmounts& amounts);
 
 }  // namespace vd
+
+// Instalments settled by the payment booking.
+namespace vd {
+// A payment of `pay` on the instalment: AmountPaid grows by it, LastPaid is it, the row goes to
+// the paying club; paid within 0.001 of its amount it is booked (AmountPaid its amount, DateAfter
+// off). True when it is booked now; false also when the row is gone.
+bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province);
+// The first instalment of a membership paid at once grows by `pay` and is booked when it is paid
+// within 0.001. False when the membership has no first instalment.
+bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay);
+}  // namespace vd

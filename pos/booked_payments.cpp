@@ -16,7 +16,8 @@ namespace vd {
 
 int BookedPosition(int clientNumber) { return clientNumber % 21; }
 
-int AppendBookedPayment(TData& data, const NewBookedPayment& row) {
+namespace {
+QVariantMap bookedPaymentValues(const NewBookedPayment& row) {
     namespace bp = tbl::BookedPayments;
     if (row.PersNo < 0)
         throw DbError(QStringLiteral("a booked payment for client number %1 is refused").arg(row.PersNo));
@@ -47,6 +48,16 @@ int AppendBookedPayment(TData& data, const NewBookedPayment& row) {
     if (row.Province) values.insert(bp::Province, *row.Province);
     const QTime now = QTime::currentTime();
     values.insert(bp::BookTime, row.BookTime.value_or(QTime(now.hour(), now.minute(), now.second())));
+    return values;
+}
+}  // namespace
+
+int AppendBookedPayment(TData& data, const NewBookedPayment& row) { return AppendBookedPaymentWith(data, row, {}); }
+
+int AppendBookedPaymentWith(TData& data, const NewBookedPayment& row, const QVariantMap& more) {
+    namespace bp = tbl::BookedPayments;
+    QVariantMap values = bookedPaymentValues(row);
+    for (auto it = more.cbegin(); it != more.cend(); ++it) values.insert(it.key(), it.value());
     const QVariant id = insertRow(data, bp::TABLE, values);
     data.notifyChanged(QString(bp::TABLE));
     return id.toInt();
@@ -173,6 +184,16 @@ int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money bef
     namespace bp = tbl::BookedPayments;
     const int n = updateRows(data, bp::TABLE, {{bp::CCBefore, RoundToCents(before).toVariant()}, {bp::CCAfter, RoundToCents(after).toVariant()}},
                              data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
+// Rows of the payment booking.
+int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more) {
+    namespace bp = tbl::BookedPayments;
+    QVariantMap values = bookedPaymentValues(row);
+    for (auto it = more.cbegin(); it != more.cend(); ++it) values.insert(it.key(), it.value());
+    const int n = updateRows(data, bp::TABLE, values, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
     if (n > 0) data.notifyChanged(QString(bp::TABLE));
     return n;
 }

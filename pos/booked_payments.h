@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -103,5 +104,12 @@ int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money bef
 // order (caption `nameCaption` as its name, ResID = `bookingLineId`), in one transaction. The
 // booked payment's ID; 0, writing nothing, when the product does not exist.
 int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption);
+// Rows of the payment booking.
+// AppendBookedPayment with further columns of the table (Invoice, Trans, MonthlyID, BkNr, ...)
+// set as given.
+int AppendBookedPaymentWith(TData& data, const NewBookedPayment& row, const QVariantMap& more);
+// Fills a stored row (an invoice's unpaid booking) as AppendBookedPaymentWith would write it;
+// the number of rows changed.
+int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more);
 
 }  // namespace vd

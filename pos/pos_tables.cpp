@@ -541,6 +541,9 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"cashreg", "pos/cash_sessions.cpp"},
         {"PaymentMethods", "pos/payment_methods.cpp"},
         {"PmPos", "pos/payment_methods.cpp"},
+        {"Orders", "pos/orders.cpp"},
+        {"OrdersList", "pos/orders.cpp"},
+        {"ProdCounter", "pos/orders.cpp"},
         {"Points", "pos/loyalty_points.cpp"},
     });
 }

@@ -48,3 +48,18 @@ std::vector<ProductTypeNode> ReadProductTree(const TData& data) {
 }
 
 }  // namespace vd
+
+namespace vd {
+
+bool TakeSoldStock(TData& data, int productId, int units) {
+    namespace p = tbl::Products;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 "
+                                         "ELSE COALESCE(Stock, 0) - ? END WHERE ID = ? AND IsCounted = ?"),
+                          {units, units, productId, true})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(p::TABLE));
+    return n > 0;
+}
+
+}  // namespace vd

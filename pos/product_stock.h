@@ -20,3 +20,9 @@ struct ProductTypeNode {
 std::vector<ProductTypeNode> ReadProductTree(const TData& data);
 
 }  // namespace vd
+
+namespace vd {
+// Stock of a sale: a counted product loses the units sold (a return's negative units come back),
+// never below 0, in one statement. False when the product is not counted or does not exist.
+bool TakeSoldStock(TData& data, int productId, int units);
+}  // namespace vd

@@ -268,3 +268,23 @@ bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places) {
 }
 
 }  // namespace vd
+
+// Booking lines paid at the cash desk.
+namespace vd {
+
+bool MarkBookingLinePaid(TData& data, int lineId) {
+    namespace rd = tbl::ReservDetails;
+    const QString where = data.dialect().ident(rd::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, rd::TABLE, where, {lineId});
+    if (!stored) return false;
+    if (valueOf(*stored, rd::TopayAfterCancel).toInt() == 1)
+        updateRows(data, rd::TABLE, {{rd::TopayAfterCancel, 2}}, where, {lineId});
+    else
+        updateRows(data, rd::TABLE, {{rd::Status, 5}}, where, {lineId});
+    tx.commit();
+    data.notifyChanged(QString(rd::TABLE));
+    return true;
+}
+
+}  // namespace vd

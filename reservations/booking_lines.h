@@ -105,3 +105,10 @@ std::vector<QVariantMap> BookingLinesOfGroup(const TData& data, int atomId, int 
 bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places);
 
 }  // namespace vd
+
+// Booking lines paid at the cash desk.
+namespace vd {
+// The line is paid: a cancellation fee still to pay (TopayAfterCancel 1) becomes paid (2),
+// otherwise the line becomes booked (Status 5). False when the line is gone.
+bool MarkBookingLinePaid(TData& data, int lineId);
+}  // namespace vd

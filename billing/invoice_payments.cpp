@@ -1,0 +1,95 @@
+#include "billing/invoice_payments.h"
+
+#include "billing/sales_documents.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+
+namespace vd {
+
+Money GetInvoicePaidAmount(const TData& data, int invoiceId) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    return RoundToCents(Money::fromVariant(
+        scalar(data.database(),
+               QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 = ?").arg(d.ident(bp::AmountPaid), d.ident(bp::TABLE), d.ident(bp::Invoice)),
+               {invoiceId})));
+}
+
+std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, int invoiceId) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? ORDER BY %1")
+                              .arg(d.ident(bp::ID), d.ident(bp::AmountPaid), d.ident(bp::PaymentMethod), d.ident(bp::TABLE),
+                                   d.ident(bp::Invoice)),
+                          {invoiceId});
+    if (!q.next()) return std::nullopt;
+    SingleInvoicePayment found;
+    found.id = q.value(0).toInt();
+    const Money paid = Money::fromVariant(q.value(1));
+    found.paymentMethod = q.value(2).toInt();
+    if (q.next() || paid >= Money::fromRaw(10)) return std::nullopt;
+    return found;
+}
+
+void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
+    namespace inv = tbl::Invoices;
+    namespace il = tbl::InvoiceList;
+    const Dialect& d = data.dialect();
+    const auto rows = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+    if (rows.empty()) return;
+    const Money amount = Money::fromVariant(valueOf(rows.front(), inv::Amount));
+    const Money paid = GetInvoicePaidAmount(data, invoiceId);
+    SetDocumentAmountPaid(data, invoiceId, paid, paid == amount && amount > Money::fromRaw(10));
+    if (valueOf(rows.front(), inv::InvYear).toInt() != 0 && !amountNow.isZero()) {
+        const QVariant from = scalar(data.database(),
+                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                         .arg(d.ident(il::OrderNo), d.ident(il::TABLE), d.ident(il::InvoiceNo), d.ident(il::ID)),
+                                     {invoiceId});
+        if (from.toInt() > 0) SetDocumentAmountPaid(data, from.toInt(), amountNow, false);
+    }
+}
+
+bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today) {
+    namespace be = tbl::BankExport;
+    const int n = updateRows(data, be::TABLE, {{be::CloseDate, today}, {be::Status, 1}},
+                             data.dialect().ident(be::IDBP) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(be::TABLE));
+    return n > 0;
+}
+
+std::vector<InvoicePaymentLine> ReadInvoicePaymentLines(const TData& data, int invoiceId) {
+    namespace il = tbl::InvoiceList;
+    std::vector<InvoicePaymentLine> out;
+    for (const QVariantMap& row : selectRows(data, il::TABLE, data.dialect().ident(il::InvoiceNo) + QStringLiteral(" = ?"),
+                                             {invoiceId}, data.dialect().ident(il::ID))) {
+        InvoicePaymentLine l;
+        l.id = valueOf(row, il::ID).toInt();
+        l.prodType = valueOf(row, il::ProdType).toInt();
+        l.prodNo = valueOf(row, il::ProdNo).toInt();
+        l.prodName = valueOf(row, il::ProdName).toString();
+        l.bkNr = valueOf(row, il::BkNr).toInt();
+        l.priceExclVatTot = Money::fromVariant(valueOf(row, il::PriceExclvatTot));
+        l.priceInclVatTot = Money::fromVariant(valueOf(row, il::PriceInclVatTot));
+        l.vatTot = Money::fromVariant(valueOf(row, il::VatTot));
+        l.amountPaid = Money::fromVariant(valueOf(row, il::AmountPaid));
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::optional<InvoicePaymentFacts> ReadInvoicePaymentFacts(const TData& data, int invoiceId) {
+    namespace inv = tbl::Invoices;
+    const auto rows = selectRows(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+    if (rows.empty()) return std::nullopt;
+    InvoicePaymentFacts f;
+    f.cliType = valueOf(rows.front(), inv::CliType).toInt();
+    f.par1 = valueOf(rows.front(), inv::Par1).toInt();
+    f.amount = Money::fromVariant(valueOf(rows.front(), inv::Amount));
+    f.exclVat = Money::fromVariant(valueOf(rows.front(), inv::Exclvat));
+    return f;
+}
+
+}  // namespace vd

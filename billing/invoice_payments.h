@@ -1,0 +1,61 @@
+#pragma once
+// Paid amounts of invoices: what the booked payments against an invoice add up to, the one
+// unpaid booking a payment completes, and the invoice's paid state and bank-export row kept in
+// step when a payment is booked.
+#include "core/base/money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// The sum of AmountPaid of the booked payments with Invoice = the ID, to cents.
+Money GetInvoicePaidAmount(const TData& data, int invoiceId);
+
+// The invoice's single booked payment when it is the only one and nothing is paid on it yet
+// (below 0.001): its ID and payment method (0 when empty); nothing otherwise.
+struct SingleInvoicePayment {
+    int id = 0;
+    int paymentMethod = 0;
+};
+std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, int invoiceId);
+
+// After a payment of `amountNow` on the invoice: its AmountPaid becomes what its booked payments
+// add up to, and it is paid when that equals its amount (above 0.001); it is never set open
+// again. A monthly collective invoice also gives the amount to the document its first line came
+// from. Inside the caller's transaction.
+void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow);
+
+// The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it
+// has none.
+bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today);
+
+// A line of an invoice as the payment booking spreads a payment over it.
+struct InvoicePaymentLine {
+    int id = 0;
+    int prodType = 0;  // 0 product
+    int prodNo = 0;
+    QString prodName;
+    int bkNr = 0;
+    Money priceExclVatTot;
+    Money priceInclVatTot;
+    Money vatTot;
+    Money amountPaid;
+};
+// Every line of the invoice, in line order.
+std::vector<InvoicePaymentLine> ReadInvoicePaymentLines(const TData& data, int invoiceId);
+
+// The facts of an invoice the payment booking asks for.
+struct InvoicePaymentFacts {
+    int cliType = 0;
+    int par1 = 0;
+    Money amount;  // the document's total and its parts
+    Money exclVat;
+};
+std::optional<InvoicePaymentFacts> ReadInvoicePaymentFacts(const TData& data, int invoiceId);
+
+}  // namespace vd

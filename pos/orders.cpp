@@ -1,0 +1,123 @@
+#include "pos/orders.h"
+
+#include "core/base/money.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "pos/booked_payments.h"
+#include "pos/product_stock.h"
+
+#include <cmath>
+
+namespace vd {
+
+VatSplit SplitInclVat(Money incl, double vatPercent) {
+    const Money rounded = RoundToCents(incl);
+    VatSplit s;
+    s.excl = RoundToCents(rounded.times(100.0 / (100.0 + vatPercent)));
+    s.vat = RoundToCents(rounded - s.excl);
+    return s;
+}
+
+OrderTotals OrderTotalsOf(const std::vector<OrderLineInput>& lines) {
+    OrderTotals t;
+    for (const OrderLineInput& line : lines) {
+        const Money incl = RoundToCents(line.PriceInclVAT);
+        const VatSplit s = SplitInclVat(incl, line.VATproc);
+        t.excl += s.excl;
+        t.vat += s.vat;
+        t.incl = RoundToCents(t.incl + incl);
+    }
+    return t;
+}
+
+namespace {
+
+// The member's count of the product today grows by the units sold; the row is made on the
+// first sale of the day.
+void countFreeProduct(TData& data, int member, const QDate& day, int productId, int units) {
+    namespace pc = tbl::ProdCounter;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE ProdCounter SET Cnt = COALESCE(Cnt, 0) + ? "
+                                         "WHERE ClientID = ? AND Date = ? AND ProdID = ?"),
+                          {units, member, day, productId})
+                      .numRowsAffected();
+    if (n == 0)
+        insertRow(data, pc::TABLE, {{pc::ClientID, member}, {pc::Date, day}, {pc::ProdID, productId}, {pc::Cnt, units}});
+}
+
+}  // namespace
+
+WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
+    namespace o = tbl::Orders;
+    namespace ol = tbl::OrdersList;
+    if (order.PersNo < 0)
+        throw DbError(QStringLiteral("an order for client number %1 is refused").arg(order.PersNo));
+    WrittenOrder out;
+    out.totals = OrderTotalsOf(order.lines);
+    Transaction tx(data.database());
+    out.OrderNo = insertRow(data, o::TABLE,
+                            {{o::PersNo, order.PersNo},
+                             {o::Position, BookedPosition(order.PersNo)},
+                             {o::SaleDate, order.SaleDate},
+                             {o::AmountExclVAT, out.totals.excl.toVariant()},
+                             {o::AmountVAT, out.totals.vat.toVariant()},
+                             {o::AmountInclVAT, out.totals.incl.toVariant()},
+                             {o::Booked, true},
+                             {o::UserID, order.UserID},
+                             {o::POS, order.POS},
+                             {o::PaymentMethod, order.PaymentMethod},
+                             {o::SalesDay, order.SalesDay},
+                             {o::Return, order.Return},
+                             {o::TakeAway, order.TakeAway}})
+                      .toInt();
+    for (const OrderLineInput& line : order.lines) {
+        const Money incl = RoundToCents(line.PriceInclVAT);
+        const VatSplit s = SplitInclVat(incl, line.VATproc);
+        insertRow(data, ol::TABLE,
+                  {{ol::OrderNo, out.OrderNo},
+                   {ol::PersNo, order.PersNo},
+                   {ol::ProductsNo, line.ProductsNo},
+                   {ol::ProductName, line.ProductName.left(48)},
+                   {ol::Amount, line.Amount},
+                   {ol::PriceExclVAT, s.excl.toVariant()},
+                   {ol::VATproc, line.VATproc},
+                   {ol::VAT, s.vat.toVariant()},
+                   {ol::PriceInclVAT, incl.toVariant()},
+                   {ol::Price, RoundToCents(line.Price).toVariant()},
+                   {ol::Dish, line.Dish},
+                   {ol::KitchenGroup, line.KitchenGroup},
+                   {ol::Pos, order.POS},
+                   {ol::SalesDay, order.SalesDay}});
+        if (line.ProductsNo <= 0) continue;
+        const int units = int(std::trunc(line.Amount));
+        if (units != 0) TakeSoldStock(data, line.ProductsNo, units);
+        if (line.CountsFree && order.FreeCountMember > 0 && units != 0)
+            countFreeProduct(data, order.FreeCountMember, order.SaleDate, line.ProductsNo, units);
+    }
+    tx.commit();
+    data.notifyChanged(QString(o::TABLE));
+    data.notifyChanged(QString(ol::TABLE));
+    return out;
+}
+
+void SetOrderPaymentMethod(TData& data, int orderNo, int paymentMethod) {
+    namespace o = tbl::Orders;
+    if (updateRows(data, o::TABLE, {{o::PaymentMethod, paymentMethod}},
+                   data.dialect().ident(o::OrderNo) + QStringLiteral(" = ?"), {orderNo}) > 0)
+        data.notifyChanged(QString(o::TABLE));
+}
+
+OrderTotals StoredOrderTotals(const TData& data, int orderNo) {
+    namespace o = tbl::Orders;
+    const auto rows = selectRows(data, o::TABLE, data.dialect().ident(o::OrderNo) + QStringLiteral(" = ?"), {orderNo});
+    OrderTotals t;
+    if (rows.empty()) return t;
+    t.excl = Money::fromVariant(valueOf(rows.front(), o::AmountExclVAT));
+    t.vat = Money::fromVariant(valueOf(rows.front(), o::AmountVAT));
+    t.incl = Money::fromVariant(valueOf(rows.front(), o::AmountInclVAT));
+    return t;
+}
+
+}  // namespace vd

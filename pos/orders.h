@@ -1,0 +1,75 @@
+#pragma once
+// Orders and their lines (tables Orders and OrdersList) and the daily free-product counts
+// (ProdCounter): the one write path of the three. An order is written once, with its totals,
+// after its lines were priced: what a line was charged is what it stores.
+#include "core/base/money.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// An amount including VAT split at a VAT percentage: the part without VAT rounded to cents, the
+// VAT the rest.
+struct VatSplit {
+    Money excl;
+    Money vat;
+};
+VatSplit SplitInclVat(Money incl, double vatPercent);
+
+// One line of a sale as it was charged.
+struct OrderLineInput {
+    int ProductsNo = -1;     // the product; -1 a line that stands for no product
+    QString ProductName;
+    double Amount = 1;       // quantity; negative on a return
+    Money PriceInclVAT;      // what the line was charged in all (rounded to cents when written)
+    Money Price;             // unit price including VAT
+    double VATproc = 0;
+    bool Dish = false;
+    int KitchenGroup = 0;
+    bool CountsFree = false; // the product has a daily free count: the member's count grows
+};
+
+struct NewOrder {
+    int PersNo = 0;          // client number: member, 1000000 + company, 0 anonymous
+    QDate SaleDate;
+    int UserID = 0;
+    int POS = 0;
+    int PaymentMethod = 0;
+    int SalesDay = 0;
+    int Return = 0;          // return reason
+    int TakeAway = 0;
+    int FreeCountMember = 0; // the member whose daily free counts grow; 0 none
+    std::vector<OrderLineInput> lines;
+};
+
+struct OrderTotals {
+    Money excl;
+    Money vat;
+    Money incl;
+};
+
+struct WrittenOrder {
+    int OrderNo = 0;
+    OrderTotals totals;
+};
+
+// The totals an order of these lines gets: the lines' split parts added, the total including VAT
+// rounded to cents after every line.
+OrderTotals OrderTotalsOf(const std::vector<OrderLineInput>& lines);
+
+// Writes the order header once with its totals, then its lines; a counted product loses the
+// whole units sold from its stock (never below 0) and a product with a daily free count adds
+// the units to the member's count of the day. One transaction (the caller's when one is open).
+WrittenOrder WriteOrder(TData& data, const NewOrder& order);
+
+// The payment method of a written order (a second payment of the same sale, the basket paid).
+void SetOrderPaymentMethod(TData& data, int orderNo, int paymentMethod);
+
+// The totals of a stored order.
+OrderTotals StoredOrderTotals(const TData& data, int orderNo);
+
+}  // namespace vd

@@ -1,0 +1,138 @@
+#pragma once
+// The booking of one payment taken on the payment screen: the booked-payment rows of what was
+// paid, the order of a product sale, and the settling of what the payment pays for (invoice
+// lines, instalments, memberships, booking lines, club-card and minutes-card credit), with the
+// cash session's takings. One call is one transaction: a payment that fails anywhere leaves no
+// row, no stock change and no takings behind.
+#include "core/base/money.h"
+#include "pos/orders.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// What is paid (BookedPayments.Type of the rows written).
+enum class PaymentKind {
+    WholeBasket = -1,
+    Products = 0,
+    Inscription = 1,  // monthly payments of an inscription
+    ClubCard = 2,     // club-card credit bought
+    Membership = 3,
+    KeyLink = 4,      // inscriptions sold on a key link at the manual-access desk
+    Reservation = 5,
+    MinutesCard = 6,
+};
+
+// The sale a product payment writes as its order (on its first payment).
+struct SaleToBook {
+    std::vector<OrderLineInput> lines;
+    int returnReason = 0;
+    bool returnMode = false;  // a return sale: the cash goes out of the till
+    int takeAway = 0;
+    int location = -1;        // a restaurant table's floor; -1 the register's location
+};
+
+// One inscription of a key-link sale.
+struct KeyLinkItem {
+    int id = 0;              // the key-link row
+    QString inscription;     // its name
+    Money amountInclVat;
+    double vatPercent = 0;
+};
+
+// The booking line of a reservation that is paid.
+struct ReservationToPay {
+    int resId = 0;           // the booked resource
+    int clientNo = 0;
+    int resKind = 0;         // 4: a guest, booked without client
+    double qty = 1;
+    Money unitPrice;
+    int bookingLineId = 0;
+};
+
+// One payment as the payment screen took it.
+struct PaymentInput {
+    PaymentKind kind = PaymentKind::Products;
+    int paymentMethod = 1;   // 1 cash, 2 club card, 777 basket, else a club payment method's ID
+    Money amount;            // still to pay when the payment comes
+    Money origAmount;        // what the screen was opened with
+    Money basketAmount;      // basket lines taken into the payment
+    Money tendered;          // the received amount (rounded to cents here)
+    QDate date;              // the screen's payment date
+    int memberNumber = 0;    // the paying member (0 none)
+    int companyNumber = 0;   // the paying company (0 none; wins over the member)
+    int invoiceId = 0;       // the invoice paid (0 none)
+    bool invoiceMade = false;
+    bool basketMode = false;
+    bool tableBasket = false;
+    bool fromPayControl = false;
+    bool creditMode = false;
+    int transactionNo = 0;
+    int salesDay = 0;        // the open cash session; 0: found for this point of sale
+
+    SaleToBook sale;                     // Products
+    std::vector<int> monthlyPaymentIds;  // Inscription: the instalment, or the selected ones
+    bool severalMonths = false;
+    int membershipId = 0;                // Membership
+    std::vector<KeyLinkItem> keyLink;    // KeyLink
+    ReservationToPay reservation;        // Reservation
+    int pointsUsed = 0;                  // loyalty points the payment was made with (the member's)
+};
+
+// What lasts between the payments of one screen. The screen keeps one for its whole life: once
+// the first payment of a sale wrote its order, every later payment of the same sale (points,
+// tokens, the club's own methods, the rest in cash) books on that order, so a sale never gets a
+// second order nor takes its stock twice.
+struct PaymentScreenState {
+    bool orderWritten = false;
+    int orderNo = 0;
+    Money changeGiven;
+    int lastPayMethod = 0;
+    bool booked = false;            // the amount due is covered
+    struct TicketPayment {
+        int method = 0;
+        Money amount;
+    };
+    std::vector<TicketPayment> ticketPayments;  // the receipt's payment lines
+};
+
+// What the booking asks its caller.
+struct PaymentHooks {
+    // A payment with a club method above the amount due gives the rest back in cash: the caller
+    // shows message 4600 with the amount and says whether to go on. Without it nothing is given
+    // back unasked: such a payment is declined.
+    std::function<bool(Money overpaid, int paymentMethod)> confirmCashBack;
+    // Another order writer (a tab, a table bill, an agenda sale): writes the order of the sale in
+    // the booking's transaction and gives its OrderNo.
+    std::function<int(TData& data, int paymentMethod)> writeOrder;
+    // The credit writers in credit mode, in the booking's transaction.
+    std::function<void(TData& data)> bookCredit;
+};
+
+enum class BookingResult {
+    Booked,    // the payment is booked
+    Refused,   // a reservation paid short: caption 247, nothing written
+    Declined,  // the cash back was not confirmed: nothing written
+};
+
+struct BookingOutcome {
+    BookingResult result = BookingResult::Booked;
+    int statusCaption = 0;               // 161 booked, 247 refused
+    std::vector<int> bookedPaymentIds;   // the rows written or completed, in order
+    Money overpaid;                      // given back in cash (type 10 and 11 rows)
+    Money change;                        // change of this payment
+};
+
+// Messages of the booking.
+inline constexpr int kMsgConfirmCashBack = 4600;
+
+// Books the payment. A DbError leaves nothing written and passes to the caller.
+BookingOutcome BookPayment(TData& data, PaymentScreenState& state, const PaymentInput& input,
+                           const PaymentHooks& hooks = {});
+
+}  // namespace vd
