@@ -4,7 +4,7 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 5; }
+int catalogueVersion() { return 6; }
 const char* const kCatalogueFingerprint = "ec5bd77282941fbc";
 
 const std::vector<DataStep>& clubDataSteps() {
