@@ -1,5 +1,6 @@
 #include "reservations/member_booking.h"
 
+#include "core/base/person_names.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -70,6 +71,11 @@ SlotResource ReadSlotResource(const TData& data, int resId) {
     r.useWithIns = q.value(10).toBool();
     r.subscrRes = q.value(11).toBool();
     return r;
+}
+
+QString BookingMemberName(const TData& data, int memberNumber) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {memberNumber});
+    return q.next() ? GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()) : QString();
 }
 
 SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown) {

@@ -101,6 +101,9 @@ struct SunbedSessionTimes {
 };
 SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown);
 
+// The member's full name as the dialog shows whom "+client" books; empty when he is not stored.
+QString BookingMemberName(const TData& data, int memberNumber);
+
 // The resource and booking group of a slot as the booking reads them.
 struct SlotResource {
     int id = 0;

@@ -221,6 +221,13 @@ void TfrmResCell::setBookingHooks(MemberBookingHooks hooks) {
     if (!hooks_.confirm) hooks_.confirm = [](int message, const QStringList&) { return ConfirmMessage(message) == 6; };
 }
 
+void TfrmResCell::setCurrentMember(MemberContext* member) {
+    member_ = member;
+    auto show = [this](int number) { edName->setText(number > 0 ? BookingMemberName(data_, number) : QString()); };
+    show(member ? member->current() : 0);
+    if (member) connect(member, &MemberContext::currentChanged, this, show);
+}
+
 BookingSlot TfrmResCell::slot() const {
     return {atom_.atomId, atom_.resId, atom_.date, atom_.start, capacity_, cbBlock->isChecked()};
 }

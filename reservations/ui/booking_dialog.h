@@ -38,7 +38,7 @@ public:
     void UpdateBookingButtons();
 
     // The member "+client" books: the program's current member.
-    void setCurrentMember(MemberContext* member) { member_ = member; }
+    void setCurrentMember(MemberContext* member);
     // What the booking asks of the cash register, the no-show penalties and the user; the
     // questions default to message boxes.
     void setBookingHooks(MemberBookingHooks hooks);

@@ -16,6 +16,7 @@
 #include "reservations/ui/planner_window.h"
 #include "tests/support/test_db.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -71,6 +72,7 @@ TEST(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
         ASSERT_NE(dialog, nullptr);
         auto* dbgMain = dialog->findChild<QTableWidget*>("dbgMain");
         EXPECT_EQ(dbgMain->rowCount(), 0);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("edName")->text(), "Bo Vink");  // whom "+client" books
         QTest::mouseClick(dialog->findChild<QPushButton*>("bbAddCli1"), Qt::LeftButton);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
         ASSERT_EQ(dbgMain->rowCount(), 1);
