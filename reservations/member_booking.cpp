@@ -23,6 +23,7 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstdlib>
 
 namespace vd {
 
@@ -279,6 +280,57 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
     } catch (const BookingRefused& r) {
         return refusal(r.message, r.args);
     }
+}
+
+namespace {
+// The line fields every kind of member booking shares.
+QVariantMap memberLine(const TData& data, const BookingSlot& slot, int memberNumber, int places, const QDateTime& now) {
+    QSqlQuery m = execSql(data.database(), QStringLiteral("SELECT Lastname, Name, Phone FROM Members WHERE Number = ?"), {memberNumber});
+    const bool found = m.next();
+    return {{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResID", slot.resId}, {"resDate", slot.date},
+            {"StartTime", slot.start}, {"Joinee", false}, {"Tanning", false}, {"GroupID", 0}, {"QtyBooked", places}, {"Qtycame", 0},
+            {"Bookdate", now.date()}, {"BookTime", now.time()},
+            {"Cliname", found ? m.value(0).toString() + QLatin1Char(' ') + m.value(1).toString() : QString()},
+            {"PhoneNo", found ? m.value(2).toString() : QString()}};
+}
+}  // namespace
+
+int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, const QDateTime& now) {
+    if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    if (ent.inscriptionId == 0) return 0;
+    const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, ent.inscriptionId > 0);
+    Transaction tx(data.database());
+    lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
+    // Another desk may have booked him meanwhile.
+    if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
+    QVariantMap line = memberLine(data, slot, memberNumber, res.places(), now);
+    line.insert("ResType", 2);
+    line.insert("VIP", ent.vip);
+    line.insert("Price", price.toVariant());
+    line.insert("SubscrID", std::abs(ent.inscriptionId));
+    line.insert("Status", srRESERVEDINSCR);
+    const int id = InsertBookingLine(data, line);
+    RecountAtomPlaces(data, slot.atomId);
+    tx.commit();
+    return id;
+}
+
+int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId, const QDateTime& now) {
+    const QVariant own = scalar(data.database(), QStringLiteral("SELECT PriceInclVat FROM Resourses WHERE ID = ?"), {slot.resId});
+    Transaction tx(data.database());
+    QVariantMap line = memberLine(data, slot, memberNumber, ReadSlotResource(data, slot.resId).places(), now);
+    line.insert("ResType", 0);
+    line.insert("VIP", false);
+    line.insert("Price", Money::fromVariant(own).toVariant());
+    line.insert("SubscrID", inscriptionId);
+    line.insert("Status", srRESERVEDINSCR);
+    const int id = InsertBookingLine(data, line);
+    RecountAtomPlaces(data, slot.atomId);
+    tx.commit();
+    return id;
 }
 
 int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId) {

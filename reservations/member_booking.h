@@ -89,6 +89,17 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
                                 const QDateTime& now = QDateTime::currentDateTime());
 
+// The light bookings of a dialog opened without being shown. BookCurrentMember: the member on
+// the slot on his inscription entitlement only (none: nothing), unless he has a line there
+// already; priced VIP, student or member on the inscription, made as a line of the desk's
+// entitlement rules (ResType 2), reserved on the inscription. The new line's ID, else 0.
+int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber,
+                      const QDateTime& now = QDateTime::currentDateTime());
+// AddBookingLine: a line of the visit registration for the member on `inscriptionId` at the
+// resource's own price, reserved on the inscription. The new line's ID.
+int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId,
+                   const QDateTime& now = QDateTime::currentDateTime());
+
 // The member's open bookings (reserved or came) on `day` or left open on days before `today`
 // reach MaxReservPerDay; those on other days than `day` reach MaxOpenedReserv. False for 0.
 bool HasTooManyBookingsOnDay(const TData& data, int memberNumber, const QDate& day, const QDate& today);

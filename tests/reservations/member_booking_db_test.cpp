@@ -387,6 +387,25 @@ TEST_P(MemberBookingTest, QuantityButtonsKeepToTheCapacity) {
     EXPECT_EQ(cancelled, id);
 }
 
+TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
+    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // no entitlement: nothing
+    EXPECT_EQ(lines(), 0);
+    const int ins = inscription(5);
+    const int id = BookCurrentMember(*data_, slot_, kMember, now_);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(field("SubscrID", id).toInt(), ins);
+    EXPECT_EQ(field("Status", id).toInt(), srRESERVEDINSCR);
+    EXPECT_EQ(field("ResType", id).toInt(), 2);
+    EXPECT_TRUE(field("VIP", id).toBool());
+    EXPECT_EQ(Money::fromVariant(field("Price", id)), money(8));
+    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // booked already
+    const int visit = AddBookingLine(*data_, slotOn(today_.addDays(3)), kMember, ins, now_);
+    EXPECT_EQ(field("SubscrID", visit).toInt(), ins);
+    EXPECT_EQ(field("Status", visit).toInt(), srRESERVEDINSCR);
+    EXPECT_EQ(Money::fromVariant(field("Price", visit)), money(12));
+    EXPECT_EQ(lines(), 2);
+}
+
 TEST_P(MemberBookingTest, TwoDesksOnTheLastPlaceMakeOneLine) {
     const BookingSlot last = slotOn(today_.addDays(2), 1);
     std::atomic<int> booked{0};
