@@ -11,6 +11,7 @@
 #include "memberships/inscriptions.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -195,6 +196,24 @@ int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int in
     // The renewal, for a booking without a time or on another day.
     if ((!timed || date != today) && result == 0) result = renewForBooking(data, clientId, bookGroupId, date, today);
     return result;
+}
+
+BookingEntitlement FindEntitlementWithVIPStudent(TData& data, int clientId, int bookGroupId, const QDate& date,
+                                                 const QTime& startTime, const QDateTime& now) {
+    const int found = FindInscriptionForBooking(data, clientId, bookGroupId, 0, date, startTime, now);
+    if (found == 0) return {};
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT t.VIP, t.Student FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ID = ?"),
+                          {std::abs(found)});
+    if (!q.next()) return {};
+    return {found, q.value(0).toBool(), q.value(1).toBool()};
+}
+
+bool IsInscriptionStudent(const TData& data, int inscriptionId) {
+    const QVariant v = scalar(data.database(),
+                              QStringLiteral("SELECT t.Student FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ID = ?"),
+                              {inscriptionId});
+    return v.isValid() && v.toBool();
 }
 
 }  // namespace vd

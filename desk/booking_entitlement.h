@@ -18,6 +18,20 @@ class TData;
 int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
                               const QTime& startTime = QTime(), const QDateTime& now = QDateTime::currentDateTime());
 
+// The same search (any inscription), with the VIP and Student flags of the found inscription's
+// type. The result as FindInscriptionForBooking gives it; 0, with both flags false, when nothing
+// entitles or the inscription's type is gone.
+struct BookingEntitlement {
+    int inscriptionId = 0;  // > 0 on it, < 0 a free booking on minus it, 0 none
+    bool vip = false;
+    bool student = false;
+};
+BookingEntitlement FindEntitlementWithVIPStudent(TData& data, int clientId, int bookGroupId, const QDate& date,
+                                                 const QTime& startTime = QTime(),
+                                                 const QDateTime& now = QDateTime::currentDateTime());
+// The Student flag of the inscription's type; false when the inscription or its type is gone.
+bool IsInscriptionStudent(const TData& data, int inscriptionId);
+
 // The same for a booking of the group on `day` without a time: the form the check-in of a
 // booking relinks with.
 inline int findInscriptionForTheDay(TData& data, int clientId, int bookGroupId, const QDate& day) {

@@ -113,7 +113,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"Periodic", K::Bool, 0, "", "made by a series booking"},
         {"AgendaID", K::Integer, 0, "", "agenda item of an agenda-mode slot"},
         {"BasketID", K::Integer, 0, "", "basket holding the no-show penalty"},
-    }, {"ID"}, {keyIndex("ID_ID", {"ID"}), {"ID_ATOM", {"AtomID", "Bookdate", "BookTime"}}, {"ID_CLIENT", {"CliType", "CliNum"}}, {"ID_CLITYPE", {"CliType"}}, {"ID_SUBSCR", {"SubscrID"}}, {"ID_GROUP", {"GroupID"}}, {"ID_PHONENO", {"PhoneNo"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_RESDATE", {"resDate"}}, {"ID_RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_QTYCAME", {"Qtycame"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"ID_CLINAME", {"Cliname"}}, {"BOOKTIME", {"BookTime"}}, {"MONTH", {"Month"}}, {"WEEKNR", {"WeekNr"}}, {"YEAR", {"Year"}}, {"DAYVISNO", {"DayVisNo"}}, {"ACTTIME", {"ActTime"}}, {"EXTSTATUS", {"ExtStatus"}}, {"PRICE", {"Price"}}, {"ENDOFSESSION", {"EndOfSession"}}, {"TRANS", {"Trans"}}, {"TANNING", {"Tanning"}}, {"ID_CLINUM", {"CliNum", "resDate"}}}, false});
+    }, {"ID"}, {keyIndex("ID_ID", {"ID"}), {"ID_ATOM", {"AtomID", "Bookdate", "BookTime"}}, {"ID_CLIENT", {"CliType", "CliNum"}}, {"ID_CLITYPE", {"CliType"}}, {"ID_SUBSCR", {"SubscrID"}}, {"ID_GROUP", {"GroupID"}}, {"ID_PHONENO", {"PhoneNo"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_RESDATE", {"resDate"}}, {"ID_RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_QTYCAME", {"Qtycame"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"ID_CLINAME", {"Cliname"}}, {"BOOKTIME", {"BookTime"}}, {"MONTH", {"Month"}}, {"WEEKNR", {"WeekNr"}}, {"YEAR", {"Year"}}, {"DAYVISNO", {"DayVisNo"}}, {"ACTTIME", {"ActTime"}}, {"EXTSTATUS", {"ExtStatus"}}, {"PRICE", {"Price"}}, {"ENDOFSESSION", {"EndOfSession"}}, {"TRANS", {"Trans"}}, {"TANNING", {"Tanning"}}, {"ID_CLINUM", {"CliNum", "resDate"}}, {"ID_CLIENT_STATUS", {"CliType", "CliNum", "Status", "resDate"}}}, false});
     out.push_back({"ReservWaitList", "reservations", "one waiting-list line: one client waiting for one slot", {
         {"ID", K::AutoInc, 0, "", "key of the waiting line"},
         {"AtomID", K::Integer, 0, "", "slot (Reservations.ID)"},
@@ -175,6 +175,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"ActVisits", "reservations/fitness_window.cpp"},
         {"ReservDetails", "reservations/booking_lines.cpp"},
         {"UnBook", "reservations/reservation_payment.cpp"},
+        {"ReservWaitList", "reservations/waiting_list.cpp"},
     });
 }
 

@@ -62,6 +62,26 @@ bool IsTanningWeekLimitReachedKELVO(const TData& data, int memberNumber, const Q
     return n.toInt() >= max.toInt();
 }
 
+int GetTanningMinutes(const TData& data, int memberNumber, int sunbedId) {
+    return GetTanningMinutesKELVO(data, memberNumber, sunbedId);
+}
+
+bool IsTanningWeekLimitReached(const TData& data, int memberNumber, const QDate& day) {
+    return IsTanningWeekLimitReachedKELVO(data, memberNumber, day);
+}
+
+bool IsSunbedBusyAfter(const TData& data, int resId, const QDate& day, const QTime& afterTime) {
+    const QVariant n = scalar(data.database(),
+        QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND resDate = ? AND Tanning = true "
+                       "AND Status <> ? AND EndOfSession > ?"),
+        {resId, day, srCANCELED, afterTime});
+    return n.toInt() > 0;
+}
+
+QString GetSunbedName(const TData& data, int sunbedId) {
+    return benchValue(data, sunbedId, QString(tbl::Sunbenches::Name)).toString();
+}
+
 QTime GetNextFullMinute(const QTime& now) {
     const QTime whole(now.hour(), now.minute());
     return whole.addSecs(60);

@@ -3,6 +3,7 @@
 // minutes on a bench, one session a day, sessions per week, a bed in use, and the bench's times.
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 
 namespace vd {
@@ -26,6 +27,15 @@ bool HasTanningBookingOnDate(const TData& data, int memberNumber, const QDate& d
 // cancelled reach the MaxVisits of his tanning record; without a record, or with MaxVisits 0,
 // the limit is always reached.
 bool IsTanningWeekLimitReachedKELVO(const TData& data, int memberNumber, const QDate& day);
+// The same rules for the member a desk books (his tanning record found by his number): his
+// minutes on the bench, and whether his sessions of the week reach his limit.
+int GetTanningMinutes(const TData& data, int memberNumber, int sunbedId);
+bool IsTanningWeekLimitReached(const TData& data, int memberNumber, const QDate& day);
+// A tanning booking line of `day` on the resource, not cancelled, ends after `afterTime`
+// (EndOfSession > afterTime): a session booked at that time would run into it.
+bool IsSunbedBusyAfter(const TData& data, int resId, const QDate& day, const QTime& afterTime);
+// The bench's name; empty when it does not exist.
+QString GetSunbedName(const TData& data, int sunbedId);
 // The next whole minute after `now` (10:15:40 and 10:15:00 both give 10:16:00).
 QTime GetNextFullMinute(const QTime& now);
 

@@ -1,11 +1,14 @@
 #include "reservations/ui/booking_dialog.h"
 
-#include "core/texts/captions.h"
+#include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
-#include "reservations/booking_visit.h"
 #include "reservations/booking_cancel.h"
+#include "reservations/booking_lines.h"
+#include "reservations/booking_visit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,8 +188,8 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     btDayVis2->setVisible(!tanning);
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(false);
-    // The work behind these buttons comes with the booking itself.
-    for (QPushButton* b : {sbSearch, btGo, bbCoach, bbCoachClear, bbAddCli1, bbAddGr1, bbdel1, bbPlus1, bbMinus1, btDayVis1, bbleft, bbAddCli2,
+    // The work behind these buttons comes with the screens they open.
+    for (QPushButton* b : {sbSearch, btGo, bbCoach, bbCoachClear, bbAddGr1, bbdel1, btDayVis1, bbleft,
                            bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
@@ -231,6 +234,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     wireCancel(bbdel1, CancelSender::ListDelete);
     wireCancel(bbDel3, CancelSender::ActionDelete);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbAddCli1, &QPushButton::clicked, this, &TfrmResCell::bbAddCli1Click);
+    connect(bbAddCli2, &QPushButton::clicked, this, &TfrmResCell::bbAddCli2Click);
+    connect(bbPlus1, &QPushButton::clicked, this, &TfrmResCell::bbPlus1Click);
+    connect(bbMinus1, &QPushButton::clicked, this, &TfrmResCell::bbMinus1Click);
     connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
     connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);
     connect(dbgMain, &QTableWidget::itemSelectionChanged, this, [this] { UpdateBookingButtons(); });
@@ -245,8 +252,102 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     setTabOrder(cbBlockInternet, bbClose);
 
     (void)applyLineFilter;  // both filters list the cancelled lines; cbOnly starts unchecked
+    // The places of the planner's resource; the slot's own when the resource has none.
+    const int resourcePlaces = ReadSlotResource(data, atom_.resId).maxQty;
+    capacity_ = resourcePlaces > 0 ? resourcePlaces : atom_.qtyMax.value_or(0);
+    bookedCount_ = atom_.qtyBooked;
+    setBookingHooks(standardMemberBookingHooks());
     fillLines();
+    fillWait();
     UpdateCounts();
+}
+
+void TfrmResCell::setBookingHooks(MemberBookingHooks hooks) {
+    hooks_ = std::move(hooks);
+    if (!hooks_.confirm) hooks_.confirm = [](int message, const QStringList&) { return ConfirmMessage(message) == 6; };
+}
+
+void TfrmResCell::setCurrentMember(MemberContext* member) {
+    member_ = member;
+    auto show = [this](int number) { edName->setText(number > 0 ? BookingMemberName(data_, number) : QString()); };
+    show(member ? member->current() : 0);
+    if (member) connect(member, &MemberContext::currentChanged, this, show);
+}
+
+BookingSlot TfrmResCell::slot() const {
+    return {atom_.atomId, atom_.resId, atom_.date, atom_.start, capacity_, cbBlock->isChecked()};
+}
+
+void TfrmResCell::showOutcome(int message, const QStringList& args) {
+    if (message == 0) return;
+    if (args.isEmpty()) {
+        ShowInfoMessage(message);
+        return;
+    }
+    QString text = GetMessageText(message);
+    for (const QString& a : args) text = text.arg(a);
+    AskYesNo(text, true);
+}
+
+void TfrmResCell::afterBooking() {
+    bookingMade_ = true;
+    bookedCount_ = CountBookedPlaces(data_, atom_.atomId);
+    fillLines();
+    fillWait();
+    UpdateCounts();
+}
+
+void TfrmResCell::bbAddCli1Click() {
+    if (busy_) return;
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Reset {
+        TfrmResCell* d;
+        ~Reset() {
+            QApplication::restoreOverrideCursor();
+            d->busy_ = false;
+        }
+    } reset{this};
+    const int member = member_ ? member_->current() : 0;
+    if (member <= 0) return;
+    const MemberBookingOutcome o = AddMemberToSlot(data_, slot(), member, hooks_);
+    if (o.booked() || o.waitLineId > 0) afterBooking();
+    showOutcome(o.message, o.args);
+}
+
+void TfrmResCell::bbAddCli2Click() {
+    const int member = member_ ? member_->current() : 0;
+    if (member <= 0) return;
+    const MemberBookingOutcome o = PutMemberOnWaitingList(data_, slot(), member);
+    if (o.waitLineId > 0) fillWait();
+    showOutcome(o.message, o.args);
+}
+
+void TfrmResCell::bbPlus1Click() {
+    const int row = dbgMain->currentRow();
+    if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+    const int message = AddPlaceToLine(data_, slot(), lines_[row].id);
+    if (message == 0) afterBooking();
+    showOutcome(message, {});
+}
+
+void TfrmResCell::bbMinus1Click() {
+    const int row = dbgMain->currentRow();
+    if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+    const int message = RemovePlaceFromLine(data_, slot(), lines_[row].id, [](TData& data, int lineId) {
+        return CancelLineOfOnePlace(data, lineId, [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; });
+    });
+    if (message == 0) afterBooking();
+    showOutcome(message, {});
+}
+
+void TfrmResCell::fillWait() {
+    const std::vector<WaitingLine> wait = ReadWaitingLines(data_, atom_.atomId);
+    dbgWait->setRowCount(static_cast<int>(wait.size()));
+    for (int i = 0; i < static_cast<int>(wait.size()); ++i) {
+        const QString cells[] = {wait[i].cliName, QString::number(wait[i].qtyBooked), wait[i].phone};
+        for (int c = 0; c < 3; ++c) dbgWait->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
 }
 
 TfrmResCell::~TfrmResCell() {

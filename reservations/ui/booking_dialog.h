@@ -2,7 +2,9 @@
 // The booking dialog of one slot: its booking lines and waiting list, the counts of confirmed,
 // cancelled and replaced lines, the line filter, the buttons that apply to the selected line
 // and the blocking boxes; on close it writes the slot's booked count, blocking and status back.
+#include "reservations/member_booking.h"
 #include "reservations/planner_cell_dialog.h"
+#include "reservations/waiting_list.h"
 
 #include <QDialog>
 
@@ -14,6 +16,8 @@ class QPushButton;
 class QTableWidget;
 
 namespace vd {
+
+class MemberContext;
 
 class TfrmResCell : public QDialog {
     Q_OBJECT
@@ -33,12 +37,34 @@ public:
     void UpdateCounts();
     void UpdateBookingButtons();
 
+    // The member "+client" books: the program's current member.
+    void setCurrentMember(MemberContext* member);
+    // What the booking asks of the cash register, the no-show penalties and the user; the
+    // questions default to message boxes.
+    void setBookingHooks(MemberBookingHooks hooks);
+    // "+client" of the booking lines and of the waiting list; the quantity buttons.
+    void bbAddCli1Click();
+    void bbAddCli2Click();
+    void bbPlus1Click();
+    void bbMinus1Click();
+    // The places booked as the dialog counts them.
+    int bookedCount() const { return bookedCount_; }
+
 protected:
     void done(int r) override;
 
 private:
     void fillLines();
+    void fillWait();
+    BookingSlot slot() const;
+    void showOutcome(int message, const QStringList& args);
+    void afterBooking();
     TData& data_;
+    MemberContext* member_ = nullptr;
+    MemberBookingHooks hooks_;
+    int capacity_ = 0;
+    int bookedCount_ = 0;
+    bool busy_ = false;
     PlannerAtomWrites writes_;
     DialogAtom atom_;
     SlotCounts counts_;

@@ -21,6 +21,7 @@ TfrmReserv& PlannerFrameModule::showPlanner(TData& data) {
             };
         }
         planner_ = std::make_unique<TfrmReserv>(data, standardPlannerAtomWrites(), std::move(lights));
+        planner_->setMemberContext(member_);
     }
     planner_->btAllClick();
     planner_->showMaximized();
@@ -31,6 +32,7 @@ TfrmReserv& PlannerFrameModule::showPlanner(TData& data) {
 
 void PlannerFrameModule::installWindow(TfrmMain&, AppContext& context) {
     TData& data = context.data;
+    member_ = &context.member;
     context.commands.setHandler(QStringLiteral("atbReserv"), [this, &data] { showPlanner(data); });
 }
 

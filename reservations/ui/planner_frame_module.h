@@ -19,6 +19,7 @@ public:
 
 private:
     PlannerLightSwitch lights_;
+    MemberContext* member_ = nullptr;
     std::unique_ptr<TfrmReserv> planner_;
 };
 

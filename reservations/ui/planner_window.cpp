@@ -466,6 +466,7 @@ void TfrmReserv::openDialogOn(int atomId, const QString& resName, const QString&
     if (atomId == 0) return;
     dialog_ = new TfrmResCell(data_, atomId, resName, shownDate().toString(QStringLiteral("dd.MM.yyyy")), timeText, true, writes_, this);
     dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog_->setCurrentMember(member_);
     // Modeless with "UseCallerID", so that other windows stay usable; the planner goes on when
     // the dialog reports that it closed.
     connect(dialog_, &QDialog::finished, this, [this, row, col] { afterDialog(row, col); });

@@ -21,6 +21,7 @@ class QTableWidget;
 
 namespace vd {
 
+class MemberContext;
 class TData;
 class TfrmResCell;
 
@@ -55,6 +56,8 @@ public:
     void setShownDate(const QDate& date);
     // The booking dialog open now, for tests and the data module's callbacks; null when none.
     TfrmResCell* openDialog() const { return dialog_; }
+    // The program's current member, whom the booking dialogs book.
+    void setMemberContext(MemberContext* member) { member_ = member; }
     // The clock the planner reads; tests set their own.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
@@ -91,6 +94,7 @@ private:
     int curWeekday_ = 0;
     int curWeek_ = 0;
     TfrmResCell* dialog_ = nullptr;
+    MemberContext* member_ = nullptr;
 
     QComboBox* DBLCGroup = nullptr;
     QPushButton* btAll = nullptr;

@@ -1,0 +1,384 @@
+#include "reservations/member_booking.h"
+
+#include "core/base/person_names.h"
+#include "core/base/shared_codes.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/messages.h"
+#include "core/users/current_user.h"
+#include "desk/booking_entitlement.h"
+#include "desk/checkin_support.h"
+#include "desk/entitlement.h"
+#include "memberships/inscription_renewal.h"
+#include "memberships/inscriptions.h"
+#include "memberships/visit_points.h"
+#include "pos/cash_sessions.h"
+#include "reservations/booking_cancel.h"
+#include "reservations/booking_lines.h"
+#include "reservations/client_rules.h"
+#include "reservations/minute_credit.h"
+#include "reservations/noshow_penalties.h"
+#include "reservations/reservation_payment.h"
+#include "reservations/waiting_list.h"
+#include "resources/slot_routines.h"
+#include "resources/sunbed_checks.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdlib>
+
+namespace vd {
+
+namespace {
+
+MemberBookingOutcome refusal(int message, QStringList args = {}) {
+    MemberBookingOutcome o;
+    o.message = message;
+    o.args = std::move(args);
+    return o;
+}
+
+bool isLineOfMember(const TData& data, int atomId, int memberNumber) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
+                  {atomId, memberNumber, srCANCELED})
+        .isValid();
+}
+
+// The booking's own failure inside its transaction: everything it wrote is rolled back.
+struct BookingRefused {
+    int message;
+    QStringList args;
+};
+
+}  // namespace
+
+SlotResource ReadSlotResource(const TData& data, int resId) {
+    SlotResource r;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT r.ID, r.Name, r.IDBook, r.ResComplete, r.MaxQty, r.ClubcardRes, r.MinCardTariff, r.SB, "
+                                         "r.RacketGroup, g.Tanning, g.UseWithIns, g.SubscrRes FROM Resourses r "
+                                         "LEFT JOIN BookGroupNames g ON g.ID = r.IDBook WHERE r.ID = ?"),
+                          {resId});
+    if (!q.next()) return r;
+    r.id = q.value(0).toInt();
+    r.name = q.value(1).toString();
+    r.bookGroup = q.value(2).toInt();
+    r.resComplete = q.value(3).toBool();
+    r.maxQty = q.value(4).toInt();
+    r.clubCard = q.value(5).toBool();
+    r.minCardTariff = q.value(6).toInt() != 0;
+    r.sunbed = q.value(7).toInt();
+    r.racketGroup = q.value(8).toInt();
+    r.tanning = q.value(9).toBool();
+    r.useWithIns = q.value(10).toBool();
+    r.subscrRes = q.value(11).toBool();
+    return r;
+}
+
+QString BookingMemberName(const TData& data, int memberNumber) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Name, Interjection, Lastname FROM Members WHERE Number = ?"), {memberNumber});
+    return q.next() ? GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()) : QString();
+}
+
+SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown) {
+    SunbedSessionTimes t;
+    t.actTime = start;
+    t.startTime = start.addSecs(activation * 60);
+    t.finishTime = start.addSecs((activation + tanning) * 60);
+    t.endOfSession = start.addSecs((tanning + activation + std::max(0, coolDown - activation)) * 60);
+    return t;
+}
+
+bool HasTooManyBookingsOnDay(const TData& data, int memberNumber, const QDate& day, const QDate& today) {
+    if (memberNumber == 0) return false;
+    // Bookings of past days that were never checked in count on the slot's day.
+    const int n = scalar(data.database(),
+                         QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND Status IN (?, ?) "
+                                        "AND (resDate = ? OR resDate < ?)"),
+                         {memberNumber, srRESERVED, srCAME, day, today})
+                      .toInt();
+    return n >= ws().MaxReservPerDay;
+}
+
+bool HasTooManyOpenBookings(const TData& data, int memberNumber, const QDate& day) {
+    if (memberNumber == 0) return false;
+    const int n = scalar(data.database(),
+                         QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND Status IN (?, ?) "
+                                        "AND resDate <> ?"),
+                         {memberNumber, srRESERVED, srCAME, day})
+                      .toInt();
+    return n >= ws().MaxOpenedReserv;
+}
+
+MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
+                                     const QDateTime& now) {
+    const QDate today = now.date();
+    if (slot.blocked) return refusal(kMsgSlotBlocked);
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
+        if (q.next()) {
+            const ActivityLimits limits = activityLimitsOf(q.record());
+            const MemberTraits traits = memberTraitsOf(data, memberNumber);
+            if (IsRefusedByAge(limits, traits, today)) return refusal(kMsgAgeRefused);
+            if (IsRefusedByGender(limits, traits)) return refusal(kMsgGenderRefused);
+        }
+    }
+    const WorkstationSettings& s = ws();
+    if (s.maxResDaysDesktop > 0 && slot.date > today.addDays(s.maxResDaysDesktop)) return refusal(kMsgTooFarAhead);
+    if (hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, memberNumber)) return refusal(kMsgUnpaidNoShows);
+    if (IsInStopPeriod(data, memberNumber, slot.date)) return refusal(kMsgStopPeriod, {slot.date.toString(QStringLiteral("dd.MM.yyyy"))});
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    if (res.tanning) {
+        if (GetTanningMinutes(data, memberNumber, res.sunbed) == 0) return refusal(kMsgNoTanningMinutes, {GetSunbedName(data, res.sunbed)});
+        if (HasTanningBookingOnDate(data, memberNumber, slot.date)) return refusal(kMsgTanningBookedThatDay);
+        if (IsTanningWeekLimitReached(data, memberNumber, slot.date)) return refusal(kMsgTanningWeekLimit);
+    }
+    if (HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) return refusal(kMsgTooManyBookingsOnDay);
+    if (HasTooManyOpenBookings(data, memberNumber, slot.date)) return refusal(kMsgTooManyOpenBookings);
+    if (isLineOfMember(data, slot.atomId, memberNumber)) return refusal(kMsgAlreadyBooked);
+    if (slot.blocked) return refusal(kMsgSlotBlocked);
+    auto offerWaitingList = [&]() -> MemberBookingOutcome {
+        if (!hooks.confirm || !hooks.confirm(kMsgConfirmWaitingList, {})) return {};
+        return PutMemberOnWaitingList(data, slot, memberNumber, now);
+    };
+    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return offerWaitingList();
+    MemberBookingOutcome booked = BookClient(data, slot, memberNumber, hooks, now);
+    // Another desk took the last place since it was counted.
+    if (booked.message == kMsgSlotFullNoPlace) return offerWaitingList();
+    return booked;
+}
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
+                                const QDateTime& now) {
+    const WorkstationSettings& s = ws();
+    const QDate today = now.date();
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    if (res.tanning && slot.date == today && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
+    const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    // A booking without inscription is settled before anything is taken.
+    const bool warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
+    if (ent.inscriptionId <= 0 && warnWithout) {
+        if (res.useWithIns) return refusal(kMsgInscriptionRequired);
+        if (!(s.UseCliResRules && s.MoneyCliResRules) && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {}))) return {};
+    }
+
+    QSqlDatabase db = data.database();
+    try {
+        Transaction tx(db);
+        // The atom is held until the commit: a second desk counts the places after this line.
+        namespace a = tbl::Reservations;
+        if (!lockStoredRow(data, a::TABLE, QStringLiteral("ID = ?"), {slot.atomId})) throw BookingRefused{kMsgSlotFullNoPlace, {}};
+        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) throw BookingRefused{kMsgSlotFullNoPlace, {}};
+
+        namespace m = tbl::Members;
+        const std::optional<QVariantMap> member =
+            lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
+        const QVariantMap mrow = member.value_or(QVariantMap());
+        const int places = res.places();
+
+        const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+        const bool rulesRun = s.UseCliResRules;
+        Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date,
+                                              ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
+        ClientRulesResult rules;
+        bool notCovered = false;
+        if (rulesRun) {
+            ClientRulesInput in;
+            in.places = places;
+            in.inscriptionId = std::max(0, ent.inscriptionId);
+            if (in.inscriptionId > 0) {
+                if (const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, in.inscriptionId)) {
+                    if (ins->MaxVisits) in.visitsLeft = std::max(0, *ins->MaxVisits - ins->VisitsDone);
+                    QSqlQuery t = execSql(db, QStringLiteral("SELECT ActPrice, VIP FROM InscrTypes WHERE ID = ?"), {ins->SubscrID});
+                    if (t.next()) {
+                        in.visitPrice = Money::fromVariant(t.value(0));
+                        in.inscriptionVip = t.value(1).toBool();
+                    }
+                }
+            }
+            in.clubCard = res.clubCard;
+            in.balance = Money::fromVariant(valueOf(mrow, res.clubCard ? QString(m::Amount) : QString(m::Minutes)));
+            in.maxCredit = res.clubCard ? s.MaxCredit : s.MinCardMaxCredit;
+            in.moneyRules = s.MoneyCliResRules;
+            in.cashSessionOpen = s.Pos != 0 && hooks.cashSessionOpen && hooks.cashSessionOpen(data, s.Pos);
+            const bool entitled = s.OnlyActivitiesInscr ? in.inscriptionId > 0 : IsClientEntitledToday(data, memberNumber, true, today);
+            const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
+            in.unitPrice = GetReservationPrice(data, pk.category, slot.resId, memberNumber, slot.start, slot.date, pk.plain);
+            rules = ComputeClientRules(in);
+            if (!rules.allowed) {
+                const QStringList args{FormatMoney(rules.total), res.name, FormatMoney(rules.available)};
+                if (s.MoneyCliResRules && !ent.vip) {
+                    notCovered = true;  // booked as an ordinary line, not paid by the rules
+                } else if (s.MoneyCliResRules) {
+                    throw BookingRefused{kMsgCannotPayBooking, args};
+                } else {
+                    throw BookingRefused{rules.message, rules.message ? args : QStringList()};
+                }
+            }
+        }
+        const bool paidByRules = rulesRun && !notCovered;
+        int status = srRESERVED;
+        if (ent.inscriptionId > 0 && !notCovered) {
+            status = IsInscriptionStudent(data, ent.inscriptionId) ? srRESERVED : srRESERVEDINSCR;
+        } else if (ent.inscriptionId > 0 && warnWithout && res.useWithIns) {
+            throw BookingRefused{kMsgInscriptionRequired, {}};
+        }
+
+        QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", 0},
+                         {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", false}, {"CheckoutInTime", 1},
+                         {"VIP", ent.vip}, {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", 0}, {"QtyBooked", places},
+                         {"Qtycame", 0}, {"SubscrID", ent.inscriptionId}, {"Bookdate", today}, {"BookTime", now.time()},
+                         {"Cliname", (valueOf(mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(mrow, m::Name).toString())},
+                         {"PhoneNo", valueOf(mrow, m::Phone).toString()}};
+        QTime lineStart = slot.start;
+        if (res.tanning) {
+            const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
+                                                            GetTanningMinutes(data, memberNumber, res.sunbed),
+                                                            GetSunbedCoolDownTime(data, res.sunbed));
+            lineStart = t.startTime;
+            line.insert("ActTime", t.actTime);
+            line.insert("FinishTime", t.finishTime);
+            line.insert("EndOfSession", t.endOfSession);
+        }
+        line.insert("StartTime", lineStart);
+        Money price = unitPrice;
+        if (!ent.vip && !ent.student && status == srRESERVED && s.UseNotMemberForReserved)
+            price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, lineStart, slot.date, false);
+        if (paidByRules) {
+            line.insert("BorrVisits", rules.visitsUsed);
+            line.insert(res.clubCard ? "BorrCC" : "BorrMoney", rules.rest.toVariant());
+            if (rules.visitsUsed > 0) line.insert("InscrType", ent.inscriptionId);
+            price = rules.total;
+            status = srBOOKED;
+        }
+        line.insert("Price", price.toVariant());
+        line.insert("Status", status);
+
+        // What the rules took goes with the line.
+        if (paidByRules && rules.visitsUsed > 0) {
+            addInscriptionVisitsDone(data, ent.inscriptionId, rules.visitsUsed);
+            VisitPointsHooks vh;
+            vh.renewal = standardRenewalHooks(data, s);
+            ApplyVisitPointsAndRestart(data, ent.inscriptionId, memberNumber, true, s, vh, today);
+        }
+        const int lineId = InsertBookingLine(data, line);
+        if (paidByRules && rules.rest != Money()) {
+            if (res.clubCard) {
+                if (!hooks.payByClubCard || !hooks.payByClubCard(data, memberNumber, slot.resId, lineId, -rules.rest))
+                    throw BookingRefused{kMsgClubCardNotPaid, {}};
+            } else {
+                const QString reason = slot.start.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') +
+                                       GetMessageText(kMsgMinuteCardReason).arg(res.name);
+                ChangeMinuteCredit(data, memberNumber, lineId, reason, -rules.rest, slot.date);
+            }
+        }
+        RecountAtomPlaces(data, slot.atomId);
+        tx.commit();
+        MemberBookingOutcome o;
+        o.lineId = lineId;
+        o.places = places;
+        return o;
+    } catch (const BookingRefused& r) {
+        return refusal(r.message, r.args);
+    }
+}
+
+namespace {
+// The line fields every kind of member booking shares.
+QVariantMap memberLine(const TData& data, const BookingSlot& slot, int memberNumber, int places, const QDateTime& now) {
+    QSqlQuery m = execSql(data.database(), QStringLiteral("SELECT Lastname, Name, Phone FROM Members WHERE Number = ?"), {memberNumber});
+    const bool found = m.next();
+    return {{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResID", slot.resId}, {"resDate", slot.date},
+            {"StartTime", slot.start}, {"Joinee", false}, {"Tanning", false}, {"GroupID", 0}, {"QtyBooked", places}, {"Qtycame", 0},
+            {"Bookdate", now.date()}, {"BookTime", now.time()},
+            {"Cliname", found ? m.value(0).toString() + QLatin1Char(' ') + m.value(1).toString() : QString()},
+            {"PhoneNo", found ? m.value(2).toString() : QString()}};
+}
+}  // namespace
+
+int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, const QDateTime& now) {
+    if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    if (ent.inscriptionId == 0) return 0;
+    const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, ent.inscriptionId > 0);
+    Transaction tx(data.database());
+    lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
+    // Another desk may have booked him meanwhile.
+    if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
+    QVariantMap line = memberLine(data, slot, memberNumber, res.places(), now);
+    line.insert("ResType", 2);
+    line.insert("VIP", ent.vip);
+    line.insert("Price", price.toVariant());
+    line.insert("SubscrID", std::abs(ent.inscriptionId));
+    line.insert("Status", srRESERVEDINSCR);
+    const int id = InsertBookingLine(data, line);
+    RecountAtomPlaces(data, slot.atomId);
+    tx.commit();
+    return id;
+}
+
+int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId, const QDateTime& now) {
+    const QVariant own = scalar(data.database(), QStringLiteral("SELECT PriceInclVat FROM Resourses WHERE ID = ?"), {slot.resId});
+    Transaction tx(data.database());
+    QVariantMap line = memberLine(data, slot, memberNumber, ReadSlotResource(data, slot.resId).places(), now);
+    line.insert("ResType", 0);
+    line.insert("VIP", false);
+    line.insert("Price", Money::fromVariant(own).toVariant());
+    line.insert("SubscrID", inscriptionId);
+    line.insert("Status", srRESERVEDINSCR);
+    const int id = InsertBookingLine(data, line);
+    RecountAtomPlaces(data, slot.atomId);
+    tx.commit();
+    return id;
+}
+
+int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId) {
+    if (slot.blocked) return kMsgSlotBlocked;
+    Transaction tx(data.database());
+    lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
+    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return kMsgSlotFullNoPlace;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT QtyBooked, CliType FROM ReservDetails WHERE ID = ?"), {lineId});
+    if (!q.next() || q.value(1).toInt() == rtGROUP) return 0;
+    UpdateBookingLine(data, lineId, {{"QtyBooked", q.value(0).toInt() + 1}});
+    RecountAtomPlaces(data, slot.atomId);
+    tx.commit();
+    return 0;
+}
+
+int RemovePlaceFromLine(TData& data, const BookingSlot& slot, int lineId, const std::function<int(TData&, int)>& cancel) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT QtyBooked, CliType FROM ReservDetails WHERE ID = ?"), {lineId});
+    if (!q.next() || q.value(1).toInt() == rtGROUP) return 0;
+    const int qty = q.value(0).toInt();
+    if (qty <= 1) return cancel ? cancel(data, lineId) : kMsgNotAvailableYet;
+    Transaction tx(data.database());
+    UpdateBookingLine(data, lineId, {{"QtyBooked", qty - 1}});
+    RecountAtomPlaces(data, slot.atomId);
+    tx.commit();
+    return 0;
+}
+
+MemberBookingHooks standardMemberBookingHooks() {
+    MemberBookingHooks h;
+    h.addNoShowPenalties = [](TData& data, int memberNumber) { return AddNoShowPenalties(data, memberNumber); };
+    h.payByClubCard = [](TData& data, int memberNumber, int resId, int, Money change) {
+        return PayReservationByClubCard(data, memberNumber, resId, change) != 0;
+    };
+    h.cashSessionOpen = [](TData& data, int pos) {
+        const std::optional<CashSession> session = CurrentCashSession(data, pos, ws().CashOpening, int(CurrentUser().Number));
+        return session && session->open;
+    };
+    return h;
+}
+
+int CancelLineOfOnePlace(TData& data, int lineId, const std::function<bool()>& confirmLateCharge) {
+    CancelBookingLine(data, {lineId, CancelSender::Minus, QDateTime::currentDateTime(), confirmLateCharge});
+    return 0;
+}
+
+}  // namespace vd

@@ -1,0 +1,151 @@
+#pragma once
+// Booking a member into a slot from its booking dialog: the checks behind "+client" in their
+// order, and BookClient, which writes the member's booking line with its price, status and
+// sun-bed times and pays it at once under the client rules (visits of his inscription, minute
+// card or club card). A booking is one transaction that holds the slot's atom: the places are
+// counted inside it, every refusal is settled before anything is taken, and the visits, the
+// credit and the club-card payment are written with the line or not at all, so two desks
+// taking a slot's last place make one line.
+#include "core/base/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+
+namespace vd {
+
+class TData;
+
+// Messages of the booking.
+inline constexpr int kMsgSlotFullNoPlace = 61;
+inline constexpr int kMsgSlotBlocked = 62;
+inline constexpr int kMsgAlreadyBooked = 63;
+inline constexpr int kMsgTooManyOpenBookings = 75;
+inline constexpr int kMsgTooManyBookingsOnDay = 77;
+inline constexpr int kMsgNoTanningMinutes = 138;      // %1 the sun bench
+inline constexpr int kMsgTanningBookedThatDay = 140;
+inline constexpr int kMsgTanningWeekLimit = 141;
+inline constexpr int kMsgSunbedBusy = 144;
+inline constexpr int kMsgConfirmWaitingList = 163;
+inline constexpr int kMsgConfirmWithoutInscription = 168;
+inline constexpr int kMsgMinuteCardReason = 173;      // %1 the resource
+inline constexpr int kMsgStopPeriod = 242;            // %1 the date
+inline constexpr int kMsgAgeRefused = 279;
+inline constexpr int kMsgTooFarAhead = 316;
+inline constexpr int kMsgInscriptionRequired = 322;
+inline constexpr int kMsgGenderRefused = 353;
+inline constexpr int kMsgUnpaidNoShows = 371;
+inline constexpr int kMsgNotAvailableYet = 501;
+inline constexpr int kMsgClubCardNotPaid = 4330;      // the club card could not be charged
+
+// The slot as the dialog holds it.
+struct BookingSlot {
+    int atomId = 0;
+    int resId = 0;
+    QDate date;
+    QTime start;
+    int capacity = 0;      // places; 0 = no limit
+    bool blocked = false;  // the dialog's block box
+};
+
+// What the booking asks of other parts of the program and of the user.
+struct MemberBookingHooks {
+    // No-show penalties: true when a penalty was just put on the member's basket or reservation
+    // items wait unpaid there (no hook: none).
+    std::function<bool(TData&, int memberNumber)> addNoShowPenalties;
+    // Books `change` (negative: a charge) on the member's club card for the line, inside the
+    // booking's transaction; false when it could not (no hook: a club-card booking that leaves
+    // money to pay is refused).
+    std::function<bool(TData&, int memberNumber, int resId, int lineId, Money change)> payByClubCard;
+    // This workstation's point of sale has its cash session open (no hook: it has not).
+    std::function<bool(TData&, int pos)> cashSessionOpen;
+    // Asks a confirmation by number (163, 168); true for Yes. No hook: No.
+    std::function<bool(int message, const QStringList& args)> confirm;
+};
+
+// The program's: no-show penalties on the basket, the club card charged through the club-card
+// payment of bookings, the cash session of this point of sale (or user) as stored. `confirm` is
+// left to the screen.
+MemberBookingHooks standardMemberBookingHooks();
+
+// The cancel the "-1" key hands a line of one place to, as the minus key cancels; a late cancel
+// is charged when `confirmLateCharge` says so. 0: nothing more to say.
+int CancelLineOfOnePlace(TData& data, int lineId, const std::function<bool()>& confirmLateCharge);
+
+struct MemberBookingOutcome {
+    int message = 0;      // the refusal shown, 0 when booked or nothing was to be said
+    QStringList args;     // its arguments
+    int lineId = 0;       // the new booking line
+    int waitLineId = 0;   // the new waiting-list line
+    int places = 0;       // places the new line takes
+    bool booked() const { return lineId > 0; }
+};
+
+// "+client": the current member `memberNumber` onto the slot after every check, in order:
+// 62 blocked, 279 age, 353 gender, 316 too far ahead (maxResDaysDesktop), 371 no-shows, 242
+// stop period, on a sun bed 138/140/141, 77 and 75 open bookings, 63 already booked, 62 again,
+// then a full slot asks 163 and Yes puts him on the waiting list; else BookClient.
+MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
+                                     const QDateTime& now = QDateTime::currentDateTime());
+
+// Writes the member's booking line (all checks of the dialog passed): 144 on a sun bed in use,
+// the entitlement, the warnings 322/168 for a booking without inscription, then in one
+// transaction that holds the atom: the places (a full slot: 61 and nothing written), the client
+// rules (103), the line, the visits taken, the minute-card change and the club-card payment.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
+                                const QDateTime& now = QDateTime::currentDateTime());
+
+// The light bookings of a dialog opened without being shown. BookCurrentMember: the member on
+// the slot on his inscription entitlement only (none: nothing), unless he has a line there
+// already; priced VIP, student or member on the inscription, made as a line of the desk's
+// entitlement rules (ResType 2), reserved on the inscription. The new line's ID, else 0.
+int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber,
+                      const QDateTime& now = QDateTime::currentDateTime());
+// AddBookingLine: a line of the visit registration for the member on `inscriptionId` at the
+// resource's own price, reserved on the inscription. The new line's ID.
+int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId,
+                   const QDateTime& now = QDateTime::currentDateTime());
+
+// The member's open bookings (reserved or came) on `day` or left open on days before `today`
+// reach MaxReservPerDay; those on other days than `day` reach MaxOpenedReserv. False for 0.
+bool HasTooManyBookingsOnDay(const TData& data, int memberNumber, const QDate& day, const QDate& today);
+bool HasTooManyOpenBookings(const TData& data, int memberNumber, const QDate& day);
+
+// The times of a sun-bed session booked at `start`: lamps on after the activation, off after
+// the tanning minutes, the bed free after the cool-down when it outlasts the activation.
+struct SunbedSessionTimes {
+    QTime actTime, startTime, finishTime, endOfSession;
+};
+SunbedSessionTimes sunbedSessionTimes(const QTime& start, int activation, int tanning, int coolDown);
+
+// The member's full name as the dialog shows whom "+client" books; empty when he is not stored.
+QString BookingMemberName(const TData& data, int memberNumber);
+
+// The resource and booking group of a slot as the booking reads them.
+struct SlotResource {
+    int id = 0;
+    QString name;
+    int bookGroup = 0;
+    bool resComplete = false;
+    int maxQty = 0;
+    bool clubCard = false;
+    bool minCardTariff = false;
+    int sunbed = 0;          // the resource's sun bench (SB)
+    int racketGroup = 0;
+    bool tanning = false;    // the booking group is a sun-bed group
+    bool useWithIns = false;
+    bool subscrRes = false;
+    int places() const { return resComplete && maxQty > 0 ? maxQty : 1; }
+};
+SlotResource ReadSlotResource(const TData& data, int resId);
+
+// The quantity buttons on a booking line that is not a group line: one place more (62 on a
+// blocked slot, 61 when it does not fit) or one less; a line of one place is cancelled through
+// `cancel` (no hook: 501). 0 when done.
+int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId);
+int RemovePlaceFromLine(TData& data, const BookingSlot& slot, int lineId, const std::function<int(TData&, int lineId)>& cancel = {});
+
+}  // namespace vd

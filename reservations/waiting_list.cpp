@@ -1,0 +1,101 @@
+#include "reservations/waiting_list.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "desk/checkin_support.h"
+#include "resources/sunbed_checks.h"
+
+#include <QSqlRecord>
+
+namespace vd {
+
+int InsertWaitingLine(TData& data, QVariantMap values) {
+    const QDateTime now = QDateTime::currentDateTime();
+    auto fill = [&values](const char* column, const QVariant& v) {
+        if (!valueOf(values, QLatin1String(column)).isValid()) values.insert(QLatin1String(column), v);
+    };
+    fill("Qtycame", 0);
+    fill("QtyBooked", 1);
+    fill("CliType", 0);
+    fill("Bookdate", now.date());
+    fill("BookTime", now.time());
+    const int id = insertRow(data, tbl::ReservWaitList::TABLE, values).toInt();
+    data.notifyChanged(QString(tbl::ReservWaitList::TABLE));
+    return id;
+}
+
+bool DeleteWaitingLine(TData& data, int lineId) {
+    const bool gone = deleteRows(data, tbl::ReservWaitList::TABLE, QStringLiteral("ID = ?"), {lineId}) > 0;
+    if (gone) data.notifyChanged(QString(tbl::ReservWaitList::TABLE));
+    return gone;
+}
+
+std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId) {
+    std::vector<WaitingLine> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, CliType, CliNum, Cliname, QtyBooked, PhoneNo FROM ReservWaitList WHERE AtomID = ? "
+                                         "ORDER BY Bookdate, BookTime, ID"),
+                          {atomId});
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toInt(),
+                       q.value(5).toString()});
+    return out;
+}
+
+bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum) {
+    // Waiting lines carry no status of their own; one that does and is cancelled does not count.
+    return scalar(data.database(),
+                  QStringLiteral("SELECT ID FROM ReservWaitList WHERE AtomID = ? AND CliType = ? AND CliNum = ? AND COALESCE(Status, 0) <> 2"),
+                  {atomId, cliType, cliNum})
+        .isValid();
+}
+
+MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot, int memberNumber, const QDateTime& now) {
+    MemberBookingOutcome o;
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
+        if (q.next()) {
+            const ActivityLimits limits = activityLimitsOf(q.record());
+            const MemberTraits traits = memberTraitsOf(data, memberNumber);
+            if (IsRefusedByAge(limits, traits, now.date())) return o.message = kMsgAgeRefused, o;
+            if (IsRefusedByGender(limits, traits)) return o.message = kMsgGenderRefused, o;
+        }
+    }
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    if (res.tanning) {
+        if (GetTanningMinutes(data, memberNumber, res.sunbed) == 0) {
+            o.message = kMsgNoTanningMinutes;
+            o.args = QStringList{GetSunbedName(data, res.sunbed)};
+            return o;
+        }
+        if (HasTanningBookingOnDate(data, memberNumber, slot.date)) return o.message = kMsgTanningBookedThatDay, o;
+        if (IsTanningWeekLimitReached(data, memberNumber, slot.date)) return o.message = kMsgTanningWeekLimit, o;
+    }
+    if (IsOnWaitingList(data, slot.atomId, 0, memberNumber)) return o.message = kMsgAlreadyWaiting, o;
+
+    QSqlQuery m = execSql(data.database(), QStringLiteral("SELECT LastName, Name, Phone FROM Members WHERE Number = ?"), {memberNumber});
+    const bool found = m.next();
+    QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResID", slot.resId},
+                     {"resDate", slot.date}, {"QtyBooked", res.places()}, {"Qtycame", 0}, {"Bookdate", now.date()},
+                     {"BookTime", now.time()},
+                     {"Cliname", found ? m.value(0).toString() + QLatin1Char(' ') + m.value(1).toString() : QString()},
+                     {"PhoneNo", found ? m.value(2).toString() : QString()}};
+    QTime start = slot.start;
+    if (res.tanning) {
+        const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
+                                                        GetTanningMinutes(data, memberNumber, res.sunbed),
+                                                        GetSunbedCoolDownTime(data, res.sunbed));
+        start = t.startTime;
+        line.insert("ActTime", t.actTime);
+        line.insert("FinishTime", t.finishTime);
+        line.insert("EndOfSession", t.endOfSession);
+    }
+    line.insert("StartTime", start);
+    o.waitLineId = InsertWaitingLine(data, line);
+    o.places = res.places();
+    return o;
+}
+
+}  // namespace vd

@@ -1,0 +1,40 @@
+#pragma once
+// The waiting lists of the slots (table ReservWaitList): the one write path of the table, and
+// putting a member on a slot's waiting list from its booking dialog. A waiting line never takes
+// a place of the slot.
+#include "reservations/member_booking.h"
+
+#include <QVariantMap>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+inline constexpr int kMsgAlreadyWaiting = 64;
+
+// Posts a waiting line (columns by name); Qtycame 0, QtyBooked 1 and Bookdate/BookTime now when
+// not given. The line's ID.
+int InsertWaitingLine(TData& data, QVariantMap values);
+// Deletes a waiting line; false when it was gone.
+bool DeleteWaitingLine(TData& data, int lineId);
+
+struct WaitingLine {
+    int id = 0;
+    int cliType = 0;
+    int cliNum = 0;
+    QString cliName;
+    int qtyBooked = 0;
+    QString phone;
+};
+// The slot's waiting lines in the order the clients came.
+std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId);
+bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum);
+
+// The waiting-list "+client": 279 age, 353 gender, on a sun bed 138/140/141, 64 already on the
+// list; else the member's waiting line with his name, phone, places wanted (the resource's
+// places when it is booked whole) and, on a sun bed, the session times.
+MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot, int memberNumber,
+                                            const QDateTime& now = QDateTime::currentDateTime());
+
+}  // namespace vd

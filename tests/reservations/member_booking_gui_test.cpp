@@ -1,0 +1,95 @@
+// "+client" in the booking dialog that the planner opens books the program's current member,
+// and the dialog lists him at once.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/planner_window.h"
+#include "tests/support/test_db.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+TEST(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
+    TestDatabase db(Engine::SQLite);
+    std::unique_ptr<TData> data = db.openData();
+    TData::setInstance(data.get());
+    invalidateTexts();
+    ws() = WorkstationSettings();
+    CurrentUser() = TUser();
+    CurrentUser().AccessLevel = 4;
+    CurrentUser().ManageItem1 = NoRightsString();
+    loginHooks() = LoginHooks();
+    QList<int> boxes;
+    setMessageBoxPresenter([&boxes](const MessageBoxPlan& p) {
+        boxes << p.number;
+        return mrOk;
+    });
+    const QSqlDatabase d = data->database();
+    execSql(d, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, Tanning) VALUES (1, 'Rooms', '01:00:00', ?, ?, ?, ?, ?)",
+            {true, false, false, false, false});
+    execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo, PriceInclVat) "
+               "VALUES (5, 1, 'Studio', 4, '00:00:00', '23:00:00', 0, ?, ?, ?, ?, 1, 9)",
+            {true, true, false, false});
+    execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus, IBlocked, CBlocked) "
+               "VALUES (5, ?, '22:00:00', '23:00:00', 4, 0, 0, 0, ?, ?)",
+            {QDate::currentDate(), false, false});
+    const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
+    execSql(d, "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
+
+    QTemporaryDir runtime;
+    {
+        DeskProgram program(*data, StartupOptions::parse({}), frameModules(), runtime.path());
+        program.mainWindow().memberContext()->setCurrent(31);
+        program.mainWindow().runCommand("atbReserv");
+        TfrmReserv* planner = TfrmReserv::instance();
+        ASSERT_NE(planner, nullptr);
+        auto* asg = planner->findChild<QTableWidget*>("asg");
+        int row = -1, col = -1;
+        for (int r = 0; r < asg->rowCount(); ++r)
+            for (int c = 1; c < asg->columnCount(); ++c)
+                if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0) && asg->item(r, 0)->text().startsWith("Studio"))
+                    row = r, col = c;
+        ASSERT_GE(row, 0);
+        planner->openCell(row, col);
+        TfrmResCell* dialog = planner->openDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* dbgMain = dialog->findChild<QTableWidget*>("dbgMain");
+        EXPECT_EQ(dbgMain->rowCount(), 0);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("edName")->text(), "Bo Vink");  // whom "+client" books
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bbAddCli1"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+        ASSERT_EQ(dbgMain->rowCount(), 1);
+        EXPECT_EQ(dbgMain->item(0, 0)->text(), "Vink Bo");
+        EXPECT_EQ(scalar(d, "SELECT CliNum FROM ReservDetails WHERE AtomID = ?", {atom}).toInt(), 31);
+        // A second click finds him on the slot.
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bbAddCli1"), Qt::LeftButton);
+        EXPECT_EQ(boxes, QList<int>{77});
+        QSignalSpy finished(planner, &TfrmReserv::dialogFinished);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bbClose"), Qt::LeftButton);
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(2000));
+        EXPECT_EQ(scalar(d, "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(), 1);
+    }
+    setMessageBoxPresenter({});
+    loginHooks() = LoginHooks();
+    TData::setInstance(nullptr);
+    data.reset();
+    ws() = WorkstationSettings();
+    CurrentUser() = TUser();
+}
