@@ -16,6 +16,7 @@
 #include "pos/pos_frame_module.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
+#include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
 
 namespace vd {
@@ -39,6 +40,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
+    modules.push_back(std::make_unique<SessionControlFrameModule>());
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;

@@ -144,7 +144,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"ToFinish", K::Time, 0, "", "planned end"},
         {"StartTime", K::Time, 0, "", "actual start; empty until started"},
         {"EndTime", K::Time, 0, "", "actual end; empty while open"},
-        {"Session", K::Integer, 0, "", "session number in slot; tanning: line ID (short)"},
+        {"Session", K::Integer, 0, "", "session number in slot; tanning: line ID (32-bit)"},
         {"ExtStatus", K::Integer, 0, "", "session state 0..5"},
         {"QTYmax", K::Integer, 0, "", "copy of slot's maximum quantity (short)"},
         {"QTYcame", K::Integer, 0, "", "not written by the session control (short)"},
@@ -174,6 +174,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
     assignOwners(out, "reservations", {
         {"ActVisits", "reservations/fitness_window.cpp"},
         {"ReservDetails", "reservations/booking_lines.cpp"},
+        {"ResSessions", "reservations/res_sessions.cpp"},
     });
 }
 
