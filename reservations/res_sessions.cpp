@@ -16,10 +16,18 @@ namespace rs = tbl::ResSessions;
 // Times are stored as "HH:mm:ss" on both engines, as the slots store them.
 QVariant timeValue(const QTime& t) { return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(); }
 
+// "HH:mm:ss" read digit by digit: the walk reads a day's sessions every minute.
 QTime timeOf(const QVariant& v) {
     if (v.isNull()) return QTime();
     if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), QStringLiteral("HH:mm:ss"));
+    const QString t = v.toString();
+    auto two = [&t](int at) {
+        const int hi = t.at(at).digitValue();
+        const int lo = t.at(at + 1).digitValue();
+        return hi < 0 || lo < 0 ? -1 : hi * 10 + lo;
+    };
+    if (t.size() < 8 || t.at(2) != QLatin1Char(':') || t.at(5) != QLatin1Char(':')) return QTime();
+    return QTime(two(0), two(3), two(6));
 }
 
 QDate dateOf(const QVariant& v) {

@@ -8,6 +8,7 @@
 #include "resources/slot_places.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTimer>
 #include <optional>
@@ -133,7 +134,6 @@ public:
 
     SessionWalk run() {
         resources_ = readResources(data_);
-        open_ = OpenSessionsOfDay(data_, today_);
         launchDueAtoms();
         finishDueSessions();
         finishEarlierDays();
@@ -203,6 +203,7 @@ private:
             previousReservee = finishPreviousSession(atom->resId, atom->start);
         }
         session.id = InsertSession(data_, session);
+        launchedHere_.insert(session.id);
 
         bool allConfirmed = true;
         bool nameOnlySeen = false;
@@ -278,7 +279,7 @@ private:
                 session.extStatus = l.extStatus;
                 finishPreviousSession(atom->resId, l.start);
             }
-            InsertSession(data_, session);
+            launchedHere_.insert(InsertSession(data_, session));
             if (l.extStatus > 0) switchLight(atom->resId, kLightOn, atom->id);
             const bool waiting = scalar(db_,
                                         QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND "
@@ -294,8 +295,14 @@ private:
     // The open session of the resource that ends where a launched one begins is finished,
     // without switching: the new session takes the light over. Its reservee, or -1.
     int finishPreviousSession(int resId, const QTime& start) {
+        // Today's open sessions as they were before this walk launched any, read once when a
+        // launch first needs them.
+        if (!openRead_) {
+            open_ = OpenSessionsOfDay(data_, today_);
+            openRead_ = true;
+        }
         for (auto it = open_.begin(); it != open_.end(); ++it) {
-            if (it->resId != resId || it->toFinish != start) continue;
+            if (it->resId != resId || it->toFinish != start || launchedHere_.contains(it->id)) continue;
             const SessionRow row = *it;
             open_.erase(it);
             return finishSession(row, false, false);
@@ -320,12 +327,13 @@ private:
     void finishDueSessions() {
         for (const SessionRow& row : SessionsDueToFinish(data_, today_, now_)) {
             const ResourceFacts res = resource(row.resId);
+            const bool noBonus = row.reservee.value_or(0) == 0 || res.tanning;
+            // A session in its bonus minutes is looked at again in the next walk.
+            if (!noBonus && res.bonusTime > 0 &&
+                now_.msecsSinceStartOfDay() < row.toFinish.msecsSinceStartOfDay() + res.bonusTime * 60000)
+                continue;
             Transaction tx(db_);
-            if (row.reservee.value_or(0) == 0 || res.tanning) {
-                finishSession(row, true, false);
-            } else if (res.bonusTime <= 0 || now_.msecsSinceStartOfDay() >= row.toFinish.msecsSinceStartOfDay() + res.bonusTime * 60000) {
-                finishSession(row, true, true);
-            }
+            finishSession(row, true, !noBonus);
             tx.commit();
         }
     }
@@ -347,6 +355,8 @@ private:
     const SessionControlHooks& hooks_;
     QHash<int, ResourceFacts> resources_;
     std::vector<SessionRow> open_;
+    bool openRead_ = false;
+    QSet<int> launchedHere_;  // sessions this walk launched: not finished by a launch
     SessionWalk outcome_;
 };
 

@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 5; }
-const char* const kCatalogueFingerprint = "ec5bd77282941fbc";
+int catalogueVersion() { return 6; }
+const char* const kCatalogueFingerprint = "769cbef9dce3e737";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};
