@@ -152,7 +152,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"CheckoutInTime", K::Integer, 0, "", "sum of lines' CheckoutInTime; 1 tanning"},
         {"CheckoutStatus", K::Integer, 0, "", "kiosk check-out state"},
         {"Tanning", K::Bool, 0, "", "session launched from a tanning line"},
-    }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}, {"RESDATE_EXTSTATUS", {"ResDate", "ExtStatus"}}}, false});
     out.push_back({"UnBook", "reservations", "log of a booked payment that a user undid", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"BPID", K::Integer, 0, "", "booked payment that was undone"},

@@ -6,6 +6,7 @@
 #include "reservations/booking_lines.h"
 #include "reservations/res_sessions.h"
 #include "reservations/session_control.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 #include <QDate>
@@ -337,6 +338,24 @@ TEST_P(SessionControlTest, RepairGivesEndedSessionsTheirStart) {
     EXPECT_EQ(ReprocessSessions(*data_), 1);
     EXPECT_EQ(session(100, "StartTime").toTime(), QTime(9, 0));
     EXPECT_TRUE(session(101, "StartTime").isNull());
+}
+
+TEST_P(SessionControlTest, WalkReadsThroughIndexes) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "plans are SQLite's";
+    addResource(1, true, 15);
+    addResource(2, false, 0, 2);
+    for (int a = 0; a < 6; ++a) {
+        addAtom(100 + a, 1, QTime(8, 0).addSecs(a * 3600), QTime(9, 0).addSecs(a * 3600), a % 2);
+        addLine(100 + a, 1, 12, 1);
+        addAtom(200 + a, 2, QTime(8, 0).addSecs(a * 3600), QTime(9, 0).addSecs(a * 3600));
+        addLine(200 + a, 2, 13, 1, {{"Tanning", true}, {"StartTime", QTime(8, 0).addSecs(a * 3600)}, {"FinishTime", QTime(8, 12).addSecs(a * 3600)}});
+    }
+    ProcessSessions(*data_, at(9, 0), hooks_);
+    StatementRecorder seen([](const QString& sql) { return sql.startsWith(QLatin1String("SELECT")); });
+    ProcessSessions(*data_, at(12, 0), hooks_);
+    ProcessSessions(*data_, at(0, 5, kDay.addDays(1)), hooks_);
+    EXPECT_GT(seen.size(), 0u);
+    EXPECT_EQ(seen.fullScans(d(), QStringLiteral("Reservations|ReservDetails|ResSessions")), QStringList());
 }
 
 VELDESK_INSTANTIATE_ENGINES(SessionControlTest);
