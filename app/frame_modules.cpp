@@ -17,6 +17,7 @@
 #include "pos/ui/payment_form_methods.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
+#include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
 
 namespace vd {
@@ -41,6 +42,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
+    modules.push_back(std::make_unique<SessionControlFrameModule>());
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;

@@ -287,4 +287,47 @@ bool MarkBookingLinePaid(TData& data, int lineId) {
     return true;
 }
 
+// Sessions of the slots (the session control and the check-in of a booking).
+bool JoinBookingLineToSession(TData& data, int lineId, int session) {
+    const QSqlDatabase db = data.database();
+    const bool confirmed = scalar(db, QStringLiteral("SELECT ExtStatus FROM ReservDetails WHERE ID = ?"), {lineId}).toInt() == 1;
+    changed(data, execSql(db,
+                          QStringLiteral("UPDATE ReservDetails SET Session = ?, ExtStatus = CASE WHEN ExtStatus = 1 THEN 2 "
+                                         "ELSE ExtStatus END WHERE ID = ?"),
+                          {session, lineId})
+                      .numRowsAffected());
+    return confirmed;
+}
+
+int CloseSessionBookingLines(TData& data, int atomId, int session) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE ReservDetails SET ExtStatus = CASE WHEN ExtStatus IS NULL OR ExtStatus = 0 "
+                                         "THEN 5 ELSE 4 END WHERE AtomID = ? AND Session = ? AND CliType = 0 AND "
+                                         "EXISTS (SELECT 1 FROM Members m WHERE m.Number = ReservDetails.CliNum)"),
+                          {atomId, session})
+                      .numRowsAffected();
+    changed(data, n);
+    return n;
+}
+
+bool ClaimTanningLineSession(TData& data, int lineId) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET Session = ID, ExtStatus = CASE WHEN ExtStatus = 1 "
+                                                "THEN 2 ELSE ExtStatus END WHERE ID = ? AND (Session IS NULL OR Session = 0)"),
+                                 {lineId})
+                             .numRowsAffected());
+}
+
+bool SetBookingLineSessionState(TData& data, int lineId, int extStatus) {
+    return UpdateBookingLine(data, lineId, {{QString(rd::ExtStatus), extStatus}});
+}
+
+bool StartBookingLineInSession(TData& data, int lineId, int session) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET Session = ?, ExtStatus = CASE WHEN ExtStatus IS NULL OR "
+                                                "ExtStatus < 2 THEN 2 ELSE ExtStatus END WHERE ID = ?"),
+                                 {session, lineId})
+                             .numRowsAffected());
+}
+
 }  // namespace vd

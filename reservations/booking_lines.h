@@ -111,4 +111,22 @@ namespace vd {
 // The line is paid: a cancellation fee still to pay (TopayAfterCancel 1) becomes paid (2),
 // otherwise the line becomes booked (Status 5). False when the line is gone.
 bool MarkBookingLinePaid(TData& data, int lineId);
+
+// Sessions of the slots (the session control and the check-in of a booking).
+// The line takes part in the session `session` of its slot; a line that was confirmed (1) is
+// started (2). Whether it was started.
+bool JoinBookingLineToSession(TData& data, int lineId, int session);
+// The end of a session: the member lines (CliType member, a stored member's number) that took
+// part in it become not done (5) when never confirmed (0), else done (4); lines of day visitors,
+// groups and unknown numbers stay as they are. The number closed.
+int CloseSessionBookingLines(TData& data, int atomId, int session);
+// A sun-bed line launched into a session of its own: its Session becomes its own ID, and a
+// confirmed line (1) is started (2). In one conditional statement, so that a line another
+// workstation launched meanwhile is not launched again: false then.
+bool ClaimTanningLineSession(TData& data, int lineId);
+// A booked client's arrival: the line's session state becomes `extStatus` (1 confirmed, 2 started).
+bool SetBookingLineSessionState(TData& data, int lineId, int extStatus);
+// A session started by hand: the line takes part in it and is started (2) unless it is further.
+bool StartBookingLineInSession(TData& data, int lineId, int session);
+
 }  // namespace vd

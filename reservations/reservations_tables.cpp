@@ -144,7 +144,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"ToFinish", K::Time, 0, "", "planned end"},
         {"StartTime", K::Time, 0, "", "actual start; empty until started"},
         {"EndTime", K::Time, 0, "", "actual end; empty while open"},
-        {"Session", K::Integer, 0, "", "session number in slot; tanning: line ID (short)"},
+        {"Session", K::Integer, 0, "", "session number in slot; tanning: line ID (32-bit)"},
         {"ExtStatus", K::Integer, 0, "", "session state 0..5"},
         {"QTYmax", K::Integer, 0, "", "copy of slot's maximum quantity (short)"},
         {"QTYcame", K::Integer, 0, "", "not written by the session control (short)"},
@@ -152,7 +152,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"CheckoutInTime", K::Integer, 0, "", "sum of lines' CheckoutInTime; 1 tanning"},
         {"CheckoutStatus", K::Integer, 0, "", "kiosk check-out state"},
         {"Tanning", K::Bool, 0, "", "session launched from a tanning line"},
-    }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}}, false});
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}, {"RESDATE_EXTSTATUS", {"ResDate", "ExtStatus"}}}, false});
     out.push_back({"UnBook", "reservations", "log of a booked payment that a user undid", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"BPID", K::Integer, 0, "", "booked payment that was undone"},
@@ -176,6 +176,7 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"ReservDetails", "reservations/booking_lines.cpp"},
         {"UnBook", "reservations/reservation_payment.cpp"},
         {"ReservWaitList", "reservations/waiting_list.cpp"},
+        {"ResSessions", "reservations/res_sessions.cpp"},
     });
 }
 

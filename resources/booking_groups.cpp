@@ -103,4 +103,12 @@ bool DeleteRacketGroup(TData& data, int groupId) {
     return n > 0;
 }
 
+namespace {
+int gBookingGroupEditors = 0;
+}
+
+bool BookingGroupsBeingEdited() { return gBookingGroupEditors > 0; }
+BookingGroupsEditMark::BookingGroupsEditMark() { ++gBookingGroupEditors; }
+BookingGroupsEditMark::~BookingGroupsEditMark() { --gBookingGroupEditors; }
+
 }  // namespace vd

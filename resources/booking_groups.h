@@ -29,4 +29,15 @@ inline constexpr int kRacketGroupWhite = 0xFFFFFF;
 SaveOutcome SaveRacketGroup(TData& data, int groupId, const QString& name, int color = kRacketGroupWhite);
 bool DeleteRacketGroup(TData& data, int groupId);
 
+// Whether the booking groups are being edited on this workstation (the set-up screen is open);
+// the session control waits meanwhile. A mark held by the screen for as long as it is open.
+bool BookingGroupsBeingEdited();
+class BookingGroupsEditMark {
+public:
+    BookingGroupsEditMark();
+    ~BookingGroupsEditMark();
+    BookingGroupsEditMark(const BookingGroupsEditMark&) = delete;
+    BookingGroupsEditMark& operator=(const BookingGroupsEditMark&) = delete;
+};
+
 }  // namespace vd

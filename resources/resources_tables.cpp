@@ -93,7 +93,7 @@ void declareResourcesTables(std::vector<TableDef>& out) {
         {"AgendaID", K::Integer, 0, "", "agenda row owning the slot"},
         {"LightOn", K::Time, 0, "", "time the slot's light went on"},
         {"LightCnt", K::Integer, 0, "", "1 = a light relay command failed"},
-    }, {"ID"}, {{"ID_ATOM", {"ResID", "resDate", "StartTime"}, true}, keyIndex("ID_ID", {"ID"}), {"RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_USERID", {"UserID"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"AGENDAID", {"AgendaID"}}}, false});
+    }, {"ID"}, {{"ID_ATOM", {"ResID", "resDate", "StartTime"}, true}, keyIndex("ID_ID", {"ID"}), {"RESID", {"ResID"}}, {"ID_STATUS", {"Status"}}, {"ID_STARTTIME", {"StartTime"}}, {"ID_ENDTIME", {"EndTime"}}, {"ID_USERID", {"UserID"}}, {"ID_QTYBOOKED", {"QtyBooked"}}, {"AGENDAID", {"AgendaID"}}, {"RESDATE_START", {"resDate", "StartTime"}}}, false});
     out.push_back({"Resourses", "resources", "one bookable resource: court, room, activity, sun bed or event", {
         {"ID", K::AutoInc, 0, "", "row id; atoms and details refer to it"},
         {"IDBook", K::Integer, 0, "", "booking group"},

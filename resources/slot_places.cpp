@@ -192,4 +192,35 @@ int DeleteAtomsFrom(TData& data, int resId, const QDate& from) {
     return n;
 }
 
+bool ClaimAtomLaunch(TData& data, int atomId) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET LaunchStatus = 1 WHERE ID = ? AND "
+                                         "(LaunchStatus IS NULL OR LaunchStatus <> 1)"),
+                          {atomId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
+bool RaiseAtomExtStatus(TData& data, int atomId, int extStatus) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET ExtStatus = ? WHERE ID = ? AND "
+                                         "(ExtStatus IS NULL OR ExtStatus < ?)"),
+                          {extStatus, atomId, extStatus})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
+bool AddAtomConfirmation(TData& data, int atomId) {
+    // In one statement, so that another desk's confirmation at the same time is counted too.
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET QTYCame = COALESCE(QTYCame, 0) + 1, ExtStatus = CASE "
+                                         "WHEN ExtStatus = 1 OR ExtStatus = 2 THEN ExtStatus ELSE 1 END WHERE ID = ?"),
+                          {atomId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
 }  // namespace vd

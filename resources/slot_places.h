@@ -105,4 +105,14 @@ int SetCapacityOfAtomsFrom(TData& data, int resId, const QDate& from, int qtyMax
 // Removes every atom of the resource dated `from` or later (the resource goes).
 int DeleteAtomsFrom(TData& data, int resId, const QDate& from);
 
+// The session side of a slot (the session control and the check-in of a booking).
+// Marks the slot launched unless it is so already, in one conditional statement, so that of two
+// workstations launching one slot only one does: true for that one.
+bool ClaimAtomLaunch(TData& data, int atomId);
+// Raises the slot's session state to `extStatus` when it is below it. False when it was not.
+bool RaiseAtomExtStatus(TData& data, int atomId, int extStatus);
+// A booked client confirmed his arrival: one more come, and the slot confirmed (1) unless it is
+// confirmed or started already. False when the slot no longer exists.
+bool AddAtomConfirmation(TData& data, int atomId);
+
 }  // namespace vd

@@ -4,6 +4,7 @@
 // with new, edit and delete. With it the booking group editor TfrmEdBookGrNames and the racket
 // group editor TfrmEdracketGroup. Opened modally from the main menu's activities entry.
 #include "core/frame/frame_module.h"
+#include "resources/booking_groups.h"
 #include "resources/group_editor.h"
 
 #include <QDialog>
@@ -126,6 +127,7 @@ private:
     void openResourceEditor(int resId, bool isNew);
 
     TData& data_;
+    BookingGroupsEditMark editing_;  // the session control waits while the groups are edited
 };
 
 // Registers the main menu's activities entry (activities1): right 40 opens the screen.

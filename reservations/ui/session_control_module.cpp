@@ -1,0 +1,38 @@
+#include "reservations/ui/session_control_module.h"
+
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/settings/workstation_settings.h"
+#include "reservations/session_control.h"
+#include "reservations/ui/planner_window.h"
+#include "resources/booking_groups.h"
+
+namespace vd {
+
+namespace {
+TfrmresControl* gControl = nullptr;
+}
+
+TfrmresControl* programSessionControl() { return gControl; }
+
+SessionControlFrameModule::SessionControlFrameModule() = default;
+
+SessionControlFrameModule::~SessionControlFrameModule() {
+    if (gControl == control_.get()) gControl = nullptr;
+}
+
+void SessionControlFrameModule::installWindow(TfrmMain&, AppContext& context) {
+    TData& data = context.data;
+    context.commands.setHandler(QStringLiteral("repres"), [&data] { ReprocessSessions(data); });
+    if (control_ || !ws().ReservController) return;
+    SessionControlHooks hooks;
+    hooks.lights = standardResourceLightHooks(data);
+    // The planner shows each switched light in its resource's row header.
+    hooks.lights.refreshPlanner = [](int resId, int state) {
+        if (TfrmReserv* planner = TfrmReserv::instance()) planner->SetResourceLight(resId, state > 0);
+    };
+    control_ = std::make_unique<TfrmresControl>(data, std::move(hooks), TfrmresControl::Clock(), [] { return BookingGroupsBeingEdited(); });
+    gControl = control_.get();
+}
+
+}  // namespace vd
