@@ -14,6 +14,7 @@
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
+#include "reservations/ui/court_grid_frame_module.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
 #include "resources/ui/booking_groups_form.h"
@@ -39,6 +40,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
+    modules.push_back(std::make_unique<CourtGridFrameModule>());
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;
