@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -60,6 +61,28 @@ public:
 private:
     QTableWidget* grid_;
     std::function<void(int, int, int)> act_;
+};
+
+// A court header drawn yellow while the court's light is on (the header item's background).
+class CourtHeader : public QHeaderView {
+public:
+    explicit CourtHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        const QVariant brush = model() ? model()->headerData(section, Qt::Horizontal, Qt::BackgroundRole) : QVariant();
+        if (!brush.isValid()) {
+            QHeaderView::paintSection(p, rect, section);
+            return;
+        }
+        p->save();
+        p->fillRect(rect, brush.value<QBrush>());
+        p->setPen(palette().color(QPalette::Mid));
+        p->drawRect(rect.adjusted(0, 0, -1, -1));
+        p->setPen(Qt::black);
+        p->drawText(rect, Qt::AlignCenter, model()->headerData(section, Qt::Horizontal).toString());
+        p->restore();
+    }
 };
 
 }  // namespace
@@ -113,14 +136,22 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         g->setObjectName(QStringLiteral("ag%1").arg(p + 1));
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionMode(QAbstractItemView::NoSelection);
-        g->horizontalHeader()->hide();
-        g->verticalHeader()->hide();
-        g->horizontalHeader()->setDefaultSectionSize(24);
-        g->verticalHeader()->setDefaultSectionSize(21);
+        // The court headers and the slot times stay in view however far the grid scrolls.
+        auto* header = new CourtHeader(g);
+        g->setHorizontalHeader(header);
+        header->setSectionsClickable(true);
+        header->setHighlightSections(false);
         QFont f = g->font();
         f.setBold(true);
         f.setPointSize(8);
         g->setFont(f);
+        header->setFont(f);
+        g->verticalHeader()->setFont(f);
+        const QFontMetrics m(f);
+        header->setDefaultSectionSize(std::max(24, m.horizontalAdvance(QStringLiteral("+*MM")) + 8));
+        g->verticalHeader()->setDefaultSectionSize(std::max(21, m.height() + 6));
+        g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        g->verticalHeader()->setMinimumWidth(std::max(36, m.horizontalAdvance(QStringLiteral("00:00")) + 10));
         g->setWordWrap(p < 2);
         g->setStyleSheet(QStringLiteral("QTableWidget { background: %1; }").arg(winColor(kCourtNeutral).name()));
         g->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -128,16 +159,18 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         splitter->addWidget(panel);
         panels_[p] = panel;
         grids_[p] = g;
-        connect(g, &QTableWidget::cellClicked, this, [this, p](int r, int c) { cellClick(p, r, c); });
-        connect(g, &QTableWidget::cellDoubleClicked, this, [this, p](int r, int c) { cellDoubleClick(p, r, c); });
+        // Grid rows and columns are the panel's slots and courts from 0; the panel counts from 1.
+        connect(g, &QTableWidget::cellClicked, this, [this, p](int r, int c) { cellClick(p, r + 1, c + 1); });
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this, p](int r, int c) { cellDoubleClick(p, r + 1, c + 1); });
+        connect(header, &QHeaderView::sectionClicked, this, [this, p](int c) { cellClick(p, 0, c + 1); });
         connect(g, &QWidget::customContextMenuRequested, this, [this, p, g](const QPoint& at) {
             const QModelIndex i = g->indexAt(at);
-            if (i.isValid()) cellRightClick(p, i.row(), i.column());
+            if (i.isValid()) cellRightClick(p, i.row() + 1, i.column() + 1);
         });
         g->installEventFilter(new GridKeys(g, [this, p](int kind, int r, int c) {
-            if (kind == 1) cellClick(p, r, c);
-            else if (kind == 2) cellDoubleClick(p, r, c);
-            else cellRightClick(p, r, c);
+            if (kind == 1) cellClick(p, r + 1, c + 1);
+            else if (kind == 2) cellDoubleClick(p, r + 1, c + 1);
+            else cellRightClick(p, r + 1, c + 1);
         }));
     }
     root->addWidget(splitter, 1);
@@ -364,36 +397,35 @@ void TfrmResSquash::fillAll() {
 void TfrmResSquash::fillPanel(int p) {
     QTableWidget* g = grids_[p];
     const CourtPanel& panel = grid_.panels()[p];
+    // A panel without courts takes no room.
+    panels_[p]->setVisible(panel.shown && !(p > 1 && (ws().NamesInRaqetSports || ws().CourtsNamesInRaq)));
     g->setVisible(panel.shown);
     if (!panel.shown) return;
-    g->setColumnCount(static_cast<int>(panel.columns.size()) + 1);
-    g->setRowCount(static_cast<int>(panel.rows.size()) + 1);
-    g->setColumnWidth(0, 36);
-    auto put = [g](int r, int c, const QString& text, std::optional<unsigned> colour) {
-        QTableWidgetItem* it = g->item(r, c);
-        if (!it) {
-            it = new QTableWidgetItem;
-            g->setItem(r, c, it);
-        }
-        it->setText(text);
-        it->setBackground(colour ? QBrush(winColor(*colour)) : QBrush());
-    };
-    put(0, 0, QStringLiteral(" %1").arg(p + 1), std::nullopt);
-    for (int r = 1; r <= static_cast<int>(panel.rows.size()); ++r) put(r, 0, panel.rows[r - 1].toString(QStringLiteral("hh:mm")), std::nullopt);
-    for (int c = 1; c <= static_cast<int>(panel.columns.size()); ++c) {
-        const CourtColumn& col = panel.columns[c - 1];
-        put(0, c, col.header, col.lightOn ? kCourtLightOn : kCourtNeutral);
-        for (int r = 1; r <= static_cast<int>(panel.rows.size()); ++r) {
-            const CourtCell* cell = panel.cell(c, r);
-            if (!cell->exists) {
-                put(r, c, QString(), std::nullopt);
-                continue;
+    const int cols = static_cast<int>(panel.columns.size());
+    const int rows = static_cast<int>(panel.rows.size());
+    g->setColumnCount(cols);
+    g->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) g->setVerticalHeaderItem(r, new QTableWidgetItem(panel.rows[r].toString(QStringLiteral("hh:mm"))));
+    for (int c = 0; c < cols; ++c) {
+        const CourtColumn& col = panel.columns[c];
+        auto* h = new QTableWidgetItem(col.header);
+        h->setBackground(QBrush(winColor(col.lightOn ? kCourtLightOn : kCourtNeutral)));
+        g->setHorizontalHeaderItem(c, h);
+        for (int r = 0; r < rows; ++r) {
+            const CourtCell* cell = panel.cell(c + 1, r + 1);
+            QTableWidgetItem* it = g->item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                g->setItem(r, c, it);
             }
             QString text = cell->text;
             text.remove(QLatin1Char('\r'));
-            put(r, c, text, cell->selected ? kCourtSelected : cell->color);
+            it->setText(cell->exists ? text : QString());
+            it->setBackground(cell->exists ? QBrush(winColor(cell->selected ? kCourtSelected : cell->color)) : QBrush());
+            it->setForeground(cell->exists && cell->selected ? QBrush(Qt::white) : QBrush());
         }
     }
+    g->horizontalHeader()->viewport()->update();
     applyColumnWidths(p);
 }
 
@@ -401,16 +433,15 @@ void TfrmResSquash::applyColumnWidths(int p) {
     const CourtPanel& panel = grid_.panels()[p];
     if (!(ws().NamesInRaqetSports || ws().CourtsNamesInRaq) || panel.columns.empty() || p > 1) return;
     const int width = std::max(24, (grids_[p]->width() - 56) / static_cast<int>(panel.columns.size()));
-    for (int c = 1; c <= static_cast<int>(panel.columns.size()); ++c) grids_[p]->setColumnWidth(c, width);
-    grids_[p]->setColumnWidth(0, 36);
+    for (int c = 0; c < static_cast<int>(panel.columns.size()); ++c) grids_[p]->setColumnWidth(c, width);
 }
 
 void TfrmResSquash::applyHalfDay() {
     for (int p = 0; p < kCourtPanels; ++p) {
         QTableWidget* g = grids_[p];
-        if (g->rowCount() < 2) continue;
-        const int top = cb2half->isChecked() ? std::max(1, g->rowCount() / 2) : 1;
-        g->scrollToItem(g->item(top, 0), QAbstractItemView::PositionAtTop);
+        if (g->rowCount() < 1 || g->columnCount() < 1) continue;
+        const int top = cb2half->isChecked() ? std::max(0, (g->rowCount() + 1) / 2 - 1) : 0;
+        g->scrollToItem(g->item(std::min(top, g->rowCount() - 1), 0), QAbstractItemView::PositionAtTop);
     }
 }
 

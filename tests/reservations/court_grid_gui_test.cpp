@@ -21,6 +21,7 @@
 #include "tests/support/test_db.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -118,30 +119,36 @@ TEST_F(CourtGridWindowTest, ShowsTheBookingFromTheLaunchPanelAndCancelsIt) {
     ASSERT_TRUE(ag1 && ag2);
     EXPECT_TRUE(ag2->isVisibleTo(w));  // court 3 on panel 2
     EXPECT_FALSE(w->findChild<QTableWidget*>("ag3")->isVisibleTo(w));
-    ASSERT_EQ(ag1->columnCount(), 3);
-    EXPECT_EQ(ag1->item(0, 2)->text(), "2");
-    EXPECT_EQ(ag1->rowCount(), 15);  // header and 08:00 .. 21:00
+    ASSERT_EQ(ag1->columnCount(), 2);
+    EXPECT_EQ(ag1->horizontalHeaderItem(1)->text(), "2");
+    EXPECT_EQ(ag1->rowCount(), 14);  // 08:00 .. 21:00
     int row = -1;
-    for (int r = 1; r < ag1->rowCount(); ++r)
-        if (ag1->item(r, 0)->text() == "09:00") row = r;
-    ASSERT_GT(row, 0);
-    EXPECT_EQ(ag1->item(row, 2)->text(), "L");  // one member on a visits-limited inscription
-    EXPECT_EQ(ag1->item(row, 2)->background().color(), QColor(0xFF, 0xA0, 0x60));
-    EXPECT_EQ(ag1->item(row, 1)->background().color(), QColor(0xC0, 0xFF, 0xC0));  // the group's colour
+    for (int r = 0; r < ag1->rowCount(); ++r)
+        if (ag1->verticalHeaderItem(r)->text() == "09:00") row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ag1->item(row, 1)->text(), "L");  // one member on a visits-limited inscription
+    EXPECT_EQ(ag1->item(row, 1)->background().color(), QColor(0xFF, 0xA0, 0x60));
+    EXPECT_EQ(ag1->item(row, 0)->background().color(), QColor(0xC0, 0xFF, 0xC0));  // the group's colour
 
     // A click lists the slot's booking; cancel asks first, then cancels through the hook.
-    emit ag1->cellClicked(row, 2);
+    emit ag1->cellClicked(row, 1);
     auto* list = w->findChild<QTableWidget*>("DBGClients");
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_EQ(list->item(0, 0)->text(), "Ann Court");
-    EXPECT_EQ(ag1->item(row, 2)->background().color(), QColor(0, 0, 0xFF));  // selected
+    EXPECT_EQ(ag1->item(row, 1)->background().color(), QColor(0, 0, 0xFF));  // selected
     EXPECT_FALSE(w->findChild<QLabel*>("lbList")->text().isEmpty());
     w->findChild<QPushButton*>("fcCancel")->click();
     EXPECT_EQ(boxes_, QList<int>{272});
     EXPECT_EQ(cancelled, std::vector<int>{line_});
     EXPECT_EQ(scalar(data_->database(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom_}).toInt(), 0);
-    EXPECT_EQ(ag1->item(row, 2)->text(), "");
+    EXPECT_EQ(ag1->item(row, 1)->text(), "");
     EXPECT_EQ(list->rowCount(), 0);
+
+    // A click on a court's header switches its relay and turns the header yellow.
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 2, 0, 0)");
+    emit ag1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(scalar(data_->database(), "SELECT Active FROM TCPIPRelay WHERE ID = 1").toInt(), 1);
+    EXPECT_EQ(ag1->horizontalHeaderItem(1)->background().color(), QColor(0xFF, 0xFF, 0));
 
     // Its close button minimises; the size goes into the group's ini section.
     w->findChild<QPushButton*>("bbClose")->click();
