@@ -9,10 +9,12 @@
 #include "memberships/reductions.h"
 #include "reservations/planner_grid.h"
 #include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/planner_window.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -248,6 +250,7 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
     clockTimer->start(1000);
 
     connect(DTP, &QDateEdit::editingFinished, this, [this] { ShowDate(); });
+    if (QCalendarWidget* calendar = DTP->calendarWidget()) connect(calendar, &QCalendarWidget::clicked, this, [this] { ShowDate(); });
     connect(cbAllday, &QCheckBox::clicked, this, [this] { ShowDate(); });
     connect(cb2half, &QCheckBox::clicked, this, [this] { applyHalfDay(); });
     connect(BtRefresh, &QPushButton::clicked, this, [this] { RefreshAll(); });
@@ -379,6 +382,8 @@ void TfrmResSquash::RebuildGrids() {
 }
 
 void TfrmResSquash::RefreshAll() {
+    // The planner steps aside while a court grid is worked on.
+    if (TfrmReserv* planner = TfrmReserv::instance(); planner && planner->isVisible() && !planner->isMinimized()) planner->showMinimized();
     moveMode_ = CourtMoveMode::None;
     unsetCursor();
     RebuildGrids();
