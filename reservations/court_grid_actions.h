@@ -43,6 +43,8 @@ struct CourtGridHooks {
     std::function<void(TData&, int lineId)> cancelLine;
     // Registers the visit of one booking line of a slot (the booking dialog's visit command).
     std::function<void(TData&, int atomId, int lineId)> visitLine;
+    // Shows a member on the main window (a member line of the list, double-clicked).
+    std::function<void(int memberNumber)> showMember;
 };
 
 // 1 moves the line chosen in the list, 2 every line of the slot.

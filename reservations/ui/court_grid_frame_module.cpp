@@ -39,8 +39,9 @@ void CourtGridFrameModule::refreshLight(int resId, int state) {
     if (TfrmReserv* planner = TfrmReserv::instance()) planner->SetResourceLight(resId, state > 0);
 }
 
-void CourtGridFrameModule::installWindow(TfrmMain&, AppContext& context) {
+void CourtGridFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
+    if (!hooks_.showMember) hooks_.showMember = [&frame](int number) { frame.ShowMember(number); };
     context.commands.setHandler(QStringLiteral("atbRacket"), [this, &data] { showCourtGrids(data); });
 }
 

@@ -50,8 +50,10 @@ QString section(int groupId) { return QStringLiteral("Racket%1").arg(groupId); }
 // Enter opens the current cell, Space selects it and the menu key deselects it, as the mouse does.
 class GridKeys : public QObject {
 public:
-    GridKeys(QTableWidget* grid, std::function<void(int, int, int)> act) : QObject(grid), grid_(grid), act_(std::move(act)) {}
+    GridKeys(QTableWidget* grid, std::function<void(int, int, int)> act, std::function<void()> resized)
+        : QObject(grid), grid_(grid), act_(std::move(act)), resized_(std::move(resized)) {}
     bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) resized_();
         if (e->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
         const int kind = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 2 : key == Qt::Key_Space ? 1 : key == Qt::Key_Menu ? 3 : 0;
@@ -63,6 +65,7 @@ public:
 private:
     QTableWidget* grid_;
     std::function<void(int, int, int)> act_;
+    std::function<void()> resized_;
 };
 
 // A court header drawn yellow while the court's light is on (the header item's background).
@@ -173,7 +176,7 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
             if (kind == 1) cellClick(p, r + 1, c + 1);
             else if (kind == 2) cellDoubleClick(p, r + 1, c + 1);
             else cellRightClick(p, r + 1, c + 1);
-        }));
+        }, [this, p] { applyColumnWidths(p); }));
     }
     root->addWidget(splitter, 1);
 
@@ -263,6 +266,13 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
     // The screens these open come later.
     for (QPushButton* later : {fcSearch, btStatuses, btPaym, btPrint})
         connect(later, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // A member line double-clicked: the member on the main window.
+    connect(DBGClients, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
+        const int member = DBGClients->item(r, 0) ? DBGClients->item(r, 0)->data(Qt::UserRole + 1).toInt() : 0;
+        if (member <= 0 || !hooks_.showMember) return;
+        showMinimized();
+        hooks_.showMember(member);
+    });
     connect(btMoveSel, &QPushButton::clicked, this, [this] { armMove(CourtMoveMode::Line); });
     connect(btMoveAll, &QPushButton::clicked, this, [this] { armMove(CourtMoveMode::All); });
     connect(btPlusVisit, &QPushButton::clicked, this, [this] { btPlusVisitClick(); });
@@ -435,8 +445,9 @@ void TfrmResSquash::fillPanel(int p) {
 }
 
 void TfrmResSquash::applyColumnWidths(int p) {
+    if (p >= static_cast<int>(grid_.panels().size())) return;  // not built yet
     const CourtPanel& panel = grid_.panels()[p];
-    if (!(ws().NamesInRaqetSports || ws().CourtsNamesInRaq) || panel.columns.empty() || p > 1) return;
+    if (!(ws().NamesInRaqetSports || ws().CourtsNamesInRaq) || panel.columns.empty() || p > 1 || grids_[p]->columnCount() != static_cast<int>(panel.columns.size())) return;
     const int width = std::max(24, (grids_[p]->width() - 56) / static_cast<int>(panel.columns.size()));
     for (int c = 0; c < static_cast<int>(panel.columns.size()); ++c) grids_[p]->setColumnWidth(c, width);
 }
@@ -466,6 +477,7 @@ void TfrmResSquash::showLines(int atomId) {
         for (int c = 0; c < 3; ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
             it->setData(Qt::UserRole, l.id);
+            it->setData(Qt::UserRole + 1, l.cliType == 0 ? l.cliNum : 0);
             DBGClients->setItem(i, c, it);
         }
     }

@@ -161,7 +161,10 @@ TEST_F(CourtGridWindowTest, ShowsTheBookingFromTheLaunchPanelAndCancelsIt) {
 }
 
 TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
-    TfrmResSquash w(*data_, 3, CourtGridHooks{});
+    std::vector<int> shown;
+    CourtGridHooks hooks;
+    hooks.showMember = [&](int number) { shown.push_back(number); };
+    TfrmResSquash w(*data_, 3, hooks);
     w.show();
     w.findChild<QPushButton*>("btPaym")->click();
     w.findChild<QPushButton*>("btPrint")->click();
@@ -173,6 +176,12 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
     w.cellClick(0, row, 2);
     w.fcCancelClick();
     EXPECT_EQ(boxes_, (QList<int>{501, 501, 272, 501}));
+    // The booking's member, double-clicked in the list, is shown on the main window.
+    auto* list = w.findChild<QTableWidget*>("DBGClients");
+    ASSERT_EQ(list->rowCount(), 1);
+    emit list->cellDoubleClicked(0, 0);
+    EXPECT_EQ(shown, std::vector<int>{5});
+    w.showNormal();
     EXPECT_EQ(scalar(data_->database(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line_}).toInt(), 0);
     // A move armed and then a click onto a full slot refuses with 61 and leaves the line.
     execSql(data_->database(), "UPDATE Reservations SET QtyBooked = 2, QtyMax = 2 WHERE ID = ?", {atom_});
