@@ -1,5 +1,6 @@
 #include "app/frame_modules.h"
 
+#include "core/ui/message_boxes.h"
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
 #include "desk/entrance_doors.h"
@@ -15,6 +16,9 @@
 #include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
 #include "pos/ui/payment_form_methods.h"
+#include "reservations/booking_visit.h"
+#include "reservations/cancel_giveback.h"
+#include "reservations/ui/court_grid_frame_module.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
 #include "reservations/ui/session_control_module.h"
@@ -43,6 +47,15 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<SessionControlFrameModule>());
+    CourtGridHooks courtHooks;
+    // The grid cancels as every desk cancel in time does, and checks in as the booking dialog.
+    courtHooks.cancelLine = [](TData& data, int lineId) { CancelSecondPlayers(data, lineId, true, 0, standardGiveBackHooks()); };
+    courtHooks.visitLine = [](TData& data, int, int lineId) {
+        BookingVisitHooks hooks;
+        hooks.visit.showInfo = [](int message) { ShowInfoMessage(message); };
+        AddBookingVisit(data, lineId, standardBookingVisitHooks(hooks));
+    };
+    modules.push_back(std::make_unique<CourtGridFrameModule>(std::move(courtHooks)));
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     return modules;

@@ -15,6 +15,10 @@ namespace vd {
 
 class TData;
 
+// A slot refuses a booking or a move: no room for the places (61), blocked (62).
+inline constexpr int kMsgSlotFull = 61;
+inline constexpr int kMsgSlotBlocked = 62;
+
 // The fields every posted line takes from its resDate: the ISO 8601 week number (week 1 holds
 // the year's first Thursday), the calendar year (not the week-numbering year) and the month.
 struct BookingLineDates {

@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/texts/messages.h"
 #include "memberships/inscriptions.h"
+#include "reservations/booking_checks.h"
 #include "reservations/booking_lines.h"
 #include "reservations/minute_credit.h"
 #include "reservations/res_sessions.h"
@@ -225,6 +226,7 @@ private:
 SessionControlHooks programHooks(TData& data) {
     SessionControlHooks hooks;
     hooks.lights = standardResourceLightHooks(data);
+    hooks.nameCode = GetNameCode;
     return hooks;
 }
 

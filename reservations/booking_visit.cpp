@@ -13,6 +13,7 @@
 #include "memberships/inscriptions.h"
 #include "pos/loyalty_points.h"
 #include "reservations/booking_lines.h"
+#include "reservations/booking_sessions.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"
 
@@ -99,6 +100,15 @@ BookingVisitHooks standardBookingVisitHooks(BookingVisitHooks hooks) {
     hooks.visit.visit = standardVisitHooks(hooks.visit.visit);
     if (!hooks.addReservationPoints)
         hooks.addReservationPoints = [](TData& data, int line) { AddReservationPoints(data, line, ws()); };
+    const auto atomOf = [](const TData& data, int line) {
+        return scalar(data.database(), QStringLiteral("SELECT AtomID FROM ReservDetails WHERE ID = ?"), {line}).toInt();
+    };
+    if (!hooks.confirmArrival)
+        hooks.confirmArrival = [atomOf](TData& data, int line, const QDateTime&) { ConfirmArrival(data, line, atomOf(data, line)); };
+    if (!hooks.startLateArrival)
+        hooks.startLateArrival = [atomOf](TData& data, int line, const QDateTime& now) {
+            StartLateArrival(data, line, atomOf(data, line), now);
+        };
     return hooks;
 }
 

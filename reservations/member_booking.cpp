@@ -148,7 +148,7 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
     if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return offerWaitingList();
     MemberBookingOutcome booked = BookClient(data, slot, memberNumber, hooks, now);
     // Another desk took the last place since it was counted.
-    if (booked.message == kMsgSlotFullNoPlace) return offerWaitingList();
+    if (booked.message == kMsgSlotFull) return offerWaitingList();
     return booked;
 }
 
@@ -171,8 +171,8 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         Transaction tx(db);
         // The atom is held until the commit: a second desk counts the places after this line.
         namespace a = tbl::Reservations;
-        if (!lockStoredRow(data, a::TABLE, QStringLiteral("ID = ?"), {slot.atomId})) throw BookingRefused{kMsgSlotFullNoPlace, {}};
-        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) throw BookingRefused{kMsgSlotFullNoPlace, {}};
+        if (!lockStoredRow(data, a::TABLE, QStringLiteral("ID = ?"), {slot.atomId})) throw BookingRefused{kMsgSlotFull, {}};
+        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) throw BookingRefused{kMsgSlotFull, {}};
 
         namespace m = tbl::Members;
         const std::optional<QVariantMap> member =
@@ -342,7 +342,7 @@ int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId) {
     if (slot.blocked) return kMsgSlotBlocked;
     Transaction tx(data.database());
     lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
-    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return kMsgSlotFullNoPlace;
+    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return kMsgSlotFull;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT QtyBooked, CliType FROM ReservDetails WHERE ID = ?"), {lineId});
     if (!q.next() || q.value(1).toInt() == rtGROUP) return 0;
     UpdateBookingLine(data, lineId, {{"QtyBooked", q.value(0).toInt() + 1}});

@@ -7,6 +7,7 @@
 // credit and the club-card payment are written with the line or not at all, so two desks
 // taking a slot's last place make one line.
 #include "core/base/money.h"
+#include "reservations/booking_lines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,8 +21,6 @@ namespace vd {
 class TData;
 
 // Messages of the booking.
-inline constexpr int kMsgSlotFullNoPlace = 61;
-inline constexpr int kMsgSlotBlocked = 62;
 inline constexpr int kMsgAlreadyBooked = 63;
 inline constexpr int kMsgTooManyOpenBookings = 75;
 inline constexpr int kMsgTooManyBookingsOnDay = 77;

@@ -3,6 +3,7 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
+#include "reservations/booking_checks.h"
 #include "reservations/session_control.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/booking_groups.h"
@@ -27,6 +28,7 @@ void SessionControlFrameModule::installWindow(TfrmMain&, AppContext& context) {
     if (control_ || !ws().ReservController) return;
     SessionControlHooks hooks;
     hooks.lights = standardResourceLightHooks(data);
+    hooks.nameCode = GetNameCode;
     // The planner shows each switched light in its resource's row header.
     hooks.lights.refreshPlanner = [](int resId, int state) {
         if (TfrmReserv* planner = TfrmReserv::instance()) planner->SetResourceLight(resId, state > 0);

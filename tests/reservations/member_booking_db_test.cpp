@@ -376,7 +376,7 @@ TEST_P(MemberBookingTest, QuantityButtonsKeepToTheCapacity) {
     const int id = line(slot_.date, srRESERVED, slot_.atomId);
     EXPECT_EQ(AddPlaceToLine(*data_, slot_, id), 0);
     EXPECT_EQ(field("QtyBooked", id).toInt(), 2);
-    EXPECT_EQ(AddPlaceToLine(*data_, slot_, id), kMsgSlotFullNoPlace);
+    EXPECT_EQ(AddPlaceToLine(*data_, slot_, id), kMsgSlotFull);
     BookingSlot blocked = slot_;
     blocked.blocked = true;
     EXPECT_EQ(AddPlaceToLine(*data_, blocked, id), kMsgSlotBlocked);

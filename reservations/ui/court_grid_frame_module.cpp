@@ -1,0 +1,48 @@
+#include "reservations/ui/court_grid_frame_module.h"
+
+#include "core/frame/frame_commands.h"
+#include "core/ui/main_window.h"
+#include "reservations/ui/court_grid_window.h"
+#include "reservations/ui/planner_window.h"
+
+namespace vd {
+
+namespace {
+constexpr std::size_t kMostCourtWindows = 20;
+}
+
+CourtGridFrameModule::CourtGridFrameModule(CourtGridHooks hooks) : hooks_(std::move(hooks)) {}
+CourtGridFrameModule::~CourtGridFrameModule() = default;
+
+void CourtGridFrameModule::showCourtGrids(TData& data) {
+    for (int id : RacketGroupIds(data)) {
+        auto it = windows_.find(id);
+        if (it == windows_.end()) {
+            if (windows_.size() >= kMostCourtWindows) continue;
+            auto w = std::make_unique<TfrmResSquash>(data, id, hooks_, [this](int resId, int state) { refreshLight(resId, state); });
+            it = windows_.emplace(id, std::move(w)).first;
+        }
+        TfrmResSquash* w = it->second.get();
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+TfrmResSquash* CourtGridFrameModule::window(int groupId) const {
+    auto it = windows_.find(groupId);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void CourtGridFrameModule::refreshLight(int resId, int state) {
+    for (auto& [id, w] : windows_) w->SetResourceLightState(resId, state);
+    if (TfrmReserv* planner = TfrmReserv::instance()) planner->SetResourceLight(resId, state > 0);
+}
+
+void CourtGridFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    if (!hooks_.showMember) hooks_.showMember = [&frame](int number) { frame.ShowMember(number); };
+    context.commands.setHandler(QStringLiteral("atbRacket"), [this, &data] { showCourtGrids(data); });
+}
+
+}  // namespace vd

@@ -1,0 +1,199 @@
+// The court grid from the launch panel under the offscreen platform: the racket group's window
+// shows a member's booking with its status, a click lists the booking, and the cancel of the
+// selected slot goes through the program's cancel after the question; the window keeps its size
+// in the ini file.
+#include "app/desk_program.h"
+#include "app/frame_modules.h"
+#include "core/base/ini_file.h"
+#include "core/base/startup_options.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "core/users/rights.h"
+#include "reservations/booking_lines.h"
+#include "reservations/ui/court_grid_frame_module.h"
+#include "reservations/ui/court_grid_window.h"
+#include "resources/slot_places.h"
+#include "tests/support/test_db.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class CourtGridWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
+        data_ = db_->openData();
+        TData::setInstance(data_.get());
+        invalidateTexts();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+        CurrentUser().AccessLevel = 4;
+        CurrentUser().ManageItem1 = NoRightsString();
+        loginHooks() = LoginHooks();
+        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+            boxes_ << p.number;
+            return mrYes;
+        });
+        const QSqlDatabase db = data_->database();
+        execSql(db, "INSERT INTO RacketGroups (ID, Name, Color) VALUES (3, 'Squash', ?)", {0xC0FFC0});
+        execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Racket) VALUES (1, 'Squash', '01:00:00', ?, ?)", {true, true});
+        for (int c = 1; c <= 3; ++c)
+            execSql(db, "INSERT INTO Resourses (ID, IDBook, Number, Name, MaxQty, StartTime, EndTime, Active, Visible, IsActivity, RacketGroup, Panel) "
+                        "VALUES (?, 1, ?, ?, 2, '08:00:00', '22:00:00', ?, ?, ?, 3, ?)",
+                    {c, c, QString("Court %1").arg(c), true, true, false, c == 3 ? 2 : 1});
+        execSql(db, "INSERT INTO RStatuses (ID, Name, UseColor, Color, CharCode, ID1) VALUES (19, 'Limited', ?, ?, 'L', 19)", {true, 0x60A0FF});
+        execSql(db, "INSERT INTO Inscriptions (ID, ClientID, MaxVisits) VALUES (70, 5, 10)");
+        const QDate today = QDate::currentDate();
+        atom_ = EnsureResourceAtom(*data_, {2, today, QTime(9, 0)}, QTime(10, 0));
+        SetAtomBookedCount(*data_, atom_, 1);
+        line_ = InsertBookingLine(*data_, {{"AtomID", atom_}, {"ResID", 2}, {"resDate", today}, {"StartTime", QTime(9, 0)}, {"CliNum", 5},
+                                           {"Cliname", "Ann Court"}, {"SubscrID", 70}});
+    }
+    void TearDown() override {
+        program_.reset();
+        setMessageBoxPresenter({});
+        loginHooks() = LoginHooks();
+        TData::setInstance(nullptr);
+        data_.reset();
+        db_.reset();
+        ws() = WorkstationSettings();
+        CurrentUser() = TUser();
+    }
+    // The program's modules, with a cancel of our own in the court grid's.
+    FrameModules modules(CourtGridHooks hooks) {
+        FrameModules list = frameModules();
+        for (auto& m : list)
+            if (dynamic_cast<CourtGridFrameModule*>(m.get())) m = std::make_unique<CourtGridFrameModule>(std::move(hooks));
+        return list;
+    }
+    static TfrmResSquash* courtWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TfrmResSquash*>(w); s && s->isVisible()) return s;
+        return nullptr;
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TData> data_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<DeskProgram> program_;
+    QList<int> boxes_;
+    int atom_ = 0;
+    int line_ = 0;
+};
+
+}  // namespace
+
+TEST_F(CourtGridWindowTest, ShowsTheBookingFromTheLaunchPanelAndCancelsIt) {
+    std::vector<int> cancelled;
+    CourtGridHooks hooks;
+    hooks.cancelLine = [&](TData& data, int id) {
+        cancelled.push_back(id);
+        SetBookingLineStatus(data, id, 2);
+        ReleaseSlotPlaces(data, atom_, 1);
+    };
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), modules(std::move(hooks)), runtime_.path());
+    // The layout of the group's last session (its height under the key as it was read of old).
+    IniWriteInteger("Racket3", "RWidth", 940);
+    IniWriteInteger("Racket3", "Rheight", 610);
+    program_->mainWindow().runCommand("atbRacket");
+    TfrmResSquash* w = courtWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->size(), QSize(940, 610));
+    EXPECT_EQ(w->windowTitle(), "Squash");
+    auto* ag1 = w->findChild<QTableWidget*>("ag1");
+    auto* ag2 = w->findChild<QTableWidget*>("ag2");
+    ASSERT_TRUE(ag1 && ag2);
+    EXPECT_TRUE(ag2->isVisibleTo(w));  // court 3 on panel 2
+    EXPECT_FALSE(w->findChild<QTableWidget*>("ag3")->isVisibleTo(w));
+    ASSERT_EQ(ag1->columnCount(), 2);
+    EXPECT_EQ(ag1->horizontalHeaderItem(1)->text(), "2");
+    EXPECT_EQ(ag1->rowCount(), 14);  // 08:00 .. 21:00
+    int row = -1;
+    for (int r = 0; r < ag1->rowCount(); ++r)
+        if (ag1->verticalHeaderItem(r)->text() == "09:00") row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ag1->item(row, 1)->text(), "L");  // one member on a visits-limited inscription
+    EXPECT_EQ(ag1->item(row, 1)->background().color(), QColor(0xFF, 0xA0, 0x60));
+    EXPECT_EQ(ag1->item(row, 0)->background().color(), QColor(0xC0, 0xFF, 0xC0));  // the group's colour
+
+    // A click lists the slot's booking; cancel asks first, then cancels through the hook.
+    emit ag1->cellClicked(row, 1);
+    auto* list = w->findChild<QTableWidget*>("DBGClients");
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->item(0, 0)->text(), "Ann Court");
+    EXPECT_EQ(ag1->item(row, 1)->background().color(), QColor(0, 0, 0xFF));  // selected
+    EXPECT_FALSE(w->findChild<QLabel*>("lbList")->text().isEmpty());
+    w->findChild<QPushButton*>("fcCancel")->click();
+    EXPECT_EQ(boxes_, QList<int>{272});
+    EXPECT_EQ(cancelled, std::vector<int>{line_});
+    EXPECT_EQ(scalar(data_->database(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom_}).toInt(), 0);
+    EXPECT_EQ(ag1->item(row, 1)->text(), "");
+    EXPECT_EQ(list->rowCount(), 0);
+
+    // A click on a court's header switches its relay and turns the header yellow.
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 2, 0, 0)");
+    emit ag1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(scalar(data_->database(), "SELECT Active FROM TCPIPRelay WHERE ID = 1").toInt(), 1);
+    EXPECT_EQ(ag1->horizontalHeaderItem(1)->background().color(), QColor(0xFF, 0xFF, 0));
+
+    // Its close button minimises; the size goes into the group's ini section.
+    w->findChild<QPushButton*>("bbClose")->click();
+    EXPECT_TRUE(w->isMinimized() || w->windowState().testFlag(Qt::WindowMinimized));
+    w->resize(960, 640);
+    program_.reset();
+    const IniFile ini = IniFile::load(db_->iniFile());
+    EXPECT_EQ(ini.value("Racket3", "RHeight").value_or(""), "640");
+    EXPECT_EQ(ini.value("Racket3", "RWidth").value_or(""), "960");
+}
+
+TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
+    std::vector<int> shown;
+    CourtGridHooks hooks;
+    hooks.showMember = [&](int number) { shown.push_back(number); };
+    TfrmResSquash w(*data_, 3, hooks);
+    w.show();
+    w.findChild<QPushButton*>("btPaym")->click();
+    w.findChild<QPushButton*>("btPrint")->click();
+    // A cancel with no cancel wired in says so rather than doing nothing.
+    const CourtPanel& p = w.grid().panels()[0];
+    int row = -1;
+    for (std::size_t r = 0; r < p.rows.size(); ++r)
+        if (p.rows[r] == QTime(9, 0)) row = static_cast<int>(r) + 1;
+    w.cellClick(0, row, 2);
+    w.fcCancelClick();
+    EXPECT_EQ(boxes_, (QList<int>{501, 501, 272, 501}));
+    // The booking's member, double-clicked in the list, is shown on the main window.
+    auto* list = w.findChild<QTableWidget*>("DBGClients");
+    ASSERT_EQ(list->rowCount(), 1);
+    emit list->cellDoubleClicked(0, 0);
+    EXPECT_EQ(shown, std::vector<int>{5});
+    w.showNormal();
+    EXPECT_EQ(scalar(data_->database(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line_}).toInt(), 0);
+    // A move armed and then a click onto a full slot refuses with 61 and leaves the line.
+    execSql(data_->database(), "UPDATE Reservations SET QtyBooked = 2, QtyMax = 2 WHERE ID = ?", {atom_});
+    const int other = EnsureResourceAtom(*data_, {1, QDate::currentDate(), QTime(9, 0)}, QTime(10, 0));
+    SetAtomBookedCount(*data_, other, 2);
+    UpdateAtom(*data_, other, {{"QtyMax", 2}});
+    w.cellClick(0, row, 2);
+    w.armMove(CourtMoveMode::All);
+    EXPECT_EQ(w.moveMode(), CourtMoveMode::All);
+    boxes_.clear();
+    w.cellClick(0, row, 1);
+    EXPECT_EQ(boxes_, QList<int>{61});
+    EXPECT_EQ(w.moveMode(), CourtMoveMode::None);
+    EXPECT_EQ(scalar(data_->database(), "SELECT AtomID FROM ReservDetails WHERE ID = ?", {line_}).toInt(), atom_);
+}
