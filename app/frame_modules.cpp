@@ -14,6 +14,8 @@
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
 #include "pos/pos_frame_module.h"
+#include "pos/ui/cash_layout_form.h"
+#include "pos/ui/pos_editor_form.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
 #include "resources/ui/booking_groups_form.h"
@@ -37,6 +39,8 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
+    modules.push_back(std::make_unique<CashLayoutFrameModule>());
+    modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());

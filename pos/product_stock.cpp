@@ -9,19 +9,6 @@
 
 namespace vd {
 
-bool ChangeProductStock(TData& data, int productId, int quantity) {
-    namespace p = tbl::Products;
-    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
-    Transaction tx(data.database());
-    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
-    if (!stored || !valueOf(*stored, p::IsCounted).toBool()) return false;
-    const int stock = std::max(0, valueOf(*stored, p::Stock).toInt() + quantity);
-    updateRows(data, p::TABLE, {{p::Stock, stock}}, where, {productId});
-    data.notifyChanged(QString(p::TABLE));
-    tx.commit();
-    return true;
-}
-
 std::vector<ProductTypeNode> ReadProductTree(const TData& data) {
     namespace p = tbl::Products;
     namespace t = tbl::prodType;
