@@ -107,6 +107,7 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
     sgList->horizontalHeader()->setStretchLastSection(true);
     sgList->setColumnWidth(0, 50);
     sgList->setMinimumWidth(240);
+    sgList->setTabKeyNavigation(false);
     right->addWidget(sgList, 1);
     auto* keys = new QHBoxLayout;
     sbClear = button(this, QStringLiteral("sbClear"), GetCaption(31));
@@ -242,6 +243,7 @@ TfrmCRbtnColors::TfrmCRbtnColors(ColorPicker pick, QWidget* parent)
         QPushButton* b = button(n == 2 ? shTypes : shProducts, QStringLiteral("slot%1").arg(n), QString::fromLatin1(kSlotLabel[size_t(n - 1)]));
         b->setProperty("tag", n);
         b->setMinimumSize(90, 34);
+        b->setToolTip(b->text());  // readable where a slot's two colours are alike
         slotButtons[size_t(n - 1)] = b;
         if (n == 2) {
             auto* typesLayout = new QVBoxLayout(shTypes);

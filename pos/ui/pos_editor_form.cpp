@@ -90,6 +90,7 @@ TfrmPointsOfSales::TfrmPointsOfSales(TData& data, std::function<void()> openLayo
     dbgPOS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPOS->horizontalHeader()->setStretchLastSection(true);
     dbgPOS->setMinimumSize(360, 220);
+    dbgPOS->setTabKeyNavigation(false);
     root->addWidget(dbgPOS, 1);
     auto* keys = new QHBoxLayout;
     sbNew = new QPushButton(GetCaption(27), this);
@@ -101,6 +102,7 @@ TfrmPointsOfSales::TfrmPointsOfSales(TData& data, std::function<void()> openLayo
     sbClose = new QPushButton(GetCaption(92), this);
     sbClose->setObjectName(QStringLiteral("sbClose"));
     for (QPushButton* b : {sbNew, sbEdit, sbLayout, sbClose}) keys->addWidget(b);
+    sbEdit->setDefault(true);  // Enter on the list edits the row
     root->addLayout(keys);
     connect(sbNew, &QPushButton::clicked, this, [this] { edit(PointOfSale{}); });
     connect(sbEdit, &QPushButton::clicked, this, [this] {

@@ -10,10 +10,12 @@
 #include "pos/catalogue.h"
 #include "pos/ui/cash_layout_form.h"
 #include "pos/ui/pos_editor_form.h"
+#include "pos/ui/ret_reason_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,4 +126,19 @@ TEST_F(CashLayoutScreenTest, ColourEditorStoresOnlyOnSave) {
     EXPECT_EQ(ReadCashRegisterColors().font[5], 0x0000FF);
     EXPECT_EQ(IniFile::load(iniFilePath()).value("CRColors", "FontColor6"), QStringLiteral("255"));
     EXPECT_EQ(IniFile::load(iniFilePath()).value("CRColors", "BtnColor1"), QString::number(0xC0C0C0));
+}
+
+TEST_F(CashLayoutScreenTest, ReturnReasonMustBeChosenWhereTheReturnAsksForOne) {
+    execSql(d(), "INSERT INTO Returns (GroupID, Reason) VALUES (1, 'Broken'), (2, 'Moved away')");
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmRetReason form(*data_, 1, nullptr, true);
+    ASSERT_EQ(form.DBLookupComboBox1->count(), 1);
+    form.bbOK->click();
+    EXPECT_EQ(boxes, std::vector<int>{14});
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    form.DBLookupComboBox1->setCurrentIndex(0);
+    form.bbOK->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.reasonId(), count("SELECT ID FROM Returns WHERE Reason = 'Broken'"));
 }
