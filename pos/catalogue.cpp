@@ -158,6 +158,12 @@ QVariantMap NewProductDefaults(const TData& data, int type, double vatRate) {
     return row;
 }
 
+std::optional<QVariantMap> ReadProduct(const TData& data, int productId) {
+    const auto rows = selectRows(data, p::TABLE, data.dialect().ident(p::ID) + QStringLiteral(" = ?"), {productId});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
 int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat) {
     QVariantMap row = values;
     derivePrice(values, priceInclVat, row);

@@ -56,6 +56,9 @@ void DeleteProductPicture(const TData& data, int productId);
 // add-on flag of its type.
 QVariantMap NewProductDefaults(const TData& data, int type, double vatRate);
 
+// The stored row of a product (every column), deleted or not; nothing when there is none.
+std::optional<QVariantMap> ReadProduct(const TData& data, int productId);
+
 // Inserts a product (the posting rule applied); its new ID.
 int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat);
 // Writes the changed columns of a product, the posting rule applied to the row as it will be
