@@ -110,6 +110,17 @@ ProductFigures DeriveProductFigures(const QVariantMap& product) {
     return f;
 }
 
+Money StatusReducedPrice(Money price, double reduction, const std::array<AgeBand, 4>& bands, std::optional<int> age) {
+    double band = 0;
+    if (age)
+        for (const AgeBand& b : bands)
+            if (b.from && b.to && *b.from <= *age && *age <= *b.to) {
+                band = b.reduction;
+                break;
+            }
+    return RoundToCents(RoundToCents(price).times((100.0 - reduction) / 100.0 * (100.0 - band) / 100.0));
+}
+
 QSize FitProductPicture(QSize original) {
     const int w = original.width(), h = original.height();
     if (w <= 0 || h <= 0) return {};

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
+#include <array>
 #include <optional>
 
 namespace vd {
@@ -41,6 +42,15 @@ struct ProductFigures {
     Money stockvalSales;
 };
 ProductFigures DeriveProductFigures(const QVariantMap& product);
+
+// A reduction by member status with its age bands (a StatRed row): the price is reduced by
+// `reduction` percent, then by the R of the first band whose bounds are both filled and hold
+// the member's age.
+struct AgeBand {
+    std::optional<int> from, to;
+    double reduction = 0;
+};
+Money StatusReducedPrice(Money price, double reduction, const std::array<AgeBand, 4>& bands, std::optional<int> age);
 
 // The size a picture of `original` pixels is stored at: fitted into 62 x 50 keeping its shape.
 QSize FitProductPicture(QSize original);

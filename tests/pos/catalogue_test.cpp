@@ -67,3 +67,17 @@ TEST(ProductPicture, FitsIntoSixtyTwoByFiftyKeepingItsShape) {
         EXPECT_EQ(FitProductPicture(c.in), c.out);
     }
 }
+
+TEST(StatusReduction, TakesTheStatusPercentThenTheFirstAgeBandThatHoldsTheMember) {
+    const std::array<AgeBand, 4> bands = {AgeBand{10, std::nullopt, 90}, AgeBand{12, 20, 50}, AgeBand{15, 30, 20}, AgeBand{}};
+    struct Case {
+        double reduction;
+        std::optional<int> age;
+        double price;
+    };
+    for (const Case& c : {Case{10, 16, 4.50}, Case{10, 25, 7.20}, Case{10, 40, 9.00}, Case{10, std::nullopt, 9.00},
+                          Case{0, 11, 10.00}, Case{100, 16, 0.00}}) {
+        SCOPED_TRACE(c.age.value_or(-1));
+        EXPECT_EQ(StatusReducedPrice(Money::fromDouble(10.00), c.reduction, bands, c.age), Money::fromDouble(c.price));
+    }
+}
