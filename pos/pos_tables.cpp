@@ -537,14 +537,21 @@ void declarePosTables(std::vector<TableDef>& out) {
     }, {"ID"}, {}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "pos", {
+        {"Addons", "pos/catalogue.cpp"},
         {"BookedPayments", "pos/booked_payments.cpp"},
+        {"cashlay", "pos/cash_layout.cpp"},
+        {"CashLayType", "pos/cash_layout.cpp"},
         {"cashreg", "pos/cash_sessions.cpp"},
         {"PaymentMethods", "pos/payment_methods.cpp"},
         {"PmPos", "pos/payment_methods.cpp"},
         {"Orders", "pos/orders.cpp"},
         {"OrdersList", "pos/orders.cpp"},
         {"ProdCounter", "pos/orders.cpp"},
+        {"Compositeproducts", "pos/catalogue.cpp"},
+        {"PointsOfSales", "pos/points_of_sale.cpp"},
         {"Points", "pos/loyalty_points.cpp"},
+        {"prodType", "pos/catalogue.cpp"},
+        {"Products", "pos/catalogue.cpp"},
     });
 }
 

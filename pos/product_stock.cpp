@@ -9,19 +9,6 @@
 
 namespace vd {
 
-bool ChangeProductStock(TData& data, int productId, int quantity) {
-    namespace p = tbl::Products;
-    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
-    Transaction tx(data.database());
-    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
-    if (!stored || !valueOf(*stored, p::IsCounted).toBool()) return false;
-    const int stock = std::max(0, valueOf(*stored, p::Stock).toInt() + quantity);
-    updateRows(data, p::TABLE, {{p::Stock, stock}}, where, {productId});
-    data.notifyChanged(QString(p::TABLE));
-    tx.commit();
-    return true;
-}
-
 std::vector<ProductTypeNode> ReadProductTree(const TData& data) {
     namespace p = tbl::Products;
     namespace t = tbl::prodType;
@@ -45,21 +32,6 @@ std::vector<ProductTypeNode> ReadProductTree(const TData& data) {
         out[*it].products.emplace_back(q.value(0).toInt(), q.value(1).toString());
     }
     return out;
-}
-
-}  // namespace vd
-
-namespace vd {
-
-bool TakeSoldStock(TData& data, int productId, int units) {
-    namespace p = tbl::Products;
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 "
-                                         "ELSE COALESCE(Stock, 0) - ? END WHERE ID = ? AND IsCounted = ?"),
-                          {units, units, productId, true})
-                      .numRowsAffected();
-    if (n > 0) data.notifyChanged(QString(p::TABLE));
-    return n > 0;
 }
 
 }  // namespace vd

@@ -8,7 +8,8 @@ namespace vd {
 class TData;
 
 // Adds `quantity` (negative takes away) to the product's stock when its stock is counted; the
-// stock never goes below 0. False when the product does not exist or is not counted.
+// stock never goes below 0. False when the product does not exist or is not counted. It writes
+// through the catalogue's write path (pos/catalogue.cpp).
 bool ChangeProductStock(TData& data, int productId, int quantity);
 
 struct ProductTypeNode {

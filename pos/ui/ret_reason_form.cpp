@@ -2,6 +2,7 @@
 
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
 #include "pos/pos_log.h"
 #include "pos/return_reasons.h"
 
@@ -13,7 +14,7 @@
 
 namespace vd {
 
-TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent) : QDialog(parent) {
+TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent, bool requireChoice) : QDialog(parent) {
     setObjectName(QStringLiteral("frmRetReason"));
     setWindowTitle(GetCaption(3359));
     auto* layout = new QVBoxLayout(this);
@@ -38,7 +39,14 @@ TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent) : QDialog(
     buttons->addWidget(bbOK);
     buttons->addWidget(bbCancel);
     layout->addLayout(buttons);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbOK, &QPushButton::clicked, this, [this, requireChoice] {
+        if (requireChoice && DBLookupComboBox1->currentIndex() < 0) {
+            ShowInfoMessage(14);
+            DBLookupComboBox1->setFocus();
+            return;
+        }
+        accept();
+    });
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

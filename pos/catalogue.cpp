@@ -1,0 +1,327 @@
+#include "pos/catalogue.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "platform/private_files.h"
+#include "pos/cash_layout.h"
+#include "pos/product_stock.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <cmath>
+
+namespace vd {
+
+namespace p = tbl::Products;
+
+namespace {
+
+std::optional<Money> moneyOrEmpty(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return Money::fromVariant(v);
+}
+std::optional<double> numberOrEmpty(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toDouble();
+}
+QVariant moneyVariant(const std::optional<Money>& m) { return m ? m->toVariant() : QVariant(); }
+
+// An amount divided by a factor, kept to four decimals as every step of a price is.
+Money divided(Money amount, double by) { return Money::fromDouble(amount.toDouble() / by); }
+
+double roundTo2(double v) { return std::round(v * 100.0) / 100.0; }
+
+// Applies the posting rule to the row as it will be stored and puts the derived price into
+// `out` when it differs from the row's.
+void derivePrice(const QVariantMap& row, bool priceInclVat, QVariantMap& out) {
+    const SalesPrices before{moneyOrEmpty(valueOf(row, p::Price)), moneyOrEmpty(valueOf(row, p::PriceInclVAT)),
+                             numberOrEmpty(valueOf(row, p::Vat))};
+    const SalesPrices after = ApplyPostingRule(before, priceInclVat);
+    if (after.price != before.price) out.insert(QString(p::Price), moneyVariant(after.price));
+    if (after.priceInclVat != before.priceInclVat) out.insert(QString(p::PriceInclVAT), moneyVariant(after.priceInclVat));
+}
+
+// The part of an amount excluding VAT at `rate` percent, to four decimals.
+Money exclusivePart(Money amount, double rate) { return Money::fromDouble(amount.toDouble() * 100.0 / (100.0 + rate)); }
+
+QString picturesFolder(const TData& data) { return data.AppDir + QStringLiteral("ProdPictures/"); }
+
+}  // namespace
+
+// Declared with the stock readers (pos/product_stock.h); the stock is a column of the product.
+bool ChangeProductStock(TData& data, int productId, int quantity) {
+    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
+    if (!stored || !valueOf(*stored, p::IsCounted).toBool()) return false;
+    const int stock = std::max(0, valueOf(*stored, p::Stock).toInt() + quantity);
+    updateRows(data, p::TABLE, {{p::Stock, stock}}, where, {productId});
+    data.notifyChanged(QString(p::TABLE));
+    tx.commit();
+    return true;
+}
+
+SalesPrices ApplyPostingRule(SalesPrices prices, bool priceInclVat) {
+    if (!prices.vat) return prices;
+    const double v = *prices.vat;
+    if (priceInclVat) {
+        if (!prices.priceInclVat) return prices;
+        const Money incl = *prices.priceInclVat;
+        const Money vatAmount = RoundToCents(incl - divided(incl, v / 100.0 + 1.0));
+        prices.price = RoundToCents(incl - vatAmount);
+    } else {
+        if (!prices.price) return prices;
+        const Money excl = *prices.price;
+        const Money vatAmount = RoundToCents(excl.times(v / 100.0));
+        prices.priceInclVat = RoundToCents(excl + vatAmount);
+    }
+    return prices;
+}
+
+std::optional<Money> PriceExclFromIncl(std::optional<Money> inclVat, std::optional<double> vat) {
+    if (!inclVat || !vat) return std::nullopt;
+    return RoundToCents(divided(*inclVat, *vat + 100.0).times(100.0));
+}
+
+std::optional<Money> PriceInclFromExcl(std::optional<Money> exclVat, std::optional<double> vat) {
+    if (!exclVat || !vat) return std::nullopt;
+    return RoundToCents(divided(exclVat->times(*vat + 100.0), 100.0));
+}
+
+ProductFigures DeriveProductFigures(const QVariantMap& product) {
+    const Money price = Money::fromVariant(valueOf(product, p::Price));
+    const Money incl = Money::fromVariant(valueOf(product, p::PriceInclVAT));
+    const Money pur = Money::fromVariant(valueOf(product, p::PricePur));
+    const Money inclPur = Money::fromVariant(valueOf(product, p::PriceInclVatPur));
+    const double vat = valueOf(product, p::Vat).toDouble();
+    const double vatPur = valueOf(product, p::VatPur).toDouble();
+    const int stock = valueOf(product, p::Stock).toInt();
+    ProductFigures f;
+    if (!pur.isZero()) f.netto = roundTo2((price - pur).toDouble() / pur.toDouble() * 100.0);
+    if (!inclPur.isZero()) f.brutto = roundTo2((incl - inclPur).toDouble() / inclPur.toDouble() * 100.0);
+    f.taxToPay = RoundToCents(divided(price.times(vat) - pur.times(vatPur), 100.0));
+    f.stockvalPur = RoundToCents(pur * stock);
+    f.stockvalSales = RoundToCents(price * stock);
+    return f;
+}
+
+Money StatusReducedPrice(Money price, double reduction, const std::array<AgeBand, 4>& bands, std::optional<int> age) {
+    double band = 0;
+    if (age)
+        for (const AgeBand& b : bands)
+            if (b.from && b.to && *b.from <= *age && *age <= *b.to) {
+                band = b.reduction;
+                break;
+            }
+    return RoundToCents(RoundToCents(price).times((100.0 - reduction) / 100.0 * (100.0 - band) / 100.0));
+}
+
+QSize FitProductPicture(QSize original) {
+    const int w = original.width(), h = original.height();
+    if (w <= 0 || h <= 0) return {};
+    if (50LL * w <= 62LL * h) return {int(std::lround(50.0 * w / h)), 50};
+    return {62, int(std::lround(62.0 * h / w))};
+}
+
+QString ProductPicturePath(const TData& data, int productId) {
+    const QString path = picturesFolder(data) + QString::number(productId) + QStringLiteral(".bmp");
+    return QFile::exists(path) ? path : QString();
+}
+
+bool ImportProductPicture(const TData& data, int productId, const QString& pictureFile) {
+    QImageReader reader(pictureFile);
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    const QSize size = FitProductPicture(image.size());
+    if (size.isEmpty()) return false;
+    const QImage fitted =
+        image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!fitted.save(&buffer, "BMP")) return false;
+    if (!makePrivateFolders(picturesFolder(data))) return false;
+    return writeFileAtomically(picturesFolder(data) + QString::number(productId) + QStringLiteral(".bmp"), bytes);
+}
+
+void DeleteProductPicture(const TData& data, int productId) {
+    const QString path = ProductPicturePath(data, productId);
+    if (!path.isEmpty()) QFile::remove(path);
+}
+
+QVariantMap NewProductDefaults(const TData& data, int type, double vatRate) {
+    namespace t = tbl::prodType;
+    bool addOn = false;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(data.dialect().ident(t::AddOnGroup), data.dialect().ident(t::TABLE), data.dialect().ident(t::Type)),
+                          {type});
+    if (q.next()) addOn = q.value(0).toBool();
+    QVariantMap row{{QString(p::Type), type}, {QString(p::Vat), vatRate}, {QString(p::AddOnGroup), addOn}};
+    for (const auto& flag : {p::IsCounted, p::Dish, p::UseComments, p::MinutePrice, p::Service, p::Rental,
+                             p::UserPriority, p::NotAffectDuration, p::Deleted, p::Blocked})
+        row.insert(QString(flag), false);
+    return row;
+}
+
+std::optional<QVariantMap> ReadProduct(const TData& data, int productId) {
+    const auto rows = selectRows(data, p::TABLE, data.dialect().ident(p::ID) + QStringLiteral(" = ?"), {productId});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat) {
+    QVariantMap row = values;
+    derivePrice(values, priceInclVat, row);
+    const int id = insertRow(data, p::TABLE, row).toInt();
+    data.notifyChanged(QString(p::TABLE));
+    return id;
+}
+
+bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat) {
+    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
+    if (!stored) return false;
+    QVariantMap merged = *stored;
+    for (auto it = changes.begin(); it != changes.end(); ++it) setValueOf(merged, it.key(), it.value());
+    QVariantMap write = changes;
+    derivePrice(merged, priceInclVat, write);
+    if (!write.isEmpty()) updateRows(data, p::TABLE, write, where, {productId});
+    data.notifyChanged(QString(p::TABLE));
+    tx.commit();
+    return true;
+}
+
+int InsertProductType(TData& data, const QString& name, bool addOnGroup) {
+    namespace t = tbl::prodType;
+    const int type = insertRow(data, t::TABLE, {{QString(t::Name), name.trimmed()}, {QString(t::AddOnGroup), addOnGroup}}).toInt();
+    data.notifyChanged(QString(t::TABLE));
+    return type;
+}
+
+int AddCompositeComponent(TData& data, int compositeId, int kind, int componentId, const QString& name,
+                          bool zeroPrice) {
+    namespace c = tbl::Compositeproducts;
+    // An inscription type in a composite is sold through its own payment, never in the price.
+    if (kind == kComponentInscriptionType) zeroPrice = true;
+    Transaction tx(data.database());
+    const int id = insertRow(data, c::TABLE,
+                             {{QString(c::prodNo), compositeId},
+                              {QString(c::PType), kind},
+                              {QString(c::productID), componentId},
+                              {QString(c::Qty), 1},
+                              {QString(c::ZeroPrice), zeroPrice},
+                              {QString(c::Name), name.left(40)}})
+                       .toInt();
+    RecalcCompositePrice(data, compositeId);
+    data.notifyChanged(QString(c::TABLE));
+    tx.commit();
+    return id;
+}
+
+void SetComponentZeroPrice(TData& data, int componentRowId, bool zeroPrice) {
+    namespace c = tbl::Compositeproducts;
+    const QString where = data.dialect().ident(c::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto rows = selectRows(data, c::TABLE, where, {componentRowId});
+    if (rows.empty()) return;
+    updateRows(data, c::TABLE, {{QString(c::ZeroPrice), zeroPrice}}, where, {componentRowId});
+    RecalcCompositePrice(data, valueOf(rows.front(), c::prodNo).toInt());
+    data.notifyChanged(QString(c::TABLE));
+    tx.commit();
+}
+
+void RecalcCompositePrice(TData& data, int compositeId) {
+    namespace c = tbl::Compositeproducts;
+    namespace it = tbl::InscrTypes;
+    namespace mt = tbl::MShipsTypes;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    Money price, incl;
+    QSqlQuery comps = execSql(data.database(),
+                              QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND COALESCE(%5, ?) = ? ORDER BY %6")
+                                  .arg(d.ident(c::PType), d.ident(c::productID), d.ident(c::TABLE), d.ident(c::prodNo),
+                                       d.ident(c::ZeroPrice), d.ident(c::ID)),
+                              {compositeId, false, false});
+    std::vector<std::pair<int, int>> counted;
+    while (comps.next()) counted.emplace_back(comps.value(0).toInt(), comps.value(1).toInt());
+    for (const auto& [kind, id] : counted) {
+        if (kind == kComponentProduct) {
+            QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                                       .arg(d.ident(p::Price), d.ident(p::PriceInclVAT), d.ident(p::TABLE), d.ident(p::ID)),
+                                  {id});
+            if (!q.next()) continue;
+            price = RoundToCents(price + Money::fromVariant(q.value(0)));
+            incl = RoundToCents(incl + Money::fromVariant(q.value(1)));
+        } else if (kind == kComponentInscriptionType) {
+            QSqlQuery q = execSql(data.database(),
+                                  QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 WHERE %10 = ?")
+                                      .arg(d.ident(it::AmountInclVAT), d.ident(it::AmountInclVat1), d.ident(it::AdvancedPayment),
+                                           d.ident(it::AdvancedPayment1), d.ident(it::VATPercent), d.ident(it::VAT2),
+                                           d.ident(it::VAT3), d.ident(it::VAT4), d.ident(it::TABLE))
+                                      .arg(d.ident(it::ID)),
+                                  {id});
+            if (!q.next()) continue;
+            Money sumIncl = incl, sumExcl = price;
+            for (int i = 0; i < 4; ++i) {
+                const Money amount = Money::fromVariant(q.value(i));
+                sumIncl += amount;
+                sumExcl += exclusivePart(amount, q.value(4 + i).toDouble());
+            }
+            incl = RoundToCents(sumIncl);
+            price = RoundToCents(sumExcl);
+        } else if (kind == kComponentMembershipType) {
+            QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                                       .arg(d.ident(mt::AmountInclVAT), d.ident(mt::VATPercent),
+                                                            d.ident(mt::TABLE), d.ident(mt::ID)),
+                                  {id});
+            if (!q.next()) continue;
+            const Money amount = Money::fromVariant(q.value(0));
+            incl = RoundToCents(incl + amount);
+            price = RoundToCents(price + exclusivePart(amount, q.value(1).toDouble()));
+        }
+    }
+    // With Vat empty the posting rule leaves the two sums as they are.
+    updateRows(data, p::TABLE, {{QString(p::Price), price.toVariant()}, {QString(p::PriceInclVAT), incl.toVariant()}, {QString(p::Vat), QVariant()}},
+               d.ident(p::ID) + QStringLiteral(" = ?"), {compositeId});
+    data.notifyChanged(QString(p::TABLE));
+    tx.commit();
+}
+
+bool SoftDeleteProduct(TData& data, int productId, int userNumber) {
+    namespace a = tbl::Addons;
+    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    if (!lockStoredRow(data, p::TABLE, where, {productId})) return false;
+    deleteRows(data, a::TABLE, data.dialect().ident(a::productID) + QStringLiteral(" = ?"), {productId});
+    updateRows(data, p::TABLE,
+               {{QString(p::Deleted), true}, {QString(p::DeletedAt), QDateTime::currentDateTime()}, {QString(p::DelUser), userNumber}},
+               where, {productId});
+    RemoveProductButtons(data, productId);
+    data.notifyChanged(QString(a::TABLE));
+    data.notifyChanged(QString(p::TABLE));
+    tx.commit();
+    // The file cannot take part in the transaction: it goes once the row says deleted.
+    DeleteProductPicture(data, productId);
+    return true;
+}
+
+// The stock a sale takes (declared in product_stock.h beside ChangeProductStock).
+bool TakeSoldStock(TData& data, int productId, int units) {
+    namespace p = tbl::Products;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 "
+                                         "ELSE COALESCE(Stock, 0) - ? END WHERE ID = ? AND IsCounted = ?"),
+                          {units, units, productId, true})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(p::TABLE));
+    return n > 0;
+}
+
+}  // namespace vd

@@ -1,0 +1,102 @@
+#pragma once
+// The product catalogue's write path (Products, prodType, Compositeproducts, Addons) and the
+// rules every writer shares: the sales price derived on every save, the price entry rules of
+// the product screens, the composite price, the product pictures and the soft delete.
+// Products are never deleted row and all: deleting one marks it.
+#include "core/base/money.h"
+
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+
+namespace vd {
+
+class TData;
+
+// The two sales prices and the VAT rate of a product; an empty value is an empty field.
+struct SalesPrices {
+    std::optional<Money> price;         // excluding VAT
+    std::optional<Money> priceInclVat;  // including VAT; empty is an open price at the register
+    std::optional<double> vat;          // percent
+};
+
+// The rule applied before every save of a product: with prices entered including VAT the
+// price excluding VAT is derived from it (the VAT amount rounded first, then subtracted), else
+// the reverse. Nothing happens when `vat` or the price it starts from is empty.
+SalesPrices ApplyPostingRule(SalesPrices prices, bool priceInclVat);
+
+// The entry rules of the product screens when a price field is left (they divide where the
+// posting rule subtracts, so the two may differ by a cent; on save the posting rule decides).
+// Empty when the price or, for sales prices, the rate is empty; an empty purchase rate counts 0.
+std::optional<Money> PriceExclFromIncl(std::optional<Money> inclVat, std::optional<double> vat);
+std::optional<Money> PriceInclFromExcl(std::optional<Money> exclVat, std::optional<double> vat);
+
+// The values shown with a product row, never stored.
+struct ProductFigures {
+    double netto = 0;   // margin in percent on the prices excluding VAT
+    double brutto = 0;  // margin in percent on the prices including VAT
+    Money taxToPay;     // VAT to pay per unit
+    Money stockvalPur;
+    Money stockvalSales;
+};
+ProductFigures DeriveProductFigures(const QVariantMap& product);
+
+// A reduction by member status with its age bands (a StatRed row): the price is reduced by
+// `reduction` percent, then by the R of the first band whose bounds are both filled and hold
+// the member's age.
+struct AgeBand {
+    std::optional<int> from, to;
+    double reduction = 0;
+};
+Money StatusReducedPrice(Money price, double reduction, const std::array<AgeBand, 4>& bands, std::optional<int> age);
+
+// The size a picture of `original` pixels is stored at: fitted into 62 x 50 keeping its shape.
+QSize FitProductPicture(QSize original);
+// The picture file of a product when it exists, else empty.
+QString ProductPicturePath(const TData& data, int productId);
+// Loads a JPEG (or any picture Qt reads), fits it and stores it as the product's picture
+// (24-bit BMP under ProdPictures, replacing the old one). False, with nothing written, when the
+// file is no readable picture or the picture could not be written.
+bool ImportProductPicture(const TData& data, int productId, const QString& pictureFile);
+void DeleteProductPicture(const TData& data, int productId);
+
+// The columns a new product starts with: the workstation's VAT rate, the flags false, the
+// add-on flag of its type.
+QVariantMap NewProductDefaults(const TData& data, int type, double vatRate);
+
+// The stored row of a product (every column), deleted or not; nothing when there is none.
+std::optional<QVariantMap> ReadProduct(const TData& data, int productId);
+
+// Inserts a product (the posting rule applied); its new ID.
+int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat);
+// Writes the changed columns of a product, the posting rule applied to the row as it will be
+// stored (so a change of the rate alone derives the price again). False when the product does
+// not exist.
+bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat);
+
+// Inserts a product type; `name` must not be blank (the caller shows message 8).
+int InsertProductType(TData& data, const QString& name, bool addOnGroup = false);
+
+// Kinds of composite components, in the booked-payment codes.
+constexpr int kComponentProduct = 0;
+constexpr int kComponentInscriptionType = 1;
+constexpr int kComponentMembershipType = 3;
+
+// Adds a component to a composite product and computes the composite's price again, in one
+// transaction. The new row's ID.
+int AddCompositeComponent(TData& data, int compositeId, int kind, int componentId, const QString& name,
+                          bool zeroPrice);
+// Sets a component's ZeroPrice and computes its composite's price again, in one transaction.
+void SetComponentZeroPrice(TData& data, int componentRowId, bool zeroPrice);
+// The composite's Price and PriceInclVAT as the sum of its components that count (ZeroPrice
+// off), Vat emptied; a product without counting components costs 0.00.
+void RecalcCompositePrice(TData& data, int compositeId);
+
+// Marks the product deleted (now, by `userNumber`) and removes its add-on list and its register
+// buttons in one transaction; its picture file goes once that is stored. Compositions,
+// reductions and order lines that name it stay. False when the product does not exist.
+bool SoftDeleteProduct(TData& data, int productId, int userNumber);
+
+}  // namespace vd
