@@ -46,6 +46,12 @@ bool validOn(const InscriptionRecord& ins, const QDate& day, bool datesOnly) {
     return ins.EndDate.isValid() && day <= last;
 }
 
+// A fitness visit already given back for an activity keeps its mark 1 when it is merged with a
+// visit on a resource without club-card credit: overwriting it would give the visit back again.
+bool fitnessGivenBack(const std::optional<VisitRecord>& running) {
+    return running && running->SubstractedFromFitness == 1;
+}
+
 // The running fitness visit of today that began at most `hours` back; `strict` wants fewer
 // whole hours than that.
 std::optional<VisitRecord> fitnessVisit(const TData& data, int member, int hours, bool strict, const QDateTime& now) {
@@ -170,7 +176,8 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
         const bool refuses = ResourceRefusesClubCard(data, visit.resId);
         if (stored < 0 || (stored > 0 && refuses)) {
             row.insert(QString(v::ResID), visit.resId);
-            if (s.SubtractFromFitness > 0 && refuses) row.insert(QString(v::SubstractedFromFitness), 2);
+            if (s.SubtractFromFitness > 0 && refuses && !fitnessGivenBack(running))
+                row.insert(QString(v::SubstractedFromFitness), 2);
         }
     }
     writeVisitRow(data, row, running, visitInscription, visit.visitType, hooks, visit.now, result);
@@ -234,7 +241,7 @@ int AddVisitRecord(TData& data, int memberNumber, int resId, const QDate& visitD
         const bool refuses = ResourceRefusesClubCard(data, resId);
         if (stored < 0 || (stored > 0 && refuses)) {
             row.insert(QString(v::ResID), resId);
-            if (window > 0 && refuses) row.insert(QString(v::SubstractedFromFitness), 2);
+            if (window > 0 && refuses && !fitnessGivenBack(running)) row.insert(QString(v::SubstractedFromFitness), 2);
         }
     }
     int id = 0;

@@ -33,6 +33,7 @@ VisitRecord readRecord(const QVariantMap& row) {
     r.Status = valueOf(row, QString(v::Status)).toInt();
     r.ResID = storedInt(valueOf(row, QString(v::ResID)));
     r.VisitType = valueOf(row, QString(v::VisitType)).toInt();
+    r.SubstractedFromFitness = valueOf(row, QString(v::SubstractedFromFitness)).toInt();
     return r;
 }
 
@@ -67,6 +68,17 @@ bool updateVisitFields(TData& data, int visitId, const QVariantMap& values) {
     if (set.contains(QString(v::VisitDate))) stampDay(set);
     if (set.isEmpty()) return readVisit(data, visitId).has_value();
     const int n = updateRows(data, v::TABLE, set, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
+    if (n > 0) data.notifyChanged(v::TABLE);
+    return n > 0;
+}
+
+bool MarkFitnessVisitGivenBack(TData& data, int visitId) {
+    const Dialect& d = data.dialect();
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Visits SET %1 = 1 WHERE %2 = ? AND (%1 IS NULL OR %1 <> 1)")
+                              .arg(d.ident(v::SubstractedFromFitness), d.ident(v::ID)),
+                          {visitId})
+                      .numRowsAffected();
     if (n > 0) data.notifyChanged(v::TABLE);
     return n > 0;
 }

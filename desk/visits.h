@@ -31,6 +31,7 @@ struct VisitRecord {
     int Status = 0;
     std::optional<int> ResID;
     int VisitType = 0;
+    int SubstractedFromFitness = 0;  // 1: given back for an activity; 2: a resource without club-card credit
 };
 
 // Appends a visit row with the given columns (declared names); the row carries ClubID 0 and the
@@ -40,6 +41,9 @@ int insertVisit(TData& data, QVariantMap row);
 // when the visit is gone.
 bool updateVisitFields(TData& data, int visitId, const QVariantMap& values);
 std::optional<VisitRecord> readVisit(const TData& data, int visitId);
+// Marks the fitness visit given back for an activity (SubstractedFromFitness 1), only when it
+// is not marked so yet: of two desks giving it back at once, one does. False when it was marked.
+bool MarkFitnessVisitGivenBack(TData& data, int visitId);
 
 // The client's first visit of the day of `now` (in the order SubscrID, VisitDate, ID) whose
 // check-in lies at most `hours` hours back (0 or less: the setting VisitDuration); a check-in

@@ -5,6 +5,8 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/booking_entitlement.h"
+#include "desk/checkin_status.h"
 #include "desk/visit_details.h"
 #include "desk/visit_rows.h"
 #include "desk/visits.h"
@@ -42,14 +44,17 @@ void relink(TData& data, const Line& l, const ReservationCheckinHooks& hooks) {
     if (!ws().relinkOncheckin || l.cliType != 0 || l.subscrId != 0 || !l.borrMoney.isZero() || l.borrVisits != 0 || l.inscrType != 0 ||
         l.status == srCANCELED || l.status == srBOOKED || l.status == srREPLACED)
         return;
-    if (!resourceExists(data, l.resId) || !hooks.findInscriptionForBooking) return;
-    const int ins = hooks.findInscriptionForBooking(data, l.cliNum, bookGroupOf(data, l.resId), l.resDate);
+    if (!resourceExists(data, l.resId)) return;
+    const int group = bookGroupOf(data, l.resId);
+    const int ins = hooks.findInscriptionForBooking ? hooks.findInscriptionForBooking(data, l.cliNum, group, l.resDate)
+                                                    : findInscriptionForTheDay(data, l.cliNum, group, l.resDate);
     if (ins > 0) LinkBookingLineToInscription(data, l.id, ins);
 }
 
 // The silent confirmation: the visit counted on the line's inscription.
 void registerBookingInscriptionVisit(TData& data, const Line& l, const ReservationCheckinHooks& hooks, const QDateTime& now) {
-    const int visitType = hooks.secondaryGate ? kVisitSecondaryGate : kVisitKiosk;
+    const bool secondary = hooks.secondaryGate ? *hooks.secondaryGate : IsSecondaryGate(data);
+    const int visitType = secondary ? kVisitSecondaryGate : kVisitKiosk;
     const QVariant event = scalar(data.database(), QStringLiteral("SELECT G.SubscrRes FROM BookGroupNames G WHERE G.ID = ?"),
                                   {bookGroupOf(data, l.resId)});
     if (event.isValid() && event.toBool()) return;
@@ -78,9 +83,9 @@ void writeBookingVisit(TData& data, const Line& l, const ReservationCheckinHooks
     row.insert(QString(v::SubscrID), l.subscrId);
     row.insert(QString(v::VisitsDone), l.qty);
     row.insert(QString(v::MaxVisits), l.qty);
-    const std::optional<InscriptionRecord> ins = l.subscrId != 0 ? readInscriptionById(data, l.subscrId) : std::nullopt;
-    row.insert(QString(v::Inscription), ins ? inscriptionTypeName(data, ins->SubscrID).left(32) : QString());
-    if (ins && ins->SubscrID > 0) row.insert(QString(v::InscrID), ins->SubscrID);
+    const InscriptionTypeOf type = GetInscriptionTypeOf(data, l.subscrId);
+    row.insert(QString(v::Inscription), type.typeName.left(32));
+    if (type.typeId > 0) row.insert(QString(v::InscrID), type.typeId);
     const std::optional<VisitRecord> running = FindRecentVisit(data, l.cliNum, 0, now);
     // A line paid from the club card keeps the resource the visit has already.
     if (!(!l.borrCC.isZero() && running && running->ResID)) row.insert(QString(v::ResID), l.resId);
@@ -95,6 +100,16 @@ void writeBookingVisit(TData& data, const Line& l, const ReservationCheckinHooks
 }
 
 }  // namespace
+
+InscriptionTypeOf GetInscriptionTypeOf(const TData& data, int inscriptionId) {
+    InscriptionTypeOf out;
+    if (inscriptionId == 0) return out;
+    const std::optional<InscriptionRecord> ins = readInscriptionById(data, inscriptionId);
+    if (!ins) return out;
+    out.typeId = ins->SubscrID;
+    out.typeName = inscriptionTypeName(data, ins->SubscrID);
+    return out;
+}
 
 bool ResourceConfirmsOnCheckin(const TData& data, int resourceId) {
     const QVariant method = scalar(data.database(), QStringLiteral("SELECT ConfirmMethod FROM Resourses WHERE ID = ?"), {resourceId});

@@ -7,7 +7,9 @@
 #include "reservations/booking_visit.h"
 
 #include <QDateTime>
+#include <QString>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
@@ -15,6 +17,7 @@ class TData;
 
 struct ReservationCheckinHooks {
     // The inscription that entitles the member to a booking of the group on the day; 0 none.
+    // Empty: the desk's entitlement rules (findInscriptionForTheDay).
     std::function<int(TData&, int memberNumber, int bookGroup, const QDate& day)> findInscriptionForBooking;
     // The booking dialog's visit action on the line (the desk's confirmation); empty: the visit
     // action itself (AddBookingVisit) with `bookingVisit`.
@@ -23,8 +26,8 @@ struct ReservationCheckinHooks {
     BookingVisitHooks bookingVisit;
     // No dialog may appear (a hands-free check-in window runs).
     bool suppressMessages = false;
-    // The check-in point is a secondary gate.
-    bool secondaryGate = false;
+    // The check-in point is a secondary gate; empty: as this workstation is set up.
+    std::optional<bool> secondaryGate;
     InscriptionVisitHooks visit;
 };
 
@@ -35,6 +38,13 @@ struct ReservationCheckinHooks {
 // False when the line is gone, was not checked in or its visit was refused.
 bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckinHooks& hooks = {},
                         const QDateTime& now = QDateTime::currentDateTime());
+
+// The type (InscrTypes ID, 0 none) and its name of the inscription `inscriptionId`.
+struct InscriptionTypeOf {
+    int typeId = 0;
+    QString typeName;
+};
+InscriptionTypeOf GetInscriptionTypeOf(const TData& data, int inscriptionId);
 
 // The resource of the line wants the booking confirmed at check-in: ConfirmMethod 1 yes, 2 no,
 // otherwise the setting ConfirmResOnAutocheckin; no resource: no.

@@ -66,10 +66,8 @@ bool UpdateActivityVisits(TData& data, int memberNumber, int actId, int inscript
                                            {QString(a::ActID), actId}, {QString(a::VisitsDone), 1}});
     data.notifyChanged(a::TABLE);
     std::optional<VisitRecord> visit;
-    if (applyFitness && inWindow(data, memberNumber, resDate, startTime, now, &visit) && givenBackMark(data, visit->ID) != 1) {
-        updateVisitFields(data, visit->ID, {{QString(tbl::Visits::SubstractedFromFitness), 1}});
+    if (applyFitness && inWindow(data, memberNumber, resDate, startTime, now, &visit) && MarkFitnessVisitGivenBack(data, visit->ID))
         addInscriptionVisitsDone(data, inscriptionId, -1);
-    }
     tx.commit();
     return true;
 }

@@ -191,6 +191,37 @@ TEST_P(InscriptionVisitTest, VisitWithinTheFitnessWindowIsMerged) {
     EXPECT_EQ(count("Visits"), 2);
 }
 
+// A visit on a resource without club-card credit marks the running fitness visit 2, except one
+// already given back for an activity (1), which keeps its mark so it is never given back again;
+// for a visit on an inscription and for a booking's visit alike.
+TEST_P(InscriptionVisitTest, MergedVisitKeepsAGivenBackFitnessVisit) {
+    ws().SubtractFromFitness = 3;
+    const int id = inscription(open());
+    const struct { QVariant before; bool onInscription; int after; } cases[] = {
+        {QVariant(QMetaType(QMetaType::Int)), true, 2},
+        {0, true, 2},
+        {1, true, 1},
+        {0, false, 2},
+        {1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toString().toStdString() + (c.onInscription ? " inscription" : " booking"));
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Checkin, LastCheckin, Status, SubscrID, SubstractedFromFitness) "
+                     "VALUES (?, ?, '10:00:00', '10:00:00', 1, ?, ?)",
+                {kMember, today_, id, c.before});
+        if (c.onInscription) {
+            InscriptionVisit v = request(id, kVisitKiosk);
+            v.resId = 4;
+            ASSERT_TRUE(RegisterInscriptionVisit(*data_, v).merged);
+        } else {
+            AddVisitRecord(*data_, kMember, 4, today_, {}, noon_);
+        }
+        EXPECT_EQ(count("Visits"), 1);
+        EXPECT_EQ(scalar(d(), "SELECT SubstractedFromFitness FROM Visits").toInt(), c.after);
+    }
+}
+
 // A kiosk booking without inscription: a reservation visit of its own, or the running fitness
 // visit when it lies within the window.
 TEST_P(InscriptionVisitTest, KioskBookingVisitWithoutInscription) {

@@ -4,6 +4,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/visits.h"
 #include "reservations/booking_visit.h"
 #include "reservations/checkin_reservation.h"
 #include "tests/support/test_db.h"
@@ -218,6 +219,29 @@ TEST_P(BookingVisitTest, FitnessWindowOfTheVisit) {
         EXPECT_EQ(visitsDone(), c.visitsDone);
     }
     EXPECT_EQ(activityVisits(), 3);
+    EXPECT_EQ(scalar(d(), "SELECT SubstractedFromFitness FROM Visits WHERE ClientID = ?", {kMember}).toInt(), 1);
+}
+
+// A visit on a resource that takes no club-card credit joining the fitness visit after it was
+// given back leaves it given back: a later activity in the window gives nothing back again.
+TEST_P(BookingVisitTest, FitnessVisitStaysGivenBackAfterAVisitWithoutClubCardCredit) {
+    ws().SubtractFromFitness = 2;
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, ClubcardRes) VALUES (7, 'Sauna', ?, ?)", {kGroup, false});
+    execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Checkin, LastCheckin, Status, SubscrID) VALUES (?, ?, '09:10:00', '09:10:00', 1, ?)",
+            {kMember, today_, kInscription});
+    ASSERT_TRUE(AddBookingVisit(*data_, line({.borrVisits = 1, .start = QTime(11, 0)}), recordingHooks(), at(10, 55)).checkedIn);
+    EXPECT_EQ(visitsDone(), 3);
+    InscriptionVisit sauna;
+    sauna.memberNumber = kMember;
+    sauna.inscriptionId = kInscription;
+    sauna.visitType = kVisitKiosk;
+    sauna.resId = 7;
+    sauna.noCount = true;
+    sauna.visitDate = today_;
+    sauna.now = at(10, 56);
+    ASSERT_TRUE(RegisterInscriptionVisit(*data_, sauna).merged);
+    ASSERT_TRUE(AddBookingVisit(*data_, line({.borrVisits = 1, .start = QTime(11, 0)}), recordingHooks(), at(10, 57)).checkedIn);
+    EXPECT_EQ(visitsDone(), 3);
     EXPECT_EQ(scalar(d(), "SELECT SubstractedFromFitness FROM Visits WHERE ClientID = ?", {kMember}).toInt(), 1);
 }
 

@@ -3,12 +3,16 @@
 // once; the points of a confirmed booking.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/visits.h"
 #include "pos/loyalty_points.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"
 #include "tests/support/test_db.h"
+
+#include <optional>
+#include <string>
 
 using namespace vd;
 using namespace vd::test;
@@ -97,6 +101,35 @@ TEST_P(CheckinReservationTest, RelinkPutsTheBookingOnTheInscription) {
     const int booked = line(srBOOKED);
     ASSERT_TRUE(CheckinReservation(*data_, booked, hooks, at(12, 0)));
     EXPECT_EQ(lineValue("SubscrID", booked).toInt(), 0);
+}
+
+// A hands-free check-in point that gives no finder relinks by the desk's own entitlement rules,
+// and counts the visit with the type of this point: a secondary gate (3) as set up, unless the
+// caller says which it is.
+TEST_P(CheckinReservationTest, SilentCheckinRelinksAndTakesThePointsGateType) {
+    ws().relinkOncheckin = true;
+    execSql(d(), "UPDATE InscrTypes SET Deleted = ? WHERE ID = 3", {false});
+    execSql(d(), "INSERT INTO InscrTypeReserv (ID, ResID) VALUES (3, 1)");
+    const struct { QVariant mainGate; std::optional<bool> given; int visitType; } cases[] = {
+        {QVariant(), std::nullopt, kVisitKiosk},
+        {true, std::nullopt, kVisitKiosk},
+        {false, std::nullopt, kVisitSecondaryGate},
+        {false, false, kVisitKiosk},
+        {true, true, kVisitSecondaryGate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainGate.toString().toStdString() + " " + (c.given ? std::to_string(*c.given) : "-"));
+        execSql(d(), "DELETE FROM Visits");
+        ws().Pos = c.mainGate.isValid() ? insertRow(*data_, "PointsOfSales", {{"Name", "Gate"}, {"Maingate", c.mainGate}}).toInt() : 0;
+        const int id = line(srRESERVED);
+        ReservationCheckinHooks hooks;
+        hooks.suppressMessages = true;
+        hooks.secondaryGate = c.given;
+        ASSERT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 0)));
+        EXPECT_EQ(lineValue("SubscrID", id).toInt(), 50);
+        EXPECT_EQ(lineValue("Status", id).toInt(), srCAMEINSCR);
+        EXPECT_EQ(scalar(d(), "SELECT VisitType FROM Visits WHERE ClientID = ?", {kMember}).toInt(), c.visitType);
+    }
 }
 
 // SubtractFromFitness 2, fitness check-in 09:10: an activity at 11:00 checked in at 10:55 lies in
