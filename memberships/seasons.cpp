@@ -14,7 +14,7 @@ namespace sea = tbl::Seasons;
 SeasonsById readSeasons(const TData& data) {
     SeasonsById out;
     for (const QVariantMap& row : selectRows(data, sea::TABLE, QString(), {})) {
-        SeasonRecord s;
+        SeasonPeriod s;
         s.ID = valueOf(row, sea::ID).toInt();
         s.Description = valueOf(row, sea::Description).toString();
         s.StartMn = valueOf(row, sea::StartMn).toInt();
@@ -45,7 +45,7 @@ std::optional<SeasonDates> GetSeasonDates(const QString& seasonsList, const Seas
     for (const int id : seasonIdsOf(seasonsList)) {
         const auto it = seasons.find(id);
         if (it == seasons.end()) continue;
-        const SeasonRecord& s = it->second;
+        const SeasonPeriod& s = it->second;
         if (s.StartMn < 1 || s.StartMn > 12 || s.EndMn < 1 || s.EndMn > 12) continue;  // no month to place it in
         const int y = year > 0 ? year : date.year();
         const bool wraps = s.StartMn >= s.EndMn;

@@ -13,7 +13,7 @@ class TData;
 
 // One season: a span of the year from StartDay.StartMn to EndDay.EndMn, without a year. It wraps
 // over the turn of the year when StartMn >= EndMn (the same month counts as wrapping).
-struct SeasonRecord {
+struct SeasonPeriod {
     int ID = 0;
     QString Description;
     int StartMn = 0;
@@ -21,7 +21,7 @@ struct SeasonRecord {
     int StartDay = 0;
     int EndDay = 0;
 };
-using SeasonsById = std::unordered_map<int, SeasonRecord>;
+using SeasonsById = std::unordered_map<int, SeasonPeriod>;
 
 // Every stored season, by ID.
 SeasonsById readSeasons(const TData& data);

@@ -12,9 +12,9 @@
 
 namespace vd {
 
-VatSplit SplitInclVat(Money incl, double vatPercent) {
+InclVatSplit SplitInclVat(Money incl, double vatPercent) {
     const Money rounded = RoundToCents(incl);
-    VatSplit s;
+    InclVatSplit s;
     s.excl = RoundToCents(rounded.times(100.0 / (100.0 + vatPercent)));
     s.vat = RoundToCents(rounded - s.excl);
     return s;
@@ -24,7 +24,7 @@ OrderTotals OrderTotalsOf(const std::vector<OrderLineInput>& lines) {
     OrderTotals t;
     for (const OrderLineInput& line : lines) {
         const Money incl = RoundToCents(line.PriceInclVAT);
-        const VatSplit s = SplitInclVat(incl, line.VATproc);
+        const InclVatSplit s = SplitInclVat(incl, line.VATproc);
         t.excl += s.excl;
         t.vat += s.vat;
         t.incl = RoundToCents(t.incl + incl);
@@ -74,7 +74,7 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
                       .toInt();
     for (const OrderLineInput& line : order.lines) {
         const Money incl = RoundToCents(line.PriceInclVAT);
-        const VatSplit s = SplitInclVat(incl, line.VATproc);
+        const InclVatSplit s = SplitInclVat(incl, line.VATproc);
         insertRow(data, ol::TABLE,
                   {{ol::OrderNo, out.OrderNo},
                    {ol::PersNo, order.PersNo},

@@ -14,11 +14,11 @@ class TData;
 
 // An amount including VAT split at a VAT percentage: the part without VAT rounded to cents, the
 // VAT the rest.
-struct VatSplit {
+struct InclVatSplit {
     Money excl;
     Money vat;
 };
-VatSplit SplitInclVat(Money incl, double vatPercent);
+InclVatSplit SplitInclVat(Money incl, double vatPercent);
 
 // One line of a sale as it was charged.
 struct OrderLineInput {

@@ -300,7 +300,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         const auto res = selectRows(data, rs::TABLE, data.dialect().ident(rs::ID) + QStringLiteral(" = ?"), {r.resId});
         const double vat = res.empty() ? 0.0 : valueOf(res.front(), rs::VatPercent).toDouble();
         const Money total = RoundToCents(r.unitPrice.times(r.qty));
-        const VatSplit split = SplitInclVat(total, vat);
+        const InclVatSplit split = SplitInclVat(total, vat);
         NewBookedPayment row = booking.base();
         row.Type = 5;
         row.PersNo = r.resKind == 4 ? 0 : r.clientNo;
@@ -400,7 +400,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         const Money incl = in.basketMode ? RoundToCents(Money::fromVariant(valueOf(m, ms::PriceInclVat)) -
                                                         Money::fromVariant(valueOf(m, ms::Amountpaid)))
                                          : loaded;
-        const VatSplit split = SplitInclVat(incl, valueOf(m, ms::VATPercent).toDouble());
+        const InclVatSplit split = SplitInclVat(incl, valueOf(m, ms::VATPercent).toDouble());
         NewBookedPayment row = booking.base();
         row.Type = kBookedMembership;
         row.SubsOrderNo = in.membershipId;

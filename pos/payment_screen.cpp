@@ -392,10 +392,10 @@ PaymentHandOver PaymentScreen::handOver(int pm, bool overpay) const {
     return h;
 }
 
-BookingOutcome PaymentScreen::book(int pm, bool overpay, const PaymentHandOver* prepared) {
+HandOverOutcome PaymentScreen::book(int pm, bool overpay, const PaymentHandOver* prepared) {
     if (!hooks_.bookPayment) return {};
     const PaymentHandOver h = prepared ? *prepared : handOver(pm, overpay);
-    const BookingOutcome out = hooks_.bookPayment(h);
+    const HandOverOutcome out = hooks_.bookPayment(h);
     if (!out.accepted) return out;
     LastPayMethod = pm;
     statusCaption = kCapBookedOk;

@@ -85,7 +85,7 @@ struct PaymentHandOver {
 };
 
 // What the booking answers.
-struct BookingOutcome {
+struct HandOverOutcome {
     bool accepted = false;     // the payment was written
     bool covered = false;      // the amount due is covered (the screen's Booked)
     bool orderWritten = false; // the sale's order exists now
@@ -103,7 +103,7 @@ struct SalePointsLine {
 
 // What the screen calls out to. Only bookPayment is needed; the rest may stay empty.
 struct PaymentScreenHooks {
-    std::function<BookingOutcome(const PaymentHandOver&)> bookPayment;
+    std::function<HandOverOutcome(const PaymentHandOver&)> bookPayment;
     std::function<void(int message)> showMessage;   // OK-only message by number
     std::function<void()> openCashDrawer;
     std::function<void()> processPending;           // pending window messages
@@ -342,7 +342,7 @@ public:
 
 private:
     PaymentHandOver handOver(int pm, bool overpay) const;
-    BookingOutcome book(int pm, bool overpay, const PaymentHandOver* prepared = nullptr);
+    HandOverOutcome book(int pm, bool overpay, const PaymentHandOver* prepared = nullptr);
     void addTicketPayment(int pm, Money amount);
     void fillSpecPage();
     bool basketDecision();

@@ -8,8 +8,8 @@ using namespace vd;
 
 namespace {
 
-SeasonRecord season(int id, int startDay, int startMn, int endDay, int endMn) {
-    return SeasonRecord{id, QString(), startMn, endMn, startDay, endDay};
+SeasonPeriod season(int id, int startDay, int startMn, int endDay, int endMn) {
+    return SeasonPeriod{id, QString(), startMn, endMn, startDay, endDay};
 }
 
 const SeasonsById kSeasons{

@@ -77,7 +77,7 @@ TEST(OrderAmounts, VatSplitAndTotals) {
     const struct { const char* incl; double vat; const char* excl; const char* tax; } cases[] = {
         {"100.00", 21, "82.64", "17.36"}, {"10.00", 6, "9.43", "0.57"}, {"-3.00", 21, "-2.48", "-0.52"}, {"5.00", 0, "5.00", "0.00"}};
     for (const auto& c : cases) {
-        const VatSplit s = SplitInclVat(m(c.incl), c.vat);
+        const InclVatSplit s = SplitInclVat(m(c.incl), c.vat);
         EXPECT_EQ(s.excl, m(c.excl)) << c.incl;
         EXPECT_EQ(s.vat, m(c.tax)) << c.incl;
     }

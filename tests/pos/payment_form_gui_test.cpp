@@ -52,7 +52,7 @@ protected:
         PaymentScreenHooks hooks;
         hooks.bookPayment = [this](const PaymentHandOver& h) {
             handed_.push_back(h);
-            BookingOutcome out;
+            HandOverOutcome out;
             out.accepted = true;
             out.covered = h.received >= h.amountDue;
             out.orderWritten = true;

@@ -187,7 +187,7 @@ TEST_P(PaymentScreenReadTest, PointsOfTheBookedOrderAreWrittenAtClosing) {
     PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0), ReadPayClient(*data_, 21, false),
                                                         "45.00", pkProducts, QString(), false, false, 0);
     PaymentScreenHooks hooks = standardPaymentScreenHooks(*data_);
-    hooks.bookPayment = [](const PaymentHandOver&) { return BookingOutcome{true, true, true, 900}; };
+    hooks.bookPayment = [](const PaymentHandOver&) { return HandOverOutcome{true, true, true, 900}; };
     screen.setHooks(hooks);
     ASSERT_TRUE(screen.fcSBCashClick().close);
     screen.FormClose();

@@ -41,8 +41,8 @@ PayClient member(const char* balance = "0") {
 struct RecordingBooking {
     std::vector<PaymentHandOver> calls;
     std::vector<int> messages;
-    std::function<BookingOutcome(const PaymentHandOver&)> answer = [](const PaymentHandOver& h) {
-        BookingOutcome out;
+    std::function<HandOverOutcome(const PaymentHandOver&)> answer = [](const PaymentHandOver& h) {
+        HandOverOutcome out;
         out.accepted = true;
         out.covered = h.overpay || h.received >= h.amountDue;
         out.orderWritten = h.kind == pkProducts;
@@ -276,7 +276,7 @@ TEST(PaymentKeys, CashWithChangeHandsTheTillOnlyWhatStays) {
 
 TEST(PaymentKeys, RefusedBookingLeavesTheScreenAsItWas) {
     RecordingBooking booking;
-    booking.answer = [](const PaymentHandOver&) { return BookingOutcome{}; };
+    booking.answer = [](const PaymentHandOver&) { return HandOverOutcome{}; };
     PaymentScreen s = PaymentScreen::CreateForReservation(environment(), member("30"), 7, 2, 55, QDateTime(),
                                                           M("12.50"), false, 0);
     s.setHooks(booking.hooks());
