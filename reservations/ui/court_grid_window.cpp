@@ -57,6 +57,8 @@ public:
         : QObject(grid), grid_(grid), act_(std::move(act)), resized_(std::move(resized)) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Resize) resized_();
+        // Tabbing into a grid starts on its first cell, so the keys have a cell to act on.
+        if (e->type() == QEvent::FocusIn && grid_->currentRow() < 0 && grid_->rowCount() > 0 && grid_->columnCount() > 0) grid_->setCurrentCell(0, 0);
         if (e->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
         const int kind = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 2 : key == Qt::Key_Space ? 1 : key == Qt::Key_Menu ? 3 : 0;
