@@ -27,10 +27,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace vd {
 
@@ -54,6 +57,8 @@ public:
         : QObject(grid), grid_(grid), act_(std::move(act)), resized_(std::move(resized)) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Resize) resized_();
+        // Tabbing into a grid starts on its first cell, so the keys have a cell to act on.
+        if (e->type() == QEvent::FocusIn && grid_->currentRow() < 0 && grid_->rowCount() > 0 && grid_->columnCount() > 0) grid_->setCurrentCell(0, 0);
         if (e->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
         const int kind = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 2 : key == Qt::Key_Space ? 1 : key == Qt::Key_Menu ? 3 : 0;
@@ -66,6 +71,24 @@ private:
     QTableWidget* grid_;
     std::function<void(int, int, int)> act_;
     std::function<void()> resized_;
+};
+
+// The cell the keyboard works on, framed while its grid has the focus: the grid shows no
+// selection of its own, so without the frame Space and Enter would act on an unseen cell.
+class CurrentCellFrame : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, plain, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (!view || !view->hasFocus() || view->currentIndex() != index) return;
+        p->save();
+        p->setPen(QPen(Qt::black, 2, Qt::DashLine));
+        p->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        p->restore();
+    }
 };
 
 // A court header drawn yellow while the court's light is on (the header item's background).
@@ -141,6 +164,7 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         g->setObjectName(QStringLiteral("ag%1").arg(p + 1));
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionMode(QAbstractItemView::NoSelection);
+        g->setItemDelegate(new CurrentCellFrame(g));
         // The court headers and the slot times stay in view however far the grid scrolls.
         auto* header = new CourtHeader(g);
         g->setHorizontalHeader(header);
@@ -165,7 +189,13 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
         panels_[p] = panel;
         grids_[p] = g;
         // Grid rows and columns are the panel's slots and courts from 0; the panel counts from 1.
-        connect(g, &QTableWidget::cellClicked, this, [this, p](int r, int c) { cellClick(p, r + 1, c + 1); });
+        connect(g, &QTableWidget::cellClicked, this, [this, p](int r, int c) {
+            // The click that brings the window to the front may arrive before its activation,
+            // whose rebuild would undo it: it is taken again after that rebuild.
+            if (isActiveWindow()) clickBeforeActivation_.reset();
+            else clickBeforeActivation_ = std::array<int, 3>{p, r + 1, c + 1};
+            cellClick(p, r + 1, c + 1);
+        });
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, p](int r, int c) { cellDoubleClick(p, r + 1, c + 1); });
         connect(header, &QHeaderView::sectionClicked, this, [this, p](int c) { cellClick(p, 0, c + 1); });
         connect(g, &QWidget::customContextMenuRequested, this, [this, p, g](const QPoint& at) {
@@ -317,7 +347,12 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
     ShowDate();
 }
 
-TfrmResSquash::~TfrmResSquash() { saveLayout(); }
+TfrmResSquash::~TfrmResSquash() {
+    // The date and week boxes lose the focus while the window goes: their "editing finished"
+    // must not rebuild a grid that is being destroyed.
+    for (QWidget* box : std::initializer_list<QWidget*>{DTP, neWeek}) disconnect(box, nullptr, this, nullptr);
+    saveLayout();
+}
 
 void TfrmResSquash::saveLayout() const {
     const QString s = section(groupId_);
@@ -400,6 +435,7 @@ void TfrmResSquash::RefreshAll() {
 }
 
 void TfrmResSquash::ShowChecked() {
+    clickBeforeActivation_.reset();
     grid_.refreshSelected(data_);
     fillAll();
     if (currentAtom_ != 0) showLines(currentAtom_);
@@ -543,6 +579,7 @@ void TfrmResSquash::SetResourceLightState(int resId, int state) {
 }
 
 void TfrmResSquash::cellDoubleClick(int p, int row, int col) {
+    clickBeforeActivation_.reset();
     if (dialog_ || moveMode_ != CourtMoveMode::None) return;
     const std::vector<Selected> sel = collectSelection();
     if (sel.empty()) return;
@@ -668,7 +705,10 @@ void TfrmResSquash::closeEvent(QCloseEvent* e) {
 void TfrmResSquash::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // Every activation reads the day again and drops a pending move.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !dialog_) RefreshAll();
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || dialog_) return;
+    const std::optional<std::array<int, 3>> click = std::exchange(clickBeforeActivation_, std::nullopt);
+    RefreshAll();
+    if (click) cellClick((*click)[0], (*click)[1], (*click)[2]);
 }
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -97,6 +98,8 @@ private:
     int moveLine_ = 0;
     std::vector<Selected> moveSelection_;
     QDate savedDate_;
+    // A cell clicked while the window was not active yet (panel, row, column).
+    std::optional<std::array<int, 3>> clickBeforeActivation_;
 
     QLabel* lbDate = nullptr;
     QDateEdit* DTP = nullptr;

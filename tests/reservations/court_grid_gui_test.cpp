@@ -4,6 +4,7 @@
 // in the ini file.
 #include "app/desk_program.h"
 #include "app/frame_modules.h"
+#include "core/base/shared_codes.h"
 #include "core/base/ini_file.h"
 #include "core/base/startup_options.h"
 #include "core/db/sql.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace vd;
 using namespace vd::test;
@@ -196,4 +198,94 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
     EXPECT_EQ(boxes_, QList<int>{61});
     EXPECT_EQ(w.moveMode(), CourtMoveMode::None);
     EXPECT_EQ(scalar(data_->database(), "SELECT AtomID FROM ReservDetails WHERE ID = ?", {line_}).toInt(), atom_);
+}
+
+// The program's own cancel and visit, as the launch panel wires them, on every selected slot:
+// cells chosen from the keyboard (Space selects, the menu key drops one again).
+TEST_F(CourtGridWindowTest, TheProgramsCancelAndVisitWorkOnEverySelectedSlot) {
+    const QDate today = QDate::currentDate();
+    const auto book = [&](int court, QTime at, int member) {
+        const int atom = EnsureResourceAtom(*data_, {court, today, at}, at.addSecs(3600));
+        SetAtomBookedCount(*data_, atom, 1);
+        const int line = InsertBookingLine(*data_, {{"AtomID", atom}, {"ResID", court}, {"resDate", today}, {"StartTime", at}, {"CliNum", 6},
+                                                    {"Cliname", "Bo Court"}, {"QtyBooked", 1}});
+        return std::pair{atom, line};
+    };
+    const auto [atomA, lineA] = book(1, QTime(10, 0), 6);
+    const auto [atomB, lineB] = book(2, QTime(10, 0), 6);
+    const auto [atomC, lineC] = book(1, QTime(11, 0), 6);
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    program_->mainWindow().runCommand("atbRacket");
+    TfrmResSquash* w = courtWindow();
+    ASSERT_NE(w, nullptr);
+    auto* ag1 = w->findChild<QTableWidget*>("ag1");
+    const auto rowOf = [&](const QString& time) {
+        for (int r = 0; r < ag1->rowCount(); ++r)
+            if (ag1->verticalHeaderItem(r)->text() == time) return r;
+        return -1;
+    };
+    const auto key = [&](int row, int col, Qt::Key k) {
+        ag1->setCurrentCell(row, col);
+        QTest::keyClick(ag1, k);
+    };
+    const auto status = [&](int line) { return scalar(data_->database(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(); };
+    const int r10 = rowOf("10:00"), r11 = rowOf("11:00"), r09 = rowOf("09:00");
+    ASSERT_GE(std::min({r09, r10, r11}), 0);
+
+    // Both 10:00 courts checked in at once; 11:00 was chosen and dropped again.
+    key(r10, 0, Qt::Key_Space);
+    key(r10, 1, Qt::Key_Space);
+    key(r11, 0, Qt::Key_Space);
+    key(r11, 0, Qt::Key_Menu);
+    w->findChild<QPushButton*>("btPlusVisit")->click();
+    EXPECT_EQ(status(lineA), srCAME);
+    EXPECT_EQ(status(lineB), srCAME);
+    EXPECT_EQ(status(lineC), 0);
+    EXPECT_NE(ag1->item(r10, 0)->background().color(), QColor(0, 0, 0xFF));  // the selection is gone
+
+    // The 09:00 member and 11:00 cancelled in time: marked, type 0, their places given back.
+    key(r09, 1, Qt::Key_Space);
+    key(r11, 0, Qt::Key_Space);
+    boxes_.clear();
+    w->findChild<QPushButton*>("fcCancel")->click();
+    EXPECT_EQ(boxes_, QList<int>{272});
+    for (const auto& [line, atom] : {std::pair{line_, atom_}, std::pair{lineC, atomC}}) {
+        QSqlQuery q = execSql(data_->database(), "SELECT Status, CancelType, CancelTime FROM ReservDetails WHERE ID = ?", {line});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), srCANCELED) << line;
+        EXPECT_FALSE(q.value(1).isNull()) << line;
+        EXPECT_EQ(q.value(1).toInt(), 0) << line;
+        EXPECT_FALSE(q.value(2).isNull()) << line;
+        EXPECT_EQ(scalar(data_->database(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(), 0) << line;
+    }
+    EXPECT_EQ(status(lineA), srCAME);
+    EXPECT_EQ(scalar(data_->database(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atomA}).toInt(), 1);
+    EXPECT_FALSE(boxes_.contains(501));
+}
+
+// The click that brings the window to the front selects its cell: the rebuild of the window's
+// activation does not undo it.
+TEST_F(CourtGridWindowTest, TheClickThatActivatesTheWindowKeepsItsCell) {
+    TfrmResSquash w(*data_, 3, CourtGridHooks{});
+    QWidget other;
+    w.show();
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    auto* ag1 = w.findChild<QTableWidget*>("ag1");
+    int row = -1;
+    for (int r = 0; r < ag1->rowCount(); ++r)
+        if (ag1->verticalHeaderItem(r)->text() == "09:00") row = r;
+    ASSERT_GE(row, 0);
+    emit ag1->cellClicked(row, 1);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(ag1->item(row, 1)->background().color(), QColor(0, 0, 0xFF));
+    EXPECT_EQ(w.findChild<QTableWidget*>("DBGClients")->rowCount(), 1);
+    // Once active, the next activation reads the day again and drops the selection.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_NE(ag1->item(row, 1)->background().color(), QColor(0, 0, 0xFF));
 }
