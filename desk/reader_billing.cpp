@@ -13,7 +13,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/monthly_payments.h"
 #include "pos/booked_payments.h"
-#include "pos/product_stock.h"
+#include "pos/orders.h"
 #include "reservations/inscription_bookings.h"
 #include "resources/slot_places.h"
 #include "resources/sunbed_checks.h"
@@ -285,35 +285,37 @@ ReaderSessionTexts RegisterReaderTanningOnInscription(TData& data, const ReaderP
 
 bool SellReaderProduct(TData& data, const ReaderPass& pass) {
     namespace p = tbl::Products;
-    namespace o = tbl::Orders;
-    namespace ol = tbl::OrdersList;
     const auto products = selectRows(data, p::TABLE, QStringLiteral("ID = ?"), {pass.productId});
     if (products.empty()) return false;
     const QVariantMap& product = products.front();
-    const Money price = Money::fromVariant(valueOf(product, QString(p::Price)));
-    const Money incl = Money::fromVariant(valueOf(product, QString(p::PriceInclVAT)));
-    const Money vat = RoundToCents(incl - price);
     const QDate today = pass.now.date();
     const int pos = pass.settings.Pos;
     const int salesDay = OpenSalesDay(data, pos);
     Transaction tx(data.database());
-    const int orderNo = insertRow(data, o::TABLE,
-        {{QString(o::PersNo), pass.member}, {QString(o::Position), BookedPosition(pass.member)},
-         {QString(o::SaleDate), today}, {QString(o::Booked), false}, {QString(o::PaymentMethod), 3},
-         {QString(o::Return), 0}, {QString(o::AmountExclVAT), price.toVariant()}, {QString(o::AmountVAT), vat.toVariant()},
-         {QString(o::AmountInclVAT), incl.toVariant()}, {QString(o::POS), pos}}).toInt();
-    insertRow(data, ol::TABLE,
-        {{QString(ol::SalesDay), salesDay}, {QString(ol::Pos), pos}, {QString(ol::OrderNo), orderNo},
-         {QString(ol::PersNo), pass.member}, {QString(ol::ProductsNo), pass.productId},
-         {QString(ol::Dish), valueOf(product, QString(p::Dish)).toBool()},
-         {QString(ol::KitchenGroup), valueOf(product, QString(p::KitchenGroup))},
-         {QString(ol::ProductName), valueOf(product, QString(p::Name))}, {QString(ol::Amount), 1},
-         {QString(ol::PriceExclVAT), price.toVariant()}, {QString(ol::PriceInclVAT), incl.toVariant()},
-         {QString(ol::VATproc), valueOf(product, QString(p::Vat))}, {QString(ol::VAT), vat.toVariant()},
-         {QString(ol::Price), incl.toVariant()}});
-    // Only a counted product has a stock to lower (asked otherwise, the stock routine ends the
-    // change it was called in).
-    if (valueOf(product, QString(p::IsCounted)).toBool()) ChangeProductStock(data, pass.productId, -1);
+    // Sold by the reader, left open: the order is booked when it is paid.
+    NewOrder order;
+    order.PersNo = pass.member;
+    order.SaleDate = today;
+    order.POS = pos;
+    order.PaymentMethod = 3;
+    order.SalesDay = salesDay;
+    order.Booked = false;
+    OrderLineInput line;
+    line.ProductsNo = pass.productId;
+    line.ProductName = valueOf(product, QString(p::Name)).toString();
+    line.Amount = 1;
+    line.PriceInclVAT = Money::fromVariant(valueOf(product, QString(p::PriceInclVAT)));
+    line.Price = line.PriceInclVAT;
+    line.PriceExclVAT = Money::fromVariant(valueOf(product, QString(p::Price)));
+    line.VATproc = valueOf(product, QString(p::Vat)).toDouble();
+    line.Dish = valueOf(product, QString(p::Dish)).toBool();
+    line.KitchenGroup = valueOf(product, QString(p::KitchenGroup)).toInt();
+    order.lines.push_back(line);
+    const WrittenOrder written = WriteOrder(data, order);
+    const int orderNo = written.OrderNo;
+    const Money price = written.totals.excl;
+    const Money incl = written.totals.incl;
+    const Money vat = written.totals.vat;
     const Club club = registration(data);
     if (pass.settings.paymethodForKELVOproduct == 0) {
         NewPaymentRow row;

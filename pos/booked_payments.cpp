@@ -10,7 +10,7 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "pos/cash_sessions.h"
-#include "pos/product_stock.h"
+#include "pos/orders.h"
 
 namespace vd {
 
@@ -201,59 +201,46 @@ int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayme
 // Selling one product to a member's basket (the no-show penalty of bookings).
 int SellProductToBasket(TData& data, int clientNumber, int productId, int bookingLineId, int nameCaption) {
     namespace pr = tbl::Products;
-    namespace o = tbl::Orders;
-    namespace ol = tbl::OrdersList;
     const Dialect& d = data.dialect();
     const std::vector<QVariantMap> products = selectRows(data, pr::TABLE, d.ident(pr::ID) + QStringLiteral(" = ?"), {productId});
     if (products.empty()) return 0;
     Transaction tx(data.database());
     const QVariantMap& product = products.front();
-    const Money excl = Money::fromVariant(valueOf(product, pr::Price));
     const Money incl = Money::fromVariant(valueOf(product, pr::PriceInclVAT));
-    const Money vat = RoundToCents(incl - excl);
     const int pos = ws().Pos;
     const int salesDay = OpenSalesDay(data, pos);
     const QDate today = QDate::currentDate();
-    const int orderNo = insertRow(data, o::TABLE,
-                                  {{o::PersNo, clientNumber},
-                                   {o::Position, BookedPosition(clientNumber)},
-                                   {o::SaleDate, today},
-                                   {o::Booked, false},
-                                   {o::PaymentMethod, pmBASKET},
-                                   {o::Return, 0},
-                                   {o::AmountExclVAT, excl.toVariant()},
-                                   {o::AmountVAT, vat.toVariant()},
-                                   {o::AmountInclVAT, incl.toVariant()},
-                                   {o::UserID, int(CurrentUser().Number)},
-                                   {o::POS, pos}})
-                            .toInt();
-    ChangeProductStock(data, productId, -1);
-    insertRow(data, ol::TABLE,
-              {{ol::SalesDay, salesDay},
-               {ol::Pos, pos},
-               {ol::OrderNo, orderNo},
-               {ol::PersNo, clientNumber},
-               {ol::ProductsNo, productId},
-               {ol::Dish, valueOf(product, pr::Dish).toBool()},
-               {ol::KitchenGroup, valueOf(product, pr::KitchenGroup)},
-               {ol::ProductName, valueOf(product, pr::Name)},
-               {ol::Amount, 1},
-               {ol::PriceExclVAT, excl.toVariant()},
-               {ol::PriceInclVAT, incl.toVariant()},
-               {ol::VATproc, valueOf(product, pr::Vat)},
-               {ol::VAT, vat.toVariant()},
-               {ol::Price, incl.toVariant()}});
+    NewOrder order;
+    order.PersNo = clientNumber;
+    order.SaleDate = today;
+    order.UserID = int(CurrentUser().Number);
+    order.POS = pos;
+    order.PaymentMethod = pmBASKET;
+    order.SalesDay = salesDay;
+    order.Booked = false;
+    OrderLineInput line;
+    line.ProductsNo = productId;
+    line.ProductName = valueOf(product, pr::Name).toString();
+    line.Amount = 1;
+    line.PriceInclVAT = incl;
+    line.Price = incl;
+    line.PriceExclVAT = Money::fromVariant(valueOf(product, pr::Price));
+    line.VATproc = valueOf(product, pr::Vat).toDouble();
+    line.Dish = valueOf(product, pr::Dish).toBool();
+    line.KitchenGroup = valueOf(product, pr::KitchenGroup).toInt();
+    order.lines.push_back(line);
+    const WrittenOrder written = WriteOrder(data, order);
     NewBookedPayment p;
     p.PersNo = clientNumber;
     p.Date = today;
     p.Type = ptPRODUCT;
-    p.SubsOrderNo = orderNo;
+    p.SubsOrderNo = written.OrderNo;
     p.Name = GetCaption(nameCaption);
     p.PaymentStatus = psOPENED;
     p.PaymentMethod = pmBASKET;
-    p.AmountExclVat = excl;
-    p.AmountVAT = vat;
-    p.AmountInclVat = incl;
+    p.AmountExclVat = written.totals.excl;
+    p.AmountVAT = written.totals.vat;
+    p.AmountInclVat = written.totals.incl;
     p.AmountPaid = Money();
     p.Salesday = salesDay;
     p.Location = ws().CRLocation;
@@ -262,10 +249,7 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
         p.ClubTS = club.value(0).toInt();
         p.Province = club.value(1).toInt();
     }
-    const int id = AppendBookedPayment(data, p);
-    updateRows(data, tbl::BookedPayments::TABLE, {{tbl::BookedPayments::ResID, bookingLineId}},
-               d.ident(tbl::BookedPayments::ID) + QStringLiteral(" = ?"), {id});
-    data.notifyChanged(QString(o::TABLE));
+    const int id = AppendBookedPaymentWith(data, p, {{QString(tbl::BookedPayments::ResID), bookingLineId}});
     tx.commit();
     return id;
 }

@@ -20,11 +20,24 @@ InclVatSplit SplitInclVat(Money incl, double vatPercent) {
     return s;
 }
 
+namespace {
+
+InclVatSplit splitOf(const OrderLineInput& line) {
+    const Money incl = RoundToCents(line.PriceInclVAT);
+    if (!line.PriceExclVAT) return SplitInclVat(incl, line.VATproc);
+    InclVatSplit s;
+    s.excl = RoundToCents(*line.PriceExclVAT);
+    s.vat = RoundToCents(incl - s.excl);
+    return s;
+}
+
+}  // namespace
+
 OrderTotals OrderTotalsOf(const std::vector<OrderLineInput>& lines) {
     OrderTotals t;
     for (const OrderLineInput& line : lines) {
         const Money incl = RoundToCents(line.PriceInclVAT);
-        const InclVatSplit s = SplitInclVat(incl, line.VATproc);
+        const InclVatSplit s = splitOf(line);
         t.excl += s.excl;
         t.vat += s.vat;
         t.incl = RoundToCents(t.incl + incl);
@@ -64,7 +77,7 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
                              {o::AmountExclVAT, out.totals.excl.toVariant()},
                              {o::AmountVAT, out.totals.vat.toVariant()},
                              {o::AmountInclVAT, out.totals.incl.toVariant()},
-                             {o::Booked, true},
+                             {o::Booked, order.Booked},
                              {o::UserID, order.UserID},
                              {o::POS, order.POS},
                              {o::PaymentMethod, order.PaymentMethod},
@@ -74,7 +87,7 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
                       .toInt();
     for (const OrderLineInput& line : order.lines) {
         const Money incl = RoundToCents(line.PriceInclVAT);
-        const InclVatSplit s = SplitInclVat(incl, line.VATproc);
+        const InclVatSplit s = splitOf(line);
         insertRow(data, ol::TABLE,
                   {{ol::OrderNo, out.OrderNo},
                    {ol::PersNo, order.PersNo},

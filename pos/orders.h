@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -31,6 +32,9 @@ struct OrderLineInput {
     bool Dish = false;
     int KitchenGroup = 0;
     bool CountsFree = false; // the product has a daily free count: the member's count grows
+    // The part without VAT as the product stores it apart (a basket sale charges the catalogue's
+    // two prices): the VAT is then the rest. Empty: split from the price at VATproc.
+    std::optional<Money> PriceExclVAT;
 };
 
 struct NewOrder {
@@ -44,6 +48,7 @@ struct NewOrder {
     int TakeAway = 0;
     int FreeCountMember = 0; // the member whose daily free counts grow; 0 none
     std::vector<OrderLineInput> lines;
+    bool Booked = true;      // false: a sale to the basket, booked when the basket is paid
 };
 
 struct OrderTotals {

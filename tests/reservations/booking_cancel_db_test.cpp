@@ -156,19 +156,20 @@ TEST_P(BookingCancelTest, LateQuestionDecidesUnlessTheSettingCharges) {
 }
 
 TEST_P(BookingCancelTest, InTimeGivesBackWithTheSecondPlayer) {
-    const struct { int partnerState; int visitsBack; double clubCardBack; } cases[] = {
-        {vsSTARTED, 1, 5.0},       // the partner played: half back
-        {vsDONE, 1, 5.0},
-        {vsNOTCONFIRMED, 2, 10.0},
-        {vsNOTDONE, 2, 10.0},
+    const struct { int partnerState; int borrowed; int visitsBack; double clubCardBack; } cases[] = {
+        {vsSTARTED, 2, 1, 5.0},       // the partner played: half back
+        {vsDONE, 2, 1, 5.0},
+        {vsDONE, 1, 0, 5.0},          // half of one visit is none
+        {vsNOTCONFIRMED, 2, 2, 10.0},
+        {vsNOTDONE, 2, 2, 10.0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.partnerState);
+        SCOPED_TRACE(testing::Message() << c.partnerState << " / " << c.borrowed);
         execSql(d(), "DELETE FROM ReservDetails");
         execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
         execSql(d(), "UPDATE Inscriptions SET VisitsDone = 6");
         execSql(d(), "UPDATE Members SET Amount = 0, Minutes = 0");
-        const int main = line({.qty = 2, .subscr = kInscription, .borrVisits = 2, .borrCC = 10});
+        const int main = line({.qty = 2, .subscr = kInscription, .borrVisits = c.borrowed, .borrCC = 10});
         const int partner = line({.cliNum = kPartner, .qty = 0, .borrMoney = 3, .secondPlayer = 1, .extStatus = c.partnerState});
         const CancelResult r = cancel(main, CancelSender::ListDelete, kDeadline);
         ASSERT_EQ(r.kind, CancelKind::InTime);

@@ -67,6 +67,9 @@ TEST_P(NoShowPenaltyTest, CountReachedSellsOnePenaltyToTheBasket) {
     EXPECT_EQ(count("Orders"), 1);
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT AmountVAT FROM Orders").toDouble(), 1.74);
     EXPECT_EQ(scalar(d(), "SELECT ProductsNo FROM OrdersList").toInt(), 7);
+    // Sold to the basket: booked when the basket is paid.
+    EXPECT_FALSE(scalar(d(), "SELECT Booked FROM Orders").toBool());
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM Orders").toInt(), pmBASKET);
     EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products").toInt(), 0);
 
     // One missed booking short of the next penalty, the open one still answers.
@@ -80,6 +83,26 @@ TEST_P(NoShowPenaltyTest, CountReachedSellsOnePenaltyToTheBasket) {
     EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
     EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products").toInt(), 0);
     EXPECT_EQ(count("BookedPayments"), 2);
+}
+
+// The penalty charges the catalogue's two prices as stored, the VAT the difference, on the
+// order, its line and the booked payment alike.
+TEST_P(NoShowPenaltyTest, PenaltyChargesTheCataloguePrices) {
+    execSql(d(), "UPDATE Products SET Price = 8, PriceInclVAT = 10 WHERE ID = 7");
+    setPenalty(7, 1);
+    line({});
+    ASSERT_TRUE(AddNoShowPenalties(*data_, kMember, kNow));
+    const char* const stored[] = {"SELECT AmountExclVAT, AmountVAT, AmountInclVAT FROM Orders",
+                                  "SELECT PriceExclVAT, VAT, PriceInclVAT FROM OrdersList",
+                                  "SELECT AmountExclVat, AmountVAT, AmountInclVat FROM BookedPayments"};
+    for (const char* sql : stored) {
+        SCOPED_TRACE(sql);
+        QSqlQuery q = execSql(d(), sql);
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 8.0);
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 2.0);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 10.0);
+    }
 }
 
 TEST_P(NoShowPenaltyTest, LinesThatAreNoNoShow) {

@@ -185,6 +185,35 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
     }
 }
 
+// A write that names its table through a namespace alias of the generated names is held against
+// the table's owner; the alias is in force only in its block, and an inner one hides an outer one.
+TEST_F(FixtureTree, WritesThroughATableAliasAreSeen) {
+    write("members/aliased.cpp",
+          "namespace m = vd::tbl::Members;\n"                       // 1
+          "void a(TData& data) {\n"                                 // 2
+          "    insertRow(data, m::TABLE, {});\n"                    // 3
+          "}\n"                                                     // 4
+          "void b(TData& data) {\n"                                 // 5
+          "    namespace m = tbl::Phones;\n"                        // 6
+          "    updateRows(data, QString(m::TABLE), {}, \"\", {});\n"  // 7
+          "}\n"                                                     // 8
+          "void c(TData& data) {\n"                                 // 9
+          "    namespace p = ::vd::tbl::Phones;\n"                  // 10
+          "    { namespace p = tbl::Members; }\n"                   // 11
+          "    deleteRows(data, p::TABLE, \"\", {});\n"             // 12
+          "    deleteRows(data, m :: TABLE, \"\", {});\n"           // 13
+          "    data.notifyChanged(QString(m::TABLE));\n"            // 14
+          "}\n");
+    const std::vector<Finding> findings = checkTree(dir_.path(), rules_);
+    ASSERT_EQ(findings.size(), 2u) << listed(findings).toStdString();
+    for (size_t i = 0; i < findings.size(); ++i) {
+        EXPECT_EQ(findings[i].file, QStringLiteral("members/aliased.cpp"));
+        EXPECT_EQ(findings[i].line, i == 0 ? 3 : 13) << findings[i].toString().toStdString();
+        EXPECT_TRUE(findings[i].message.contains(QLatin1String("writes table Members, whose owner is members/member_store.cpp")))
+            << findings[i].toString().toStdString();
+    }
+}
+
 TEST(StructureCheck, LayerTableAsTheBuildWritesIt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

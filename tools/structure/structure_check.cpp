@@ -194,8 +194,10 @@ int literalAt(const QString& text) {
 }
 
 // The table an expression names: a literal (bare or in one of Qt's string wrappers) holding just
-// a name, tbl::T::TABLE, or a constant of the file made from one of those. Empty otherwise.
-QString tableNamed(const Lexed& l, QString expr, const QHash<QString, QString>& constants) {
+// a name, tbl::T::TABLE (or A::TABLE where a namespace alias A = tbl::T is in scope), or a constant
+// of the file made from one of those. Empty otherwise.
+QString tableNamed(const Lexed& l, QString expr, const QHash<QString, QString>& constants,
+                   const QHash<QString, QString>& aliases = {}) {
     expr.remove(QRegularExpression(QStringLiteral("\\s+")));
     static const QRegularExpression wrapper(QStringLiteral(
         "^(?:QStringLiteral|QLatin1String|QLatin1StringView|QStringView|QString|QString::fromLatin1|QString::fromUtf8|"
@@ -212,6 +214,9 @@ QString tableNamed(const Lexed& l, QString expr, const QHash<QString, QString>& 
     static const QRegularExpression generated(QStringLiteral("^(?:(?:::)?vd::)?tbl::(\\w+)::TABLE$"));
     const QRegularExpressionMatch g = generated.match(expr);
     if (g.hasMatch()) return g.captured(1);
+    static const QRegularExpression aliased(QStringLiteral("^(\\w+)::TABLE$"));
+    const QRegularExpressionMatch a = aliased.match(expr);
+    if (a.hasMatch() && aliases.contains(a.captured(1))) return aliases.value(a.captured(1));
     return constants.value(expr);
 }
 
@@ -226,6 +231,45 @@ QHash<QString, QString> tableConstants(const Lexed& l) {
         const QString table = tableNamed(l, expr, {});
         if (!table.isEmpty()) out.insert(m.captured(1), table);
     }
+    return out;
+}
+
+// A namespace alias of a table's generated names (namespace o = tbl::Orders;) and the part of the
+// code it is in force: from the declaration to the end of the block it stands in.
+struct TableAlias {
+    QString name;
+    QString table;
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+std::vector<TableAlias> tableAliases(const Lexed& l) {
+    std::vector<TableAlias> out;
+    static const QRegularExpression decl(
+        QStringLiteral("\\bnamespace\\s+([A-Za-z_]\\w*)\\s*=\\s*(?:::\\s*)?(?:vd\\s*::\\s*)?tbl\\s*::\\s*(\\w+)\\s*;"));
+    for (auto it = decl.globalMatch(l.code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        TableAlias a{m.captured(1), m.captured(2), m.capturedEnd(), l.code.size()};
+        int depth = 0;
+        for (qsizetype i = a.from; i < l.code.size(); ++i) {
+            const QChar c = l.code.at(i);
+            if (c == QLatin1Char('{')) {
+                ++depth;
+            } else if (c == QLatin1Char('}') && depth-- == 0) {
+                a.to = i;
+                break;
+            }
+        }
+        out.push_back(a);
+    }
+    return out;
+}
+
+// The aliases in force at a place of the code; an inner declaration hides an outer one.
+QHash<QString, QString> aliasesAt(const std::vector<TableAlias>& aliases, qsizetype at) {
+    QHash<QString, QString> out;
+    for (const TableAlias& a : aliases)  // in the order declared: a later one in force wins
+        if (a.from <= at && at < a.to) out.insert(a.name, a.table);
     return out;
 }
 
@@ -295,6 +339,7 @@ public:
         : path_(path), rules_(rules), lexed_(lex(text)), genericWriter_(text.contains(QLatin1String(kGenericWriterMark))) {
         for (const TableOwner& o : rules.owners) owners_[o.table.toLower()] << o.owner;
         constants_ = tableConstants(lexed_);
+        aliases_ = tableAliases(lexed_);
     }
 
     std::vector<Finding> run() {
@@ -361,8 +406,9 @@ private:
             const QRegularExpressionMatch m = it.next();
             const int line = lexed_.lineAt(m.capturedStart());
             QSet<QString> named;
+            const QHash<QString, QString> aliases = aliasesAt(aliases_, m.capturedStart());
             for (const QString& arg : callArguments(lexed_.code, m.capturedEnd() - 1)) {
-                const QString table = tableNamed(lexed_, arg, constants_);
+                const QString table = tableNamed(lexed_, arg, constants_, aliases);
                 if (!table.isEmpty() && !named.contains(table.toLower())) {
                     named.insert(table.toLower());
                     write(table, line);
@@ -425,6 +471,7 @@ private:
     Lexed lexed_;
     QHash<QString, QStringList> owners_;
     QHash<QString, QString> constants_;
+    std::vector<TableAlias> aliases_;
     bool genericWriter_ = false;
     std::vector<Finding> findings_;
 };
