@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 
 #include <QCoreApplication>
+#include <QSqlRecord>
 
 #include <cstdio>
 #include <map>
@@ -63,6 +64,20 @@ const char* unitName(benchmark::TimeUnit unit) {
 }
 
 }  // namespace
+
+qint64 sizeFromEnvironment(const char* variable, qint64 byDefault) {
+    bool ok = false;
+    const qint64 n = qEnvironmentVariable(variable).toLongLong(&ok);
+    return ok && n > 0 ? n : byDefault;
+}
+
+int drain(QSqlQuery q) {
+    int n = 0;
+    const int columns = q.record().count();
+    while (q.next())
+        for (int i = 0; i < columns; ++i) n += q.value(i).isNull() ? 0 : 1;
+    return n;
+}
 
 int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
     QCoreApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -59,10 +60,26 @@ struct BenchPlan {
 // prints the ratios. The exit code of main.
 int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan);
 
-// A club of type C, for a plan's `make`, and the club a run was given, as that type.
+// The number a size variable of the environment gives (a smaller club for a quick run), or
+// `byDefault` when it is unset or not a positive number.
+qint64 sizeFromEnvironment(const char* variable, qint64 byDefault);
+
+// Reads a query to its end, fetching every value of every row as a job's build does; the number
+// of values that are not null, for DoNotOptimize.
+int drain(QSqlQuery q);
+
+// A club of type C, for a plan's `make`; a fill and a run body that take the club as that type.
 template <typename C>
 std::unique_ptr<BenchClub> makeClub() {
     return std::make_unique<C>();
+}
+template <typename C, typename F>
+std::function<void(BenchClub&)> fillAs(F fill) {
+    return [fill](BenchClub& c) { fill(static_cast<C&>(c)); };
+}
+template <typename C, typename F>
+std::function<void(benchmark::State&, BenchClub&)> runAs(F body) {
+    return [body](benchmark::State& s, BenchClub& c) { body(s, static_cast<C&>(c)); };
 }
 
 }  // namespace vd::bench

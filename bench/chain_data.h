@@ -26,6 +26,21 @@ struct ChainSize {
     double bookingLinesPerMember = 100;
     double minuteCardRowsPerMember = 4;
     int membersPerCompany = 50;
+
+    // `members` members with one inscription of one instalment each and no other rows: the start
+    // of a benchmark that needs only one kind of row, whose rate it then sets.
+    static ChainSize membersOnly(int members) {
+        ChainSize s;
+        s.members = members;
+        s.inscriptionsPerMember = 1;
+        s.instalmentsPerInscription = 1;
+        s.membershipsPerMember = 0;
+        s.bookedPaymentsPerMember = 0;
+        s.visitsPerMember = 0;
+        s.bookingLinesPerMember = 0;
+        s.minuteCardRowsPerMember = 0;
+        return s;
+    }
 };
 
 // Where the chain goes: a SQLite program folder (its Data/club.db) or a PostgreSQL database that

@@ -324,11 +324,9 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_checkin_bench");
     plan.make = makeClub<Club>;
-    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
-    plan.runs.push_back({"check-in by card", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
-                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
+    plan.fill = fillAs<Club>(fill);
+    plan.runs.push_back({"check-in by card", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
     // The screen's road to the door against the check-in by card; the goal is at most 3.
-    plan.runs.push_back({"card to door pulse", [](benchmark::State& s, BenchClub& c) { toDoor(s, static_cast<Club&>(c)); },
-                         [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 2000, true});
+    plan.runs.push_back({"card to door pulse", runAs<Club>(toDoor), runAs<Club>(job), benchmark::kMicrosecond, 2000, true});
     return runJobsAgainstBare(argc, argv, plan);
 }

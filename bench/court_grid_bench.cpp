@@ -6,7 +6,6 @@
 #include "core/db/sql.h"
 #include "reservations/court_grid.h"
 
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 using namespace vd;
@@ -18,11 +17,7 @@ constexpr int kCourts = 24;
 constexpr int kSlots = 14;  // 08:00 .. 21:00
 const QDate g_today = QDate::currentDate();
 
-qint64 lineCount() {
-    bool ok = false;
-    const qint64 n = qEnvironmentVariable("VELDESK_BENCH_COURT_LINES").toLongLong(&ok);
-    return ok && n > 0 ? n : 2000000;
-}
+qint64 lineCount() { return sizeFromEnvironment("VELDESK_BENCH_COURT_LINES", 2000000); }
 
 void fill(TData& data) {
     const QSqlDatabase db = data.database();
@@ -75,13 +70,6 @@ void build(benchmark::State& state, BenchClub& club) {
 // The same reads, bare: per panel its courts, its slots of the day and their shown lines.
 void bare(benchmark::State& state, BenchClub& club) {
     const QSqlDatabase db = club.data->database();
-    auto drain = [](QSqlQuery q) {
-        int n = 0;
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i) n += q.value(i).isNull() ? 0 : 1;
-        return n;
-    };
     for (auto _ : state) {
         int n = 0;
         for (int p = 1; p <= 4; ++p) {

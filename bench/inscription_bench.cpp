@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_inscription_bench");
     plan.make = makeClub<Club>;
-    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
-    plan.runs.push_back({"valid inscription", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
-                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
+    plan.fill = fillAs<Club>(fill);
+    plan.runs.push_back({"valid inscription", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -22,11 +22,7 @@ constexpr int kCourt = 6;
 const QDate g_today = QDate::currentDate();
 int g_atom = 0;
 
-qint64 lineCount() {
-    bool ok = false;
-    const qint64 n = qEnvironmentVariable("VELDESK_BENCH_BOOKING_LINES").toLongLong(&ok);
-    return ok && n > 0 ? n : 5000000;
-}
+qint64 lineCount() { return sizeFromEnvironment("VELDESK_BENCH_BOOKING_LINES", 5000000); }
 
 void fill(TData& data) {
     const QSqlDatabase db = data.database();

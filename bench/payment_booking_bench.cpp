@@ -33,15 +33,8 @@ struct Club : BenchClub {
 };
 
 ChainSize paymentsChain() {
-    ChainSize s;
-    s.members = 25000;
-    s.inscriptionsPerMember = 1;
-    s.instalmentsPerInscription = 1;
-    s.membershipsPerMember = 0;
+    ChainSize s = ChainSize::membersOnly(25000);
     s.bookedPaymentsPerMember = 20;
-    s.visitsPerMember = 0;
-    s.bookingLinesPerMember = 0;
-    s.minuteCardRowsPerMember = 0;
     return s;
 }
 
@@ -129,8 +122,7 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_payment_booking_bench");
     plan.make = makeClub<Club>;
-    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
-    plan.runs.push_back({"10-line cash sale", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
-                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMicrosecond, 0});
+    plan.fill = fillAs<Club>(fill);
+    plan.runs.push_back({"10-line cash sale", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
     return runJobsAgainstBare(argc, argv, plan);
 }

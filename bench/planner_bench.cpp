@@ -7,7 +7,6 @@
 #include "core/db/sql.h"
 #include "reservations/planner_grid.h"
 
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 using namespace vd;
@@ -19,11 +18,7 @@ constexpr int kResources = 40;
 constexpr int kSlots = 32;  // 07:00 .. 22:30
 const QDate g_today = QDate::currentDate();
 
-qint64 lineCount() {
-    bool ok = false;
-    const qint64 n = qEnvironmentVariable("VELDESK_BENCH_PLANNER_LINES").toLongLong(&ok);
-    return ok && n > 0 ? n : 5000000;
-}
+qint64 lineCount() { return sizeFromEnvironment("VELDESK_BENCH_PLANNER_LINES", 5000000); }
 
 void fill(TData& data) {
     const QSqlDatabase db = data.database();
@@ -82,14 +77,6 @@ void bare(benchmark::State& state, BenchClub& club) {
     }
     const QString atoms = QStringLiteral("SELECT ResID, StartTime, ID, QtyBooked, Status, UserID, IBlocked, CBlocked FROM Reservations WHERE resDate = ? AND ResID IN (%1)")
                               .arg(marks.join(QLatin1Char(',')));
-    // Every value of every row is fetched, as the build does.
-    auto drain = [](QSqlQuery q) {
-        int n = 0;
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i) n += q.value(i).isNull() ? 0 : 1;
-        return n;
-    };
     for (auto _ : state) {
         int n = 0;
         n += drain(execSql(db, QStringLiteral("SELECT ID, MaxQty, StartTime, EndTime FROM Resourses ORDER BY IDBook, minutes, OrderNo, Name")));

@@ -157,8 +157,7 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_renewal_bench");
     plan.make = makeClub<Club>;
-    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
-    plan.runs.push_back({"monthly renewal", [](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c)); },
-                         [](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c)); }, benchmark::kMillisecond, 3});
+    plan.fill = fillAs<Club>(fill);
+    plan.runs.push_back({"monthly renewal", runAs<Club>(job), runAs<Club>(bare), benchmark::kMillisecond, 3});
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -9,7 +9,6 @@
 #include "core/db/sql.h"
 #include "reservations/session_control.h"
 
-#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 using namespace vd;
@@ -71,13 +70,6 @@ void walk(benchmark::State& state, BenchClub& club) {
 // to finish, today's open sessions, the open sessions of earlier days.
 void bare(benchmark::State& state, BenchClub& club) {
     const QSqlDatabase db = club.data->database();
-    auto drain = [](QSqlQuery q) {
-        int n = 0;
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i) n += q.value(i).isNull() ? 0 : 1;
-        return n;
-    };
     const QVariant now = hhmm(g_now.time());
     for (auto _ : state) {
         int n = 0;

@@ -27,15 +27,8 @@ struct Club : BenchClub {
 
 // Only the members and their visits matter here.
 ChainSize visitsChain() {
-    ChainSize s;
-    s.members = 50000;
+    ChainSize s = ChainSize::membersOnly(50000);
     s.visitsPerMember = 20;
-    s.inscriptionsPerMember = 1;
-    s.instalmentsPerInscription = 1;
-    s.membershipsPerMember = 0;
-    s.bookedPaymentsPerMember = 0;
-    s.bookingLinesPerMember = 0;
-    s.minuteCardRowsPerMember = 0;
     return s;
 }
 
@@ -90,12 +83,12 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_visitors_bench");
     plan.make = makeClub<Club>;
-    plan.fill = [](BenchClub& c) { fill(static_cast<Club&>(c)); };
+    plan.fill = fillAs<Club>(fill);
     const std::pair<const char*, StatisticsView> views[] = {{"by age zone", StatisticsView::AgeZone}, {"by hour", StatisticsView::Hour}};
     for (const auto& [name, view] : views) {
         const StatisticsView v = view;
-        plan.runs.push_back({name, [v](benchmark::State& s, BenchClub& c) { job(s, static_cast<Club&>(c), v); },
-                             [v](benchmark::State& s, BenchClub& c) { bare(s, static_cast<Club&>(c), v); }, benchmark::kMillisecond, 0});
+        plan.runs.push_back({name, runAs<Club>([v](benchmark::State& s, Club& c) { job(s, c, v); }),
+                             runAs<Club>([v](benchmark::State& s, Club& c) { bare(s, c, v); }), benchmark::kMillisecond, 0});
     }
     return runJobsAgainstBare(argc, argv, plan);
 }

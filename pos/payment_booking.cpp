@@ -83,6 +83,18 @@ public:
         return r;
     }
 
+    // Credit loaded for the member (booked type `type`, caption `name`): one row without VAT.
+    void writeCredit(int type, Money loaded, const QString& name) {
+        NewBookedPayment row = base();
+        row.PersNo = in_.memberNumber;
+        row.Type = type;
+        row.SubsOrderNo = 1;
+        row.AmountVAT = Money();
+        row.AmountInclVat = row.AmountExclVat = row.AmountPaid = loaded;
+        row.Name = name;
+        write(row);
+    }
+
     // The invoice's one unpaid booking is completed by the first row written, when it has no
     // method yet; every other row is appended.
     void reuseInvoiceBooking(int invoiceId) {
@@ -418,28 +430,14 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         out.change = tendered > amount ? RoundToCents(tendered - amount) : Money();
         ChangeMinuteCredit(data, in.memberNumber, 0, GetCaption(kCaptionMinutesSold), loaded);
         if (excludeMinCard) break;  // minutes cards stay out of the booked payments
-        NewBookedPayment row = booking.base();
-        row.PersNo = in.memberNumber;
-        row.Type = 6;
-        row.SubsOrderNo = 1;
-        row.AmountVAT = Money();
-        row.AmountInclVat = row.AmountExclVat = row.AmountPaid = loaded;
-        row.Name = GetCaption(kCaptionMinutesCard);
-        booking.write(row);
+        booking.writeCredit(6, loaded, GetCaption(kCaptionMinutesCard));
         break;
     }
     case PaymentKind::ClubCard: {
         out.change = tendered > amount ? RoundToCents(tendered - amount) : Money();
         if (!MemberStore(data).chargeClubCard(in.memberNumber, -loaded))
             throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in.memberNumber));
-        NewBookedPayment row = booking.base();
-        row.PersNo = in.memberNumber;
-        row.Type = 2;
-        row.SubsOrderNo = 1;
-        row.AmountVAT = Money();
-        row.AmountInclVat = row.AmountExclVat = row.AmountPaid = loaded;
-        row.Name = GetCaption(kCaptionClubCard);
-        booking.write(row);
+        booking.writeCredit(2, loaded, GetCaption(kCaptionClubCard));
         break;
     }
     case PaymentKind::WholeBasket:

@@ -2,14 +2,11 @@
 // keeps the line as cancelled, the action panel's removes it, and a late cancel asks first.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
-#include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
-#include "core/users/current_user.h"
 #include "reservations/booking_cancel.h"
 #include "reservations/ui/booking_dialog.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,29 +17,13 @@ using namespace vd::test;
 
 namespace {
 
-class BookingDialogCancelTest : public ::testing::Test {
+class BookingDialogCancelTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_ << p.number;
-            return mrYes;
-        });
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrYes); });
         execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, CancelPeriod) VALUES (5, 1, 'Court', 4, 30)");
     }
-    void TearDown() override {
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-    }
-    QSqlDatabase d() const { return data_->database(); }
     int atom(const QDate& day, const char* start) {
         execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status) VALUES (5, ?, ?, '23:59:00', 4, 2, 0)",
                 {day, start});
@@ -57,8 +38,6 @@ protected:
     QVariant lineValue(const char* col, int id) {
         return scalar(d(), QStringLiteral("SELECT %1 FROM ReservDetails WHERE ID = ?").arg(col), {id});
     }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     QList<int> boxes_;
 };
 

@@ -2,12 +2,9 @@
 // checked in and the list shows the line's new status.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
-#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
-#include "core/users/current_user.h"
 #include "reservations/ui/booking_dialog.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,19 +13,12 @@
 using namespace vd;
 using namespace vd::test;
 
-TEST(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
-    TestDatabase db(Engine::SQLite);
-    std::unique_ptr<TData> data = db.openData();
-    TData::setInstance(data.get());
-    invalidateTexts();
-    ws() = WorkstationSettings();
-    CurrentUser() = TUser();
+class BookingDialogVisit : public DeskWindowTest {};
+
+TEST_F(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
     QList<int> boxes;
-    setMessageBoxPresenter([&](const MessageBoxPlan& p) {
-        boxes << p.number;
-        return mrOk;
-    });
-    const QSqlDatabase d = data->database();
+    recordBoxes(boxes);
+    const QSqlDatabase d = data_->database();
     execSql(d, "INSERT INTO BookGroupNames (ID, Name, SubscrRes) VALUES (1, 'Rooms', ?)", {false});
     execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty) VALUES (5, 1, 'Studio', 4)");
     execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked) VALUES (5, ?, '23:59:00', '23:59:59', 4, 1)",
@@ -38,7 +28,7 @@ TEST(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
                "VALUES (?, 5, ?, '23:59:00', 0, 3, 'Ann', 1, 0, 0)",
             {atom, QDate::currentDate()});
     {
-        TfrmResCell dialog(*data, atom, "Studio", "", "23:59", true, standardPlannerAtomWrites());
+        TfrmResCell dialog(*data_, atom, "Studio", "", "23:59", true, standardPlannerAtomWrites());
         auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
         ASSERT_EQ(grid->rowCount(), 1);
         grid->selectRow(0);
@@ -48,7 +38,4 @@ TEST(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
         EXPECT_TRUE(grid->isEnabled());
         EXPECT_FALSE(boxes.contains(501));
     }
-    setMessageBoxPresenter({});
-    TData::setInstance(nullptr);
-    ws() = WorkstationSettings();
 }

@@ -19,7 +19,7 @@
 #include "reservations/ui/court_grid_frame_module.h"
 #include "reservations/ui/court_grid_window.h"
 #include "resources/slot_places.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -34,22 +34,13 @@ using namespace vd::test;
 
 namespace {
 
-class CourtGridWindowTest : public ::testing::Test {
+class CourtGridWindowTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().AccessLevel = 4;
         CurrentUser().ManageItem1 = NoRightsString();
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_ << p.number;
-            return mrYes;
-        });
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrYes); });
         const QSqlDatabase db = data_->database();
         execSql(db, "INSERT INTO RacketGroups (ID, Name, Color) VALUES (3, 'Squash', ?)", {0xC0FFC0});
         execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Racket) VALUES (1, 'Squash', '01:00:00', ?, ?)", {true, true});
@@ -65,16 +56,6 @@ protected:
         line_ = InsertBookingLine(*data_, {{"AtomID", atom_}, {"ResID", 2}, {"resDate", today}, {"StartTime", QTime(9, 0)}, {"CliNum", 5},
                                            {"Cliname", "Ann Court"}, {"SubscrID", 70}});
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
     // The program's modules, with a cancel of our own in the court grid's.
     FrameModules modules(CourtGridHooks hooks) {
         FrameModules list = frameModules();
@@ -88,10 +69,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     QList<int> boxes_;
     int atom_ = 0;
     int line_ = 0;

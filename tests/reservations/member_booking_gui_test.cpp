@@ -14,7 +14,7 @@
 #include "core/users/rights.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,22 +26,14 @@
 using namespace vd;
 using namespace vd::test;
 
-TEST(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
-    TestDatabase db(Engine::SQLite);
-    std::unique_ptr<TData> data = db.openData();
-    TData::setInstance(data.get());
-    invalidateTexts();
-    ws() = WorkstationSettings();
-    CurrentUser() = TUser();
+class MemberBookingDialog : public DeskWindowTest {};
+
+TEST_F(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
     CurrentUser().AccessLevel = 4;
     CurrentUser().ManageItem1 = NoRightsString();
-    loginHooks() = LoginHooks();
     QList<int> boxes;
-    setMessageBoxPresenter([&boxes](const MessageBoxPlan& p) {
-        boxes << p.number;
-        return mrOk;
-    });
-    const QSqlDatabase d = data->database();
+    recordBoxes(boxes);
+    const QSqlDatabase d = data_->database();
     execSql(d, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, Tanning) VALUES (1, 'Rooms', '01:00:00', ?, ?, ?, ?, ?)",
             {true, false, false, false, false});
     execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo, PriceInclVat) "
@@ -53,9 +45,8 @@ TEST(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
     const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
     execSql(d, "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
 
-    QTemporaryDir runtime;
     {
-        DeskProgram program(*data, StartupOptions::parse({}), frameModules(), runtime.path());
+        DeskProgram& program = startProgram();
         program.mainWindow().memberContext()->setCurrent(31);
         program.mainWindow().runCommand("atbReserv");
         TfrmReserv* planner = TfrmReserv::instance();
@@ -86,10 +77,4 @@ TEST(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
         ASSERT_TRUE(finished.count() == 1 || finished.wait(2000));
         EXPECT_EQ(scalar(d, "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(), 1);
     }
-    setMessageBoxPresenter({});
-    loginHooks() = LoginHooks();
-    TData::setInstance(nullptr);
-    data.reset();
-    ws() = WorkstationSettings();
-    CurrentUser() = TUser();
 }

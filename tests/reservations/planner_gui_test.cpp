@@ -15,7 +15,7 @@
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/ui/booking_groups_form.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,22 +33,13 @@ using namespace vd::test;
 
 namespace {
 
-class PlannerWindowTest : public ::testing::Test {
+class PlannerWindowTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().AccessLevel = 4;
         CurrentUser().ManageItem1 = NoRightsString();
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_ << p.number;
-            return mrOk;
-        });
+        recordBoxes(boxes_);
         const QSqlDatabase db = data_->database();
         execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) VALUES (1, 'Fitness rooms', '01:00:00', ?, ?, ?, ?, ?)",
                 {true, false, false, false, true});
@@ -62,21 +53,7 @@ protected:
         execSql(db, "INSERT INTO ReservDetails (AtomID, resDate, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus) VALUES (?, ?, 0, 3, 'Ann', 3, 0, 0)",
                 {atom_, QDate::currentDate()});
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     QList<int> boxes_;
     int atom_ = 0;
 };
@@ -84,7 +61,7 @@ protected:
 }  // namespace
 
 TEST_F(PlannerWindowTest, OpensFromTheLaunchPanelAndWritesTheSlotBackOnClose) {
-    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    startProgram();
     program_->mainWindow().runCommand("atbReserv");
     TfrmReserv* planner = TfrmReserv::instance();
     ASSERT_NE(planner, nullptr);

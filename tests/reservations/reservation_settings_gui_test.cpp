@@ -16,7 +16,7 @@
 #include "core/users/login.h"
 #include "pos/ui/product_picker_form.h"
 #include "reservations/ui/reservation_settings_form.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,50 +32,26 @@ using namespace vd::test;
 
 namespace {
 
-class ReservationSettingsScreenTest : public ::testing::Test {
+class ReservationSettingsScreenTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().AccessLevel = 3;
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return mrYes;
-        });
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrYes); });
         if (!scalar(d(), "SELECT COUNT(*) FROM IDS").toInt()) execSql(d(), "INSERT INTO IDS (basNo) VALUES (1)");
         execSql(d(), "INSERT INTO Products (ID, Code, Name) VALUES (7, 'NOSHOW', 'No-show fee'), (8, 'WATER', 'Water')");
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
-    QSqlDatabase d() { return data_->database(); }
     QString iniValue(const QString& key) {
         return IniFile::load(iniFilePath()).value(QStringLiteral("Settings"), key).value_or(QStringLiteral("<missing>"));
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     std::vector<int> boxes_;
 };
 
 }  // namespace
 
 TEST_F(ReservationSettingsScreenTest, SettingsMenuOpensTheWindow) {
-    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    startProgram();
     TfrmMain& main = program_->mainWindow();
     ASSERT_TRUE(main.commands().hasHandler(QStringLiteral("ressettings1")));
     QString shown;
