@@ -298,6 +298,9 @@ TEST_P(MemberBookingTest, SunBedLineCarriesTheSessionTimes) {
     const BookingSlot now = slotOn(today_);
     execSql(d(), "UPDATE ReservDetails SET resDate = ?, EndOfSession = '10:05:00'", {today_});
     EXPECT_EQ(BookClient(*data_, now, kOther, hooks_, now_).message, kMsgSunbedBusy);
+    execSql(d(), "INSERT INTO Tanning (PersNo, SkinType, ID1, Min1, MaxVisits) VALUES (?, 2, 9, 10, 1)", {kOther});
+    EXPECT_EQ(PutMemberOnWaitingList(*data_, now, kOther, now_).message, kMsgSunbedBusy);
+    EXPECT_TRUE(ReadWaitingLines(*data_, now.atomId).empty());
 }
 
 TEST_P(MemberBookingTest, ClientRulesTakeVisitsAndMinutesWithTheLine) {
@@ -399,11 +402,21 @@ TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
     EXPECT_TRUE(field("VIP", id).toBool());
     EXPECT_EQ(Money::fromVariant(field("Price", id)), money(8));
     EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // booked already
+    // A free booking around the start of today's slot: on the inscription, at the non-member price.
+    ws().FreeBookkeeping = true;
+    ws().FreeBookkeepBefore = 15;
+    ws().FreeBookkeepAfter = 15;
+    const int free = BookCurrentMember(*data_, slotOn(today_), kMember, QDateTime(today_, QTime(9, 55)));
+    ASSERT_GT(free, 0);
+    EXPECT_EQ(field("SubscrID", free).toInt(), ins);
+    EXPECT_EQ(field("Status", free).toInt(), srRESERVEDINSCR);
+    EXPECT_EQ(Money::fromVariant(field("Price", free)), money(20));
+    ws() = WorkstationSettings();
     const int visit = AddBookingLine(*data_, slotOn(today_.addDays(3)), kMember, ins, now_);
     EXPECT_EQ(field("SubscrID", visit).toInt(), ins);
     EXPECT_EQ(field("Status", visit).toInt(), srRESERVEDINSCR);
     EXPECT_EQ(Money::fromVariant(field("Price", visit)), money(12));
-    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(lines(), 3);
 }
 
 TEST_P(MemberBookingTest, TwoDesksOnTheLastPlaceMakeOneLine) {
