@@ -278,6 +278,8 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         }
         RecountAtomPlaces(data, slot.atomId);
         tx.commit();
+        if (res.tanning && s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data, lineId);
+        if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
         MemberBookingOutcome o;
         o.lineId = lineId;
         o.places = places;
