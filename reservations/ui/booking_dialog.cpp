@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -245,7 +246,9 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(bbPlus1, &QPushButton::clicked, this, &TfrmResCell::bbPlus1Click);
     connect(bbMinus1, &QPushButton::clicked, this, &TfrmResCell::bbMinus1Click);
     connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
-    connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);
+    // Enter in the number box runs the quick search only: the dialog's default button must not
+    // see the key as well.
+    edNumQsearch->installEventFilter(this);
     connect(dbgMain, &QTableWidget::itemSelectionChanged, this, [this] { UpdateBookingButtons(); });
 
     setTabOrder(edNumQsearch, btGo);
@@ -422,6 +425,17 @@ void TfrmResCell::UpdateBookingButtons() {
     BteditPrice->setVisible(b.editPrice);
     bbPlus1->setVisible(b.plusMinus);
     bbMinus1->setVisible(b.plusMinus);
+}
+
+bool TfrmResCell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edNumQsearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btGoClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmResCell::done(int r) {
