@@ -205,7 +205,8 @@ BookingEntitlement FindEntitlementWithVIPStudent(TData& data, int clientId, int 
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT t.VIP, t.Student FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ID = ?"),
                           {std::abs(found)});
-    if (!q.next()) return {};
+    // A type that is gone gives no flags; the inscription still entitles.
+    if (!q.next()) return {found, false, false};
     return {found, q.value(0).toBool(), q.value(1).toBool()};
 }
 

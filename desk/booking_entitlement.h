@@ -19,8 +19,8 @@ int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int in
                               const QTime& startTime = QTime(), const QDateTime& now = QDateTime::currentDateTime());
 
 // The same search (any inscription), with the VIP and Student flags of the found inscription's
-// type. The result as FindInscriptionForBooking gives it; 0, with both flags false, when nothing
-// entitles or the inscription's type is gone.
+// type. The result as FindInscriptionForBooking gives it; both flags false when nothing entitles
+// or the inscription's type is gone.
 struct BookingEntitlement {
     int inscriptionId = 0;  // > 0 on it, < 0 a free booking on minus it, 0 none
     bool vip = false;

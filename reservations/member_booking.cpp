@@ -278,6 +278,8 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         }
         RecountAtomPlaces(data, slot.atomId);
         tx.commit();
+        if (res.tanning && s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data, lineId);
+        if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
         MemberBookingOutcome o;
         o.lineId = lineId;
         o.places = places;
@@ -305,8 +307,11 @@ int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, co
     const SlotResource res = ReadSlotResource(data, slot.resId);
     const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
     if (ent.inscriptionId == 0) return 0;
-    const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
-    const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, ent.inscriptionId > 0);
+    // On the inscription itself his own price; a free booking of the minutes around the start
+    // (a negative entitlement) is priced for a non-member.
+    const bool onInscription = ent.inscriptionId > 0;
+    const int kind = !onInscription ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, onInscription);
     Transaction tx(data.database());
     lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
     // Another desk may have booked him meanwhile.

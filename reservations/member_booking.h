@@ -63,6 +63,12 @@ struct MemberBookingHooks {
     std::function<bool(TData&, int pos)> cashSessionOpen;
     // Asks a confirmation by number (163, 168); true for Yes. No hook: No.
     std::function<bool(int message, const QStringList& args)> confirm;
+    // The tickets of a new line, once it is stored: the sun-bed ticket (setting PrintResTicket,
+    // a sun-bed slot) and the reservation ticket (setting PrintDesktopres; the dialog prints it
+    // only while it is the active window). Selecting and restoring the ticket printer is theirs.
+    // No hook: no ticket.
+    std::function<void(TData&, int lineId)> printTanningTicket;
+    std::function<void(TData&, int lineId)> printReservationTicket;
 };
 
 // The program's: no-show penalties on the basket, the club card charged through the club-card

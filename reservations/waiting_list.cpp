@@ -74,6 +74,9 @@ MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot
         if (IsTanningWeekLimitReached(data, memberNumber, slot.date)) return o.message = kMsgTanningWeekLimit, o;
     }
     if (IsOnWaitingList(data, slot.atomId, 0, memberNumber)) return o.message = kMsgAlreadyWaiting, o;
+    // As on the booking list: today a bed still in use after the slot's start takes no one.
+    if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start))
+        return o.message = kMsgSunbedBusy, o;
 
     QSqlQuery m = execSql(data.database(), QStringLiteral("SELECT LastName, Name, Phone FROM Members WHERE Number = ?"), {memberNumber});
     const bool found = m.next();

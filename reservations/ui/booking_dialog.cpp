@@ -1,11 +1,15 @@
 #include "reservations/ui/booking_dialog.h"
 
+#include "core/db/db_log.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "members/member_lookups.h"
+#include "members/members_log.h"
+#include "members/ui/member_search_form.h"
 #include "reservations/booking_cancel.h"
 #include "reservations/booking_lines.h"
 #include "reservations/booking_visit.h"
@@ -14,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -189,7 +194,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(false);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {sbSearch, btGo, bbCoach, bbCoachClear, bbAddGr1, bbdel1, btDayVis1, bbleft,
+    for (QPushButton* b : {bbCoach, bbCoachClear, bbAddGr1, bbdel1, btDayVis1, bbleft,
                            bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
@@ -234,12 +239,16 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     wireCancel(bbdel1, CancelSender::ListDelete);
     wireCancel(bbDel3, CancelSender::ActionDelete);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sbSearch, &QPushButton::clicked, this, &TfrmResCell::sbSearchClick);
+    connect(btGo, &QPushButton::clicked, this, &TfrmResCell::btGoClick);
     connect(bbAddCli1, &QPushButton::clicked, this, &TfrmResCell::bbAddCli1Click);
     connect(bbAddCli2, &QPushButton::clicked, this, &TfrmResCell::bbAddCli2Click);
     connect(bbPlus1, &QPushButton::clicked, this, &TfrmResCell::bbPlus1Click);
     connect(bbMinus1, &QPushButton::clicked, this, &TfrmResCell::bbMinus1Click);
     connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
-    connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);
+    // Enter in the number box runs the quick search only: the dialog's default button must not
+    // see the key as well.
+    edNumQsearch->installEventFilter(this);
     connect(dbgMain, &QTableWidget::itemSelectionChanged, this, [this] { UpdateBookingButtons(); });
 
     setTabOrder(edNumQsearch, btGo);
@@ -297,6 +306,30 @@ void TfrmResCell::afterBooking() {
     UpdateCounts();
 }
 
+// The member search and the quick search by number make the chosen member the program's
+// current one: the name above shows whom "+client" books.
+void TfrmResCell::sbSearchClick() {
+    if (!member_) return;
+    const std::optional<int> chosen = ChooseMember(data_, this, member_->current());
+    if (chosen && *chosen > 0) member_->setCurrent(*chosen);
+}
+
+void TfrmResCell::btGoClick() {
+    if (!member_) return;
+    QuickSearchResult r;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        if (!guarded([&] { r = QuickSearchByIDMethod(data_, edNumQsearch->text()); }, kMsgReadFailed, lcMembers())) return;
+    }
+    if (!r.searched) return;
+    if (!r.member) {
+        ShowInfoMessage(51);
+        return;
+    }
+    member_->setCurrent(*r.member);
+}
+
 void TfrmResCell::bbAddCli1Click() {
     if (busy_) return;
     busy_ = true;
@@ -310,7 +343,9 @@ void TfrmResCell::bbAddCli1Click() {
     } reset{this};
     const int member = member_ ? member_->current() : 0;
     if (member <= 0) return;
-    const MemberBookingOutcome o = AddMemberToSlot(data_, slot(), member, hooks_);
+    MemberBookingOutcome o;
+    // A booking the database refuses is rolled back whole; the dialog says so and stays usable.
+    if (!guarded([&] { o = AddMemberToSlot(data_, slot(), member, hooks_); }, kMsgSaveFailed, lcDb())) return;
     if (o.booked() || o.waitLineId > 0) afterBooking();
     showOutcome(o.message, o.args);
 }
@@ -318,7 +353,8 @@ void TfrmResCell::bbAddCli1Click() {
 void TfrmResCell::bbAddCli2Click() {
     const int member = member_ ? member_->current() : 0;
     if (member <= 0) return;
-    const MemberBookingOutcome o = PutMemberOnWaitingList(data_, slot(), member);
+    MemberBookingOutcome o;
+    if (!guarded([&] { o = PutMemberOnWaitingList(data_, slot(), member); }, kMsgSaveFailed, lcDb())) return;
     if (o.waitLineId > 0) fillWait();
     showOutcome(o.message, o.args);
 }
@@ -326,7 +362,8 @@ void TfrmResCell::bbAddCli2Click() {
 void TfrmResCell::bbPlus1Click() {
     const int row = dbgMain->currentRow();
     if (row < 0 || row >= static_cast<int>(lines_.size())) return;
-    const int message = AddPlaceToLine(data_, slot(), lines_[row].id);
+    int message = 0;
+    if (!guarded([&] { message = AddPlaceToLine(data_, slot(), lines_[row].id); }, kMsgSaveFailed, lcDb())) return;
     if (message == 0) afterBooking();
     showOutcome(message, {});
 }
@@ -334,9 +371,15 @@ void TfrmResCell::bbPlus1Click() {
 void TfrmResCell::bbMinus1Click() {
     const int row = dbgMain->currentRow();
     if (row < 0 || row >= static_cast<int>(lines_.size())) return;
-    const int message = RemovePlaceFromLine(data_, slot(), lines_[row].id, [](TData& data, int lineId) {
-        return CancelLineOfOnePlace(data, lineId, [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; });
-    });
+    int message = 0;
+    const bool done = guarded(
+        [&] {
+            message = RemovePlaceFromLine(data_, slot(), lines_[row].id, [](TData& data, int lineId) {
+                return CancelLineOfOnePlace(data, lineId, [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; });
+            });
+        },
+        kMsgSaveFailed, lcDb());
+    if (!done) return;
     if (message == 0) afterBooking();
     showOutcome(message, {});
 }
@@ -382,6 +425,17 @@ void TfrmResCell::UpdateBookingButtons() {
     BteditPrice->setVisible(b.editPrice);
     bbPlus1->setVisible(b.plusMinus);
     bbMinus1->setVisible(b.plusMinus);
+}
+
+bool TfrmResCell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edNumQsearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btGoClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmResCell::done(int r) {

@@ -43,6 +43,8 @@ public:
     // questions default to message boxes.
     void setBookingHooks(MemberBookingHooks hooks);
     // "+client" of the booking lines and of the waiting list; the quantity buttons.
+    void sbSearchClick();
+    void btGoClick();
     void bbAddCli1Click();
     void bbAddCli2Click();
     void bbPlus1Click();
@@ -52,6 +54,7 @@ public:
 
 protected:
     void done(int r) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillLines();

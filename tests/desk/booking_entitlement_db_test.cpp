@@ -106,6 +106,24 @@ TEST_P(BookingEntitlementTest, TheCandidateAndItsTests) {
 
 // A visit counted at today's check-in within SubtractFromFitness hours covers the booking: an
 // inscription whose last visit was counted today still entitles.
+TEST_P(BookingEntitlementTest, TheEntitlementCarriesItsTypesVipAndStudentFlags) {
+    execSql(d(), "UPDATE InscrTypes SET VIP = ?, Student = ? WHERE ID = 3", {true, true});
+    const int id = inscription();
+    BookingEntitlement e = FindEntitlementWithVIPStudent(*data_, kMember, kGroup, today_.addDays(1));
+    EXPECT_EQ(e.inscriptionId, id);
+    EXPECT_TRUE(e.vip);
+    EXPECT_TRUE(e.student);
+    // In a group without limits a type removed from under the inscription leaves the
+    // entitlement, without the flags.
+    execSql(d(), "UPDATE BookGroupNames SET SubscrRes = ?", {true});
+    execSql(d(), "DELETE FROM InscrTypes WHERE ID = 3");
+    e = FindEntitlementWithVIPStudent(*data_, kMember, kGroup, today_.addDays(1));
+    EXPECT_EQ(e.inscriptionId, id);
+    EXPECT_FALSE(e.vip);
+    EXPECT_FALSE(e.student);
+    EXPECT_EQ(FindEntitlementWithVIPStudent(*data_, 99, kGroup, today_.addDays(1)).inscriptionId, 0);
+}
+
 TEST_P(BookingEntitlementTest, TheVisitOfTodaysCheckinCoversTheBooking) {
     const int id = inscription(kMember, 3, 5, 5);
     execSql(d(), "UPDATE Inscriptions SET LastVisit = ?", {today_});

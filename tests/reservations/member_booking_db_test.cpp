@@ -286,9 +286,16 @@ TEST_P(MemberBookingTest, WithoutInscriptionTheWarningsComeFirst) {
 
 TEST_P(MemberBookingTest, SunBedLineCarriesTheSessionTimes) {
     sunBed(10);
+    ws().PrintResTicket = true;
+    ws().PrintDesktopres = true;
+    QList<int> tanningTickets, tickets;
+    hooks_.printTanningTicket = [&](TData&, int id) { tanningTickets << id; };
+    hooks_.printReservationTicket = [&](TData&, int id) { tickets << id; };
     const BookingSlot s = slotOn(today_.addDays(1));
     const MemberBookingOutcome o = BookClient(*data_, s, kMember, hooks_, now_);
     ASSERT_TRUE(o.booked());
+    EXPECT_EQ(tanningTickets, QList<int>{o.lineId});
+    EXPECT_EQ(tickets, QList<int>{o.lineId});
     EXPECT_EQ(field("ActTime", o.lineId).toTime(), QTime(10, 0));
     EXPECT_EQ(field("StartTime", o.lineId).toTime(), QTime(10, 2));
     EXPECT_EQ(field("FinishTime", o.lineId).toTime(), QTime(10, 12));
@@ -298,6 +305,10 @@ TEST_P(MemberBookingTest, SunBedLineCarriesTheSessionTimes) {
     const BookingSlot now = slotOn(today_);
     execSql(d(), "UPDATE ReservDetails SET resDate = ?, EndOfSession = '10:05:00'", {today_});
     EXPECT_EQ(BookClient(*data_, now, kOther, hooks_, now_).message, kMsgSunbedBusy);
+    EXPECT_EQ(tickets.size(), 1);  // a refused booking prints nothing
+    execSql(d(), "INSERT INTO Tanning (PersNo, SkinType, ID1, Min1, MaxVisits) VALUES (?, 2, 9, 10, 1)", {kOther});
+    EXPECT_EQ(PutMemberOnWaitingList(*data_, now, kOther, now_).message, kMsgSunbedBusy);
+    EXPECT_TRUE(ReadWaitingLines(*data_, now.atomId).empty());
 }
 
 TEST_P(MemberBookingTest, ClientRulesTakeVisitsAndMinutesWithTheLine) {
@@ -399,11 +410,21 @@ TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
     EXPECT_TRUE(field("VIP", id).toBool());
     EXPECT_EQ(Money::fromVariant(field("Price", id)), money(8));
     EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // booked already
+    // A free booking around the start of today's slot: on the inscription, at the non-member price.
+    ws().FreeBookkeeping = true;
+    ws().FreeBookkeepBefore = 15;
+    ws().FreeBookkeepAfter = 15;
+    const int free = BookCurrentMember(*data_, slotOn(today_), kMember, QDateTime(today_, QTime(9, 55)));
+    ASSERT_GT(free, 0);
+    EXPECT_EQ(field("SubscrID", free).toInt(), ins);
+    EXPECT_EQ(field("Status", free).toInt(), srRESERVEDINSCR);
+    EXPECT_EQ(Money::fromVariant(field("Price", free)), money(20));
+    ws() = WorkstationSettings();
     const int visit = AddBookingLine(*data_, slotOn(today_.addDays(3)), kMember, ins, now_);
     EXPECT_EQ(field("SubscrID", visit).toInt(), ins);
     EXPECT_EQ(field("Status", visit).toInt(), srRESERVEDINSCR);
     EXPECT_EQ(Money::fromVariant(field("Price", visit)), money(12));
-    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(lines(), 3);
 }
 
 TEST_P(MemberBookingTest, TwoDesksOnTheLastPlaceMakeOneLine) {

@@ -44,6 +44,7 @@ TEST_F(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
             {QDate::currentDate(), false, false});
     const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
     execSql(d, "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) VALUES (31, 'Bo', 'Vink', '0622', 0, 0, '1990-01-01', 0)");
+    execSql(d, "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID, IDMethod) VALUES (32, 'Ann', 'Roos', '0633', 0, 0, '1990-01-01', 0, 4456)");
 
     {
         DeskProgram& program = startProgram();
@@ -72,9 +73,26 @@ TEST_F(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
         // A second click finds him on the slot.
         QTest::mouseClick(dialog->findChild<QPushButton*>("bbAddCli1"), Qt::LeftButton);
         EXPECT_EQ(boxes, QList<int>{77});
+        // The quick search by identification number makes another member the one "+client" books;
+        // an unknown number says so and changes nobody.
+        boxes.clear();
+        ws().MaxReservPerDay = 5;
+        auto* edNum = dialog->findChild<QLineEdit*>("edNumQsearch");
+        edNum->setText("4455");
+        QTest::keyClick(edNum, Qt::Key_Return);
+        EXPECT_EQ(boxes, QList<int>{51});
+        EXPECT_EQ(program.mainWindow().memberContext()->current(), 31);
+        edNum->setText("4456");
+        QTest::keyClick(edNum, Qt::Key_Return);
+        EXPECT_EQ(program.mainWindow().memberContext()->current(), 32);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("edName")->text(), "Ann Roos");
+        boxes.clear();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bbAddCli1"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+        EXPECT_EQ(dbgMain->rowCount(), 2);
         QSignalSpy finished(planner, &TfrmReserv::dialogFinished);
         QTest::mouseClick(dialog->findChild<QPushButton*>("bbClose"), Qt::LeftButton);
         ASSERT_TRUE(finished.count() == 1 || finished.wait(2000));
-        EXPECT_EQ(scalar(d, "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(), 1);
+        EXPECT_EQ(scalar(d, "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(), 2);
     }
 }
