@@ -240,6 +240,18 @@ bool RegisterKeypad::returnKey(int reason) {
     return true;
 }
 
+void RegisterKeypad::scannedProduct(const ProductSlot& slot) {
+    if (lines_.discountMode() || !loggedOn_ || slot.Blocked) return;
+    if (lines_.awaitingPrice && lines_.last() && lines_.last()->amount.trimmed().isEmpty()) return;
+    if (enterEnabled_) {
+        enter();
+        if (enterEnabled_) return;
+    }
+    entryUnitPrice_.reset();
+    lines_.addScanned(slot);
+    entryPending(lines_.awaitingPrice);
+}
+
 void RegisterKeypad::commitLastLine(const ProductSlot& slot, const SaleClient& client) {
     SaleLine& l = *lines_.last();
     if (l.amount.trimmed().isEmpty()) return;  // the typed price is multiplied by it at ENTER
@@ -265,6 +277,13 @@ int RegisterKeypad::productKey(const ProductSlot& slot, const SaleClient& client
         if (enterEnabled_) return 0;  // a hand price still without its amount
     }
     entryUnitPrice_.reset();
+    if (slot.Composite) {
+        compositeTypeSold_ =
+            lines_.addComposite(slot.ProductId, options_.components ? options_.components(slot.ProductId) : std::vector<CompositeComponent>{}, client);
+        entryPending(false);
+        quickSearch_.clear();
+        return 0;
+    }
     const int rowsBefore = lines_.lastRow();
     lines_.addProduct(slot, client);
     const bool newLine = lines_.lastRow() > rowsBefore;

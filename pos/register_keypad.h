@@ -17,6 +17,8 @@ public:
         QString discountCaption;        // the discount line's name
         // ENTER with no staff member at the register logs on the typed number; true on success.
         std::function<bool(const QString& number)> logOn;
+        // The components of a composite product (ReadCompositeComponents).
+        std::function<std::vector<CompositeComponent>(int compositeId)> components;
     };
 
     RegisterKeypad(SaleLines& lines, Options options);
@@ -60,6 +62,10 @@ public:
 
     // A product button: 0 when it was taken (or silently ignored), else the message to show.
     int productKey(const ProductSlot& slot, const SaleClient& client);
+    // The last composite sold an inscription or membership type to the member.
+    bool compositeTypeSold() const { return compositeTypeSold_; }
+    // A product found by its barcode: no client rules, no quantity from the quick search.
+    void scannedProduct(const ProductSlot& slot);
 
 private:
     void entryPending(bool pending) { enterEnabled_ = pending; }
@@ -77,6 +83,7 @@ private:
     std::optional<Money> entryUnitPrice_;  // none: the typed amount is the unit price
     int oldQty_ = 0;
     int returnReason_ = 0;
+    bool compositeTypeSold_ = false;
 };
 
 }  // namespace vd

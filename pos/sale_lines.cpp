@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -52,6 +53,7 @@ SaleClient ReadSaleClient(const TData& data, int memberNo, const QDate& today) {
                           {memberNo});
     if (!q.next()) return client;
     client.member = true;
+    client.number = memberNo;
     const QVariant status = q.value(0);
     if (const QDate birth = q.value(1).toDate(); birth.isValid()) client.age = GetAgeOn(birth, today);
     if (!q.value(2).isNull()) client.sex = q.value(2).toInt();
@@ -81,6 +83,58 @@ SaleClient ReadSaleClient(const TData& data, int memberNo, const QDate& today) {
         return r.next() ? r.value(0).toInt() : 0;
     };
     return client;
+}
+
+std::vector<CompositeComponent> ReadCompositeComponents(const TData& data, int compositeId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT c.PType, c.productID, c.Name, c.ZeroPrice, p.PriceInclVAT, p.Vat "
+                                         "FROM Compositeproducts c LEFT JOIN Products p ON p.ID = c.productID "
+                                         "WHERE c.prodNo = ? ORDER BY c.ID"),
+                          {compositeId});
+    std::vector<CompositeComponent> out;
+    while (q.next()) {
+        CompositeComponent c;
+        c.kind = q.value(0).toInt();
+        c.productId = q.value(1).toInt();
+        c.name = q.value(2).toString();
+        if (c.kind == CompositeComponent::Product) {
+            // A price that is still the open-price marker is no price to charge.
+            const Money price = RoundToCents(Money::fromVariant(q.value(4)));
+            if (!q.value(3).toBool() && price != kOpenPriceMarker) c.price = price;
+            c.vat = q.value(5).toDouble();
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::optional<ProductSlot> ReadProductByBarcode(const TData& data, const QString& barcode) {
+    const QString code = barcode.trimmed();
+    if (code.isEmpty()) return std::nullopt;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, Name, PriceInclVAT, Vat, IsCounted, Blocked FROM Products "
+                                         "WHERE Barcode = ? AND COALESCE(Deleted, ?) = ? ORDER BY ID"),
+                          {code, false, false});
+    if (!q.next()) return std::nullopt;
+    ProductSlot s;
+    s.ProductId = q.value(0).toInt();
+    s.Name = q.value(1).toString();
+    s.UnitPrice = RoundToCents(Money::fromVariant(q.value(2)));
+    s.OpenPrice = s.UnitPrice == kOpenPriceMarker;
+    s.Vat = std::round(q.value(3).toDouble() * 100) / 100;
+    s.Counted = q.value(4).isNull() || q.value(4).toBool();
+    s.Blocked = q.value(5).toBool();
+    return s;
+}
+
+std::pair<QString, QString> PoleDisplayLines(const SaleLines& lines, const QString& totalCaption) {
+    const QString lower = totalCaption + QLatin1Char(' ') + FormatMoney(lines.total());
+    if (lines.empty()) return {QString(), lower};
+    const SaleLine& l = lines.lines().back();
+    const QString head = l.qty + QLatin1Char('*');
+    const QString tail = QLatin1Char(' ') + l.amount;
+    const int room = std::max(1, 20 - int(head.size() + tail.size()));
+    return {head + l.name.left(room) + tail, lower};
 }
 
 void SaleLines::select(int row) { selected_ = (row >= 0 && row <= lastRow()) ? row : -1; }
@@ -175,6 +229,42 @@ void SaleLines::addProduct(const ProductSlot& slot, const SaleClient& client) {
     refresh();
 }
 
+bool SaleLines::addComposite(int compositeId, const std::vector<CompositeComponent>& components,
+                             const SaleClient& client) {
+    const bool negative = minusMode || returnMode;
+    bool typeSold = false;
+    for (const CompositeComponent& c : components) {
+        SaleLine l;
+        l.name = c.name;
+        l.handPriced = true;
+        lineQty = 1;
+        l.qty = negative ? QStringLiteral("-1") : QStringLiteral("1");
+        const bool isType = c.kind == CompositeComponent::InscriptionType || c.kind == CompositeComponent::MembershipType;
+        l.id = isType ? -c.productId : c.productId;
+        if (isType && client.member) {
+            const QString entry = QString::number(client.number) + QLatin1Char('=') + QString::number(c.productId);
+            (c.kind == CompositeComponent::InscriptionType ? inscriptionSubItems : membershipSubItems).push_back(entry);
+            typeSold = true;
+        }
+        l.unit = isType ? Money() : c.price;
+        l.amount = FormatMoney(amountOf(l.unit, negative ? -1 : 1));
+        l.vat = c.vat;
+        lines_.push_back(l);
+    }
+    lastProductId = compositeId;
+    awaitingPrice = false;
+    select(lastRow());
+    refresh();
+    return typeSold;
+}
+
+void SaleLines::addScanned(const ProductSlot& slot) {
+    ProductSlot plain = slot;
+    plain.DailyFree = 0;
+    plain.HasAddOns = false;
+    addProduct(plain, SaleClient{});
+}
+
 void SaleLines::addAddOn(int productId, const QString& name, Money price, double vat, const SaleClient& client) {
     if (discountMode()) return;
     ProductSlot slot;
@@ -239,6 +329,8 @@ void SaleLines::clear() {
     lastProductId = 0;
     awaitingPrice = false;
     minusMode = false;
+    inscriptionSubItems.clear();
+    membershipSubItems.clear();
 }
 
 std::vector<OrderLineInput> SaleLines::OrderLines() const {

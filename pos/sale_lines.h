@@ -11,11 +11,13 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vd {
 
 class TData;
+class SaleLines;
 
 // A refused client rule (age or sex of the product).
 inline constexpr int kMsgProductNotForClient = 249;
@@ -48,6 +50,7 @@ struct StatusReduction {
 // Who the sale is for, as far as prices and client rules go.
 struct SaleClient {
     bool member = false;        // a member is selected (a company is not: it gets no member rules)
+    int number = -1;            // the member number
     std::optional<int> age;     // whole years; none without a birth date
     int sex = -1;               // the member's Sex (0 / 1); -1 unknown
     // The member's reduction of a product (a StatRed row for his status); none without one.
@@ -59,6 +62,26 @@ struct SaleClient {
 // The client of a sale read from the database: the member's status, birth date and sex, his
 // reductions and today's free counts.
 SaleClient ReadSaleClient(const TData& data, int memberNo, const QDate& today);
+
+// One component of a composite product as the sale takes it: the price is the component
+// product's own (0.00 when it has none), 0 for a type and for a component with ZeroPrice.
+struct CompositeComponent {
+    enum Kind { Product = 0, InscriptionType = 1, MembershipType = 3 };
+    int kind = Product;
+    int productId = 0;
+    QString name;
+    Money price;
+    double vat = 0;
+};
+std::vector<CompositeComponent> ReadCompositeComponents(const TData& data, int compositeId);
+
+// A scanned product (not deleted) as a button would hold it; an empty price reads as 0.00.
+std::optional<ProductSlot> ReadProductByBarcode(const TData& data, const QString& barcode);
+
+// The pole display's two lines for the sale: the last line's quantity, "*", its name (cut so
+// the line fits 20 characters, at least its first character kept), a blank and its amount;
+// below, `totalCaption`, a blank and the total.
+std::pair<QString, QString> PoleDisplayLines(const SaleLines& lines, const QString& totalCaption);
 
 class SaleLines {
 public:
@@ -98,6 +121,13 @@ public:
     // A product key's line (steps after the register's own checks): the same product again adds
     // a unit to the last line, else a new line is added and selected.
     void addProduct(const ProductSlot& slot, const SaleClient& client);
+    // A composite product: a line per component, each marked "."; a type component shows as
+    // "-" and its ID and, with a member selected, is kept as "member=type" for the payment to
+    // sell. True when a type was sold to a member (the register may offer to link a card).
+    bool addComposite(int compositeId, const std::vector<CompositeComponent>& components, const SaleClient& client);
+    std::vector<QString> inscriptionSubItems, membershipSubItems;
+    // A scanned product: its catalogue price, no member reduction or free unit.
+    void addScanned(const ProductSlot& slot);
     // An add-on of the product on the last line: always a new line of the current quantity.
     void addAddOn(int productId, const QString& name, Money price, double vat, const SaleClient& client);
     // The discount line (its percentage is typed next).

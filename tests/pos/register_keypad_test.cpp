@@ -44,7 +44,8 @@ std::map<int, ProductSlot> buttons() {
 
 struct Register {
     SaleLines lines{SaleLines::Options{true}};
-    RegisterKeypad keypad{lines, {true, QStringLiteral("Discount"), {}}};
+    std::vector<CompositeComponent> parts;
+    RegisterKeypad keypad{lines, {true, QStringLiteral("Discount"), {}, [this](int) { return parts; }}};
     std::map<int, ProductSlot> pads = buttons();
     SaleClient client;
     std::vector<int> messages;
@@ -185,6 +186,7 @@ TEST(RegisterKeypad, TheSeparatorOnAnEmptyQuickSearchStartsACompanyNumber) {
 SaleClient member(int age, int sex = 0, int freeToday = 0) {
     SaleClient c;
     c.member = true;
+    c.number = 21;
     c.age = age;
     c.sex = sex;
     c.reductionFor = [](int productId) -> std::optional<StatusReduction> {
@@ -298,6 +300,66 @@ TEST(SaleLines, TheDiscountIsSpreadSoTheLinesAddUpAndNoLineTurnsItsSign) {
         }
         EXPECT_EQ(sum, M(c.total)) << c.keys;
     }
+    setDecimalSeparator(QChar());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaleLines, ACompositeGivesALinePerComponentAndKeepsItsTypesForThePayment) {
+    setDecimalSeparator(QLatin1Char('.'));
+    Register r;
+    r.client = member(30);
+    r.parts = {{CompositeComponent::Product, 1, QStringLiteral("Cola"), M("4.50"), 21},
+               {CompositeComponent::InscriptionType, 5, QStringLiteral("Month"), {}, 0},
+               {CompositeComponent::MembershipType, 7, QStringLiteral("Year"), {}, 0}};
+    ProductSlot pack = slot(20, "Starter pack", "4.50");
+    pack.Composite = true;
+    r.pads[20] = pack;
+    r.type(QStringLiteral("P20"));
+    EXPECT_EQ(r.grid(), (QStringList{"Cola|1|4.50|.", "Month|1|0.00|.", "Year|1|0.00|."}));
+    EXPECT_EQ(r.lines.line(1).columnText(2), QStringLiteral("-5"));
+    EXPECT_EQ(r.lines.inscriptionSubItems, std::vector<QString>{QStringLiteral("21=5")});
+    EXPECT_EQ(r.lines.membershipSubItems, std::vector<QString>{QStringLiteral("21=7")});
+    EXPECT_TRUE(r.keypad.compositeTypeSold());
+    const std::vector<OrderLineInput> booked = r.lines.OrderLines();
+    ASSERT_EQ(booked.size(), 3u);
+    EXPECT_EQ(booked[2].ProductsNo, -7);
+    r.type(QStringLiteral("C"));
+    EXPECT_TRUE(r.lines.inscriptionSubItems.empty());
+
+    // Without a member the types are lines only: nothing to sell to anybody.
+    Register anonymous;
+    anonymous.parts = r.parts;
+    anonymous.pads[20] = pack;
+    anonymous.type(QStringLiteral("P20"));
+    EXPECT_EQ(anonymous.lines.lines().size(), 3u);
+    EXPECT_TRUE(anonymous.lines.inscriptionSubItems.empty());
+    EXPECT_FALSE(anonymous.keypad.compositeTypeSold());
+    setDecimalSeparator(QChar());
+}
+
+TEST(SaleLines, AScannedProductTakesTheCatalogueNotTheMembersPrice) {
+    setDecimalSeparator(QLatin1Char('.'));
+    Register r;
+    r.client = member(15);
+    r.keypad.scannedProduct(r.pads[3]);
+    r.keypad.scannedProduct(r.pads[3]);
+    r.keypad.scannedProduct(r.pads[7]);  // no client rules on a scan
+    EXPECT_EQ(r.grid(), (QStringList{"Towel|2|20.00|", "Beer|1|3.50|"}));
+    setDecimalSeparator(QChar());
+}
+
+TEST(SaleLines, ThePoleDisplayCutsTheNameToFitTwentyCharacters) {
+    setDecimalSeparator(QLatin1Char('.'));
+    Register r;
+    r.type(QStringLiteral("P1 P1"));
+    EXPECT_EQ(PoleDisplayLines(r.lines, QStringLiteral("Total price")),
+              std::make_pair(QStringLiteral("2*Cola 9.00"), QStringLiteral("Total price 9.00")));
+    r.pads[11] = slot(11, "Chocolate milkshake large", "4.50");
+    r.type(QStringLiteral("P11"));
+    EXPECT_EQ(PoleDisplayLines(r.lines, QStringLiteral("Total")).first, QStringLiteral("1*Chocolate mil 4.50"));
     setDecimalSeparator(QChar());
 }
 

@@ -55,6 +55,42 @@ TEST_P(SaleClientTest, TheMembersStatusAgeAndFreeUnitsPriceHisLines) {
     EXPECT_FALSE(ReadSaleClient(*data_, 99, today).member);
 }
 
+TEST_P(SaleClientTest, CompositesAndBarcodesAreReadAsTheLinesTakeThem) {
+    execSql(d(), "INSERT INTO Products (ID, Name, PriceInclVAT, Vat, Barcode, IsCounted) VALUES (?, ?, ?, ?, ?, ?)",
+            {1, "Cola", 4.5, 21.0, "871", true});
+    execSql(d(), "INSERT INTO Products (ID, Name, Vat, Barcode) VALUES (?, ?, ?, ?)", {2, "Lesson", 6.0, "872"});
+    execSql(d(), "INSERT INTO Products (ID, Name, PriceInclVAT, Barcode, Deleted) VALUES (?, ?, ?, ?, ?)",
+            {3, "Old cola", 1.0, "873", true});
+    execSql(d(), "INSERT INTO Products (ID, Name, PriceInclVAT, Vat) VALUES (?, ?, ?, ?)", {5, "Towel", 10.0, 21.0});
+    const char* component = "INSERT INTO Compositeproducts (prodNo, PType, productID, ZeroPrice, Name) VALUES (?, ?, ?, ?, ?)";
+    execSql(d(), component, {9, 0, 1, false, "Cola"});
+    execSql(d(), component, {9, 1, 5, false, "Month"});  // type 5, not the towel
+    execSql(d(), component, {9, 0, 5, true, "Towel"});
+    execSql(d(), component, {8, 0, 2, false, "Lesson"});
+
+    const std::vector<CompositeComponent> parts = ReadCompositeComponents(*data_, 9);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].price, Money::fromCents(450));
+    EXPECT_EQ(parts[0].vat, 21.0);
+    EXPECT_EQ(parts[1].kind, CompositeComponent::InscriptionType);
+    EXPECT_EQ(parts[1].price, Money());
+    EXPECT_EQ(parts[1].vat, 0.0);
+    EXPECT_EQ(parts[2].price, Money());  // ZeroPrice
+    EXPECT_EQ(ReadCompositeComponents(*data_, 8).at(0).price, Money());  // no price reads 0.00
+
+    const std::optional<ProductSlot> cola = ReadProductByBarcode(*data_, " 871 ");
+    ASSERT_TRUE(cola);
+    EXPECT_EQ(cola->ProductId, 1);
+    EXPECT_EQ(cola->UnitPrice, Money::fromCents(450));
+    EXPECT_TRUE(cola->Counted);
+    const std::optional<ProductSlot> lesson = ReadProductByBarcode(*data_, "872");
+    ASSERT_TRUE(lesson);
+    EXPECT_EQ(lesson->UnitPrice, Money());
+    EXPECT_FALSE(lesson->OpenPrice);
+    EXPECT_FALSE(ReadProductByBarcode(*data_, "873"));  // deleted
+    EXPECT_FALSE(ReadProductByBarcode(*data_, ""));
+}
+
 VELDESK_INSTANTIATE_ENGINES(SaleClientTest);
 
 }  // namespace
