@@ -203,6 +203,7 @@ void SaleLines::addProduct(const ProductSlot& slot, const SaleClient& client) {
         }
         prev->amount = FormatMoney(amount);
         prev->unit = unit;
+        prev->handPriced = false;  // priced by the key again, no longer by hand
         refresh();
         return;
     }
