@@ -63,9 +63,28 @@ bool IsResourceLightOn(TData& data, int resourceId) {
     return r && lightOnFor(data, r->activityId);
 }
 
+namespace {
+std::function<void(int, int)>& lightWindowsListener() {
+    static std::function<void(int, int)> listener;
+    return listener;
+}
+}  // namespace
+
+void SetLightWindowsListener(std::function<void(int resourceId, int state)> listener) {
+    lightWindowsListener() = std::move(listener);
+}
+
+bool TellLightWindows(int resourceId, int state) {
+    const auto& listener = lightWindowsListener();
+    if (!listener) return false;
+    listener(resourceId, state);
+    return true;
+}
+
 ResourceLightHooks standardResourceLightHooks(TData& data) {
     ResourceLightHooks hooks;
     hooks.setOccupStatus = [&data](int resourceId, int occupStatus) { SetResourceOccupStatus(data, resourceId, occupStatus); };
+    hooks.refreshPlanner = [](int resourceId, int state) { TellLightWindows(resourceId, state); };
     return hooks;
 }
 

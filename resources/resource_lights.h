@@ -26,8 +26,14 @@ struct ResourceLightHooks {
 };
 
 // The hooks of the program: the occupancy goes through the resources' write path (in the
-// switch's transaction); the planner is not told (no planner window listens yet).
+// switch's transaction); the program's light windows are told through TellLightWindows.
 ResourceLightHooks standardResourceLightHooks(TData& data);
+
+// The program's open windows that show lights (the court grids and the planner) are told of a
+// switch through one listener, set by the frame while those windows can exist; empty, nobody is.
+void SetLightWindowsListener(std::function<void(int resourceId, int state)> listener);
+// Tells the listener of a switch; false when none is set.
+bool TellLightWindows(int resourceId, int state);
 
 // The resource whose relay serves a resource: the court or room named in MappedTo for an
 // activity, the resource itself otherwise; 0 when there is no such resource.

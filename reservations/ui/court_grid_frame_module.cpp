@@ -4,6 +4,7 @@
 #include "core/ui/main_window.h"
 #include "reservations/ui/court_grid_window.h"
 #include "reservations/ui/planner_window.h"
+#include "resources/resource_lights.h"
 
 namespace vd {
 
@@ -12,7 +13,9 @@ constexpr std::size_t kMostCourtWindows = 20;
 }
 
 CourtGridFrameModule::CourtGridFrameModule(CourtGridHooks hooks) : hooks_(std::move(hooks)) {}
-CourtGridFrameModule::~CourtGridFrameModule() = default;
+CourtGridFrameModule::~CourtGridFrameModule() {
+    if (listening_) SetLightWindowsListener({});
+}
 
 void CourtGridFrameModule::showCourtGrids(TData& data) {
     for (int id : RacketGroupIds(data)) {
@@ -43,6 +46,10 @@ void CourtGridFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     if (!hooks_.showMember) hooks_.showMember = [&frame](int number) { frame.ShowMember(number); };
     context.commands.setHandler(QStringLiteral("atbRacket"), [this, &data] { showCourtGrids(data); });
+    // Every switch with the program's light hooks (the session control's walk, a session started
+    // at check-in, the planner's light) shows in the open court grids and the planner.
+    SetLightWindowsListener([this](int resId, int state) { refreshLight(resId, state); });
+    listening_ = true;
 }
 
 }  // namespace vd

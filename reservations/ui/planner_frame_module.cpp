@@ -2,6 +2,7 @@
 
 #include "core/frame/frame_commands.h"
 #include "core/ui/main_window.h"
+#include "resources/resource_lights.h"
 
 namespace vd {
 
@@ -16,7 +17,8 @@ TfrmReserv& PlannerFrameModule::showPlanner(TData& data) {
             // the occupancy through the resources' write path.
             lights = [this](TData& d, int resId, bool isRelay, bool turnOn) {
                 return SwitchPlannerLight(d, resId, isRelay, turnOn, plannerLightHooks(d, [this](int id, int state) {
-                                              if (planner_) planner_->SetResourceLight(id, state > 0);
+                                              // The court grids are told too when they listen.
+                                              if (!TellLightWindows(id, state) && planner_) planner_->SetResourceLight(id, state > 0);
                                           }));
             };
         }

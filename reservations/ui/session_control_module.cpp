@@ -7,6 +7,7 @@
 #include "reservations/session_control.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/booking_groups.h"
+#include "resources/resource_lights.h"
 
 namespace vd {
 
@@ -29,8 +30,10 @@ void SessionControlFrameModule::installWindow(TfrmMain&, AppContext& context) {
     SessionControlHooks hooks;
     hooks.lights = standardResourceLightHooks(data);
     hooks.nameCode = GetNameCode;
-    // The planner shows each switched light in its resource's row header.
+    // The court grids and the planner show each switched light; the planner alone when no
+    // court grids listen.
     hooks.lights.refreshPlanner = [](int resId, int state) {
+        if (TellLightWindows(resId, state)) return;
         if (TfrmReserv* planner = TfrmReserv::instance()) planner->SetResourceLight(resId, state > 0);
     };
     control_ = std::make_unique<TfrmresControl>(data, std::move(hooks), TfrmresControl::Clock(), [] { return BookingGroupsBeingEdited(); });

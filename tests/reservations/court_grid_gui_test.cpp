@@ -16,18 +16,23 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "reservations/booking_lines.h"
+#include "reservations/session_control.h"
 #include "reservations/ui/court_grid_frame_module.h"
 #include "reservations/ui/court_grid_window.h"
+#include "reservations/ui/session_control_module.h"
+#include "resources/resource_lights.h"
 #include "resources/slot_places.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -266,3 +271,46 @@ TEST_F(CourtGridWindowTest, TheClickThatActivatesTheWindowKeepsItsCell) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_NE(ag1->item(row, 1)->background().color(), QColor(0, 0, 0xFF));
 }
+
+// A light switched outside the grid shows in its header: by the session control's walk, and by
+// the program's light hooks that a session started at check-in and the planner switch with.
+TEST_F(CourtGridWindowTest, LightsSwitchedElsewhereShowInTheOpenGrid) {
+    {
+        QFile ini(db_->iniFile());
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("\r\n[Settings]\r\nReservController=1\r\n");
+    }
+    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
+    program_->mainWindow().runCommand("atbRacket");
+    TfrmResSquash* w = courtWindow();
+    ASSERT_NE(w, nullptr);
+    TfrmresControl* control = programSessionControl();
+    ASSERT_NE(control, nullptr);
+    control->timer()->stop();
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 2, 0, 0)");
+    QTableWidget* ag1 = w->findChild<QTableWidget*>("ag1");
+    auto headerLit = [&] { return ag1->horizontalHeaderItem(1)->background().color() == QColor(0xFF, 0xFF, 0); };
+    ASSERT_FALSE(headerLit());
+
+    const ResourceLightHooks program = standardResourceLightHooks(*data_);
+    const struct {
+        const char* by;
+        const ResourceLightHooks& hooks;
+        int state;
+        bool lit;
+    } cases[] = {
+        {"session control, launch", control->hooks().lights, kLightOn, true},
+        {"session control, end", control->hooks().lights, kLightOff, false},
+        {"program hooks, change of players", program, kLightOnChangeOfPlayers, true},
+        {"program hooks, off", program, kLightOff, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        SwitchResource(*data_, 2, c.state, atom_, false, false, c.hooks);
+        EXPECT_EQ(headerLit(), c.lit);
+    }
+    // Told nothing when the caller refreshes itself.
+    SwitchResource(*data_, 2, kLightOn, 0, true, false, program);
+    EXPECT_FALSE(headerLit());
+}
+
