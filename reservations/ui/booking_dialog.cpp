@@ -7,6 +7,8 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "desk/manual_access.h"
+#include "desk/ui/fitness_ticket_printer.h"
 #include "members/member_lookups.h"
 #include "members/members_log.h"
 #include "members/ui/member_search_form.h"
@@ -265,7 +267,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     const int resourcePlaces = ReadSlotResource(data, atom_.resId).maxQty;
     capacity_ = resourcePlaces > 0 ? resourcePlaces : atom_.qtyMax.value_or(0);
     bookedCount_ = atom_.qtyBooked;
-    setBookingHooks(standardMemberBookingHooks());
+    MemberBookingHooks hooks = standardMemberBookingHooks();
+    // A desk booking's reservation ticket (PrintDesktopres) is the one the desk prints at check-in.
+    hooks.printReservationTicket = [](TData& d, int line) { printOnTicketPrinter(buildReservationTicket(d, line)); };
+    setBookingHooks(std::move(hooks));
     fillLines();
     fillWait();
     UpdateCounts();
