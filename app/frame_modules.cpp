@@ -14,6 +14,7 @@
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
+#include "pos/pole_drawer.h"
 #include "pos/pos_frame_module.h"
 #include "pos/ui/payment_form_methods.h"
 #include "reservations/booking_visit.h"
@@ -45,6 +46,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());
     modules.push_back(std::make_unique<PosFrameModule>());
+    modules.push_back(std::make_unique<PoleDrawerFrameModule>());
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());

@@ -15,7 +15,7 @@ namespace {
 bool isControllerMode(int doorsControl) { return doorsControl == 3 || doorsControl == 5; }
 }  // namespace
 
-QString comPortDevice(int comPort) { return QStringLiteral("/dev/ttyS%1").arg(comPort - 1); }
+QString comPortDevice(int comPort) { return ws().comPortDevice(comPort); }
 
 EntranceDoors::EntranceDoors(const TData& data, const WorkstationSettings& settings, EntranceDoorsHooks hooks, QObject* parent)
     : QObject(parent), data_(data), settings_(settings), hooks_(std::move(hooks)), relay_(std::make_unique<NetworkRelay>()) {

@@ -22,7 +22,7 @@ class RelayModule;
 struct GateHooks;
 struct WorkstationSettings;
 
-// The serial device of COM port n (n >= 1): /dev/ttyS(n-1).
+// The serial device of COM port n (n >= 1): the workstation's (WorkstationSettings::comPortDevice).
 QString comPortDevice(int comPort);
 
 struct EntranceDoorsHooks {

@@ -37,7 +37,7 @@ int transponderBaudRate(int setting) {
 
 ReaderPorts::ReaderPorts(ReaderDispatch& dispatch, ReaderPortSettings settings, QObject* parent)
     : QObject(parent), dispatch_(dispatch), settings_(std::move(settings)) {
-    if (!settings_.portName) settings_.portName = [](int n) { return QStringLiteral("/dev/ttyS%1").arg(n - 1); };
+    if (!settings_.portName) settings_.portName = [](int n) { return ws().comPortDevice(n); };
 }
 
 ReaderPorts::~ReaderPorts() = default;

@@ -34,7 +34,8 @@ struct ReaderPortSettings {
     bool SwipeAsKey = false;
     int DallasChipPort = -1;
     int DallasPortType = 5;
-    // The device of COM port n (1..16): /dev/ttyS(n-1) unless told otherwise.
+    // The device of COM port n (1..16): the workstation's (WorkstationSettings::comPortDevice)
+    // unless told otherwise.
     std::function<QString(int)> portName;
     static ReaderPortSettings workstation();
 };

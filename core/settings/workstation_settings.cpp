@@ -605,6 +605,24 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"CRColors", "FontColor20", SettingKind::Int, &S::FontColor20},
         {"CRColors", "FontColor21", SettingKind::Int, &S::FontColor21},
         {"CRColors", "FontColor22", SettingKind::Int, &S::FontColor22},
+        {"Ports", "COM1", SettingKind::Text, &S::COM1},
+        {"Ports", "COM2", SettingKind::Text, &S::COM2},
+        {"Ports", "COM3", SettingKind::Text, &S::COM3},
+        {"Ports", "COM4", SettingKind::Text, &S::COM4},
+        {"Ports", "COM5", SettingKind::Text, &S::COM5},
+        {"Ports", "COM6", SettingKind::Text, &S::COM6},
+        {"Ports", "COM7", SettingKind::Text, &S::COM7},
+        {"Ports", "COM8", SettingKind::Text, &S::COM8},
+        {"Ports", "COM9", SettingKind::Text, &S::COM9},
+        {"Ports", "COM10", SettingKind::Text, &S::COM10},
+        {"Ports", "COM11", SettingKind::Text, &S::COM11},
+        {"Ports", "COM12", SettingKind::Text, &S::COM12},
+        {"Ports", "COM13", SettingKind::Text, &S::COM13},
+        {"Ports", "COM14", SettingKind::Text, &S::COM14},
+        {"Ports", "COM15", SettingKind::Text, &S::COM15},
+        {"Ports", "COM16", SettingKind::Text, &S::COM16},
+        {"Ports", "LPT1", SettingKind::Text, &S::LPT1},
+        {"Ports", "LPT2", SettingKind::Text, &S::LPT2},
     };
     return keys;
 }
@@ -808,6 +826,19 @@ QString WorkstationSettings::sound(int n) const {
     static const QString S::*m[8] = {&S::Sound1, &S::Sound2, &S::Sound3, &S::Sound4,
                                      &S::Sound5, &S::Sound6, &S::Sound7, &S::Sound8};
     return n >= 1 && n <= 8 ? this->*m[n - 1] : QString();
+}
+
+QString WorkstationSettings::comPortDevice(int n) const {
+    static const QString S::*m[16] = {&S::COM1,  &S::COM2,  &S::COM3,  &S::COM4,  &S::COM5,  &S::COM6,
+                                      &S::COM7,  &S::COM8,  &S::COM9,  &S::COM10, &S::COM11, &S::COM12,
+                                      &S::COM13, &S::COM14, &S::COM15, &S::COM16};
+    const QString configured = n >= 1 && n <= 16 ? (this->*m[n - 1]).trimmed() : QString();
+    return configured.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(n - 1) : configured;
+}
+
+QString WorkstationSettings::printerPortDevice(int n) const {
+    const QString configured = n == 1 ? LPT1.trimmed() : n == 2 ? LPT2.trimmed() : QString();
+    return configured.isEmpty() ? QStringLiteral("/dev/lp%1").arg(n - 1) : configured;
 }
 
 WorkstationSettings& ws() {

@@ -4,7 +4,7 @@
 // once; afterwards the program reads the record, and the settings forms change a member and
 // write its key together (writeSetting). Keys keep their exact stored spelling, blanks
 // included (" DisplayLine1", "mainColor " of section "Checkin"); sections other than
-// "Settings" are "Checkin", "KELVO", "VelmMessages" and "CRColors".
+// "Settings" are "Checkin", "KELVO", "VelmMessages", "CRColors" and "Ports".
 #include "core/base/money.h"
 
 #include <QDate>
@@ -633,6 +633,27 @@ struct WorkstationSettings {
     int FontColor21 = 8388608;
     int FontColor22 = 8388608;
 
+    // Section "Ports": the device of each COM and printer port number the settings name (a
+    // USB adapter is /dev/ttyUSB0 ...). Empty: the usual device, see comPortDevice.
+    QString COM1;
+    QString COM2;
+    QString COM3;
+    QString COM4;
+    QString COM5;
+    QString COM6;
+    QString COM7;
+    QString COM8;
+    QString COM9;
+    QString COM10;
+    QString COM11;
+    QString COM12;
+    QString COM13;
+    QString COM14;
+    QString COM15;
+    QString COM16;
+    QString LPT1;
+    QString LPT2;
+
     // Values that follow from the keys.
     int ComputerNumber = -100;  // CompNo once it is settled
     int TimeUnitMinutes = 15;   // the minutes of TimeUnit: 1, 5, 10, 15, 30, 60
@@ -666,6 +687,10 @@ struct WorkstationSettings {
     int fontColor(int n) const;      // 1..22
     bool bSound(int n) const;        // 1..8
     QString sound(int n) const;      // 1..8
+    // The device of COM port n (1..16): its key of section "Ports", else /dev/ttyS(n-1).
+    QString comPortDevice(int n) const;
+    // The device of printer port LPTn (1..2): its key of section "Ports", else /dev/lp(n-1).
+    QString printerPortDevice(int n) const;
 };
 
 enum class SettingKind { Text, Int, Bool, Number, Money, Flag1, Secret, DayNumber, Time };

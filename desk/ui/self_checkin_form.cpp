@@ -9,6 +9,7 @@
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
+#include "pos/pole_drawer.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -163,6 +164,7 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     devices.door = door;
     devices.sound = sound;
     devices.cardReader = CardReader();
+    devices.pole = programCheckinPoleDisplay();
     devices.changed = [this] { showDisplay(); };
     TData* d = &data;
     devices.printFitnessTicket = [d](int member, std::optional<int> inscription) { PrintFitnessTicket(*d, member, inscription); };
