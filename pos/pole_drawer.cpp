@@ -121,6 +121,17 @@ std::optional<DrawerKick> PlanDrawerKick(const CashDrawerSettings& s, DrawerPort
     return kick;
 }
 
+std::optional<DrawerKick> PlanCashCountDrawerKick(const CashDrawerSettings& s) {
+    if (!CashDrawerConfigured(s)) return std::nullopt;
+    DrawerPortState fresh;
+    CashDrawerSettings reduced = s;
+    if (s.CashdrawerType != 2 && s.CashdrawerType != 3) {
+        reduced.CRinit.clear();
+        if (s.CashdrawerType == 4) reduced.CashdrawerType = 0;  // the form knows no 9600-baud kind
+    }
+    return PlanDrawerKick(reduced, fresh);
+}
+
 std::unique_ptr<DevicePort> WorkstationDrawerPort(const DrawerKick& kick) {
     if (kick.printerPort) return std::make_unique<PrinterPortFile>(ws().printerPortDevice(kick.port));
     return std::make_unique<SerialDevicePort>(ws().comPortDevice(kick.port), kick.line);
@@ -167,8 +178,11 @@ bool CashDrawer::sendBurst(const QByteArray& burst) {
 }
 
 DrawerKickResult CashDrawer::OpenCashDrawer(const CashDrawerSettings& settings) {
+    return send(PlanDrawerKick(settings, state_));
+}
+
+DrawerKickResult CashDrawer::send(std::optional<DrawerKick> kick) {
     cancel();
-    std::optional<DrawerKick> kick = PlanDrawerKick(settings, state_);
     if (!kick) return DrawerKickResult::NotConfigured;
     kick_ = std::move(*kick);
     port_ = ports_(kick_);
@@ -247,6 +261,12 @@ DrawerKickResult OpenCashDrawer() {
     std::unique_ptr<CashDrawer>& d = drawerInstance();
     if (!d) d = std::make_unique<CashDrawer>();
     return d->OpenCashDrawer(CashDrawerSettings::from(ws()));
+}
+
+DrawerKickResult OpenCashDrawerFromCashCount() {
+    std::unique_ptr<CashDrawer>& d = drawerInstance();
+    if (!d) d = std::make_unique<CashDrawer>();
+    return d->send(PlanCashCountDrawerKick(CashDrawerSettings::from(ws())));
 }
 
 CheckinPoleDisplay* programCheckinPoleDisplay() {

@@ -97,6 +97,10 @@ struct DrawerPortState {
 
 // The kick the settings ask for; nothing when no drawer is configured.
 std::optional<DrawerKick> PlanDrawerKick(const CashDrawerSettings& s, DrawerPortState& state);
+// The cash-count form's kick with its own fresh port: the printer-port kinds as above; over the
+// serial line ESC and the pulse (ESC alone for kind 1) at 19200 baud even parity (1200 baud no
+// parity for kind 1), never the code and never repeated.
+std::optional<DrawerKick> PlanCashCountDrawerKick(const CashDrawerSettings& s);
 
 enum class DrawerKickResult {
     NotConfigured,  // nothing to do
@@ -118,6 +122,8 @@ public:
     ~CashDrawer() override;
 
     DrawerKickResult OpenCashDrawer(const CashDrawerSettings& settings);
+    // Sends a planned kick (the cash-count form's); nothing: NotConfigured.
+    DrawerKickResult send(std::optional<DrawerKick> kick);
     // A serial kick still sending its repetitions.
     bool busy() const;
     // Stops a kick under way and closes its port.
@@ -153,6 +159,8 @@ void ShowPoleDisplayUpperLine(const QString& text);
 void ShowPoleDisplayLowerLine(const QString& text);
 // Kicks this workstation's drawer as its settings say.
 DrawerKickResult OpenCashDrawer();
+// The cash-count form's kick (PlanCashCountDrawerKick) on this workstation's drawer.
+DrawerKickResult OpenCashDrawerFromCashCount();
 // The self check-in screen's display (the program's pole display).
 CheckinPoleDisplay* programCheckinPoleDisplay();
 // Releases both devices (program end).

@@ -208,6 +208,34 @@ TEST(CashDrawer, KicksByKindAndCode) {
     }
 }
 
+TEST(CashDrawer, TheCashCountFormSendsThePulseOnlyAndOnce) {
+    const QByteArray pulse("\x1B\x70\x00\x05\x32", 5);
+    struct Case {
+        const char* name;
+        CashDrawerSettings settings;
+        int port;
+        int baud;
+        QByteArray bytes;
+    } cases[] = {
+        {"a code is not sent over the line", drawer(3, 0, "p#00#05#50", 2), 3, 19200, pulse},
+        {"kind 1: ESC alone", drawer(5, 1, "p#00"), 5, 1200, "\x1B"},
+        {"kind 4 is no other speed here", drawer(1, 4), 1, 19200, pulse},
+        {"a fresh port: COM2 for port 12", drawer(12, 0), 2, 19200, pulse},
+        {"the printer port takes the code", drawer(-1, 2, "p#00"), 1, 0, QByteArray("\x1Bp\x00", 3)},
+    };
+    for (const Case& c : cases) {
+        DrawerRig rig;
+        EXPECT_EQ(rig.drawer.send(PlanCashCountDrawerKick(c.settings)), DrawerKickResult::Sent) << c.name;
+        ASSERT_TRUE(rig.finished()) << c.name;
+        EXPECT_EQ(rig.kicks.front().port, c.port) << c.name;
+        if (c.baud) {
+            EXPECT_EQ(rig.kicks.front().line.baudRate, c.baud) << c.name;
+        }
+        EXPECT_EQ(hex(rig.ports.front()->written()), hex(c.bytes)) << c.name;
+    }
+    EXPECT_FALSE(PlanCashCountDrawerKick(drawer(-1, 0)));
+}
+
 TEST(CashDrawer, NoDrawerMeansNoPortIsOpened) {
     DrawerRig rig;
     EXPECT_EQ(rig.drawer.OpenCashDrawer(drawer(-1, 0)), DrawerKickResult::NotConfigured);
