@@ -111,7 +111,7 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
     }
     try {
         last_ = BookPayment(data_, state_, inputFor(h), hooks);
-    } catch (const DbError& e) {
+    } catch (const std::exception& e) {  // a DbError, or a refused sale of a composite's inscription
         qCWarning(lcPos).noquote() << QStringLiteral("payment by method %1 not booked: %2").arg(h.paymentMethod).arg(e.what());
         last_ = BookingOutcome{};
         last_.result = BookingResult::Declined;

@@ -3,10 +3,13 @@
 // who the sale is for and who rings it up. The register keeps no other copy of the sale, so the
 // payment books exactly these lines.
 #include "core/base/money.h"
+#include "pos/orders.h"
 #include "pos/sale_lines.h"
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -34,11 +37,6 @@ struct RegisterPayResult {
 }  // namespace vd
 
 // ---- the booking of the register's sale -------------------------------------------------------
-
-#include "pos/orders.h"
-
-#include <functional>
-#include <optional>
 
 namespace vd {
 
