@@ -7,6 +7,8 @@
 #include "pos/cash_sessions.h"
 #include "pos/pos_log.h"
 
+#include <QSqlQuery>
+
 namespace vd {
 
 namespace {
@@ -210,6 +212,26 @@ PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amou
                                                            setUp.client.company, invoiceId);
     context.invoiceId = invoiceId;
     return session(data, std::move(screen), std::move(context));
+}
+
+std::optional<PayableReservation> PayableReservationLine(const TData& data, int lineId, bool force, bool noPrice) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT CliNum, ResID, QtyBooked, resDate, StartTime, Status, TopayAfterCancel, Price "
+                                         "FROM ReservDetails WHERE ID = ?"),
+                          {lineId});
+    if (!q.next()) return std::nullopt;
+    const int status = q.value(5).toInt();
+    const bool payable = status == 0 || status == 2 || status == 3 || status == 6;
+    if (!payable && !force) return std::nullopt;
+    if (status == 2 && q.value(6).toInt() != 1) return std::nullopt;  // a cancel without a fee to pay
+    PayableReservation r;
+    r.line.clientNo = q.value(0).toInt();
+    r.line.resId = q.value(1).toInt();
+    r.line.qty = q.value(2).toInt();
+    r.line.unitPrice = noPrice ? Money() : RoundToCents(Money::fromVariant(q.value(7)));
+    r.line.bookingLineId = lineId;
+    r.resDate = QDateTime(q.value(3).toDate(), q.value(4).toTime());
+    return r;
 }
 
 Money ClubCardBeforeOfSale(const TData& data, int orderNo, int memberNo) {

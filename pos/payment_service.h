@@ -104,6 +104,15 @@ PaymentSession CardTopUpPayment(TData& data, const PaymentSetUp& setUp, int kind
 PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amount, int kind, int invoiceId,
                               PaymentContext context);
 
+// A booking line as its pay key pays it: its client, resource, places and unit price (0 with
+// `noPrice`), with its date. None when the line is gone or not payable: payable are the statuses
+// 0, 2, 3 and 6 (others only with `force`), and a cancelled line only when its cancel fee is due.
+struct PayableReservation {
+    ReservationToPay line;
+    QDateTime resDate;
+};
+std::optional<PayableReservation> PayableReservationLine(const TData& data, int lineId, bool force, bool noPrice);
+
 // The member's club card before the sale of `orderNo` (CCBefore of its payment), or his balance
 // now when the payment did not touch the card; for the pole display.
 Money ClubCardBeforeOfSale(const TData& data, int orderNo, int memberNo);

@@ -232,7 +232,7 @@ OrderPricing RegisterOrderPricing(const TData& data, const RegisterSale& sale, b
         b.dailyFree = q.value(6).toInt() > 0;
         return b;
     };
-    const QDate today = sale.sessionDate.isValid() ? sale.sessionDate.date() : QDate::currentDate();
+    const QDate today = QDate::currentDate();  // the inscription's period runs from the day it is sold
     const bool plus1day = ws().Plus1day;
     const SaleLines* lines = sale.lines;
     p.inscriptionLineName = [&data, today, plus1day, lines](int typeId) -> QString {
@@ -250,14 +250,15 @@ OrderPricing RegisterOrderPricing(const TData& data, const RegisterSale& sale, b
 WrittenOrder sbCashClick(TData& data, const RegisterSale& sale, int paidMethod, int salesDay, bool payWithTokens) {
     if (!sale.lines) throw DbError(QStringLiteral("the register's sale to book has no lines"));
     const QDate saleDate = sale.sessionDate.isValid() ? sale.sessionDate.date() : QDate::currentDate();
+    const QDate today = QDate::currentDate();
     Transaction tx(data.database());
-    // The composite's inscriptions and memberships, given free to their member.
+    // The composite's inscriptions and memberships, given free to their member from today.
     for (const QString& entry : sale.lines->inscriptionSubItems)
         if (const auto s = subItem(entry))
-            SellCompositeInscription(data, s->first, s->second, sale.companyNo > 0, saleDate, sale.userNo, salesDay);
+            SellCompositeInscription(data, s->first, s->second, sale.companyNo > 0, today, sale.userNo, salesDay);
     for (const QString& entry : sale.lines->membershipSubItems)
         if (const auto s = subItem(entry))
-            SellCompositeMembership(data, sale.companyNo > 0 ? 1000000 + s->first : s->first, s->second, saleDate);
+            SellCompositeMembership(data, sale.companyNo > 0 ? 1000000 + s->first : s->first, s->second, today);
 
     NewOrder order;
     order.PersNo = sale.companyNo > 0 ? 1000000 + sale.companyNo : std::max(0, sale.memberNo);

@@ -6,6 +6,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "pos/cash_sessions.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
 
@@ -81,6 +82,18 @@ bool PayReservationDialog(TData& data, const ReservationToPay& reservation, cons
                           const PayDialogOptions& options) {
     PaymentSession session =
         ReservationPayment(data, setUpFor(data, reservation.clientNo, false), reservation, resDate, fromOverview, {});
+    return runScreen(data, session, options, false);
+}
+
+bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options) {
+    if (ws().Pos == 0) return false;
+    const auto open = options.openCashSession;
+    if (!EnsureCashSessionOpen(data, !open, [open](const std::optional<CashSession>&) { return open && open(); })) return false;
+    const std::optional<PayableReservation> line = PayableReservationLine(data, bookingLineId, force, false);
+    if (!line) return false;
+    PaymentSession session =
+        ReservationPayment(data, setUpFor(data, line->line.clientNo, false), line->line, line->resDate, false, {});
+    if (!force && session.screen.Amount <= Money()) return false;
     return runScreen(data, session, options, false);
 }
 

@@ -21,6 +21,9 @@ struct PayDialogOptions {
     QWidget* parent = nullptr;
     std::function<void()> openCashDrawer;  // the workstation's drawer, when it has one
     int transactionNo = 0;
+    // Asked to open the cash session when none is open (the cash count); without it a payment
+    // that needs an open session is not taken.
+    std::function<bool()> openCashSession;
 };
 
 // The register's sale: the screen opened with the sale's total (kind 0, the company flag, the
@@ -38,6 +41,9 @@ bool PayMembershipDialog(TData& data, int clientNo, bool company, int membership
 // A reservation's booking line (kind 5): paid in full or not at all.
 bool PayReservationDialog(TData& data, const ReservationToPay& reservation, const QDateTime& resDate, bool fromOverview,
                           const PayDialogOptions& options = {});
+// The pay key of a booking line: nothing without a point of sale, an open cash session or a
+// payable line; the screen is shown when the line has an amount due, or always with `force`.
+bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options = {});
 // Club-card credit (kind 2) or a minutes card (kind 6) for a member.
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});
 // Inscriptions sold on a key link at the manual-access desk (kind 4).

@@ -190,6 +190,29 @@ TEST_P(PaymentServiceTest, PutToTheBasketLeavesThePaymentOpen) {
     EXPECT_TRUE(registered().isZero());
 }
 
+TEST_P(PaymentServiceTest, ClubCardAndPointsAreTakenOnce) {
+    execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (60, 6, 'Points')");
+    execSql(d(), "UPDATE Members SET Amount = 50, Points = 300 WHERE Number = ?", {kMember});
+    ws().pointsRate = 10;  // 10 points pay 1.00
+    ringUp(kMember);
+    {
+        PaymentSession s = registerPayment();
+        s.screen.receivedText = QStringLiteral("20.00");
+        s.screen.fcPointsClick();
+        s.screen.fcSBClubcardClick();  // the rest, 22.30
+        EXPECT_TRUE(s.screen.Booked);
+        EXPECT_EQ(s.screen.Balance, m("27.70"));
+    }
+    EXPECT_EQ(rows(), (Rows{{0, m("20.00")}, {0, m("22.30")}}));
+    EXPECT_EQ(count("Orders"), 1);
+    EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = ?", {kMember}), m("27.70"));
+    EXPECT_EQ(money("SELECT CCBefore FROM BookedPayments WHERE PaymentMethod = ?", {pmCLUBCARD}), m("50.00"));
+    EXPECT_EQ(money("SELECT CCAfter FROM BookedPayments WHERE PaymentMethod = ?", {pmCLUBCARD}), m("27.70"));
+    EXPECT_EQ(scalar(d(), "SELECT Points FROM Members WHERE Number = ?", {kMember}).toInt(), 100);
+    EXPECT_TRUE(registered().isZero());
+    ws().pointsRate = 0;
+}
+
 TEST_P(PaymentServiceTest, InstalmentsAndReservationsThroughTheScreen) {
     std::vector<int> ids;
     for (int period = 1; period <= 3; ++period) {
@@ -313,11 +336,37 @@ TEST_P(PaymentServiceTest, ACompositeGivesItsMemberAFreeInscription) {
     EXPECT_EQ(count("Inscriptions", "ClientID = ? AND SubscrID = ?", {kMember, type}), 1);
     EXPECT_EQ(money("SELECT PriceInclVat FROM Inscriptions"), Money());
     const QString name = scalar(d(), "SELECT ProductName FROM OrdersList WHERE ProductsNo = ?", {-type}).toString();
-    EXPECT_EQ(name, (QStringLiteral("Gym ") + InscriptionPeriodText(t, kDay, true) +
+    EXPECT_EQ(name, (QStringLiteral("Gym ") + InscriptionPeriodText(t, QDate::currentDate(), true) +
                      QLatin1Char(' ') + InscriptionVisitsText(t))
                         .left(48));
     EXPECT_EQ(InscriptionVisitsText(t), QStringLiteral("10 ") + GetCaption(196));
     EXPECT_EQ(registered(), m("54.60"));
+}
+
+TEST_P(PaymentServiceTest, ABookingLineIsPayableByItsStatus) {
+    struct Case {
+        int status, fee;
+        bool force, payable;
+    };
+    const Case cases[] = {{0, 0, false, true}, {3, 0, false, true}, {6, 0, false, true}, {1, 0, false, false},
+                          {5, 0, false, false}, {5, 0, true, true}, {2, 1, false, true}, {2, 0, false, false},
+                          {2, 2, true, false}};
+    for (const Case& c : cases) {
+        execSql(d(), "INSERT INTO ReservDetails (CliNum, ResID, QtyBooked, resDate, StartTime, Status, TopayAfterCancel, Price) "
+                     "VALUES (?, 4, 2, ?, ?, ?, ?, 12.5)",
+                {kMember, kDay, QTime(18, 0), c.status, c.fee});
+        const int id = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+        const auto line = PayableReservationLine(*data_, id, c.force, false);
+        ASSERT_EQ(line.has_value(), c.payable) << c.status << " " << c.fee << " " << c.force;
+        if (!line) continue;
+        EXPECT_EQ(line->line.clientNo, kMember);
+        EXPECT_EQ(line->line.resId, 4);
+        EXPECT_EQ(line->line.qty, 2);
+        EXPECT_EQ(line->line.unitPrice, m("12.50"));
+        EXPECT_EQ(line->line.bookingLineId, id);
+        EXPECT_EQ(line->resDate, QDateTime(kDay, QTime(18, 0)));
+    }
+    EXPECT_FALSE(PayableReservationLine(*data_, 9999, true, false));
 }
 
 TEST(InscriptionTexts, PeriodEndsByTheUnitAndPlus1day) {
