@@ -82,6 +82,8 @@ TEST_F(PaymentDialogsTest, AVoucherAboveTheAmountGivesTheRestBackOnlyAfterYes) {
             TfrmCashPay* form = TfrmCashPay::current();
             ASSERT_NE(form, nullptr);
             form->neAmountReceived->setText(QStringLiteral("50.00"));
+            if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty())
+                form->grab().save(QString::fromLocal8Bit(shot));
             form->SpecButtons[0]->click();
             if (form->isVisible()) form->reject();
         });

@@ -343,6 +343,22 @@ TEST_P(PaymentServiceTest, ACompositeGivesItsMemberAFreeInscription) {
     EXPECT_EQ(registered(), m("54.60"));
 }
 
+TEST_P(PaymentServiceTest, ClubCardCreditTypedOnTheScreenLoadsWhatWasDue) {
+    execSql(d(), "UPDATE Members SET Amount = 5 WHERE Number = ?", {kMember});
+    PaymentSession s = CardTopUpPayment(*data_, ReadPaymentSetUp(*data_, ws(), 4, kMember, false), pkClubCardCredit, Money(), {});
+    s.service->attach(&s.screen);
+    EXPECT_TRUE(s.screen.buttons.amountEditable);
+    EXPECT_FALSE(s.screen.fcSBCashClick().handled);  // nothing typed yet
+    s.screen.amountCashText = QStringLiteral("20.00");
+    s.screen.receivedText = QStringLiteral("50.00");
+    s.screen.fcSBCashClick();
+    EXPECT_EQ(rows(), (Rows{{2, m("20.00")}}));
+    EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = ?", {kMember}), m("25.00"));
+    // The till keeps the credit, not the note handed over: the change went back.
+    EXPECT_EQ(registered(), m("20.00"));
+    EXPECT_EQ(s.service->lastOutcome().change, m("30.00"));
+}
+
 TEST_P(PaymentServiceTest, ABookingLineIsPayableByItsStatus) {
     struct Case {
         int status, fee;
