@@ -1,5 +1,7 @@
 #include "pos/sale_lines.h"
 
+#include "pos/register_sale.h"
+
 #include "core/base/date_routines.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -335,51 +337,8 @@ void SaleLines::clear() {
 }
 
 std::vector<OrderLineInput> SaleLines::OrderLines() const {
-    std::vector<OrderLineInput> out;
-    std::vector<Money> charged;
-    for (const SaleLine& l : lines_) {
-        if (l.kind == SaleLine::Kind::Discount) continue;
-        OrderLineInput o;
-        o.ProductsNo = l.id;
-        o.ProductName = l.name;
-        const std::optional<int> q = l.wholeQty();
-        o.Amount = q.value_or(0);
-        const Money amount = l.amountValue().value_or(Money());
-        o.PriceInclVAT = amount;
-        // The unit is what the line was charged per unit: a hand-set price or a free unit
-        // shows in it, the catalogue's price of today does not.
-        o.Price = q && *q != 0 ? RoundToCents(amount.times(1.0 / *q)) : l.unit;
-        o.VATproc = l.vat;
-        o.CountsFree = l.countsFree;
-        out.push_back(o);
-        charged.push_back(amount);
-    }
-    if (!discountPercent_ || out.empty()) return out;
-    const double keep = (100.0 - *discountPercent_) / 100.0;
-    Money sum;
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i].PriceInclVAT = RoundToCents(charged[i].times(keep));
-        sum += out[i].PriceInclVAT;
-    }
-    // The cents the rounding left go to the last line they do not turn round (a line never
-    // changes its sign); the lines then add up to the sale's total.
-    const Money rest = RoundToCents(total_ - sum);
-    if (!rest.isZero()) {
-        auto keepsSign = [&](size_t i) {
-            const Money after = out[i].PriceInclVAT + rest;
-            return charged[i].isZero() ? false : (charged[i] > Money()) ? after >= Money() : after <= Money();
-        };
-        size_t target = out.size();
-        for (size_t i = out.size(); i-- > 0;)
-            if (keepsSign(i)) {
-                target = i;
-                break;
-            }
-        if (target < out.size()) out[target].PriceInclVAT += rest;
-    }
-    for (OrderLineInput& o : out)
-        if (o.Amount != 0) o.Price = RoundToCents(o.PriceInclVAT.times(1.0 / o.Amount));
-    return out;
+    // One pricing for every order of the register's lines; without a catalogue, as charged.
+    return PriceOrderLines(*this, OrderPricing{});
 }
 
 }  // namespace vd

@@ -137,9 +137,9 @@ public:
     void removeRow(int row);
     void clear();
 
-    // The lines as the order books them: the amounts as charged (never priced again), the
-    // discount spread over the lines so that they add up to the sale's total without turning
-    // the sign of any line.
+    // The lines as charged, the discount spread over them so that they add up to the sale's
+    // total without turning the sign of any line (PriceOrderLines without a catalogue; the
+    // booking of the register's sale prices them with it).
     std::vector<OrderLineInput> OrderLines() const;
 
 private:

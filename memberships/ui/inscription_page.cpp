@@ -323,6 +323,7 @@ void TInscriptionPage::fcbPayClick() {
     request.amount = payment.total;
     request.salesDate = today();
     request.severalRows = payment.several();
+    request.rows = payment.payableRows;
     // The point of sale's transaction numbers are not kept here yet: the payment screen draws one.
     request.transaction = 0;
     if (!guarded([&] { StartDeskPayment(data_, payment, request.transaction); }, kMsgSaveFailed, lcMembers())) return;

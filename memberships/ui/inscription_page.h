@@ -56,6 +56,7 @@ public:
         QDate salesDate;
         bool severalRows = false;
         int transaction = 0;
+        QList<int> rows;  // the payment rows paid (kind 1)
     };
     std::function<bool(const PaymentRequest&)> paymentScreen;
     void setPaymentScreen(std::function<bool(const PaymentRequest&)> screen);

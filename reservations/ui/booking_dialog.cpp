@@ -12,6 +12,7 @@
 #include "members/member_lookups.h"
 #include "members/members_log.h"
 #include "members/ui/member_search_form.h"
+#include "pos/ui/payment_dialogs.h"
 #include "reservations/booking_cancel.h"
 #include "reservations/booking_lines.h"
 #include "reservations/booking_visit.h"
@@ -200,6 +201,18 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
                            bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The pay key: the selected line on the payment screen when it has an amount due.
+    disconnect(fcbPay, &QPushButton::clicked, this, nullptr);
+    connect(fcbPay, &QPushButton::clicked, this, [this] {
+        const int row = dbgMain->currentRow();
+        if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+        PayDialogOptions options;
+        options.parent = this;
+        guarded([&] { PayReservationLineDialog(data_, lines_[row].id, false, options); }, kMsgSaveFailed, lcDb());
+        fillLines();
+        if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
+        UpdateCounts();
+    });
     // The visit action: the client of the selected line checked in. A second press while one
     // runs is ignored; the grid waits meanwhile.
     {

@@ -1,0 +1,249 @@
+#include "pos/payment_service.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "pos/cash_sessions.h"
+#include "pos/pos_log.h"
+
+#include <QSqlQuery>
+
+namespace vd {
+
+namespace {
+
+PaymentKind kindOf(int kind) {
+    switch (kind) {
+    case pkBasket: return PaymentKind::WholeBasket;
+    case pkInscription: return PaymentKind::Inscription;
+    case pkClubCardCredit: return PaymentKind::ClubCard;
+    case pkMembership: return PaymentKind::Membership;
+    case pkKeyLinkInscriptions: return PaymentKind::KeyLink;
+    case pkReservation: return PaymentKind::Reservation;
+    case pkMinuteCard: return PaymentKind::MinutesCard;
+    default: return PaymentKind::Products;
+    }
+}
+
+PaymentSession session(TData& data, PaymentScreen screen, PaymentContext context) {
+    if (context.origAmount.isZero()) context.origAmount = screen.OrigAmount;
+    PaymentSession s{std::move(screen), std::make_unique<PaymentService>(data, std::move(context))};
+    s.screen.setHooks(s.service->hooks());
+    return s;
+}
+
+}  // namespace
+
+PaymentInput PaymentService::inputFor(const PaymentHandOver& h) const {
+    PaymentInput in;
+    in.kind = kindOf(h.kind);
+    in.paymentMethod = h.paymentMethod;
+    in.amount = h.amountDue;
+    in.origAmount = context_.origAmount.isZero() ? h.amountDue : context_.origAmount;
+    in.basketAmount = h.basketAmount;
+    in.tendered = h.received;
+    in.date = h.payDate;
+    // Who pays: the caller's client when it names one, else the screen's.
+    if (context_.companyNumber > 0 || context_.memberNumber > 0) {
+        in.companyNumber = context_.companyNumber;
+        in.memberNumber = context_.companyNumber > 0 ? 0 : context_.memberNumber;
+    } else if (h.company) {
+        in.companyNumber = h.clientNo;
+    } else {
+        in.memberNumber = h.clientNo;
+    }
+    in.invoiceId = h.invoiceId > 0 ? h.invoiceId : context_.invoiceId;
+    in.invoiceMade = context_.invoiceMade;
+    in.basketMode = h.basketMode;
+    in.tableBasket = h.tableBasket;
+    in.fromPayControl = h.fromPayControl || context_.fromPayControl;
+    in.creditMode = h.creditMode;
+    in.transactionNo = context_.transactionNo;
+    in.salesDay = context_.salesDay;
+    in.sale = context_.sale;
+    if (const RegisterSale* r = context_.registerSale) {
+        in.sale.returnReason = r->returnReason;
+        in.sale.returnMode = r->returnMode;
+    }
+    in.sale.returnMode = in.sale.returnMode || h.returnMode;
+    in.monthlyPaymentIds = context_.monthlyPaymentIds;
+    in.severalMonths = h.severalMonths || context_.severalMonths;
+    in.membershipId = h.membershipId > 0 ? h.membershipId : context_.membershipId;
+    in.keyLink = context_.keyLink;
+    in.reservation.resId = h.resId;
+    in.reservation.clientNo = h.clientNo;
+    in.reservation.resKind = context_.resKind;
+    in.reservation.qty = h.qty;
+    in.reservation.unitPrice = h.unitPrice;
+    in.reservation.bookingLineId = h.bookingLineId;
+    // The booking counts the takings, the club card and the points itself: of what the screen
+    // reckoned only the points spent travel on (h.registeredChange and h.clubCardDebit are the
+    // screen's own view of the same money).
+    in.pointsUsed = h.pointsUsed;
+    return in;
+}
+
+HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
+    HandOverOutcome out;
+    // The part above the amount due: the booking of the payment itself already gave it back in
+    // cash (its rows 10 and 11, once confirmed); the screen's second hand-over books nothing.
+    if (h.overpay) {
+        out.accepted = last_.result == BookingResult::Booked && last_.overpaid > Money();
+        out.covered = state_.booked;
+        out.orderWritten = state_.orderWritten;
+        out.orderNo = state_.orderNo;
+        return out;
+    }
+    PaymentHooks hooks;
+    hooks.confirmCashBack = context_.confirmCashBack;
+    if (context_.writeOrder) {
+        hooks.writeOrder = context_.writeOrder;
+    } else if (const RegisterSale* sale = context_.registerSale) {
+        const bool tokens = context_.tokensMethod != 0 && h.paymentMethod == context_.tokensMethod;
+        const int salesDay = context_.salesDay;
+        hooks.writeOrder = [sale, tokens, salesDay](TData& data, int pm) {
+            int day = salesDay;
+            if (day <= 0) {
+                const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, sale->userNo);
+                if (session && session->open) day = session->salesDay;
+            }
+            return sbCashClick(data, *sale, pm, day, tokens).OrderNo;
+        };
+    }
+    try {
+        last_ = BookPayment(data_, state_, inputFor(h), hooks);
+    } catch (const std::exception& e) {  // a DbError, or a refused sale of a composite's inscription
+        qCWarning(lcPos).noquote() << QStringLiteral("payment by method %1 not booked: %2").arg(h.paymentMethod).arg(e.what());
+        last_ = BookingOutcome{};
+        last_.result = BookingResult::Declined;
+        if (showMessage_) showMessage_(kMsgPaymentNotBooked);
+        return out;
+    }
+    if (last_.result == BookingResult::Refused) {
+        if (screen_) screen_->statusCaption = last_.statusCaption;
+        return out;
+    }
+    if (last_.result != BookingResult::Booked) return out;
+    out.accepted = true;
+    out.covered = state_.booked;
+    out.orderWritten = state_.orderWritten;
+    out.orderNo = state_.orderNo;
+    return out;
+}
+
+PaymentScreenHooks PaymentService::hooks(std::function<void(int)> showMessage, std::function<void()> openCashDrawer) {
+    PaymentScreenHooks h = standardPaymentScreenHooks(data_);
+    showMessage_ = showMessage;
+    h.bookPayment = [this](const PaymentHandOver& over) { return bookPayment(over); };
+    h.showMessage = std::move(showMessage);
+    h.openCashDrawer = std::move(openCashDrawer);
+    return h;
+}
+
+PaymentSetUp ReadPaymentSetUp(const TData& data, const WorkstationSettings& settings, int accessLevel,
+                              int clientNumber, bool company) {
+    return {ReadPayEnvironment(data, settings, accessLevel), ReadPayClient(data, clientNumber, company)};
+}
+
+PaymentSession RegisterSalePayment(TData& data, const PaymentSetUp& setUp, const RegisterSale& sale, PaymentContext context) {
+    PayEnvironment env = setUp.env;
+    env.cashRegisterOpen = true;
+    env.registerClientSelected = setUp.client.known;
+    env.registerClientName = setUp.client.name;
+    env.returnMode = sale.returnMode;
+    const Money total = sale.lines ? sale.lines->total() : Money();
+    PaymentScreen screen = PaymentScreen::CreatePayment(env, setUp.client, FormatMoney(total), pkProducts, QString(),
+                                                        sale.companyNo > 0, false, sale.tokens);
+    if (sale.sessionDate.isValid()) screen.SetPayDate(sale.sessionDate.date());
+    context.registerSale = &sale;
+    context.memberNumber = sale.companyNo > 0 ? 0 : sale.memberNo;
+    context.companyNumber = sale.companyNo;
+    if (context.tokensMethod == 0) context.tokensMethod = screen.TokensMethod;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession InstalmentPayment(TData& data, const PaymentSetUp& setUp, Money amount, PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(amount), pkInscription,
+                                                        QString(), setUp.client.company, false, 0);
+    screen.SeveralMonths = context.severalMonths;
+    screen.FromPayControl = context.fromPayControl;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession MembershipPayment(TData& data, const PaymentSetUp& setUp, Money amount, int membershipId,
+                                 PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(amount), pkMembership,
+                                                        QString(), setUp.client.company, false, 0);
+    screen.MembershipID = membershipId;
+    context.membershipId = membershipId;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession ReservationPayment(TData& data, const PaymentSetUp& setUp, const ReservationToPay& r,
+                                  const QDateTime& resDate, bool fromOverview, PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreateForReservation(setUp.env, setUp.client, r.resId, int(r.qty),
+                                                               r.bookingLineId, resDate, r.unitPrice, fromOverview, r.resKind);
+    context.resKind = r.resKind;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession KeyLinkPayment(TData& data, const PaymentSetUp& setUp, const std::vector<KeyLinkItem>& items,
+                              PaymentContext context) {
+    Money total;
+    for (const KeyLinkItem& i : items) total += RoundToCents(i.amountInclVat);
+    PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(total),
+                                                        pkKeyLinkInscriptions, QString(), false, false, 0);
+    context.keyLink = items;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession CardTopUpPayment(TData& data, const PaymentSetUp& setUp, int kind, Money amount, PaymentContext context) {
+    // Without an amount the cashier types it on the screen.
+    PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, amount.isZero() ? QString() : FormatMoney(amount),
+                                                        kind == pkMinuteCard ? pkMinuteCard : pkClubCardCredit, QString(),
+                                                        false, false, 0);
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amount, int kind, int invoiceId,
+                              PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreateForInvoice(setUp.env, setUp.client, FormatMoney(amount), kind,
+                                                           setUp.client.company, invoiceId);
+    context.invoiceId = invoiceId;
+    return session(data, std::move(screen), std::move(context));
+}
+
+std::optional<PayableReservation> PayableReservationLine(const TData& data, int lineId, bool force, bool noPrice) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT CliNum, ResID, QtyBooked, resDate, StartTime, Status, TopayAfterCancel, Price "
+                                         "FROM ReservDetails WHERE ID = ?"),
+                          {lineId});
+    if (!q.next()) return std::nullopt;
+    const int status = q.value(5).toInt();
+    const bool payable = status == 0 || status == 2 || status == 3 || status == 6;
+    if (!payable && !force) return std::nullopt;
+    if (status == 2 && q.value(6).toInt() != 1) return std::nullopt;  // a cancel without a fee to pay
+    PayableReservation r;
+    r.line.clientNo = q.value(0).toInt();
+    r.line.resId = q.value(1).toInt();
+    r.line.qty = q.value(2).toInt();
+    r.line.unitPrice = noPrice ? Money() : RoundToCents(Money::fromVariant(q.value(7)));
+    r.line.bookingLineId = lineId;
+    r.resDate = QDateTime(q.value(3).toDate(), q.value(4).toTime());
+    return r;
+}
+
+Money ClubCardBeforeOfSale(const TData& data, int orderNo, int memberNo) {
+    if (memberNo <= 0) return {};
+    const QVariant before =
+        orderNo > 0 ? scalar(data.database(),
+                             QStringLiteral("SELECT CCBefore FROM BookedPayments WHERE Type = 0 AND SubsOrderNo = ? "
+                                            "AND CCBefore IS NOT NULL ORDER BY ID DESC"),
+                             {orderNo})
+                    : QVariant();
+    if (before.isValid() && !before.isNull()) return Money::fromVariant(before);
+    return Money::fromVariant(scalar(data.database(), QStringLiteral("SELECT Amount FROM Members WHERE Number = ?"), {memberNo}));
+}
+
+}  // namespace vd

@@ -1,0 +1,110 @@
+#include "pos/ui/payment_dialogs.h"
+
+#include "core/db/data_module.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/lookups.h"
+#include "core/texts/messages.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "pos/cash_sessions.h"
+#include "pos/payment_service.h"
+#include "pos/ui/payment_form.h"
+
+#include <QPushButton>
+
+namespace vd {
+
+namespace {
+
+constexpr int kYes = 6;
+
+// Message 4600: the part above the amount due goes back in cash only once the cashier says so.
+std::function<bool(Money, int)> askCashBack(TData& data) {
+    return [&data](Money overpaid, int pm) {
+        MessageBoxPlan plan = planConfirmMessage(kMsgConfirmCashBack);
+        plan.text = GetMessageText(kMsgConfirmCashBack).arg(FormatMoney(overpaid), GetPayMethodName(data, pm));
+        return ShowMessagePlan(plan) == kYes;
+    };
+}
+
+PaymentSetUp setUpFor(const TData& data, int clientNo, bool company) {
+    return ReadPaymentSetUp(data, ws(), int(CurrentUser().AccessLevel), clientNo, company);
+}
+
+// Shows the screen (or presses its cash key at once) and answers whether the amount is covered.
+bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& options, bool quickCash,
+               PaymentScreenState* state = nullptr) {
+    PaymentService& service = *session.service;
+    if (!service.context().confirmCashBack) service.context().confirmCashBack = askCashBack(data);
+    if (service.context().transactionNo == 0) service.context().transactionNo = options.transactionNo;
+    PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, options.openCashDrawer);
+    TfrmCashPay form(std::move(session.screen), std::move(hooks), data.AppDir, options.parent);
+    service.attach(&form.screen());
+    if (quickCash)
+        form.fcSBCash->click();
+    else
+        form.exec();
+    service.attach(nullptr);
+    if (state) *state = service.state();
+    return form.screen().Booked;
+}
+
+}  // namespace
+
+RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, bool quickCash, const PayDialogOptions& options) {
+    RegisterPayResult result;
+    const bool company = sale.companyNo > 0;
+    PaymentSession session =
+        RegisterSalePayment(data, setUpFor(data, company ? sale.companyNo : sale.memberNo, company), sale, {});
+    PaymentScreenState state;
+    result.booked = runScreen(data, session, options, quickCash, &state);
+    result.orderNo = state.orderNo;
+    if (result.booked && !company) result.clubCardBefore = ClubCardBeforeOfSale(data, state.orderNo, sale.memberNo);
+    return result;
+}
+
+bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount, const std::vector<int>& monthlyPaymentIds,
+                          bool severalMonths, const PayDialogOptions& options) {
+    PaymentContext context;
+    context.monthlyPaymentIds = monthlyPaymentIds;
+    context.severalMonths = severalMonths;
+    PaymentSession session = InstalmentPayment(data, setUpFor(data, clientNo, company), amount, std::move(context));
+    return runScreen(data, session, options, false);
+}
+
+bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
+                         const PayDialogOptions& options) {
+    PaymentSession session = MembershipPayment(data, setUpFor(data, clientNo, company), amount, membershipId, {});
+    return runScreen(data, session, options, false);
+}
+
+bool PayReservationDialog(TData& data, const ReservationToPay& reservation, const QDateTime& resDate, bool fromOverview,
+                          const PayDialogOptions& options) {
+    PaymentSession session =
+        ReservationPayment(data, setUpFor(data, reservation.clientNo, false), reservation, resDate, fromOverview, {});
+    return runScreen(data, session, options, false);
+}
+
+bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options) {
+    if (ws().Pos == 0) return false;
+    const auto open = options.openCashSession;
+    if (!EnsureCashSessionOpen(data, !open, [open](const std::optional<CashSession>&) { return open && open(); })) return false;
+    const std::optional<PayableReservation> line = PayableReservationLine(data, bookingLineId, force, false);
+    if (!line) return false;
+    PaymentSession session =
+        ReservationPayment(data, setUpFor(data, line->line.clientNo, false), line->line, line->resDate, false, {});
+    if (!force && session.screen.Amount <= Money()) return false;
+    return runScreen(data, session, options, false);
+}
+
+bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options) {
+    PaymentSession session = CardTopUpPayment(data, setUpFor(data, memberNo, false), kind, amount, {});
+    return runScreen(data, session, options, false);
+}
+
+bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options) {
+    PaymentSession session = KeyLinkPayment(data, setUpFor(data, 0, false), items, {});
+    return runScreen(data, session, options, false);
+}
+
+}  // namespace vd

@@ -1,0 +1,52 @@
+#pragma once
+// The payment screen opened for one thing to pay: each function builds the screen for its kind,
+// wires it to the booking, shows it modally and answers whether the amount due was booked.
+// Other screens call these; none of them books a payment itself.
+#include "core/base/money.h"
+#include "pos/payment_booking.h"
+#include "pos/register_sale.h"
+
+#include <QDateTime>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace vd {
+
+class TData;
+
+// What every payment dialog may be given besides its kind's facts.
+struct PayDialogOptions {
+    QWidget* parent = nullptr;
+    std::function<void()> openCashDrawer;  // the workstation's drawer, when it has one
+    int transactionNo = 0;
+    // Asked to open the cash session when none is open (the cash count); without it a payment
+    // that needs an open session is not taken.
+    std::function<bool()> openCashSession;
+};
+
+// The register's sale: the screen opened with the sale's total (kind 0, the company flag, the
+// tokens, the session date as pay date). With `quickCash` the screen is not shown: its cash key
+// is pressed at once and pays the whole amount.
+RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, bool quickCash,
+                                        const PayDialogOptions& options = {});
+
+// Instalments of an inscription (kind 1): one, or the selected ones paid in turn.
+bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount, const std::vector<int>& monthlyPaymentIds,
+                          bool severalMonths, const PayDialogOptions& options = {});
+// A membership (kind 3).
+bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
+                         const PayDialogOptions& options = {});
+// A reservation's booking line (kind 5): paid in full or not at all.
+bool PayReservationDialog(TData& data, const ReservationToPay& reservation, const QDateTime& resDate, bool fromOverview,
+                          const PayDialogOptions& options = {});
+// The pay key of a booking line: nothing without a point of sale, an open cash session or a
+// payable line; the screen is shown when the line has an amount due, or always with `force`.
+bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options = {});
+// Club-card credit (kind 2) or a minutes card (kind 6) for a member.
+bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});
+// Inscriptions sold on a key link at the manual-access desk (kind 4).
+bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options = {});
+
+}  // namespace vd
