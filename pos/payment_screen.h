@@ -111,6 +111,8 @@ struct PaymentScreenHooks {
     std::function<void(int clientNo, int points, int orderNo, const QString& text)> addPoints;
     // The lines of the order the sale was booked as, for the points at closing.
     std::function<std::vector<SalePointsLine>(int orderNo)> saleLines;
+    // The print key (fcbPrint): the receipt of what was paid, when closing finds one due.
+    std::function<void()> printReceipt;
 };
 
 // The hooks the program gives every payment screen besides the booking: the points history
@@ -256,7 +258,8 @@ public:
     // The drawer key: opens the drawer when the workstation has one.
     void fcOpenClick() const;
     bool drawerWired() const { return bool(hooks_.openCashDrawer); }
-    // Closing: false (and caption 247) when a part-paid sale may not be left.
+    // Closing: the receipt first when one is due (printReceipt), then false (and caption 247)
+    // when a part-paid sale may not be left.
     bool sbCloseClick();
     // The loyalty points of the sale, booked when the screen closes. `lines` are the sale's
     // lines: whether each has a product, its product's points, quantity and amount.
@@ -316,6 +319,7 @@ public:
     Money ChangeGiven;
     QStringList PayLineNames, PayLineAmounts;
     bool AutoTicket = false;
+    bool TicketWanted = false;  // the operator asked for a receipt
     bool ClubCardUsed = false;
     Money PointsPaid;
     int MemberPoints = 0;

@@ -377,6 +377,48 @@ TEST(PaymentKeys, CardAboveTheAmountBooksTheExcessApart) {
     EXPECT_EQ(s.LastPayMethod, 4);
 }
 
+// A user-defined method above the amount: the booking gives the rest back; nothing is left to
+// pay and the amount shown is 0, never below.
+TEST(PaymentKeys, OwnMethodAboveTheAmountLeavesNothingToPay) {
+    RecordingBooking booking;
+    PaymentScreen s = sale("30.00");
+    s.setHooks(booking.hooks());
+    s.receivedText = QStringLiteral("35.00");
+    EXPECT_TRUE(s.specClick(1).close);
+    ASSERT_EQ(booking.calls.size(), 1u);
+    EXPECT_EQ(booking.calls[0].received, M("35.00"));
+    EXPECT_EQ(s.Amount, Money());
+    EXPECT_EQ(s.amountCashText, FormatMoney(Money()));
+}
+
+// Closing prints the receipt when the setting, a method that prints or the operator asks for
+// one, and only once something is paid.
+TEST(PaymentClosing, ReceiptWhenOneIsDue) {
+    const struct { bool autTicket; bool pinPrints; bool wanted; int printed; } cases[] = {
+        {false, false, false, 0},  // nobody asks for one
+        {true, false, false, 1},   // the setting prints every one
+        {false, true, false, 1},   // the method prints one
+        {false, false, true, 1},   // the operator asked for it
+    };
+    for (const auto& c : cases) {
+        PayEnvironment env = environment();
+        env.autTicket = c.autTicket;
+        for (PayMethodInfo& pm : env.methods)
+            if (pm.id == 4) pm.printTicket = c.pinPrints;
+        RecordingBooking booking;
+        PaymentScreen s = sale("42.30", member(), env);
+        PaymentScreenHooks hooks = booking.hooks();
+        int printed = 0;
+        hooks.printReceipt = [&printed] { ++printed; };
+        s.setHooks(hooks);
+        s.TicketWanted = c.wanted;
+        EXPECT_TRUE(s.sbCloseClick());  // nothing paid yet: no receipt
+        EXPECT_EQ(printed, 0);
+        EXPECT_TRUE(s.pmClick(4).close);
+        EXPECT_EQ(printed, c.printed) << c.autTicket << c.pinPrints << c.wanted;
+    }
+}
+
 TEST(PaymentKeys, OwnMethodsAndPointsNeverAskForASecondOrder) {
     RecordingBooking booking;
     PayClient client = member();
