@@ -225,6 +225,18 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         if (stored && valueOf(*stored, inv::Status).toInt() == 1) return paidAtAnotherDesk();
     }
 
+    // A reservation's booking line, claimed like the invoice: paid already (its fee paid, or
+    // booked as paid) means another desk was first.
+    const auto bookingLinePaid = [&](int lineId) {
+        namespace rd = tbl::ReservDetails;
+        if (lineId <= 0) return false;
+        const auto line = lockStoredRow(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {lineId});
+        if (!line) return false;
+        const int fee = valueOf(*line, rd::TopayAfterCancel).toInt();
+        return fee == 2 || (fee != 1 && valueOf(*line, rd::Status).toInt() == srBOOKED);
+    };
+    if (kind == PaymentKind::Reservation && bookingLinePaid(in.reservation.bookingLineId)) return paidAtAnotherDesk();
+
     // The order of the sale: written by its first payment, reused by every later one.
     const auto saleOrderTotals = [&]() {
         OrderTotals totals;

@@ -581,7 +581,21 @@ TEST_P(PaymentBookingTest, TwoDesksNeverPayOneThingTwice) {
         in.invoiceId = invoice;
         return in;
     };
-    for (const auto& payment : {std::function<PaymentInput()>(instalmentPayment), std::function<PaymentInput()>(invoicePayment)}) {
+    execSql(d(), "INSERT INTO Resourses (Name, VatPercent) VALUES ('Court 1', 21)");
+    const int res = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+    execSql(d(), "INSERT INTO ReservDetails (resDate, Status) VALUES (?, 0)", {kDay});
+    const int line = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+    const auto reservationPayment = [&] {
+        PaymentInput in;
+        in.kind = PaymentKind::Reservation;
+        in.amount = in.tendered = m("25.00");
+        in.memberNumber = 21;
+        in.salesDay = salesDay_;
+        in.reservation = {res, 21, 0, 2, m("12.50"), line};
+        return in;
+    };
+    for (const auto& payment : {std::function<PaymentInput()>(instalmentPayment), std::function<PaymentInput()>(invoicePayment),
+                                std::function<PaymentInput()>(reservationPayment)}) {
         execSql(d(), "DELETE FROM BookedPayments");
         const Money before = registered();
         constexpr int kDesks = 2;
@@ -599,6 +613,7 @@ TEST_P(PaymentBookingTest, TwoDesksNeverPayOneThingTwice) {
     }
     EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {instalment}), m("30.00"));
     EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {invoice}), m("20.00"));
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), srBOOKED);
     // One desk after the other: the same.
     PaymentScreenState screen;
     const BookingOutcome again = BookPayment(*data_, screen, instalmentPayment());
