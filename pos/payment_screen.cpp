@@ -361,6 +361,7 @@ PaymentHandOver PaymentScreen::handOver(int pm, bool overpay) const {
     h.paymentMethod = pm;
     h.overpay = overpay;
     h.amountDue = Amount;
+    h.origAmount = OrigAmount;
     h.received = overpay ? Overpaid : moneyOf(receivedText);
     h.overpaid = Overpaid;
     h.basketAmount = BasketAmount;
@@ -382,6 +383,7 @@ PaymentHandOver PaymentScreen::handOver(int pm, bool overpay) const {
     h.unitPrice = UnitPrice;
     h.resDate = ResDate;
     h.bookingLineId = BookingLineID;
+    h.resKind = ResKind;
     h.fromOverview = FromOverview;
     h.membershipId = MembershipID;
     h.invoiceId = InvoiceID;

@@ -48,6 +48,7 @@ struct PaymentHandOver {
     int paymentMethod = 0;
     bool overpay = false;      // books `overpaid`, the part above the amount due
     Money amountDue;           // Amount before this payment
+    Money origAmount;          // what the screen was opened with (a key link's parts)
     Money received;            // amount received for this payment
     Money overpaid;
     Money basketAmount;        // total of the basket lines taken into this payment
@@ -76,6 +77,7 @@ struct PaymentHandOver {
     Money unitPrice;
     QDateTime resDate;
     int bookingLineId = 0;
+    int resKind = 0;           // 4: a guest's booking, booked without client
     bool fromOverview = false;
     int membershipId = 0;
     int invoiceId = 0;

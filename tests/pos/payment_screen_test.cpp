@@ -308,6 +308,25 @@ TEST(PaymentKeys, RefusedBookingLeavesTheScreenAsItWas) {
     EXPECT_TRUE(own.calls.empty());
 }
 
+// A guest's reservation hands the booking what it books by: the resource, the line, the
+// quantity and price, the guest kind (booked without client) and what the screen opened with.
+TEST(PaymentKeys, ReservationHandOverCarriesWhatTheBookingNeeds) {
+    RecordingBooking booking;
+    PaymentScreen s = PaymentScreen::CreateForReservation(environment(), PayClient{}, 7, 2, 55, QDateTime(), M("12.50"), false, 4);
+    s.setHooks(booking.hooks());
+    s.fcSBCashClick();
+    ASSERT_EQ(booking.calls.size(), 1u);
+    const PaymentHandOver& h = booking.calls[0];
+    EXPECT_EQ(h.kind, pkReservation);
+    EXPECT_EQ(h.resId, 7);
+    EXPECT_EQ(h.bookingLineId, 55);
+    EXPECT_EQ(h.qty, 2);
+    EXPECT_EQ(h.unitPrice, M("12.50"));
+    EXPECT_EQ(h.resKind, 4);
+    EXPECT_EQ(h.origAmount, M("25.00"));
+    EXPECT_EQ(h.received, M("25.00"));
+}
+
 TEST(PaymentKeys, BusyKeepsASecondPressOut) {
     RecordingBooking booking;
     PaymentScreen s = sale("20.00");
