@@ -211,36 +211,142 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     if (!(kind == PaymentKind::Inscription && in.severalMonths)) booking.reuseInvoiceBooking(invoiceId);
     const int location = in.sale.location >= 0 ? in.sale.location : ws().CRLocation;
     Money loaded = paid;  // what a top-up loads: never more than is due
+    const auto paidAtAnotherDesk = [&out] {
+        out.result = BookingResult::AlreadyPaid;
+        out.overpaid = Money();
+        return out;  // the transaction is rolled back, the screen's state left as it was
+    };
+
+    // Two desks paying one invoice at once: the invoice is claimed until the commit, so the
+    // second desk waits and then finds it paid instead of paying it again.
+    if (invoiceId > 0) {
+        namespace inv = tbl::Invoices;
+        const auto stored = lockStoredRow(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+        if (stored && valueOf(*stored, inv::Status).toInt() == 1) return paidAtAnotherDesk();
+    }
+
+    // A reservation's booking line, claimed like the invoice: paid already (its fee paid, or
+    // booked as paid) means another desk was first.
+    const auto bookingLinePaid = [&](int lineId) {
+        namespace rd = tbl::ReservDetails;
+        if (lineId <= 0) return false;
+        const auto line = lockStoredRow(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {lineId});
+        if (!line) return false;
+        const int fee = valueOf(*line, rd::TopayAfterCancel).toInt();
+        return fee == 2 || (fee != 1 && valueOf(*line, rd::Status).toInt() == srBOOKED);
+    };
+    if (kind == PaymentKind::Reservation && bookingLinePaid(in.reservation.bookingLineId)) return paidAtAnotherDesk();
+
+    // The order of the sale: written by its first payment, reused by every later one.
+    const auto saleOrderTotals = [&]() {
+        OrderTotals totals;
+        if (!state.orderWritten) {
+            if (hooks.writeOrder) {
+                state.orderNo = hooks.writeOrder(data, pm);
+                totals = StoredOrderTotals(data, state.orderNo);
+            } else {
+                NewOrder order;
+                order.PersNo = booking.persNo();
+                order.SaleDate = in.date.isValid() ? in.date : QDate::currentDate();
+                order.UserID = int(CurrentUser().Number);
+                order.POS = ws().Pos;
+                order.PaymentMethod = pm;
+                order.SalesDay = salesDay;
+                order.Return = in.sale.returnReason;
+                order.TakeAway = in.sale.takeAway;
+                order.FreeCountMember = ws().ExtraVis && in.companyNumber <= 0 ? in.memberNumber : 0;
+                order.lines = in.sale.lines;
+                const WrittenOrder written = WriteOrder(data, order);
+                state.orderNo = written.OrderNo;
+                totals = written.totals;
+            }
+            state.orderWritten = true;
+        } else {
+            SetOrderPaymentMethod(data, state.orderNo, pm);
+            totals = StoredOrderTotals(data, state.orderNo);
+        }
+        return totals;
+    };
+
+    // Monthly direct debit: nothing is collected now. The amount joins the client's next debit
+    // as a payment row of the kind paid, what it pays for is settled as if paid, and no booked
+    // payment nor cash is written.
+    if (pm == pmMONTHLY && !in.creditMode && invoiceId == 0 &&
+        (kind == PaymentKind::Products || kind == PaymentKind::ClubCard || kind == PaymentKind::Membership ||
+         kind == PaymentKind::Reservation || kind == PaymentKind::MinutesCard)) {
+        const Money due = tendered;  // the amount received is what the debit collects
+        NewPaymentRow debit;
+        debit.Type = int(kind);
+        debit.ClientID = booking.persNo();
+        debit.ActDate = in.date.isValid() ? in.date : QDate::currentDate();
+        debit.ClubTS = booking.clubTs();
+        debit.Province = booking.province();
+        switch (kind) {
+        case PaymentKind::Products: {
+            const OrderTotals totals = saleOrderTotals();
+            debit.OrderNoSubscrID = state.orderNo;
+            debit.AmountInclVAT = totals.incl;
+            debit.AmountVAT = totals.vat;
+            debit.AmountExclvat = totals.excl;
+            debit.Name = GetCaption(kCaptionSale);
+            break;
+        }
+        case PaymentKind::ClubCard:
+        case PaymentKind::MinutesCard:
+            debit.ClientID = in.memberNumber;  // credit is always the member's
+            debit.AmountInclVAT = debit.AmountExclvat = due;
+            debit.Name = GetCaption(kind == PaymentKind::ClubCard ? kCaptionClubCard : kCaptionMinutesCard);
+            if (kind == PaymentKind::ClubCard) {
+                if (!MemberStore(data).chargeClubCard(in.memberNumber, -due))
+                    throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in.memberNumber));
+            } else {
+                ChangeMinuteCredit(data, in.memberNumber, 0, GetCaption(kCaptionMinutesSold), due);
+            }
+            break;
+        case PaymentKind::Membership: {
+            namespace ms = tbl::MemberShips;
+            const auto rows = selectRows(data, ms::TABLE, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {in.membershipId});
+            if (rows.empty()) throw DbError(QStringLiteral("membership %1 to be paid is not stored").arg(in.membershipId));
+            const InclVatSplit split = SplitInclVat(due, valueOf(rows.front(), ms::VATPercent).toDouble());
+            debit.OrderNoSubscrID = in.membershipId;
+            debit.AmountInclVAT = due;
+            debit.AmountVAT = split.vat;
+            debit.AmountExclvat = split.excl;
+            debit.Name = nameOf(data, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name,
+                                valueOf(rows.front(), ms::MShipID).toInt());
+            addMembershipPaid(data, in.membershipId, due);
+            break;
+        }
+        case PaymentKind::Reservation: {
+            namespace rs = tbl::Resourses;
+            const ReservationToPay& r = in.reservation;
+            const auto res = selectRows(data, rs::TABLE, data.dialect().ident(rs::ID) + QStringLiteral(" = ?"), {r.resId});
+            const Money total = RoundToCents(r.unitPrice.times(r.qty));
+            const InclVatSplit split = SplitInclVat(total, res.empty() ? 0.0 : valueOf(res.front(), rs::VatPercent).toDouble());
+            debit.OrderNoSubscrID = r.resId;
+            debit.AmountInclVAT = total;
+            debit.AmountVAT = split.vat;
+            debit.AmountExclvat = split.excl;
+            debit.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
+            if (r.bookingLineId > 0) MarkBookingLinePaid(data, r.bookingLineId);
+            break;
+        }
+        default:
+            break;
+        }
+        AppendPaymentRow(data, debit);
+        tx.commit();
+        state.booked = true;
+        screen = state;
+        out.statusCaption = kCaptionBooked;
+        return out;
+    }
 
     switch (kind) {
     case PaymentKind::Products: {
         OrderTotals totals;
         if (invoiceId == 0) {
-            if (!state.orderWritten) {
-                if (hooks.writeOrder) {
-                    state.orderNo = hooks.writeOrder(data, pm);
-                    totals = StoredOrderTotals(data, state.orderNo);
-                } else {
-                    NewOrder order;
-                    order.PersNo = booking.persNo();
-                    order.SaleDate = in.date.isValid() ? in.date : QDate::currentDate();
-                    order.UserID = int(CurrentUser().Number);
-                    order.POS = ws().Pos;
-                    order.PaymentMethod = pm;
-                    order.SalesDay = salesDay;
-                    order.Return = in.sale.returnReason;
-                    order.TakeAway = in.sale.takeAway;
-                    order.FreeCountMember = ws().ExtraVis && in.companyNumber <= 0 ? in.memberNumber : 0;
-                    order.lines = in.sale.lines;
-                    const WrittenOrder written = WriteOrder(data, order);
-                    state.orderNo = written.OrderNo;
-                    totals = written.totals;
-                }
-                state.orderWritten = true;
-            } else {
-                SetOrderPaymentMethod(data, state.orderNo, pm);
-                totals = StoredOrderTotals(data, state.orderNo);
-            }
+            totals = saleOrderTotals();
         } else if (state.orderNo > 0) {
             totals = StoredOrderTotals(data, state.orderNo);
         }
@@ -363,10 +469,15 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
                                      : in.monthlyPaymentIds.empty() ? std::vector<int>{} : std::vector<int>{in.monthlyPaymentIds.front()};
         for (const int id : ids) {
             if (in.severalMonths && toSpread < kTolerance) continue;
-            const auto rows = selectRows(data, mp::TABLE, data.dialect().ident(mp::ID) + QStringLiteral(" = ?"), {id});
-            if (rows.empty()) continue;
-            const QVariantMap& m = rows.front();
-            if (in.severalMonths && valueOf(m, mp::Booked).toBool()) continue;
+            // Claimed until the commit: an instalment paid from two desks at once is paid once,
+            // the second desk finds it booked.
+            const auto stored = lockStoredRow(data, mp::TABLE, data.dialect().ident(mp::ID) + QStringLiteral(" = ?"), {id});
+            if (!stored) continue;
+            const QVariantMap& m = *stored;
+            if (valueOf(m, mp::Booked).toBool()) {
+                if (in.severalMonths) continue;
+                return paidAtAnotherDesk();
+            }
             if (in.severalMonths) {
                 int rowInvoice = in.invoiceMade ? in.invoiceId : valueOf(m, mp::Invoice).toInt();
                 if (rowInvoice == 0 && !in.invoiceMade) rowInvoice = valueOf(m, mp::InvBP).toInt();

@@ -118,6 +118,7 @@ enum class BookingResult {
     Booked,    // the payment is booked
     Refused,   // a reservation paid short: caption 247, nothing written
     Declined,  // the cash back was not confirmed: nothing written
+    AlreadyPaid,  // another desk paid the instalment or invoice first: message 4820, nothing written
 };
 
 struct BookingOutcome {
@@ -130,8 +131,11 @@ struct BookingOutcome {
 
 // Messages of the booking.
 inline constexpr int kMsgConfirmCashBack = 4600;
+inline constexpr int kMsgPaidAtAnotherDesk = 4820;
 
-// Books the payment. A DbError leaves nothing written and passes to the caller.
+// Books the payment. Paid by monthly direct debit (method 3) the amount joins the client's next
+// debit as a MonthlyPayments row instead of a booked payment (a sale's order is written with
+// method 3). A DbError leaves nothing written and passes to the caller.
 BookingOutcome BookPayment(TData& data, PaymentScreenState& state, const PaymentInput& input,
                            const PaymentHooks& hooks = {});
 

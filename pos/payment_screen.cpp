@@ -361,6 +361,7 @@ PaymentHandOver PaymentScreen::handOver(int pm, bool overpay) const {
     h.paymentMethod = pm;
     h.overpay = overpay;
     h.amountDue = Amount;
+    h.origAmount = OrigAmount;
     h.received = overpay ? Overpaid : moneyOf(receivedText);
     h.overpaid = Overpaid;
     h.basketAmount = BasketAmount;
@@ -382,6 +383,7 @@ PaymentHandOver PaymentScreen::handOver(int pm, bool overpay) const {
     h.unitPrice = UnitPrice;
     h.resDate = ResDate;
     h.bookingLineId = BookingLineID;
+    h.resKind = ResKind;
     h.fromOverview = FromOverview;
     h.membershipId = MembershipID;
     h.invoiceId = InvoiceID;
@@ -602,10 +604,11 @@ PayStep PaymentScreen::specClick(int tag) {
     }
     // The order written by an earlier payment stays the sale's order: the booking reuses it.
     if (book(pm, false).accepted) {
-        Amount -= received;
+        // Paid above the amount due: the booking gave the rest back, nothing stays to pay.
+        Amount = std::max(Money(), Amount - received);
         amountCashText = FormatMoney(Amount);
         receivedText.clear();
-        if (Amount <= Money()) step.close = sbCloseClick();
+        if (Amount.isZero()) step.close = sbCloseClick();
     }
     buttons.fromBasketVisible = false;
     return step;
@@ -668,6 +671,10 @@ void PaymentScreen::fcOpenClick() const {
 }
 
 bool PaymentScreen::sbCloseClick() {
+    // The receipt at closing: asked for, or due by the setting or a method that prints one.
+    if ((env_.autTicket || AutoTicket || TicketWanted) && (buttons.printEnabled || BasketMode) &&
+        (Booked || PaidTotal > Money()) && hooks_.printReceipt)
+        hooks_.printReceipt();
     // A sale that has been partly paid cannot be left unpaid.
     const bool partPaid = PaidTotal > Money() && !Booked && Amount > Money();
     if ((ClientKnown && Kind == pkProducts && partPaid && InvoiceID <= 0) || (!ClientKnown && !Company && partPaid)) {

@@ -48,6 +48,7 @@ struct PaymentHandOver {
     int paymentMethod = 0;
     bool overpay = false;      // books `overpaid`, the part above the amount due
     Money amountDue;           // Amount before this payment
+    Money origAmount;          // what the screen was opened with (a key link's parts)
     Money received;            // amount received for this payment
     Money overpaid;
     Money basketAmount;        // total of the basket lines taken into this payment
@@ -76,6 +77,7 @@ struct PaymentHandOver {
     Money unitPrice;
     QDateTime resDate;
     int bookingLineId = 0;
+    int resKind = 0;           // 4: a guest's booking, booked without client
     bool fromOverview = false;
     int membershipId = 0;
     int invoiceId = 0;
@@ -111,6 +113,8 @@ struct PaymentScreenHooks {
     std::function<void(int clientNo, int points, int orderNo, const QString& text)> addPoints;
     // The lines of the order the sale was booked as, for the points at closing.
     std::function<std::vector<SalePointsLine>(int orderNo)> saleLines;
+    // The print key (fcbPrint): the receipt of what was paid, when closing finds one due.
+    std::function<void()> printReceipt;
 };
 
 // The hooks the program gives every payment screen besides the booking: the points history
@@ -256,7 +260,8 @@ public:
     // The drawer key: opens the drawer when the workstation has one.
     void fcOpenClick() const;
     bool drawerWired() const { return bool(hooks_.openCashDrawer); }
-    // Closing: false (and caption 247) when a part-paid sale may not be left.
+    // Closing: the receipt first when one is due (printReceipt), then false (and caption 247)
+    // when a part-paid sale may not be left.
     bool sbCloseClick();
     // The loyalty points of the sale, booked when the screen closes. `lines` are the sale's
     // lines: whether each has a product, its product's points, quantity and amount.
@@ -316,6 +321,7 @@ public:
     Money ChangeGiven;
     QStringList PayLineNames, PayLineAmounts;
     bool AutoTicket = false;
+    bool TicketWanted = false;  // the operator asked for a receipt
     bool ClubCardUsed = false;
     Money PointsPaid;
     int MemberPoints = 0;

@@ -5,12 +5,16 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "pos/booked_payments.h"
 #include "pos/cash_sessions.h"
 #include "pos/orders.h"
 #include "pos/payment_booking.h"
 #include "tests/support/test_db.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace vd {
 inline void PrintTo(Money v, std::ostream* os) { *os << v.toString().toStdString(); }
@@ -441,6 +445,181 @@ TEST_P(PaymentBookingTest, InvoicePaymentCompletesItsUnpaidBooking) {
     EXPECT_EQ(scalar(d(), "SELECT Status FROM Invoices WHERE ID = ?", {inv}).toInt(), 1);
     EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport").toInt(), 1);
     EXPECT_EQ(registered(), m("20.00"));
+}
+
+// A fault at the last writes of a booking (the till's takings, the club-card balances on the
+// row) takes back everything written before it: order, lines, stock, counter, rows, balance.
+TEST_P(PaymentBookingTest, AFailureAtTheLastWriteLeavesNothing) {
+    const bool pg = GetParam() == Engine::PostgreSQL;
+    if (pg) execSql(d(), "CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$");
+    execSql(d(), "INSERT INTO Members (Number, Amount) VALUES (?, 100)", {21});
+    const struct { int pm; const char* table; } cases[] = {{pmCash, "cashreg"}, {pmCLUBCARD, "BookedPayments"}};
+    for (const auto& c : cases) {
+        const QString trigger = QStringLiteral("refuse_%1").arg(c.pm);
+        if (pg)
+            execSql(d(), QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION refuse_row()")
+                             .arg(trigger, QString::fromLatin1(c.table).toLower()));
+        else
+            execSql(d(), QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(trigger, c.table));
+        PaymentScreenState screen;
+        PaymentInput in = sale(c.pm, "42.30");
+        in.memberNumber = 21;
+        EXPECT_THROW(BookPayment(*data_, screen, in), DbError) << c.pm;
+        EXPECT_EQ(count("Orders") + count("OrdersList") + count("ProdCounter") + count("BookedPayments"), 0) << c.pm;
+        EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = ?", {counted_}).toInt(), 1) << c.pm;
+        EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = 21"), m("100.00")) << c.pm;
+        EXPECT_EQ(registered(), Money()) << c.pm;
+        EXPECT_FALSE(screen.orderWritten) << c.pm;
+        execSql(d(), pg ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger, QString::fromLatin1(c.table).toLower())
+                        : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    }
+}
+
+// Monthly direct debit: the amount joins the client's next debit as a payment row of the kind
+// paid; what it pays for is settled now; no booked payment, no cash in the till.
+TEST_P(PaymentBookingTest, DirectDebitAddsToTheNextDebit) {
+    execSql(d(), "INSERT INTO Members (Number, Amount) VALUES (?, 5)", {21});
+    execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
+    const int type = scalar(d(), "SELECT MAX(ID) FROM MShipsTypes").toInt();
+    execSql(d(), "INSERT INTO MemberShips (ClientID, MShipID, PriceInclVat, Amountpaid, VATPercent, PaymentPeriods) VALUES (21, ?, 100, 0, 21, 1)",
+            {type});
+    const int ms = scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
+    execSql(d(), "INSERT INTO Resourses (Name, VatPercent) VALUES ('Court 1', 21)");
+    const int res = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+    execSql(d(), "INSERT INTO ReservDetails (resDate, Status) VALUES (?, 0)", {kDay});
+    const int line = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+
+    PaymentScreenState saleScreen;
+    PaymentInput sold = sale(pmMONTHLY, "42.30");
+    sold.memberNumber = 21;
+    const BookingOutcome out = BookPayment(*data_, saleScreen, sold);
+    EXPECT_EQ(out.result, BookingResult::Booked);
+    EXPECT_TRUE(saleScreen.booked);
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM Orders WHERE OrderNo = ?", {saleScreen.orderNo}).toInt(), pmMONTHLY);
+    EXPECT_EQ(count("OrdersList", "OrderNo = ?", {saleScreen.orderNo}), 2);
+
+    PaymentScreenState screen;
+    PaymentInput mship;
+    mship.kind = PaymentKind::Membership;
+    mship.paymentMethod = pmMONTHLY;
+    mship.amount = mship.tendered = m("100.00");
+    mship.date = kDay;
+    mship.memberNumber = 21;
+    mship.membershipId = ms;
+    BookPayment(*data_, screen, mship);
+    PaymentInput r;
+    r.kind = PaymentKind::Reservation;
+    r.paymentMethod = pmMONTHLY;
+    r.amount = r.tendered = m("10.00");
+    r.date = kDay;
+    r.memberNumber = 21;
+    r.reservation = {res, 21, 0, 2, m("5.00"), line};
+    BookPayment(*data_, screen, r);
+    PaymentInput top;
+    top.kind = PaymentKind::ClubCard;
+    top.paymentMethod = pmMONTHLY;
+    top.amount = top.tendered = m("50.00");
+    top.date = kDay;
+    top.memberNumber = 21;
+    BookPayment(*data_, screen, top);
+
+    EXPECT_EQ(count("BookedPayments"), 0);
+    EXPECT_EQ(registered(), Money());
+    const struct { int type; int subs; const char* incl; const char* vat; const char* excl; const char* name; } rowsWanted[] = {
+        {0, saleScreen.orderNo, "42.30", "5.91", "36.39", "177"},
+        {3, ms, "100.00", "17.36", "82.64", "Gold"},
+        {5, res, "10.00", "1.74", "8.26", "Court 1"},
+        {2, 0, "50.00", "0.00", "50.00", "129"},
+    };
+    QSqlQuery q = execSql(d(), "SELECT Type, OrderNoSubscrID, AmountInclVAT, AmountVAT, AmountExclvat, Name, ClientID, ActDate, Booked, "
+                               "AmountPaid FROM MonthlyPayments ORDER BY ID");
+    for (const auto& w : rowsWanted) {
+        ASSERT_TRUE(q.next()) << w.type;
+        EXPECT_EQ(q.value(0).toInt(), w.type);
+        EXPECT_EQ(q.value(1).toInt(), w.subs) << w.type;
+        EXPECT_EQ(Money::fromVariant(q.value(2)), m(w.incl)) << w.type;
+        EXPECT_EQ(Money::fromVariant(q.value(3)), m(w.vat)) << w.type;
+        EXPECT_EQ(Money::fromVariant(q.value(4)), m(w.excl)) << w.type;
+        const QString name = QString::fromLatin1(w.name);
+        EXPECT_EQ(q.value(5).toString(), name.at(0).isDigit() ? GetCaption(name.toInt()) : name) << w.type;
+        EXPECT_EQ(q.value(6).toInt(), 21) << w.type;
+        EXPECT_EQ(q.value(7).toDate(), kDay) << w.type;
+        EXPECT_FALSE(q.value(8).toBool()) << w.type;
+        EXPECT_EQ(Money::fromVariant(q.value(9)), Money()) << w.type;
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(money("SELECT Amountpaid FROM MemberShips WHERE ID = ?", {ms}), m("100.00"));
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), 5);
+    EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = 21"), m("55.00"));
+}
+
+// An instalment or an invoice paid from two desks at once is paid once: the desk that comes
+// second finds it paid and books nothing.
+TEST_P(PaymentBookingTest, TwoDesksNeverPayOneThingTwice) {
+    execSql(d(), "INSERT INTO Members (Number) VALUES (?)", {21});
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, AmountExclvat, AmountVAT, "
+                 "AmountInclVAT, AmountPaid, Booked) VALUES (1, 40, 21, 'Fitness', 1, 24.79, 5.21, 30, 0, ?)",
+            {false});
+    const int instalment = scalar(d(), "SELECT MAX(ID) FROM MonthlyPayments").toInt();
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, Exclvat, AmountPaid) VALUES (21, 0, 0, 2, 20, 16.53, 0)");
+    const int invoice = scalar(d(), "SELECT MAX(ID) FROM Invoices").toInt();
+    const auto instalmentPayment = [&] {
+        PaymentInput in;
+        in.kind = PaymentKind::Inscription;
+        in.amount = in.tendered = m("30.00");
+        in.date = kDay;
+        in.memberNumber = 21;
+        in.salesDay = salesDay_;
+        in.monthlyPaymentIds = {instalment};
+        return in;
+    };
+    const auto invoicePayment = [&] {
+        PaymentInput in;
+        in.amount = in.tendered = m("20.00");
+        in.memberNumber = 21;
+        in.salesDay = salesDay_;
+        in.invoiceId = invoice;
+        return in;
+    };
+    execSql(d(), "INSERT INTO Resourses (Name, VatPercent) VALUES ('Court 1', 21)");
+    const int res = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+    execSql(d(), "INSERT INTO ReservDetails (resDate, Status) VALUES (?, 0)", {kDay});
+    const int line = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+    const auto reservationPayment = [&] {
+        PaymentInput in;
+        in.kind = PaymentKind::Reservation;
+        in.amount = in.tendered = m("25.00");
+        in.memberNumber = 21;
+        in.salesDay = salesDay_;
+        in.reservation = {res, 21, 0, 2, m("12.50"), line};
+        return in;
+    };
+    for (const auto& payment : {std::function<PaymentInput()>(instalmentPayment), std::function<PaymentInput()>(invoicePayment),
+                                std::function<PaymentInput()>(reservationPayment)}) {
+        execSql(d(), "DELETE FROM BookedPayments");
+        const Money before = registered();
+        constexpr int kDesks = 2;
+        QString failures[kDesks];
+        BookingResult results[kDesks];
+        runOnDesks(db(), kDesks, failures, [&](TData& data, int desk) {
+            PaymentScreenState screen;
+            results[desk] = BookPayment(data, screen, payment()).result;
+        });
+        for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_EQ(std::count(std::begin(results), std::end(results), BookingResult::Booked), 1);
+        EXPECT_EQ(std::count(std::begin(results), std::end(results), BookingResult::AlreadyPaid), 1);
+        EXPECT_EQ(count("BookedPayments"), 1);
+        EXPECT_EQ(registered(), before + payment().tendered);
+    }
+    EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {instalment}), m("30.00"));
+    EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {invoice}), m("20.00"));
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), srBOOKED);
+    // One desk after the other: the same.
+    PaymentScreenState screen;
+    const BookingOutcome again = BookPayment(*data_, screen, instalmentPayment());
+    EXPECT_EQ(again.result, BookingResult::AlreadyPaid);
+    EXPECT_TRUE(screen.ticketPayments.empty());
+    EXPECT_EQ(count("BookedPayments"), 1);
 }
 
 TEST_P(PaymentBookingTest, CashSessionFoundOrOpened) {

@@ -308,6 +308,25 @@ TEST(PaymentKeys, RefusedBookingLeavesTheScreenAsItWas) {
     EXPECT_TRUE(own.calls.empty());
 }
 
+// A guest's reservation hands the booking what it books by: the resource, the line, the
+// quantity and price, the guest kind (booked without client) and what the screen opened with.
+TEST(PaymentKeys, ReservationHandOverCarriesWhatTheBookingNeeds) {
+    RecordingBooking booking;
+    PaymentScreen s = PaymentScreen::CreateForReservation(environment(), PayClient{}, 7, 2, 55, QDateTime(), M("12.50"), false, 4);
+    s.setHooks(booking.hooks());
+    s.fcSBCashClick();
+    ASSERT_EQ(booking.calls.size(), 1u);
+    const PaymentHandOver& h = booking.calls[0];
+    EXPECT_EQ(h.kind, pkReservation);
+    EXPECT_EQ(h.resId, 7);
+    EXPECT_EQ(h.bookingLineId, 55);
+    EXPECT_EQ(h.qty, 2);
+    EXPECT_EQ(h.unitPrice, M("12.50"));
+    EXPECT_EQ(h.resKind, 4);
+    EXPECT_EQ(h.origAmount, M("25.00"));
+    EXPECT_EQ(h.received, M("25.00"));
+}
+
 TEST(PaymentKeys, BusyKeepsASecondPressOut) {
     RecordingBooking booking;
     PaymentScreen s = sale("20.00");
@@ -375,6 +394,48 @@ TEST(PaymentKeys, CardAboveTheAmountBooksTheExcessApart) {
     EXPECT_EQ(booking.calls[1].received, M("7.70"));
     EXPECT_EQ(s.Amount, Money());
     EXPECT_EQ(s.LastPayMethod, 4);
+}
+
+// A user-defined method above the amount: the booking gives the rest back; nothing is left to
+// pay and the amount shown is 0, never below.
+TEST(PaymentKeys, OwnMethodAboveTheAmountLeavesNothingToPay) {
+    RecordingBooking booking;
+    PaymentScreen s = sale("30.00");
+    s.setHooks(booking.hooks());
+    s.receivedText = QStringLiteral("35.00");
+    EXPECT_TRUE(s.specClick(1).close);
+    ASSERT_EQ(booking.calls.size(), 1u);
+    EXPECT_EQ(booking.calls[0].received, M("35.00"));
+    EXPECT_EQ(s.Amount, Money());
+    EXPECT_EQ(s.amountCashText, FormatMoney(Money()));
+}
+
+// Closing prints the receipt when the setting, a method that prints or the operator asks for
+// one, and only once something is paid.
+TEST(PaymentClosing, ReceiptWhenOneIsDue) {
+    const struct { bool autTicket; bool pinPrints; bool wanted; int printed; } cases[] = {
+        {false, false, false, 0},  // nobody asks for one
+        {true, false, false, 1},   // the setting prints every one
+        {false, true, false, 1},   // the method prints one
+        {false, false, true, 1},   // the operator asked for it
+    };
+    for (const auto& c : cases) {
+        PayEnvironment env = environment();
+        env.autTicket = c.autTicket;
+        for (PayMethodInfo& pm : env.methods)
+            if (pm.id == 4) pm.printTicket = c.pinPrints;
+        RecordingBooking booking;
+        PaymentScreen s = sale("42.30", member(), env);
+        PaymentScreenHooks hooks = booking.hooks();
+        int printed = 0;
+        hooks.printReceipt = [&printed] { ++printed; };
+        s.setHooks(hooks);
+        s.TicketWanted = c.wanted;
+        EXPECT_TRUE(s.sbCloseClick());  // nothing paid yet: no receipt
+        EXPECT_EQ(printed, 0);
+        EXPECT_TRUE(s.pmClick(4).close);
+        EXPECT_EQ(printed, c.printed) << c.autTicket << c.pinPrints << c.wanted;
+    }
 }
 
 TEST(PaymentKeys, OwnMethodsAndPointsNeverAskForASecondOrder) {
