@@ -124,6 +124,10 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
         if (screen_) screen_->statusCaption = last_.statusCaption;
         return out;
     }
+    if (last_.result == BookingResult::AlreadyPaid) {  // another desk was first: nothing written here
+        if (showMessage_) showMessage_(kMsgPaidAtAnotherDesk);
+        return out;
+    }
     if (last_.result != BookingResult::Booked) return out;
     out.accepted = true;
     out.covered = state_.booked;

@@ -255,6 +255,25 @@ TEST_P(PaymentServiceTest, InstalmentsAndReservationsThroughTheScreen) {
     EXPECT_EQ(registered(), m("25.00"));
 }
 
+TEST_P(PaymentServiceTest, AnInstalmentPaidAtAnotherDeskIsNotPaidAgain) {
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, AmountExclvat, AmountVAT, "
+                 "AmountInclVAT, AmountPaid, Booked) VALUES (1, 40, ?, 'Fitness', 1, 24.79, 5.21, 30, 0, ?)",
+            {kMember, false});
+    const int id = scalar(d(), "SELECT MAX(ID) FROM MonthlyPayments").toInt();
+    PaymentContext month;
+    month.monthlyPaymentIds = {id};
+    PaymentSession s = InstalmentPayment(*data_, ReadPaymentSetUp(*data_, ws(), 4, kMember, false), m("30.00"), std::move(month));
+    std::vector<int> shown;
+    s.screen.setHooks(s.service->hooks([&](int message) { shown.push_back(message); }));
+    s.service->attach(&s.screen);
+    // The other desk books it while this screen is open.
+    execSql(d(), "UPDATE MonthlyPayments SET AmountPaid = 30, Booked = ? WHERE ID = ?", {true, id});
+    s.screen.fcSBCashClick();
+    EXPECT_EQ(shown, std::vector<int>{kMsgPaidAtAnotherDesk});
+    EXPECT_FALSE(s.screen.Booked);
+    EXPECT_TRUE(nothingWritten());
+}
+
 TEST_P(PaymentServiceTest, TheOrderPricesTheLinesForTheMember) {
     // Status 2 takes 20 % off the water.
     execSql(d(), "INSERT INTO StatRed (ProdID, Status, Reduction) VALUES (?, 2, 20)", {water_});
