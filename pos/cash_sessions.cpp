@@ -112,6 +112,11 @@ std::optional<CashSession> CurrentCashSession(const TData& data, const CashSessi
     return sessionOf(row);
 }
 
+bool IsCashSessionClosed(const TData& data, const CashSessionScope& scope) {
+    const std::optional<CashSession> current = CurrentCashSession(data, scope);
+    return !current || !current->open;
+}
+
 std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber) {
     return CurrentCashSession(data, CashSessionScope{pos, cashOpening, userNumber});
 }

@@ -56,6 +56,8 @@ struct CashSessionScope {
     static CashSessionScope ofWorkstation();  // ws().Pos, ws().CashOpening, the current user
 };
 std::optional<CashSession> CurrentCashSession(const TData& data, const CashSessionScope& scope);
+// No open session: the current one is closed, or there is none.
+bool IsCashSessionClosed(const TData& data, const CashSessionScope& scope);
 
 // What opening or closing found when it looked at the current row again inside its transaction.
 enum class CashSessionWrite {

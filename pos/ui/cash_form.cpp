@@ -151,6 +151,7 @@ TfrmCash::TfrmCash(TData& data, int status, const QString& userName, int userNo,
     atbUp->setArrowType(Qt::UpArrow);
     atbDown = keyButton(this, QStringLiteral("atbDown"), QString());
     atbDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* arrow : {atbUp, atbDown}) arrow->setIconSize(QSize(24, 24));
     pad->addWidget(digitKeys[0], 3, 0);
     pad->addWidget(sbDecSep, 3, 1);
     pad->addWidget(btCE, 3, 2);

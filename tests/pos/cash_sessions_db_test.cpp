@@ -60,8 +60,10 @@ TEST_P(CashSessionTest, OpeningWritesTheCountedStartAndNeedsANumber) {
     for (const char* bad : {"", "  ", "abc", "1.2.3"})
         EXPECT_EQ(SaveCashCount(*data_, request(false), QString::fromLatin1(bad), {}), CashCountResult::NoTotal) << bad;
     EXPECT_EQ(sessions(), 0);
+    EXPECT_TRUE(IsCashSessionClosed(*data_, CashSessionScope::ofWorkstation()));
 
     const int day = open("125,5");
+    EXPECT_FALSE(IsCashSessionClosed(*data_, CashSessionScope::ofWorkstation()));
     const QVariantMap r = row(day);
     EXPECT_EQ(r["pos"].toInt(), 3);
     EXPECT_EQ(r["datein"].toDate(), kOpened.date());
@@ -79,6 +81,7 @@ TEST_P(CashSessionTest, OpeningWritesTheCountedStartAndNeedsANumber) {
 TEST_P(CashSessionTest, ClosingSetsTheCountTheZMarkerAndOffersTheZOfItsDays) {
     const int first = open("50.00");
     ASSERT_EQ(SaveCashCount(*data_, request(true, first, kClosed), "60", {}), CashCountResult::Saved);
+    EXPECT_TRUE(IsCashSessionClosed(*data_, CashSessionScope::ofWorkstation()));
     const int second = open("100.00");
     AddToRegistered(*data_, second, Money::fromUnits(20));
 
