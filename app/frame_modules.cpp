@@ -20,6 +20,7 @@
 #include "reservations/booking_visit.h"
 #include "reservations/cancel_giveback.h"
 #include "reservations/ui/court_grid_frame_module.h"
+#include "pos/ui/cash_form.h"
 #include "pos/ui/cash_layout_form.h"
 #include "pos/ui/pos_editor_form.h"
 #include "reservations/ui/reservation_settings_form.h"
@@ -49,6 +50,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PoleDrawerFrameModule>());
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
+    modules.push_back(std::make_unique<CashCountFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());

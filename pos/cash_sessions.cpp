@@ -49,20 +49,140 @@ bool AddToRegistered(TData& data, int salesDay, Money amount) {
     return n > 0;
 }
 
-std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber) {
-    namespace cr = tbl::cashreg;
-    const Dialect& d = data.dialect();
-    const QString where = d.ident(cashOpening == 0 ? cr::Pos : cr::UserIDOpen) + QStringLiteral(" = ?");
-    QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %1 DESC")
-                              .arg(d.ident(cr::SalesDay), d.ident(cr::DateIn), d.ident(cr::Status), d.ident(cr::TABLE), where),
-                          {cashOpening == 0 ? pos : userNumber});
-    if (!q.next()) return std::nullopt;
+namespace {
+
+namespace cr = tbl::cashreg;
+
+QString scopeWhere(const Dialect& d, const CashSessionScope& scope) {
+    return d.ident(scope.cashOpening == 0 ? cr::Pos : cr::UserIDOpen) + QStringLiteral(" = ?");
+}
+
+QVariant scopeKey(const CashSessionScope& scope) { return scope.cashOpening == 0 ? scope.pos : scope.userNumber; }
+
+// Openings and closings of one scope wait for each other (on SQLite the write lock does it).
+void claimScope(const TData& data, const CashSessionScope& scope) {
+    claimInTransaction(data, scope.cashOpening == 0 ? QStringLiteral("cashreg pos %1").arg(scope.pos)
+                                                    : QStringLiteral("cashreg user %1").arg(scope.userNumber));
+}
+
+CashSession sessionOf(const QVariantMap& row) {
     CashSession s;
-    s.salesDay = q.value(0).toInt();
-    s.dateIn = q.value(1).toDate();
-    s.open = q.value(2).toInt() != 0;
+    s.salesDay = valueOf(row, cr::SalesDay).toInt();
+    s.dateIn = valueOf(row, cr::DateIn).toDate();
+    s.open = valueOf(row, cr::Status).toInt() != 0;
+    s.pos = valueOf(row, cr::Pos).toInt();
+    s.cashIn = Money::fromVariant(valueOf(row, cr::CashIn));
+    s.registered = Money::fromVariant(valueOf(row, cr::Registered));
+    s.zDay = valueOf(row, cr::ZDay).toInt();
     return s;
+}
+
+QString newestFirst(const Dialect& d) { return d.ident(cr::SalesDay) + QStringLiteral(" DESC"); }
+
+QTime wholeSeconds(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
+
+int insertSession(TData& data, int pos, int userNumber, Money cashIn, const QDate& day, const QTime& time) {
+    return insertRow(data, cr::TABLE,
+                     {{cr::Pos, pos},
+                      {cr::DateIn, day},
+                      {cr::TimeIn, wholeSeconds(time)},
+                      {cr::CashIn, RoundToCents(cashIn).toVariant()},
+                      {cr::UserIDOpen, userNumber},
+                      {cr::Status, 1}})
+        .toInt();
+}
+
+}  // namespace
+
+CashSessionScope CashSessionScope::ofWorkstation() { return {ws().Pos, ws().CashOpening, int(CurrentUser().Number)}; }
+
+std::optional<CashSession> CurrentCashSession(const TData& data, const CashSessionScope& scope) {
+    const Dialect& d = data.dialect();
+    // The newest row only: readers look at its Status and never search further back.
+    const QString sql = d.limit(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                    .arg(QStringList{d.ident(cr::SalesDay), d.ident(cr::DateIn), d.ident(cr::Status), d.ident(cr::Pos),
+                                                     d.ident(cr::CashIn), d.ident(cr::Registered), d.ident(cr::ZDay)}
+                                             .join(QStringLiteral(", ")),
+                                         d.ident(cr::TABLE), scopeWhere(d, scope), newestFirst(d)),
+                                1);
+    QSqlQuery q = execSql(data.database(), sql, {scopeKey(scope)});
+    if (!q.next()) return std::nullopt;
+    const QVariantMap row{{cr::SalesDay, q.value(0)}, {cr::DateIn, q.value(1)}, {cr::Status, q.value(2)}, {cr::Pos, q.value(3)},
+                          {cr::CashIn, q.value(4)}, {cr::Registered, q.value(5)}, {cr::ZDay, q.value(6)}};
+    return sessionOf(row);
+}
+
+bool IsCashSessionClosed(const TData& data, const CashSessionScope& scope) {
+    const std::optional<CashSession> current = CurrentCashSession(data, scope);
+    return !current || !current->open;
+}
+
+std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber) {
+    return CurrentCashSession(data, CashSessionScope{pos, cashOpening, userNumber});
+}
+
+int LastZDayBefore(const TData& data, int pos, int upToSalesDay) {
+    QString sql = QStringLiteral("SELECT MAX(ZDay) FROM cashreg WHERE Pos = ?");
+    QVariantList params{pos};
+    if (upToSalesDay > 0) {
+        sql += QStringLiteral(" AND ZDay < ?");
+        params << upToSalesDay;
+    }
+    return scalar(data.database(), sql, params).toInt();
+}
+
+OpenedCashSession OpenCashSessionChecked(TData& data, const CashSessionScope& scope, Money cashIn, const QDateTime& now) {
+    Transaction tx(data.database());
+    claimScope(data, scope);
+    OpenedCashSession out;
+    // Read again after the claim: what another workstation committed meanwhile is seen.
+    const std::optional<CashSession> current = CurrentCashSession(data, scope);
+    if (current && current->open) {
+        out.outcome = CashSessionWrite::AlreadyOpen;
+        out.salesDay = current->salesDay;
+        return out;
+    }
+    out.salesDay = insertSession(data, scope.pos, scope.userNumber, cashIn, now.date(), now.time());
+    data.notifyChanged(QString(cr::TABLE));
+    tx.commit();
+    qCInfo(lcPos).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3 with %4")
+                                   .arg(out.salesDay).arg(scope.pos).arg(scope.userNumber).arg(RoundToCents(cashIn).toString());
+    return out;
+}
+
+ClosedCashSession CloseCashSessionChecked(TData& data, const CashSessionScope& scope, int salesDay, Money cashOut,
+                                          int userNumber, const QDateTime& now) {
+    Transaction tx(data.database());
+    claimScope(data, scope);
+    ClosedCashSession out;
+    const Dialect& d = data.dialect();
+    const std::optional<CashSession> current = CurrentCashSession(data, scope);
+    if (!current) {
+        out.outcome = CashSessionWrite::NotOpen;
+        return out;
+    }
+    out.session = *current;
+    if (out.session.salesDay != salesDay || !out.session.open) {
+        out.outcome = CashSessionWrite::NotOpen;
+        return out;
+    }
+    const Money counted = RoundToCents(cashOut);
+    QVariantMap values{{cr::DateOut, now.date()},
+                       {cr::TimeOut, wholeSeconds(now.time())},
+                       {cr::CashOut, counted.toVariant()},
+                       {cr::Accumulated, RoundToCents(counted - out.session.cashIn).toVariant()},
+                       {cr::UserIDClose, userNumber},
+                       {cr::Status, 0}};
+    // The Z marker is set once: a session that had its Z keeps it.
+    if (out.session.zDay == 0) values.insert(cr::ZDay, salesDay);
+    const int zDay = out.session.zDay == 0 ? salesDay : out.session.zDay;
+    out.zPeriod = {LastZDayBefore(data, out.session.pos, zDay), salesDay};
+    updateRows(data, cr::TABLE, values, d.ident(cr::SalesDay) + QStringLiteral(" = ?"), {salesDay});
+    data.notifyChanged(QString(cr::TABLE));
+    tx.commit();
+    qCInfo(lcPos).noquote() << QStringLiteral("cash session %1 closed at point of sale %2 by user %3 with %4 counted")
+                                   .arg(salesDay).arg(out.session.pos).arg(userNumber).arg(counted.toString());
+    return out;
 }
 
 std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
@@ -77,16 +197,7 @@ std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
 }
 
 int OpenCashSession(TData& data, int pos, int userNumber, Money cashIn, const QDate& day) {
-    namespace cr = tbl::cashreg;
-    const QTime now = QTime::currentTime();
-    const int salesDay = insertRow(data, cr::TABLE,
-                                   {{cr::Pos, pos},
-                                    {cr::DateIn, day},
-                                    {cr::TimeIn, QTime(now.hour(), now.minute(), now.second())},
-                                    {cr::CashIn, RoundToCents(cashIn).toVariant()},
-                                    {cr::UserIDOpen, userNumber},
-                                    {cr::Status, 1}})
-                             .toInt();
+    const int salesDay = insertSession(data, pos, userNumber, cashIn, day, QTime::currentTime());
     data.notifyChanged(QString(cr::TABLE));
     qCInfo(lcPos).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3").arg(salesDay).arg(pos).arg(userNumber);
     return salesDay;

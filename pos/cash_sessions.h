@@ -4,6 +4,7 @@
 #include "core/base/money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,10 @@ struct CashSession {
     int salesDay = 0;
     QDate dateIn;
     bool open = false;  // Status 1
+    int pos = 0;
+    Money cashIn;
+    Money registered;   // cash taken in during the session (empty counts as 0)
+    int zDay = 0;       // 0 while no Z was made of it
 };
 std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber);
 
@@ -37,7 +42,60 @@ std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int ca
 std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
                                                  const std::function<bool(const std::optional<CashSession>& current)>& openSession);
 
-// Opens a session of the point of sale with the counted cash; its sales day.
+// Opens a session of the point of sale with the counted cash; its sales day. Writes the row
+// whatever the point of sale has already (fixtures, moved days); the cash count opens through
+// OpenCashSessionChecked.
 int OpenCashSession(TData& data, int pos, int userNumber, Money cashIn, const QDate& day);
+
+// The sessions a workstation serves: those of its point of sale, or with sessions per user
+// (CashOpening not 0) those the user opened.
+struct CashSessionScope {
+    int pos = 0;
+    int cashOpening = 0;
+    int userNumber = 0;
+    static CashSessionScope ofWorkstation();  // ws().Pos, ws().CashOpening, the current user
+};
+std::optional<CashSession> CurrentCashSession(const TData& data, const CashSessionScope& scope);
+// No open session: the current one is closed, or there is none.
+bool IsCashSessionClosed(const TData& data, const CashSessionScope& scope);
+
+// What opening or closing found when it looked at the current row again inside its transaction.
+enum class CashSessionWrite {
+    Done,
+    AlreadyOpen,  // opening: another workstation opened the session meanwhile
+    NotOpen,      // closing: the session counted is no longer the open current one
+};
+
+// Opening from the cash count: in one transaction that holds the scope's claim, the current
+// session is read again; only when none is open is a row appended (Pos of the scope, DateIn and
+// TimeIn of `now`, CashIn, UserIDOpen, Status 1). Two workstations counting at once open one
+// session. `salesDay` is the new session's, or the open one's that was found.
+struct OpenedCashSession {
+    CashSessionWrite outcome = CashSessionWrite::Done;
+    int salesDay = 0;
+};
+OpenedCashSession OpenCashSessionChecked(TData& data, const CashSessionScope& scope, Money cashIn, const QDateTime& now);
+
+// The Z of a closed session: its sales days are those after the previous Z of its point of sale
+// up to the session itself.
+struct ZPeriod {
+    int afterSalesDay = 0;  // the previous Z's sales day; 0 when the point of sale never had one
+    int upToSalesDay = 0;   // the closed session
+};
+
+// Closing from the cash count: in one transaction that holds the scope's claim, the current
+// session is read again and locked; when it is still `salesDay` and open it gets DateOut and
+// TimeOut of `now`, CashOut, Accumulated = CashOut - CashIn, UserIDClose, Status 0, and ZDay =
+// SalesDay unless it had a ZDay already. Two workstations closing at once close it once.
+struct ClosedCashSession {
+    CashSessionWrite outcome = CashSessionWrite::Done;
+    CashSession session;  // as it was before the close
+    ZPeriod zPeriod;
+};
+ClosedCashSession CloseCashSessionChecked(TData& data, const CashSessionScope& scope, int salesDay, Money cashOut,
+                                          int userNumber, const QDateTime& now);
+
+// The previous Z of a point of sale before `upToSalesDay` (0: before any day).
+int LastZDayBefore(const TData& data, int pos, int upToSalesDay);
 
 }  // namespace vd
