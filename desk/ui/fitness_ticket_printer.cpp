@@ -19,11 +19,16 @@ bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> 
     return printOnTicketPrinter(buildFitnessTicket(data, memberNumber, inscriptionId));
 }
 
-bool printOnTicketPrinter(const FitnessTicket& ticket) {
+QPrinterInfo chosenTicketPrinter() {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const int index = ws().TicketPrinter;
     QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
     if (!ws().Terminalserver && index >= 0 && index < printers.size()) chosen = printers.at(index);
+    return chosen;
+}
+
+bool printOnTicketPrinter(const FitnessTicket& ticket) {
+    const QPrinterInfo chosen = chosenTicketPrinter();
     if (chosen.isNull()) {
         qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
         return false;

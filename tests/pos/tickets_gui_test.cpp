@@ -1,0 +1,66 @@
+// A cash ticket drawn on a page: the PDF of the ticket printer's page size, on a printer and
+// written as a file, and the picture of the whole ticket.
+#include "pos/ui/ticket_print.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vd;
+
+namespace {
+
+TicketLayout smallTicket() {
+    TicketLayout t;
+    t.bands.push_back({"title", {textLine("Sport Club", TicketAlign::Left, true), ruleLine()}});
+    std::vector<TicketLine> lines;
+    for (int i = 0; i < 60; ++i)
+        lines.push_back(cellsLine({{"1", 1}, {QString("Water %1").arg(i), 4}, {"2.50", 2, TicketAlign::Right}}));
+    t.bands.push_back({"detail", lines});
+    return t;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(TicketPage, PdfOnThePrinterAndAsAFile) {
+    QTemporaryDir dir;
+    const TicketLayout t = smallTicket();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printer.pdf"));
+    ASSERT_TRUE(printTicketOn(t, printer));
+    const QByteArray printed = readAll(dir.filePath("printer.pdf"));
+    EXPECT_TRUE(printed.startsWith("%PDF"));
+    // 98.4 mm wide.
+    EXPECT_TRUE(printed.contains("/MediaBox [0 0 279.")) << printed.left(1500).toStdString();
+
+    ASSERT_TRUE(writeTicketPdf(t, dir.filePath("ticket.pdf")));
+    EXPECT_TRUE(readAll(dir.filePath("ticket.pdf")).startsWith("%PDF"));
+    EXPECT_FALSE(writeTicketPdf(t, dir.filePath("missing/ticket.pdf")));
+
+    TicketLayout narrow = t;
+    narrow.pageWidthMm = kTicketNarrowWidthMm;
+    ASSERT_TRUE(writeTicketPdf(narrow, dir.filePath("narrow.pdf")));
+    EXPECT_TRUE(readAll(dir.filePath("narrow.pdf")).contains("/MediaBox [0 0 227."));
+}
+
+TEST(TicketPage, PictureIsAsLongAsTheLines) {
+    const TicketLayout t = smallTicket();
+    const QImage image = renderTicketImage(t, 150);
+    EXPECT_EQ(image.width(), int(98.4 * 150 / 25.4));
+    TicketLayout shorter = t;
+    shorter.bands.pop_back();
+    EXPECT_GT(image.height(), renderTicketImage(shorter, 150).height() * 5);
+    // Something was drawn: not every pixel is white.
+    bool ink = false;
+    for (int y = 0; y < image.height() && !ink; ++y)
+        for (int x = 0; x < image.width() && !ink; ++x) ink = image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(ink);
+}
