@@ -125,8 +125,8 @@ QString identification(const MemberFacts& m) {
 }
 
 void dateLine(TicketBand& b, const QDate& date, const QTime& time) {
-    b.lines.push_back(cellsLine({{cap(kCapTicketDate) + QStringLiteral(" :") + QLatin1Char(' ') + shortDate(date), 1},
-                                 {cap(kCapTicketTime) + QStringLiteral(" :") + QLatin1Char(' ') + shortTime(time), 1,
+    b.lines.push_back(cellsLine({{cap(kCapTicketDate) + QStringLiteral(" :") + QLatin1Char(' ') + shortDate(date), 3},
+                                 {cap(kCapTicketTime) + QStringLiteral(" :") + QLatin1Char(' ') + shortTime(time), 2,
                                   TicketAlign::Right}}));
 }
 
@@ -135,11 +135,17 @@ void tableWaiterLine(TicketBand& b, const QString& table, const QString& waiter)
                                  {cap(kCapTicketWaiter) + QStringLiteral(" : ") + waiter, 1, TicketAlign::Right}}));
 }
 
+// The column captions; the text columns (quantity, description) left, the amounts right.
 TicketBand columnHeader(std::vector<int> captions, std::vector<int> widths) {
     TicketBand b{QStringLiteral("columns"), {}};
     std::vector<TicketCell> cells;
-    for (std::size_t i = 0; i < captions.size(); ++i)
-        cells.push_back({cap(captions[i]), widths[i], i == 1 ? TicketAlign::Left : (i == 0 ? TicketAlign::Left : TicketAlign::Right)});
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const bool text = captions[i] == kCapTicketQuantity || captions[i] == kCapTicketDescription ||
+                          captions[i] == kCapTicketReservation;
+        // The quantity of the reservation line is its last column, under the amounts.
+        const bool right = !text || i + 1 == captions.size();
+        cells.push_back({cap(captions[i]), widths[i], right ? TicketAlign::Right : TicketAlign::Left});
+    }
     b.lines.push_back(cellsLine(std::move(cells)));
     b.lines.push_back(ruleLine());
     return b;
@@ -266,11 +272,13 @@ TicketLayout BuildSaleTicket(const TData& data, int orderNo, const TicketPayStat
                               QStringLiteral("SELECT Amount, ProductName, Price, PriceInclVAT, VATproc, PriceExclVAT, VAT "
                                              "FROM OrdersList WHERE OrderNo = ? ORDER BY IDN"),
                               {orderNo});
+    // On a terminal server the ticket goes out as text: its amounts are left-aligned there.
+    const TicketAlign amounts = ws().Terminalserver ? TicketAlign::Left : TicketAlign::Right;
     while (lines.next()) {
         detail.lines.push_back(cellsLine({{quantity(lines.value(0).toDouble()), 2},
                                           {lines.value(1).toString(), 5},
-                                          {money(Money::fromVariant(lines.value(2))), 2, TicketAlign::Right},
-                                          {money(Money::fromVariant(lines.value(3))), 2, TicketAlign::Right}}));
+                                          {money(Money::fromVariant(lines.value(2))), 2, amounts},
+                                          {money(Money::fromVariant(lines.value(3))), 2, amounts}}));
         VatSum& s = vat[lines.value(4).toDouble()];
         s.excl += Money::fromVariant(lines.value(5));
         s.vat += Money::fromVariant(lines.value(6));
