@@ -18,7 +18,7 @@ namespace vd {
 namespace {
 
 // Positive: more than one ten-thousandth of the currency unit.
-bool positive(Money m) { return m.raw() > 0; }
+bool positive(Money m) { return m.raw() > 1; }
 
 QString cap(int n) { return GetCaption(n); }
 QString money(Money m) { return FormatMoney(m); }

@@ -128,6 +128,11 @@ TEST_P(TicketsTest, SaleTicketBlocksFollowTheScreen) {
     TicketPayState anonymous = paidInCash("42.30", "0");
     anonymous.clientKnown = false;
     EXPECT_FALSE(band(BuildSaleTicket(*data_, orderNo, anonymous, ctx()), "title").join('|').contains("Peeters"));
+    // The change of payment method names the order's member, whoever is current.
+    TicketContext change = ctx();
+    change.currentMember = 0;
+    change.changeOfMethodOpen = true;
+    EXPECT_TRUE(band(BuildSaleTicket(*data_, orderNo, TicketPayState{}, change), "title").join('|').contains("Anna Peeters"));
     // No such order: nothing prints.
     EXPECT_TRUE(BuildSaleTicket(*data_, orderNo + 100, TicketPayState{}, ctx()).isEmpty());
 }
