@@ -2,8 +2,11 @@
 // written as a file, and the picture of the whole ticket.
 #include "pos/ui/ticket_print.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,4 +66,27 @@ TEST(TicketPage, PictureIsAsLongAsTheLines) {
     for (int y = 0; y < image.height() && !ink; ++y)
         for (int x = 0; x < image.width() && !ink; ++x) ink = image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(ink);
+}
+
+TEST(TicketPage, PreviewShowsTheTicketsPages) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && w->objectName() == "ticketPreview") {
+                shown = true;
+                preview->reject();
+            }
+        }
+    });
+    TicketLayout t = smallTicket();
+    // Long enough for a second page of 225.4 mm.
+    for (int i = 0; i < 3; ++i) t.bands.push_back(t.bands.back());
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir dir;
+    printer.setOutputFileName(dir.filePath("pages.pdf"));
+    ASSERT_TRUE(printTicketOn(t, printer));
+    previewTicket(t);
+    EXPECT_TRUE(shown);
+    EXPECT_GE(readAll(dir.filePath("pages.pdf")).count("/MediaBox"), 2);
 }
