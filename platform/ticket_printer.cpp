@@ -10,7 +10,7 @@ TicketPrinter::~TicketPrinter() = default;
 bool DeviceTicketPrinter::printJob(const QByteArray& bytes) {
     QFile device(path_);
     // A device file exists already; never create a plain file of that name.
-    if (!device.exists() || !device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!device.exists() || !device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         lastError_ = device.exists() ? device.errorString() : QStringLiteral("no such device");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "pos/ui/ticket_print.h"
 
 #include "core/settings/workstation_settings.h"
+#include "core/users/login.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/ticket_printer.h"
 #include "pos/pos_log.h"
@@ -43,6 +44,11 @@ TicketSink workstationTicketSink() {
         QPrinter printer(chosen);
         return printTicketOn(ticket, printer);
     };
+}
+
+int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources) {
+    return PrintPaymentReceipt(data, screen, sources, LoadClubRegistration(data).CountryCode, ws().numPrintTickets,
+                               workstationTicketSink());
 }
 
 }  // namespace vd

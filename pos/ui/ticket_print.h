@@ -15,5 +15,8 @@ bool printTicketOn(const TicketLayout& ticket, QPrinter& printer);
 void previewTicket(const TicketLayout& ticket, QWidget* parent = nullptr);
 // The sink of this workstation's receipts (read when each ticket prints).
 TicketSink workstationTicketSink();
+// The PRINT key of the payment screen: the receipt of its payment (PrintPaymentReceipt) for the
+// club's country and numPrintTickets, on this workstation's ticket printer; the tickets printed.
+int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources);
 
 }  // namespace vd

@@ -2,6 +2,12 @@
 // written as a file, and the picture of the whole ticket.
 #include "pos/ui/ticket_print.h"
 
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "pos/cash_sessions.h"
+#include "pos/payment_booking.h"
+#include "tests/support/test_db.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -12,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace vd;
+using namespace vd::test;
 
 namespace {
 
@@ -90,3 +97,37 @@ TEST(TicketPage, PreviewShowsTheTicketsPages) {
     EXPECT_TRUE(shown);
     EXPECT_GE(readAll(dir.filePath("pages.pdf")).count("/MediaBox"), 2);
 }
+
+namespace {
+class WorkstationTicketTest : public DataTest {};
+}  // namespace
+
+// The payment screen's PRINT: numPrintTickets copies of a sale's receipt as ESC/POS jobs on the
+// device the workstation names.
+TEST_P(WorkstationTicketTest, SaleReceiptCopiesGoToTheTicketPrinterDevice) {
+    execSql(d(), "INSERT INTO Registration (ID, Name, CountryCode) VALUES (1, 'Sport Club', 1)");
+    OpenCashSession(*data_, 2, 7, Money(), QDate(2026, 5, 4));
+    PaymentScreenState state;
+    PaymentInput in;
+    in.paymentMethod = 1;
+    in.amount = in.origAmount = in.tendered = Money::fromUnits(3);
+    in.date = QDate(2026, 5, 4);
+    in.sale.lines = {{-1, "Tea", 1, Money::fromUnits(3), Money::fromUnits(3), 6}};
+    ASSERT_EQ(BookPayment(*data_, state, in).result, BookingResult::Booked);
+
+    QTemporaryDir dir;
+    const QString device = dir.filePath("lp0");
+    QFile(device).open(QIODevice::WriteOnly);
+    ws().TicketPrinterDevice = device;
+    ws().numPrintTickets = 2;
+    PaymentScreen screen;
+    screen.OrderWritten = true;
+    screen.OrderNo = state.orderNo;
+    EXPECT_EQ(PrintReceiptOnTicketPrinter(*data_, screen, ReceiptSources{}), 2);
+    const QByteArray bytes = readAll(device);
+    EXPECT_EQ(bytes.count(QByteArray("\x1b\x40\x1b\x74\x10", 5)), 2);
+    EXPECT_EQ(bytes.count("Tea"), 2);
+    EXPECT_TRUE(bytes.endsWith(QByteArray("\x1d\x56\x42\x03", 4)));
+}
+
+VELDESK_INSTANTIATE_ENGINES(WorkstationTicketTest);
