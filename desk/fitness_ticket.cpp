@@ -104,6 +104,22 @@ void paintFitnessTicket(const FitnessTicket& t, QPagedPaintDevice& device) {
     }
 }
 
+TicketLayout fitnessTicketLayout(const FitnessTicket& t) {
+    TicketLayout layout;
+    layout.pageWidthMm = kTicketWidthMm;
+    layout.pageHeightMm = fitnessTicketHeightMm(t);
+    layout.marginLeftMm = layout.marginRightMm = layout.marginTopMm = layout.marginBottomMm = kTicketMarginMm;
+    layout.fontFamily = t.fontFamily;
+    layout.fontSize = t.fontSize;
+    TicketBand band{QStringLiteral("main"), {}};
+    auto row = [&band](const QString& left, const QString& right) { band.lines.push_back(cellsLine({{left, 2}, {right, 3}})); };
+    row(QLocale().toString(t.printedAt.date(), QLocale::ShortFormat), t.printedAt.time().toString(QStringLiteral("HH:mm")));
+    for (const auto& [l, v] : t.mainBand) row(l, v);
+    for (const auto& [l, v] : t.visitsBand) row(l, v);
+    layout.bands.push_back(std::move(band));
+    return layout;
+}
+
 bool writeFitnessTicketPdf(const FitnessTicket& ticket, const QString& path) {
     QPdfWriter pdf(path);
     pdf.setResolution(300);

@@ -2,6 +2,8 @@
 // The small visit ticket of an accepted check-in: the member, his inscription and its visits,
 // on a ticket 80 mm wide. What it says is built (and tested) apart from the drawing; the drawing
 // goes to any paged device: a PDF file here, the ticket printer on the forms' side.
+#include "pos/ticket_layout.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,8 @@ double fitnessTicketHeightMm(const FitnessTicket& ticket);
 void paintFitnessTicket(const FitnessTicket& ticket, QPagedPaintDevice& device);
 // Makes the device's page the ticket's: 80 mm wide, 5 mm margins.
 void setTicketPage(const FitnessTicket& ticket, QPagedPaintDevice& device);
+// The ticket as a cash-ticket layout (for the ESC/POS ticket printer; without the photo).
+TicketLayout fitnessTicketLayout(const FitnessTicket& ticket);
 // Writes the ticket as a PDF file; false when the file cannot be written.
 bool writeFitnessTicketPdf(const FitnessTicket& ticket, const QString& path);
 

@@ -331,6 +331,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "PointsOnBirthday", SettingKind::Int, &S::PointsOnBirthday},
         {"Settings", "TicketPrinter", SettingKind::Int, &S::TicketPrinter},
         {"Settings", "TicketPrinterStr", SettingKind::Text, &S::TicketPrinterStr},
+        {"Settings", "TicketPrinterDevice", SettingKind::Text, &S::TicketPrinterDevice},
+        {"Settings", "TicketPrinterChars", SettingKind::Int, &S::TicketPrinterChars},
         {"Settings", "CardPrinter", SettingKind::Int, &S::CardPrinter},
         {"Settings", "CardPrinterStr", SettingKind::Text, &S::CardPrinterStr},
         {"Settings", "DefaultPrinter", SettingKind::Int, &S::DefaultPrinter},

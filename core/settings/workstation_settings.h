@@ -345,6 +345,10 @@ struct WorkstationSettings {
     // Printers, tickets and fonts
     int TicketPrinter = -1;
     QString TicketPrinterStr;
+    // A ticket printer taking ESC/POS: its device file ("/dev/usb/lp0") or raw print queue;
+    // empty: tickets go to the page printer TicketPrinter. Characters per line on it.
+    QString TicketPrinterDevice;
+    int TicketPrinterChars = 48;
     int CardPrinter = -1;
     QString CardPrinterStr;
     int DefaultPrinter = -1;

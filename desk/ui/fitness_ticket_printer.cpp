@@ -2,6 +2,8 @@
 
 #include "core/settings/workstation_settings.h"
 #include "desk/desk_log.h"
+#include "platform/ticket_printer.h"
+#include "pos/ticket_escpos.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -19,11 +21,22 @@ bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> 
     return printOnTicketPrinter(buildFitnessTicket(data, memberNumber, inscriptionId));
 }
 
-bool printOnTicketPrinter(const FitnessTicket& ticket) {
+QPrinterInfo chosenTicketPrinter() {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const int index = ws().TicketPrinter;
     QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
     if (!ws().Terminalserver && index >= 0 && index < printers.size()) chosen = printers.at(index);
+    return chosen;
+}
+
+bool printOnTicketPrinter(const FitnessTicket& ticket) {
+    // A workstation with an ESC/POS ticket printer prints its desk tickets there too.
+    if (std::unique_ptr<TicketPrinter> device = makeTicketPrinter(ws().TicketPrinterDevice)) {
+        if (device->printJob(encodeEscPos(fitnessTicketLayout(ticket), ws().TicketPrinterChars))) return true;
+        qCWarning(lcDesk) << "the ticket printer did not take the ticket:" << device->lastError();
+        return false;
+    }
+    const QPrinterInfo chosen = chosenTicketPrinter();
     if (chosen.isNull()) {
         qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
         return false;

@@ -4,11 +4,15 @@
 #include "desk/fitness_ticket.h"
 
 class QPrinter;
+class QPrinterInfo;
 
 namespace vd {
 
 // Prints the ticket on `printer` on a page of the ticket's own size; false when nothing printed.
 bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer);
+// The page printer that takes this workstation's tickets: TicketPrinter by its index (none set
+// up, or Terminalserver: the system's default printer); null when there is none.
+QPrinterInfo chosenTicketPrinter();
 // Any ticket of this layout on the ticket printer (none set up, or Terminalserver: the system's
 // default printer); false when nothing printed.
 bool printOnTicketPrinter(const FitnessTicket& ticket);

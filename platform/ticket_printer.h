@@ -1,0 +1,65 @@
+#pragma once
+// The ticket printer of a workstation as a byte sink: a job is the ESC/POS bytes of one ticket.
+// The printer is a device file (a USB or parallel printer, "/dev/usb/lp0") or a queue of the
+// print system that takes raw jobs ("lp -d <queue> -o raw"); tests use the recording printer.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace vd {
+
+class TicketPrinter {
+public:
+    virtual ~TicketPrinter();
+    // Sends one job; false (with lastError set) when the printer did not take it.
+    virtual bool printJob(const QByteArray& bytes) = 0;
+    QString lastError() const { return lastError_; }
+
+protected:
+    QString lastError_;
+};
+
+// Prints nothing; keeps every job, in order.
+class RecordingTicketPrinter : public TicketPrinter {
+public:
+    bool printJob(const QByteArray& bytes) override {
+        jobs.append(bytes);
+        return true;
+    }
+    QList<QByteArray> jobs;
+};
+
+// Writes each job to a device file, opened for every job (the printer may be switched off in
+// between).
+class DeviceTicketPrinter : public TicketPrinter {
+public:
+    explicit DeviceTicketPrinter(QString devicePath) : path_(std::move(devicePath)) {}
+    bool printJob(const QByteArray& bytes) override;
+    QString devicePath() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Hands each job to the print system's queue as a raw job: the program "lp" with its arguments
+// as a list, the job on its standard input.
+class QueueTicketPrinter : public TicketPrinter {
+public:
+    explicit QueueTicketPrinter(QString queue, QString program = QStringLiteral("lp"))
+        : queue_(std::move(queue)), program_(std::move(program)) {}
+    bool printJob(const QByteArray& bytes) override;
+    QString queue() const { return queue_; }
+    // The arguments given to the program for one job.
+    QStringList arguments() const;
+
+private:
+    QString queue_;
+    QString program_;
+};
+
+// The printer a workstation setting names: a path (starting with '/') is a device file, any
+// other name a print queue; empty: none (nullptr).
+std::unique_ptr<TicketPrinter> makeTicketPrinter(const QString& setting);
+
+}  // namespace vd

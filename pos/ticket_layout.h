@@ -1,0 +1,75 @@
+#pragma once
+// A cash ticket as a layout: bands of lines, each line a row of cells (text, share of the width,
+// alignment) with its weight and font. The builders fill it from the stored rows of one payment;
+// the same layout is then drawn on a page (preview, printer, PDF, picture) or encoded for a
+// ticket printer (ticket_escpos.h), so what a ticket says is tested apart from how it is drawn.
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QImage;
+class QPagedPaintDevice;
+
+namespace vd {
+
+enum class TicketAlign { Left, Center, Right };
+
+struct TicketCell {
+    QString text;
+    int width = 1;  // share of the line's width (relative to the other cells of the line)
+    TicketAlign align = TicketAlign::Left;
+};
+
+struct TicketLine {
+    std::vector<TicketCell> cells;  // none: an empty line
+    bool bold = false;
+    bool rule = false;          // a rule of underscores across the page instead of cells
+    bool totalFont = false;     // the second ticket font (TicketFont1 / TicketFontSize1)
+
+    QString text() const;       // the cells' texts joined by blanks, for tests and logs
+};
+
+struct TicketBand {
+    QString name;               // the band's name (title, detail, vat, paidBy ...)
+    std::vector<TicketLine> lines;
+};
+
+struct TicketLayout {
+    // The page: 98.4 x 225.4 mm (envelope 9), or 80 mm wide for the day-visit, reservation and
+    // inscription receipts; margins 5 mm left, 3 mm right, 10 mm bottom, none on top.
+    double pageWidthMm = 98.4;
+    double pageHeightMm = 225.4;
+    double marginLeftMm = 5.0, marginRightMm = 3.0, marginTopMm = 0.0, marginBottomMm = 10.0;
+    QString fontFamily = QStringLiteral("Arial");
+    int fontSize = 10;
+    QString totalFontFamily;    // empty: the report font
+    int totalFontSize = 0;      // 0: the report font's size
+    std::vector<TicketBand> bands;
+
+    bool isEmpty() const { return bands.empty(); }
+    const TicketBand* band(const QString& name) const;
+    // Every line as text, band after band (rules as "_" * 10).
+    QStringList textLines() const;
+};
+
+inline constexpr double kTicketPageWidthMm = 98.4;
+inline constexpr double kTicketNarrowWidthMm = 80.0;
+inline constexpr double kTicketPageHeightMm = 225.4;
+
+// Helpers for the builders.
+TicketLine textLine(const QString& text, TicketAlign align = TicketAlign::Left, bool bold = false);
+TicketLine ruleLine(bool bold = false);
+TicketLine cellsLine(std::vector<TicketCell> cells, bool bold = false);
+
+// Makes the device's page the ticket's page, with its margins.
+void setTicketPageLayout(const TicketLayout& layout, QPagedPaintDevice& device);
+// Draws the ticket on a device whose page is already the ticket's (setTicketPageLayout); a
+// ticket longer than a page goes on to the next one.
+void paintTicket(const TicketLayout& layout, QPagedPaintDevice& device);
+// Writes the ticket as a PDF file; false when the file cannot be written.
+bool writeTicketPdf(const TicketLayout& layout, const QString& path);
+// The ticket drawn on a picture of the page width at `dotsPerInch`, as long as its lines.
+QImage renderTicketImage(const TicketLayout& layout, int dotsPerInch = 150);
+
+}  // namespace vd

@@ -1,0 +1,107 @@
+#include "pos/ticket_receipts.h"
+
+#include "platform/ticket_printer.h"
+#include "pos/pos_log.h"
+#include "pos/ticket_escpos.h"
+
+namespace vd {
+
+TicketSink EscPosTicketSink(TicketPrinter& printer, int columns) {
+    return [&printer, columns](const TicketLayout& t) {
+        if (printer.printJob(encodeEscPos(t, columns))) return true;
+        qCWarning(lcPos) << "the ticket printer did not take the ticket:" << printer.lastError();
+        return false;
+    };
+}
+
+ReceiptPlan PlanReceipt(const PaymentScreen& s, int countryCode, int numPrintTickets) {
+    if (s.CreditMode) return {};
+    if (countryCode == 15) return {ReceiptKind::Greek, 1};
+    if (numPrintTickets <= 0) return {};
+    const bool amountGiven = !s.PayLineAmounts.isEmpty() && !s.PayLineAmounts.first().trimmed().isEmpty();
+    if (s.BasketMode) return {ReceiptKind::Basket, 1};
+    if ((s.Kind == pkInscription || s.Kind == pkMembership) && !s.Company)
+        return {s.Kind == pkMembership ? ReceiptKind::Membership : ReceiptKind::Inscription, 1};
+    if (s.Kind == pkKeyLinkInscriptions) return {ReceiptKind::DayVisit, 1};
+    if (s.Kind == pkReservation) return {ReceiptKind::Reservation, 1};
+    if (s.Kind == pkClubCardCredit && amountGiven) return {ReceiptKind::ClubCard, 1};
+    if (s.Kind == pkMinuteCard && amountGiven) return {ReceiptKind::MinutesCard, 1};
+    if (s.TabPayment) return {ReceiptKind::Tab, 1};
+    if (!s.TableName.isEmpty()) return {ReceiptKind::Table, 1};
+    // A company's sale prints no receipt.
+    if (s.Company) return {};
+    return {ReceiptKind::Sale, numPrintTickets};
+}
+
+int PrintSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx,
+                    const TicketSink& sink, int copies) {
+    const TicketLayout t = BuildSaleTicket(data, orderNo, pay, ctx);
+    // A ticket that cannot be made prints nothing.
+    if (t.isEmpty() || !sink) return 0;
+    int printed = 0;
+    for (int i = 0; i < copies; ++i)
+        if (sink(t)) ++printed;
+    return printed;
+}
+
+int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSources& src, int countryCode,
+                        int numPrintTickets, const TicketSink& sink) {
+    const ReceiptPlan plan = PlanReceipt(s, countryCode, numPrintTickets);
+    const TicketPayState pay = TicketPayStateOf(s);
+    const TicketContext ctx = [&] {
+        TicketContext c = StandardTicketContext(src.currentMember, src.registerUserName);
+        c.tableText = s.TableName;
+        return c;
+    }();
+    TicketLayout t;
+    switch (plan.kind) {
+    case ReceiptKind::None:
+        return 0;
+    case ReceiptKind::Greek:
+    case ReceiptKind::Tab:
+    case ReceiptKind::Table:
+        // Printed by their own screens' tickets.
+        qCInfo(lcPos) << "receipt not printed here:" << int(plan.kind);
+        return 0;
+    case ReceiptKind::Basket:
+        t = BuildBasketTicket(data, src.basketLines, src.bookedPaymentId, src.basketClientName, src.tablesScreenOpen, pay, ctx);
+        break;
+    case ReceiptKind::Inscription:
+    case ReceiptKind::Membership: {
+        InscriptionReceiptInput in;
+        in.membership = plan.kind == ReceiptKind::Membership;
+        in.inscriptionId = src.inscriptionId;
+        in.membershipId = src.membershipId;
+        in.amountText = FormatMoney(s.PaidTotal - s.ChangeGiven);
+        in.paidParts = MonthlyPaidParts(data, src.monthlyPaymentIds);
+        in.bookedPaymentId = src.bookedPaymentId;
+        t = BuildInscriptionReceipt(data, in, pay, ctx);
+        break;
+    }
+    case ReceiptKind::DayVisit:
+        t = BuildDayVisitTicket(data, OpenKeyLinkQueries(data, src.keyLinkId), pay, ctx);
+        break;
+    case ReceiptKind::Reservation:
+        t = BuildClientReservationTicket(data, s.ResID, FormatMoney(s.OrigAmount), s.BookingLineID, src.bookedPaymentId, pay,
+                                         ctx);
+        break;
+    case ReceiptKind::ClubCard:
+    case ReceiptKind::MinutesCard:
+        t = BuildClubCardTicket(data, src.currentMember, s.PayLineAmounts.first(), plan.kind == ReceiptKind::ClubCard,
+                                src.bookedPaymentId, pay, ctx);
+        break;
+    case ReceiptKind::Sale:
+        if (!s.OrderWritten && src.writeOrder) {
+            const int orderNo = src.writeOrder();
+            if (orderNo > 0) {
+                s.OrderNo = orderNo;
+                s.OrderWritten = true;
+            }
+        }
+        return PrintSaleTicket(data, s.OrderNo, pay, ctx, sink, plan.copies);
+    }
+    if (t.isEmpty() || !sink) return 0;
+    return sink(t) ? 1 : 0;
+}
+
+}  // namespace vd

@@ -1,0 +1,70 @@
+#pragma once
+// Which receipt the payment screen prints, how many times, and the printing of it: the kind of
+// payment and the way it was paid choose the ticket; every ticket goes to a sink (the ticket
+// printer's ESC/POS bytes, a page printer, a preview) as its layout.
+#include "pos/ticket_builders.h"
+
+#include <functional>
+
+namespace vd {
+
+class TicketPrinter;
+
+// Prints one ticket; false when it did not print.
+using TicketSink = std::function<bool(const TicketLayout&)>;
+
+// The sink that encodes each ticket as ESC/POS (`columns` characters a line) for `printer`.
+TicketSink EscPosTicketSink(TicketPrinter& printer, int columns = 48);
+
+enum class ReceiptKind {
+    None,          // nothing to print (a credit, no copies, a company sale ...)
+    Basket,        // TQRCheckBasketFrm
+    Inscription,   // TQRCheckInscription, an inscription
+    Membership,    // TQRCheckInscription, a membership
+    DayVisit,      // TQRCheckDailyFrm
+    Reservation,   // TQRClientReservation
+    ClubCard,      // TQRClubcardCheckFrm, money card
+    MinutesCard,   // TQRClubcardCheckFrm, minutes card
+    Tab,           // TQRClientCheck: printed by the tab screens
+    Table,         // TQRTableCheck: printed by the restaurant tables
+    Sale,          // TQRCheckFrm, the product sale
+    Greek,         // the Greek-layout receipts (country code 15) on the default printer
+};
+
+struct ReceiptPlan {
+    ReceiptKind kind = ReceiptKind::None;
+    int copies = 0;     // a product sale prints numPrintTickets copies, every other receipt one
+};
+
+// The choice of the PRINT key for the screen's state (Kind, CreditMode, BasketMode, Company,
+// TabPayment, TableName, PayLineAmounts), the club's country and numPrintTickets.
+ReceiptPlan PlanReceipt(const PaymentScreen& screen, int countryCode, int numPrintTickets);
+
+// What the receipts read besides the screen: the rows that were booked and who is current.
+struct ReceiptSources {
+    int currentMember = 0;             // the paying member (the register's client)
+    QString registerUserName;          // the user signed in at the cash register, empty when closed
+    int bookedPaymentId = 0;           // the payment's booked-payment row (date and time)
+    std::vector<BasketTicketLine> basketLines;  // the basket payment's receipt list
+    QString basketClientName;
+    bool tablesScreenOpen = false;
+    int keyLinkId = 0;                 // the day visits' key link
+    int inscriptionId = 0;             // the paid inscription (Kind 1)
+    std::vector<int> monthlyPaymentIds;  // its selected monthly payments
+    int membershipId = 0;              // the paid membership (Kind 3)
+    // The sale's order when the screen has not written it yet (the register's sbCashClick);
+    // gives its OrderNo, 0 when it cannot.
+    std::function<int()> writeOrder;
+};
+
+// Prints the receipt of the screen's payment (PlanReceipt) through `sink`; the tickets that
+// printed. The screen's OrderWritten and OrderNo follow a sale's order written here.
+int PrintPaymentReceipt(const TData& data, PaymentScreen& screen, const ReceiptSources& sources, int countryCode,
+                        int numPrintTickets, const TicketSink& sink);
+
+// The standard ticket of a stored sale (the payments overview, the change of payment method, a
+// payment screen that books through other code): `copies` times; the tickets that printed.
+int PrintSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx,
+                    const TicketSink& sink, int copies = 1);
+
+}  // namespace vd

@@ -1,0 +1,22 @@
+#pragma once
+// Cash tickets on this workstation's printers: the ESC/POS ticket printer when one is set up
+// (TicketPrinterDevice), else the page printer that takes the tickets (TicketPrinter); and the
+// preview of a ticket on screen.
+#include "pos/ticket_receipts.h"
+
+class QPrinter;
+class QWidget;
+
+namespace vd {
+
+// Draws the ticket on `printer` on a page of the ticket's size; false when nothing printed.
+bool printTicketOn(const TicketLayout& ticket, QPrinter& printer);
+// Shows the ticket's pages in a preview dialog, from which it may be printed.
+void previewTicket(const TicketLayout& ticket, QWidget* parent = nullptr);
+// The sink of this workstation's receipts (read when each ticket prints).
+TicketSink workstationTicketSink();
+// The PRINT key of the payment screen: the receipt of its payment (PrintPaymentReceipt) for the
+// club's country and numPrintTickets, on this workstation's ticket printer; the tickets printed.
+int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources);
+
+}  // namespace vd
