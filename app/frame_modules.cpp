@@ -21,6 +21,7 @@
 #include "reservations/ui/court_grid_frame_module.h"
 #include "pos/ui/cash_layout_form.h"
 #include "pos/ui/pos_editor_form.h"
+#include "pos/ui/product_form.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
 #include "reservations/ui/session_control_module.h"
@@ -48,6 +49,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
+    modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<SessionControlFrameModule>());

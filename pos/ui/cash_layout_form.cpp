@@ -110,7 +110,9 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
     sgList->setTabKeyNavigation(false);
     right->addWidget(sgList, 1);
     auto* keys = new QHBoxLayout;
-    sbClear = button(this, QStringLiteral("sbClear"), GetCaption(31));
+    // Clear takes the whole layout of the mode out of its slots at once: its key says so (the
+    // number 31 reads "Cancel" in this program, which would invite the wrong press).
+    sbClear = button(this, QStringLiteral("sbClear"), GetCaption(4650));
     sbSave = button(this, QStringLiteral("sbSave"), GetCaption(29));
     sbClose = button(this, QStringLiteral("sbClose"), GetCaption(92));
     keys->addWidget(sbClear);
@@ -180,10 +182,14 @@ void TfrmCashLayout::refresh() {
     for (int i = 0; i < kTypeButtons; ++i) {
         QPushButton* b = tpb[size_t(i)];
         b->setText(editor_->typeButtons()[size_t(i)].name);
+        b->setToolTip(b->text());  // a long name is cut on the key
         b->setCheckable(products);
         b->setChecked(products && editor_->chosenTypeButton() == i);
     }
-    for (int i = 0; i < kProductButtons; ++i) shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
+    for (int i = 0; i < kProductButtons; ++i) {
+        shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
+        shb[size_t(i)]->setToolTip(shb[size_t(i)]->text());
+    }
     lbTypePage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->typePage() + 1));
     lbProdPage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->productPage() + 1));
     const QSignalBlocker block(sgList);

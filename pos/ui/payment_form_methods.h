@@ -11,6 +11,7 @@
 #include <array>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -34,8 +35,8 @@ public:
     QCheckBox* chbsubstr = nullptr;
     QCheckBox* DBCBPrintTicket = nullptr;
     QCheckBox* DBCBGivePoints = nullptr;
-    QSpinBox* dbbk = nullptr;
-    QSpinBox* DBBkBy = nullptr;
+    QComboBox* dbbk = nullptr;    // bookkeeping numbers: ID and description, blank for none
+    QComboBox* DBBkBy = nullptr;
     QDoubleSpinBox* DBEdEurGet = nullptr;
     QTableWidget* dbPOS = nullptr;
     QPushButton* bbSave = nullptr;

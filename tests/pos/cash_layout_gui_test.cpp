@@ -9,7 +9,10 @@
 #include "core/ui/message_boxes.h"
 #include "pos/catalogue.h"
 #include "pos/ui/cash_layout_form.h"
+#include "pos/ui/payment_form_methods.h"
 #include "pos/ui/pos_editor_form.h"
+#include "pos/ui/product_form.h"
+#include "pos/ui/product_picker_form.h"
 #include "pos/ui/ret_reason_form.h"
 #include "tests/support/desk_window_fixture.h"
 
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -64,6 +68,7 @@ TEST_F(CashLayoutScreenTest, LayoutOpensOnlyWithAPointOfSaleAndSavesThePageShown
     bool copyShown = false;
     whenShown<TfrmCashLayout>([&](TfrmCashLayout& form) {
         copyShown = form.pnCopy->isVisibleTo(&form);
+        EXPECT_EQ(form.sbClear->text(), GetCaption(4650));  // never the "Cancel" it once read
         EXPECT_EQ(form.tpb[0]->text(), QStringLiteral("Drinks"));
         form.sbProducts->click();
         EXPECT_TRUE(form.pnProducts->isVisible());
@@ -141,4 +146,39 @@ TEST_F(CashLayoutScreenTest, ReturnReasonMustBeChosenWhereTheReturnAsksForOne) {
     form.bbOK->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.reasonId(), count("SELECT ID FROM Returns WHERE Reason = 'Broken'"));
+}
+
+TEST_F(CashLayoutScreenTest, SettingsMenusOpenTheCatalogueAndPaymentScreens) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    InsertProduct(*data_, {{"Type", drinks}, {"Name", "Cola"}, {"PriceInclVAT", 2.5}, {"Vat", 21.0}}, true);
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    logIn(1, 7);
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmMain& main = startMainWindow(0);
+    ws().Pos = 1;
+    QStringList opened;
+    // Notes the modal form that opened and closes it; the product chooser chooses its first row,
+    // which opens the product form next.
+    std::function<void()> closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            opened << w->objectName();
+            if (auto* picker = qobject_cast<TfrmselProd1*>(w)) {
+                closeNext();
+                picker->DBGrid1->selectRow(0);
+                picker->bbOK->click();
+                return;
+            }
+            qobject_cast<QDialog*>(w)->reject();
+        });
+    };
+    for (const char* command : {"msSetProducts", "msCRlayout", "msCRcolors", "msPOS", "msSpecPay", "msPaycardlayout"}) {
+        closeNext();
+        main.runCommand(QString::fromLatin1(command));
+    }
+    EXPECT_EQ(opened, (QStringList{"frmselProd1", "frmProduct", "frmCashLayout", "frmCRbtnColors", "frmPointsOfSales",
+                                   "frmSpecPayList", "frmPayCardLayout"}));
+    EXPECT_TRUE(boxes.empty());
 }
