@@ -8,6 +8,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
 #include "memberships/inscription_types.h"
 #include "pos/pos_log.h"
 
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -126,6 +128,7 @@ TfrmEdSpecPay::TfrmEdSpecPay(TData& data, int id, QWidget* parent) : QDialog(par
     }
     // Only the club's own and the points method are named and set up here; the others are fixed.
     const bool ownKind = type == kUserPayMethodType || type == kLoyaltyPayMethodType;
+    ownKind_ = ownKind;
     DBEdDescr->setReadOnly(!ownKind);
     chbClosepay->setVisible(ownKind);
     chbsubstr->setVisible(ownKind);
@@ -137,11 +140,9 @@ TfrmEdSpecPay::TfrmEdSpecPay(TData& data, int id, QWidget* parent) : QDialog(par
     if (id_ > 0) showAvailability();
 
     connect(dbPOS, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 1 || row < 0) return;
-        const int pos = dbPOS->item(row, 0)->data(Qt::UserRole).toInt();
-        guarded([&] { ToggleAvailability(data_, id_, pos); }, kMsgSaveFailed, lcPos());
-        showAvailability();
+        if (column == 1) toggleAvailability(row);
     });
+    dbPOS->installEventFilter(this);
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdSpecPay::save);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguageCharset(this);
@@ -161,7 +162,30 @@ void TfrmEdSpecPay::showAvailability() {
     }
 }
 
+void TfrmEdSpecPay::toggleAvailability(int row) {
+    if (row < 0 || row >= dbPOS->rowCount() || !dbPOS->item(row, 0)) return;
+    const int pos = dbPOS->item(row, 0)->data(Qt::UserRole).toInt();
+    guarded([&] { ToggleAvailability(data_, id_, pos); }, kMsgSaveFailed, lcPos());
+    showAvailability();
+    dbPOS->setCurrentCell(row, 1);
+}
+
+bool TfrmEdSpecPay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dbPOS && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        toggleAvailability(dbPOS->currentRow());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmEdSpecPay::save() {
+    // A method without a name would sit on an empty special key, which pays nothing.
+    if (ownKind_ && DBEdDescr->text().trimmed().isEmpty()) {
+        ShowInfoMessage(11);
+        DBEdDescr->setFocus();
+        return;
+    }
     PayMethodEdit e;
     e.name = DBEdDescr->text().trimmed();
     e.closePayScreen = chbClosepay->isChecked();

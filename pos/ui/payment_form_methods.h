@@ -42,12 +42,18 @@ public:
     QPushButton* bbSave = nullptr;
     QPushButton* bbClose = nullptr;
 
+protected:
+    // The space bar on the availability grid switches the method there, as a click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showAvailability();
+    void toggleAvailability(int row);
     void save();
 
     TData& data_;
     int id_ = 0;
+    bool ownKind_ = true;  // user-defined or points method: named here
 };
 
 class TfrmSpecPayList : public QDialog {

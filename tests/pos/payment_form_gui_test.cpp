@@ -222,3 +222,22 @@ TEST_F(PaymentFormTest, MethodEditorPicksTheLedgerNumbersFromTheirList) {
     EXPECT_EQ(scalar(d(), "SELECT BkNr FROM PaymentMethods WHERE ID = 1").toInt(), 700);
     EXPECT_EQ(scalar(d(), "SELECT BkNrBy FROM PaymentMethods WHERE ID = 1").toInt(), 700);
 }
+
+TEST_F(PaymentFormTest, OwnMethodNeedsANameAndItsAvailabilitySwitchesFromTheKeyboard) {
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    const int before = scalar(d(), "SELECT COUNT(*) FROM PaymentMethods").toInt();
+    TfrmEdSpecPay nameless(*data_, 0);
+    nameless.bbSave->click();
+    EXPECT_EQ(boxes_, std::vector<int>{11});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM PaymentMethods").toInt(), before);
+
+    TfrmEdSpecPay voucher(*data_, 40);
+    voucher.show();
+    ASSERT_EQ(voucher.dbPOS->rowCount(), 1);
+    voucher.dbPOS->setFocus();
+    voucher.dbPOS->setCurrentCell(0, 1);
+    QTest::keyClick(voucher.dbPOS, Qt::Key_Space);
+    EXPECT_EQ(scalar(d(), "SELECT State FROM PmPos WHERE PM = 40 AND POS = 1").toInt(), 1);
+    QTest::keyClick(voucher.dbPOS, Qt::Key_Space);
+    EXPECT_EQ(scalar(d(), "SELECT State FROM PmPos WHERE PM = 40 AND POS = 1").toInt(), 0);
+}
