@@ -174,11 +174,32 @@ TEST_F(CashLayoutScreenTest, SettingsMenusOpenTheCatalogueAndPaymentScreens) {
             qobject_cast<QDialog*>(w)->reject();
         });
     };
-    for (const char* command : {"msSetProducts", "msCRlayout", "msCRcolors", "msPOS", "msSpecPay", "msPaycardlayout"}) {
+    for (const char* command :
+         {"msSetProducts", "msCRlayout", "msPDACRlayout", "msCRcolors", "msPOS", "msSpecPay", "msPaycardlayout"}) {
         closeNext();
         main.runCommand(QString::fromLatin1(command));
     }
-    EXPECT_EQ(opened, (QStringList{"frmselProd1", "frmProduct", "frmCashLayout", "frmCRbtnColors", "frmPointsOfSales",
-                                   "frmSpecPayList", "frmPayCardLayout"}));
+    EXPECT_EQ(opened, (QStringList{"frmselProd1", "frmProduct", "frmCashLayout", "frmCashLayoutPPC", "frmCRbtnColors",
+                                   "frmPointsOfSales", "frmSpecPayList", "frmPayCardLayout"}));
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CashLayoutScreenTest, HandheldLayoutSavesOnlyForAPointOfSaleInItsCombo) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    execSql(d(), "INSERT INTO CashLayTypePPC (POS, Type, PosNo) VALUES (1, ?, 1)", {drinks});
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmCashLayoutPPC nowhere(*data_, 0, 7);  // this workstation has no point of sale
+    nowhere.sbSave->click();
+    EXPECT_EQ(boxes, std::vector<int>{14});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CashLayTypePPC"), 1);
+
+    nowhere.cbPOS->setCurrentIndex(0);
+    nowhere.sbGo->click();  // the editor now works on point of sale 1
+    EXPECT_EQ(nowhere.tpb[0]->text(), QStringLiteral("Drinks"));
+    nowhere.sbProducts->click();
+    EXPECT_TRUE(nowhere.tpb[0]->isChecked());
+    nowhere.sbSave->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cashlayPPC WHERE Pos = 1"), 512);
 }
