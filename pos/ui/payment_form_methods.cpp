@@ -367,6 +367,11 @@ void PaymentMethodsFrameModule::installWindow(TfrmMain& frame, AppContext& conte
         list.exec();
     });
     context.commands.setHandler(QStringLiteral("msPaycardlayout"), [&frame, &data, &settings] {
+        // The cards are laid out per point of sale: without one there is nothing to lay out.
+        if (settings.Pos == 0) {
+            ShowInfoMessage(35);
+            return;
+        }
         TfrmPayCardLayout layout(data, settings.Pos, &frame);
         layout.exec();
     });

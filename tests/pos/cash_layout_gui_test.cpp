@@ -156,6 +156,10 @@ TEST_F(CashLayoutScreenTest, SettingsMenusOpenTheCatalogueAndPaymentScreens) {
     std::vector<int> boxes;
     recordBoxes(boxes);
     TfrmMain& main = startMainWindow(0);
+    main.runCommand("msPaycardlayout");  // no point of sale here: nothing to lay out
+    EXPECT_EQ(boxes, std::vector<int>{35});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PmPos"), 0);
+    boxes.clear();
     ws().Pos = 1;
     QStringList opened;
     // Notes the modal form that opened and closes it; the product chooser chooses its first row,
