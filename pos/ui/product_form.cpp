@@ -151,7 +151,11 @@ TfrmProduct::TfrmProduct(TData& data, int productId, int type, bool priceInclVat
             loaded_ = NewProductDefaults(data_, type, vatRate);
         }
     }, kMsgReadFailed, lcPos());
-    cbType->setCurrentIndex(cbType->findData(valueOf(loaded_, p::Type).toInt()));
+    // A product whose type has gone keeps its number, so saving another field never drops it.
+    const QVariant storedType = valueOf(loaded_, p::Type);
+    if (!storedType.isNull() && cbType->findData(storedType.toInt()) < 0)
+        cbType->addItem(QString::number(storedType.toInt()), storedType.toInt());
+    cbType->setCurrentIndex(cbType->findData(storedType.toInt()));
     DBEdName->setText(valueOf(loaded_, p::Name).toString());
     DBEdCode->setText(valueOf(loaded_, p::Code).toString());
     DBEdBarcode->setText(valueOf(loaded_, p::Barcode).toString());

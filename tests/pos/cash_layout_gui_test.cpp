@@ -98,9 +98,11 @@ TEST_F(CashLayoutScreenTest, PointsOfSaleNeedLevelThreeAndANewOneIsAMainGate) {
     logIn(1, 3);
     int rowsAfter = -1;
     whenShown<TfrmPointsOfSales>([&](TfrmPointsOfSales& list) {
-        whenShown<TfrmEdPOS>([](TfrmEdPOS& edit) {
+        whenShown<TfrmEdPOS>([&boxes](TfrmEdPOS& edit) {
             EXPECT_TRUE(edit.DBCheckBox1->isChecked());
             EXPECT_FALSE(edit.cbMemberIDForPDA->isChecked());
+            edit.bbSave->click();  // a point of sale needs a name
+            EXPECT_EQ(boxes, (std::vector<int>{48, 11}));
             edit.DBEdit1->setText("Bar");
             edit.bbSave->click();
         });
