@@ -393,10 +393,20 @@ constexpr std::array<std::pair<int, int>, kColorSlots> kSlotPlace = {{
     {0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2},
     {4, 0}, {4, 1}, {4, 2}, {5, 0}, {5, 1}, {5, 2}, {6, 0}, {6, 1}, {6, 2}, {7, 0}, {7, 1},
 }};
-// The key each slot colours, as its preview is labelled.
-const std::array<const char*, kColorSlots> kSlotLabel = {
-    "Products", "Types", "< >", "^ v", "Shape", "Clear row", "Min qty", "0-9", "T", "CE", "Row up/down",
-    "Enter", "%", "Price", "Pay", "Cash", "Key", "Z", "Table", "Return", "Discount", "Close"};
+// The key each slot colours, as its preview is labelled: a caption, or the key's own symbol.
+struct SlotLabel {
+    int caption;
+    const char* symbol;
+};
+constexpr std::array<SlotLabel, kColorSlots> kSlotLabel = {{
+    {145, ""}, {146, ""}, {0, "< >"}, {0, "^ v"}, {4806, ""}, {4804, ""}, {4805, ""}, {0, "0-9"}, {0, "T"}, {0, "CE"},
+    {4807, ""}, {4802, ""}, {0, "%"}, {144, ""}, {140, ""}, {142, ""}, {4803, ""}, {0, "Z"}, {4801, ""}, {4800, ""},
+    {642, ""}, {92, ""},
+}};
+QString slotLabel(int slot) {
+    const SlotLabel& l = kSlotLabel[size_t(slot - 1)];
+    return l.caption ? GetCaption(l.caption) : QString::fromLatin1(l.symbol);
+}
 
 }  // namespace
 
@@ -428,7 +438,7 @@ TfrmCRbtnColors::TfrmCRbtnColors(ColorPicker pick, QWidget* parent)
     }
     auto* grid = new QGridLayout(shProducts);
     for (int n = 1; n <= kColorSlots; ++n) {
-        QPushButton* b = button(n == 2 ? shTypes : shProducts, QStringLiteral("slot%1").arg(n), QString::fromLatin1(kSlotLabel[size_t(n - 1)]));
+        QPushButton* b = button(n == 2 ? shTypes : shProducts, QStringLiteral("slot%1").arg(n), slotLabel(n));
         b->setProperty("tag", n);
         b->setMinimumSize(90, 34);
         b->setToolTip(b->text());  // readable where a slot's two colours are alike

@@ -120,6 +120,9 @@ TEST_F(CashLayoutScreenTest, ColourEditorStoresOnlyOnSave) {
     const auto red = [](const QColor&, QWidget*) { return QColor(255, 0, 0); };
     {
         TfrmCRbtnColors form(red);
+        // Each preview is labelled like the key it colours, in the user's language.
+        EXPECT_EQ(form.slotButtons[19]->text(), GetCaption(4800));
+        EXPECT_EQ(form.slotButtons[2]->text(), QStringLiteral("< >"));
         form.slotClicked(5);
         form.bbCancel->click();
     }
