@@ -23,6 +23,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_layout_form.h"
 #include "pos/ui/pos_editor_form.h"
+#include "pos/ui/product_form.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
 #include "reservations/ui/session_control_module.h"
@@ -52,6 +53,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<CashCountFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
+    modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
     modules.push_back(std::make_unique<SessionControlFrameModule>());

@@ -49,9 +49,9 @@ QString typeName(const TData& data, int type, bool* exists = nullptr) {
 
 }  // namespace
 
-int TypePageCount(const TData& data) {
+int TypePageCount(const TData& data, int typesPerPage) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(data.dialect().ident(pt::TABLE)));
-    return q.next() ? pagesFor(q.value(0).toInt(), kTypeButtons) : 0;
+    return q.next() ? pagesFor(q.value(0).toInt(), typesPerPage) : 0;
 }
 
 int ProductPageCount(const TData& data, int type) {
@@ -130,20 +130,41 @@ void RemoveProductButtons(TData& data, int productId) {
 
 // ---------------------------------------------------------------------------------------------
 
-CashLayoutEditor::CashLayoutEditor(TData& data, int pos) : data_(data), pos_(pos) { setTypesMode(); }
+CashLayoutEditor::CashLayoutEditor(TData& data, int pos, LayoutTarget target)
+    : data_(data),
+      pos_(pos),
+      target_(target),
+      typeTable_(target == LayoutTarget::Handheld ? tbl::CashLayTypePPC::TABLE : lt::TABLE),
+      productTable_(target == LayoutTarget::Handheld ? tbl::cashlayPPC::TABLE : lp::TABLE),
+      typesPerPage_(target == LayoutTarget::Handheld ? kHandheldTypeButtons : kTypeButtons),
+      productSlots_(target == LayoutTarget::Handheld ? kHandheldProductSlots : kProductButtons),
+      types_(size_t(typesPerPage_)),
+      products_(size_t(productSlots_)) {
+    setTypesMode();
+}
+
+void CashLayoutEditor::switchPos(int pos) {
+    pos_ = pos;
+    setTypesMode();
+}
+
+int CashLayoutEditor::firstProductSlot(int page) const {
+    // The handhelds keep one list of slots whatever page number is shown.
+    return target_ == LayoutTarget::Handheld ? 1 : page * kProductButtons + 1;
+}
 
 void CashLayoutEditor::setTypesMode() {
     mode_ = Mode::Types;
-    typePages_ = TypePageCount(data_);
+    typePages_ = TypePageCount(data_, typesPerPage_);
     chosenType_ = 0;
     chosenButton_ = -1;
-    products_ = {};
+    products_.assign(size_t(productSlots_), Button());
     showTypePage(0);
 }
 
 void CashLayoutEditor::setProductsMode() {
     mode_ = Mode::Products;
-    typePages_ = TypePageCount(data_);
+    typePages_ = TypePageCount(data_, typesPerPage_);
     showTypePage(0);
 }
 
@@ -151,17 +172,17 @@ void CashLayoutEditor::selectCandidate(int row) { selected_ = (row >= 0 && row <
 
 void CashLayoutEditor::showTypePage(int page) {
     typePage_ = page;
-    types_ = {};
+    types_.assign(size_t(typesPerPage_), Button());
     const Dialect& d = data_.dialect();
-    const int first = page * kTypeButtons + 1;
+    const int first = page * typesPerPage_ + 1;
     QSqlQuery q = execSql(data_.database(),
                           QStringLiteral("SELECT l.%1, l.%2, t.%3 FROM %4 l LEFT JOIN %5 t ON t.%6 = l.%2 "
                                          "WHERE l.%7 = ? AND l.%1 BETWEEN ? AND ? ORDER BY l.%1")
-                              .arg(d.ident(lt::PosNo), d.ident(lt::Type), d.ident(pt::Name), d.ident(lt::TABLE),
+                              .arg(d.ident(lt::PosNo), d.ident(lt::Type), d.ident(pt::Name), d.ident(typeTable_),
                                    d.ident(pt::TABLE), d.ident(pt::Type), d.ident(lt::POS)),
-                          {pos_, first, first + kTypeButtons - 1});
+                          {pos_, first, first + typesPerPage_ - 1});
     for (Button& b : types_) b.item = 0;  // a button without a row holds type 0
-    forEachSlot(q, first, kTypeButtons, [&](int slot, QSqlQuery& row) {
+    forEachSlot(q, first, typesPerPage_, [&](int slot, QSqlQuery& row) {
         types_[size_t(slot)].item = row.value(1).toInt();
         types_[size_t(slot)].name = row.value(2).toString();
     });
@@ -186,7 +207,7 @@ void CashLayoutEditor::chooseType(int button) {
     const int type = types_[size_t(button)].item.value_or(0);
     bool exists = false;
     if (type) typeName(data_, type, &exists);
-    products_ = {};
+    products_.assign(size_t(productSlots_), Button());
     candidates_.clear();
     selected_ = -1;
     productPage_ = 0;
@@ -202,17 +223,17 @@ void CashLayoutEditor::chooseType(int button) {
 
 void CashLayoutEditor::showProductPage(int page) {
     productPage_ = page;
-    products_ = {};
+    products_.assign(size_t(productSlots_), Button());
     const Dialect& d = data_.dialect();
-    const int first = page * kProductButtons + 1;
+    const int first = firstProductSlot(page);
     QSqlQuery q = execSql(data_.database(),
                           QStringLiteral("SELECT l.%1, l.%2, p.%3 FROM %4 l LEFT JOIN %5 p ON p.%6 = l.%2 "
                                          "WHERE l.%7 = ? AND l.%8 = ? AND l.%1 BETWEEN ? AND ? ORDER BY l.%1")
-                              .arg(d.ident(lp::PosNo), d.ident(lp::ID), d.ident(pr::Name), d.ident(lp::TABLE),
+                              .arg(d.ident(lp::PosNo), d.ident(lp::ID), d.ident(pr::Name), d.ident(productTable_),
                                    d.ident(pr::TABLE), d.ident(pr::ID), d.ident(lp::Pos), d.ident(lp::Type)),
-                          {pos_, chosenType_, first, first + kProductButtons - 1});
+                          {pos_, chosenType_, first, first + productSlots_ - 1});
     for (Button& b : products_) b.item = 0;
-    forEachSlot(q, first, kProductButtons, [&](int slot, QSqlQuery& row) {
+    forEachSlot(q, first, productSlots_, [&](int slot, QSqlQuery& row) {
         products_[size_t(slot)].item = row.value(1).toInt();
         products_[size_t(slot)].name = row.value(2).toString();
     });
@@ -241,15 +262,19 @@ void CashLayoutEditor::previousTypePage() {
     if (typePage_ > 0) showTypePage(typePage_ - 1);
 }
 void CashLayoutEditor::nextProductPage() {
-    if (mode_ == Mode::Products && productPage_ + 1 < productPages_) showProductPage(productPage_ + 1);
+    if (mode_ != Mode::Products || productPage_ + 1 >= productPages_) return;
+    // The handhelds' arrows change only the page number shown.
+    if (target_ == LayoutTarget::Handheld) ++productPage_;
+    else showProductPage(productPage_ + 1);
 }
 void CashLayoutEditor::previousProductPage() {
-    if (mode_ == Mode::Products && productPage_ > 0) showProductPage(productPage_ - 1);
+    if (mode_ != Mode::Products || productPage_ <= 0) return;
+    if (target_ == LayoutTarget::Handheld) --productPage_;
+    else showProductPage(productPage_ - 1);
 }
 
-template <size_t N>
-void CashLayoutEditor::placeOrRemove(std::array<Button, N>& buttons, int button) {
-    if (button < 0 || button >= int(N)) return;
+void CashLayoutEditor::placeOrRemove(std::vector<Button>& buttons, int button) {
+    if (button < 0 || button >= int(buttons.size())) return;
     Button& b = buttons[size_t(button)];
     if (b.showsName()) {
         candidates_.push_back({b.item.value_or(0), b.name});
@@ -266,7 +291,7 @@ void CashLayoutEditor::placeOrRemove(std::array<Button, N>& buttons, int button)
 }
 
 void CashLayoutEditor::typeButtonClicked(int button) {
-    if (button < 0 || button >= kTypeButtons) return;
+    if (button < 0 || button >= typesPerPage_) return;
     if (mode_ == Mode::Types) placeOrRemove(types_, button);
     else chooseType(button);
 }
@@ -279,27 +304,27 @@ void CashLayoutEditor::save() {
     const Dialect& d = data_.dialect();
     Transaction tx(data_.database());
     if (mode_ == Mode::Types) {
-        const int first = typePage_ * kTypeButtons + 1;
-        deleteRows(data_, lt::TABLE, QStringLiteral("%1 = ? AND %2 BETWEEN ? AND ?").arg(d.ident(lt::POS), d.ident(lt::PosNo)),
-                   {pos_, first, first + kTypeButtons - 1});
-        for (int i = 0; i < kTypeButtons; ++i)
+        const int first = typePage_ * typesPerPage_ + 1;
+        deleteRows(data_, typeTable_, QStringLiteral("%1 = ? AND %2 BETWEEN ? AND ?").arg(d.ident(lt::POS), d.ident(lt::PosNo)),
+                   {pos_, first, first + typesPerPage_ - 1});
+        for (int i = 0; i < typesPerPage_; ++i)
             if (types_[size_t(i)].item)
-                insertRow(data_, lt::TABLE,
+                insertRow(data_, typeTable_,
                           {{QString(lt::POS), pos_}, {QString(lt::PosNo), first + i}, {QString(lt::Type), *types_[size_t(i)].item}});
-        data_.notifyChanged(QString(lt::TABLE));
+        data_.notifyChanged(typeTable_.toString());
     } else {
         if (!chosenType_) return;
-        const int first = productPage_ * kProductButtons + 1;
-        deleteRows(data_, lp::TABLE,
+        const int first = firstProductSlot(productPage_);
+        deleteRows(data_, productTable_,
                    QStringLiteral("%1 = ? AND %2 = ? AND %3 BETWEEN ? AND ?").arg(d.ident(lp::Pos), d.ident(lp::Type), d.ident(lp::PosNo)),
-                   {pos_, chosenType_, first, first + kProductButtons - 1});
-        for (int i = 0; i < kProductButtons; ++i)
-            insertRow(data_, lp::TABLE,
+                   {pos_, chosenType_, first, first + productSlots_ - 1});
+        for (int i = 0; i < productSlots_; ++i)
+            insertRow(data_, productTable_,
                       {{QString(lp::Pos), pos_},
                        {QString(lp::ID), products_[size_t(i)].item.value_or(0)},
                        {QString(lp::Type), chosenType_},
                        {QString(lp::PosNo), first + i}});
-        data_.notifyChanged(QString(lp::TABLE));
+        data_.notifyChanged(productTable_.toString());
     }
     tx.commit();
 }
@@ -308,12 +333,12 @@ void CashLayoutEditor::clear() {
     const Dialect& d = data_.dialect();
     Transaction tx(data_.database());
     if (mode_ == Mode::Types) {
-        updateRows(data_, lt::TABLE, {{QString(lt::PosNo), QVariant()}}, d.ident(lt::POS) + QStringLiteral(" = ?"), {pos_});
-        data_.notifyChanged(QString(lt::TABLE));
+        updateRows(data_, typeTable_, {{QString(lt::PosNo), QVariant()}}, d.ident(lt::POS) + QStringLiteral(" = ?"), {pos_});
+        data_.notifyChanged(typeTable_.toString());
     } else if (chosenType_) {
-        updateRows(data_, lp::TABLE, {{QString(lp::PosNo), QVariant()}},
+        updateRows(data_, productTable_, {{QString(lp::PosNo), QVariant()}},
                    QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(lp::Pos), d.ident(lp::Type)), {pos_, chosenType_});
-        data_.notifyChanged(QString(lp::TABLE));
+        data_.notifyChanged(productTable_.toString());
     }
     tx.commit();
     if (mode_ == Mode::Types) showTypePage(0);
@@ -321,7 +346,7 @@ void CashLayoutEditor::clear() {
 }
 
 void CashLayoutEditor::copyTo(int target) {
-    if (target == pos_) return;
+    if (target == pos_ || target_ != LayoutTarget::Register) return;
     const Dialect& d = data_.dialect();
     Transaction tx(data_.database());
     deleteRows(data_, lp::TABLE, d.ident(lp::Pos) + QStringLiteral(" = ?"), {target});

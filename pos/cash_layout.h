@@ -5,6 +5,7 @@
 // here with what a key press needs of each product; the layout editor's state and rules are
 // CashLayoutEditor, which the form only shows.
 #include "core/base/money.h"
+#include "core/db/column_name.h"
 
 #include <QString>
 #include <array>
@@ -20,9 +21,15 @@ constexpr int kProductButtons = 40;
 // What a product button holds when the product has no price: the cashier types it.
 inline constexpr Money kOpenPriceMarker = Money::fromUnits(654321);
 
-// Page counts follow the catalogue, not the layout: the product types / 5 and a type's
-// products that are not deleted / 40, rounded up.
-int TypePageCount(const TData& data);
+// The handhelds' layout (CashLayTypePPC, cashlayPPC): pages of three type buttons and, per
+// type, one list of 512 product slots.
+constexpr int kHandheldTypeButtons = 3;
+constexpr int kHandheldProductSlots = 512;
+enum class LayoutTarget { Register, Handheld };
+
+// Page counts follow the catalogue, not the layout: the product types / 5 (handhelds / 3) and a
+// type's products that are not deleted / 40, rounded up.
+int TypePageCount(const TData& data, int typesPerPage = kTypeButtons);
 int ProductPageCount(const TData& data, int type);
 
 // One type button of the register.
@@ -58,7 +65,9 @@ std::array<ProductSlot, kProductButtons> ReadProductButtons(const TData& data, i
 // Removes every register button of a product (inside the caller's transaction, if any).
 void RemoveProductButtons(TData& data, int productId);
 
-// The register layout editor of one point of sale.
+// The layout editor of one point of sale: the register's (five type buttons a page, forty
+// product buttons a page) or the handhelds' (three type buttons a page, 512 product slots a
+// type, the product pages only counted).
 class CashLayoutEditor {
 public:
     enum class Mode { Types, Products };
@@ -72,7 +81,11 @@ public:
         QString name;
     };
 
-    CashLayoutEditor(TData& data, int pos);
+    CashLayoutEditor(TData& data, int pos, LayoutTarget target = LayoutTarget::Register);
+    int pos() const { return pos_; }
+    LayoutTarget target() const { return target_; }
+    // The handheld editor works on another point of sale from now on: types mode, page 0.
+    void switchPos(int pos);
 
     // Types mode on type page 0 (the product panel hidden).
     void setTypesMode();
@@ -87,8 +100,8 @@ public:
     int chosenType() const { return chosenType_; }
     int chosenTypeButton() const { return chosenButton_; }
 
-    const std::array<Button, kTypeButtons>& typeButtons() const { return types_; }
-    const std::array<Button, kProductButtons>& productButtons() const { return products_; }
+    const std::vector<Button>& typeButtons() const { return types_; }
+    const std::vector<Button>& productButtons() const { return products_; }
     const std::vector<Candidate>& candidates() const { return candidates_; }
     int selectedCandidate() const { return selected_; }
     void selectCandidate(int row);
@@ -100,9 +113,9 @@ public:
     void previousProductPage();
 
     // A type button: in types mode places or removes; in products mode chooses the type
-    // (button 0..4).
+    // (button 0..4, handhelds 0..2).
     void typeButtonClicked(int button);
-    // A product button (0..39) in products mode: places or removes.
+    // A product button (0..39, handhelds 0..511) in products mode: places or removes.
     void productButtonClicked(int button);
 
     // Stores the page on view in one transaction.
@@ -120,17 +133,20 @@ private:
     void showProductPage(int page);
     void fillTypeCandidates();
     void fillProductCandidates();
-    template <size_t N>
-    void placeOrRemove(std::array<Button, N>& buttons, int button);
+    void placeOrRemove(std::vector<Button>& buttons, int button);
+    int firstProductSlot(int page) const;
 
     TData& data_;
     int pos_;
+    LayoutTarget target_;
+    TableName typeTable_, productTable_;
+    int typesPerPage_, productSlots_;
     Mode mode_ = Mode::Types;
     int typePage_ = 0, typePages_ = 0;
     int productPage_ = 0, productPages_ = 0;
     int chosenType_ = 0, chosenButton_ = -1;
-    std::array<Button, kTypeButtons> types_;
-    std::array<Button, kProductButtons> products_;
+    std::vector<Button> types_;
+    std::vector<Button> products_;
     std::vector<Candidate> candidates_;
     int selected_ = -1;
 };

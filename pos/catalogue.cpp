@@ -294,6 +294,22 @@ void RecalcCompositePrice(TData& data, int compositeId) {
     tx.commit();
 }
 
+namespace {
+int g_wizardProduct = 0;  // the provisional product of the open wizard, 0 while none is open
+}  // namespace
+
+OpenProductWizard::OpenProductWizard(int provisionalProductId) : previous_(g_wizardProduct) {
+    g_wizardProduct = provisionalProductId;
+}
+OpenProductWizard::~OpenProductWizard() { g_wizardProduct = previous_; }
+
+bool DeleteProductRow(TData& data, int productId) {
+    if (productId <= 0 || productId != g_wizardProduct) return false;
+    const int n = deleteRows(data, p::TABLE, data.dialect().ident(p::ID) + QStringLiteral(" = ?"), {productId});
+    if (n > 0) data.notifyChanged(QString(p::TABLE));
+    return n > 0;
+}
+
 bool SoftDeleteProduct(TData& data, int productId, int userNumber) {
     namespace a = tbl::Addons;
     const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");

@@ -94,6 +94,23 @@ void SetComponentZeroPrice(TData& data, int componentRowId, bool zeroPrice);
 // off), Vat emptied; a product without counting components costs 0.00.
 void RecalcCompositePrice(TData& data, int compositeId);
 
+// While the product wizard is open it is registered with the provisional product it works on;
+// that row is the only product row that may be deleted row and all (a cancelled wizard drops
+// it). Registered for the lifetime of the object; main thread only.
+class OpenProductWizard {
+public:
+    explicit OpenProductWizard(int provisionalProductId);
+    ~OpenProductWizard();
+    OpenProductWizard(const OpenProductWizard&) = delete;
+    OpenProductWizard& operator=(const OpenProductWizard&) = delete;
+
+private:
+    int previous_;
+};
+// Deletes a product's row itself. Refused silently (false, nothing written) unless it is the
+// provisional product of the open wizard: users delete products by marking them.
+bool DeleteProductRow(TData& data, int productId);
+
 // Marks the product deleted (now, by `userNumber`) and removes its add-on list and its register
 // buttons in one transaction; its picture file goes once that is stored. Compositions,
 // reductions and order lines that name it stay. False when the product does not exist.

@@ -46,7 +46,7 @@ bool freeAmountKind(int kind) {
 
 PaymentScreen PaymentScreen::CreatePayment(const PayEnvironment& env, const PayClient& client, const QString& amount,
                                            int kind, const QString& tableName, bool company, bool tableFlag,
-                                           int tokens) {
+                                           int tokens, int membershipId) {
     PaymentScreen s;
     PaymentOpening o;
     o.amountText = amount;
@@ -55,6 +55,7 @@ PaymentScreen PaymentScreen::CreatePayment(const PayEnvironment& env, const PayC
     o.company = company;
     o.tableFlag = tableFlag;
     o.tokens = tokens;
+    o.membershipId = membershipId;
     s.InitPayment(o, env, client);
     return s;
 }
@@ -79,13 +80,15 @@ PaymentScreen PaymentScreen::CreateForReservation(const PayEnvironment& env, con
 }
 
 PaymentScreen PaymentScreen::CreateForInvoice(const PayEnvironment& env, const PayClient& client,
-                                              const QString& amount, int kind, bool company, int invoiceId) {
+                                              const QString& amount, int kind, bool company, int invoiceId,
+                                              int membershipId) {
     PaymentScreen s;
     PaymentOpening o;
     o.amountText = amount;
     o.kind = kind;
     o.company = company;
     o.invoiceId = invoiceId;
+    o.membershipId = company ? 0 : membershipId;
     o.hideInvoiceAndMonthly = true;
     s.InitPayment(o, env, client);
     return s;
@@ -126,6 +129,7 @@ PaymentScreen PaymentScreen::CreateForBasket(const PayEnvironment& env, const Pa
     PaymentScreen s;
     PaymentOpening o;
     o.basketTaken = true;
+    o.basketLines = int(lines.size());
     Money total;
     for (Money line : lines) total = RoundToCents(std::max(total, Money()) + line);
     o.basketAmount = total;
@@ -134,14 +138,14 @@ PaymentScreen PaymentScreen::CreateForBasket(const PayEnvironment& env, const Pa
 }
 
 PaymentScreen PaymentScreen::CreateForTab(const PayEnvironment& env, const QString& amount, int kind,
-                                          bool clientKnown, const QString& clientName) {
+                                          bool clientKnown, const QString& clientName, const PayClient& member) {
     PaymentScreen s;
     PaymentOpening o;
     o.amountText = amount;
     o.kind = kind;
     o.tab = true;
     o.nameOverride = clientName;
-    PayClient c;
+    PayClient c = member;
     c.known = clientKnown;
     c.name = clientName;
     s.InitPayment(o, env, c);
@@ -155,7 +159,7 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
     client_ = client;
     // 1. The state of an earlier payment is gone.
     Busy = false;
-    MembershipID = o.membershipId;
+    MembershipID = 0;
     LastPayMethod = 0;
     FromOverview = false;
     AutoTicket = false;
@@ -276,6 +280,7 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
     }
     if (o.hideBasketButtons) buttons.toBasketVisible = buttons.fromBasketVisible = false;
     if (o.invoiceId > 0) InvoiceID = o.invoiceId;
+    if (Kind == pkMembership && (ClientKnown || o.invoiceId > 0)) MembershipID = o.membershipId;
     if (o.hideInvoiceAndMonthly) buttons.invoiceVisible = buttons.monthlyVisible = false;
     if (o.creditMode) {
         CreditMode = true;
@@ -284,11 +289,18 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
         buttons.printEnabled = false;
         buttons.invoiceVisible = buttons.fromBasketVisible = buttons.toBasketVisible = false;
     }
-    if (o.tab) TabPayment = true;
+    if (o.tab) {
+        TabPayment = true;
+        // A tab's set-up leaves the invoice key as the form has it: shown and enabled.
+        buttons.invoiceVisible = buttons.invoiceEnabled = true;
+    }
     if (o.basketTaken) {
         Kind = pkBasket;
+        // The basket is the member's, whoever the register has chosen.
+        clientName = client.name;
+        ClientNo = client.number;
         BasketAmount = o.basketAmount;
-        BasketTaken = BasketAmount > Money();
+        BasketTaken = o.basketLines > 0;
         amountCashText = FormatMoney(BasketAmount);
         buttons.clubCardEnabled = buttons.clubCardEnabled && Balance >= BasketAmount;
         buttons.fromBasketVisible = false;

@@ -170,6 +170,7 @@ struct PaymentOpening {
     bool agendaSale = false;
     bool creditMode = false;
     bool basketTaken = false;
+    int basketLines = 0;         // the open items the basket payment took
     bool tab = false;            // a tab payment: default card order, no picture, basket keys kept
     bool hideInvoiceAndMonthly = false;
     bool hideBasketButtons = false;
@@ -218,13 +219,16 @@ struct PayStep {
 class PaymentScreen {
 public:
     // The constructors of the screen; each ends in InitPayment.
+    // `membershipId`: the membership a known member pays (kind 3, from the main window).
     static PaymentScreen CreatePayment(const PayEnvironment& env, const PayClient& client, const QString& amount,
-                                       int kind, const QString& tableName, bool company, bool tableFlag, int tokens);
+                                       int kind, const QString& tableName, bool company, bool tableFlag, int tokens,
+                                       int membershipId = 0);
     static PaymentScreen CreateForReservation(const PayEnvironment& env, const PayClient& client, int resId, int qty,
                                               int bookingLineId, const QDateTime& resDate, Money unitPrice,
                                               bool fromOverview, int resKind);
+    // `membershipId`: for kind 3 of a member, the membership of the invoice's line.
     static PaymentScreen CreateForInvoice(const PayEnvironment& env, const PayClient& client, const QString& amount,
-                                          int kind, bool company, int invoiceId);
+                                          int kind, bool company, int invoiceId, int membershipId = 0);
     static PaymentScreen CreateForCredit(const PayEnvironment& env, const PayClient& client, const QString& amount,
                                          int bookedType);
     static PaymentScreen CreateForAgendaParticipant(const PayEnvironment& env, const PayClient& client,
@@ -232,8 +236,10 @@ public:
     // The member's whole basket: `lines` are the amounts of the open items, all taken.
     static PaymentScreen CreateForBasket(const PayEnvironment& env, const PayClient& client,
                                          const std::vector<Money>& lines);
+    // `member`: the tab's member when it has one (club-card balance, points, direct debit);
+    // whether a client is known and the name shown come from the tab itself.
     static PaymentScreen CreateForTab(const PayEnvironment& env, const QString& amount, int kind, bool clientKnown,
-                                      const QString& clientName);
+                                      const QString& clientName, const PayClient& member = PayClient());
 
     // The common set-up: every field from the opening, the environment and the client.
     void InitPayment(const PaymentOpening& opening, const PayEnvironment& env, const PayClient& client);

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -110,7 +112,9 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
     sgList->setTabKeyNavigation(false);
     right->addWidget(sgList, 1);
     auto* keys = new QHBoxLayout;
-    sbClear = button(this, QStringLiteral("sbClear"), GetCaption(31));
+    // Clear takes the whole layout of the mode out of its slots at once: its key says so (the
+    // number 31 reads "Cancel" in this program, which would invite the wrong press).
+    sbClear = button(this, QStringLiteral("sbClear"), GetCaption(4650));
     sbSave = button(this, QStringLiteral("sbSave"), GetCaption(29));
     sbClose = button(this, QStringLiteral("sbClose"), GetCaption(92));
     keys->addWidget(sbClear);
@@ -180,10 +184,194 @@ void TfrmCashLayout::refresh() {
     for (int i = 0; i < kTypeButtons; ++i) {
         QPushButton* b = tpb[size_t(i)];
         b->setText(editor_->typeButtons()[size_t(i)].name);
+        b->setToolTip(b->text());  // a long name is cut on the key
         b->setCheckable(products);
         b->setChecked(products && editor_->chosenTypeButton() == i);
     }
-    for (int i = 0; i < kProductButtons; ++i) shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
+    for (int i = 0; i < kProductButtons; ++i) {
+        shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
+        shb[size_t(i)]->setToolTip(shb[size_t(i)]->text());
+    }
+    lbTypePage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->typePage() + 1));
+    lbProdPage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->productPage() + 1));
+    const QSignalBlocker block(sgList);
+    const auto& candidates = editor_->candidates();
+    sgList->setRowCount(int(candidates.size()));
+    for (int r = 0; r < int(candidates.size()); ++r) {
+        sgList->setItem(r, 0, new QTableWidgetItem(QString::number(candidates[size_t(r)].id)));
+        sgList->setItem(r, 1, new QTableWidgetItem(candidates[size_t(r)].name));
+    }
+    if (editor_->selectedCandidate() >= 0) sgList->setCurrentCell(editor_->selectedCandidate(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmCashLayoutPPC::TfrmCashLayoutPPC(TData& data, int pos, int accessLevel, QWidget* parent)
+    : QDialog(parent), data_(data) {
+    setObjectName(QStringLiteral("frmCashLayoutPPC"));
+    setWindowTitle(GetCaption(1722));
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    root->addLayout(left, 3);
+
+    auto* typeRow = new QHBoxLayout;
+    sbLeft = button(this, QStringLiteral("sbLeft"), QStringLiteral("<"));
+    typeRow->addWidget(sbLeft);
+    for (int i = 0; i < kHandheldTypeButtons; ++i) {
+        tpb[size_t(i)] = button(this, QStringLiteral("tpb%1").arg(i + 1), QString());
+        tpb[size_t(i)]->setMinimumSize(110, 48);
+        typeRow->addWidget(tpb[size_t(i)]);
+        connect(tpb[size_t(i)], &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->typeButtonClicked(i); }, kMsgReadFailed); });
+    }
+    sbRight = button(this, QStringLiteral("sbRight"), QStringLiteral(">"));
+    typeRow->addWidget(sbRight);
+    left->addLayout(typeRow);
+    lbTypePage = new QLabel(this);
+    lbTypePage->setObjectName(QStringLiteral("lbTypePage"));
+    left->addWidget(lbTypePage);
+
+    // The 512 slots, two a row, as the handhelds list them; the arrows only count pages.
+    auto* productRow = new QHBoxLayout;
+    pnProducts = new QScrollArea(this);
+    pnProducts->setObjectName(QStringLiteral("pnProducts"));
+    auto* slotArea = new QWidget;
+    constexpr int kRowHeight = 56;
+    slotArea->setFixedSize(232 + 150 + 8, (kHandheldProductSlots / 2) * kRowHeight);
+    for (int i = 0; i < kHandheldProductSlots; ++i) {
+        QPushButton* b = button(slotArea, QStringLiteral("shb%1").arg(i + 1), QString());
+        b->setGeometry(i % 2 == 0 ? 64 : 232, (i / 2) * kRowHeight, 150, 55);
+        shb[size_t(i)] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->productButtonClicked(i); }, kMsgReadFailed); });
+    }
+    pnProducts->setWidget(slotArea);
+    pnProducts->setMinimumSize(420, 400);
+    productRow->addWidget(pnProducts, 1);
+    auto* arrows = new QVBoxLayout;
+    sbUp = button(this, QStringLiteral("sbUp"), QStringLiteral("^"));
+    sbDown = button(this, QStringLiteral("sbDown"), QStringLiteral("v"));
+    lbProdPage = new QLabel(this);
+    lbProdPage->setObjectName(QStringLiteral("lbProdPage"));
+    arrows->addWidget(sbUp);
+    arrows->addWidget(lbProdPage);
+    arrows->addWidget(sbDown);
+    arrows->addStretch(1);
+    productRow->addLayout(arrows);
+    left->addLayout(productRow, 1);
+
+    auto* right = new QVBoxLayout;
+    root->addLayout(right, 1);
+    auto* modes = new QHBoxLayout;
+    sbTypes = button(this, QStringLiteral("sbTypes"), GetCaption(146));
+    sbProducts = button(this, QStringLiteral("sbProducts"), GetCaption(145));
+    sbTypes->setCheckable(true);
+    sbProducts->setCheckable(true);
+    modes->addWidget(sbTypes);
+    modes->addWidget(sbProducts);
+    right->addLayout(modes);
+    sgList = new QTableWidget(0, 2, this);
+    sgList->setObjectName(QStringLiteral("sgList"));
+    sgList->setHorizontalHeaderLabels({QStringLiteral("#"), GetCaption(223)});
+    sgList->verticalHeader()->hide();
+    sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgList->horizontalHeader()->setStretchLastSection(true);
+    sgList->setColumnWidth(0, 50);
+    sgList->setMinimumWidth(240);
+    sgList->setTabKeyNavigation(false);
+    right->addWidget(sgList, 1);
+    auto* keys = new QHBoxLayout;
+    sbClear = button(this, QStringLiteral("sbClear"), GetCaption(4650));
+    sbSave = button(this, QStringLiteral("sbSave"), GetCaption(29));
+    sbClose = button(this, QStringLiteral("sbClose"), GetCaption(92));
+    keys->addWidget(sbClear);
+    keys->addWidget(sbSave);
+    keys->addWidget(sbClose);
+    right->addLayout(keys);
+    pnCopy = new QWidget(this);
+    pnCopy->setObjectName(QStringLiteral("pnCopy"));
+    auto* copy = new QHBoxLayout(pnCopy);
+    copy->setContentsMargins(0, 0, 0, 0);
+    cbPOS = new QComboBox(pnCopy);
+    cbPOS->setObjectName(QStringLiteral("cbPOS"));
+    sbGo = button(pnCopy, QStringLiteral("sbGo"), QStringLiteral("go"));
+    copy->addWidget(cbPOS, 1);
+    copy->addWidget(sbGo);
+    right->addWidget(pnCopy);
+    pnCopy->setVisible(accessLevel == 7);
+
+    connect(sbLeft, &QPushButton::clicked, this, [this] { act([this] { editor_->previousTypePage(); }, kMsgReadFailed); });
+    connect(sbRight, &QPushButton::clicked, this, [this] { act([this] { editor_->nextTypePage(); }, kMsgReadFailed); });
+    connect(sbUp, &QPushButton::clicked, this, [this] { act([this] { editor_->previousProductPage(); }, kMsgReadFailed); });
+    connect(sbDown, &QPushButton::clicked, this, [this] { act([this] { editor_->nextProductPage(); }, kMsgReadFailed); });
+    connect(sbTypes, &QPushButton::clicked, this, [this] { act([this] { editor_->setTypesMode(); }, kMsgReadFailed); });
+    connect(sbProducts, &QPushButton::clicked, this, [this] {
+        act([this] { editor_->setProductsMode(); }, kMsgReadFailed);
+        pnProducts->verticalScrollBar()->setValue(0);
+    });
+    connect(sgList, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (editor_) editor_->selectCandidate(row);
+    });
+    connect(sbSave, &QPushButton::clicked, this, [this] {
+        if (cbPOS->currentIndex() < 0) {
+            ShowInfoMessage(14);
+            cbPOS->setFocus();
+            return;
+        }
+        bool saved = false;
+        act([this, &saved] {
+            editor_->save();
+            saved = true;
+        }, kMsgSaveFailed);
+        if (saved) ShowMessagePlan({true, MessageBoxKind::Information, GetCaption(356)});
+    });
+    connect(sbClear, &QPushButton::clicked, this, [this] { act([this] { editor_->clear(); }, kMsgSaveFailed); });
+    connect(sbGo, &QPushButton::clicked, this, [this] {
+        if (cbPOS->currentIndex() < 0) return;
+        const int target = cbPOS->currentData().toInt();
+        act([this, target] { editor_->switchPos(target); }, kMsgReadFailed);
+    });
+    connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    guarded([&] {
+        for (const PointOfSale& p : ReadPointsOfSale(data_))
+            cbPOS->addItem(QStringLiteral("%1 %2").arg(p.Pos).arg(p.Name), p.Pos);
+        cbPOS->setCurrentIndex(cbPOS->findData(pos));
+        editor_ = std::make_unique<CashLayoutEditor>(data_, pos, LayoutTarget::Handheld);
+    }, kMsgReadFailed, lcPos());
+    ApplyLanguageCharset(this);
+    refresh();
+    sbTypes->setFocus();
+}
+
+TfrmCashLayoutPPC::~TfrmCashLayoutPPC() = default;
+
+void TfrmCashLayoutPPC::act(const std::function<void()>& action, int failureMessage) {
+    if (!editor_) return;
+    guarded(action, failureMessage, lcPos());
+    refresh();
+}
+
+void TfrmCashLayoutPPC::refresh() {
+    const bool products = editor_ && editor_->mode() == CashLayoutEditor::Mode::Products;
+    pnProducts->setVisible(products);
+    sbUp->setVisible(products);
+    sbDown->setVisible(products);
+    lbProdPage->setVisible(products);
+    sbTypes->setChecked(!products);
+    sbProducts->setChecked(products);
+    if (!editor_) return;
+    for (int i = 0; i < kHandheldTypeButtons; ++i) {
+        QPushButton* b = tpb[size_t(i)];
+        b->setText(editor_->typeButtons()[size_t(i)].name);
+        b->setToolTip(b->text());
+        b->setCheckable(products);
+        b->setChecked(products && editor_->chosenTypeButton() == i);
+    }
+    for (int i = 0; i < kHandheldProductSlots; ++i) {
+        shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
+        shb[size_t(i)]->setToolTip(shb[size_t(i)]->text());
+    }
     lbTypePage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->typePage() + 1));
     lbProdPage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->productPage() + 1));
     const QSignalBlocker block(sgList);
@@ -205,10 +393,20 @@ constexpr std::array<std::pair<int, int>, kColorSlots> kSlotPlace = {{
     {0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2},
     {4, 0}, {4, 1}, {4, 2}, {5, 0}, {5, 1}, {5, 2}, {6, 0}, {6, 1}, {6, 2}, {7, 0}, {7, 1},
 }};
-// The key each slot colours, as its preview is labelled.
-const std::array<const char*, kColorSlots> kSlotLabel = {
-    "Products", "Types", "< >", "^ v", "Shape", "Clear row", "Min qty", "0-9", "T", "CE", "Row up/down",
-    "Enter", "%", "Price", "Pay", "Cash", "Key", "Z", "Table", "Return", "Discount", "Close"};
+// The key each slot colours, as its preview is labelled: a caption, or the key's own symbol.
+struct SlotLabel {
+    int caption;
+    const char* symbol;
+};
+constexpr std::array<SlotLabel, kColorSlots> kSlotLabel = {{
+    {145, ""}, {146, ""}, {0, "< >"}, {0, "^ v"}, {4806, ""}, {4804, ""}, {4805, ""}, {0, "0-9"}, {0, "T"}, {0, "CE"},
+    {4807, ""}, {4802, ""}, {0, "%"}, {144, ""}, {140, ""}, {142, ""}, {4803, ""}, {0, "Z"}, {4801, ""}, {4800, ""},
+    {642, ""}, {92, ""},
+}};
+QString slotLabel(int slot) {
+    const SlotLabel& l = kSlotLabel[size_t(slot - 1)];
+    return l.caption ? GetCaption(l.caption) : QString::fromLatin1(l.symbol);
+}
 
 }  // namespace
 
@@ -240,7 +438,7 @@ TfrmCRbtnColors::TfrmCRbtnColors(ColorPicker pick, QWidget* parent)
     }
     auto* grid = new QGridLayout(shProducts);
     for (int n = 1; n <= kColorSlots; ++n) {
-        QPushButton* b = button(n == 2 ? shTypes : shProducts, QStringLiteral("slot%1").arg(n), QString::fromLatin1(kSlotLabel[size_t(n - 1)]));
+        QPushButton* b = button(n == 2 ? shTypes : shProducts, QStringLiteral("slot%1").arg(n), slotLabel(n));
         b->setProperty("tag", n);
         b->setMinimumSize(90, 34);
         b->setToolTip(b->text());  // readable where a slot's two colours are alike
@@ -310,6 +508,10 @@ void CashLayoutFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
             return;
         }
         TfrmCashLayout form(data, settings.Pos, user.AccessLevel, &frame);
+        form.exec();
+    });
+    context.commands.setHandler(QStringLiteral("msPDACRlayout"), [&frame, &data, &settings, &user] {
+        TfrmCashLayoutPPC form(data, settings.Pos, user.AccessLevel, &frame);
         form.exec();
     });
     context.commands.setHandler(QStringLiteral("msCRcolors"), [&frame] {

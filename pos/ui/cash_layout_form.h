@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTableWidget;
 class QWidget;
 
@@ -50,6 +51,36 @@ private:
     std::unique_ptr<CashLayoutEditor> editor_;
 };
 
+// TfrmCashLayoutPPC: the handhelds' layout (three type buttons a page, 512 product slots a type
+// in one scrolling list). The copy panel (access level 7) switches the editor to another point
+// of sale; Save needs a point of sale in its combo (message 14).
+class TfrmCashLayoutPPC : public QDialog {
+    Q_OBJECT
+public:
+    TfrmCashLayoutPPC(TData& data, int pos, int accessLevel, QWidget* parent = nullptr);
+    ~TfrmCashLayoutPPC() override;
+    CashLayoutEditor& editor() { return *editor_; }
+
+    std::array<QPushButton*, kHandheldTypeButtons> tpb{};
+    std::array<QPushButton*, kHandheldProductSlots> shb{};
+    QPushButton *sbLeft = nullptr, *sbRight = nullptr, *sbUp = nullptr, *sbDown = nullptr;
+    QLabel *lbTypePage = nullptr, *lbProdPage = nullptr;
+    QPushButton *sbTypes = nullptr, *sbProducts = nullptr;
+    QTableWidget* sgList = nullptr;
+    QPushButton *sbClear = nullptr, *sbSave = nullptr, *sbClose = nullptr;
+    QWidget* pnCopy = nullptr;
+    QComboBox* cbPOS = nullptr;
+    QPushButton* sbGo = nullptr;
+    QScrollArea* pnProducts = nullptr;
+
+private:
+    void refresh();
+    void act(const std::function<void()>& action, int failureMessage);
+
+    TData& data_;
+    std::unique_ptr<CashLayoutEditor> editor_;
+};
+
 class TfrmCRbtnColors : public QDialog {
     Q_OBJECT
 public:
@@ -71,8 +102,8 @@ private:
     CashRegisterColors colors_;
 };
 
-// msCRlayout (message 35 without a point of sale) and msCRcolors; the register colours are read
-// at every login.
+// msCRlayout (message 35 without a point of sale), msPDACRlayout and msCRcolors; the register
+// colours are read at every login.
 class CashLayoutFrameModule : public FrameModule {
 public:
     void installWindow(TfrmMain& frame, AppContext& context) override;

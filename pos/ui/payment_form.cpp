@@ -2,6 +2,7 @@
 
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "pos/pos_log.h"
 
@@ -241,9 +242,13 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     setTabOrder(last, sbClose);
 
     DTP->setDate(screen_.payDate);
+    ApplyLanguageCharset(this);
     showCards();
+    // A free amount (club-card credit, minute card) is typed first: its field switch is down.
+    if (screen_.buttons.amountEditable) shbAmToCash->setChecked(true);
     showState();
-    neAmountReceived->setFocus();
+    if (screen_.buttons.amountEditable) neAmountCash->setFocus();
+    else neAmountReceived->setFocus();
 }
 
 void TfrmCashPay::done(int result) {

@@ -6,15 +6,21 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "memberships/inscription_types.h"
 #include "pos/pos_log.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -69,11 +75,16 @@ TfrmEdSpecPay::TfrmEdSpecPay(TData& data, int id, QWidget* parent) : QDialog(par
     DBCBGivePoints = new QCheckBox(GetCaption(1620), this);
     DBCBGivePoints->setObjectName(QStringLiteral("DBCBGivePoints"));
     for (QCheckBox* c : {chbClosepay, chbsubstr, DBCBPrintTicket, DBCBGivePoints}) form->addRow(QString(), c);
-    dbbk = new QSpinBox(this);
+    dbbk = new QComboBox(this);
     dbbk->setObjectName(QStringLiteral("dbbk"));
-    DBBkBy = new QSpinBox(this);
+    DBBkBy = new QComboBox(this);
     DBBkBy->setObjectName(QStringLiteral("DBBkBy"));
-    for (QSpinBox* s : {dbbk, DBBkBy}) s->setRange(0, 999999999);
+    std::vector<IdName> ledgers;
+    guarded([&] { ledgers = listBookkeepingNumbers(data_, false); }, kMsgReadFailed, lcPos());
+    for (QComboBox* c : {dbbk, DBBkBy}) {
+        c->addItem(QString(), 0);
+        for (const IdName& l : ledgers) c->addItem(QStringLiteral("%1 %2").arg(l.ID).arg(l.Name), l.ID);
+    }
     auto* lbbk = new QLabel(GetCaption(795), this);
     form->addRow(lbbk, dbbk);
     form->addRow(GetCaption(796), DBBkBy);
@@ -107,13 +118,17 @@ TfrmEdSpecPay::TfrmEdSpecPay(TData& data, int id, QWidget* parent) : QDialog(par
             chbsubstr->setChecked(m->edit.subsFromMain);
             DBCBPrintTicket->setChecked(m->edit.printTicket);
             DBCBGivePoints->setChecked(m->edit.givePoints);
-            dbbk->setValue(m->edit.bkNr);
-            DBBkBy->setValue(m->edit.bkNrBy);
+            // A number no longer in the list is kept as it is stored.
+            for (const auto& [box, value] : {std::pair{dbbk, m->edit.bkNr}, std::pair{DBBkBy, m->edit.bkNrBy}}) {
+                if (box->findData(value) < 0) box->addItem(QString::number(value), value);
+                box->setCurrentIndex(box->findData(value));
+            }
             DBEdEurGet->setValue(m->edit.rate.toDouble());
         }, kMsgReadFailed, lcPos());
     }
     // Only the club's own and the points method are named and set up here; the others are fixed.
     const bool ownKind = type == kUserPayMethodType || type == kLoyaltyPayMethodType;
+    ownKind_ = ownKind;
     DBEdDescr->setReadOnly(!ownKind);
     chbClosepay->setVisible(ownKind);
     chbsubstr->setVisible(ownKind);
@@ -125,13 +140,13 @@ TfrmEdSpecPay::TfrmEdSpecPay(TData& data, int id, QWidget* parent) : QDialog(par
     if (id_ > 0) showAvailability();
 
     connect(dbPOS, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 1 || row < 0) return;
-        const int pos = dbPOS->item(row, 0)->data(Qt::UserRole).toInt();
-        guarded([&] { ToggleAvailability(data_, id_, pos); }, kMsgSaveFailed, lcPos());
-        showAvailability();
+        if (column == 1) toggleAvailability(row);
     });
+    dbPOS->installEventFilter(this);
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdSpecPay::save);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageCharset(this);
+    DBEdDescr->setFocus();
 }
 
 void TfrmEdSpecPay::showAvailability() {
@@ -147,15 +162,38 @@ void TfrmEdSpecPay::showAvailability() {
     }
 }
 
+void TfrmEdSpecPay::toggleAvailability(int row) {
+    if (row < 0 || row >= dbPOS->rowCount() || !dbPOS->item(row, 0)) return;
+    const int pos = dbPOS->item(row, 0)->data(Qt::UserRole).toInt();
+    guarded([&] { ToggleAvailability(data_, id_, pos); }, kMsgSaveFailed, lcPos());
+    showAvailability();
+    dbPOS->setCurrentCell(row, 1);
+}
+
+bool TfrmEdSpecPay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dbPOS && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        toggleAvailability(dbPOS->currentRow());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmEdSpecPay::save() {
+    // A method without a name would sit on an empty special key, which pays nothing.
+    if (ownKind_ && DBEdDescr->text().trimmed().isEmpty()) {
+        ShowInfoMessage(11);
+        DBEdDescr->setFocus();
+        return;
+    }
     PayMethodEdit e;
     e.name = DBEdDescr->text().trimmed();
     e.closePayScreen = chbClosepay->isChecked();
     e.subsFromMain = chbsubstr->isChecked();
     e.printTicket = DBCBPrintTicket->isChecked();
     e.givePoints = DBCBGivePoints->isChecked();
-    e.bkNr = dbbk->value();
-    e.bkNrBy = DBBkBy->value();
+    e.bkNr = dbbk->currentData().toInt();
+    e.bkNrBy = DBBkBy->currentData().toInt();
     e.rate = RoundToCents(DBEdEurGet->value());
     const bool saved = guarded([&] {
         if (id_ > 0) SavePayMethod(data_, id_, e);
@@ -204,7 +242,9 @@ TfrmSpecPayList::TfrmSpecPayList(TData& data, QWidget* parent) : QDialog(parent)
     });
     connect(DBGridpayments, &QTableWidget::currentCellChanged, this, [this] { UpdateDeleteButton(); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+    ApplyLanguageCharset(this);
     reload();
+    DBGridpayments->setFocus();
 }
 
 void TfrmSpecPayList::reload(int selectId) {
@@ -290,6 +330,7 @@ TfrmPayCardLayout::TfrmPayCardLayout(TData& data, int pos, QWidget* parent) : QD
         for (const PayMethodInfo& m : ReadPayMethods(data_)) names_[m.id] = PayMethodDisplayName(m.id, m.name);
         e = OpenCardLayoutEditor(data_, pos_);
     }, kMsgSaveFailed, lcPos());
+    ApplyLanguageCharset(this);
     showLayout(e);
 }
 
@@ -318,15 +359,20 @@ void TfrmPayCardLayout::showLayout(const CardLayoutEditor& editor) {
 
 // ---- the settings menu ----------------------------------------------------------------------
 
-void PaymentMethodsFrameModule::installWindow(TfrmMain&, AppContext& context) {
+void PaymentMethodsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     const WorkstationSettings& settings = context.settings;
-    context.commands.setHandler(QStringLiteral("msSpecPay"), [&data] {
-        TfrmSpecPayList list(data);
+    context.commands.setHandler(QStringLiteral("msSpecPay"), [&frame, &data] {
+        TfrmSpecPayList list(data, &frame);
         list.exec();
     });
-    context.commands.setHandler(QStringLiteral("msPaycardlayout"), [&data, &settings] {
-        TfrmPayCardLayout layout(data, settings.Pos);
+    context.commands.setHandler(QStringLiteral("msPaycardlayout"), [&frame, &data, &settings] {
+        // The cards are laid out per point of sale: without one there is nothing to lay out.
+        if (settings.Pos == 0) {
+            ShowInfoMessage(35);
+            return;
+        }
+        TfrmPayCardLayout layout(data, settings.Pos, &frame);
         layout.exec();
     });
 }

@@ -11,6 +11,7 @@
 #include <array>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -34,19 +35,25 @@ public:
     QCheckBox* chbsubstr = nullptr;
     QCheckBox* DBCBPrintTicket = nullptr;
     QCheckBox* DBCBGivePoints = nullptr;
-    QSpinBox* dbbk = nullptr;
-    QSpinBox* DBBkBy = nullptr;
+    QComboBox* dbbk = nullptr;    // bookkeeping numbers: ID and description, blank for none
+    QComboBox* DBBkBy = nullptr;
     QDoubleSpinBox* DBEdEurGet = nullptr;
     QTableWidget* dbPOS = nullptr;
     QPushButton* bbSave = nullptr;
     QPushButton* bbClose = nullptr;
 
+protected:
+    // The space bar on the availability grid switches the method there, as a click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showAvailability();
+    void toggleAvailability(int row);
     void save();
 
     TData& data_;
     int id_ = 0;
+    bool ownKind_ = true;  // user-defined or points method: named here
 };
 
 class TfrmSpecPayList : public QDialog {

@@ -55,6 +55,12 @@ TfrmEdPOS::TfrmEdPOS(TData& data, const PointOfSale& pos, QWidget* parent) : QDi
     keys->addWidget(bbClose);
     root->addLayout(keys);
     connect(bbSave, &QPushButton::clicked, this, [this] {
+        // Every list and combo names a point of sale by its name.
+        if (DBEdit1->text().trimmed().isEmpty()) {
+            ShowInfoMessage(11);
+            DBEdit1->setFocus();
+            return;
+        }
         PointOfSale edited = pos_;
         edited.Name = DBEdit1->text();
         edited.Comments = DBMemo1->toPlainText();

@@ -3,6 +3,11 @@
 #include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/table_rows.h"
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/main_window.h"
+#include "core/users/current_user.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
@@ -10,10 +15,12 @@
 #include "pos/catalogue.h"
 #include "pos/pos_log.h"
 #include "pos/product_stock.h"
+#include "pos/ui/product_picker_form.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,20 +92,24 @@ TfrmProduct::TfrmProduct(TData& data, int productId, int type, bool priceInclVat
 
     auto* side = new QVBoxLayout;
     root->addLayout(side);
+    // The picture with its own keys, apart from the product's Delete below.
+    auto* photo = new QGroupBox(GetCaption(23), this);
+    auto* photoKeys = new QVBoxLayout(photo);
     imgPicture = new QLabel(this);
     imgPicture->setObjectName(QStringLiteral("imgPicture"));
     imgPicture->setFixedSize(66, 54);
     imgPicture->setFrameShape(QFrame::Box);
     imgPicture->setAlignment(Qt::AlignCenter);
-    side->addWidget(new QLabel(GetCaption(23), this));
-    side->addWidget(imgPicture);
+    photoKeys->addWidget(imgPicture, 0, Qt::AlignHCenter);
     sbImport = new QPushButton(GetCaption(435), this);
     sbImport->setObjectName(QStringLiteral("sbImport"));
     sbDelPicture = new QPushButton(GetCaption(34), this);
     sbDelPicture->setObjectName(QStringLiteral("sbDelPicture"));
-    side->addWidget(sbImport);
-    side->addWidget(sbDelPicture);
+    photoKeys->addWidget(sbImport);
+    photoKeys->addWidget(sbDelPicture);
+    side->addWidget(photo);
     side->addStretch(1);
+    side->addSpacing(12);
     sbDelete = new QPushButton(GetCaption(3456), this);
     sbDelete->setObjectName(QStringLiteral("sbDelete"));
     bbSave = new QPushButton(GetCaption(29), this);
@@ -140,7 +151,11 @@ TfrmProduct::TfrmProduct(TData& data, int productId, int type, bool priceInclVat
             loaded_ = NewProductDefaults(data_, type, vatRate);
         }
     }, kMsgReadFailed, lcPos());
-    cbType->setCurrentIndex(cbType->findData(valueOf(loaded_, p::Type).toInt()));
+    // A product whose type has gone keeps its number, so saving another field never drops it.
+    const QVariant storedType = valueOf(loaded_, p::Type);
+    if (!storedType.isNull() && cbType->findData(storedType.toInt()) < 0)
+        cbType->addItem(QString::number(storedType.toInt()), storedType.toInt());
+    cbType->setCurrentIndex(cbType->findData(storedType.toInt()));
     DBEdName->setText(valueOf(loaded_, p::Name).toString());
     DBEdCode->setText(valueOf(loaded_, p::Code).toString());
     DBEdBarcode->setText(valueOf(loaded_, p::Barcode).toString());
@@ -219,6 +234,18 @@ void TfrmProduct::showPicture() {
     const QString path = id_ ? ProductPicturePath(data_, id_) : QString();
     if (path.isEmpty()) imgPicture->clear();
     else imgPicture->setPixmap(QPixmap(path));
+}
+
+void ProductFormFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    const WorkstationSettings& settings = context.settings;
+    TUser& user = context.user;
+    context.commands.setHandler(QStringLiteral("msSetProducts"), [&frame, &data, &settings, &user] {
+        TfrmselProd1 picker(data, &frame);
+        if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return;
+        TfrmProduct form(data, picker.productId(), 0, settings.PriceInclVat, settings.VAT, user.Number, &frame);
+        form.exec();
+    });
 }
 
 }  // namespace vd

@@ -3,6 +3,8 @@
 // and VAT rate (entered including or excluding VAT as the workstation's setting says, the
 // other price derived as the catalogue's entry rule does), its picture and its deletion. It
 // saves through the catalogue's write path, which applies the posting rule.
+#include "core/frame/frame_module.h"
+
 #include <QDialog>
 #include <QVariantMap>
 
@@ -44,6 +46,13 @@ private:
     bool priceInclVat_;
     int userNumber_;
     QVariantMap loaded_;
+};
+
+// The settings menu's product entry (msSetProducts): the product chooser, then the product
+// form on the product chosen, entering prices as this workstation's settings say.
+class ProductFormFrameModule : public FrameModule {
+public:
+    void installWindow(TfrmMain& frame, AppContext& context) override;
 };
 
 }  // namespace vd

@@ -98,6 +98,43 @@ TEST_P(CashLayoutTest, ProductPageIsStoredAsFortyRowsOfItsTypeAlone) {
     EXPECT_EQ(candidateIds(e), (std::vector<int>{cola, water}));
 }
 
+TEST_P(CashLayoutTest, HandheldLayoutKeepsThreeTypesAPageAndOneListOf512Slots) {
+    const int drinks = type("Drinks");
+    for (const char* t : {"Food", "Snacks", "Wine"}) type(t);
+    for (int i = 0; i < 41; ++i) product(drinks, QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')));
+    execSql(d(), "INSERT INTO CashLayTypePPC (POS, Type, PosNo) VALUES (1, ?, 1)", {drinks});
+    typeSlot(1, 2, drinks);  // the register's layout is another table
+    CashLayoutEditor e(*data_, 1, LayoutTarget::Handheld);
+    EXPECT_EQ(e.typePages(), 2);
+    ASSERT_EQ(e.typeButtons().size(), 3u);
+    EXPECT_EQ(e.typeButtons()[0].name, QString("Drinks"));
+    e.setProductsMode();
+    EXPECT_EQ(e.chosenType(), drinks);
+    ASSERT_EQ(e.productButtons().size(), 512u);
+    EXPECT_EQ(e.productPages(), 2);
+    e.productButtonClicked(300);  // the first candidate onto slot 301
+    const int placed = *e.productButtons()[300].item;
+    e.nextProductPage();  // only the page number moves: the slots stay as they are
+    EXPECT_EQ(e.productPage(), 1);
+    EXPECT_EQ(*e.productButtons()[300].item, placed);
+    e.save();
+    const auto stored = rows("SELECT PosNo, ID FROM cashlayPPC WHERE Pos = 1 AND Type = ? ORDER BY PosNo", {drinks});
+    ASSERT_EQ(stored.size(), 512u);
+    EXPECT_EQ(stored[300], std::make_pair(301, placed));
+    EXPECT_EQ(stored[511], std::make_pair(512, 0));
+    EXPECT_EQ(rows("SELECT PosNo, ID FROM cashlay", {}).size(), 0u);
+
+    // Switched to another point of sale, every load and save is that one's.
+    e.switchPos(2);
+    EXPECT_EQ(e.mode(), CashLayoutEditor::Mode::Types);
+    EXPECT_TRUE(e.typeButtons()[0].name.isEmpty());
+    e.selectCandidate(0);
+    e.typeButtonClicked(2);
+    e.save();
+    EXPECT_EQ(rows("SELECT PosNo, POS FROM CashLayTypePPC WHERE POS = 2", {}), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(rows("SELECT PosNo, Type FROM CashLayType WHERE POS = 1", {}), (std::vector<std::pair<int, int>>{{2, drinks}}));
+}
+
 TEST_P(CashLayoutTest, CopyReplacesTheOtherPointOfSalesLayoutAndNeverItsOwn) {
     const int drinks = type("Drinks");
     const int cola = product(drinks, "Cola");

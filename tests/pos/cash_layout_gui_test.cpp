@@ -9,7 +9,10 @@
 #include "core/ui/message_boxes.h"
 #include "pos/catalogue.h"
 #include "pos/ui/cash_layout_form.h"
+#include "pos/ui/payment_form_methods.h"
 #include "pos/ui/pos_editor_form.h"
+#include "pos/ui/product_form.h"
+#include "pos/ui/product_picker_form.h"
 #include "pos/ui/ret_reason_form.h"
 #include "tests/support/desk_window_fixture.h"
 
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -64,6 +68,7 @@ TEST_F(CashLayoutScreenTest, LayoutOpensOnlyWithAPointOfSaleAndSavesThePageShown
     bool copyShown = false;
     whenShown<TfrmCashLayout>([&](TfrmCashLayout& form) {
         copyShown = form.pnCopy->isVisibleTo(&form);
+        EXPECT_EQ(form.sbClear->text(), GetCaption(4650));  // never the "Cancel" it once read
         EXPECT_EQ(form.tpb[0]->text(), QStringLiteral("Drinks"));
         form.sbProducts->click();
         EXPECT_TRUE(form.pnProducts->isVisible());
@@ -93,9 +98,11 @@ TEST_F(CashLayoutScreenTest, PointsOfSaleNeedLevelThreeAndANewOneIsAMainGate) {
     logIn(1, 3);
     int rowsAfter = -1;
     whenShown<TfrmPointsOfSales>([&](TfrmPointsOfSales& list) {
-        whenShown<TfrmEdPOS>([](TfrmEdPOS& edit) {
+        whenShown<TfrmEdPOS>([&boxes](TfrmEdPOS& edit) {
             EXPECT_TRUE(edit.DBCheckBox1->isChecked());
             EXPECT_FALSE(edit.cbMemberIDForPDA->isChecked());
+            edit.bbSave->click();  // a point of sale needs a name
+            EXPECT_EQ(boxes, (std::vector<int>{48, 11}));
             edit.DBEdit1->setText("Bar");
             edit.bbSave->click();
         });
@@ -113,6 +120,9 @@ TEST_F(CashLayoutScreenTest, ColourEditorStoresOnlyOnSave) {
     const auto red = [](const QColor&, QWidget*) { return QColor(255, 0, 0); };
     {
         TfrmCRbtnColors form(red);
+        // Each preview is labelled like the key it colours, in the user's language.
+        EXPECT_EQ(form.slotButtons[19]->text(), GetCaption(4800));
+        EXPECT_EQ(form.slotButtons[2]->text(), QStringLiteral("< >"));
         form.slotClicked(5);
         form.bbCancel->click();
     }
@@ -141,4 +151,64 @@ TEST_F(CashLayoutScreenTest, ReturnReasonMustBeChosenWhereTheReturnAsksForOne) {
     form.bbOK->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.reasonId(), count("SELECT ID FROM Returns WHERE Reason = 'Broken'"));
+}
+
+TEST_F(CashLayoutScreenTest, SettingsMenusOpenTheCatalogueAndPaymentScreens) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    InsertProduct(*data_, {{"Type", drinks}, {"Name", "Cola"}, {"PriceInclVAT", 2.5}, {"Vat", 21.0}}, true);
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    logIn(1, 7);
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmMain& main = startMainWindow(0);
+    main.runCommand("msPaycardlayout");  // no point of sale here: nothing to lay out
+    EXPECT_EQ(boxes, std::vector<int>{35});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PmPos"), 0);
+    boxes.clear();
+    ws().Pos = 1;
+    QStringList opened;
+    // Notes the modal form that opened and closes it; the product chooser chooses its first row,
+    // which opens the product form next.
+    std::function<void()> closeNext = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            opened << w->objectName();
+            if (auto* picker = qobject_cast<TfrmselProd1*>(w)) {
+                closeNext();
+                picker->DBGrid1->selectRow(0);
+                picker->bbOK->click();
+                return;
+            }
+            qobject_cast<QDialog*>(w)->reject();
+        });
+    };
+    for (const char* command :
+         {"msSetProducts", "msCRlayout", "msPDACRlayout", "msCRcolors", "msPOS", "msSpecPay", "msPaycardlayout"}) {
+        closeNext();
+        main.runCommand(QString::fromLatin1(command));
+    }
+    EXPECT_EQ(opened, (QStringList{"frmselProd1", "frmProduct", "frmCashLayout", "frmCashLayoutPPC", "frmCRbtnColors",
+                                   "frmPointsOfSales", "frmSpecPayList", "frmPayCardLayout"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CashLayoutScreenTest, HandheldLayoutSavesOnlyForAPointOfSaleInItsCombo) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    execSql(d(), "INSERT INTO CashLayTypePPC (POS, Type, PosNo) VALUES (1, ?, 1)", {drinks});
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmCashLayoutPPC nowhere(*data_, 0, 7);  // this workstation has no point of sale
+    nowhere.sbSave->click();
+    EXPECT_EQ(boxes, std::vector<int>{14});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CashLayTypePPC"), 1);
+
+    nowhere.cbPOS->setCurrentIndex(0);
+    nowhere.sbGo->click();  // the editor now works on point of sale 1
+    EXPECT_EQ(nowhere.tpb[0]->text(), QStringLiteral("Drinks"));
+    nowhere.sbProducts->click();
+    EXPECT_TRUE(nowhere.tpb[0]->isChecked());
+    nowhere.sbSave->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cashlayPPC WHERE Pos = 1"), 512);
 }

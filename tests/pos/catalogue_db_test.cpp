@@ -155,4 +155,19 @@ TEST_P(CatalogueTest, SoftDeleteMarksTheProductAndTakesItsAddOnsButtonsAndPictur
     EXPECT_FALSE(SoftDeleteProduct(*data_, 999, 4));
 }
 
+TEST_P(CatalogueTest, OnlyTheOpenWizardsProvisionalProductIsEverDeletedRowAndAll) {
+    const int kept = newProduct(2.00, 21.0);
+    const int provisional = newProduct(3.00, 21.0);
+    EXPECT_FALSE(DeleteProductRow(*data_, kept));
+    {
+        const OpenProductWizard wizard(provisional);
+        EXPECT_FALSE(DeleteProductRow(*data_, kept));  // the wizard drops its own row only
+        EXPECT_TRUE(DeleteProductRow(*data_, provisional));
+    }
+    const int later = newProduct(4.00, 21.0);
+    EXPECT_FALSE(DeleteProductRow(*data_, later));  // the wizard has closed
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Products WHERE ID = ?", {provisional}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Products WHERE ID IN (?, ?)", {kept, later}), 2);
+}
+
 VELDESK_INSTANTIATE_ENGINES(CatalogueTest);

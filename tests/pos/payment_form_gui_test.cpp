@@ -10,6 +10,7 @@
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vd;
 using namespace vd::test;
@@ -187,4 +189,55 @@ TEST_F(PaymentFormTest, CardLayoutEditorAndMethodList) {
     EXPECT_TRUE(list.sbDel->isVisibleTo(&list));  // the new method is the current one
     list.sbDel->click();
     EXPECT_TRUE(scalar(d(), "SELECT deleted FROM PaymentMethods WHERE ID = ?", {id}).toBool());
+}
+
+TEST_F(PaymentFormTest, AFreeAmountIsTypedIntoTheAmountToPay) {
+    WorkstationSettings s;
+    const PaymentScreen topUp = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0),
+                                                             ReadPayClient(*data_, 21, false), QString(),
+                                                             pkClubCardCredit, QString(), false, false, 0);
+    TfrmCashPay form(topUp, {}, appDir_.path());
+    EXPECT_TRUE(form.shbAmToCash->isChecked());
+    EXPECT_FALSE(form.neAmountCash->isReadOnly());
+    form.digitKeys[1]->click();  // "2"
+    EXPECT_EQ(form.neAmountCash->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form.neAmountReceived->text().isEmpty());
+
+    std::unique_ptr<TfrmCashPay> sale = open("5.00");
+    EXPECT_FALSE(sale->shbAmToCash->isChecked());
+    EXPECT_TRUE(sale->neAmountCash->isReadOnly());
+}
+
+TEST_F(PaymentFormTest, MethodEditorPicksTheLedgerNumbersFromTheirList) {
+    execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Deleted) VALUES (700, 'Cash sales', ?), (701, 'Old', ?)",
+            {false, true});
+    execSql(d(), "UPDATE PaymentMethods SET Type = 1, BkNr = 555 WHERE ID = 1");
+    TfrmEdSpecPay editor(*data_, 1);
+    EXPECT_TRUE(editor.dbbk->isVisibleTo(&editor));  // cash has a ledger number of its own
+    EXPECT_EQ(editor.dbbk->currentData().toInt(), 555);  // kept though it is not in the list
+    EXPECT_EQ(editor.DBBkBy->findData(701), -1);          // deleted numbers are not offered
+    editor.dbbk->setCurrentIndex(editor.dbbk->findData(700));
+    editor.DBBkBy->setCurrentIndex(editor.DBBkBy->findData(700));
+    editor.bbSave->click();
+    EXPECT_EQ(scalar(d(), "SELECT BkNr FROM PaymentMethods WHERE ID = 1").toInt(), 700);
+    EXPECT_EQ(scalar(d(), "SELECT BkNrBy FROM PaymentMethods WHERE ID = 1").toInt(), 700);
+}
+
+TEST_F(PaymentFormTest, OwnMethodNeedsANameAndItsAvailabilitySwitchesFromTheKeyboard) {
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+    const int before = scalar(d(), "SELECT COUNT(*) FROM PaymentMethods").toInt();
+    TfrmEdSpecPay nameless(*data_, 0);
+    nameless.bbSave->click();
+    EXPECT_EQ(boxes_, std::vector<int>{11});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM PaymentMethods").toInt(), before);
+
+    TfrmEdSpecPay voucher(*data_, 40);
+    voucher.show();
+    ASSERT_EQ(voucher.dbPOS->rowCount(), 1);
+    voucher.dbPOS->setFocus();
+    voucher.dbPOS->setCurrentCell(0, 1);
+    QTest::keyClick(voucher.dbPOS, Qt::Key_Space);
+    EXPECT_EQ(scalar(d(), "SELECT State FROM PmPos WHERE PM = 40 AND POS = 1").toInt(), 1);
+    QTest::keyClick(voucher.dbPOS, Qt::Key_Space);
+    EXPECT_EQ(scalar(d(), "SELECT State FROM PmPos WHERE PM = 40 AND POS = 1").toInt(), 0);
 }

@@ -235,6 +235,42 @@ TEST(PaymentSetUp, EachConstructorOpensItsKind) {
     EXPECT_FALSE(invoice.buttons.monthlyVisible);
 }
 
+TEST(PaymentSetUp, ConstructorsHandTheirInputsToTheBooking) {
+    const PayEnvironment env = environment();
+    // The membership a member pays travels with every payment of it; nobody else's does.
+    RecordingBooking booking;
+    PaymentScreen membership =
+        PaymentScreen::CreatePayment(env, member(), "50.00", pkMembership, QString(), false, false, 0, 77);
+    EXPECT_EQ(membership.MembershipID, 77);
+    membership.setHooks(booking.hooks());
+    membership.fcSBCashClick();
+    ASSERT_EQ(booking.calls.size(), 1u);
+    EXPECT_EQ(booking.calls[0].membershipId, 77);
+    EXPECT_EQ(PaymentScreen::CreatePayment(env, PayClient(), "50.00", pkMembership, QString(), false, false, 0, 77)
+                  .MembershipID,
+              0);
+    EXPECT_EQ(PaymentScreen::CreatePayment(env, member(), "50.00", pkProducts, QString(), false, false, 0, 77).MembershipID, 0);
+    EXPECT_EQ(PaymentScreen::CreateForInvoice(env, member(), "40.00", pkMembership, false, 12, 77).MembershipID, 77);
+    EXPECT_EQ(PaymentScreen::CreateForInvoice(env, member(), "40.00", pkMembership, true, 12, 77).MembershipID, 0);
+
+    // A tab weighs the club card against its member's balance and keeps the invoice key.
+    const PaymentScreen rich = PaymentScreen::CreateForTab(env, "30.00", pkProducts, true, "Key 12", member("10.00"));
+    EXPECT_TRUE(rich.buttons.clubCardEnabled);
+    EXPECT_EQ(rich.clientName, "Key 12");
+    EXPECT_TRUE(rich.buttons.invoiceEnabled);
+    EXPECT_FALSE(PaymentScreen::CreateForTab(env, "30.00", pkProducts, true, "Key 12").buttons.clubCardEnabled);
+
+    // The basket is the member's even while the register has another client on view.
+    PayEnvironment registerOpen = environment();
+    registerOpen.cashRegisterOpen = true;
+    registerOpen.registerClientName = QStringLiteral("Anonymous");
+    const PaymentScreen basket = PaymentScreen::CreateForBasket(registerOpen, member("50.00"), {M("0.00")});
+    EXPECT_EQ(basket.clientName, "Ann Other");
+    EXPECT_EQ(basket.ClientNo, 21);
+    EXPECT_TRUE(basket.BasketTaken);  // a line was taken, though it costs nothing
+    EXPECT_FALSE(PaymentScreen::CreateForBasket(environment(), member(), {}).BasketTaken);
+}
+
 TEST(PaymentKeypad, AtMostTwoDecimalsAndOneSeparator) {
     struct Case {
         const char* text;

@@ -51,3 +51,15 @@ TEST_F(DeskWindowTest, ProductFormEntersOnePriceAndStoresThePostedOne) {
     EXPECT_EQ(q.value(1).toInt(), 3);
     EXPECT_TRUE(ProductPicturePath(*data_, form.productId()).isEmpty());
 }
+
+TEST_F(DeskWindowTest, ProductOfATypeThatIsGoneKeepsItsTypeWhenSaved) {
+    const int id = InsertProduct(*data_, {{"Type", 99}, {"Name", "Orphan"}, {"PriceInclVAT", 2.0}, {"Vat", 21.0}}, true);
+    InsertProductType(*data_, "Drinks");
+    TfrmProduct form(*data_, id, 0, true, 21.0, 3);
+    form.DBEdName->setText("Orphan 2");
+    form.bbSaveClick();
+    QSqlQuery q = execSql(d(), "SELECT Type, Name FROM Products WHERE ID = ?", {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 99);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("Orphan 2"));
+}
