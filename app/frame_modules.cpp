@@ -20,6 +20,7 @@
 #include "reservations/cancel_giveback.h"
 #include "reservations/ui/court_grid_frame_module.h"
 #include "pos/ui/cash_layout_form.h"
+#include "pos/ui/cash_register_module.h"
 #include "pos/ui/pos_editor_form.h"
 #include "reservations/ui/reservation_settings_form.h"
 #include "reservations/ui/planner_frame_module.h"
@@ -47,6 +48,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PosFrameModule>());
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
+    modules.push_back(std::make_unique<CashRegisterFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());
     modules.push_back(std::make_unique<PlannerFrameModule>());
