@@ -64,25 +64,33 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = {}) {
 
 void paint(QWidget* w, int slot) {
     const CashRegisterColors& c = cashRegisterColors();
+    const QColor button = colorFromWindows(c.button[size_t(slot - 1)]);
+    QColor font = colorFromWindows(c.font[size_t(slot - 1)]);
+    if (font == button) font = Qt::black;  // the arrow keys' glyphs stay readable on their colour
     w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; font-weight: bold; }"
                                     "QPushButton:disabled { color: gray; }")
-                         .arg(colorFromWindows(c.button[size_t(slot - 1)]).name(), colorFromWindows(c.font[size_t(slot - 1)]).name()));
-}
-
-void paintWith(QWidget* w, const QColor& button, const QColor& font) {
-    w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; font-weight: bold; }")
                          .arg(button.name(), font.name()));
 }
 
-// A key caption of two lines at most: a long name breaks at its middle blank.
+void paintWith(QWidget* w, const QColor& button, const QColor& font, bool bold = true) {
+    w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; font-weight: %3; }")
+                         .arg(button.name(), font.name(), bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+}
+
+// A key caption broken into lines of about ten characters, so that a name fits its key.
 QString keyText(const QString& name) {
-    if (name.size() <= 12) return name;
-    const int mid = name.size() / 2;
-    int best = -1;
-    for (int i = 0; i < name.size(); ++i)
-        if (name.at(i) == QLatin1Char(' ') && (best < 0 || std::abs(i - mid) < std::abs(best - mid))) best = i;
-    if (best < 0) return name;
-    return name.left(best) + QLatin1Char('\n') + name.mid(best + 1);
+    constexpr int kLine = 10;
+    QStringList lines;
+    QString line;
+    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > kLine) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -229,7 +237,7 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
     root->addLayout(top);
 
     connect(edNumQsearch, &QLineEdit::textEdited, this, [this](const QString& t) { register_->keypad().setQuickSearch(t); });
-    connect(edNumQsearch, &QLineEdit::returnPressed, btGo, &QPushButton::click);
+    edNumQsearch->installEventFilter(this);
     connect(btGo, &QPushButton::clicked, this, [this] {
         register_->keypad().setQuickSearch(edNumQsearch->text());
         guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
@@ -270,7 +278,7 @@ QWidget* TfrmCashRegister::buildSalePanel() {
     sgPayment->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgPayment->verticalHeader()->hide();
     sgPayment->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    const int widths[6] = {195, 45, 0, 80, 52, 12};
+    const int widths[6] = {195, 64, 0, 80, 56, 12};
     for (int c = 1; c < 6; ++c) sgPayment->setColumnWidth(c, widths[c]);
     sgPayment->setColumnHidden(2, true);
     QFont gridFont = sgPayment->font();
@@ -414,6 +422,9 @@ QWidget* TfrmCashRegister::buildButtonPanel() {
         QPushButton* b = makeKey(panel, QStringLiteral("shb%1").arg(i + 1), QString(), 56);
         b->setIconSize(QSize(72, 48));
         b->setMinimumWidth(70);
+        QFont keyFont = b->font();
+        keyFont.setPointSize(keyFont.pointSize() + 1);
+        b->setFont(keyFont);
         grid->addWidget(b, i / 8, i % 8);
         productKeys[size_t(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { productClicked(i); });
@@ -538,7 +549,7 @@ void TfrmCashRegister::refreshButtons() {
             }
         }
         b->setEnabled(s.ProductId != 0);
-        paintWith(b, button, font);
+        paintWith(b, button, font, false);
     }
     sbUp->setEnabled(register_->productPage() > 0);
     sbDown->setEnabled(register_->productPage() + 1 < register_->productPageCount());
@@ -638,60 +649,77 @@ void TfrmCashRegister::SelectClientByNumber(const QString& text) {
     keyed();
 }
 
-void TfrmCashRegister::keyPressEvent(QKeyEvent* event) {
+bool TfrmCashRegister::registerKey(QKeyEvent* event) {
     CashRegister& r = *register_;
     const QString text = event->text();
     switch (event->key()) {
     case Qt::Key_PageDown:
         sgPayment->setFocus();
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (qobject_cast<QLineEdit*>(focusWidget())) return;  // the field's own Enter ran
-        if (sbEnter->isEnabled()) sbEnter->click();
-        return;
+        if (!r.keypad().quickSearch().trimmed().isEmpty() && !sbEnter->isEnabled()) btGo->click();
+        else if (sbEnter->isEnabled()) sbEnter->click();
+        return true;
     case Qt::Key_Escape:
         sbClose->click();
-        return;
+        return true;
     case Qt::Key_Delete:
         sbClearEnt->click();
-        return;
+        return true;
     case Qt::Key_Up:
         sbRowUp->click();
-        return;
+        return true;
     case Qt::Key_Down:
         sbRowDown->click();
-        return;
+        return true;
     case Qt::Key_Space:
         r.showBarcodeField();
         keyed();
         EdBarcode->clear();
         EdBarcode->setFocus();
-        return;
+        return true;
     default:
         break;
     }
-    if (text.size() == 1) {
-        const QChar c = text.at(0);
-        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            r.keypad().digit(c);
-            keyed();
-            return;
-        }
-        if (c == QLatin1Char('p') || c == QLatin1Char('P')) {
-            if (fcPrice->isVisible()) fcPrice->click();
-            return;
-        }
-        if (c == QLatin1Char('x') || c == QLatin1Char('*')) {
-            sbDigInput->click();
-            return;
-        }
-        if (c == QLatin1Char('-')) {
-            fcSBMinus->click();
-            return;
-        }
+    if (text.size() != 1) return false;
+    const QChar c = text.at(0);
+    if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+        r.keypad().digit(c);
+        keyed();
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    if (c == QLatin1Char('p') || c == QLatin1Char('P')) {
+        if (fcPrice->isVisible()) fcPrice->click();
+        return true;
+    }
+    if (c == QLatin1Char('x') || c == QLatin1Char('*')) {
+        sbDigInput->click();
+        return true;
+    }
+    if (c == QLatin1Char('-')) {
+        fcSBMinus->click();
+        return true;
+    }
+    return false;
+}
+
+void TfrmCashRegister::keyPressEvent(QKeyEvent* event) {
+    if (!registerKey(event)) QWidget::keyPressEvent(event);
+}
+
+// The quick-search field has the focus most of the time: the register's keys typed there work
+// as on the keypad (a pending quantity or price takes the digits), editing keys edit the field.
+bool TfrmCashRegister::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edNumQsearch && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool edits = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                           key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Tab ||
+                           key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete;
+        const bool companyText = key->text() == QLatin1String("C") || key->text() == QLatin1String("o");
+        if (!edits && !companyText) return registerKey(key);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmCashRegister::showEvent(QShowEvent* event) {

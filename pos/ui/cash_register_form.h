@@ -112,6 +112,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTopBand(QVBoxLayout* root);
@@ -119,6 +120,7 @@ private:
     QWidget* buildButtonPanel();
     void applyColours();
     void keyed();  // after a key: grid, total, key states
+    bool registerKey(QKeyEvent* event);  // the keyboard's keys of the register; true when taken
     void refreshButtons();
     void refreshClient();
     void productClicked(int slot);

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace vd {
 
@@ -45,6 +46,8 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
             return;
         }
         auto* form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), cashRegisterProgramHooks().register_, owner);
+        // The register fills the screen, also where no window manager maximises it.
+        if (QScreen* screen = owner->screen()) form->setGeometry(screen->availableGeometry());
         form->showMaximized();
         form->raise();
         form->activateWindow();
