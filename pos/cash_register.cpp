@@ -270,6 +270,25 @@ void CashRegister::clearClientKey() {
     afterKey();
 }
 
+void CashRegister::takeMainWindowMember() {
+    const int member = hooks_.mainWindowMember ? hooks_.mainWindowMember() : 0;
+    if (member <= 0) return;
+    keypad_.clearSale();
+    client_.showClient(member);
+    clientChanged();
+    afterKey();
+}
+
+void CashRegister::selectMember(int memberNo) {
+    if (client_.cardSeen() || memberNo <= 0) return;
+    client_.showClient(memberNo);
+    clientChanged();
+}
+
+void CashRegister::openDrawer() const {
+    if (hooks_.openDrawer) hooks_.openDrawer();
+}
+
 // --- paying
 
 RegisterSale CashRegister::sale() const {

@@ -39,6 +39,10 @@ struct CashRegisterHooks {
     std::function<void()> poleClear;
     // The password of the staff member logging on at the register; nothing when he gave none.
     std::function<std::optional<QString>(const QString& userName)> askPassword;
+    // The member shown on the main window (key "L"), 0 none.
+    std::function<int()> mainWindowMember;
+    // Opens the cash drawer.
+    std::function<void()> openDrawer;
     // A message by number (a wrong password: 500).
     std::function<void(int message)> showMessage;
     // The cash session for the staff member who logged on (checked or opened); false logs him
@@ -138,6 +142,11 @@ public:
     void handleCardCode(qint64 code);
     void chipCardPolled(const ChipCardPoll& poll);
     void clearClientKey();                    // fcsbClearClientClick
+    // Key "L": the main window's member, on a cleared sale.
+    void takeMainWindowMember();
+    // The member chosen on the member search screen; not while a member chip card is read.
+    void selectMember(int memberNo);
+    void openDrawer() const;
     void clientChanged();                     // the prices follow the client shown
 
     // --- paying

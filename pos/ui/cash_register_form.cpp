@@ -8,6 +8,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "platform/chip_card.h"
+#include "members/ui/member_search_form.h"
 #include "pos/cash_layout_colors.h"
 #include "pos/pos_log.h"
 #include "pos/return_reasons.h"
@@ -42,7 +43,7 @@ TfrmCashRegister* g_register = nullptr;
 // Captions of the window.
 constexpr int kCapNumQSearch = 451, kCapGo = 452, kCapOpenAm = 136, kCapCard = 137, kCapTotalAm = 138,
               kCapProduct = 143, kCapQty = 139, kCapPrice = 144, kCapVat = 118, kCapPay = 140, kCapReturn = 141,
-              kCapCash = 142, kCapClose = 92, kCapBooked = 161, kCapPassword = 123, kCapRegister = 5;
+              kCapCash = 142, kCapClose = 92, kCapBooked = 161, kCapPassword = 123, kCapRegister = 5, kCapSearch = 28;
 constexpr int kChipCardPollMs = 1000;
 constexpr int kReturnReasonGroup = 1;
 
@@ -229,9 +230,17 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
     fcClearuser = makeKey(this, QStringLiteral("fcClearuser"), QStringLiteral("X"), 32);
     fcClearuser->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fcClearuser->setFixedWidth(40);
+    fcSBSearch = makeKey(this, QStringLiteral("fcSBSearch"), GetCaption(kCapSearch), 32);
+    fcSBSearch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fcSBSearchComp = makeKey(this, QStringLiteral("fcSBSearchComp"), GetCaption(kCapSearch), 32);
+    fcSBSearchComp->hide();
+    fcShapeBtn1 = makeKey(this, QStringLiteral("fcShapeBtn1"), QStringLiteral("L"), 32);
+    fcShapeBtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fcShapeBtn1->setFixedWidth(40);
     BbCheckin = makeKey(this, QStringLiteral("BbCheckin"), QString(), 32);
     BbCheckin->hide();  // the check-in companion comes with its own screen
-    for (QWidget* w : std::initializer_list<QWidget*>{lbNumQSearch, edNumQsearch, btGo, BbCheckin, edName, fcsbClearClient,
+    for (QWidget* w : std::initializer_list<QWidget*>{lbNumQSearch, edNumQsearch, btGo, BbCheckin, fcSBSearch, fcSBSearchComp,
+                                                      fcShapeBtn1, edName, fcsbClearClient,
                                                       lbValid, lbOpenAm, lbOpen, lbCard, lbOnCard, edUser, fcClearuser})
         top->addWidget(w, w == edName ? 1 : 0);
     root->addLayout(top);
@@ -241,6 +250,17 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
     connect(btGo, &QPushButton::clicked, this, [this] {
         register_->keypad().setQuickSearch(edNumQsearch->text());
         guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
+        keyed();
+    });
+    connect(fcSBSearch, &QPushButton::clicked, this, [this] {
+        if (register_->client().cardSeen()) return;
+        std::optional<int> chosen;
+        guarded([&] { chosen = ChooseMember(data_, this, std::max(0, register_->client().clientNo())); }, kMsgReadFailed, lcPos());
+        if (chosen) guarded([&] { register_->selectMember(*chosen); }, kMsgReadFailed, lcPos());
+        keyed();
+    });
+    connect(fcShapeBtn1, &QPushButton::clicked, this, [this] {
+        guarded([&] { register_->takeMainWindowMember(); }, kMsgReadFailed, lcPos());
         keyed();
     });
     connect(fcsbClearClient, &QPushButton::clicked, this, [this] {
@@ -691,6 +711,10 @@ bool TfrmCashRegister::registerKey(QKeyEvent* event) {
     }
     if (c == QLatin1Char('p') || c == QLatin1Char('P')) {
         if (fcPrice->isVisible()) fcPrice->click();
+        return true;
+    }
+    if ((c == QLatin1Char('m') || c == QLatin1Char('M')) && ws().letKeyCROpen) {
+        r.openDrawer();
         return true;
     }
     if (c == QLatin1Char('x') || c == QLatin1Char('*')) {

@@ -65,6 +65,9 @@ public:
     QLineEdit* edUser = nullptr;
     QPushButton* fcClearuser = nullptr;
     QPushButton* fcsbClearClient = nullptr;
+    QPushButton* fcSBSearch = nullptr;      // the member search screen
+    QPushButton* fcSBSearchComp = nullptr;  // the company search screen: comes with its screen, hidden
+    QPushButton* fcShapeBtn1 = nullptr;     // "L": the main window's member
     // Sale
     QTableView* sgPayment = nullptr;
     QLabel* fcLbBooked = nullptr;

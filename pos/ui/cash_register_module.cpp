@@ -2,6 +2,7 @@
 
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -23,8 +24,9 @@ CashRegisterProgramHooks& cashRegisterProgramHooks() {
 
 void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
+    MemberContext& member = context.member;
     TfrmMain* owner = &frame;
-    context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, owner] {
+    context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, &member, owner] {
         if (TfrmCashRegister* open = TfrmCashRegister::instance()) {
             open->showMaximized();
             open->raise();
@@ -45,7 +47,9 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
             ShowInfoMessage(kMsgRegisterNoSession);
             return;
         }
-        auto* form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), cashRegisterProgramHooks().register_, owner);
+        CashRegisterHooks hooks = cashRegisterProgramHooks().register_;
+        if (!hooks.mainWindowMember) hooks.mainWindowMember = [&member] { return member.current(); };
+        auto* form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner);
         // The register fills the screen, also where no window manager maximises it.
         if (QScreen* screen = owner->screen()) form->setGeometry(screen->availableGeometry());
         form->showMaximized();

@@ -4,6 +4,7 @@
 #include "app/desk_program.h"
 #include "core/base/money.h"
 #include "core/db/sql.h"
+#include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
@@ -84,6 +85,13 @@ TEST_F(CashRegisterGuiTest, OpensTheSessionRingsUpTwoProductsAndHandsTheSaleToTh
     const auto session = CurrentCashSession(*data_, 1, 0, 3);
     ASSERT_TRUE(session);
     EXPECT_TRUE(session->open);
+
+    // Key "L" takes the main window's member; the clear key forgets him.
+    main.memberContext()->setCurrent(10);
+    QTest::mouseClick(reg->fcShapeBtn1, Qt::LeftButton);
+    EXPECT_EQ(reg->edName->text(), QStringLiteral("Bo Berg"));
+    QTest::mouseClick(reg->fcsbClearClient, Qt::LeftButton);
+    EXPECT_TRUE(reg->edName->text().isEmpty());
 
     // The member by his identification number, typed and Go.
     QTest::keyClicks(reg->edNumQsearch, "1004");
