@@ -131,7 +131,6 @@ TfrmCashRegister::TfrmCashRegister(TData& data, const QDateTime& sessionDate, Ca
 TfrmCashRegister::TfrmCashRegister(TData& data, const QDateTime& sessionDate, CashRegisterHooks hooks,
                                    const CashRegisterOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window), data_(data) {
-    g_register = this;
     setObjectName(QStringLiteral("frmCashRegister"));
     setWindowTitle(GetCaption(kCapRegister));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -155,6 +154,7 @@ TfrmCashRegister::TfrmCashRegister(TData& data, const QDateTime& sessionDate, Ca
     body->addWidget(buildButtonPanel(), 7);
     root->addLayout(body, 1);
     applyColours();
+    refresh();
 
     // The chip-card reader is read on a thread of its own, so a slow card never stops the keys.
     cardThread_ = new QThread(this);
@@ -184,7 +184,7 @@ TfrmCashRegister::TfrmCashRegister(TData& data, const QDateTime& sessionDate, Ca
     setTabOrder(sbEnter, shbPay);
     setTabOrder(shbPay, fcCash);
     setTabOrder(fcCash, sbClose);
-    refresh();
+    g_register = this;  // only a register that was made is the program's
 }
 
 TfrmCashRegister::~TfrmCashRegister() {
@@ -498,6 +498,7 @@ void TfrmCashRegister::applyColours() {
     paint(sbRight, 3);
     paint(sbUp, 4);
     paint(sbDown, 4);
+    paint(fcShapeBtn1, 5);
     paint(sbClearRow, 6);
     paint(fcMinQty, 7);
     for (QPushButton* d : digitKeys) paint(d, 8);

@@ -49,7 +49,10 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         }
         CashRegisterHooks hooks = cashRegisterProgramHooks().register_;
         if (!hooks.mainWindowMember) hooks.mainWindowMember = [&member] { return member.current(); };
-        auto* form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner);
+        TfrmCashRegister* form = nullptr;
+        if (!guarded([&] { form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner); },
+                     kMsgReadFailed, lcPos()))
+            return;
         // The register fills the screen, also where no window manager maximises it.
         if (QScreen* screen = owner->screen()) form->setGeometry(screen->availableGeometry());
         form->showMaximized();

@@ -21,6 +21,7 @@ class CashRegisterTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         setFastPasswordHashing(true);
         ws().Pos = 1;
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, BarCode, FSNo, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -47,6 +48,10 @@ protected:
             quickCash = quick;
             return RegisterPayResult{book, 1, Money()};
         };
+    }
+    void TearDown() override {
+        setFastPasswordHashing(false);
+        DataTest::TearDown();
     }
     int product(const char* name, double price, int getons) {
         return InsertProduct(*data_, {{"Type", drinks_}, {"Name", name}, {"PriceInclVAT", price}, {"Vat", 21.0}, {"Getons", getons}},
