@@ -22,6 +22,7 @@
 #include "reservations/ui/court_grid_frame_module.h"
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_layout_form.h"
+#include "pos/ui/cash_register_module.h"
 #include "pos/ui/pos_editor_form.h"
 #include "pos/ui/product_form.h"
 #include "reservations/ui/reservation_settings_form.h"
@@ -52,6 +53,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<PaymentMethodsFrameModule>());
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<CashCountFrameModule>());
+    modules.push_back(std::make_unique<CashRegisterFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());

@@ -54,6 +54,12 @@ bool CheckMemberLogin(const TData& data, const QString& userName, const QString&
     return CheckMemberLogin(data, userName, password, SecretStore::installation());
 }
 
+std::optional<int> FindCompanyByCode(const TData& data, int code) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT MIN(Number) FROM Companies WHERE ID = ?"), {code});
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
 QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text) {
     QuickSearchResult r;
     const QString digits = KeepDigits(text).trimmed();

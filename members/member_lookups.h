@@ -30,6 +30,8 @@ struct QuickSearchResult {
     std::optional<int> member;
 };
 QuickSearchResult QuickSearchByIDMethod(const TData& data, const QString& text);
+// A company by its code (Companies.ID): its number, the lowest when several share the code.
+std::optional<int> FindCompanyByCode(const TData& data, int code);
 // Moving from member to member by number is the frame's memberNavigationTarget
 // (core/frame/main_window_rules.h).
 

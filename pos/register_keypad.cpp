@@ -252,6 +252,16 @@ void RegisterKeypad::scannedProduct(const ProductSlot& slot) {
     entryPending(lines_.awaitingPrice);
 }
 
+void RegisterKeypad::addOn(int productId, const QString& name, Money price, double vat, const SaleClient& client) {
+    if (lines_.discountMode() || !loggedOn_) return;
+    if (enterEnabled_) {
+        enter();
+        if (enterEnabled_) return;
+    }
+    lines_.addAddOn(productId, name, price, vat, client);
+    entryPending(lines_.awaitingPrice);
+}
+
 void RegisterKeypad::commitLastLine(const ProductSlot& slot, const SaleClient& client) {
     SaleLine& l = *lines_.last();
     if (l.amount.trimmed().isEmpty()) return;  // the typed price is multiplied by it at ENTER

@@ -33,6 +33,12 @@ public:
     // The quick-search field: a member or company number, or the quantity of the next product.
     const QString& quickSearch() const { return quickSearch_; }
     void clearQuickSearch() { quickSearch_.clear(); }
+    // The field typed on the keyboard instead of the keypad.
+    void setQuickSearch(const QString& text) { quickSearch_ = text; }
+    void setUserText(const QString& text) {
+        userText_ = text;
+        if (!loggedOn_) entryPending(!text.isEmpty());
+    }
 
     // ENTER is enabled while an entry is pending; the row keys, CE and "-" only when it is not.
     bool enterEnabled() const { return enterEnabled_; }
@@ -66,6 +72,8 @@ public:
     bool compositeTypeSold() const { return compositeTypeSold_; }
     // A product found by its barcode: no client rules, no quantity from the quick search.
     void scannedProduct(const ProductSlot& slot);
+    // An add-on of the last line's product (the add-on picker); an open price awaits its amount.
+    void addOn(int productId, const QString& name, Money price, double vat, const SaleClient& client);
 
 private:
     void entryPending(bool pending) { enterEnabled_ = pending; }

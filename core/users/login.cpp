@@ -183,12 +183,8 @@ LoginAttempt LoginController::checkCredentials(const QString& userName, const QS
     QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, UserName, Password FROM Users ORDER BY Number"));
     while (q.next()) {
         if (q.value(1).toString().compare(userName, Qt::CaseInsensitive) != 0) continue;
-        const PasswordMatch m = matchPassword(q.value(2).toString(), password);
-        if (m == PasswordMatch::None) continue;
-        const int number = q.value(0).toInt();
-        if (m == PasswordMatch::Plain)  // an older row: from now on it holds the hash
-            upgradeStoredPassword(data_, number, password);
-        std::optional<UserRecord> row = findUserByNumber(data_, number);
+        if (matchPassword(q.value(2).toString(), password) == PasswordMatch::None) continue;
+        std::optional<UserRecord> row = checkUserPassword(data_, q.value(0).toInt(), password);
         if (!row) break;
         fillFromUser(*row);
         a.ok = true;

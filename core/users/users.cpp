@@ -281,6 +281,18 @@ void upgradeStoredPassword(TData& data, int number, const QString& typedPassword
             {hashPassword(typedPassword), number});
 }
 
+std::optional<UserRecord> checkUserPassword(TData& data, int number, const QString& typedPassword) {
+    std::optional<UserRecord> row = findUserByNumber(data, number);
+    if (!row) return std::nullopt;
+    const PasswordMatch m = matchPassword(row->Password, typedPassword);
+    if (m == PasswordMatch::None) return std::nullopt;
+    if (m == PasswordMatch::Plain) {  // an older row: from now on it holds the hash
+        upgradeStoredPassword(data, number, typedPassword);
+        row = findUserByNumber(data, number);
+    }
+    return row;
+}
+
 void clearUserCode(TData& data, int number) {
     execSql(data.database(), QStringLiteral("UPDATE Users SET code = ? WHERE Number = ?"), {QString(), number});
     data.notifyChanged(QStringLiteral("Users"));

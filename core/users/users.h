@@ -128,5 +128,8 @@ int writeStaffCard(const TUser& actor, const UserRecord& user, ChipCardReader* r
 void clearUserCode(TData& data, int number);
 // Replaces an older clear-text password of the user by the hash of the password he just typed.
 void upgradeStoredPassword(TData& data, int number, const QString& typedPassword);
+// The login's password check of one user: his row when the typed password matches the stored
+// one (an older clear-text password is replaced by its hash), else nothing.
+std::optional<UserRecord> checkUserPassword(TData& data, int number, const QString& typedPassword);
 
 }  // namespace vd

@@ -1,0 +1,77 @@
+#include "pos/ui/cash_register_module.h"
+
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "desk/reader_dispatch.h"
+#include "desk/reader_frame_module.h"
+#include "pos/pos_log.h"
+#include "pos/ui/cash_register_form.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace vd {
+
+CashRegisterProgramHooks& cashRegisterProgramHooks() {
+    static CashRegisterProgramHooks hooks;
+    return hooks;
+}
+
+void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    MemberContext& member = context.member;
+    TfrmMain* owner = &frame;
+    context.commands.setHandler(QStringLiteral("CashRegistry1"), [&data, &member, owner] {
+        if (TfrmCashRegister* open = TfrmCashRegister::instance()) {
+            open->showMaximized();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+        std::optional<CashSession> session;
+        const bool read = guarded(
+            [&] {
+                session = EnsureCashSessionOpen(data, false, [&data](const std::optional<CashSession>& current) {
+                    const auto& open = cashRegisterProgramHooks().openSession;
+                    return open && open(data, current);
+                });
+            },
+            kMsgReadFailed, lcPos());
+        if (!read) return;
+        if (!session) {
+            ShowInfoMessage(kMsgRegisterNoSession);
+            return;
+        }
+        CashRegisterHooks hooks = cashRegisterProgramHooks().register_;
+        if (!hooks.mainWindowMember) hooks.mainWindowMember = [&member] { return member.current(); };
+        TfrmCashRegister* form = nullptr;
+        if (!guarded([&] { form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner); },
+                     kMsgReadFailed, lcPos()))
+            return;
+        // The register fills the screen, also where no window manager maximises it.
+        if (QScreen* screen = owner->screen()) form->setGeometry(screen->availableGeometry());
+        form->showMaximized();
+        form->raise();
+        form->activateWindow();
+    });
+
+    // Card codes and bar codes of the program's readers go to the open register.
+    if (ReaderDispatch* readers = deskReaderDispatch()) {
+        ReaderScreens& s = readers->screens();
+        const auto registerOpen = [] { return TfrmCashRegister::instance() != nullptr; };
+        s.cashRegisterByCode = {registerOpen, [](std::int64_t code) { TfrmCashRegister::instance()->HandleCardCode(code); }};
+        s.cashRegisterByBarcode = {registerOpen, [](QString code) { TfrmCashRegister::instance()->SelectClientByBarcode(code); }};
+        s.cashRegisterBarcodeLine = {registerOpen, [](QString line) {
+                                         TfrmCashRegister* r = TfrmCashRegister::instance();
+                                         r->edNumQsearch->setText(line);
+                                         r->btGo->click();
+                                     }};
+    }
+}
+
+}  // namespace vd

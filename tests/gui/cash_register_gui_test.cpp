@@ -1,0 +1,136 @@
+// The cash register as staff use it, under the offscreen platform: the launch panel's key opens
+// the cash session and the register, a member is found by his number, two product keys fill
+// the grid and the total, and the pay key hands the sale to the payment.
+#include "app/desk_program.h"
+#include "core/base/money.h"
+#include "core/db/sql.h"
+#include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "pos/cash_register.h"
+#include "pos/cash_sessions.h"
+#include "pos/catalogue.h"
+#include "pos/ui/cash_register_form.h"
+#include "pos/ui/cash_register_module.h"
+#include "tests/support/desk_window_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class CashRegisterGuiTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        logIn(3);
+        recordBoxes(boxes_);
+        addAnnAndBo();
+        ws().Pos = 1;
+        const int drinks = InsertProductType(*data_, "Drinks");
+        execSql(d(), "INSERT INTO CashLayType (POS, Type, PosNo) VALUES (?, ?, ?)", {1, drinks, 1});
+        const int cola = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Cola"}, {"PriceInclVAT", 2.5}, {"Vat", 21.0}}, true);
+        const int water = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Sparkling water"}, {"PriceInclVAT", 1.75}, {"Vat", 6.0}}, true);
+        execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (?, ?, ?, ?), (?, ?, ?, ?)",
+                {1, cola, drinks, 1, 1, water, drinks, 2});
+        CashRegisterProgramHooks& hooks = cashRegisterProgramHooks();
+        hooks.openSession = [this](TData& data, const std::optional<CashSession>&) {
+            ++sessionsOpened_;
+            OpenCashSession(data, 1, 3, Money(), QDate::currentDate());
+            return true;
+        };
+        hooks.register_.paySale = [this](const RegisterSale& sale, bool quickCash) {
+            for (const SaleLine& l : sale.lines->lines()) paidLines_ << l.name + QLatin1Char('|') + l.columnText(3);
+            paidTotal_ = sale.lines->total();
+            paidMember_ = sale.memberNo;
+            quickCash_ = quickCash;
+            return RegisterPayResult{true, 1, Money()};
+        };
+    }
+    void TearDown() override {
+        cashRegisterProgramHooks() = CashRegisterProgramHooks();
+        DeskWindowTest::TearDown();
+    }
+
+    QList<int> boxes_;
+    int sessionsOpened_ = 0;
+    QStringList paidLines_;
+    Money paidTotal_;
+    int paidMember_ = -1;
+    bool quickCash_ = true;
+};
+
+}  // namespace
+
+TEST_F(CashRegisterGuiTest, OpensTheSessionRingsUpTwoProductsAndHandsTheSaleToThePayment) {
+    startProgram();
+    ws().Pos = 1;  // the program read the workstation's settings
+    TfrmMain& main = program_->mainWindow();
+    auto* launch = main.findChild<QToolButton*>("atbCashReg");
+    ASSERT_NE(launch, nullptr);
+    launch->click();
+    EXPECT_EQ(boxes_, QList<int>{});
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(sessionsOpened_, 1);
+    const auto session = CurrentCashSession(*data_, 1, 0, 3);
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->open);
+
+    // Key "L" takes the main window's member; the clear key forgets him.
+    main.memberContext()->setCurrent(10);
+    QTest::mouseClick(reg->fcShapeBtn1, Qt::LeftButton);
+    EXPECT_EQ(reg->edName->text(), QStringLiteral("Bo Berg"));
+    QTest::mouseClick(reg->fcsbClearClient, Qt::LeftButton);
+    EXPECT_TRUE(reg->edName->text().isEmpty());
+
+    // The member by his identification number, typed and Go.
+    QTest::keyClicks(reg->edNumQsearch, "1004");
+    QTest::keyClick(reg->edNumQsearch, Qt::Key_Return);
+    EXPECT_EQ(reg->edName->text(), QStringLiteral("Ann Other"));
+    EXPECT_EQ(reg->shbTable->text(), GetCaption(kCapRegisterTable));
+
+    auto* cola = reg->findChild<QPushButton*>("shb1");
+    auto* water = reg->findChild<QPushButton*>("shb2");
+    ASSERT_TRUE(cola && water);
+    EXPECT_EQ(cola->text(), QStringLiteral("Cola"));
+    EXPECT_TRUE(water->isEnabled());
+    EXPECT_FALSE(reg->findChild<QPushButton*>("shb3")->isEnabled());
+    QTest::mouseClick(cola, Qt::LeftButton);
+    QTest::mouseClick(water, Qt::LeftButton);
+    QAbstractItemModel* grid = reg->sgPayment->model();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->index(0, 0).data().toString(), QStringLiteral("Cola"));
+    EXPECT_EQ(grid->index(1, 1).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(grid->index(1, 3).data().toString(), FormatMoney(Money::fromCents(175)));
+    EXPECT_TRUE(reg->sgPayment->isColumnHidden(2));
+    EXPECT_EQ(reg->lbTotAm->text(), FormatMoney(Money::fromCents(425)));
+
+    QTest::mouseClick(reg->shbPay, Qt::LeftButton);
+    EXPECT_EQ(paidLines_, (QStringList{"Cola|" + FormatMoney(Money::fromCents(250)),
+                                       "Sparkling water|" + FormatMoney(Money::fromCents(175))}));
+    EXPECT_EQ(paidTotal_, Money::fromCents(425));
+    EXPECT_EQ(paidMember_, 4);
+    EXPECT_FALSE(quickCash_);
+    // Booked: the grid gives way to "Booked", the client is cleared.
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_TRUE(reg->fcLbBooked->isVisibleTo(reg));
+    EXPECT_TRUE(reg->edName->text().isEmpty());
+
+    // The launch key again shows the same register.
+    launch->click();
+    EXPECT_EQ(TfrmCashRegister::instance(), reg);
+    EXPECT_EQ(sessionsOpened_, 1);
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
+}
