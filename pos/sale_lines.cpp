@@ -61,13 +61,13 @@ SaleClient ReadSaleClient(const TData& data, int memberNo, const QDate& today) {
     if (!q.value(2).isNull()) client.sex = q.value(2).toInt();
     const QSqlDatabase db = data.database();
     if (!status.isNull())
-        client.reductionFor = [db, status = status.toInt()](int productId) -> std::optional<StatusReduction> {
+        client.reductionFor = [db, status = status.toInt()](int productId) -> std::optional<ProductStatusReduction> {
             QSqlQuery r = execSql(db,
                                   QStringLiteral("SELECT Reduction, From1, To1, R1, From2, To2, R2, From3, To3, R3, "
                                                  "From4, To4, R4 FROM StatRed WHERE ProdID = ? AND Status = ?"),
                                   {productId, status});
             if (!r.next()) return std::nullopt;
-            StatusReduction red;
+            ProductStatusReduction red;
             red.reduction = r.value(0).toDouble();
             for (int k = 0; k < 4; ++k) {
                 const QVariant from = r.value(1 + 3 * k), to = r.value(2 + 3 * k);
@@ -167,7 +167,7 @@ void SaleLines::refresh() {
 Money SaleLines::ReducedPrice(const ProductSlot& slot, const SaleClient& client) {
     const Money price = RoundToCents(slot.UnitPrice);
     if (slot.OpenPrice || !client.member || !client.reductionFor) return price;
-    const std::optional<StatusReduction> red = client.reductionFor(slot.ProductId);
+    const std::optional<ProductStatusReduction> red = client.reductionFor(slot.ProductId);
     if (!red) return price;
     return StatusReducedPrice(price, red->reduction, red->bands, client.age);
 }

@@ -42,7 +42,7 @@ struct SaleLine {
 };
 
 // A member's reduction of one product by status, with its age bands.
-struct StatusReduction {
+struct ProductStatusReduction {
     double reduction = 0;
     std::array<AgeBand, 4> bands;
 };
@@ -54,7 +54,7 @@ struct SaleClient {
     std::optional<int> age;     // whole years; none without a birth date
     int sex = -1;               // the member's Sex (0 / 1); -1 unknown
     // The member's reduction of a product (a StatRed row for his status); none without one.
-    std::function<std::optional<StatusReduction>(int productId)> reductionFor;
+    std::function<std::optional<ProductStatusReduction>(int productId)> reductionFor;
     // How many of a product with a daily free count the member got today.
     std::function<int(int productId)> countToday;
 };

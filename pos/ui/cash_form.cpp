@@ -10,6 +10,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "pos/pole_drawer.h"
 #include "pos/pos_log.h"
 
 #include <QDateEdit>
@@ -355,12 +356,18 @@ void TfrmCash::save() {
     }
 }
 
+// The count's drawer key kicks the workstation's drawer unless the caller gives another.
+static CashFormHooks withDrawer(CashFormHooks hooks) {
+    if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawerFromCashCount(); };
+    return hooks;
+}
+
 bool OpenCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& hooks) {
     const CashSessionScope scope = CashSessionScope::ofWorkstation();
     const std::optional<CashSession> current = CurrentCashSession(data, scope);
     if (current && current->open) return true;
     const TUser& u = CurrentUser();
-    TfrmCash form(data, 0, u.Name, int(u.Number), current, hooks, parent);
+    TfrmCash form(data, 0, u.Name, int(u.Number), current, withDrawer(hooks), parent);
     return form.exec() == QDialog::Accepted;
 }
 
@@ -368,7 +375,7 @@ bool CloseCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& 
     const std::optional<CashSession> current = CurrentCashSession(data, CashSessionScope::ofWorkstation());
     if (!current || !current->open) return false;
     const TUser& u = CurrentUser();
-    TfrmCash form(data, 1, u.Name, int(u.Number), current, hooks, parent);
+    TfrmCash form(data, 1, u.Name, int(u.Number), current, withDrawer(hooks), parent);
     return form.exec() == QDialog::Accepted;
 }
 
@@ -379,15 +386,6 @@ void CashCountFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     CashFormHooks hooks;
     hooks.printZ = printZ;
-    context.commands.addBefore(QStringLiteral("CashRegistry1"), [&frame, &data, hooks] {
-        if (ws().Pos == 0) return true;  // the launcher says why it does not start
-        try {
-            return OpenCashSessionByCount(data, &frame, hooks);
-        } catch (const DbError& e) {
-            reportError(e, kMsgReadFailed, lcPos());
-            return false;
-        }
-    });
     context.commands.setHandler(QStringLiteral("closeCashSession"), [&frame, &data, hooks] {
         try {
             CloseCashSessionByCount(data, &frame, hooks);

@@ -73,9 +73,9 @@ bool OpenCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& h
 // Shows it in closing mode when the current session is open; true when it was closed.
 bool CloseCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& hooks = {});
 
-// The cash count in the main window: before the cash register starts, a point of sale without
-// an open session counts and opens one (Cancel keeps the register closed); when the program
-// closes, the open session is offered for counting and closing.
+// The cash count in the main window: when the program closes, the open session is offered for
+// counting and closing. (Opening is asked by whoever needs the session: the cash register and
+// the payment screens open it through OpenCashSessionByCount.)
 class CashCountFrameModule : public FrameModule {
 public:
     void installWindow(TfrmMain& frame, AppContext& context) override;

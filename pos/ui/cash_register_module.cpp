@@ -8,8 +8,11 @@
 #include "core/ui/message_boxes.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_frame_module.h"
+#include "pos/pole_drawer.h"
 #include "pos/pos_log.h"
+#include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
+#include "pos/ui/payment_dialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,9 +39,9 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         std::optional<CashSession> session;
         const bool read = guarded(
             [&] {
-                session = EnsureCashSessionOpen(data, false, [&data](const std::optional<CashSession>& current) {
+                session = EnsureCashSessionOpen(data, false, [&data, owner](const std::optional<CashSession>& current) {
                     const auto& open = cashRegisterProgramHooks().openSession;
-                    return open && open(data, current);
+                    return open ? open(data, current) : OpenCashSessionByCount(data, owner);
                 });
             },
             kMsgReadFailed, lcPos());
@@ -49,6 +52,16 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         }
         CashRegisterHooks hooks = cashRegisterProgramHooks().register_;
         if (!hooks.mainWindowMember) hooks.mainWindowMember = [&member] { return member.current(); };
+        // The payment screen books the sale; the pole display and the drawer are the workstation's.
+        if (!hooks.paySale)
+            hooks.paySale = [&data](const RegisterSale& sale, bool quickCash) {
+                PayDialogOptions options;
+                options.parent = TfrmCashRegister::instance();
+                return PayRegisterSaleDialog(data, sale, quickCash, options);
+            };
+        if (!hooks.poleShow) hooks.poleShow = [](const QString& upper, const QString& lower) { PoleShow(upper, lower); };
+        if (!hooks.poleClear) hooks.poleClear = [] { PoleClear(); };
+        if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawer(); };
         TfrmCashRegister* form = nullptr;
         if (!guarded([&] { form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner); },
                      kMsgReadFailed, lcPos()))

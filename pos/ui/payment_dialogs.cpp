@@ -6,7 +6,10 @@
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "pos/cash_register.h"
 #include "pos/cash_sessions.h"
+#include "pos/pole_drawer.h"
+#include "pos/ui/cash_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
 
@@ -34,10 +37,20 @@ PaymentSetUp setUpFor(const TData& data, int clientNo, bool company) {
 // Shows the screen (or presses its cash key at once) and answers whether the amount is covered.
 bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& options, bool quickCash,
                PaymentScreenState* state = nullptr) {
+    // What is paid lands in a cash session: without an open one the cashier counts the drawer
+    // and opens it first, or nothing is taken.
+    const auto openSession = [&data, &options](const std::optional<CashSession>&) {
+        return options.openCashSession ? options.openCashSession() : OpenCashSessionByCount(data, options.parent);
+    };
+    if (!EnsureCashSessionOpen(data, false, openSession)) {
+        ShowInfoMessage(kMsgRegisterNoSession);
+        return false;
+    }
     PaymentService& service = *session.service;
     if (!service.context().confirmCashBack) service.context().confirmCashBack = askCashBack(data);
     if (service.context().transactionNo == 0) service.context().transactionNo = options.transactionNo;
-    PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, options.openCashDrawer);
+    const std::function<void()> drawer = options.openCashDrawer ? options.openCashDrawer : [] { OpenCashDrawer(); };
+    PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, drawer);
     TfrmCashPay form(std::move(session.screen), std::move(hooks), data.AppDir, options.parent);
     service.attach(&form.screen());
     if (quickCash)

@@ -19,10 +19,10 @@ class TData;
 // What every payment dialog may be given besides its kind's facts.
 struct PayDialogOptions {
     QWidget* parent = nullptr;
-    std::function<void()> openCashDrawer;  // the workstation's drawer, when it has one
+    std::function<void()> openCashDrawer;  // the drawer; unset: the workstation's own drawer
     int transactionNo = 0;
-    // Asked to open the cash session when none is open (the cash count); without it a payment
-    // that needs an open session is not taken.
+    // Asked to open the cash session when none is open; unset: the cash count opens it. Without
+    // an open session no payment is taken.
     std::function<bool()> openCashSession;
 };
 

@@ -13,6 +13,7 @@
 #include "pos/catalogue.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/cash_register_module.h"
+#include "pos/ui/payment_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace vd;
@@ -133,4 +136,63 @@ TEST_F(CashRegisterGuiTest, OpensTheSessionRingsUpTwoProductsAndHandsTheSaleToTh
     reg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
+}
+
+// The whole sale: the pay key opens the payment screen, 50.00 in cash pays the 4.25 of two
+// products, and the sale is stored as one booked order with its lines and payment.
+TEST_F(CashRegisterGuiTest, PaysTwoProductsInCashAsOneBookedOrder) {
+    cashRegisterProgramHooks().register_.paySale = nullptr;  // the program's own payment screen
+    startProgram();
+    ws().Pos = 1;
+    const int salesDay = OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(sessionsOpened_, 0);
+    QTest::mouseClick(reg->findChild<QPushButton*>("shb1"), Qt::LeftButton);
+    QTest::mouseClick(reg->findChild<QPushButton*>("shb2"), Qt::LeftButton);
+
+    bool paid = false;
+    QString change;
+    QTimer::singleShot(0, [&] {
+        TfrmCashPay* pay = TfrmCashPay::current();
+        if (!pay) return;
+        pay->neAmountReceived->setText(QStringLiteral("50.00"));
+        QTest::mouseClick(pay->fcSBCash, Qt::LeftButton);
+        paid = pay->screen().Booked;
+        change = pay->neAmountReturn->text();
+        if (pay->isVisible()) QTest::mouseClick(pay->sbClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(reg->shbPay, Qt::LeftButton);
+    EXPECT_TRUE(paid);
+    EXPECT_EQ(change, FormatMoney(Money::fromCents(4575)));
+    EXPECT_EQ(TfrmCashPay::current(), nullptr);
+
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Orders").toInt(), 1);
+    QSqlQuery order = execSql(d(), "SELECT OrderNo, AmountInclVAT, Booked, Pos, UserID, SalesDay, Paymentmethod FROM Orders");
+    ASSERT_TRUE(order.next());
+    const int orderNo = order.value(0).toInt();
+    EXPECT_EQ(Money::fromVariant(order.value(1)), Money::fromCents(425));
+    EXPECT_TRUE(order.value(2).toBool());
+    EXPECT_EQ(order.value(3).toInt(), 1);
+    EXPECT_EQ(order.value(4).toInt(), 3);
+    EXPECT_EQ(order.value(5).toInt(), salesDay);
+    EXPECT_EQ(order.value(6).toInt(), 1);
+    QSqlQuery lines = execSql(d(), "SELECT ProductName, PriceInclVat FROM OrdersList WHERE OrderNo = ? ORDER BY IDN", {orderNo});
+    QStringList got;
+    while (lines.next()) got << lines.value(0).toString() + QLatin1Char('|') + FormatMoney(Money::fromVariant(lines.value(1)));
+    EXPECT_EQ(got, (QStringList{"Cola|" + FormatMoney(Money::fromCents(250)),
+                                "Sparkling water|" + FormatMoney(Money::fromCents(175))}));
+    QSqlQuery rows = execSql(d(), "SELECT Type, AmountPaid, Paymentmethod FROM BookedPayments");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 0);
+    EXPECT_EQ(Money::fromVariant(rows.value(1)), Money::fromCents(425));
+    EXPECT_EQ(rows.value(2).toInt(), 1);
+    EXPECT_FALSE(rows.next());
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay})),
+              Money::fromCents(425));
+    // The register is ready for the next sale.
+    EXPECT_EQ(reg->sgPayment->model()->rowCount(), 0);
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -7,8 +7,10 @@
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/users/current_user.h"
+#include "pos/cash_register.h"
 #include "pos/cash_sessions.h"
 #include "pos/ui/cash_form.h"
+#include "pos/ui/cash_register_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
@@ -167,15 +169,21 @@ TEST_F(CashFormTest, TheLauncherOpensASessionFirstAndTheProgramCloseOffersItsCou
     };
     CommandTable& commands = main.commands();
     answer(0, false);
-    EXPECT_EQ(commands.run("CashRegistry1"), CommandTable::Outcome::Stopped);
+    commands.run("CashRegistry1");
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(current().has_value());
+    EXPECT_EQ(TfrmCashRegister::instance(), nullptr);  // cancelled: the register stays closed
+    EXPECT_EQ(boxes, std::vector<int>{kMsgRegisterNoSession});
+    boxes.clear();
 
     answer(0, true);
     commands.run("CashRegistry1");
     EXPECT_EQ(shown, 2);
     ASSERT_TRUE(current().has_value());
     EXPECT_TRUE(current()->open);
+    ASSERT_NE(TfrmCashRegister::instance(), nullptr);
+    TfrmCashRegister::instance()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ws().PrintZState = false;
     answer(1, true);
@@ -183,5 +191,5 @@ TEST_F(CashFormTest, TheLauncherOpensASessionFirstAndTheProgramCloseOffersItsCou
     commands.handler("closeCashSession")();
     EXPECT_EQ(shown, 3);
     EXPECT_FALSE(current()->open);
-    EXPECT_TRUE(boxes.empty() || boxes == std::vector<int>{501}) << boxes.size();  // the register itself is not here yet
+    EXPECT_TRUE(boxes.empty()) << boxes.size();
 }

@@ -189,9 +189,9 @@ SaleClient member(int age, int sex = 0, int freeToday = 0) {
     c.number = 21;
     c.age = age;
     c.sex = sex;
-    c.reductionFor = [](int productId) -> std::optional<StatusReduction> {
+    c.reductionFor = [](int productId) -> std::optional<ProductStatusReduction> {
         if (productId != 3) return std::nullopt;
-        StatusReduction r;
+        ProductStatusReduction r;
         r.reduction = 10;
         r.bands[0] = {10, 20, 50};
         return r;
