@@ -37,23 +37,23 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
 
 }  // namespace
 
-TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* parent)
-    : QDialog(parent), data_(data), pos_(pos) {
-    setObjectName(QStringLiteral("frmCashLayout"));
-    setWindowTitle(GetCaption(1494));
-    auto* root = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    root->addLayout(left, 3);
+CashLayoutFormBase::CashLayoutFormBase(TData& data, QWidget* parent) : QDialog(parent), data_(data) {}
 
-    // The type panel: arrows around the five type buttons, the page below.
+CashLayoutFormBase::~CashLayoutFormBase() = default;
+
+QVBoxLayout* CashLayoutFormBase::buildTypeSide(std::span<QPushButton*> types) {
+    types_ = types;
+    root_ = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    root_->addLayout(left, 3);
     auto* typeRow = new QHBoxLayout;
     sbLeft = button(this, QStringLiteral("sbLeft"), QStringLiteral("<"));
     typeRow->addWidget(sbLeft);
-    for (int i = 0; i < kTypeButtons; ++i) {
-        tpb[size_t(i)] = button(this, QStringLiteral("tpb%1").arg(i + 1), QString());
-        tpb[size_t(i)]->setMinimumSize(110, 48);
-        typeRow->addWidget(tpb[size_t(i)]);
-        connect(tpb[size_t(i)], &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->typeButtonClicked(i); }, kMsgReadFailed); });
+    for (int i = 0; i < int(types.size()); ++i) {
+        QPushButton* b = button(this, QStringLiteral("tpb%1").arg(i + 1), QString());
+        b->setMinimumSize(110, 48);
+        typeRow->addWidget(b);
+        types[size_t(i)] = b;
     }
     sbRight = button(this, QStringLiteral("sbRight"), QStringLiteral(">"));
     typeRow->addWidget(sbRight);
@@ -61,36 +61,30 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
     lbTypePage = new QLabel(this);
     lbTypePage->setObjectName(QStringLiteral("lbTypePage"));
     left->addWidget(lbTypePage);
+    return left;
+}
 
-    // The product panel: eight rows of five buttons, its arrows and page beside them.
-    pnProducts = new QWidget(this);
-    pnProducts->setObjectName(QStringLiteral("pnProducts"));
-    auto* productLayout = new QHBoxLayout(pnProducts);
-    productLayout->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QGridLayout;
-    for (int i = 0; i < kProductButtons; ++i) {
-        shb[size_t(i)] = button(pnProducts, QStringLiteral("shb%1").arg(i + 1), QString());
-        shb[size_t(i)]->setMinimumSize(100, 40);
-        grid->addWidget(shb[size_t(i)], i / 5, i % 5);
-        connect(shb[size_t(i)], &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->productButtonClicked(i); }, kMsgReadFailed); });
-    }
-    productLayout->addLayout(grid, 1);
+QVBoxLayout* CashLayoutFormBase::buildProductArrows(QWidget* owner) {
     auto* arrows = new QVBoxLayout;
-    sbUp = button(pnProducts, QStringLiteral("sbUp"), QStringLiteral("^"));
-    sbDown = button(pnProducts, QStringLiteral("sbDown"), QStringLiteral("v"));
-    lbProdPage = new QLabel(pnProducts);
+    sbUp = button(owner, QStringLiteral("sbUp"), QStringLiteral("^"));
+    sbDown = button(owner, QStringLiteral("sbDown"), QStringLiteral("v"));
+    lbProdPage = new QLabel(owner);
     lbProdPage->setObjectName(QStringLiteral("lbProdPage"));
     arrows->addWidget(sbUp);
     arrows->addWidget(lbProdPage);
     arrows->addWidget(sbDown);
     arrows->addStretch(1);
-    productLayout->addLayout(arrows);
-    left->addWidget(pnProducts, 1);
-    left->addStretch(0);
+    return arrows;
+}
+
+void CashLayoutFormBase::finish(std::span<QPushButton*> products, std::vector<QWidget*> productOnly, int accessLevel,
+                                int pos, LayoutTarget target, bool selectOwnPos) {
+    products_ = products;
+    productOnly_ = std::move(productOnly);
 
     // The right side: modes, candidates, the keys and the copy panel.
     auto* right = new QVBoxLayout;
-    root->addLayout(right, 1);
+    root_->addLayout(right, 1);
     auto* modes = new QHBoxLayout;
     sbTypes = button(this, QStringLiteral("sbTypes"), GetCaption(146));
     sbProducts = button(this, QStringLiteral("sbProducts"), GetCaption(145));
@@ -133,6 +127,10 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
     right->addWidget(pnCopy);
     pnCopy->setVisible(accessLevel == 7);
 
+    for (int i = 0; i < int(types_.size()); ++i)
+        connect(types_[size_t(i)], &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->typeButtonClicked(i); }, kMsgReadFailed); });
+    for (int i = 0; i < int(products_.size()); ++i)
+        connect(products_[size_t(i)], &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->productButtonClicked(i); }, kMsgReadFailed); });
     connect(sbLeft, &QPushButton::clicked, this, [this] { act([this] { editor_->previousTypePage(); }, kMsgReadFailed); });
     connect(sbRight, &QPushButton::clicked, this, [this] { act([this] { editor_->nextTypePage(); }, kMsgReadFailed); });
     connect(sbUp, &QPushButton::clicked, this, [this] { act([this] { editor_->previousProductPage(); }, kMsgReadFailed); });
@@ -143,6 +141,7 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
         if (editor_) editor_->selectCandidate(row);
     });
     connect(sbSave, &QPushButton::clicked, this, [this] {
+        if (!maySave()) return;
         bool saved = false;
         act([this, &saved] {
             editor_->save();
@@ -152,45 +151,43 @@ TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* p
     });
     connect(sbClear, &QPushButton::clicked, this, [this] { act([this] { editor_->clear(); }, kMsgSaveFailed); });
     connect(sbGo, &QPushButton::clicked, this, [this] {
-        const int target = cbPOS->currentData().toInt();
-        if (cbPOS->currentIndex() >= 0) act([this, target] { editor_->copyTo(target); }, kMsgSaveFailed);
+        if (cbPOS->currentIndex() >= 0) goTo(cbPOS->currentData().toInt());
     });
     connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
 
     guarded([&] {
         for (const PointOfSale& p : ReadPointsOfSale(data_))
             cbPOS->addItem(QStringLiteral("%1 %2").arg(p.Pos).arg(p.Name), p.Pos);
-        editor_ = std::make_unique<CashLayoutEditor>(data_, pos_);
+        if (selectOwnPos) cbPOS->setCurrentIndex(cbPOS->findData(pos));
+        editor_ = std::make_unique<CashLayoutEditor>(data_, pos, target);
     }, kMsgReadFailed, lcPos());
     ApplyLanguageCharset(this);
     refresh();
     sbTypes->setFocus();
 }
 
-TfrmCashLayout::~TfrmCashLayout() = default;
-
-void TfrmCashLayout::act(const std::function<void()>& action, int failureMessage) {
+void CashLayoutFormBase::act(const std::function<void()>& action, int failureMessage) {
     if (!editor_) return;
     guarded(action, failureMessage, lcPos());
     refresh();
 }
 
-void TfrmCashLayout::refresh() {
+void CashLayoutFormBase::refresh() {
     const bool products = editor_ && editor_->mode() == CashLayoutEditor::Mode::Products;
-    pnProducts->setVisible(products);
+    for (QWidget* w : productOnly_) w->setVisible(products);
     sbTypes->setChecked(!products);
     sbProducts->setChecked(products);
     if (!editor_) return;
-    for (int i = 0; i < kTypeButtons; ++i) {
-        QPushButton* b = tpb[size_t(i)];
+    for (int i = 0; i < int(types_.size()); ++i) {
+        QPushButton* b = types_[size_t(i)];
         b->setText(editor_->typeButtons()[size_t(i)].name);
         b->setToolTip(b->text());  // a long name is cut on the key
         b->setCheckable(products);
         b->setChecked(products && editor_->chosenTypeButton() == i);
     }
-    for (int i = 0; i < kProductButtons; ++i) {
-        shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
-        shb[size_t(i)]->setToolTip(shb[size_t(i)]->text());
+    for (size_t i = 0; i < products_.size(); ++i) {
+        products_[i]->setText(editor_->productButtons()[i].name);
+        products_[i]->setToolTip(products_[i]->text());
     }
     lbTypePage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->typePage() + 1));
     lbProdPage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->productPage() + 1));
@@ -206,29 +203,42 @@ void TfrmCashLayout::refresh() {
 
 // ---------------------------------------------------------------------------------------------
 
+TfrmCashLayout::TfrmCashLayout(TData& data, int pos, int accessLevel, QWidget* parent)
+    : CashLayoutFormBase(data, parent) {
+    setObjectName(QStringLiteral("frmCashLayout"));
+    setWindowTitle(GetCaption(1494));
+    QVBoxLayout* left = buildTypeSide(tpb);
+
+    // The product panel: eight rows of five buttons, its arrows and page beside them.
+    pnProducts = new QWidget(this);
+    pnProducts->setObjectName(QStringLiteral("pnProducts"));
+    auto* productLayout = new QHBoxLayout(pnProducts);
+    productLayout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < kProductButtons; ++i) {
+        shb[size_t(i)] = button(pnProducts, QStringLiteral("shb%1").arg(i + 1), QString());
+        shb[size_t(i)]->setMinimumSize(100, 40);
+        grid->addWidget(shb[size_t(i)], i / 5, i % 5);
+    }
+    productLayout->addLayout(grid, 1);
+    productLayout->addLayout(buildProductArrows(pnProducts));
+    left->addWidget(pnProducts, 1);
+    left->addStretch(0);
+
+    finish(shb, {pnProducts}, accessLevel, pos, LayoutTarget::Register, false);
+}
+
+void TfrmCashLayout::goTo(int target) {
+    act([this, target] { editor().copyTo(target); }, kMsgSaveFailed);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TfrmCashLayoutPPC::TfrmCashLayoutPPC(TData& data, int pos, int accessLevel, QWidget* parent)
-    : QDialog(parent), data_(data) {
+    : CashLayoutFormBase(data, parent) {
     setObjectName(QStringLiteral("frmCashLayoutPPC"));
     setWindowTitle(GetCaption(1722));
-    auto* root = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    root->addLayout(left, 3);
-
-    auto* typeRow = new QHBoxLayout;
-    sbLeft = button(this, QStringLiteral("sbLeft"), QStringLiteral("<"));
-    typeRow->addWidget(sbLeft);
-    for (int i = 0; i < kHandheldTypeButtons; ++i) {
-        tpb[size_t(i)] = button(this, QStringLiteral("tpb%1").arg(i + 1), QString());
-        tpb[size_t(i)]->setMinimumSize(110, 48);
-        typeRow->addWidget(tpb[size_t(i)]);
-        connect(tpb[size_t(i)], &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->typeButtonClicked(i); }, kMsgReadFailed); });
-    }
-    sbRight = button(this, QStringLiteral("sbRight"), QStringLiteral(">"));
-    typeRow->addWidget(sbRight);
-    left->addLayout(typeRow);
-    lbTypePage = new QLabel(this);
-    lbTypePage->setObjectName(QStringLiteral("lbTypePage"));
-    left->addWidget(lbTypePage);
+    QVBoxLayout* left = buildTypeSide(tpb);
 
     // The 512 slots, two a row, as the handhelds list them; the arrows only count pages.
     auto* productRow = new QHBoxLayout;
@@ -238,150 +248,29 @@ TfrmCashLayoutPPC::TfrmCashLayoutPPC(TData& data, int pos, int accessLevel, QWid
     constexpr int kRowHeight = 56;
     slotArea->setFixedSize(232 + 150 + 8, (kHandheldProductSlots / 2) * kRowHeight);
     for (int i = 0; i < kHandheldProductSlots; ++i) {
-        QPushButton* b = button(slotArea, QStringLiteral("shb%1").arg(i + 1), QString());
-        b->setGeometry(i % 2 == 0 ? 64 : 232, (i / 2) * kRowHeight, 150, 55);
-        shb[size_t(i)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { act([this, i] { editor_->productButtonClicked(i); }, kMsgReadFailed); });
+        shb[size_t(i)] = button(slotArea, QStringLiteral("shb%1").arg(i + 1), QString());
+        shb[size_t(i)]->setGeometry(i % 2 == 0 ? 64 : 232, (i / 2) * kRowHeight, 150, 55);
     }
     pnProducts->setWidget(slotArea);
     pnProducts->setMinimumSize(420, 400);
     productRow->addWidget(pnProducts, 1);
-    auto* arrows = new QVBoxLayout;
-    sbUp = button(this, QStringLiteral("sbUp"), QStringLiteral("^"));
-    sbDown = button(this, QStringLiteral("sbDown"), QStringLiteral("v"));
-    lbProdPage = new QLabel(this);
-    lbProdPage->setObjectName(QStringLiteral("lbProdPage"));
-    arrows->addWidget(sbUp);
-    arrows->addWidget(lbProdPage);
-    arrows->addWidget(sbDown);
-    arrows->addStretch(1);
-    productRow->addLayout(arrows);
+    productRow->addLayout(buildProductArrows(this));
     left->addLayout(productRow, 1);
 
-    auto* right = new QVBoxLayout;
-    root->addLayout(right, 1);
-    auto* modes = new QHBoxLayout;
-    sbTypes = button(this, QStringLiteral("sbTypes"), GetCaption(146));
-    sbProducts = button(this, QStringLiteral("sbProducts"), GetCaption(145));
-    sbTypes->setCheckable(true);
-    sbProducts->setCheckable(true);
-    modes->addWidget(sbTypes);
-    modes->addWidget(sbProducts);
-    right->addLayout(modes);
-    sgList = new QTableWidget(0, 2, this);
-    sgList->setObjectName(QStringLiteral("sgList"));
-    sgList->setHorizontalHeaderLabels({QStringLiteral("#"), GetCaption(223)});
-    sgList->verticalHeader()->hide();
-    sgList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgList->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgList->horizontalHeader()->setStretchLastSection(true);
-    sgList->setColumnWidth(0, 50);
-    sgList->setMinimumWidth(240);
-    sgList->setTabKeyNavigation(false);
-    right->addWidget(sgList, 1);
-    auto* keys = new QHBoxLayout;
-    sbClear = button(this, QStringLiteral("sbClear"), GetCaption(4650));
-    sbSave = button(this, QStringLiteral("sbSave"), GetCaption(29));
-    sbClose = button(this, QStringLiteral("sbClose"), GetCaption(92));
-    keys->addWidget(sbClear);
-    keys->addWidget(sbSave);
-    keys->addWidget(sbClose);
-    right->addLayout(keys);
-    pnCopy = new QWidget(this);
-    pnCopy->setObjectName(QStringLiteral("pnCopy"));
-    auto* copy = new QHBoxLayout(pnCopy);
-    copy->setContentsMargins(0, 0, 0, 0);
-    cbPOS = new QComboBox(pnCopy);
-    cbPOS->setObjectName(QStringLiteral("cbPOS"));
-    sbGo = button(pnCopy, QStringLiteral("sbGo"), QStringLiteral("go"));
-    copy->addWidget(cbPOS, 1);
-    copy->addWidget(sbGo);
-    right->addWidget(pnCopy);
-    pnCopy->setVisible(accessLevel == 7);
-
-    connect(sbLeft, &QPushButton::clicked, this, [this] { act([this] { editor_->previousTypePage(); }, kMsgReadFailed); });
-    connect(sbRight, &QPushButton::clicked, this, [this] { act([this] { editor_->nextTypePage(); }, kMsgReadFailed); });
-    connect(sbUp, &QPushButton::clicked, this, [this] { act([this] { editor_->previousProductPage(); }, kMsgReadFailed); });
-    connect(sbDown, &QPushButton::clicked, this, [this] { act([this] { editor_->nextProductPage(); }, kMsgReadFailed); });
-    connect(sbTypes, &QPushButton::clicked, this, [this] { act([this] { editor_->setTypesMode(); }, kMsgReadFailed); });
-    connect(sbProducts, &QPushButton::clicked, this, [this] {
-        act([this] { editor_->setProductsMode(); }, kMsgReadFailed);
-        pnProducts->verticalScrollBar()->setValue(0);
-    });
-    connect(sgList, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (editor_) editor_->selectCandidate(row);
-    });
-    connect(sbSave, &QPushButton::clicked, this, [this] {
-        if (cbPOS->currentIndex() < 0) {
-            ShowInfoMessage(14);
-            cbPOS->setFocus();
-            return;
-        }
-        bool saved = false;
-        act([this, &saved] {
-            editor_->save();
-            saved = true;
-        }, kMsgSaveFailed);
-        if (saved) ShowMessagePlan({true, MessageBoxKind::Information, GetCaption(356)});
-    });
-    connect(sbClear, &QPushButton::clicked, this, [this] { act([this] { editor_->clear(); }, kMsgSaveFailed); });
-    connect(sbGo, &QPushButton::clicked, this, [this] {
-        if (cbPOS->currentIndex() < 0) return;
-        const int target = cbPOS->currentData().toInt();
-        act([this, target] { editor_->switchPos(target); }, kMsgReadFailed);
-    });
-    connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
-
-    guarded([&] {
-        for (const PointOfSale& p : ReadPointsOfSale(data_))
-            cbPOS->addItem(QStringLiteral("%1 %2").arg(p.Pos).arg(p.Name), p.Pos);
-        cbPOS->setCurrentIndex(cbPOS->findData(pos));
-        editor_ = std::make_unique<CashLayoutEditor>(data_, pos, LayoutTarget::Handheld);
-    }, kMsgReadFailed, lcPos());
-    ApplyLanguageCharset(this);
-    refresh();
-    sbTypes->setFocus();
+    // The arrows stand beside the scroll area, not in it: they come and go with it.
+    finish(shb, {pnProducts, sbUp, sbDown, lbProdPage}, accessLevel, pos, LayoutTarget::Handheld, true);
+    connect(sbProducts, &QPushButton::clicked, this, [this] { pnProducts->verticalScrollBar()->setValue(0); });
 }
 
-TfrmCashLayoutPPC::~TfrmCashLayoutPPC() = default;
-
-void TfrmCashLayoutPPC::act(const std::function<void()>& action, int failureMessage) {
-    if (!editor_) return;
-    guarded(action, failureMessage, lcPos());
-    refresh();
+bool TfrmCashLayoutPPC::maySave() {
+    if (cbPOS->currentIndex() >= 0) return true;
+    ShowInfoMessage(14);
+    cbPOS->setFocus();
+    return false;
 }
 
-void TfrmCashLayoutPPC::refresh() {
-    const bool products = editor_ && editor_->mode() == CashLayoutEditor::Mode::Products;
-    pnProducts->setVisible(products);
-    sbUp->setVisible(products);
-    sbDown->setVisible(products);
-    lbProdPage->setVisible(products);
-    sbTypes->setChecked(!products);
-    sbProducts->setChecked(products);
-    if (!editor_) return;
-    for (int i = 0; i < kHandheldTypeButtons; ++i) {
-        QPushButton* b = tpb[size_t(i)];
-        b->setText(editor_->typeButtons()[size_t(i)].name);
-        b->setToolTip(b->text());
-        b->setCheckable(products);
-        b->setChecked(products && editor_->chosenTypeButton() == i);
-    }
-    for (int i = 0; i < kHandheldProductSlots; ++i) {
-        shb[size_t(i)]->setText(editor_->productButtons()[size_t(i)].name);
-        shb[size_t(i)]->setToolTip(shb[size_t(i)]->text());
-    }
-    lbTypePage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->typePage() + 1));
-    lbProdPage->setText(GetCaption(225) + QLatin1Char(' ') + QString::number(editor_->productPage() + 1));
-    const QSignalBlocker block(sgList);
-    const auto& candidates = editor_->candidates();
-    sgList->setRowCount(int(candidates.size()));
-    for (int r = 0; r < int(candidates.size()); ++r) {
-        sgList->setItem(r, 0, new QTableWidgetItem(QString::number(candidates[size_t(r)].id)));
-        sgList->setItem(r, 1, new QTableWidgetItem(candidates[size_t(r)].name));
-    }
-    if (editor_->selectedCandidate() >= 0) sgList->setCurrentCell(editor_->selectedCandidate(), 1);
+void TfrmCashLayoutPPC::goTo(int target) {
+    act([this, target] { editor().switchPos(target); }, kMsgReadFailed);
 }
 
 // ---------------------------------------------------------------------------------------------
