@@ -235,3 +235,26 @@ TEST_F(CashRegisterGuiTest, TheCardBalanceTopsUpTheMembersClubCard) {
     reg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// "m" opens the cash drawer only where the workstation lets the key do so, also while the
+// quick-search field has the focus, and is then not typed into it.
+TEST_F(CashRegisterGuiTest, TheMKeyOpensTheDrawerWhereTheWorkstationAllowsIt) {
+    int opened = 0;
+    cashRegisterProgramHooks().register_.openDrawer = [&opened] { ++opened; };
+    startProgram();
+    ws().Pos = 1;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    ws().letKeyCROpen = true;
+    QTest::keyClicks(reg->edNumQsearch, "m");
+    QTest::keyClicks(reg->edNumQsearch, "M");
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(reg->edNumQsearch->text().isEmpty());
+    ws().letKeyCROpen = false;
+    QTest::keyClicks(reg->edNumQsearch, "m");
+    EXPECT_EQ(opened, 2);
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
