@@ -285,6 +285,13 @@ void CashRegister::selectMember(int memberNo) {
     clientChanged();
 }
 
+void CashRegister::cardBalanceClicked() {
+    if (!client_.memberSelected() || !hooks_.topUpClubCard) return;
+    hooks_.topUpClubCard(client_.clientNo());
+    // Also after a cancelled screen: the balance shown is the card's as it stands now.
+    if (client_.memberSelected()) client_.refreshAmounts();
+}
+
 void CashRegister::openDrawer() const {
     if (hooks_.openDrawer) hooks_.openDrawer();
 }

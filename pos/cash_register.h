@@ -43,6 +43,8 @@ struct CashRegisterHooks {
     std::function<int()> mainWindowMember;
     // Opens the cash drawer.
     std::function<void()> openDrawer;
+    // The club-card top-up of a member on the payment screen; true when it was booked.
+    std::function<bool(int memberNo)> topUpClubCard;
     // A message by number (a wrong password: 500).
     std::function<void(int message)> showMessage;
     // The cash session for the staff member who logged on (checked or opened); false logs him
@@ -147,6 +149,9 @@ public:
     // The member chosen on the member search screen; not while a member chip card is read.
     void selectMember(int memberNo);
     void openDrawer() const;
+    // A click on the card balance: a selected member's club card is topped up, then his new
+    // balance is shown. Nothing without a member.
+    void cardBalanceClicked();
     void clientChanged();                     // the prices follow the client shown
 
     // --- paying

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
@@ -247,6 +248,11 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
 
     connect(edNumQsearch, &QLineEdit::textEdited, this, [this](const QString& t) { register_->keypad().setQuickSearch(t); });
     edNumQsearch->installEventFilter(this);
+    // A click on the card balance tops the member's club card up.
+    for (QLabel* l : {lbCard, lbOnCard}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
     connect(btGo, &QPushButton::clicked, this, [this] {
         register_->keypad().setQuickSearch(edNumQsearch->text());
         guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
@@ -736,6 +742,12 @@ void TfrmCashRegister::keyPressEvent(QKeyEvent* event) {
 // The quick-search field has the focus most of the time: the register's keys typed there work
 // as on the keypad (a pending quantity or price takes the digits), editing keys edit the field.
 bool TfrmCashRegister::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == lbCard || watched == lbOnCard) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        guarded([&] { register_->cardBalanceClicked(); }, kMsgSaveFailed, lcPos());
+        keyed();
+        return true;
+    }
     if (watched == edNumQsearch && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool edits = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||

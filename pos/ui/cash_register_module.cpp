@@ -9,6 +9,7 @@
 #include "desk/reader_dispatch.h"
 #include "desk/reader_frame_module.h"
 #include "pos/pole_drawer.h"
+#include "pos/payment_screen.h"
 #include "pos/pos_log.h"
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
@@ -16,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 
 namespace vd {
@@ -57,11 +59,19 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
             hooks.paySale = [&data](const RegisterSale& sale, bool quickCash) {
                 PayDialogOptions options;
                 options.parent = TfrmCashRegister::instance();
+                // Every hand-over of a sale is one transaction of its own.
+                options.transactionNo = 1 + int(QRandomGenerator::global()->bounded(999999999));
                 return PayRegisterSaleDialog(data, sale, quickCash, options);
             };
         if (!hooks.poleShow) hooks.poleShow = [](const QString& upper, const QString& lower) { PoleShow(upper, lower); };
         if (!hooks.poleClear) hooks.poleClear = [] { PoleClear(); };
         if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawer(); };
+        if (!hooks.topUpClubCard)
+            hooks.topUpClubCard = [&data](int memberNo) {
+                PayDialogOptions options;
+                options.parent = TfrmCashRegister::instance();
+                return PayCardTopUpDialog(data, memberNo, pkClubCardCredit, Money(), options);
+            };
         TfrmCashRegister* form = nullptr;
         if (!guarded([&] { form = new TfrmCashRegister(data, QDateTime(session->dateIn, QTime(0, 0)), std::move(hooks), owner); },
                      kMsgReadFailed, lcPos()))

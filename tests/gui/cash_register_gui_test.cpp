@@ -196,3 +196,65 @@ TEST_F(CashRegisterGuiTest, PaysTwoProductsInCashAsOneBookedOrder) {
     reg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A click on the card balance of the member at the register opens the club-card top-up on the
+// payment screen; 30.00 paid in cash shows his new balance at once.
+TEST_F(CashRegisterGuiTest, TheCardBalanceTopsUpTheMembersClubCard) {
+    startProgram();
+    ws().Pos = 1;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    execSql(d(), "UPDATE Members SET Amount = ? WHERE Number = 4", {12.5});
+    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+
+    int shown = 0;
+    const auto pay = [&] {
+        TfrmCashPay* screen = TfrmCashPay::current();
+        if (!screen) return;
+        ++shown;
+        screen->neAmountCash->setText(QStringLiteral("30.00"));
+        screen->neAmountReceived->setText(QStringLiteral("30.00"));
+        QTest::mouseClick(screen->fcSBCash, Qt::LeftButton);
+        if (screen->isVisible()) QTest::mouseClick(screen->sbClose, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, pay);
+    QTest::mouseClick(reg->lbOnCard, Qt::LeftButton);  // nobody selected: no top-up
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 0);
+
+    QTest::keyClicks(reg->edNumQsearch, "1004");
+    QTest::keyClick(reg->edNumQsearch, Qt::Key_Return);
+    EXPECT_EQ(reg->lbOnCard->text(), FormatMoney(Money::fromCents(1250)));
+    QTimer::singleShot(0, pay);
+    QTest::mouseClick(reg->lbOnCard, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Amount FROM Members WHERE Number = 4")), Money::fromCents(4250));
+    EXPECT_EQ(reg->lbOnCard->text(), FormatMoney(Money::fromCents(4250)));
+    EXPECT_EQ(reg->edName->text(), QStringLiteral("Ann Other"));
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "m" opens the cash drawer only where the workstation lets the key do so, also while the
+// quick-search field has the focus, and is then not typed into it.
+TEST_F(CashRegisterGuiTest, TheMKeyOpensTheDrawerWhereTheWorkstationAllowsIt) {
+    int opened = 0;
+    cashRegisterProgramHooks().register_.openDrawer = [&opened] { ++opened; };
+    startProgram();
+    ws().Pos = 1;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    ws().letKeyCROpen = true;
+    QTest::keyClicks(reg->edNumQsearch, "m");
+    QTest::keyClicks(reg->edNumQsearch, "M");
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(reg->edNumQsearch->text().isEmpty());
+    ws().letKeyCROpen = false;
+    QTest::keyClicks(reg->edNumQsearch, "m");
+    EXPECT_EQ(opened, 2);
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -285,6 +285,31 @@ TEST_P(CashRegisterTest, PayHandsTheSaleOverAndABookedSaleClearsTheRegister) {
     EXPECT_EQ(paid.size(), 2u);
 }
 
+// A click on the card balance tops a selected member's card up and shows what it holds now; the
+// top-up is never offered without a member.
+TEST_P(CashRegisterTest, CardBalanceClickTopsUpTheMembersCardAndShowsTheNewBalance) {
+    QList<int> toppedUp;
+    hooks_.topUpClubCard = [this, &toppedUp](int memberNo) {
+        toppedUp << memberNo;
+        execSql(d(), "UPDATE Members SET Amount = Amount + ? WHERE Number = ?", {30.0, memberNo});
+        return true;
+    };
+    auto reg = open();
+    reg->cardBalanceClicked();
+    reg->client().showCompany(3);
+    reg->cardBalanceClicked();
+    EXPECT_TRUE(toppedUp.isEmpty());
+
+    reg->client().showClient(21);
+    reg->clientChanged();
+    EXPECT_EQ(reg->client().view().cardBalance, Money::fromCents(1250));
+    reg->cardBalanceClicked();
+    EXPECT_EQ(toppedUp, QList<int>{21});
+    EXPECT_EQ(reg->client().view().cardBalance, Money::fromCents(4250));
+    EXPECT_EQ(reg->client().view().onCard, FormatMoney(Money::fromCents(4250)));
+    EXPECT_EQ(reg->client().clientNo(), 21);
+}
+
 VELDESK_INSTANTIATE_ENGINES(CashRegisterTest);
 
 }  // namespace
