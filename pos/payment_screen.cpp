@@ -578,10 +578,12 @@ PayStep PaymentScreen::fcSBClubcardClick() {
     receivedDefault();
     const Money received = moneyOf(receivedText);
     if (Balance < Money() || Balance < received) message(kMsgClubCardLow);
+    // The card pays at most what is due: a larger amount typed takes no more off the card.
+    const Money debit = std::min(received, Amount);
     PaymentHandOver h = handOver(pmCLUBCARD, false);
-    h.clubCardDebit = received;
+    h.clubCardDebit = debit;
     if (book(pmCLUBCARD, false, &h).accepted) {
-        Balance = RoundToCents(Balance - received);
+        Balance = RoundToCents(Balance - debit);
         Amount = std::max(Money(), RoundToCents(Amount - received));
         amountCashText = FormatMoney(Amount);
         receivedText.clear();

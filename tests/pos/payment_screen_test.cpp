@@ -535,6 +535,17 @@ TEST(PaymentKeys, ClubCardWarnsBelowTheBalanceAndGoesOn) {
     EXPECT_TRUE(s.ClubCardUsed);
 }
 
+TEST(PaymentKeys, ClubCardTakesNoMoreThanIsDue) {
+    RecordingBooking booking;
+    PaymentScreen s = sale("12.00", member("50.00"));
+    s.setHooks(booking.hooks());
+    s.receivedText = QStringLiteral("20.00");
+    EXPECT_TRUE(s.fcSBClubcardClick().close);
+    ASSERT_EQ(booking.calls.size(), 1u);
+    EXPECT_EQ(booking.calls[0].clubCardDebit, M("12.00"));
+    EXPECT_EQ(s.Balance, M("38.00"));
+}
+
 TEST(PaymentClosing, LoyaltyPointsOfTheSale) {
     struct Case {
         const char* what;
