@@ -128,6 +128,17 @@ void CashRegister::afterKey() {
     showPole(upper, lower);
 }
 
+void CashRegister::digitKey(QChar c) {
+    keypad_.digit(c);
+    if (!lines_.empty()) afterKey();
+}
+
+void CashRegister::clearSale() {
+    keypad_.clearSale();
+    bookedShown_ = false;
+    afterKey();
+}
+
 // --- pages
 
 void CashRegister::fillTypePage() { types_ = ReadTypeButtons(data_, options_.pos, typePage_); }
