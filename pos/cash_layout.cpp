@@ -63,6 +63,22 @@ int ProductPageCount(const TData& data, int type) {
     return q.next() ? pagesFor(q.value(0).toInt(), kProductButtons) : 0;
 }
 
+int RegisterTypePageCount(const TData& data, int pos) {
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.ident(lt::TABLE), d.ident(lt::POS)), {pos});
+    return q.next() ? pagesFor(q.value(0).toInt(), kTypeButtons) : 0;
+}
+
+int RegisterProductPageCount(const TData& data, int pos, int type) {
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                              .arg(d.ident(lp::TABLE), d.ident(lp::Pos), d.ident(lp::Type)),
+                          {pos, type});
+    return q.next() ? pagesFor(q.value(0).toInt(), kProductButtons) : 0;
+}
+
 std::array<TypeButton, kTypeButtons> ReadTypeButtons(const TData& data, int pos, int page) {
     const Dialect& d = data.dialect();
     std::array<TypeButton, kTypeButtons> out;

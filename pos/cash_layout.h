@@ -31,6 +31,10 @@ enum class LayoutTarget { Register, Handheld };
 // type's products that are not deleted / 40, rounded up.
 int TypePageCount(const TData& data, int typesPerPage = kTypeButtons);
 int ProductPageCount(const TData& data, int type);
+// The register's pages follow what is laid out at its point of sale: the type buttons placed
+// there / 5 and the product buttons placed there for one type / 40, rounded up.
+int RegisterTypePageCount(const TData& data, int pos);
+int RegisterProductPageCount(const TData& data, int pos, int type);
 
 // One type button of the register.
 struct TypeButton {

@@ -69,7 +69,7 @@ CashRegister::CashRegister(TData& data, const QDateTime& sessionDate, Options op
         user_ = RegisterUser{int(u.Number), u.Name, int(u.AccessLevel)};
     }
     keypad_.setUserLoggedOn(user_.loggedOn());
-    typePageCount_ = TypePageCount(data_);
+    typePageCount_ = RegisterTypePageCount(data_, options_.pos);
     typePage_ = 0;
     fillTypePage();
     selectType(0);
@@ -128,6 +128,17 @@ void CashRegister::afterKey() {
     showPole(upper, lower);
 }
 
+void CashRegister::digitKey(QChar c) {
+    keypad_.digit(c);
+    if (!lines_.empty()) afterKey();
+}
+
+void CashRegister::clearSale() {
+    keypad_.clearSale();
+    bookedShown_ = false;
+    afterKey();
+}
+
 // --- pages
 
 void CashRegister::fillTypePage() { types_ = ReadTypeButtons(data_, options_.pos, typePage_); }
@@ -135,7 +146,7 @@ void CashRegister::fillTypePage() { types_ = ReadTypeButtons(data_, options_.pos
 void CashRegister::selectType(int button) {
     if (button < 0 || button >= kTypeButtons) return;
     typeButton_ = button;
-    productPageCount_ = types_[size_t(button)].type ? ProductPageCount(data_, types_[size_t(button)].type) : 0;
+    productPageCount_ = types_[size_t(button)].type ? RegisterProductPageCount(data_, options_.pos, types_[size_t(button)].type) : 0;
     productPage_ = 0;
     fillProductPage();
 }

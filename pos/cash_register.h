@@ -102,6 +102,11 @@ public:
     Money gridTotal() const { return lines_.total(); }
     // After every key: the pole display follows; a new line shows the grid again.
     void afterKey();
+    // A digit or the separator: the pole display follows a quantity or amount being typed on a
+    // line; on an empty sale it keeps what it shows (the member just chosen).
+    void digitKey(QChar c);
+    // C: the sale is cleared, the pole display too, and the grid is shown again after "Booked".
+    void clearSale();
     std::pair<QString, QString> poleLines() const;
 
     // --- type and product pages

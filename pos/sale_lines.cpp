@@ -193,7 +193,7 @@ void SaleLines::addProduct(const ProductSlot& slot, const SaleClient& client) {
     const Money unit = ReducedPrice(slot, client);
     SaleLine* prev = last();
     if (prev && lastProductId == slot.ProductId && !slot.HasAddOns && !slot.OpenPrice &&
-        prev->kind == SaleLine::Kind::Product && prev->id == slot.ProductId) {
+        (prev->kind == SaleLine::Kind::Product || prev->kind == SaleLine::Kind::AddOn) && prev->id == slot.ProductId) {
         lineQty = std::abs(prev->wholeQty().value_or(0)) + 1;
         const int q = negative ? -lineQty : lineQty;
         prev->qty = QString::number(q);
@@ -287,6 +287,7 @@ void SaleLines::addAddOn(int productId, const QString& name, Money price, double
         l.amount = FormatMoney(amountOf(l.unit, lineQty));
     }
     lines_.push_back(l);
+    lastProductId = productId;  // its own key next counts up this line
     select(lastRow());
     refresh();
 }

@@ -307,6 +307,7 @@ QWidget* TfrmCashRegister::buildSalePanel() {
     const int widths[6] = {195, 64, 0, 80, 56, 12};
     for (int c = 1; c < 6; ++c) sgPayment->setColumnWidth(c, widths[c]);
     sgPayment->setColumnHidden(2, true);
+    sgPayment->installEventFilter(this);  // the register's keys, not the grid's type-ahead search
     QFont gridFont = sgPayment->font();
     gridFont.setPointSize(gridFont.pointSize() + 2);
     sgPayment->setFont(gridFont);
@@ -355,7 +356,7 @@ QWidget* TfrmCashRegister::buildSalePanel() {
     const auto digitKey = [this, panel](int n) {
         QPushButton* b = makeKey(panel, QStringLiteral("db%1").arg(n), QString::number(n), 52);
         connect(b, &QPushButton::clicked, this, [this, n] {
-            register_->keypad().digit(QChar(u'0' + n));
+            register_->digitKey(QChar(u'0' + n));
             keyed();
         });
         digitKeys[size_t(n)] = b;
@@ -389,17 +390,27 @@ QWidget* TfrmCashRegister::buildSalePanel() {
     v->addLayout(pad);
 
     RegisterKeypad& k = register_->keypad();
+    // Every key that changes the lines or the total: the pole display follows it.
     const auto wire = [this](QPushButton* b, std::function<void()> key) {
         connect(b, &QPushButton::clicked, this, [this, key = std::move(key)] {
-            guarded(key, kMsgReadFailed, lcPos());
+            guarded([&] {
+                key();
+                register_->afterKey();
+            }, kMsgReadFailed, lcPos());
             keyed();
         });
     };
-    wire(sbDecSep, [&k] { k.digit(decimalSeparator()); });
+    connect(sbDecSep, &QPushButton::clicked, this, [this] {
+        register_->digitKey(decimalSeparator());
+        keyed();
+    });
     wire(sbDigInput, [&k] { k.quantityKey(); });
     wire(sbEnter, [&k] { k.enter(); });
     wire(sbClearEnt, [&k] { k.clearEntry(); });
-    wire(sbClearRow, [&k] { k.clearSale(); });
+    connect(sbClearRow, &QPushButton::clicked, this, [this] {
+        guarded([&] { register_->clearSale(); }, kMsgReadFailed, lcPos());
+        keyed();
+    });
     wire(sbRowUp, [&k] { k.rowUp(); });
     wire(sbRowDown, [&k] { k.rowDown(); });
     wire(fcSBMinus, [&k] { k.decreaseKey(); });
@@ -493,6 +504,7 @@ QWidget* TfrmCashRegister::buildButtonPanel() {
     connect(sbReturn, &QPushButton::clicked, this, &TfrmCashRegister::returnClicked);
     connect(sbDicount, &QPushButton::clicked, this, [this] {
         register_->keypad().discountKey();
+        register_->afterKey();
         keyed();
     });
     connect(sbClose, &QPushButton::clicked, this, &QWidget::close);
@@ -712,7 +724,7 @@ bool TfrmCashRegister::registerKey(QKeyEvent* event) {
     if (text.size() != 1) return false;
     const QChar c = text.at(0);
     if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(',')) {
-        r.keypad().digit(c);
+        r.digitKey(c);
         keyed();
         return true;
     }
@@ -755,6 +767,15 @@ bool TfrmCashRegister::eventFilter(QObject* watched, QEvent* event) {
                            key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete;
         const bool companyText = key->text() == QLatin1String("C") || key->text() == QLatin1String("o");
         if (!edits && !companyText) return registerKey(key);
+    }
+    // The grid would take the register's typed keys for its own search among the lines.
+    if (watched == sgPayment && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && (text.at(0).isDigit() || QStringLiteral("., pPmMx*-").contains(text.at(0)))) {
+            registerKey(key);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

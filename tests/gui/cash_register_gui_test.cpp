@@ -258,3 +258,91 @@ TEST_F(CashRegisterGuiTest, TheMKeyOpensTheDrawerWhereTheWorkstationAllowsIt) {
     reg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Every keypad key that changes the lines or the total shows them on the pole display at once;
+// C clears it, and after a booked sale C brings the grid back in place of "Booked".
+TEST_F(CashRegisterGuiTest, ThePoleDisplayFollowsEveryKeypadKeyAndCShowsTheGridAgain) {
+    QStringList pole;
+    CashRegisterHooks& h = cashRegisterProgramHooks().register_;
+    h.poleShow = [&pole](const QString& upper, const QString& lower) { pole << upper + QLatin1Char('|') + lower; };
+    h.poleClear = [&pole] { pole << QStringLiteral("clear"); };
+    startProgram();
+    ws().Pos = 1;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    const auto key = [reg](const char* name) {
+        auto* b = reg->findChild<QPushButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    const auto press = [&](const char* name) {
+        const qsizetype before = pole.size();
+        key(name);
+        ASSERT_GT(pole.size(), before) << name;
+        const auto [upper, lower] = reg->cashRegister().poleLines();
+        EXPECT_EQ(pole.last(), reg->cashRegister().lines().empty() ? QStringLiteral("clear") : upper + QLatin1Char('|') + lower)
+            << name;
+    };
+    const auto lower = [&pole] { return pole.last().section(QLatin1Char('|'), 1); };
+    const QString total = GetCaption(kCapRegisterTotal) + QLatin1Char(' ');
+
+    key("shb1");
+    key("shb2");  // Cola 2.50, Sparkling water 1.75
+    press("sbDigInput");
+    key("db3");
+    press("sbEnter");
+    EXPECT_EQ(lower(), total + FormatMoney(Money::fromCents(775)));
+    press("fcPrice");
+    key("db2");
+    press("sbEnter");
+    EXPECT_EQ(lower(), total + FormatMoney(Money::fromCents(850)));
+    press("fcPercent");
+    key("db5");
+    key("db0");
+    press("sbEnter");
+    EXPECT_EQ(lower(), total + FormatMoney(Money::fromCents(550)));
+    press("fcSBMinus");
+    press("sbClearEnt");
+    EXPECT_EQ(lower(), total + FormatMoney(Money::fromCents(250)));
+    press("sbDicount");
+    key("db1");
+    key("db0");
+    press("sbEnter");
+    EXPECT_EQ(lower(), total + FormatMoney(Money::fromCents(225)));
+    press("sbClearRow");
+    EXPECT_EQ(pole.last(), QStringLiteral("clear"));
+
+    key("shb1");
+    key("shbPay");
+    EXPECT_TRUE(reg->fcLbBooked->isVisibleTo(reg));
+    EXPECT_FALSE(reg->sgPayment->isVisibleTo(reg));
+    press("sbClearRow");
+    EXPECT_FALSE(reg->fcLbBooked->isVisibleTo(reg));
+    EXPECT_TRUE(reg->sgPayment->isVisibleTo(reg));
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With the grid focused, the register's keys still reach the register: a quantity typed there
+// goes to the next product key instead of the grid's search among its lines.
+TEST_F(CashRegisterGuiTest, KeysTypedOnTheGridReachTheRegister) {
+    startProgram();
+    ws().Pos = 1;
+    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    QTest::mouseClick(reg->findChild<QPushButton*>("shb2"), Qt::LeftButton);
+    reg->sgPayment->setFocus();
+    QTest::keyClicks(reg->sgPayment, "3");
+    QTest::mouseClick(reg->findChild<QPushButton*>("shb1"), Qt::LeftButton);
+    QAbstractItemModel* grid = reg->sgPayment->model();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->index(1, 0).data().toString(), QStringLiteral("Cola"));
+    EXPECT_EQ(grid->index(1, 1).data().toString(), QStringLiteral("3"));
+    reg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -196,14 +196,22 @@ TEST_P(CashRegisterTest, StaffLogOnAlwaysAsksForThePasswordAndKeepsTheProgramsLo
     EXPECT_FALSE(reg->user().loggedOn());
 }
 
-TEST_P(CashRegisterTest, ProductAndTypePagesFollowTheCatalogue) {
-    for (int i = 0; i < 39; ++i) product("Extra", 1.0, 0);  // 41 drinks
+// The pages count the buttons laid out at this point of sale, not the catalogue behind them.
+TEST_P(CashRegisterTest, ProductAndTypePagesFollowTheLayout) {
+    for (int i = 3; i <= 40; ++i) {
+        const int extra = product("Extra", 1.0, 0);
+        execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (?, ?, ?, ?)", {1, extra, drinks_, i});
+    }
     const int last = product("Last", 3.0, 0);
-    execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (?, ?, ?, ?)", {1, last, drinks_, 41});
+    execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (?, ?, ?, ?)", {1, last, drinks_, 41});  // 41 laid out
+    for (int i = 0; i < 40; ++i) product("Not laid out", 1.0, 0);
+    execSql(d(), "INSERT INTO cashlay (Pos, ID, Type, PosNo) VALUES (?, ?, ?, ?)", {2, last, drinks_, 81});
     for (int i = 2; i <= 7; ++i) {
         const int t = InsertProductType(*data_, "Type");
         execSql(d(), "INSERT INTO CashLayType (POS, Type, PosNo) VALUES (?, ?, ?)", {1, t, i});
     }
+    for (int i = 0; i < 6; ++i) InsertProductType(*data_, "Elsewhere");
+    execSql(d(), "INSERT INTO CashLayType (POS, Type, PosNo) VALUES (?, ?, ?)", {2, drinks_, 11});
     auto reg = open();
     EXPECT_EQ(reg->typePageCount(), 2);
     EXPECT_EQ(reg->typeButtons()[0].name, QStringLiteral("Drinks"));

@@ -50,13 +50,16 @@ struct Register {
     SaleClient client;
     std::vector<int> messages;
 
-    // Keys separated by blanks: "P<n>" a product button, digits and "," / "." typed one by
-    // one, "x", "E" (ENTER), "%", "price", "D" (discount), "-", "CE", "C", "M+" / "M-",
-    // "up" / "down".
+    // Keys separated by blanks: "P<n>" a product button, "A<n>" button n picked as an add-on,
+    // digits and "," / "." typed one by one, "x", "E" (ENTER), "%", "price", "D" (discount), "-",
+    // "CE", "C", "M+" / "M-", "up" / "down".
     void type(const QString& keys) {
         for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (k.startsWith(QLatin1Char('P')) && k.size() > 1 && k.at(1).isDigit()) {
                 if (int m = keypad.productKey(pads.at(k.mid(1).toInt()), client)) messages.push_back(m);
+            } else if (k.startsWith(QLatin1Char('A')) && k.size() > 1 && k.at(1).isDigit()) {
+                const ProductSlot& a = pads.at(k.mid(1).toInt());
+                keypad.addOn(a.ProductId, a.Name, a.UnitPrice, a.Vat, client);
             } else if (k == QLatin1String("x")) keypad.quantityKey();
             else if (k == QLatin1String("E")) keypad.enter();
             else if (k == QLatin1String("%")) keypad.percentKey();
@@ -112,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Cola|1|4.50|", "Water|1|1.50|", "Cola|1|4.50|"}, "10.50"},
         KeyCase{"minus mode makes both units negative", "M+ P2 P2", {"Water|-2|-3.00|"}, "-3.00"},
         KeyCase{"a product with add-ons always gets a new line", "P8 P8", {"Coffee|1|3.00|", "Coffee|1|3.00|"}, "6.00"},
+        KeyCase{"an add-on's own key next counts up the add-on line", "P8 A2 P2",
+                {"Coffee|1|3.00|", ">Water|2|3.00|"}, "6.00"},
         KeyCase{"x retypes the quantity and keeps the unit price", "P1 P1 P1 x 5 E", {"Cola|5|22.50|"}, "22.50"},
         KeyCase{"x on the last line while another row is selected does nothing", "P1 P2 up x 5 E",
                 {"Cola|1|4.50|", "Water|1|1.50|"}, "6.00"},
