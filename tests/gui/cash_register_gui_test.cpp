@@ -64,6 +64,16 @@ protected:
         DeskWindowTest::TearDown();
     }
 
+    // Starts the program with an open session of point of sale 1 and opens the register from the
+    // launch panel; its sales day.
+    int openRegister() {
+        startProgram();
+        ws().Pos = 1;  // the program read the workstation's settings
+        const int day = OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
+        program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+        return day;
+    }
+
     QList<int> boxes_;
     int sessionsOpened_ = 0;
     QStringList paidLines_;
@@ -142,10 +152,7 @@ TEST_F(CashRegisterGuiTest, OpensTheSessionRingsUpTwoProductsAndHandsTheSaleToTh
 // products, and the sale is stored as one booked order with its lines and payment.
 TEST_F(CashRegisterGuiTest, PaysTwoProductsInCashAsOneBookedOrder) {
     cashRegisterProgramHooks().register_.paySale = nullptr;  // the program's own payment screen
-    startProgram();
-    ws().Pos = 1;
-    const int salesDay = OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
-    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    const int salesDay = openRegister();
     TfrmCashRegister* reg = TfrmCashRegister::instance();
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(sessionsOpened_, 0);
@@ -200,11 +207,8 @@ TEST_F(CashRegisterGuiTest, PaysTwoProductsInCashAsOneBookedOrder) {
 // A click on the card balance of the member at the register opens the club-card top-up on the
 // payment screen; 30.00 paid in cash shows his new balance at once.
 TEST_F(CashRegisterGuiTest, TheCardBalanceTopsUpTheMembersClubCard) {
-    startProgram();
-    ws().Pos = 1;
-    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
     execSql(d(), "UPDATE Members SET Amount = ? WHERE Number = 4", {12.5});
-    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    openRegister();
     TfrmCashRegister* reg = TfrmCashRegister::instance();
     ASSERT_NE(reg, nullptr);
 
@@ -241,10 +245,7 @@ TEST_F(CashRegisterGuiTest, TheCardBalanceTopsUpTheMembersClubCard) {
 TEST_F(CashRegisterGuiTest, TheMKeyOpensTheDrawerWhereTheWorkstationAllowsIt) {
     int opened = 0;
     cashRegisterProgramHooks().register_.openDrawer = [&opened] { ++opened; };
-    startProgram();
-    ws().Pos = 1;
-    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
-    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    openRegister();
     TfrmCashRegister* reg = TfrmCashRegister::instance();
     ASSERT_NE(reg, nullptr);
     ws().letKeyCROpen = true;
@@ -266,10 +267,7 @@ TEST_F(CashRegisterGuiTest, ThePoleDisplayFollowsEveryKeypadKeyAndCShowsTheGridA
     CashRegisterHooks& h = cashRegisterProgramHooks().register_;
     h.poleShow = [&pole](const QString& upper, const QString& lower) { pole << upper + QLatin1Char('|') + lower; };
     h.poleClear = [&pole] { pole << QStringLiteral("clear"); };
-    startProgram();
-    ws().Pos = 1;
-    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
-    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    openRegister();
     TfrmCashRegister* reg = TfrmCashRegister::instance();
     ASSERT_NE(reg, nullptr);
     const auto key = [reg](const char* name) {
@@ -329,10 +327,7 @@ TEST_F(CashRegisterGuiTest, ThePoleDisplayFollowsEveryKeypadKeyAndCShowsTheGridA
 // With the grid focused, the register's keys still reach the register: a quantity typed there
 // goes to the next product key instead of the grid's search among its lines.
 TEST_F(CashRegisterGuiTest, KeysTypedOnTheGridReachTheRegister) {
-    startProgram();
-    ws().Pos = 1;
-    OpenCashSession(*data_, 1, 3, Money(), QDate::currentDate());
-    program_->mainWindow().findChild<QToolButton*>("atbCashReg")->click();
+    openRegister();
     TfrmCashRegister* reg = TfrmCashRegister::instance();
     ASSERT_NE(reg, nullptr);
     QTest::mouseClick(reg->findChild<QPushButton*>("shb2"), Qt::LeftButton);
