@@ -257,16 +257,41 @@ void PoleWelcome() { pole().ShowPoleDisplayWelcome(); }
 void ShowPoleDisplayUpperLine(const QString& text) { pole().ShowPoleDisplayUpperLine(text); }
 void ShowPoleDisplayLowerLine(const QString& text) { pole().ShowPoleDisplayLowerLine(text); }
 
-DrawerKickResult OpenCashDrawer() {
+namespace {
+CashDrawerNotice& drawerNotice() {
+    static CashDrawerNotice notice;
+    return notice;
+}
+
+CashDrawer& drawer() {
     std::unique_ptr<CashDrawer>& d = drawerInstance();
     if (!d) d = std::make_unique<CashDrawer>();
-    return d->OpenCashDrawer(CashDrawerSettings::from(ws()));
+    return *d;
+}
+
+DrawerKickResult told(DrawerKickResult result, const CashDrawerSettings& s) {
+    const int message = CashDrawerNoticeFor(result, s.CashdrawerType == 2 || s.CashdrawerType == 3);
+    if (message != 0 && drawerNotice()) drawerNotice()(message);
+    return result;
+}
+}  // namespace
+
+void SetCashDrawerNotice(CashDrawerNotice notice) { drawerNotice() = std::move(notice); }
+
+int CashDrawerNoticeFor(DrawerKickResult result, bool printerPort) {
+    if (result == DrawerKickResult::PortNotOpened) return printerPort ? kMsgDrawerPrinterPortFailed : kMsgCannotOpenComport;
+    if (result == DrawerKickResult::WriteFailed && printerPort) return kMsgDrawerPrinterPortFailed;
+    return 0;
+}
+
+DrawerKickResult OpenCashDrawer() {
+    const CashDrawerSettings s = CashDrawerSettings::from(ws());
+    return told(drawer().OpenCashDrawer(s), s);
 }
 
 DrawerKickResult OpenCashDrawerFromCashCount() {
-    std::unique_ptr<CashDrawer>& d = drawerInstance();
-    if (!d) d = std::make_unique<CashDrawer>();
-    return d->send(PlanCashCountDrawerKick(CashDrawerSettings::from(ws())));
+    const CashDrawerSettings s = CashDrawerSettings::from(ws());
+    return told(drawer().send(PlanCashCountDrawerKick(s)), s);
 }
 
 CheckinPoleDisplay* programCheckinPoleDisplay() {

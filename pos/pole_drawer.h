@@ -3,8 +3,9 @@
 // characters on a serial port) and the cash drawer (a kick code on a serial port or a printer
 // port). The classes work on any DevicePort, so tests give them recording ports; the program-
 // wide functions at the end are what the screens call: they read the workstation settings at
-// each call, reuse the one display port the main window opened and never show a message (a
-// missing device is one log line).
+// each call and reuse the one display port the main window opened. The display never shows a
+// message (a missing display is one log line); a drawer kick that cannot reach its port is told
+// to the cashier through the drawer notice the forms install.
 #include "core/frame/frame_module.h"
 #include "platform/device_port.h"
 
@@ -157,10 +158,20 @@ void PoleClear();
 void PoleWelcome();
 void ShowPoleDisplayUpperLine(const QString& text);
 void ShowPoleDisplayLowerLine(const QString& text);
-// Kicks this workstation's drawer as its settings say.
+// Kicks this workstation's drawer as its settings say. A serial port that cannot be opened, or a
+// printer port that cannot be written, is told to the cashier through the drawer notice.
 DrawerKickResult OpenCashDrawer();
 // The cash-count form's kick (PlanCashCountDrawerKick) on this workstation's drawer.
 DrawerKickResult OpenCashDrawerFromCashCount();
+// Message numbers of a kick that did not reach the drawer.
+inline constexpr int kMsgCannotOpenComport = 5030;
+inline constexpr int kMsgDrawerPrinterPortFailed = 5031;
+// How the program tells the cashier (a message box, installed by the forms); empty: only logged.
+using CashDrawerNotice = std::function<void(int messageNumber)>;
+void SetCashDrawerNotice(CashDrawerNotice notice);
+// The message a kick's result asks for (0: none): a serial port that did not open, a printer
+// port that did not open or refused the code. A serial byte refused ends the kick silently.
+int CashDrawerNoticeFor(DrawerKickResult result, bool printerPort);
 // The self check-in screen's display (the program's pole display).
 CheckinPoleDisplay* programCheckinPoleDisplay();
 // Releases both devices (program end).

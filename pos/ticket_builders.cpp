@@ -480,11 +480,13 @@ std::vector<InscriptionVatRow> InscriptionVatRows(const InscriptionTypeVat& type
     const Money a2 = period ? type.amountInclVat1 : type.advancedPayment1;
     const double p1 = period ? type.vatPercent : type.vat3;
     const double p2 = period ? type.vat2 : type.vat4;
+    // Each part's VAT is taken out in whole cents, so the grouped rows add up to what they print.
     auto row = [](Money incl, double rate) {
         InscriptionVatRow r;
         r.incl = incl;
         r.vatPercent = rate;
-        r.excl = incl.times(100.0 / (100.0 + rate));
+        const InclVatSplit split = SplitInclVat(incl, rate);
+        r.excl = split.excl;
         r.vat = incl - r.excl;
         return r;
     };

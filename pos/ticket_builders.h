@@ -115,7 +115,7 @@ TicketLayout BuildClientReservationTicket(const TData& data, int resId, const QS
 struct InscriptionVatRow {
     Money incl;
     double vatPercent = 0;
-    Money excl;   // incl * 100 / (100 + rate), to four decimals
+    Money excl;   // incl * 100 / (100 + rate), to cents
     Money vat;    // incl - excl
 };
 // The VAT parts of an inscription type.

@@ -383,6 +383,8 @@ bool CloseCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& 
 static void printZ(const ZTicketRequest&) {}
 
 void CashCountFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    // A drawer kick from any screen that cannot reach its port is told in a box.
+    SetCashDrawerNotice([](int message) { ShowInfoMessage(message); });
     TData& data = context.data;
     CashFormHooks hooks;
     hooks.printZ = printZ;

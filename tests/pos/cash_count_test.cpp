@@ -49,6 +49,11 @@ TEST(CashCount, CountCashSumsWholeCountsTimesTheirValues) {
     coins[1] = "3";   // 3 x 2 cents
     coins[6] = "5";   // 5 x 1 euro
     EXPECT_EQ(CountCash(euro, coins, notes), Money::fromCents(506));
+    std::array<QString, 8> twoCents;
+    std::array<QString, 7> oneNote;
+    twoCents[1] = "3";
+    oneNote[0] = "1";  // one note of 5 units
+    EXPECT_EQ(CountCash(euro, twoCents, oneNote), Money::fromCents(506));
     coins[0] = "1.5";  // not a whole number: counts as 0
     coins[2] = "abc";
     notes[2] = " 2 ";  // 2 x 20 euro

@@ -2,7 +2,9 @@
 // total counted or typed, the messages of a missing total and of a count that differs, and the
 // launcher and program close that open it.
 #include "core/base/money.h"
+#include "core/db/columns.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
@@ -147,6 +149,34 @@ TEST_F(CashFormTest, AClosingCountThatDiffersAsksAndNoKeepsTheSessionOpen) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(current()->open);
     EXPECT_EQ(current()->salesDay, day);
+}
+
+TEST_F(CashFormTest, ADifferenceAnsweredYesClosesWithTheCountedCash) {
+    ws().CRCheckONClose = true;
+    ws().PrintZState = false;
+    const int day = OpenCashSession(*data_, 2, 5, Money::fromUnits(100), QDate::currentDate());
+    AddToRegistered(*data_, day, Money::fromUnits(20));  // 120.00 expected in the drawer
+    std::vector<MessageBoxPlan> boxes;
+    int answer = mrNo;
+    recordBoxes(boxes, [&](const MessageBoxPlan&) { return answer; });
+    TfrmCash form(*data_, 1, "Eve", 5, current());
+    show(form);
+    form.noteEdits[4]->setText("1");  // 100.00
+    form.noteEdits[1]->setText("1");  // 10.00
+    form.bbSave->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, GetMessageText(234).arg(FormatMoney(Money::fromUnits(110)), FormatMoney(Money::fromUnits(120))));
+    EXPECT_TRUE(current()->open);
+
+    answer = mrYes;
+    form.bbSave->click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const QVariantMap row = selectRows(*data_, tbl::cashreg::TABLE, "SalesDay = ?", {day}).front();
+    EXPECT_EQ(valueOf(row, "Status").toInt(), 0);
+    EXPECT_EQ(Money::fromVariant(valueOf(row, "CashOut")), Money::fromUnits(110));
+    EXPECT_EQ(Money::fromVariant(valueOf(row, "Accumulated")), Money::fromUnits(10));
+    EXPECT_EQ(valueOf(row, "ZDay").toInt(), day);
 }
 
 TEST_F(CashFormTest, TheLauncherOpensASessionFirstAndTheProgramCloseOffersItsCount) {

@@ -327,6 +327,7 @@ TEST(DevicePorts, ComAndPrinterPortsMapToTheConfiguredDevices) {
 class WorkstationDrawer : public ::testing::Test {
 protected:
     void TearDown() override {
+        SetCashDrawerNotice({});
         ReleasePoleAndDrawer();
         ws() = saved_;
     }
@@ -342,6 +343,67 @@ TEST_F(WorkstationDrawer, ASerialKickReachesTheConfiguredComDevice) {
     EXPECT_EQ(OpenCashDrawer(), DrawerKickResult::Sent);
     EXPECT_TRUE(waitFor([&] { return pty.received().size() >= 5; }));
     EXPECT_EQ(pty.received(), QByteArray("\x1Bp\x00\x05\x32", 5));
+}
+
+TEST_F(WorkstationDrawer, EachKindSetsItsLineOnTheSerialPort) {
+    const QByteArray pulse("\x1B\x70\x00\x05\x32", 5);
+    // (The parity is the planned kick's, above: a pseudo-terminal takes no parity.)
+    struct Case {
+        const char* name;
+        int type;
+        int baud;
+    } cases[] = {{"kind 0", 0, 19200}, {"kind 1", 1, 1200}, {"kind 4", 4, 9600}, {"kind 7", 7, 19200}};
+    for (const Case& c : cases) {
+        ReleasePoleAndDrawer();  // a fresh drawer: the line of kinds 1 and 4 stays on the old one
+        PtyRecorder pty;
+        ASSERT_TRUE(pty.ok());
+        ws().COM3 = pty.device();
+        ws().Cashdrawer = 3;
+        ws().CashdrawerType = c.type;
+        ws().CRinit = DecodeEscapedChars("p#00#05#50");
+        ws().Repeat = 2;
+        ASSERT_EQ(OpenCashDrawer(), DrawerKickResult::Sent) << c.name;
+        // The port stays open until the repetition has gone out: its line is read back now.
+        const PtyRecorder::Line line = pty.line();
+        EXPECT_EQ(line.baudRate, c.baud) << c.name;
+        EXPECT_EQ(line.dataBits, 8) << c.name;
+        EXPECT_FALSE(line.twoStopBits) << c.name;
+        EXPECT_TRUE(waitFor([&] { return pty.received().size() >= 10; })) << c.name;
+        EXPECT_EQ(hex(pty.received()), hex(pulse + pulse)) << c.name;
+    }
+}
+
+TEST_F(WorkstationDrawer, AKickThatCannotReachItsPortIsTold) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing/port");
+    const QString lp = dir.filePath("lp0");
+    std::vector<int> told;
+    SetCashDrawerNotice([&](int message) { told.push_back(message); });
+    struct Case {
+        const char* name;
+        int com;
+        int type;
+        QString device;  // COM3 or LPT1
+        bool fromCashCount;
+        std::vector<int> expected;
+    } cases[] = {
+        {"serial port not there", 3, 0, missing, false, {kMsgCannotOpenComport}},
+        {"the same from the cash count", 3, 0, missing, true, {kMsgCannotOpenComport}},
+        {"printer port not there", -1, 2, missing, false, {kMsgDrawerPrinterPortFailed}},
+        {"printer port written", -1, 2, lp, false, {}},
+        {"no drawer", -1, 0, missing, false, {}},
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        ReleasePoleAndDrawer();
+        ws().Cashdrawer = c.com;
+        ws().CashdrawerType = c.type;
+        ws().COM3 = ws().LPT1 = c.device;
+        c.fromCashCount ? OpenCashDrawerFromCashCount() : OpenCashDrawer();
+        EXPECT_EQ(told, c.expected) << c.name;
+    }
+    EXPECT_EQ(CashDrawerNoticeFor(DrawerKickResult::WriteFailed, false), 0);  // a refused serial byte ends quietly
+    EXPECT_EQ(CashDrawerNoticeFor(DrawerKickResult::WriteFailed, true), kMsgDrawerPrinterPortFailed);
 }
 
 TEST_F(WorkstationDrawer, APrinterPortKickWritesTheConfiguredDeviceFile) {

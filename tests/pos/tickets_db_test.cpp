@@ -281,8 +281,11 @@ TEST(InscriptionVat, RowsSplitByTheTypesParts) {
     EXPECT_EQ(RoundToCents(rows[0].vat), m("0.85"));
     EXPECT_EQ(rows[1].incl, m("35.00"));
     EXPECT_EQ(RoundToCents(rows[1].vat), m("6.07"));
-    // Excluding to four decimals, not cents.
-    EXPECT_EQ(rows[0].excl, m("14.1509"));
+    // Each part's excluding amount in whole cents.
+    EXPECT_EQ(rows[0].excl, m("14.15"));
+    EXPECT_EQ(rows[0].vat, m("0.85"));
+    EXPECT_EQ(rows[1].excl, m("28.93"));
+    EXPECT_EQ(rows[1].vat, m("6.07"));
     // The advance payment has one part; a negative selector or nothing paid gives no row.
     const auto advance = InscriptionVatRows(type, 0, m("50"));
     ASSERT_EQ(advance.size(), 1u);
@@ -301,6 +304,9 @@ TEST(InscriptionVat, RowsSplitByTheTypesParts) {
     const auto grouped = GroupVatRows(all);
     ASSERT_EQ(grouped.size(), 1u);
     EXPECT_EQ(grouped[0].incl, m("120"));
+    // The sums of the cent rows (3 x 33.06 and 3 x 6.94), not of 33.0579 rounded once.
+    EXPECT_EQ(grouped[0].excl, m("99.18"));
+    EXPECT_EQ(grouped[0].vat, m("20.82"));
 }
 
 TEST_P(TicketsTest, InscriptionReceiptSplitsItsVatAndMembershipHasOneRate) {

@@ -33,6 +33,27 @@ PtyDevice::~PtyDevice() {
     if (slave_ >= 0) ::close(slave_);
 }
 
+PtyDevice::Line PtyDevice::line() const {
+    Line l;
+    termios t{};
+    if (slave_ < 0 || tcgetattr(slave_, &t) != 0) return l;
+    switch (cfgetospeed(&t)) {
+    case B1200: l.baudRate = 1200; break;
+    case B2400: l.baudRate = 2400; break;
+    case B4800: l.baudRate = 4800; break;
+    case B9600: l.baudRate = 9600; break;
+    case B19200: l.baudRate = 19200; break;
+    case B38400: l.baudRate = 38400; break;
+    case B57600: l.baudRate = 57600; break;
+    case B115200: l.baudRate = 115200; break;
+    default: l.baudRate = -1; break;
+    }
+    const tcflag_t size = t.c_cflag & CSIZE;
+    l.dataBits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+    l.twoStopBits = (t.c_cflag & CSTOPB) != 0;
+    return l;
+}
+
 void PtyDevice::startReading() {
     if (master_ < 0) return;
     reader_ = std::thread([this] {

@@ -18,6 +18,13 @@ public:
     virtual ~PtyDevice();
     QString device() const { return slaveName_; }
     bool ok() const { return master_ >= 0; }
+    // The line the driver set on the terminal, read back while it holds the port open.
+    struct Line {
+        int baudRate = 0;
+        int dataBits = 0;
+        bool twoStopBits = false;
+    };
+    Line line() const;
 
 protected:
     void startReading();
