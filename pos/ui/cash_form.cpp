@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QEvent>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,11 +149,14 @@ TfrmCash::TfrmCash(TData& data, int status, const QString& userName, int userNo,
     sbDecSep = keyButton(this, QStringLiteral("sbDecSep"), QString(sep));
     btCE = keyButton(this, QStringLiteral("btCE"), QStringLiteral("CE"));
     btC = keyButton(this, QStringLiteral("btC"), QStringLiteral("C"));
-    atbUp = keyButton(this, QStringLiteral("atbUp"), QString());
-    atbUp->setArrowType(Qt::UpArrow);
-    atbDown = keyButton(this, QStringLiteral("atbDown"), QString());
-    atbDown->setArrowType(Qt::DownArrow);
-    for (QToolButton* arrow : {atbUp, atbDown}) arrow->setIconSize(QSize(24, 24));
+    // Arrows as glyphs: a tool button's drawn arrow stays a few pixels whatever the key's size.
+    atbUp = keyButton(this, QStringLiteral("atbUp"), QStringLiteral("\u25B2"));
+    atbDown = keyButton(this, QStringLiteral("atbDown"), QStringLiteral("\u25BC"));
+    for (QToolButton* arrow : {atbUp, atbDown}) {
+        QFont f = arrow->font();
+        f.setPointSize(f.pointSize() + 8);
+        arrow->setFont(f);
+    }
     pad->addWidget(digitKeys[0], 3, 0);
     pad->addWidget(sbDecSep, 3, 1);
     pad->addWidget(btCE, 3, 2);
