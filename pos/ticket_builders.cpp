@@ -395,6 +395,15 @@ TicketLayout BuildDayVisitTicket(const TData& data, const std::vector<KeyLinkDai
     return t;
 }
 
+namespace {
+// The new balance prints as the stored number itself (80, 80.5), not as money.
+QString plainNumber(const Money& value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value.toDouble(), 'g', 15);
+}
+}  // namespace
+
 TicketLayout BuildClubCardTicket(const TData& data, int memberNo, const QString& loadedText, bool moneyCard,
                                  int bookedPaymentId, const TicketPayState& pay, const TicketContext& ctx) {
     TicketLayout t = newTicket();
@@ -417,7 +426,7 @@ TicketLayout BuildClubCardTicket(const TData& data, int memberNo, const QString&
     amounts.lines.push_back(cellsLine({{cap(moneyCard ? kCapClubCardBefore : kCapMinutesBefore), 2},
                                        {FormatMoneyEuroSuffix((balance - loaded).toDouble()), 1, TicketAlign::Right}}));
     TicketLine after = cellsLine({{cap(moneyCard ? kCapClubCardAfter : kCapMinutesAfter), 2},
-                                  {money(balance), 1, TicketAlign::Right}}, true);
+                                  {plainNumber(balance), 1, TicketAlign::Right}}, true);
     after.totalFont = true;
     amounts.lines.push_back(after);
     t.bands.push_back(std::move(amounts));
