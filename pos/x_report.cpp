@@ -205,14 +205,36 @@ QString ZStateDateLine(int salesDay, const QDate& salesDate, const QTime& timeIn
            shortTime(timeIn) + QLatin1Char('-') + shortDate(dateOut) + QLatin1Char(' ') + shortTime(timeOut);
 }
 
-int XDishCount(const XZData& data, int pos, int user) {
-    int dishes = 0;
-    for (const XZRow& r : data.rows)
-        if (r.dish.value_or(false) && (pos <= 0 || r.pos == pos) && (user <= 0 || r.userId == user)) dishes += r.qty;
-    return dishes;
+int ReadXDishCount(const TData& data, const XZSalesDays& days, int pos, int user) {
+    QString paid = QStringLiteral("B.\"type\" = 0 AND B.SubsOrderNo = L.OrderNo AND B.AmountPaid <> 0");
+    QVariantList params{true};
+    QString lines;
+    if (days.oneDay) {
+        paid += QStringLiteral(" AND B.Salesday = ?");
+    } else {
+        lines = QStringLiteral(" AND L.SalesDay > ?");
+        if (days.upToSalesDay > 0) lines += QStringLiteral(" AND L.SalesDay <= ?");
+    }
+    if (pos > 0) paid += QStringLiteral(" AND B.Pos = ?");
+    if (user > 0) paid += QStringLiteral(" AND B.UserID = ?");
+    if (days.oneDay) params << days.upToSalesDay;
+    if (pos > 0) params << pos;
+    if (user > 0) params << user;
+    if (!days.oneDay) {
+        params << days.afterSalesDay;
+        if (days.upToSalesDay > 0) params << days.upToSalesDay;
+    }
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT L.Amount FROM OrdersList L JOIN Products P ON P.ID = L.ProductsNo "
+                                         "WHERE P.Dish = ? AND EXISTS (SELECT 1 FROM BookedPayments B WHERE ") +
+                              paid + QStringLiteral(")") + lines,
+                          params);
+    qint64 dishes = 0;
+    while (q.next()) dishes += std::llround(q.value(0).toDouble());
+    return int(dishes);
 }
 
-TicketLayout BuildSmallTotPosTicket(const XZData& data, int pos) {
+TicketLayout BuildSmallTotPosTicket(const XZData& data, int pos, int dishes) {
     TicketLayout t = newTicket();
     std::vector<Group> rows = grouped(data, {true, true, false}, ofPos(pos));
     byUserName(rows);
@@ -230,7 +252,7 @@ TicketLayout BuildSmallTotPosTicket(const XZData& data, int pos) {
     summary.lines.push_back(ruleLine());
     summary.lines.push_back(cellsLine({left(GetCaption(kCapTotal)), right(mask00(total), 2)}, true));
     t.bands.push_back(std::move(summary));
-    dishBand(t, XDishCount(data, pos));
+    dishBand(t, dishes);
     return t;
 }
 
@@ -287,7 +309,7 @@ TicketLayout BuildSmallProdTicket(const XZData& data, int pos) {
     return t;
 }
 
-TicketLayout BuildXSmallUserTicket(const XZData& data, int user, const XReportTitle& title) {
+TicketLayout BuildXSmallUserTicket(const XZData& data, int user, const XReportTitle& title, int dishes) {
     TicketLayout t = newTicket();
     TicketBand head = band(QStringLiteral("title"));
     clubTitle(head, title, TicketAlign::Center);
@@ -315,11 +337,11 @@ TicketLayout BuildXSmallUserTicket(const XZData& data, int user, const XReportTi
         t.bands.push_back(std::move(group));
         i = end;
     }
-    dishBand(t, XDishCount(data, 0, user));
+    dishBand(t, dishes);
     return t;
 }
 
-TicketLayout BuildXTotalReport(const XZData& data) {
+TicketLayout BuildXTotalReport(const XZData& data, int dishes) {
     TicketLayout t = newPage(kA4WidthMm, kA4HeightMm);
     TicketBand head = band(QStringLiteral("title"));
     head.lines.push_back(textLine(GetCaption(kCapTotal), TicketAlign::Center, true));
@@ -340,7 +362,7 @@ TicketLayout BuildXTotalReport(const XZData& data) {
     summary.lines.push_back(threeAmounts(kBrutto, brutto, true));
     summary.lines.push_back(threeAmounts(kNetto, netto, true));
     t.bands.push_back(std::move(summary));
-    dishBand(t, XDishCount(data));
+    dishBand(t, dishes);
     return t;
 }
 
@@ -535,18 +557,19 @@ TicketLayout ComposeXReports(const std::vector<TicketLayout>& parts) {
 }
 
 TicketLayout BuildXStateTickets(const TData& data, const XStateRequest& request, const XPerPosPart& perPosPart) {
-    const XZData x = BuildXReportDataByPos(data, XZSalesDays::zPeriod(data, request.pos));
+    const XZSalesDays days = XZSalesDays::zPeriod(data, request.pos);
+    const XZData x = BuildXReportDataByPos(data, days);
     if (request.cashOpening != 0) {
         XReportTitle title;
         title.title = QStringLiteral("X-State");
         title.dateLine = XStateDateLine(request.salesDay, request.salesDate, request.now);
         title.userName = request.userNumber > 0 ? request.userName : QString();
         title.club = ReadXReportClub(data);
-        return BuildXSmallUserTicket(x, request.userNumber, title);
+        return BuildXSmallUserTicket(x, request.userNumber, title, ReadXDishCount(data, days, 0, request.userNumber));
     }
     std::vector<TicketLayout> parts;
     if (perPosPart) parts.push_back(perPosPart(x, request));
-    parts.push_back(BuildSmallTotPosTicket(x, request.pos));
+    parts.push_back(BuildSmallTotPosTicket(x, request.pos, ReadXDishCount(data, days, request.pos)));
     if (request.prodTypeInState) parts.push_back(BuildSmallProdTicket(x, request.pos));
     parts.push_back(BuildSmallTotPosTakeAwayTicket(x, request.pos));
     return ComposeXReports(parts);

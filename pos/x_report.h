@@ -40,13 +40,15 @@ QString XStateDateLine(int salesDay, const QDate& salesDate, const QTime& now);
 QString ZStateDateLine(int salesDay, const QDate& salesDate, const QTime& timeIn, const QDate& dateOut,
                        const QTime& timeOut);
 
-// The dish count: the quantities of the rows whose product is a dish (0 when there are none; the
-// dish line is printed only when it is above 0).
-int XDishCount(const XZData& data, int pos = 0, int user = 0);
+// The dish count of a by-POS period: the quantities (rounded to whole numbers) of the order lines
+// whose product is a dish, of the orders paid in the period by payments of `pos` and `user` (0:
+// any). Each line counts once, also when several payments paid its order (the X/Z data then
+// holds a row per line and payment). The dish line is printed only when it is above 0.
+int ReadXDishCount(const TData& data, const XZSalesDays& days, int pos = 0, int user = 0);
 
 // Totals per payment method and user of one point of sale (0: all), ordered by user name: the
-// method's name and amount per line, the total and the dish count. A ticket.
-TicketLayout BuildSmallTotPosTicket(const XZData& data, int pos);
+// method's name and amount per line, the total and the dish count (ReadXDishCount). A ticket.
+TicketLayout BuildSmallTotPosTicket(const XZData& data, int pos, int dishes);
 // The same lines of the take-away sales only (whatever the point of sale), with the totals
 // including, excluding and VAT. A ticket.
 TicketLayout BuildSmallTotPosTakeAwayTicket(const XZData& data, int pos);
@@ -56,10 +58,10 @@ TicketLayout BuildSmallTotPosTakeAwayTicket(const XZData& data, int pos);
 TicketLayout BuildSmallProdTicket(const XZData& data, int pos);
 // The per-user ticket of one user (0: every user): the title, a group per user with a line per
 // payment method, the user's "brutto" and "netto", and the dish count. A ticket.
-TicketLayout BuildXSmallUserTicket(const XZData& data, int user, const XReportTitle& title);
+TicketLayout BuildXSmallUserTicket(const XZData& data, int user, const XReportTitle& title, int dishes);
 // Totals per payment method with excluding, VAT and including, "brutto" and "netto" lines and
 // the dish count. An A4 page.
-TicketLayout BuildXTotalReport(const XZData& data);
+TicketLayout BuildXTotalReport(const XZData& data, int dishes);
 // The X (or Z) state per user (0: every user) and payment method with excluding, VAT and
 // including, and per user its "brutto" and "netto" lines. An A4 page.
 TicketLayout BuildXStateUserReport(const XZData& data, int user, const XReportTitle& title);

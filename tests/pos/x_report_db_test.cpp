@@ -97,7 +97,9 @@ protected:
         sell(3, 8, {line(21, "Soup", 1, "4.00")}, {{kCard, "4.00"}}, true);
         sell(4, 7, {line(21, "Soup", 1, "3.00")}, {{pmCash, "3.00"}});
     }
-    XZData x() const { return BuildXReportDataByPos(*data_, XZSalesDays::zPeriod(*data_, 3)); }
+    XZSalesDays days() const { return XZSalesDays::zPeriod(*data_, 3); }
+    XZData x() const { return BuildXReportDataByPos(*data_, days()); }
+    int dishes(int pos = 0, int user = 0) const { return ReadXDishCount(*data_, days(), pos, user); }
     XReportTitle title() const {
         XReportTitle t;
         t.title = QStringLiteral("X-State");
@@ -116,16 +118,16 @@ TEST_P(XReportTest, TheSmallTicketsListTheirPointOfSaleByMethodUserAndType) {
     sellTheDay();
     const XZData data = x();
 
-    const TicketLayout tot = BuildSmallTotPosTicket(data, 3);
+    const TicketLayout tot = BuildSmallTotPosTicket(data, 3, dishes(3));
     EXPECT_DOUBLE_EQ(tot.pageWidthMm, kTicketPageWidthMm);
     EXPECT_EQ(bandTexts(tot, "detail"),
               (QStringList{cash() + " 10.00", clubCard() + " 5.00", "Card 4.00"}));  // by user name: Anna, Bert
     EXPECT_EQ(bandTexts(tot, "summary").last(), GetCaption(166) + " 19.00");
     EXPECT_EQ(bandTexts(tot, "dishes"), QStringList{GetCaption(631) + ": 2"});
     // Every point of sale, and the shop's own (no dish: no dish line).
-    EXPECT_EQ(bandTexts(BuildSmallTotPosTicket(data, 0), "summary").last(), GetCaption(166) + " 22.00");
-    EXPECT_EQ(bandTexts(BuildSmallTotPosTicket(data, 4), "detail"), QStringList{cash() + " 3.00"});
-    EXPECT_TRUE(bandTexts(BuildSmallTotPosTicket(data, 4), "dishes").isEmpty());
+    EXPECT_EQ(bandTexts(BuildSmallTotPosTicket(data, 0, dishes()), "summary").last(), GetCaption(166) + " 22.00");
+    EXPECT_EQ(bandTexts(BuildSmallTotPosTicket(data, 4, dishes(4)), "detail"), QStringList{cash() + " 3.00"});
+    EXPECT_TRUE(bandTexts(BuildSmallTotPosTicket(data, 4, dishes(4)), "dishes").isEmpty());
 
     // Take-away only, also without a point of sale; 4.00 at 21 % is 3.31 and 0.69.
     for (int pos : {3, 0}) {
@@ -147,7 +149,7 @@ TEST_P(XReportTest, PerUserLayoutsSumBruttoOverAllRowsAndNettoOverTheDebitRows) 
     sellTheDay();
     const XZData data = x();
 
-    const TicketLayout anna = BuildXSmallUserTicket(data, 7, title());
+    const TicketLayout anna = BuildXSmallUserTicket(data, 7, title(), dishes(0, 7));
     EXPECT_EQ(bandTexts(anna, "title"), (QStringList{"X-State", XStateDateLine(1, kDay, QTime(14, 5)), "Anna", "Sport Club",
                                                       "Main Street 1 , 9000 , Gent", "tel. 09 123", "BE0123"}));
     EXPECT_TRUE(XStateDateLine(1, kDay, QTime(14, 5)).startsWith("No 1 "));
@@ -161,13 +163,13 @@ TEST_P(XReportTest, PerUserLayoutsSumBruttoOverAllRowsAndNettoOverTheDebitRows) 
     // Every user: one group each, Anna before Bert; the card is netto.
     XReportTitle all = title();
     all.userName.clear();
-    const QStringList both = bandTexts(BuildXSmallUserTicket(data, 0, all), "user");
+    const QStringList both = bandTexts(BuildXSmallUserTicket(data, 0, all, dishes()), "user");
     EXPECT_EQ(both.count("netto 13.00") + both.count("netto 4.00"), 2);
     EXPECT_EQ(both.indexOf("Bert"), 7);
-    EXPECT_EQ(bandTexts(BuildXSmallUserTicket(data, 0, all), "title")[2], QString());
+    EXPECT_EQ(bandTexts(BuildXSmallUserTicket(data, 0, all, dishes()), "title")[2], QString());
 
     // The A4 layouts: excluding, VAT and including.
-    const TicketLayout total = BuildXTotalReport(data);
+    const TicketLayout total = BuildXTotalReport(data, dishes());
     EXPECT_DOUBLE_EQ(total.pageWidthMm, kA4WidthMm);
     const QStringList sums = bandTexts(total, "summary");
     EXPECT_EQ(sums[1], "brutto 18.18 3.82 22.00");
@@ -177,12 +179,28 @@ TEST_P(XReportTest, PerUserLayoutsSumBruttoOverAllRowsAndNettoOverTheDebitRows) 
     EXPECT_EQ(state, (QStringList{"Bert", "Card 3.31 0.69 4.00", "__________", "Bert", "brutto 3.31 0.69 4.00", "netto 3.31 0.69 4.00"}));
 }
 
+TEST_P(XReportTest, ADishPaidByTwoPaymentsCountsOnce) {
+    sell(3, 7, {line(20, "Cola", 2, "10.00")}, {{pmCash, "5.00"}, {kCard, "5.00"}});
+    sell(3, 8, {line(21, "Soup", 3, "9.00")}, {{pmCash, "9.00"}});  // no dish
+    EXPECT_EQ(x().rows.size(), 3u);  // the cola line once per payment
+    struct Case {
+        XZSalesDays days;
+        int pos, user, dishes;
+    } cases[] = {{days(), 0, 0, 2},          {days(), 3, 0, 2}, {days(), 4, 0, 0}, {days(), 0, 7, 2},
+                 {days(), 0, 8, 0},          {XZSalesDays::salesDay(1), 3, 7, 2}, {XZSalesDays::salesDay(2), 0, 0, 0},
+                 {XZSalesDays::period(1, 0), 0, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(ReadXDishCount(*data_, c.days, c.pos, c.user), c.dishes) << c.pos << " " << c.user;
+    XStateRequest r;
+    r.pos = 3;
+    EXPECT_TRUE(BuildXStateTickets(*data_, r).textLines().contains(GetCaption(631) + ": 2"));
+}
+
 TEST_P(XReportTest, AnEmptyDayPrintsHeadersAndZeroTotals) {
     const XZData data = x();
-    EXPECT_EQ(bandTexts(BuildSmallTotPosTicket(data, 3), "summary").last(), GetCaption(166) + " 0.00");
-    EXPECT_TRUE(bandTexts(BuildSmallTotPosTicket(data, 3), "detail").isEmpty());
-    EXPECT_EQ(bandTexts(BuildXTotalReport(data), "summary")[1], "brutto 0.00 0.00 0.00");
-    EXPECT_FALSE(bandTexts(BuildXSmallUserTicket(data, 7, title()), "title").isEmpty());
+    EXPECT_EQ(bandTexts(BuildSmallTotPosTicket(data, 3, dishes(3)), "summary").last(), GetCaption(166) + " 0.00");
+    EXPECT_TRUE(bandTexts(BuildSmallTotPosTicket(data, 3, dishes(3)), "detail").isEmpty());
+    EXPECT_EQ(bandTexts(BuildXTotalReport(data, dishes()), "summary")[1], "brutto 0.00 0.00 0.00");
+    EXPECT_FALSE(bandTexts(BuildXSmallUserTicket(data, 7, title(), dishes(0, 7)), "title").isEmpty());
     EXPECT_TRUE(BuildXDetailReport(ReadXDetailData(*data_, kDay, 0)).band("title") != nullptr);
 }
 

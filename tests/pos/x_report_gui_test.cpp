@@ -145,11 +145,11 @@ TEST_F(XStateKeyTest, EachLayoutReadsBackFromItsPdfOnItsPage) {
         const char* page;
     };
     const Case cases[] = {
-        {"tot.pdf", BuildSmallTotPosTicket(x, 2), {GetCaption(166), "15.00"}, "279 x 639"},
+        {"tot.pdf", BuildSmallTotPosTicket(x, 2, 0), {GetCaption(166), "15.00"}, "279 x 639"},
         {"away.pdf", BuildSmallTotPosTakeAwayTicket(x, 2), {GetCaption(1165), "0.00"}, "279 x 639"},
         {"prod.pdf", BuildSmallProdTicket(x, 2), {GetCaption(166), "15.00"}, "279 x 639"},
-        {"user.pdf", BuildXSmallUserTicket(x, 7, title), {"X-State", "Anna", "brutto", "netto", "15.00"}, "279 x 639"},
-        {"total.pdf", BuildXTotalReport(x), {"brutto", "12.40", "2.60", "15.00"}, "(A4)"},
+        {"user.pdf", BuildXSmallUserTicket(x, 7, title, 0), {"X-State", "Anna", "brutto", "netto", "15.00"}, "279 x 639"},
+        {"total.pdf", BuildXTotalReport(x, 0), {"brutto", "12.40", "2.60", "15.00"}, "(A4)"},
         {"state.pdf", BuildXStateUserReport(x, 0, title), {"Anna", "netto", "12.40"}, "(A4)"},
         {"detail.pdf", BuildXDetailReport(ReadXDetailData(*data_, QDate::currentDate(), 0)), {"X-State", "Water", "PIN card", "15.00"},
          "(letter)"},
