@@ -684,6 +684,12 @@ void PaymentScreen::fcOpenClick() const {
     if (env_.cashDrawer && hooks_.openCashDrawer) hooks_.openCashDrawer();
 }
 
+bool PaymentScreen::fcXStateClick() const {
+    if (Busy || !env_.cashRegisterOpen || !buttons.xStateEnabled || !hooks_.printXState) return false;
+    hooks_.printXState();
+    return true;
+}
+
 bool PaymentScreen::sbCloseClick() {
     // The receipt at closing: asked for, or due by the setting or a method that prints one.
     if ((env_.autTicket || AutoTicket || TicketWanted) && (buttons.printEnabled || BasketMode) &&

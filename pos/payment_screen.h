@@ -115,6 +115,8 @@ struct PaymentScreenHooks {
     std::function<std::vector<SalePointsLine>(int orderNo)> saleLines;
     // The print key (fcbPrint): the receipt of what was paid, when closing finds one due.
     std::function<void()> printReceipt;
+    // The X-state key (fcXState): the interim takings of this workstation's open cash session.
+    std::function<void()> printXState;
 };
 
 // The hooks the program gives every payment screen besides the booking: the points history
@@ -266,6 +268,10 @@ public:
     // The drawer key: opens the drawer when the workstation has one.
     void fcOpenClick() const;
     bool drawerWired() const { return bool(hooks_.openCashDrawer); }
+    // The X-state key: prints the X of the open session while the cash register is open and
+    // the key is enabled; nothing needs typing. True when it printed (asked the hook).
+    bool fcXStateClick() const;
+    bool xStateWired() const { return bool(hooks_.printXState); }
     // Closing: the receipt first when one is due (printReceipt), then false (and caption 247)
     // when a part-paid sale may not be left.
     bool sbCloseClick();

@@ -12,6 +12,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
+#include "pos/ui/x_report_print.h"
 
 #include <QPushButton>
 
@@ -51,6 +52,7 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
     if (service.context().transactionNo == 0) service.context().transactionNo = options.transactionNo;
     const std::function<void()> drawer = options.openCashDrawer ? options.openCashDrawer : [] { OpenCashDrawer(); };
     PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, drawer);
+    hooks.printXState = [&data, parent = options.parent] { PrintXStateOfWorkstation(data, parent); };
     TfrmCashPay form(std::move(session.screen), std::move(hooks), data.AppDir, options.parent);
     service.attach(&form.screen());
     if (quickCash)

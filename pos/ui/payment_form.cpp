@@ -208,7 +208,7 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     auto* bottom = new QHBoxLayout;
     fcInvoice = makeButton(this, "fcInvoice", GetCaption(877));
     fcbPrint = makeButton(this, "fcbPrint", GetCaption(30));
-    fcXState = makeButton(this, "fcXState", QStringLiteral("X"));
+    fcXState = makeButton(this, "fcXState", QStringLiteral("X-State"));
     fcOpen = makeButton(this, "fcOpen", GetCaption(343));
     sbClose = makeButton(this, "sbClose", GetCaption(92));
     for (QPushButton* b : {fcInvoice, fcbPrint, fcXState, fcOpen}) bottom->addWidget(b);
@@ -223,6 +223,9 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     connect(fcPoints, &QPushButton::clicked, this, [this] { run([this] { return screen_.fcPointsClick(); }); });
     connect(fcGetons, &QPushButton::clicked, this, [this] { run([this] { return screen_.pmClick(screen_.TokensMethod); }); });
     connect(fcOpen, &QPushButton::clicked, this, [this] { screen_.fcOpenClick(); });
+    connect(fcXState, &QPushButton::clicked, this, [this] {
+        guarded([&] { screen_.fcXStateClick(); }, kMsgReadFailed, lcPos());
+    });
     connect(sbClose, &QPushButton::clicked, this, [this] {
         takeTexts();
         if (screen_.sbCloseClick()) accept();
@@ -316,11 +319,13 @@ void TfrmCashPay::showState() {
                                              FormatMoneyEuroSuffix(s.pointsValue().toDouble())
                                        : GetCaption(1442));
     fcGetons->setVisible(st.tokensKeyVisible);
-    // Taking basket items, the receipt, the X-state and the invoice are reached from screens
-    // that are not wired to this one yet.
+    // Taking basket items, the receipt and the invoice are reached from screens that are not
+    // wired to this one yet.
     fcSBFrombasket->setVisible(false);
     fcbPrint->setVisible(false);
-    fcXState->setVisible(false);
+    // The X-state reads the cash register's session: only a sale from the register shows it.
+    fcXState->setVisible(s.xStateWired() && s.environment().cashRegisterOpen);
+    fcXState->setEnabled(st.xStateEnabled);
     fcInvoice->setVisible(false);
     fcOpen->setVisible(st.openVisible && s.drawerWired());
 
