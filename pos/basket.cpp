@@ -51,7 +51,7 @@ void splitLike(BasketLine& line, Money sourceIncl, Money sourceExcl, Money sourc
 
 class Collector {
 public:
-    Collector(TData& data, const BasketRequest& r) : data_(data), d_(data.dialect()), r_(r) {
+    Collector(TData& data, const BasketRequest& r) : data_(data), d_(data.dialect()), r_(r), insert_(data.scratch(), insertSql()) {
         today_ = r.today.isValid() ? r.today : QDate::currentDate();
     }
 
@@ -83,21 +83,46 @@ public:
         }
     }
 
+    // The amount due of a membership is its total less what its closed, uncredited booked
+    // payments paid (nothing once it is marked paid).
     void memberships() {
-        for (const MembershipGridRow& row : readMembershipGrid(data_, r_.memberNo)) {
-            if (RoundToCents(row.AmountDue) < kTenthCent) continue;
-            if (r_.transactionNo != 0 && row.m.Trans == r_.transactionNo) continue;
-            if (row.m.StartPayDate.isValid() && today_ < row.m.StartPayDate) continue;
+        namespace ms = tbl::MemberShips;
+        namespace mt = tbl::MShipsTypes;
+        struct Row {
+            int id = 0, trans = 0, status = 0;
+            QDate startPay;
+            double vat = 0;
+            Money total;
+            QString name;
+        };
+        std::vector<Row> rows;
+        {
+            QSqlQuery q = execSql(data_.database(),
+                                  QStringLiteral("SELECT m.%1, m.%2, m.%3, m.%4, m.%5, m.%6, t.%7 FROM %8 m LEFT JOIN %9 t ON t.%10 = m.%11 "
+                                                 "WHERE m.%12 = ? ORDER BY m.%1")
+                                      .arg(id(ms::ID), id(ms::Trans), id(ms::StartPayDate), id(ms::VATPercent), id(ms::AmountInclVat2),
+                                           id(ms::PaymentStatus), id(mt::Name), d_.ident(ms::TABLE), d_.ident(mt::TABLE))
+                                      .arg(id(mt::ID), id(ms::MShipID), id(ms::ClientID)),
+                                  {r_.memberNo});
+            while (q.next())
+                rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(5).toInt(), q.value(2).toDate(), q.value(3).toDouble(),
+                                moneyAt(q, 4), q.value(6).toString()});
+        }
+        for (const Row& row : rows) {
+            if (r_.transactionNo != 0 && row.trans == r_.transactionNo) continue;
+            if (row.startPay.isValid() && today_ < row.startPay) continue;
+            if (row.status == 1) continue;
+            const Money due = RoundToCents(row.total - bookedPaymentsOf(data_, ptMEMBERSHIP, row.id).paidClosed);
+            if (due < kTenthCent) continue;
             BasketLine l;
             l.origin = boMembership;
             l.persNo = r_.memberNo;
             l.type = ptMEMBERSHIP;
-            l.subsOrderNo = row.m.ID;
-            l.amountInclVat = row.AmountDue;
-            const InclVatSplit split = SplitInclVat(row.AmountDue, row.m.VATPercent);
-            l.amountExclVat = split.excl;
+            l.subsOrderNo = row.id;
+            l.amountInclVat = due;
+            l.amountExclVat = SplitInclVat(due, row.vat).excl;
             l.amountVat = RoundToCents(l.amountInclVat - l.amountExclVat);
-            l.name = row.MSType;
+            l.name = row.name;
             add(l);
         }
     }
@@ -217,28 +242,26 @@ private:
         params << r_.transactionNo;
     }
     void add(const BasketLine& l) {
-        namespace b = tbl::scratch::basket;
-        insertRow(data_, b::TABLE,
-                  {{b::PersNo, l.persNo},
-                   {b::Origin, l.origin},
-                   {b::Type, l.type},
-                   {b::MonthlyID, l.monthlyId},
-                   {b::SubsOrderNo, l.subsOrderNo},
-                   {b::periodVisit, l.periodVisit},
-                   {b::Name, l.name.left(32)},
-                   {b::Date, l.date.isValid() ? QVariant(l.date) : QVariant(QMetaType(QMetaType::QDate))},
-                   {b::Invoice, l.invoice},
-                   {b::BkNr, l.bkNr},
-                   {b::AmountInclVAT, l.amountInclVat.toVariant()},
-                   {b::AmountExclVAT, l.amountExclVat.toVariant()},
-                   {b::AmountVAT, l.amountVat.toVariant()},
-                   {b::Taken, false}});
+        insert_.exec({l.persNo, l.origin, l.type, l.monthlyId, l.subsOrderNo, l.periodVisit, l.name.left(32),
+                      l.date.isValid() ? QVariant(l.date) : QVariant(QMetaType(QMetaType::QDate)), l.invoice, l.bkNr,
+                      l.amountInclVat.toVariant(), l.amountExclVat.toVariant(), l.amountVat.toVariant(), false});
         ++count_;
+    }
+    static QString insertSql() {
+        namespace b = tbl::scratch::basket;
+        const Dialect s(Engine::SQLite);
+        QStringList columns;
+        for (const ColumnName& c : {b::PersNo, b::Origin, b::Type, b::MonthlyID, b::SubsOrderNo, b::periodVisit, b::Name, b::Date,
+                                    b::Invoice, b::BkNr, b::AmountInclVAT, b::AmountExclVAT, b::AmountVAT, b::Taken})
+            columns << s.ident(c);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(s.ident(b::TABLE), columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     }
 
     TData& data_;
     const Dialect& d_;
     const BasketRequest& r_;
+    PreparedStatement insert_;
     QDate today_;
     int count_ = 0;
 };
