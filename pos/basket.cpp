@@ -1,6 +1,7 @@
 #include "pos/basket.h"
 
 #include "billing/invoice_payments.h"
+#include "core/base/date_routines.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -51,7 +52,11 @@ void splitLike(BasketLine& line, Money sourceIncl, Money sourceExcl, Money sourc
 
 class Collector {
 public:
-    Collector(TData& data, const BasketRequest& r) : data_(data), d_(data.dialect()), r_(r), insert_(data.scratch(), insertSql()) {
+    Collector(TData& data, const BasketRequest& r)
+        : data_(data), d_(data.dialect()), r_(r),
+          insert_(data.scratch(), QStringLiteral("INSERT INTO basket (PersNo, Origin, Type, MonthlyID, SubsOrderNo, periodVisit, Name, "
+                                                 "Date, Invoice, BkNr, AmountInclVAT, AmountExclVAT, AmountVAT, Taken) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
         today_ = r.today.isValid() ? r.today : QDate::currentDate();
     }
 
@@ -246,16 +251,6 @@ private:
                       l.date.isValid() ? QVariant(l.date) : QVariant(QMetaType(QMetaType::QDate)), l.invoice, l.bkNr,
                       l.amountInclVat.toVariant(), l.amountExclVat.toVariant(), l.amountVat.toVariant(), false});
         ++count_;
-    }
-    static QString insertSql() {
-        namespace b = tbl::scratch::basket;
-        const Dialect s(Engine::SQLite);
-        QStringList columns;
-        for (const ColumnName& c : {b::PersNo, b::Origin, b::Type, b::MonthlyID, b::SubsOrderNo, b::periodVisit, b::Name, b::Date,
-                                    b::Invoice, b::BkNr, b::AmountInclVAT, b::AmountExclVAT, b::AmountVAT, b::Taken})
-            columns << s.ident(c);
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(s.ident(b::TABLE), columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     }
 
     TData& data_;
@@ -561,6 +556,11 @@ std::vector<BasketTicketLine> BasketReceiptLines(const TData& data, int transact
         }
     }
     return out;
+}
+
+QString GetWeekdayCaption(const QDate& date) {
+    static constexpr int kCaptions[] = {248, 249, 250, 251, 252, 253, 254};
+    return GetCaption(kCaptions[GetIsoWeekday(date) - 1]);
 }
 
 }  // namespace vd

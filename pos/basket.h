@@ -108,4 +108,7 @@ BasketBooking BookBasketItems(TData& data, const std::vector<BasketLine>& lines,
 // unless `fromOverview`), the lines of a sale's order one by one.
 std::vector<BasketTicketLine> BasketReceiptLines(const TData& data, int transactionNo, int memberNo, bool fromOverview);
 
+// The weekday's name: caption 248 (Monday) to 254 (Sunday).
+QString GetWeekdayCaption(const QDate& date);
+
 }  // namespace vd

@@ -273,6 +273,12 @@ TEST_P(BasketTest, TransactionNumbersAreNeverShared) {
     EXPECT_GT(*all.begin(), 0);
 }
 
+TEST_P(BasketTest, WeekdayCaptionsRunMondayToSunday) {
+    const struct { QDate date; const char* name; } cases[] = {
+        {QDate(2026, 5, 4), "Monday"}, {QDate(2026, 5, 5), "Tuesday"}, {QDate(2026, 5, 10), "Sunday"}};
+    for (const auto& c : cases) EXPECT_EQ(GetWeekdayCaption(c.date), QString::fromLatin1(c.name)) << c.name;
+}
+
 VELDESK_INSTANTIATE_ENGINES(BasketTest);
 
 }  // namespace
