@@ -111,6 +111,35 @@ TEST_P(BasketTest, CollectorsTakeWhatIsStillOpen) {
     (void)stamped;
 }
 
+TEST_P(BasketTest, MembershipsTablesAndDayVisitors) {
+    execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
+    for (const QDate& startPay : {kToday, kToday.addDays(1)})
+        execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, StartPayDate) "
+                     "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, ?)",
+                {kMember, startPay});
+    for (const char* amount : {"12.00", "20.00"})
+        execSql(d(), "INSERT INTO tables (Name, CliNum, OpenedAmount) VALUES ('T', ?, ?)", {kMember, m(amount).toVariant()});
+    std::vector<BasketLine> lines = collect();
+    ASSERT_EQ(lines.size(), 2u);  // the membership due today, one line for the first table
+    EXPECT_EQ(lines[0].origin, boMembership);
+    EXPECT_EQ(lines[0].name, "Gold");
+    EXPECT_EQ(lines[0].amountExclVat, m("49.59"));
+    EXPECT_EQ(lines[1].origin, boTable);
+    EXPECT_EQ(lines[1].amountInclVat, m("12.00"));
+    // An open table is settled on the table screen: the basket payment leaves it untaken.
+    EXPECT_EQ(TakeAllBasketLines(*data_), std::vector<Money>{m("60.00")});
+
+    // A day visitor's bookings: a cancelled one counts whatever its fee; the member's do not.
+    bookingLine(srRESERVED, 0);
+    execSql(d(), "UPDATE ReservDetails SET CliType = 2, CliNum = 0, DayVisNo = 9, Status = ?", {srCANCELED});
+    BasketRequest r = StandardBasketRequest(kMember, 0);
+    r.today = kToday;
+    r.dayVisitorOnly = true;
+    r.dayVisitorNo = 9;
+    EXPECT_EQ(CollectOpenItemsIntoBasket(*data_, r), 1);
+    EXPECT_EQ(ReadBasketLines(*data_).front().persNo, 9);
+}
+
 TEST_P(BasketTest, ClubCardDebtCountsFromATenthOfACent) {
     const struct { const char* balance; int lines; } cases[] = {{"0", 0}, {"-0.0005", 0}, {"-0.001", 1}, {"-0.01", 1}, {"5.00", 0}};
     for (const auto& c : cases) {
