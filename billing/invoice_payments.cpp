@@ -52,6 +52,18 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
     }
 }
 
+void AddInvoicePayment(TData& data, int invoiceId, Money amount) {
+    namespace inv = tbl::Invoices;
+    if (invoiceId <= 0) return;
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+    if (!stored) return;
+    const Money total = Money::fromVariant(valueOf(*stored, inv::Amount));
+    const Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, inv::AmountPaid)) + amount);
+    SetDocumentAmountPaid(data, invoiceId, paid, paid == total && total > Money::fromRaw(10));
+    tx.commit();
+}
+
 bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today) {
     namespace be = tbl::BankExport;
     const int n = updateRows(data, be::TABLE, {{be::CloseDate, today}, {be::Status, 1}},

@@ -30,6 +30,11 @@ std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, 
 // from. Inside the caller's transaction.
 void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow);
 
+// `amount` more paid on the invoice: its AmountPaid grows by it (to cents), and it is paid when
+// that then equals its amount (above 0.001). No invoice (also 0): nothing. Inside the caller's
+// transaction, on the invoice's row as stored now.
+void AddInvoicePayment(TData& data, int invoiceId, Money amount);
+
 // The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it
 // has none.
 bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today);

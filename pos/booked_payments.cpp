@@ -189,6 +189,25 @@ int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money bef
 }
 
 // Rows of the payment booking.
+int PayOpenBookedPayment(TData& data, int bookedPaymentId, Money paidNow, const BasketPaymentStamp& stamp) {
+    namespace bp = tbl::BookedPayments;
+    const QString where = data.dialect().ident(bp::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, bp::TABLE, where, {bookedPaymentId});
+    if (!stored) return 0;
+    const Money incl = Money::fromVariant(valueOf(*stored, bp::AmountInclVat));
+    const Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, bp::AmountPaid)) + paidNow);
+    const bool closed = paid >= incl - Money::fromRaw(10);
+    const int n = updateRows(data, bp::TABLE,
+                             {{bp::PaymentStatus, closed ? 1 : 0}, {bp::AmountPaid, (closed ? incl : paid).toVariant()},
+                              {bp::Date, stamp.date}, {bp::PaymentMethod, stamp.paymentMethod}, {bp::Salesday, stamp.salesDay},
+                              {bp::UserID, stamp.userId}, {bp::Pos, stamp.pos}, {bp::Trans, stamp.trans}},
+                             where, {bookedPaymentId});
+    tx.commit();
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n;
+}
+
 int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more) {
     namespace bp = tbl::BookedPayments;
     QVariantMap values = bookedPaymentValues(row);

@@ -108,6 +108,19 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
 // AppendBookedPayment with further columns of the table (Invoice, Trans, MonthlyID, BkNr, ...)
 // set as given.
 int AppendBookedPaymentWith(TData& data, const NewBookedPayment& row, const QVariantMap& more);
+// An open booked payment (a sale put on the basket) paid now with `paidNow` more: AmountPaid
+// grows by it and the row is closed when that covers AmountInclVat (within 0.001); the date,
+// method and cash-session stamp are the paying ones. The number of rows changed.
+struct BasketPaymentStamp {
+    QDate date;
+    int paymentMethod = 0;
+    int salesDay = 0;
+    int userId = 0;
+    int pos = 0;
+    int trans = 0;
+};
+int PayOpenBookedPayment(TData& data, int bookedPaymentId, Money paidNow, const BasketPaymentStamp& stamp);
+
 // Fills a stored row (an invoice's unpaid booking) as AppendBookedPaymentWith would write it;
 // the number of rows changed.
 int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more);

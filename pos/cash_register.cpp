@@ -303,6 +303,12 @@ void CashRegister::cardBalanceClicked() {
     if (client_.memberSelected()) client_.refreshAmounts();
 }
 
+void CashRegister::openAmountClicked() {
+    if (!client_.memberSelected() || client_.view().amountDue <= Money() || !hooks_.payBasket) return;
+    hooks_.payBasket(client_.clientNo());
+    if (client_.memberSelected()) client_.refreshAmounts();
+}
+
 void CashRegister::openDrawer() const {
     if (hooks_.openDrawer) hooks_.openDrawer();
 }

@@ -45,6 +45,8 @@ struct CashRegisterHooks {
     std::function<void()> openDrawer;
     // The club-card top-up of a member on the payment screen; true when it was booked.
     std::function<bool(int memberNo)> topUpClubCard;
+    // The member's whole basket paid on the payment screen; true when it was paid.
+    std::function<bool(int memberNo)> payBasket;
     // A message by number (a wrong password: 500).
     std::function<void(int message)> showMessage;
     // The cash session for the staff member who logged on (checked or opened); false logs him
@@ -157,6 +159,9 @@ public:
     // A click on the card balance: a selected member's club card is topped up, then his new
     // balance is shown. Nothing without a member.
     void cardBalanceClicked();
+    // A double click on the open amount: a selected member who owes something pays his basket,
+    // then his new balance and amount due are shown.
+    void openAmountClicked();
     void clientChanged();                     // the prices follow the client shown
 
     // --- paying

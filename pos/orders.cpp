@@ -122,6 +122,22 @@ void SetOrderPaymentMethod(TData& data, int orderNo, int paymentMethod) {
         data.notifyChanged(QString(o::TABLE));
 }
 
+bool MoveOrderToPayment(TData& data, int orderNo, int paymentMethod, const QDate& saleDate, int salesDay, int pos, int userId) {
+    namespace o = tbl::Orders;
+    namespace ol = tbl::OrdersList;
+    Transaction tx(data.database());
+    const int n = updateRows(data, o::TABLE,
+                             {{o::PaymentMethod, paymentMethod}, {o::SaleDate, saleDate}, {o::SalesDay, salesDay}, {o::POS, pos},
+                              {o::UserID, userId}},
+                             data.dialect().ident(o::OrderNo) + QStringLiteral(" = ?"), {orderNo});
+    if (n == 0) return false;
+    updateRows(data, ol::TABLE, {{ol::SalesDay, salesDay}, {ol::Pos, pos}}, data.dialect().ident(ol::OrderNo) + QStringLiteral(" = ?"),
+               {orderNo});
+    tx.commit();
+    data.notifyChanged(QString(o::TABLE));
+    return true;
+}
+
 OrderTotals StoredOrderTotals(const TData& data, int orderNo) {
     namespace o = tbl::Orders;
     const auto rows = selectRows(data, o::TABLE, data.dialect().ident(o::OrderNo) + QStringLiteral(" = ?"), {orderNo});

@@ -74,6 +74,10 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order);
 // The payment method of a written order (a second payment of the same sale, the basket paid).
 void SetOrderPaymentMethod(TData& data, int orderNo, int paymentMethod);
 
+// An order sold on the basket is paid now: the paying method, date and cash-session stamp on
+// the order, and the session's SalesDay and Pos on its lines. False when the order is gone.
+bool MoveOrderToPayment(TData& data, int orderNo, int paymentMethod, const QDate& saleDate, int salesDay, int pos, int userId);
+
 // The totals of a stored order.
 OrderTotals StoredOrderTotals(const TData& data, int orderNo);
 

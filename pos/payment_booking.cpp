@@ -555,6 +555,27 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         break;  // the basket's own booking writes its rows
     }
 
+    // The basket lines taken into the payment, paid with what it received beyond its own amount;
+    // one of them settled at another desk meanwhile stops the whole payment.
+    Money basketPaid;
+    if (in.basketMode && !in.basketLines.empty()) {
+        BasketPaying paying;
+        paying.paymentMethod = pm;
+        paying.date = in.date.isValid() ? in.date : QDate::currentDate();
+        paying.received = RoundToCents(tendered - paid);
+        paying.fromOverview = in.fromOverview;
+        paying.memberNo = in.memberNumber;
+        paying.salesDay = salesDay;
+        paying.transactionNo = in.transactionNo;
+        paying.userId = int(CurrentUser().Number);
+        paying.pos = ws().Pos;
+        const BasketBooking basket = BookBasketItems(data, in.basketLines, paying);
+        if (basket.paidAtAnotherDesk) return paidAtAnotherDesk();
+        basketPaid = basket.paid;
+        if (pm != pmCash && !state.ticketPayments.empty()) state.ticketPayments.back().amount += basketPaid;
+        for (const int id : basket.bookedPaymentIds) out.bookedPaymentIds.push_back(id);
+    }
+
     // Paid from the club card: the balance goes down by what was paid, before and after on the row.
     if (pm == pmCLUBCARD && in.memberNumber > 0 && kind != PaymentKind::ClubCard && in.companyNumber <= 0) {
         namespace mb = tbl::Members;
@@ -562,8 +583,9 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         const Money before = Money::fromVariant(scalar(data.database(),
                                                        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(data.dialect().ident(mb::Amount), data.dialect().ident(mb::TABLE), where),
                                                        {in.memberNumber}));
-        MemberStore(data).chargeClubCard(in.memberNumber, paid);
-        if (!booking.written().empty()) SetBookedPaymentClubCardBalances(data, booking.written().back(), before, RoundToCents(before - paid));
+        const Money charged = RoundToCents(paid + basketPaid);
+        MemberStore(data).chargeClubCard(in.memberNumber, charged);
+        if (!booking.written().empty()) SetBookedPaymentClubCardBalances(data, booking.written().back(), before, RoundToCents(before - charged));
     }
 
     // Paid with loyalty points: they leave the member's total with this sale's order number.
@@ -596,6 +618,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     if (pm == pmCash && !excludeMinCard) {
         Money cashIn = paid;
         if (kind == PaymentKind::Products && in.sale.returnMode) cashIn = -cashIn;
+        cashIn += basketPaid;
         if (!cashIn.isZero()) AddToRegistered(data, salesDay, cashIn);
     }
 
@@ -608,7 +631,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     tx.commit();
     state.booked = amount < tendered + kTolerance;
     screen = state;
-    out.bookedPaymentIds = booking.written();
+    out.bookedPaymentIds.insert(out.bookedPaymentIds.begin(), booking.written().begin(), booking.written().end());
     out.statusCaption = kCaptionBooked;
     qCInfo(lcPos).noquote() << QStringLiteral("payment of %1 booked by method %2 (kind %3): %4 rows")
                                    .arg(tendered.toString())

@@ -5,6 +5,7 @@
 // cash session's takings. One call is one transaction: a payment that fails anywhere leaves no
 // row, no stock change and no takings behind.
 #include "core/base/money.h"
+#include "pos/basket.h"
 #include "pos/orders.h"
 
 #include <QDate>
@@ -82,6 +83,10 @@ struct PaymentInput {
     std::vector<KeyLinkItem> keyLink;    // KeyLink
     ReservationToPay reservation;        // Reservation
     int pointsUsed = 0;                  // loyalty points the payment was made with (the member's)
+    bool fromOverview = false;
+    // The basket lines taken into the payment (basket mode): booked with what the payment
+    // received beyond its own amount, in the same transaction.
+    std::vector<BasketLine> basketLines;
 };
 
 // What lasts between the payments of one screen. The screen keeps one for its whole life: once

@@ -304,6 +304,8 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
         amountCashText = FormatMoney(BasketAmount);
         buttons.clubCardEnabled = buttons.clubCardEnabled && Balance >= BasketAmount;
         buttons.fromBasketVisible = false;
+        // Open items put on the basket again would be booked as paid by method 777.
+        buttons.toBasketVisible = false;
     }
 
     // When shown: the points key with the money value of the member's points.

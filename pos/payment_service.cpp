@@ -81,6 +81,9 @@ PaymentInput PaymentService::inputFor(const PaymentHandOver& h) const {
     // reckoned only the points spent travel on (h.registeredChange and h.clubCardDebit are the
     // screen's own view of the same money).
     in.pointsUsed = h.pointsUsed;
+    in.fromOverview = h.fromOverview;
+    // The basket lines taken into a basket payment, as this workstation's basket holds them.
+    if (h.basketMode) in.basketLines = ReadBasketLines(data_, true);
     return in;
 }
 
@@ -199,6 +202,13 @@ PaymentSession KeyLinkPayment(TData& data, const PaymentSetUp& setUp, const std:
     PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(total),
                                                         pkKeyLinkInscriptions, QString(), false, false, 0);
     context.keyLink = items;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession BasketPayment(TData& data, const PaymentSetUp& setUp, const std::vector<Money>& lines, PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreateForBasket(setUp.env, setUp.client, lines);
+    screen.ClientKnown = true;
+    if (context.memberNumber == 0) context.memberNumber = setUp.client.number;
     return session(data, std::move(screen), std::move(context));
 }
 

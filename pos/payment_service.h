@@ -103,6 +103,9 @@ PaymentSession KeyLinkPayment(TData& data, const PaymentSetUp& setUp, const std:
 PaymentSession CardTopUpPayment(TData& data, const PaymentSetUp& setUp, int kind, Money amount, PaymentContext context);
 PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amount, int kind, int invoiceId,
                               PaymentContext context);
+// The member's whole basket as this workstation collected it: `lines` are the amounts of the
+// lines taken; the screen is a sale to a known client.
+PaymentSession BasketPayment(TData& data, const PaymentSetUp& setUp, const std::vector<Money>& lines, PaymentContext context);
 
 // A booking line as its pay key pays it: its client, resource, places and unit price (0 with
 // `noPrice`), with its date. None when the line is gone or not payable: payable are the statuses

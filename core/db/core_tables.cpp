@@ -62,6 +62,7 @@ void declareCoreTables(std::vector<TableDef>& out) {
         {"CmaxNo", K::Integer, 0, "", "last company ID (code)"},
         {"CompNumber", K::Integer, 0, "", "last company number"},
         {"membNumber", K::Integer, 0, "", "last member number"},
+        {"TransNo", K::Integer, 0, "", "last transaction number of a payment"},
         {"SOF", K::Text, 10, "", "document prefix of offer (type 0)"},
         {"SOR", K::Text, 10, "", "document prefix of order (type 1)"},
         {"SI", K::Text, 10, "", "document prefix of invoice (types 2 and 8)"},

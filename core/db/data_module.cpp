@@ -443,6 +443,8 @@ void TData::connectScratch() {
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
     if (!db.open()) throw StartupError(kMsgPrivateFolder, dir, db.lastError().text());
+    // Nothing in it outlives the program: its writes need not wait for the disk.
+    execSql(db, QStringLiteral("PRAGMA synchronous = OFF"));
 }
 
 void TData::readClubSwitches() {

@@ -96,6 +96,16 @@ int GetNextCompanyId(const QSqlDatabase& db) { return draw(db, kCompanyId); }
 int GetNextCompanyNumber(const QSqlDatabase& db) { return draw(db, kCompanyNumber); }
 int GetNextMemberNumber(const QSqlDatabase& db) { return draw(db, kMemberNumber); }
 
+int GetNextTransactionNumber(const QSqlDatabase& db) {
+    QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET TransNo = CASE WHEN COALESCE(TransNo, 0) >= ? THEN 1 "
+                                             "ELSE COALESCE(TransNo, 0) + 1 END RETURNING TransNo"),
+                          {999999999});
+    if (!q.next()) throw DbError(QStringLiteral("the counter row of IDS is missing"));
+    const int number = q.value(0).toInt();
+    q.finish();
+    return number;
+}
+
 int GetNextCountryId(const QSqlDatabase& db) {
     const QVariant v = scalar(db, QStringLiteral("SELECT MAX(ID) FROM Countries"));
     return v.isNull() ? 1 : v.toInt() + 1;

@@ -43,6 +43,10 @@ int GetNextCompanyId(const QSqlDatabase& db);         // CmaxNo, Companies.ID
 int GetNextCompanyNumber(const QSqlDatabase& db);     // CompNumber, Companies.Number
 int GetNextMemberNumber(const QSqlDatabase& db);      // membNumber, Members.Number
 
+// The number of a payment that starts (TransNo): every payment of the club gets one of its own,
+// 1 to 999,999,999, then round again; the items and bookings of that payment carry it.
+int GetNextTransactionNumber(const QSqlDatabase& db);
+
 // The largest ID of Countries plus one (1 for an empty table); no counter is written.
 int GetNextCountryId(const QSqlDatabase& db);
 

@@ -5,8 +5,10 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "desk/desk_log.h"
 #include "desk/entitlement.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
@@ -17,6 +19,7 @@
 #include "memberships/membership_store.h"
 #include "memberships/stop_periods.h"
 #include "platform/chip_card.h"
+#include "pos/ui/payment_dialogs.h"
 #include "platform/sound_player.h"
 #include "core/users/rights.h"
 
@@ -520,8 +523,16 @@ void TfrmManAccess::showDue() {
     edPoints->setText(QString::number(d.points));
 }
 
-// The member's basket is paid at the cash register, which this program does not have yet.
-void TfrmManAccess::payBasket() { ShowInfoMessage(kMsgNotAvailable); }
+// The member's whole basket on the payment screen of this workstation's point of sale; the amount
+// due is shown anew after it was paid.
+void TfrmManAccess::payBasket() {
+    if (!FMemberFound || member_ <= 0) return;
+    PayDialogOptions options;
+    options.parent = this;
+    bool paid = false;
+    guarded([&] { paid = PayCurrentClientBasket(data_, member_, options); }, kMsgSaveFailed, lcDesk());
+    if (paid) showDue();
+}
 
 // The pop-up of the member's messages belongs to the members' screens, not built yet.
 void TfrmManAccess::showMessagesPopup() { ShowInfoMessage(kMsgNotAvailable); }

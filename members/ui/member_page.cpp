@@ -374,6 +374,7 @@ void TMemberPage::buildUi() {
     edDue->setObjectName(QStringLiteral("edDue"));
     edDue->setReadOnly(true);
     edDue->setMaximumWidth(120);
+    edDue->installEventFilter(this);
     due->addWidget(captionLabel(this, QStringLiteral("lbDue"), 2408));
     due->addWidget(edDue);
     due->addStretch();
@@ -1242,11 +1243,21 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
 }
 
 bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edDue && event->type() == QEvent::MouseButtonDblClick) {
+        edDueDblClick();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == lblMail) lblMailClick();
         else if (watched == lbValid) lbValidClick();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TMemberPage::edDueDblClick() {
+    if (!shown_ || editing_ || !dueShown_ || !basketPayment_) return;
+    basketPayment_();
+    if (shown_) guarded([&] { ShowMemberDue(); }, kMsgReadFailed, lcMembers());
 }
 
 void TMemberPage::lblMailClick() {

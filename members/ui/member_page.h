@@ -88,6 +88,10 @@ public:
     void bbActClick();
     void setActivityVisitsScreen(std::function<void(int member)> screen) { activityVisits_ = std::move(screen); }
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
+    // A double click on the amount due pays the member's basket (the handler), then the amount
+    // due is shown anew. Nothing while no amount is due.
+    void edDueDblClick();
+    void setBasketPayment(std::function<void()> pay) { basketPayment_ = std::move(pay); }
 
     // The record navigator: first, prior, next, last member by number. An edit in progress is
     // given up first.
@@ -172,6 +176,7 @@ private:
     std::function<void(const QString&)> lookupEditor_;
     std::function<std::optional<int>()> memberSearch_;
     std::function<void(int)> activityVisits_;
+    std::function<void()> basketPayment_;
     QStandardItemModel* acquiredModel_ = nullptr;
     std::function<void(RecordMove)> navigator_;
     QImage pendingPhoto_;

@@ -39,6 +39,8 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     }
     // The acquirer of the member being edited is chosen in the same window; the edit goes on.
     page->setMemberSearch([frm, &data] { return PickMember(data, frm); });
+    // The amount due pays the member's basket at this workstation's point of sale.
+    page->setBasketPayment([&commands] { commands.run(QStringLiteral("PayCurrentClientBasket")); });
     commands.setHandler(QStringLiteral("sbCdCreate"), [page] { page->sbCdCreateClick(); });
     commands.setHandler(QStringLiteral("sbCdDelete"), [page] { page->sbCdDeleteClick(); });
     commands.setHandler(QStringLiteral("sbCdRead"), [page] { page->sbCdReadClick(); });

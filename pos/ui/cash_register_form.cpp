@@ -253,6 +253,8 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
+    // A double click on the open amount pays the member's basket.
+    lbOpen->installEventFilter(this);
     connect(btGo, &QPushButton::clicked, this, [this] {
         register_->keypad().setQuickSearch(edNumQsearch->text());
         guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
@@ -757,6 +759,11 @@ bool TfrmCashRegister::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == lbCard || watched == lbOnCard) && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         guarded([&] { register_->cardBalanceClicked(); }, kMsgSaveFailed, lcPos());
+        keyed();
+        return true;
+    }
+    if (watched == lbOpen && event->type() == QEvent::MouseButtonDblClick) {
+        guarded([&] { register_->openAmountClicked(); }, kMsgSaveFailed, lcPos());
         keyed();
         return true;
     }

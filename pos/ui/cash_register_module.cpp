@@ -8,6 +8,7 @@
 #include "core/ui/message_boxes.h"
 #include "desk/reader_dispatch.h"
 #include "desk/reader_frame_module.h"
+#include "pos/basket.h"
 #include "pos/pole_drawer.h"
 #include "pos/payment_screen.h"
 #include "pos/pos_log.h"
@@ -17,7 +18,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 
 namespace vd {
@@ -60,8 +60,14 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
                 PayDialogOptions options;
                 options.parent = TfrmCashRegister::instance();
                 // Every hand-over of a sale is one transaction of its own.
-                options.transactionNo = 1 + int(QRandomGenerator::global()->bounded(999999999));
+                options.transactionNo = NewTransactionNumber(data);
                 return PayRegisterSaleDialog(data, sale, quickCash, options);
+            };
+        if (!hooks.payBasket)
+            hooks.payBasket = [&data](int memberNo) {
+                PayDialogOptions options;
+                options.parent = TfrmCashRegister::instance();
+                return PayCurrentClientBasket(data, memberNo, options);
             };
         if (!hooks.poleShow) hooks.poleShow = [](const QString& upper, const QString& lower) { PoleShow(upper, lower); };
         if (!hooks.poleClear) hooks.poleClear = [] { PoleClear(); };
@@ -81,6 +87,13 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         form->showMaximized();
         form->raise();
         form->activateWindow();
+    });
+
+    // The member page's amount due pays the current member's basket.
+    context.commands.setHandler(QStringLiteral("PayCurrentClientBasket"), [&data, &member, owner] {
+        PayDialogOptions options;
+        options.parent = owner;
+        guarded([&] { PayCurrentClientBasket(data, member.current(), options); }, kMsgSaveFailed, lcPos());
     });
 
     // Card codes and bar codes of the program's readers go to the open register.

@@ -6,6 +6,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "pos/basket.h"
 #include "pos/cash_register.h"
 #include "pos/cash_sessions.h"
 #include "pos/pole_drawer.h"
@@ -119,6 +120,23 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
 
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options) {
     PaymentSession session = KeyLinkPayment(data, setUpFor(data, 0, false), items, {});
+    return runScreen(data, session, options, false);
+}
+
+bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options) {
+    if (ws().Pos == 0 || memberNo <= 0) return false;
+    const auto open = options.openCashSession;
+    const auto openSession = [&data, &options, open](const std::optional<CashSession>&) {
+        return open ? open() : OpenCashSessionByCount(data, options.parent);
+    };
+    if (!EnsureCashSessionOpen(data, false, openSession)) return false;
+    PaymentContext context;
+    context.transactionNo = NewTransactionNumber(data);
+    context.memberNumber = memberNo;
+    CollectOpenItemsIntoBasket(data, StandardBasketRequest(memberNo, context.transactionNo));
+    const std::vector<Money> lines = TakeAllBasketLines(data);
+    PaymentSession session = BasketPayment(data, setUpFor(data, memberNo, false), lines, std::move(context));
+    if (lines.empty()) return false;
     return runScreen(data, session, options, false);
 }
 

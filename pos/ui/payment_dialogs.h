@@ -49,4 +49,9 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
 // Inscriptions sold on a key link at the manual-access desk (kind 4).
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options = {});
 
+// The member's whole basket (PayCurrentClientBasket): nothing without a point of sale or an open
+// cash session; a new transaction number, the basket collected and every line taken; the screen
+// is shown only when it holds a line. True when the basket was paid.
+bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options = {});
+
 }  // namespace vd

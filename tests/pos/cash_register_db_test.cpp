@@ -318,6 +318,33 @@ TEST_P(CashRegisterTest, CardBalanceClickTopsUpTheMembersCardAndShowsTheNewBalan
     EXPECT_EQ(reg->client().clientNo(), 21);
 }
 
+// A double click on the open amount pays the basket only of a member who owes something; the
+// amount due shown afterwards is the one left.
+TEST_P(CashRegisterTest, OpenAmountPaysTheBasketOfAMemberWhoOwes) {
+    QList<int> paid;
+    hooks_.payBasket = [this, &paid](int memberNo) {
+        paid << memberNo;
+        execSql(d(), "UPDATE MonthlyPayments SET AmountPaid = AmountInclVAT, Booked = ?", {true});
+        return true;
+    };
+    auto reg = open();
+    reg->client().showClient(21);
+    reg->clientChanged();
+    reg->openAmountClicked();  // nothing due
+    reg->client().showCompany(3);
+    reg->openAmountClicked();
+    EXPECT_TRUE(paid.isEmpty());
+
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, ClientID, ActDate, AmountInclVAT, AmountPaid, Booked) VALUES (1, 21, ?, 30, 0, ?)",
+            {QDate::currentDate(), false});
+    reg->client().showClient(21);
+    reg->clientChanged();
+    EXPECT_EQ(reg->client().view().amountDue, Money::fromCents(3000));
+    reg->openAmountClicked();
+    EXPECT_EQ(paid, QList<int>{21});
+    EXPECT_EQ(reg->client().view().amountDue, Money());
+}
+
 VELDESK_INSTANTIATE_ENGINES(CashRegisterTest);
 
 }  // namespace

@@ -1,0 +1,313 @@
+// A member's open items gathered into this workstation's basket, and the lines taken into a
+// payment booked by what they are, once, whichever desk pays first.
+#include "core/base/shared_codes.h"
+#include "core/db/columns.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
+#include "pos/basket.h"
+#include "pos/cash_sessions.h"
+#include "pos/payment_booking.h"
+#include "tests/support/test_db.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vd {
+inline void PrintTo(Money v, std::ostream* os) { *os << v.toString().toStdString(); }
+}  // namespace vd
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+const QDate kToday(2026, 5, 4);
+constexpr int kMember = 21;
+
+Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
+
+class BasketTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (!data_) return;
+        ws().Pos = 2;
+        CurrentUser().Number = 7;
+        execSql(d(), "INSERT INTO Members (Number, Amount) VALUES (?, 0)", {kMember});
+        salesDay_ = OpenCashSession(*data_, 2, 7, Money(), kToday);
+    }
+    int instalment(const char* incl, const char* paid, int type = 1, QDate due = kToday, int trans = 0) {
+        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, ActDate, AmountExclvat, AmountVAT, "
+                     "AmountInclVAT, AmountPaid, Booked, Trans) VALUES (?, 40, ?, 'Fitness', ?, ?, 0, ?, ?, ?, ?)",
+                {type, kMember, due, m(incl).toVariant(), m(incl).toVariant(), m(paid).toVariant(), false, trans});
+        return scalar(d(), "SELECT MAX(ID) FROM MonthlyPayments").toInt();
+    }
+    int bookingLine(int status, int toPayAfterCancel, const char* price = "12.50", int trans = 0) {
+        execSql(d(), "INSERT INTO Resourses (Name, VatPercent) VALUES ('Court 1', 21)");
+        const int res = scalar(d(), "SELECT MAX(ID) FROM Resourses").toInt();
+        execSql(d(), "INSERT INTO ReservDetails (ResID, resDate, CliType, CliNum, QtyBooked, Status, Price, TopayAfterCancel, Trans) "
+                     "VALUES (?, ?, 0, ?, 2, ?, ?, ?, ?)",
+                {res, kToday, kMember, status, m(price).toVariant(), toPayAfterCancel, trans});
+        return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
+    }
+    void clubCard(const char* balance) {
+        execSql(d(), "UPDATE Members SET Amount = ? WHERE Number = ?", {m(balance).toVariant(), kMember});
+    }
+    std::vector<BasketLine> collect(int trans = 0) {
+        BasketRequest r = StandardBasketRequest(kMember, trans);
+        r.today = kToday;
+        CollectOpenItemsIntoBasket(*data_, r);
+        return ReadBasketLines(*data_);
+    }
+    // The basket payment of every line with `received`, as the payment screen hands it over.
+    BookingOutcome payBasket(TData& data, const char* received, int pm = pmCash, int trans = 77) {
+        TakeAllBasketLines(data);
+        PaymentScreenState screen;
+        PaymentInput in;
+        in.kind = PaymentKind::WholeBasket;
+        in.paymentMethod = pm;
+        in.amount = Money();
+        in.tendered = m(received);
+        in.date = kToday;
+        in.memberNumber = kMember;
+        in.basketMode = true;
+        in.transactionNo = trans;
+        in.salesDay = salesDay_;
+        in.basketLines = ReadBasketLines(data, true);
+        for (const BasketLine& l : in.basketLines) in.basketAmount += l.amountInclVat;
+        return BookPayment(data, screen, in);
+    }
+    Money money(const QString& sql, const QVariantList& p = {}) const { return Money::fromVariant(scalar(d(), sql, p)); }
+    int count(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
+    int salesDay_ = 0;
+};
+
+TEST_P(BasketTest, CollectorsTakeWhatIsStillOpen) {
+    const int due = instalment("50.00", "20.00");
+    instalment("30.00", "0", 3);                       // a membership's instalment: never
+    instalment("30.00", "0", 1, kToday.addDays(1));    // not due yet
+    const int stamped = instalment("15.00", "0", 1, kToday, 555);
+    const int reserved = bookingLine(srRESERVED, 0);
+    bookingLine(srCANCELED, 0);                         // cancelled, nothing to pay
+    const int fee = bookingLine(srCANCELED, 1);         // cancelled with the fee to pay
+    bookingLine(srRESERVED, 0, "0.01");                 // priced too low
+    clubCard("-0.01");
+
+    const std::vector<BasketLine> lines = collect(555);
+    std::vector<std::pair<int, int>> kinds;  // (origin, source)
+    for (const BasketLine& l : lines) kinds.emplace_back(l.origin, l.monthlyId);
+    EXPECT_EQ(kinds, (std::vector<std::pair<int, int>>{{boInstalment, due}, {boReservation, reserved}, {boReservation, fee}, {boClubCardDebt, 0}}));
+    EXPECT_EQ(lines[0].amountInclVat, m("30.00"));
+    EXPECT_EQ(lines[1].amountInclVat, m("25.00"));
+    EXPECT_EQ(lines[1].amountExclVat + lines[1].amountVat, m("25.00"));
+    EXPECT_EQ(lines[1].amountExclVat, m("20.66"));
+    EXPECT_EQ(lines[3].amountInclVat, m("0.01"));
+    for (const BasketLine& l : lines) EXPECT_FALSE(l.taken);
+
+    // Another payment (another number) sees the stamped instalment; a collection empties first.
+    EXPECT_EQ(collect(556).size(), lines.size() + 1);
+    (void)stamped;
+}
+
+TEST_P(BasketTest, MembershipsTablesAndDayVisitors) {
+    execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
+    for (const QDate& startPay : {kToday, kToday.addDays(1)})
+        execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, StartPayDate) "
+                     "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, ?)",
+                {kMember, startPay});
+    for (const char* amount : {"12.00", "20.00"})
+        execSql(d(), "INSERT INTO tables (Name, CliNum, OpenedAmount) VALUES ('T', ?, ?)", {kMember, m(amount).toVariant()});
+    std::vector<BasketLine> lines = collect();
+    ASSERT_EQ(lines.size(), 2u);  // the membership due today, one line for the first table
+    EXPECT_EQ(lines[0].origin, boMembership);
+    EXPECT_EQ(lines[0].name, "Gold");
+    EXPECT_EQ(lines[0].amountExclVat, m("49.59"));
+    EXPECT_EQ(lines[1].origin, boTable);
+    EXPECT_EQ(lines[1].amountInclVat, m("12.00"));
+    // An open table is settled on the table screen: the basket payment leaves it untaken.
+    EXPECT_EQ(TakeAllBasketLines(*data_), std::vector<Money>{m("60.00")});
+
+    // A day visitor's bookings: a cancelled one counts whatever its fee; the member's do not.
+    bookingLine(srRESERVED, 0);
+    execSql(d(), "UPDATE ReservDetails SET CliType = 2, CliNum = 0, DayVisNo = 9, Status = ?", {srCANCELED});
+    BasketRequest r = StandardBasketRequest(kMember, 0);
+    r.today = kToday;
+    r.dayVisitorOnly = true;
+    r.dayVisitorNo = 9;
+    EXPECT_EQ(CollectOpenItemsIntoBasket(*data_, r), 1);
+    EXPECT_EQ(ReadBasketLines(*data_).front().persNo, 9);
+}
+
+TEST_P(BasketTest, ClubCardDebtCountsFromATenthOfACent) {
+    const struct { const char* balance; int lines; } cases[] = {{"0", 0}, {"-0.0005", 0}, {"-0.001", 1}, {"-0.01", 1}, {"5.00", 0}};
+    for (const auto& c : cases) {
+        clubCard(c.balance);
+        EXPECT_EQ(int(collect().size()), c.lines) << c.balance;
+    }
+}
+
+TEST_P(BasketTest, BasketIsThisWorkstationsOwn) {
+    instalment("40.00", "0");
+    collect();
+    std::unique_ptr<TData> other = db().openData();
+    EXPECT_TRUE(ReadBasketLines(*other).empty());
+    EXPECT_EQ(ReadBasketLines(*data_).size(), 1u);
+}
+
+TEST_P(BasketTest, InstalmentPaidInPartStaysUnbooked) {
+    const int id = instalment("40.00", "0");
+    collect();
+    const BookingOutcome out = payBasket(*data_, "25.00");
+    ASSERT_EQ(out.result, BookingResult::Booked);
+    ASSERT_EQ(out.bookedPaymentIds.size(), 1u);
+    const QVariantMap bp = selectRows(*data_, tbl::BookedPayments::TABLE, "ID = ?", {out.bookedPaymentIds.front()}).front();
+    EXPECT_EQ(valueOf(bp, "PaymentStatus").toInt(), 1);
+    EXPECT_EQ(Money::fromVariant(valueOf(bp, "AmountInclVat")), m("40.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(bp, "AmountPaid")), m("25.00"));
+    EXPECT_EQ(valueOf(bp, "Trans").toInt(), 77);
+    EXPECT_EQ(valueOf(bp, "MonthlyID").toInt(), id);
+    EXPECT_EQ(valueOf(bp, "Salesday").toInt(), salesDay_);
+    EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {id}), m("25.00"));
+    EXPECT_EQ(money("SELECT LastPaid FROM MonthlyPayments WHERE ID = ?", {id}), m("25.00"));
+    EXPECT_FALSE(scalar(d(), "SELECT Booked FROM MonthlyPayments WHERE ID = ?", {id}).toBool());
+    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("25.00"));
+    // The rest is what the next basket holds.
+    EXPECT_EQ(collect().front().amountInclVat, m("15.00"));
+}
+
+TEST_P(BasketTest, ReceivedAmountIsSpreadOverTheLines) {
+    const int first = instalment("30.00", "0");
+    const int second = instalment("30.00", "0");
+    collect();
+    ASSERT_EQ(payBasket(*data_, "50.00").result, BookingResult::Booked);
+    EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {first}), m("30.00"));
+    EXPECT_TRUE(scalar(d(), "SELECT Booked FROM MonthlyPayments WHERE ID = ?", {first}).toBool());
+    EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {second}), m("20.00"));
+    EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments"), m("50.00"));
+}
+
+TEST_P(BasketTest, EachOriginIsSettledInItsOwnTable) {
+    // A sale put on the basket, with its order; a reservation; a cancellation fee; a membership;
+    // a club-card debt; an invoice of the instalment.
+    execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, 8)",
+            {kMember, pmBASKET, kToday.addDays(-3)});
+    const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
+                 "VALUES (?, 'Water', 2, 6.61, 1.39, 8, 9, 0)", {order});
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
+                 "AmountExclVat, AmountVAT, AmountPaid) VALUES (?, 0, ?, 'Sale', 0, ?, 8, 6.61, 1.39, 0)",
+            {kMember, order, pmBASKET});
+    const int sale = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    const int reserved = bookingLine(srRESERVED, 0, "5.00");
+    const int fee = bookingLine(srCANCELED, 1, "5.00");
+    execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
+    execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, Amountpaid, StartPayDate) "
+                 "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, NULL, ?)",
+            {kMember, kToday});
+    const int membership = scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
+    execSql(d(), "INSERT INTO Invoices (Amount, AmountPaid, Status) VALUES (20, 0, 0)");
+    const int invoice = scalar(d(), "SELECT MAX(ID) FROM Invoices").toInt();
+    const int inst = instalment("20.00", "0");
+    execSql(d(), "UPDATE MonthlyPayments SET Invoice = ? WHERE ID = ?", {invoice, inst});
+    clubCard("-7.50");
+
+    const std::vector<BasketLine> lines = collect();
+    std::multiset<int> origins;
+    Money total;
+    for (const BasketLine& l : lines) origins.insert(l.origin), total += l.amountInclVat;
+    EXPECT_EQ(origins, (std::multiset<int>{boBasketSale, boInstalment, boReservation, boReservation, boMembership, boClubCardDebt}));
+    EXPECT_EQ(total, m("115.50"));  // 8 + 20 + 10 + 10 + 60 + 7.50
+
+    ASSERT_EQ(payBasket(*data_, "115.50").result, BookingResult::Booked);
+    // The sale: closed on this session, its order moved to the payment.
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {sale}), 1);
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE ID = ?", {sale}), m("8.00"));
+    EXPECT_EQ(count("SELECT PaymentMethod FROM Orders WHERE OrderNo = ?", {order}), pmCash);
+    EXPECT_EQ(count("SELECT SalesDay FROM Orders WHERE OrderNo = ?", {order}), salesDay_);
+    EXPECT_EQ(count("SELECT POS FROM Orders WHERE OrderNo = ?", {order}), 2);
+    EXPECT_EQ(count("SELECT SalesDay FROM OrdersList WHERE OrderNo = ?", {order}), salesDay_);
+    // The booking lines: booked, and the fee paid with its cancelled status kept.
+    EXPECT_EQ(count("SELECT Status FROM ReservDetails WHERE ID = ?", {reserved}), 5);
+    EXPECT_EQ(count("SELECT Status FROM ReservDetails WHERE ID = ?", {fee}), srCANCELED);
+    EXPECT_EQ(count("SELECT TopayAfterCancel FROM ReservDetails WHERE ID = ?", {fee}), 2);
+    // The membership, the invoice, the club card (debt paid: balance back to 0).
+    EXPECT_EQ(money("SELECT Amountpaid FROM MemberShips WHERE ID = ?", {membership}), m("60.00"));
+    EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {invoice}), m("20.00"));
+    EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {invoice}), 1);
+    EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = ?", {kMember}), Money());
+    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("115.50"));
+    // Every row of the payment carries its number; the basket ticket lists them.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE Trans = 77"), 6);
+    const std::vector<BasketTicketLine> receipt = BasketReceiptLines(*data_, 77, kMember, false);
+    ASSERT_EQ(receipt.size(), 6u);
+    Money listed;
+    for (const BasketTicketLine& l : receipt) listed += l.priceInclVat;
+    EXPECT_EQ(listed, m("115.50"));
+    EXPECT_TRUE(std::any_of(receipt.begin(), receipt.end(), [](const BasketTicketLine& l) { return l.productName == "Water" && l.qty == 2; }));
+    // Nothing is left to collect.
+    EXPECT_TRUE(collect().empty());
+}
+
+TEST_P(BasketTest, ClubCardDebtPaidInPartKeepsTheRest) {
+    clubCard("-30.00");
+    collect();
+    TakeAllBasketLines(*data_);
+    BasketPaying paying;
+    paying.paymentMethod = pmCash;
+    paying.date = kToday;
+    paying.received = m("10.00");
+    paying.memberNo = kMember;
+    paying.transactionNo = 5;
+    {
+        Transaction tx(d());
+        EXPECT_EQ(BookBasketItems(*data_, ReadBasketLines(*data_, true), paying).paid, m("10.00"));
+        tx.commit();
+    }
+    EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = ?", {kMember}), m("-20.00"));
+}
+
+TEST_P(BasketTest, TwoDesksPayingOneItemBookItOnce) {
+    const int id = instalment("40.00", "0");
+    constexpr int kDesks = 2;
+    QString failures[kDesks];
+    BookingResult results[kDesks];
+    runOnDesks(db(), kDesks, failures, [&](TData& data, int desk) {
+        BasketRequest r = StandardBasketRequest(kMember, 0);
+        r.today = kToday;
+        CollectOpenItemsIntoBasket(data, r);
+        results[desk] = payBasket(data, "40.00", pmCash, 100 + desk).result;
+    });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(std::count(std::begin(results), std::end(results), BookingResult::Booked), 1);
+    EXPECT_EQ(std::count(std::begin(results), std::end(results), BookingResult::AlreadyPaid), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
+    EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {id}), m("40.00"));
+    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("40.00"));
+}
+
+TEST_P(BasketTest, TransactionNumbersAreNeverShared) {
+    constexpr int kDesks = 3;
+    constexpr int kDraws = 20;
+    QString failures[kDesks];
+    std::vector<int> drawn[kDesks];
+    runOnDesks(db(), kDesks, failures, [&](TData& data, int desk) {
+        for (int i = 0; i < kDraws; ++i) drawn[desk].push_back(NewTransactionNumber(data));
+    });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    std::set<int> all;
+    for (const auto& v : drawn) all.insert(v.begin(), v.end());
+    EXPECT_EQ(int(all.size()), kDesks * kDraws);
+    EXPECT_GT(*all.begin(), 0);
+}
+
+TEST_P(BasketTest, WeekdayCaptionsRunMondayToSunday) {
+    const struct { QDate date; const char* name; } cases[] = {
+        {QDate(2026, 5, 4), "Monday"}, {QDate(2026, 5, 5), "Tuesday"}, {QDate(2026, 5, 10), "Sunday"}};
+    for (const auto& c : cases) EXPECT_EQ(GetWeekdayCaption(c.date), QString::fromLatin1(c.name)) << c.name;
+}
+
+VELDESK_INSTANTIATE_ENGINES(BasketTest);
+
+}  // namespace
