@@ -8,33 +8,38 @@
 
 #include <QLocale>
 #include <QMap>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
 namespace vd {
 
 std::vector<XZMethodTotal> SumXZByMethod(const XZData& data, int pos) {
-    using Key = std::tuple<int, QString, int, int>;  // point of sale, user name, user, method
-    std::map<Key, XZMethodTotal> sums;
+    // Summed by numbers, then ordered by name: a user's name is the same on each of its rows.
+    using Key = std::tuple<int, int, int>;  // point of sale, user, method
+    std::map<Key, std::size_t> index;
+    std::vector<XZMethodTotal> out;
     for (const XZRow& r : data.rows) {
         if (pos > 0 && r.pos != pos) continue;
-        auto [it, added] = sums.try_emplace(Key{r.pos, r.username, r.userId, r.payMethod});
-        XZMethodTotal& t = it->second;
+        auto [it, added] = index.try_emplace(Key{r.pos, r.userId, r.payMethod}, out.size());
         if (added) {
+            XZMethodTotal t;
             t.pos = r.pos;
             t.userId = r.userId;
             t.username = r.username;
             t.payMethod = r.payMethod;
             t.pmName = r.pmName;
             t.debit = r.debit.value_or(0);
+            out.push_back(std::move(t));
         }
+        XZMethodTotal& t = out[it->second];
         t.excl += r.excl;
         t.vat += r.vat;
         t.incl += r.incl;
     }
-    std::vector<XZMethodTotal> out;
-    out.reserve(sums.size());
-    for (auto& [key, t] : sums) out.push_back(std::move(t));
+    std::sort(out.begin(), out.end(), [](const XZMethodTotal& a, const XZMethodTotal& b) {
+        return std::tie(a.pos, a.username, a.userId, a.payMethod) < std::tie(b.pos, b.username, b.userId, b.payMethod);
+    });
     return out;
 }
 
