@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -129,13 +130,16 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
     const Dialect& d = data.dialect();
     const QString sql = QStringLiteral(
         "SELECT b.Pos, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
-        "b.AmountPaid, b.AmountInclVat, o.TakeAway, l.KitchenGroup, p.ID, p.%1, p.Dish, t.Name "
+        "b.AmountPaid, b.AmountInclVat, o.TakeAway, l.KitchenGroup, p.ID, p.%1, p.Dish, t.Name, b.ID, l.IDN "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
         "LEFT JOIN Products p ON p.ID = l.ProductsNo LEFT JOIN prodType t ON t.%1 = p.%1 "
-        "WHERE b.%1 = ?%2 AND %3 ORDER BY b.ID, l.IDN")
+        "WHERE b.%1 = ?%2 AND %3")
                             .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql);
     QVariantList params{ptPRODUCT};
     params << where.params;
+    // In the order of the payments and their lines, sorted here: the database would sort the
+    // whole width of every row.
+    std::vector<std::pair<std::pair<qint64, qint64>, XZRow>> found;
     QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) {
         XZRow r;
@@ -162,8 +166,11 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
             }
         }
         if (productFound) r.dish = optionalBool(q.value(15)).value_or(false);
-        out.rows.push_back(std::move(r));
+        found.emplace_back(std::pair{q.value(17).toLongLong(), q.value(18).toLongLong()}, std::move(r));
     }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.rows.reserve(out.rows.size() + found.size());
+    for (auto& f : found) out.rows.push_back(std::move(f.second));
 }
 
 // How a payment row reports its amounts.

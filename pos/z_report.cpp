@@ -179,7 +179,7 @@ TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, cons
     const Club club = readClub(data);
 
     TicketBand title{QStringLiteral("title"), {}};
-    titleLines(title, args.reprint ? QStringLiteral("Z-State") : args.title,
+    titleLines(title, args.reprint ? QStringLiteral("Z-State") : QStringLiteral("X-State"),
                args.reprint ? sessionLine(args) : shortDate(args.salesDate), posName(data, args.pos), club);
     title.lines.push_back(TicketLine{});
     t.bands.push_back(std::move(title));

@@ -57,7 +57,7 @@ struct ZReportArgs {
     QDate salesDate;           // the session's opening day
     int pos = 0;               // the point of sale reported; 0: every one
     int user = 0;              // the user reported (the per-user ticket); 0: every one
-    QString title = QStringLiteral("Z-State");
+    QString title = QStringLiteral("Z-State");  // the tickets' title
     bool reprint = false;      // a reprint of a stored session (its closing times in the session line)
     ZReportSession session;
     QTime now;                 // the time printed in the session line of a Z made now; invalid: now
@@ -67,7 +67,8 @@ struct ZReportArgs {
 // per user its payment methods and its brutto and netto totals. Empty when there are no rows.
 TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZReportArgs& args);
 
-// The A4 report per point of sale: its title band, then per point of sale and user the
+// The A4 report per point of sale: its title band ("X-State" and the sales date, or for a reprint
+// "Z-State" and the session's times), then per point of sale and user the
 // payment methods with excluding, VAT and including, each user and point of sale closed by its
 // brutto and netto lines. Printed with its headers when there are no rows.
 TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, const ZReportArgs& args);
