@@ -228,7 +228,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"Position", K::Integer, 0, "", "client number modulo 21, or 0"},
         {"InvNo", K::Integer, 0, "", "Invoices ID the order was written from"},
         {"TakeAway", K::Integer, 0, "", "1 for a take-away sale"},
-    }, {"OrderNo"}, {keyIndex("ID_ORDERNO", {"OrderNo"}), {"ID_PERSNO", {"PersNo"}}, {"ID_USER", {"UserID"}}, {"ID_POS", {"POS"}}, {"POSITION", {"Position"}}, {"ID_SALESDAY", {"SalesDay"}}, {"ID_RETURN", {"Return"}}}, false});
+    }, {"OrderNo"}, {keyIndex("ID_ORDERNO", {"OrderNo"}), {"ID_PERSNO", {"PersNo"}}, {"ID_USER", {"UserID"}}, {"ID_POS", {"POS"}}, {"POSITION", {"Position"}}, {"ID_SALESDAY", {"SalesDay"}}, {"ID_RETURN", {"Return"}}, {"ID_SALEDATE", {"SaleDate", "Booked", "POS"}}}, false});
     out.push_back({"OrdersList", "pos", "one line of an order", {
         {"OrderNo", K::Integer, 0, "", "the order"},
         {"PersNo", K::Integer, 0, "", "client number of the order"},

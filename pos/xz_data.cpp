@@ -3,11 +3,13 @@
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "pos/cash_sessions.h"
 
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -50,46 +52,61 @@ std::optional<int> PaymentMethodDebitFlag(const TData& data, int paymentMethod) 
 
 namespace {
 
-// The names and flags the rows repeat, looked up once per build.
-class Lookups {
+// The names of the staff users and payment methods and the methods' debit flags, read once per
+// build (a few small tables) before the rows: reading them while a result is still being read
+// would end that result on PostgreSQL.
+class Names {
 public:
-    explicit Lookups(const TData& data) : data_(data) {}
-    const QString& user(int number) {
-        auto it = users_.find(number);
-        if (it == users_.end()) it = users_.insert(number, GetUserNameByNumber(data_, number));
-        return *it;
+    explicit Names(const TData& data) {
+        const Dialect& d = data.dialect();
+        {
+            QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Number, Name FROM Users"));
+            while (q.next()) users_.insert(q.value(0).toInt(), q.value(1).toString());
+        }
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT pm.ID, pm.Name, pm.BkNr, k.ID, k.%1 FROM PaymentMethods pm "
+                                             "LEFT JOIN BookedKeepNo k ON k.ID = pm.BkNr AND (k.Deleted IS NULL OR k.Deleted = ?)")
+                                  .arg(d.ident(QStringLiteral("Type"))),
+                              {false});
+        while (q.next()) {
+            Method m;
+            const int id = q.value(0).toInt();
+            m.name = q.value(1).toString();
+            // As PaymentMethodDebitFlag.
+            if (q.value(2).isNull()) m.debit = 1;
+            else if (id == pmCLUBCARD) m.debit = 0;
+            else if (q.value(3).isNull()) m.debit = 0;
+            else m.debit = 1 - q.value(4).toInt();
+            methods_.insert(id, m);
+        }
+        // Methods 1, 2, 3 and 777 are named by their captions.
+        for (int method : {1, 2, 3, 777}) fixed_.insert(method, fixedMethodName(method));
     }
-    const QString& method(int number) {
-        auto it = methods_.find(number);
-        if (it == methods_.end()) it = methods_.insert(number, GetPayMethodName(data_, number));
-        return *it;
-    }
-    std::optional<int> debit(int number) {
-        auto it = debits_.find(number);
-        if (it == debits_.end()) it = debits_.insert(number, PaymentMethodDebitFlag(data_, number));
-        return *it;
+    void fill(XZRow& r) const {
+        r.username = users_.value(r.userId);
+        const auto m = methods_.constFind(r.payMethod);
+        const auto f = fixed_.constFind(r.payMethod);
+        r.pmName = f != fixed_.constEnd() ? *f : m != methods_.constEnd() ? m->name : QString();
+        if (m != methods_.constEnd()) r.debit = m->debit;
     }
 
 private:
-    const TData& data_;
-    QHash<int, QString> users_;
-    QHash<int, QString> methods_;
-    QHash<int, std::optional<int>> debits_;
-};
-
-// The result rows read to the end first: the look-ups of names run their own statements, which
-// would end a result still being read on PostgreSQL.
-std::vector<QVariantList> readAll(QSqlQuery q) {
-    std::vector<QVariantList> rows;
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row << q.value(i);
-        rows.push_back(std::move(row));
+    struct Method {
+        QString name;
+        int debit = 0;
+    };
+    static QString fixedMethodName(int method) {
+        switch (method) {
+        case 1: return GetCaption(142);
+        case 2: return GetCaption(129);
+        case 3: return GetCaption(130);
+        default: return GetCaption(1135);
+        }
     }
-    return rows;
-}
+    QHash<int, QString> users_;
+    QHash<int, Method> methods_;
+    QHash<int, QString> fixed_;
+};
 
 std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
 std::optional<bool> optionalBool(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool()); }
@@ -109,52 +126,57 @@ Where salesDaysWhere(const QString& column, const XZSalesDays& days) {
     return w;
 }
 
-void appendProductRows(const TData& data, Lookups& names, const Where& where, bool byPos, XZData& out) {
+void appendProductRows(const TData& data, const Names& names, const Where& where, bool byPos, XZData& out) {
     const Dialect& d = data.dialect();
     const QString sql = QStringLiteral(
         "SELECT b.Pos, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
-        "b.AmountPaid, b.AmountInclVat, o.TakeAway, l.KitchenGroup, p.ID, p.%1, p.Dish, t.Name "
+        "b.AmountPaid, b.AmountInclVat, o.TakeAway, l.KitchenGroup, p.ID, p.%1, p.Dish, t.Name, b.ID, l.IDN "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
         "LEFT JOIN Products p ON p.ID = l.ProductsNo LEFT JOIN prodType t ON t.%1 = p.%1 "
-        "WHERE b.%1 = ?%2 AND %3 ORDER BY b.ID, l.IDN")
+        "WHERE b.%1 = ?%2 AND %3")
                             .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql);
     QVariantList params{ptPRODUCT};
     params << where.params;
-    for (const QVariantList& q : readAll(execSql(data.database(), sql, params))) {
+    // In the order of the payments and their lines, sorted here: the database would sort the
+    // whole width of every row.
+    std::vector<std::pair<std::pair<qint64, qint64>, XZRow>> found;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
         XZRow r;
-        r.pos = q[0].toInt();
-        r.userId = q[1].toInt();
-        r.selldate = q[2].toDate();
+        r.pos = q.value(0).toInt();
+        r.userId = q.value(1).toInt();
+        r.selldate = q.value(2).toDate();
         r.type = 0;
-        r.username = names.user(r.userId);
-        r.prodname = q[3].toString();
-        r.qty = int(std::nearbyint(q[4].toDouble()));
-        r.payMethod = q[5].toInt();
-        r.pmName = names.method(r.payMethod);
+        r.prodname = q.value(3).toString();
+        r.qty = int(std::nearbyint(q.value(4).toDouble()));
+        r.payMethod = q.value(5).toInt();
+        names.fill(r);
         // The payment's share of the line; the tiny addend keeps a zero total from dividing by 0.
-        const double share = Money::fromVariant(q[9]).toDouble() / (Money::fromVariant(q[10]).toDouble() + 0.00000000000001);
-        r.excl = Money::fromVariant(q[6]).times(share);
-        r.vat = Money::fromVariant(q[7]).times(share);
-        r.incl = Money::fromVariant(q[8]).times(share);
-        r.kitchenGroup = optionalInt(q[12]);
-        const bool productFound = !q[13].isNull();
+        const double share = Money::fromVariant(q.value(9)).toDouble() / (Money::fromVariant(q.value(10)).toDouble() + 0.00000000000001);
+        r.excl = Money::fromVariant(q.value(6)).times(share);
+        r.vat = Money::fromVariant(q.value(7)).times(share);
+        r.incl = Money::fromVariant(q.value(8)).times(share);
+        r.kitchenGroup = optionalInt(q.value(12));
+        const bool productFound = !q.value(13).isNull();
         if (byPos) {
-            r.takeAway = q[11].toInt() == 1;
+            r.takeAway = q.value(11).toInt() == 1;
             if (productFound) {
-                r.prodType = optionalInt(q[14]);
-                r.pTypeName = q[16].toString();
+                r.prodType = optionalInt(q.value(14));
+                r.pTypeName = q.value(16).toString();
             }
         }
-        if (productFound) r.dish = optionalBool(q[15]).value_or(false);
-        r.debit = names.debit(r.payMethod);
-        out.rows.push_back(std::move(r));
+        if (productFound) r.dish = optionalBool(q.value(15)).value_or(false);
+        found.emplace_back(std::pair{q.value(17).toLongLong(), q.value(18).toLongLong()}, std::move(r));
     }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.rows.reserve(out.rows.size() + found.size());
+    for (auto& f : found) out.rows.push_back(std::move(f.second));
 }
 
 // How a payment row reports its amounts.
 enum class PaymentAmounts { AsStored, OwnShareOfVat };
 
-void appendPaymentRows(const TData& data, Lookups& names, const QList<int>& types, const Where& where, PaymentAmounts amounts,
+void appendPaymentRows(const TData& data, const Names& names, const QList<int>& types, const Where& where, PaymentAmounts amounts,
                        XZData& out) {
     const Dialect& d = data.dialect();
     QStringList marks;
@@ -165,24 +187,24 @@ void appendPaymentRows(const TData& data, Lookups& names, const QList<int>& type
     }
     params << where.params;
     const QString sql = QStringLiteral(
-        "SELECT Pos, UserID, %1, %2, Name, PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid FROM BookedPayments "
-        "WHERE %2 IN (%3) AND AmountPaid <> 0 AND %4 ORDER BY ID")
+        "SELECT b.Pos, b.UserID, b.%1, b.%2, b.Name, b.PaymentMethod, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid "
+        "FROM BookedPayments b WHERE b.%2 IN (%3) AND b.AmountPaid <> 0 AND %4 ORDER BY b.ID")
                             .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Type")), marks.join(QStringLiteral(", ")), where.sql);
-    for (const QVariantList& q : readAll(execSql(data.database(), sql, params))) {
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
         XZRow r;
-        r.pos = q[0].toInt();
-        r.userId = q[1].toInt();
-        r.selldate = q[2].toDate();
-        r.type = q[3].toInt();
-        r.username = names.user(r.userId);
-        r.prodname = q[4].toString();
+        r.pos = q.value(0).toInt();
+        r.userId = q.value(1).toInt();
+        r.selldate = q.value(2).toDate();
+        r.type = q.value(3).toInt();
+        r.prodname = q.value(4).toString();
         r.qty = 1;
-        r.payMethod = q[5].toInt();
-        r.pmName = names.method(r.payMethod);
-        const Money excl = Money::fromVariant(q[6]);
-        const Money vat = Money::fromVariant(q[7]);
-        const Money inclVat = Money::fromVariant(q[8]);
-        r.incl = Money::fromVariant(q[9]);
+        r.payMethod = q.value(5).toInt();
+        names.fill(r);
+        const Money excl = Money::fromVariant(q.value(6));
+        const Money vat = Money::fromVariant(q.value(7));
+        const Money inclVat = Money::fromVariant(q.value(8));
+        r.incl = Money::fromVariant(q.value(9));
         if (amounts == PaymentAmounts::AsStored) {
             r.excl = excl;
             r.vat = vat;
@@ -191,7 +213,6 @@ void appendPaymentRows(const TData& data, Lookups& names, const QList<int>& type
             r.excl = inclVat > Money() ? RoundToCents(excl.times(r.incl.toDouble() / inclVat.toDouble())) : excl;
             r.vat = RoundToCents(r.incl - r.excl);
         }
-        r.debit = names.debit(r.payMethod);
         out.rows.push_back(std::move(r));
     }
 }
@@ -200,11 +221,11 @@ void appendPaymentRows(const TData& data, Lookups& names, const QList<int>& type
 
 XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days) {
     XZData out;
-    Lookups names(data);
+    const Names names(data);
     // One sales day is the paying payments'; a period the order lines' own.
     appendProductRows(data, names, days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("l.SalesDay"), days),
                       true, out);
-    const Where payments = days.oneDay ? Where{QStringLiteral("Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("Salesday"), days);
+    const Where payments = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("b.Salesday"), days);
     for (const QList<int>& types : {QList<int>{ptINSCRIPTION, 4}, QList<int>{ptMEMBERSHIP}, QList<int>{ptRESERVATION}, QList<int>{cCARD}})
         appendPaymentRows(data, names, types, payments, PaymentAmounts::AsStored, out);
     return out;
@@ -212,11 +233,11 @@ XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days) {
 
 XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleDate) {
     XZData out;
-    Lookups names(data);
-    const QString date = data.dialect().ident(QStringLiteral("Date"));
+    const Names names(data);
+    const QString date = QStringLiteral("b.") + data.dialect().ident(QStringLiteral("Date"));
     appendProductRows(data, names, salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{QStringLiteral("o.SaleDate = ?"), {saleDate}},
                       false, out);
-    const Where payments = salesDay != 0 ? Where{QStringLiteral("Salesday = ?"), {salesDay}} : Where{date + QStringLiteral(" = ?"), {saleDate}};
+    const Where payments = salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{date + QStringLiteral(" = ?"), {saleDate}};
     appendPaymentRows(data, names, {cCARD}, payments, PaymentAmounts::AsStored, out);
     appendPaymentRows(data, names, {cMINCARD}, payments, PaymentAmounts::AsStored, out);
     appendPaymentRows(data, names, {ptRESERVATION}, payments, PaymentAmounts::OwnShareOfVat, out);

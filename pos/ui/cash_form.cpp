@@ -12,6 +12,7 @@
 #include "core/users/current_user.h"
 #include "pos/pole_drawer.h"
 #include "pos/pos_log.h"
+#include "pos/ui/z_report_print.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -360,9 +361,11 @@ void TfrmCash::save() {
     }
 }
 
-// The count's drawer key kicks the workstation's drawer unless the caller gives another.
-static CashFormHooks withDrawer(CashFormHooks hooks) {
+// The count's drawer key kicks the workstation's drawer, and a closing prints the Z on the
+// workstation's ticket printer, unless the caller gives others.
+static CashFormHooks withDrawer(TData& data, QWidget* parent, CashFormHooks hooks) {
     if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawerFromCashCount(); };
+    if (!hooks.printZ) hooks.printZ = workstationZPrinter(data, parent);
     return hooks;
 }
 
@@ -371,7 +374,7 @@ bool OpenCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& h
     const std::optional<CashSession> current = CurrentCashSession(data, scope);
     if (current && current->open) return true;
     const TUser& u = CurrentUser();
-    TfrmCash form(data, 0, u.Name, int(u.Number), current, withDrawer(hooks), parent);
+    TfrmCash form(data, 0, u.Name, int(u.Number), current, withDrawer(data, parent, hooks), parent);
     return form.exec() == QDialog::Accepted;
 }
 
@@ -379,22 +382,17 @@ bool CloseCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& 
     const std::optional<CashSession> current = CurrentCashSession(data, CashSessionScope::ofWorkstation());
     if (!current || !current->open) return false;
     const TUser& u = CurrentUser();
-    TfrmCash form(data, 1, u.Name, int(u.Number), current, withDrawer(hooks), parent);
+    TfrmCash form(data, 1, u.Name, int(u.Number), current, withDrawer(data, parent, hooks), parent);
     return form.exec() == QDialog::Accepted;
 }
-
-// The Z tickets are printed once their reports exist; until then closing prints nothing.
-static void printZ(const ZTicketRequest&) {}
 
 void CashCountFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     // A drawer kick from any screen that cannot reach its port is told in a box.
     SetCashDrawerNotice([](int message) { ShowInfoMessage(message); });
     TData& data = context.data;
-    CashFormHooks hooks;
-    hooks.printZ = printZ;
-    context.commands.setHandler(QStringLiteral("closeCashSession"), [&frame, &data, hooks] {
+    context.commands.setHandler(QStringLiteral("closeCashSession"), [&frame, &data] {
         try {
-            CloseCashSessionByCount(data, &frame, hooks);
+            CloseCashSessionByCount(data, &frame);
         } catch (const DbError& e) {
             reportError(e, kMsgReadFailed, lcPos());
         }

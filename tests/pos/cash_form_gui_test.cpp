@@ -16,10 +16,12 @@
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -222,4 +224,57 @@ TEST_F(CashFormTest, TheLauncherOpensASessionFirstAndTheProgramCloseOffersItsCou
     EXPECT_EQ(shown, 3);
     EXPECT_FALSE(current()->open);
     EXPECT_TRUE(boxes.empty()) << boxes.size();
+}
+
+TEST_F(CashFormTest, ClosingPrintsTheZOfTheDaysSinceThePreviousZOnTheTicketPrinter) {
+    QTemporaryDir dir;
+    const QString device = dir.filePath("lp0");
+    {
+        QFile f(device);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ws().TicketPrinterDevice = device;
+    ws().Preview1 = false;
+    ws().PrintZState = true;
+    bool printZ = false;
+    std::vector<int> boxes;
+    recordBoxes(boxes, [&](const MessageBoxPlan& plan) { return plan.number == 56 ? (printZ ? mrYes : mrNo) : mrOk; });
+    const auto pay = [&](int salesDay, const char* amount) {
+        execSql(d(), "INSERT INTO BookedPayments (\"type\", Name, AmountExclVat, AmountInclVat, AmountPaid, PaymentMethod, Salesday, "
+                        "\"date\", Pos, UserID) VALUES (5, 'Court', ?, ?, ?, 1, ?, ?, 2, 5)",
+                {Money::fromString(amount).toVariant(), Money::fromString(amount).toVariant(), Money::fromString(amount).toVariant(),
+                 salesDay, QDate::currentDate()});
+    };
+    const auto closeByCount = [&] {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* form = qobject_cast<TfrmCash*>(w); form && form->isVisible()) {
+                    form->neTotal->setText("20");
+                    form->bbSave->click();
+                }
+        });
+        return CloseCashSessionByCount(*data_, nullptr);
+    };
+    const auto printed = [&] {
+        QFile f(device);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // A Z not printed still ends the Z period of its session.
+    pay(OpenCashSession(*data_, 2, 5, Money(), QDate::currentDate()), "40.00");
+    ASSERT_TRUE(closeByCount());
+    EXPECT_EQ(boxes, std::vector<int>{56});
+    EXPECT_TRUE(printed().isEmpty());
+
+    printZ = true;
+    boxes.clear();
+    pay(OpenCashSession(*data_, 2, 5, Money(), QDate::currentDate()), "12.50");
+    ASSERT_TRUE(closeByCount());
+    EXPECT_EQ(boxes, std::vector<int>{56});
+    const QByteArray z = printed();
+    EXPECT_TRUE(z.startsWith("\x1b@"));
+    EXPECT_TRUE(z.contains("Z-State"));
+    EXPECT_TRUE(z.contains("brutto"));
+    EXPECT_TRUE(z.contains("12.50"));
+    EXPECT_FALSE(z.contains("40.00"));
 }
