@@ -37,6 +37,7 @@ enum PayKind : int {
 // Status-line texts.
 inline constexpr int kCapRefused = 247;   // red: what must be paid at once is not covered
 inline constexpr int kCapBookedOk = 161;  // green: set when a payment was booked
+inline constexpr int kCapBasketReceiptAtClose = 1816;  // yellow: the basket receipt prints at closing
 inline constexpr int kMsgClubCardNoClient = 231;
 inline constexpr int kMsgClubCardLow = 251;
 inline constexpr int kMsgPointsTooFew = 271;
@@ -266,6 +267,12 @@ public:
     // The drawer key: opens the drawer when the workstation has one.
     void fcOpenClick() const;
     bool drawerWired() const { return bool(hooks_.openCashDrawer); }
+    // The print key: the receipt of what was paid (printReceipt). A basket payment without
+    // automatic tickets only asks for its receipt at closing the first time (caption 1816, the
+    // key disabled). Nothing prints before anything was paid: a receipt shows what was booked.
+    // True when the receipt was handed to printReceipt.
+    bool fcbPrintClick();
+    bool printWired() const { return bool(hooks_.printReceipt); }
     // Closing: the receipt first when one is due (printReceipt), then false (and caption 247)
     // when a part-paid sale may not be left.
     bool sbCloseClick();
@@ -361,6 +368,8 @@ private:
     void receivedDefault();
     bool basketRefused();
     void refuse() { statusCaption = kCapRefused; }
+    void printDueReceipt();
+    bool closeAfterBasket();
     void message(int number) const;
 
     PayEnvironment env_;

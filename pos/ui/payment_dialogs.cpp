@@ -12,6 +12,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
+#include "pos/ui/ticket_print.h"
 
 #include <QPushButton>
 
@@ -34,9 +35,14 @@ PaymentSetUp setUpFor(const TData& data, int clientNo, bool company) {
     return ReadPaymentSetUp(data, ws(), int(CurrentUser().AccessLevel), clientNo, company);
 }
 
+// What a receipt of the screen reads of who pays and what was paid; the dialog fills what it
+// knows of its kind, the booking adds its row as it is printed.
+using ReceiptFill = std::function<void(ReceiptSources&)>;
+
 // Shows the screen (or presses its cash key at once) and answers whether the amount is covered.
+// Its PRINT key, and closing with a receipt due, print the receipt of what was booked.
 bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& options, bool quickCash,
-               PaymentScreenState* state = nullptr) {
+               PaymentScreenState* state = nullptr, const ReceiptFill& fillReceipt = {}) {
     // What is paid lands in a cash session: without an open one the cashier counts the drawer
     // and opens it first, or nothing is taken.
     const auto openSession = [&data, &options](const std::optional<CashSession>&) {
@@ -51,7 +57,19 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
     if (service.context().transactionNo == 0) service.context().transactionNo = options.transactionNo;
     const std::function<void()> drawer = options.openCashDrawer ? options.openCashDrawer : [] { OpenCashDrawer(); };
     PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, drawer);
+    TfrmCashPay* shown = nullptr;
+    hooks.printReceipt = [&] {
+        if (!shown) return;
+        ReceiptSources sources;
+        sources.currentMember = shown->screen().Company ? 0 : shown->screen().ClientNo;
+        if (fillReceipt) fillReceipt(sources);
+        if (options.receiptSources) options.receiptSources(sources);
+        const std::vector<int>& rows = service.lastOutcome().bookedPaymentIds;
+        if (sources.bookedPaymentId == 0 && !rows.empty()) sources.bookedPaymentId = rows.front();
+        PrintReceiptOnTicketPrinter(data, shown->screen(), sources, options.receiptSink);
+    };
     TfrmCashPay form(std::move(session.screen), std::move(hooks), data.AppDir, options.parent);
+    shown = &form;
     service.attach(&form.screen());
     if (quickCash)
         form.fcSBCash->click();
@@ -70,7 +88,10 @@ RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, b
     PaymentSession session =
         RegisterSalePayment(data, setUpFor(data, company ? sale.companyNo : sale.memberNo, company), sale, {});
     PaymentScreenState state;
-    result.booked = runScreen(data, session, options, quickCash, &state);
+    const ReceiptFill fill = [&data, &sale](ReceiptSources& r) {
+        if (sale.userNo > 0) r.registerUserName = GetUserNameByNumber(data, sale.userNo);
+    };
+    result.booked = runScreen(data, session, options, quickCash, &state, fill);
     result.orderNo = state.orderNo;
     if (result.booked && !company) result.clubCardBefore = ClubCardBeforeOfSale(data, state.orderNo, sale.memberNo);
     return result;
@@ -82,13 +103,17 @@ bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount,
     context.monthlyPaymentIds = monthlyPaymentIds;
     context.severalMonths = severalMonths;
     PaymentSession session = InstalmentPayment(data, setUpFor(data, clientNo, company), amount, std::move(context));
-    return runScreen(data, session, options, false);
+    const ReceiptFill fill = [&data, &monthlyPaymentIds](ReceiptSources& r) {
+        r.monthlyPaymentIds = monthlyPaymentIds;
+        if (!monthlyPaymentIds.empty()) r.inscriptionId = InscriptionOfMonthlyPayment(data, monthlyPaymentIds.front());
+    };
+    return runScreen(data, session, options, false, nullptr, fill);
 }
 
 bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
                          const PayDialogOptions& options) {
     PaymentSession session = MembershipPayment(data, setUpFor(data, clientNo, company), amount, membershipId, {});
-    return runScreen(data, session, options, false);
+    return runScreen(data, session, options, false, nullptr, [membershipId](ReceiptSources& r) { r.membershipId = membershipId; });
 }
 
 bool PayReservationDialog(TData& data, const ReservationToPay& reservation, const QDateTime& resDate, bool fromOverview,
@@ -117,7 +142,10 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
 
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options) {
     PaymentSession session = KeyLinkPayment(data, setUpFor(data, 0, false), items, {});
-    return runScreen(data, session, options, false);
+    const ReceiptFill fill = [&data, &items](ReceiptSources& r) {
+        if (!items.empty()) r.keyLinkId = KeyLinkOfRow(data, items.front().id);
+    };
+    return runScreen(data, session, options, false, nullptr, fill);
 }
 
 }  // namespace vd

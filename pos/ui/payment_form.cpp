@@ -223,6 +223,11 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     connect(fcPoints, &QPushButton::clicked, this, [this] { run([this] { return screen_.fcPointsClick(); }); });
     connect(fcGetons, &QPushButton::clicked, this, [this] { run([this] { return screen_.pmClick(screen_.TokensMethod); }); });
     connect(fcOpen, &QPushButton::clicked, this, [this] { screen_.fcOpenClick(); });
+    connect(fcbPrint, &QPushButton::clicked, this, [this] {
+        takeTexts();
+        guarded([&] { screen_.fcbPrintClick(); }, kMsgSaveFailed, lcPos());
+        showState();
+    });
     connect(sbClose, &QPushButton::clicked, this, [this] {
         takeTexts();
         if (screen_.sbCloseClick()) accept();
@@ -239,7 +244,8 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     QWidget* last = fcPoints;
     for (QPushButton* b : PayButtons) setTabOrder(last, b), last = b;
     for (QPushButton* b : SpecButtons) setTabOrder(last, b), last = b;
-    setTabOrder(last, sbClose);
+    setTabOrder(last, fcbPrint);
+    setTabOrder(fcbPrint, sbClose);
 
     DTP->setDate(screen_.payDate);
     ApplyLanguageCharset(this);
@@ -316,10 +322,11 @@ void TfrmCashPay::showState() {
                                              FormatMoneyEuroSuffix(s.pointsValue().toDouble())
                                        : GetCaption(1442));
     fcGetons->setVisible(st.tokensKeyVisible);
-    // Taking basket items, the receipt, the X-state and the invoice are reached from screens
-    // that are not wired to this one yet.
+    // Taking basket items, the X-state and the invoice are reached from screens that are not
+    // wired to this one yet; the receipt key shows when the caller gave the screen a printer.
     fcSBFrombasket->setVisible(false);
-    fcbPrint->setVisible(false);
+    fcbPrint->setVisible(s.printWired());
+    fcbPrint->setEnabled(st.printEnabled);
     fcXState->setVisible(false);
     fcInvoice->setVisible(false);
     fcOpen->setVisible(st.openVisible && s.drawerWired());
@@ -338,6 +345,7 @@ void TfrmCashPay::showState() {
     QString color;
     if (s.statusCaption == kCapRefused) color = QStringLiteral("red");
     else if (s.statusCaption == kCapBookedOk) color = QStringLiteral("green");
+    else if (s.statusCaption == kCapBasketReceiptAtClose) color = QStringLiteral("#b8a000");
     fcLbBooked->setText(s.statusCaption ? GetCaption(s.statusCaption) : QString());
     fcLbBooked->setStyleSheet(color.isEmpty() ? QString() : QStringLiteral("color: %1").arg(color));
 }
