@@ -59,24 +59,7 @@ TEST(TicketPrinter, QueueAndChoiceBySetting) {
 
 namespace {
 
-// The master side of a pseudo-terminal: what the printer wrote to the slave device.
-class PtyRecorder : public vd::test::PtyDevice {
-public:
-    PtyRecorder() { startReading(); }
-    ~PtyRecorder() override { stopReading(); }
-    QByteArray received() const {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-private:
-    void onBytes(const QByteArray& b) override {
-        std::lock_guard lock(mutex_);
-        bytes_ += b;
-    }
-    mutable std::mutex mutex_;
-    QByteArray bytes_;
-};
+using test::PtyRecorder;
 
 bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer t;

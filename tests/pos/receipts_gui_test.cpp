@@ -8,14 +8,17 @@
 #include "pos/cash_sessions.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
+#include "tests/support/device_simulators.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -201,6 +204,27 @@ TEST_P(ReceiptsTest, ReceiptsOnAPdfPageReadBack) {
         EXPECT_TRUE(inscription.contains(expected)) << expected.toStdString() << "\n" << inscription.toStdString();
     const QString inscriptionPage = poppler("pdfinfo", {files[1]});
     EXPECT_TRUE(inscriptionPage.contains("Page size:       227 x 639 pts")) << inscriptionPage.toStdString();
+}
+
+// The workstation's ticket printer on a COM port: the port's configured device gets the
+// receipt's ESC/POS bytes, once per copy.
+TEST_P(ReceiptsTest, TheReceiptsReachASerialTicketPrinter) {
+    PtyRecorder pty;
+    ASSERT_TRUE(pty.ok());
+    ws().COM3 = pty.device();
+    ws().TicketPrinterDevice = QStringLiteral("COM3");
+    ws().TicketPrinterBaud = 19200;
+    ws().AutTicket = true;
+    ws().numPrintTickets = 2;
+    ASSERT_TRUE(PayRegisterSaleDialog(*data_, sale_, true).booked);
+    const QByteArray reset("\x1b\x40\x1b\x74\x10", 5);
+    QElapsedTimer t;
+    t.start();
+    while (pty.received().count(QByteArray("\x1d\x56\x42\x03", 4)) < 2 && t.elapsed() < 3000) QThread::msleep(5);
+    const QByteArray bytes = pty.received();
+    EXPECT_EQ(bytes.count(reset), 2);
+    EXPECT_EQ(bytes.count("Coffee"), 2);
+    EXPECT_TRUE(bytes.endsWith(QByteArray("\x1d\x56\x42\x03", 4)));
 }
 
 VELDESK_INSTANTIATE_ENGINES(ReceiptsTest);
