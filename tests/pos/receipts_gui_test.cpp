@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -192,6 +194,9 @@ TEST_P(ReceiptsTest, ReceiptsOnAPdfPageReadBack) {
     });
     ASSERT_TRUE(PayInstalmentsDialog(*data_, kMember, false, m("50.00"), {monthly}, false, options));
     ASSERT_EQ(files.size(), 2);
+    // For a look at the pages: VELDESK_RECEIPT_PDF_DIR keeps a copy of each.
+    if (const QString keep = qEnvironmentVariable("VELDESK_RECEIPT_PDF_DIR"); !keep.isEmpty())
+        for (const QString& f : files) QFile::copy(f, keep + QLatin1Char('/') + QFileInfo(f).fileName());
 
     const QString sale = poppler("pdftotext", {"-layout", files[0], "-"});
     for (const QString& expected : {QStringLiteral("Sport Club"), QStringLiteral("Water"), QStringLiteral("Coffee"), mf("42.30")})
