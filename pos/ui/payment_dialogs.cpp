@@ -9,6 +9,7 @@
 #include "pos/cash_register.h"
 #include "pos/cash_sessions.h"
 #include "pos/pole_drawer.h"
+#include "pos/pos_log.h"
 #include "pos/ui/cash_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
@@ -60,13 +61,18 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
     TfrmCashPay* shown = nullptr;
     hooks.printReceipt = [&] {
         if (!shown) return;
-        ReceiptSources sources;
-        sources.currentMember = shown->screen().Company ? 0 : shown->screen().ClientNo;
-        if (fillReceipt) fillReceipt(sources);
-        if (options.receiptSources) options.receiptSources(sources);
-        const std::vector<int>& rows = service.lastOutcome().bookedPaymentIds;
-        if (sources.bookedPaymentId == 0 && !rows.empty()) sources.bookedPaymentId = rows.front();
-        PrintReceiptOnTicketPrinter(data, shown->screen(), sources, options.receiptSink);
+        // What was paid stays booked whatever happens to its receipt; the screen closes as ever.
+        try {
+            ReceiptSources sources;
+            sources.currentMember = shown->screen().Company ? 0 : shown->screen().ClientNo;
+            if (fillReceipt) fillReceipt(sources);
+            if (options.receiptSources) options.receiptSources(sources);
+            const std::vector<int>& rows = service.lastOutcome().bookedPaymentIds;
+            if (sources.bookedPaymentId == 0 && !rows.empty()) sources.bookedPaymentId = rows.front();
+            PrintReceiptOnTicketPrinter(data, shown->screen(), sources, options.receiptSink);
+        } catch (const std::exception& e) {
+            qCWarning(lcPos) << "the receipt was not printed:" << e.what();
+        }
     };
     TfrmCashPay form(std::move(session.screen), std::move(hooks), data.AppDir, options.parent);
     shown = &form;

@@ -130,6 +130,17 @@ TEST_P(ReceiptsTest, ASalePaidAtTheRegisterPrintsItsReceiptsAtClosing) {
     }
 }
 
+// A receipt that fails to print leaves the payment booked and the screen closing.
+TEST_P(ReceiptsTest, AFailedReceiptKeepsThePayment) {
+    ws().AutTicket = true;
+    PayDialogOptions options;
+    options.receiptSink = [](const TicketLayout&) -> bool { throw DbError(QStringLiteral("printer query failed")); };
+    const RegisterPayResult r = PayRegisterSaleDialog(*data_, sale_, true, options);
+    EXPECT_TRUE(r.booked);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE SubsOrderNo = ?", {r.orderNo}).toInt(), 1);
+    EXPECT_EQ(TfrmCashPay::current(), nullptr);
+}
+
 // 50.00 of the instalment paid with 60.00 in cash: the screen stays open for the change, PRINT
 // prints one inscription receipt (whatever numPrintTickets says) with the VAT of the 50.00 split
 // over the type's two parts, and closing prints no second one.
