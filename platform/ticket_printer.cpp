@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
 
 namespace vd {
 
@@ -44,9 +46,63 @@ bool QueueTicketPrinter::printJob(const QByteArray& bytes) {
     return true;
 }
 
-std::unique_ptr<TicketPrinter> makeTicketPrinter(const QString& setting) {
+SerialTicketPrinter::SerialTicketPrinter(QString device, SerialLine line) : device_(std::move(device)), line_(line) {}
+
+SerialTicketPrinter::~SerialTicketPrinter() {
+    if (port_ && port_->isOpen()) port_->close();
+}
+
+bool SerialTicketPrinter::printJob(const QByteArray& bytes) {
+    if (!port_) port_ = std::make_unique<QSerialPort>(device_);
+    if (!port_->isOpen()) {
+        if (!port_->open(QIODevice::ReadWrite)) {
+            lastError_ = port_->errorString();
+            return false;
+        }
+        const bool set = port_->setBaudRate(line_.baudRate) && port_->setDataBits(QSerialPort::Data8) &&
+                         port_->setStopBits(QSerialPort::OneStop) && port_->setFlowControl(QSerialPort::NoFlowControl) &&
+                         port_->setParity(line_.parity == SerialLine::Parity::Even ? QSerialPort::EvenParity
+                                                                                  : QSerialPort::NoParity);
+        if (!set) {
+            lastError_ = port_->errorString();
+            port_->close();
+            return false;
+        }
+        port_->setRequestToSend(line_.requestToSend);
+        port_->setDataTerminalReady(line_.dataTerminalReady);
+    }
+    if (port_->write(bytes) != bytes.size()) {
+        lastError_ = port_->errorString();
+        return false;
+    }
+    // About ten bits a byte at the line's speed, and some slack for a printer that is busy.
+    const int budgetMs = int(qint64(bytes.size()) * 10 * 1000 / qMax(line_.baudRate, 300)) + 3000;
+    while (port_->bytesToWrite() > 0) {
+        if (!port_->waitForBytesWritten(budgetMs)) {
+            lastError_ = port_->errorString();
+            return false;
+        }
+    }
+    lastError_.clear();
+    return true;
+}
+
+std::unique_ptr<TicketPrinter> makeTicketPrinter(const QString& setting, const TicketPrinterPorts& ports) {
     const QString name = setting.trimmed();
     if (name.isEmpty()) return nullptr;
+    static const QRegularExpression portName(QStringLiteral("^(COM|LPT)([0-9]{1,2}):?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = portName.match(name); m.hasMatch()) {
+        const int n = m.captured(2).toInt();
+        if (n < 1) return nullptr;
+        if (m.captured(1).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0) {
+            const QString device = ports.comDevice ? ports.comDevice(n) : QStringLiteral("/dev/ttyS%1").arg(n - 1);
+            return std::make_unique<SerialTicketPrinter>(device, ports.serialLine);
+        }
+        const QString device =
+            ports.printerPortDevice ? ports.printerPortDevice(n) : QStringLiteral("/dev/lp%1").arg(n - 1);
+        return std::make_unique<DeviceTicketPrinter>(device);
+    }
     if (name.startsWith(QLatin1Char('/'))) return std::make_unique<DeviceTicketPrinter>(name);
     return std::make_unique<QueueTicketPrinter>(name);
 }

@@ -2,10 +2,15 @@
 // The ticket printer of a workstation as a byte sink: a job is the ESC/POS bytes of one ticket.
 // The printer is a device file (a USB or parallel printer, "/dev/usb/lp0") or a queue of the
 // print system that takes raw jobs ("lp -d <queue> -o raw"); tests use the recording printer.
+#include "platform/device_port.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QSerialPort;
 
 namespace vd {
 
@@ -58,8 +63,33 @@ private:
     QString program_;
 };
 
-// The printer a workstation setting names: a path (starting with '/') is a device file, any
-// other name a print queue; empty: none (nullptr).
-std::unique_ptr<TicketPrinter> makeTicketPrinter(const QString& setting);
+// A printer on a serial line (8 data bits, 1 stop bit, no flow control, the line's speed and
+// parity). The port opens with the first job and stays open, with its line settings, until the
+// printer is destroyed; each job waits until its bytes have left the program.
+class SerialTicketPrinter : public TicketPrinter {
+public:
+    SerialTicketPrinter(QString device, SerialLine line);
+    ~SerialTicketPrinter() override;
+    bool printJob(const QByteArray& bytes) override;
+    QString devicePath() const { return device_; }
+    SerialLine line() const { return line_; }
+
+private:
+    QString device_;
+    SerialLine line_;
+    std::unique_ptr<QSerialPort> port_;
+};
+
+// How the port names of a setting map to devices, and the line of a serial printer.
+struct TicketPrinterPorts {
+    std::function<QString(int)> comDevice;          // COMn; unset: /dev/ttyS(n-1)
+    std::function<QString(int)> printerPortDevice;  // LPTn; unset: /dev/lp(n-1)
+    SerialLine serialLine;
+};
+
+// The printer a workstation setting names: "COMn" a serial printer on that port, "LPTn" the
+// printer port's device file, a path (starting with '/') a device file, any other name a print
+// queue; empty: none (nullptr).
+std::unique_ptr<TicketPrinter> makeTicketPrinter(const QString& setting, const TicketPrinterPorts& ports = {});
 
 }  // namespace vd

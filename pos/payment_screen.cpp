@@ -418,6 +418,8 @@ HandOverOutcome PaymentScreen::book(int pm, bool overpay, const PaymentHandOver*
     if (out.covered) Booked = true;
     if (out.orderWritten) OrderWritten = true;
     if (out.orderNo) OrderNo = out.orderNo;
+    // A paid instalment or membership has its receipt from now on.
+    if (Kind == pkInscription || Kind == pkMembership) buttons.printEnabled = true;
     // The receipt line: what the method paid of the amount due (change goes back in cash).
     addTicketPayment(pm, overpay ? h.received : std::min(h.received, std::max(h.amountDue, h.basketAmount)));
     return out;
@@ -517,7 +519,7 @@ PayStep PaymentScreen::fcSBCashClick() {
         accepted = book(pmCash, false, &h).accepted;
         if (accepted) {
             Amount -= BasketAmount;
-            step.close = true;
+            step.close = closeAfterBasket();
         }
     } else {
         receivedDefault();
@@ -572,7 +574,7 @@ PayStep PaymentScreen::fcSBClubcardClick() {
         h.clubCardDebit = paid;
         if (book(pmCLUBCARD, false, &h).accepted) {
             Balance = RoundToCents(Balance - paid);
-            step.close = true;
+            step.close = closeAfterBasket();
         }
         return step;
     }
@@ -608,7 +610,7 @@ PayStep PaymentScreen::specClick(int tag) {
     step.handled = true;
     if (basketDecision()) {
         if (basketRefused()) return step.refused = true, step;
-        if (book(pm, false).accepted) step.close = true;
+        if (book(pm, false).accepted) step.close = closeAfterBasket();
         buttons.fromBasketVisible = false;
         return step;
     }
@@ -657,7 +659,7 @@ PayStep PaymentScreen::fcPointsClick() {
     if (!book(PointsMethod, false, &h).accepted) return step;
     MemberPoints -= h.pointsUsed;
     PointsPaid += paid;
-    if (BasketMode) return step.close = true, step;
+    if (BasketMode) return step.close = closeAfterBasket(), step;
     Amount -= paid;
     amountCashText = FormatMoney(Amount);
     receivedText.clear();
@@ -692,11 +694,34 @@ bool PaymentScreen::fcXStateClick() const {
     return true;
 }
 
-bool PaymentScreen::sbCloseClick() {
+bool PaymentScreen::fcbPrintClick() {
+    buttons.tokensKeyVisible = false;
+    if (BasketMode && !env_.autTicket && !TicketWanted) {
+        TicketWanted = true;
+        statusCaption = kCapBasketReceiptAtClose;
+        buttons.printEnabled = false;
+        return false;
+    }
+    if (!hooks_.printReceipt || (!Booked && PaidTotal <= Money())) return false;
+    hooks_.printReceipt();
+    return true;
+}
+
+void PaymentScreen::printDueReceipt() {
     // The receipt at closing: asked for, or due by the setting or a method that prints one.
     if ((env_.autTicket || AutoTicket || TicketWanted) && (buttons.printEnabled || BasketMode) &&
         (Booked || PaidTotal > Money()) && hooks_.printReceipt)
         hooks_.printReceipt();
+}
+
+bool PaymentScreen::closeAfterBasket() {
+    // A paid basket closes the screen at once, with its receipt when one is due.
+    printDueReceipt();
+    return true;
+}
+
+bool PaymentScreen::sbCloseClick() {
+    printDueReceipt();
     // A sale that has been partly paid cannot be left unpaid.
     const bool partPaid = PaidTotal > Money() && !Booked && Amount > Money();
     if ((ClientKnown && Kind == pkProducts && partPaid && InvoiceID <= 0) || (!ClientKnown && !Company && partPaid)) {

@@ -37,6 +37,7 @@ enum PayKind : int {
 // Status-line texts.
 inline constexpr int kCapRefused = 247;   // red: what must be paid at once is not covered
 inline constexpr int kCapBookedOk = 161;  // green: set when a payment was booked
+inline constexpr int kCapBasketReceiptAtClose = 1816;  // yellow: the basket receipt prints at closing
 inline constexpr int kMsgClubCardNoClient = 231;
 inline constexpr int kMsgClubCardLow = 251;
 inline constexpr int kMsgPointsTooFew = 271;
@@ -272,6 +273,12 @@ public:
     // the key is enabled; nothing needs typing. True when it printed (asked the hook).
     bool fcXStateClick() const;
     bool xStateWired() const { return bool(hooks_.printXState); }
+    // The print key: the receipt of what was paid (printReceipt). A basket payment without
+    // automatic tickets only asks for its receipt at closing the first time (caption 1816, the
+    // key disabled). Nothing prints before anything was paid: a receipt shows what was booked.
+    // True when the receipt was handed to printReceipt.
+    bool fcbPrintClick();
+    bool printWired() const { return bool(hooks_.printReceipt); }
     // Closing: the receipt first when one is due (printReceipt), then false (and caption 247)
     // when a part-paid sale may not be left.
     bool sbCloseClick();
@@ -367,6 +374,8 @@ private:
     void receivedDefault();
     bool basketRefused();
     void refuse() { statusCaption = kCapRefused; }
+    void printDueReceipt();
+    bool closeAfterBasket();
     void message(int number) const;
 
     PayEnvironment env_;

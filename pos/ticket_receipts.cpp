@@ -1,8 +1,13 @@
 #include "pos/ticket_receipts.h"
 
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/ticket_printer.h"
 #include "pos/pos_log.h"
 #include "pos/ticket_escpos.h"
+
+#include <QSqlQuery>
 
 namespace vd {
 
@@ -72,7 +77,9 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
         in.membership = plan.kind == ReceiptKind::Membership;
         in.inscriptionId = src.inscriptionId;
         in.membershipId = src.membershipId;
-        in.amountText = FormatMoney(s.PaidTotal - s.ChangeGiven);
+        // The screen's paid lines hold what each method paid of the amount due: the change given
+        // back is not in them.
+        in.amountText = FormatMoney(s.PaidTotal);
         in.paidParts = MonthlyPaidParts(data, src.monthlyPaymentIds);
         in.bookedPaymentId = src.bookedPaymentId;
         t = BuildInscriptionReceipt(data, in, pay, ctx);
@@ -91,17 +98,39 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
                                 src.bookedPaymentId, pay, ctx);
         break;
     case ReceiptKind::Sale:
-        if (!s.OrderWritten && src.writeOrder) {
-            const int orderNo = src.writeOrder();
-            if (orderNo > 0) {
-                s.OrderNo = orderNo;
-                s.OrderWritten = true;
-            }
+        if (!s.OrderWritten || s.OrderNo <= 0) {
+            qCInfo(lcPos) << "no booked order: no sale receipt";
+            return 0;
         }
         return PrintSaleTicket(data, s.OrderNo, pay, ctx, sink, plan.copies);
     }
     if (t.isEmpty() || !sink) return 0;
     return sink(t) ? 1 : 0;
+}
+
+std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& ws) {
+    TicketPrinterPorts ports;
+    ports.comDevice = [&ws](int n) { return ws.comPortDevice(n); };
+    ports.printerPortDevice = [&ws](int n) { return ws.printerPortDevice(n); };
+    ports.serialLine.baudRate = ws.TicketPrinterBaud > 0 ? ws.TicketPrinterBaud : 9600;
+    ports.serialLine.parity = ws.TicketPrinterEvenParity ? SerialLine::Parity::Even : SerialLine::Parity::None;
+    return makeTicketPrinter(ws.TicketPrinterDevice, ports);
+}
+
+int InscriptionOfMonthlyPayment(const TData& data, int monthlyPaymentId) {
+    if (monthlyPaymentId <= 0) return 0;
+    return scalar(data.database(), QStringLiteral("SELECT OrderNoSubscrID FROM MonthlyPayments WHERE ID = ? AND Type = 1"),
+                  {monthlyPaymentId})
+        .toInt();
+}
+
+int KeyLinkOfRow(const TData& data, int trLinkRowId) {
+    if (trLinkRowId <= 0) return 0;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT LinkedTo FROM TrLink WHERE IDLink = ?"), {trLinkRowId});
+    if (!q.next()) return 0;
+    // A key of its own is the link its visits are filed under.
+    const int linked = q.value(0).toInt();
+    return linked > 0 ? linked : trLinkRowId;
 }
 
 }  // namespace vd

@@ -5,10 +5,12 @@
 #include "pos/ticket_builders.h"
 
 #include <functional>
+#include <memory>
 
 namespace vd {
 
 class TicketPrinter;
+struct WorkstationSettings;
 
 // Prints one ticket; false when it did not print.
 using TicketSink = std::function<bool(const TicketLayout&)>;
@@ -52,13 +54,11 @@ struct ReceiptSources {
     int inscriptionId = 0;             // the paid inscription (Kind 1)
     std::vector<int> monthlyPaymentIds;  // its selected monthly payments
     int membershipId = 0;              // the paid membership (Kind 3)
-    // The sale's order when the screen has not written it yet (the register's sbCashClick);
-    // gives its OrderNo, 0 when it cannot.
-    std::function<int()> writeOrder;
 };
 
 // Prints the receipt of the screen's payment (PlanReceipt) through `sink`; the tickets that
-// printed. The screen's OrderWritten and OrderNo follow a sale's order written here.
+// printed. A receipt reads what was booked and writes nothing: a sale whose order was not
+// booked (the screen's OrderNo) prints nothing.
 int PrintPaymentReceipt(const TData& data, PaymentScreen& screen, const ReceiptSources& sources, int countryCode,
                         int numPrintTickets, const TicketSink& sink);
 
@@ -66,5 +66,17 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& screen, const ReceiptS
 // payment screen that books through other code): `copies` times; the tickets that printed.
 int PrintSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx,
                     const TicketSink& sink, int copies = 1);
+
+// The ticket printer the workstation's settings name (TicketPrinterDevice: a COM or printer
+// port through the section "Ports", a device file or a print queue, the serial line from
+// TicketPrinterBaud and TicketPrinterEvenParity); none when the setting is empty.
+std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& settings);
+
+// What the receipts of the payment dialogs read besides the screen.
+// The inscription whose instalment (MonthlyPayments.ID) is paid; 0 when it is not one.
+int InscriptionOfMonthlyPayment(const TData& data, int monthlyPaymentId);
+// The key link the day visits of a key-link row (TrLink.IDLink) are sold on: the row it is
+// linked to, or the row itself when it stands alone; 0 when the row is gone.
+int KeyLinkOfRow(const TData& data, int trLinkRowId);
 
 }  // namespace vd

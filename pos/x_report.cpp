@@ -575,4 +575,41 @@ TicketLayout BuildXStateTickets(const TData& data, const XStateRequest& request,
     return ComposeXReports(parts);
 }
 
+TicketLayout XStatePerPosPart(const TData& data, const XZData& rows, const XStateRequest& request) {
+    ZReportArgs args;
+    args.salesDate = request.salesDate;
+    args.pos = request.pos;
+    args.title = QStringLiteral("X-State");
+    args.session = ReadZReportSession(data, request.salesDay);
+    args.now = request.now;
+    args.days = XZSalesDays::zPeriod(data, request.pos);
+    return BuildZTicketPerPos(data, rows, args);
+}
+
+ZTicketParts StandardZTicketParts(const TData& data) {
+    const TData* d = &data;
+    ZTicketParts parts;
+    parts.paymentMethods = [d](const XZData& rows, const ZReportArgs& args) {
+        return BuildSmallTotPosTicket(rows, args.pos, ReadXDishCount(*d, args.days, args.pos));
+    };
+    parts.productTypes = [](const XZData& rows, const ZReportArgs& args) { return BuildSmallProdTicket(rows, args.pos); };
+    parts.takeAway = [](const XZData& rows, const ZReportArgs& args) {
+        return BuildSmallTotPosTakeAwayTicket(rows, args.pos);
+    };
+    parts.perUser = [d](const XZData& rows, const ZReportArgs& args) {
+        XReportTitle title;
+        title.title = QStringLiteral("Z-State");
+        title.dateLine = ZStateDateLine(args.session.salesDay, args.session.dateIn, args.session.timeIn,
+                                        args.session.dateOut, args.session.timeOut);
+        for (const XZRow& r : rows.rows)
+            if (r.userId == args.user && !r.username.isEmpty()) {
+                title.userName = r.username;
+                break;
+            }
+        title.club = ReadXReportClub(*d);
+        return BuildXSmallUserTicket(rows, args.user, title, ReadXDishCount(*d, args.days, 0, args.user));
+    };
+    return parts;
+}
+
 }  // namespace vd

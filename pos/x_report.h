@@ -6,6 +6,7 @@
 // full counts. "brutto" sums every row, "netto" the rows whose payment method's debit flag is 1.
 #include "pos/ticket_layout.h"
 #include "pos/xz_data.h"
+#include "pos/z_report.h"
 
 #include <QDate>
 #include <QString>
@@ -122,5 +123,14 @@ TicketLayout BuildXStateTickets(const TData& data, const XStateRequest& request,
 // Paper sizes of the page reports.
 inline constexpr double kA4WidthMm = 210.0, kA4HeightMm = 297.0;
 inline constexpr double kLetterWidthMm = 215.9, kLetterHeightMm = 279.4;
+
+// The part per point of sale of the X-state: the Z ticket per point of sale of the open
+// session, titled "X-State".
+TicketLayout XStatePerPosPart(const TData& data, const XZData& rows, const XStateRequest& request);
+
+// The tickets a Z prints after its ticket per point of sale, made by the X reports: per payment
+// method, per product type, take-away, and the per-user ticket of a session kept per user. The
+// dish counts are read over the Z's own sales days.
+ZTicketParts StandardZTicketParts(const TData& data);
 
 }  // namespace vd

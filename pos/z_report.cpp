@@ -237,8 +237,10 @@ TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, cons
 std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest& z, const ZTicketParts& parts, bool prodTypeInState,
                                         const QTime& now) {
     // The rows of the sales days after the previous Z up to the session just closed.
-    const XZData rows = BuildXReportDataByPos(data, XZSalesDays::period(z.period.afterSalesDay, z.period.upToSalesDay));
+    const XZSalesDays days = XZSalesDays::period(z.period.afterSalesDay, z.period.upToSalesDay);
+    const XZData rows = BuildXReportDataByPos(data, days);
     ZReportArgs args;
+    args.days = days;
     args.salesDate = z.salesDate;
     args.pos = z.pos;
     args.session = ReadZReportSession(data, z.salesDay);

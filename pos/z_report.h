@@ -61,6 +61,7 @@ struct ZReportArgs {
     bool reprint = false;      // a reprint of a stored session (its closing times in the session line)
     ZReportSession session;
     QTime now;                 // the time printed in the session line of a Z made now; invalid: now
+    XZSalesDays days;          // the sales days the rows are of (the dish counts read the same)
 };
 
 // The Z ticket per point of sale: title band with the session, the point of sale and the club;

@@ -333,6 +333,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "TicketPrinterStr", SettingKind::Text, &S::TicketPrinterStr},
         {"Settings", "TicketPrinterDevice", SettingKind::Text, &S::TicketPrinterDevice},
         {"Settings", "TicketPrinterChars", SettingKind::Int, &S::TicketPrinterChars},
+        {"Settings", "TicketPrinterBaud", SettingKind::Int, &S::TicketPrinterBaud},
+        {"Settings", "TicketPrinterEvenParity", SettingKind::Bool, &S::TicketPrinterEvenParity},
         {"Settings", "CardPrinter", SettingKind::Int, &S::CardPrinter},
         {"Settings", "CardPrinterStr", SettingKind::Text, &S::CardPrinterStr},
         {"Settings", "DefaultPrinter", SettingKind::Int, &S::DefaultPrinter},

@@ -345,10 +345,14 @@ struct WorkstationSettings {
     // Printers, tickets and fonts
     int TicketPrinter = -1;
     QString TicketPrinterStr;
-    // A ticket printer taking ESC/POS: its device file ("/dev/usb/lp0") or raw print queue;
+    // A ticket printer taking ESC/POS: a serial or printer port ("COM3", "LPT1"), its device file
+    // ("/dev/usb/lp0") or raw print queue;
     // empty: tickets go to the page printer TicketPrinter. Characters per line on it.
     QString TicketPrinterDevice;
     int TicketPrinterChars = 48;
+    // The line of a ticket printer on a serial port (TicketPrinterDevice "COMn").
+    int TicketPrinterBaud = 9600;
+    bool TicketPrinterEvenParity = false;
     int CardPrinter = -1;
     QString CardPrinterStr;
     int DefaultPrinter = -1;

@@ -4,6 +4,7 @@
 #include "desk/desk_log.h"
 #include "platform/ticket_printer.h"
 #include "pos/ticket_escpos.h"
+#include "pos/ticket_receipts.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -31,7 +32,7 @@ QPrinterInfo chosenTicketPrinter() {
 
 bool printOnTicketPrinter(const FitnessTicket& ticket) {
     // A workstation with an ESC/POS ticket printer prints its desk tickets there too.
-    if (std::unique_ptr<TicketPrinter> device = makeTicketPrinter(ws().TicketPrinterDevice)) {
+    if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
         if (device->printJob(encodeEscPos(fitnessTicketLayout(ticket), ws().TicketPrinterChars))) return true;
         qCWarning(lcDesk) << "the ticket printer did not take the ticket:" << device->lastError();
         return false;

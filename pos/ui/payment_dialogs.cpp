@@ -10,9 +10,12 @@
 #include "pos/cash_register.h"
 #include "pos/cash_sessions.h"
 #include "pos/pole_drawer.h"
+#include "pos/pos_log.h"
 #include "pos/ui/cash_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
+#include "pos/ui/ticket_print.h"
+#include "members/member_fields.h"
 #include "pos/ui/x_report_print.h"
 
 #include <QPushButton>
@@ -36,9 +39,14 @@ PaymentSetUp setUpFor(const TData& data, int clientNo, bool company) {
     return ReadPaymentSetUp(data, ws(), int(CurrentUser().AccessLevel), clientNo, company);
 }
 
+// What a receipt of the screen reads of who pays and what was paid; the dialog fills what it
+// knows of its kind, the booking adds its row as it is printed.
+using ReceiptFill = std::function<void(ReceiptSources&)>;
+
 // Shows the screen (or presses its cash key at once) and answers whether the amount is covered.
+// Its PRINT key, and closing with a receipt due, print the receipt of what was booked.
 bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& options, bool quickCash,
-               PaymentScreenState* state = nullptr) {
+               PaymentScreenState* state = nullptr, const ReceiptFill& fillReceipt = {}) {
     // What is paid lands in a cash session: without an open one the cashier counts the drawer
     // and opens it first, or nothing is taken.
     const auto openSession = [&data, &options](const std::optional<CashSession>&) {
@@ -54,7 +62,24 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
     const std::function<void()> drawer = options.openCashDrawer ? options.openCashDrawer : [] { OpenCashDrawer(); };
     PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, drawer);
     hooks.printXState = [&data, parent = options.parent] { PrintXStateOfWorkstation(data, parent); };
+    TfrmCashPay* shown = nullptr;
+    hooks.printReceipt = [&] {
+        if (!shown) return;
+        // What was paid stays booked whatever happens to its receipt; the screen closes as ever.
+        try {
+            ReceiptSources sources;
+            sources.currentMember = shown->screen().Company ? 0 : shown->screen().ClientNo;
+            if (fillReceipt) fillReceipt(sources);
+            if (options.receiptSources) options.receiptSources(sources);
+            const std::vector<int>& rows = service.lastOutcome().bookedPaymentIds;
+            if (sources.bookedPaymentId == 0 && !rows.empty()) sources.bookedPaymentId = rows.front();
+            PrintReceiptOnTicketPrinter(data, shown->screen(), sources, options.receiptSink);
+        } catch (const std::exception& e) {
+            qCWarning(lcPos) << "the receipt was not printed:" << e.what();
+        }
+    };
     TfrmCashPay form(std::move(session.screen), std::move(hooks), data.AppDir, options.parent);
+    shown = &form;
     service.attach(&form.screen());
     if (quickCash)
         form.fcSBCash->click();
@@ -73,7 +98,10 @@ RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, b
     PaymentSession session =
         RegisterSalePayment(data, setUpFor(data, company ? sale.companyNo : sale.memberNo, company), sale, {});
     PaymentScreenState state;
-    result.booked = runScreen(data, session, options, quickCash, &state);
+    const ReceiptFill fill = [&data, &sale](ReceiptSources& r) {
+        if (sale.userNo > 0) r.registerUserName = GetUserNameByNumber(data, sale.userNo);
+    };
+    result.booked = runScreen(data, session, options, quickCash, &state, fill);
     result.orderNo = state.orderNo;
     if (result.booked && !company) result.clubCardBefore = ClubCardBeforeOfSale(data, state.orderNo, sale.memberNo);
     return result;
@@ -85,13 +113,17 @@ bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount,
     context.monthlyPaymentIds = monthlyPaymentIds;
     context.severalMonths = severalMonths;
     PaymentSession session = InstalmentPayment(data, setUpFor(data, clientNo, company), amount, std::move(context));
-    return runScreen(data, session, options, false);
+    const ReceiptFill fill = [&data, &monthlyPaymentIds](ReceiptSources& r) {
+        r.monthlyPaymentIds = monthlyPaymentIds;
+        if (!monthlyPaymentIds.empty()) r.inscriptionId = InscriptionOfMonthlyPayment(data, monthlyPaymentIds.front());
+    };
+    return runScreen(data, session, options, false, nullptr, fill);
 }
 
 bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
                          const PayDialogOptions& options) {
     PaymentSession session = MembershipPayment(data, setUpFor(data, clientNo, company), amount, membershipId, {});
-    return runScreen(data, session, options, false);
+    return runScreen(data, session, options, false, nullptr, [membershipId](ReceiptSources& r) { r.membershipId = membershipId; });
 }
 
 bool PayReservationDialog(TData& data, const ReservationToPay& reservation, const QDateTime& resDate, bool fromOverview,
@@ -120,7 +152,10 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
 
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options) {
     PaymentSession session = KeyLinkPayment(data, setUpFor(data, 0, false), items, {});
-    return runScreen(data, session, options, false);
+    const ReceiptFill fill = [&data, &items](ReceiptSources& r) {
+        if (!items.empty()) r.keyLinkId = KeyLinkOfRow(data, items.front().id);
+    };
+    return runScreen(data, session, options, false, nullptr, fill);
 }
 
 bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options) {
@@ -132,12 +167,18 @@ bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& o
     if (!EnsureCashSessionOpen(data, false, openSession)) return false;
     PaymentContext context;
     context.transactionNo = NewTransactionNumber(data);
+    const int trans = context.transactionNo;
     context.memberNumber = memberNo;
     CollectOpenItemsIntoBasket(data, StandardBasketRequest(memberNo, context.transactionNo));
     const std::vector<Money> lines = TakeAllBasketLines(data);
     PaymentSession session = BasketPayment(data, setUpFor(data, memberNo, false), lines, std::move(context));
     if (lines.empty()) return false;
-    return runScreen(data, session, options, false);
+    const ReceiptFill fill = [&data, memberNo, trans](ReceiptSources& r) {
+        // Read after the booking, so the receipt lists what this transaction settled.
+        r.basketLines = BasketReceiptLines(data, trans, memberNo, false);
+        r.basketClientName = MemberFullNameOf(data, memberNo);
+    };
+    return runScreen(data, session, options, false, nullptr, fill);
 }
 
 }  // namespace vd

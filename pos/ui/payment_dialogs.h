@@ -5,6 +5,7 @@
 #include "core/base/money.h"
 #include "pos/payment_booking.h"
 #include "pos/register_sale.h"
+#include "pos/ticket_receipts.h"
 
 #include <QDateTime>
 #include <functional>
@@ -24,6 +25,10 @@ struct PayDialogOptions {
     // Asked to open the cash session when none is open; unset: the cash count opens it. Without
     // an open session no payment is taken.
     std::function<bool()> openCashSession;
+    // Where the screen's receipts print; unset: this workstation's ticket printer.
+    TicketSink receiptSink;
+    // What the caller adds to what the receipt reads (a basket's receipt list and client).
+    std::function<void(ReceiptSources&)> receiptSources;
 };
 
 // The register's sale: the screen opened with the sale's total (kind 0, the company flag, the

@@ -226,6 +226,11 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     connect(fcXState, &QPushButton::clicked, this, [this] {
         guarded([&] { screen_.fcXStateClick(); }, kMsgReadFailed, lcPos());
     });
+    connect(fcbPrint, &QPushButton::clicked, this, [this] {
+        takeTexts();
+        guarded([&] { screen_.fcbPrintClick(); }, kMsgSaveFailed, lcPos());
+        showState();
+    });
     connect(sbClose, &QPushButton::clicked, this, [this] {
         takeTexts();
         if (screen_.sbCloseClick()) accept();
@@ -242,7 +247,8 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     QWidget* last = fcPoints;
     for (QPushButton* b : PayButtons) setTabOrder(last, b), last = b;
     for (QPushButton* b : SpecButtons) setTabOrder(last, b), last = b;
-    setTabOrder(last, sbClose);
+    setTabOrder(last, fcbPrint);
+    setTabOrder(fcbPrint, sbClose);
 
     DTP->setDate(screen_.payDate);
     ApplyLanguageCharset(this);
@@ -319,10 +325,11 @@ void TfrmCashPay::showState() {
                                              FormatMoneyEuroSuffix(s.pointsValue().toDouble())
                                        : GetCaption(1442));
     fcGetons->setVisible(st.tokensKeyVisible);
-    // Taking basket items, the receipt and the invoice are reached from screens that are not
-    // wired to this one yet.
+    // Taking basket items and the invoice are reached from screens that are not wired to this
+    // one yet; the receipt key shows when the caller gave the screen a printer.
     fcSBFrombasket->setVisible(false);
-    fcbPrint->setVisible(false);
+    fcbPrint->setVisible(s.printWired());
+    fcbPrint->setEnabled(st.printEnabled);
     // The X-state reads the cash register's session: only a sale from the register shows it.
     fcXState->setVisible(s.xStateWired() && s.environment().cashRegisterOpen);
     fcXState->setEnabled(st.xStateEnabled);
@@ -343,6 +350,7 @@ void TfrmCashPay::showState() {
     QString color;
     if (s.statusCaption == kCapRefused) color = QStringLiteral("red");
     else if (s.statusCaption == kCapBookedOk) color = QStringLiteral("green");
+    else if (s.statusCaption == kCapBasketReceiptAtClose) color = QStringLiteral("#b8a000");
     fcLbBooked->setText(s.statusCaption ? GetCaption(s.statusCaption) : QString());
     fcLbBooked->setStyleSheet(color.isEmpty() ? QString() : QStringLiteral("color: %1").arg(color));
 }

@@ -31,7 +31,7 @@ void previewTicket(const TicketLayout& ticket, QWidget* parent) {
 
 TicketSink workstationTicketSink() {
     return [](const TicketLayout& ticket) {
-        if (std::unique_ptr<TicketPrinter> device = makeTicketPrinter(ws().TicketPrinterDevice)) {
+        if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
             if (device->printJob(encodeEscPos(ticket, ws().TicketPrinterChars))) return true;
             qCWarning(lcPos) << "the ticket printer did not take the ticket:" << device->lastError();
             return false;
@@ -47,8 +47,12 @@ TicketSink workstationTicketSink() {
 }
 
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources) {
+    return PrintReceiptOnTicketPrinter(data, screen, sources, workstationTicketSink());
+}
+
+int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources, const TicketSink& sink) {
     return PrintPaymentReceipt(data, screen, sources, LoadClubRegistration(data).CountryCode, ws().numPrintTickets,
-                               workstationTicketSink());
+                               sink ? sink : workstationTicketSink());
 }
 
 }  // namespace vd

@@ -18,5 +18,7 @@ TicketSink workstationTicketSink();
 // The PRINT key of the payment screen: the receipt of its payment (PrintPaymentReceipt) for the
 // club's country and numPrintTickets, on this workstation's ticket printer; the tickets printed.
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources);
+// The same through `sink` (unset: this workstation's ticket printer).
+int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources, const TicketSink& sink);
 
 }  // namespace vd

@@ -31,7 +31,10 @@ bool PrintXStateOfWorkstation(TData& data, QWidget* parent, const XPerPosPart& p
         qCInfo(lcPos) << "X-state: no open cash session, nothing printed";
         return false;
     }
-    const TicketLayout tickets = BuildXStateTickets(data, request, perPosPart);
+    const XPerPosPart perPos = perPosPart ? perPosPart : [&data](const XZData& rows, const XStateRequest& r) {
+        return XStatePerPosPart(data, rows, r);
+    };
+    const TicketLayout tickets = BuildXStateTickets(data, request, perPos);
     if (tickets.isEmpty()) return false;
     if (ws().Preview1) {
         previewTicket(tickets, parent);

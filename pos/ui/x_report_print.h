@@ -15,7 +15,8 @@ namespace vd {
 XStateRequest WorkstationXStateRequest(const TData& data);
 
 // Prints the X-state (BuildXStateTickets): previewed when Preview1 is set, else through `sink`
-// (unset: the workstation's ticket printer). `perPosPart` gives the part per point of sale.
+// (unset: the workstation's ticket printer). `perPosPart` gives the part per point of sale
+// (unset: XStatePerPosPart).
 // False when nothing printed (no open session, the printer refused).
 bool PrintXStateOfWorkstation(TData& data, QWidget* parent, const XPerPosPart& perPosPart = {},
                               const TicketSink& sink = {});

@@ -3,6 +3,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/error_boundary.h"
 #include "pos/pos_log.h"
+#include "pos/x_report.h"
 #include "pos/ui/ticket_print.h"
 
 #include <QPrintPreviewDialog>
@@ -10,14 +11,8 @@
 
 namespace vd {
 
-ZTicketParts workstationZTicketParts() {
-    // The per-method, per-product-type, take-away and per-user tickets are the X reports'; they
-    // are given here once they are built.
-    return {};
-}
-
 int PrintZTickets(TData& data, const ZTicketRequest& z, const TicketSink& sink, QWidget* parent) {
-    const std::vector<TicketLayout> tickets = BuildZTickets(data, z, workstationZTicketParts(), ws().ProdTypeInState);
+    const std::vector<TicketLayout> tickets = BuildZTickets(data, z, StandardZTicketParts(data), ws().ProdTypeInState);
     if (tickets.empty()) {
         qCInfo(lcPos) << "the Z of sales day" << z.salesDay << "has nothing to print";
         return 0;

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace vd {
 
-// The other tickets of the Z as this program makes them.
-ZTicketParts workstationZTicketParts();
-
 // Prints the Z tickets of a session just closed: in one preview with Preview1, else each on
 // `sink`; the tickets handed over.
 int PrintZTickets(TData& data, const ZTicketRequest& z, const TicketSink& sink, QWidget* parent = nullptr);

@@ -474,6 +474,49 @@ TEST(PaymentClosing, ReceiptWhenOneIsDue) {
     }
 }
 
+// The print key prints only what was paid; a basket payment without automatic tickets asks
+// for its receipt at closing with the first press, and a basket paid in cash closes with it.
+TEST(PaymentClosing, PrintKeyAndTheBasketReceiptAtClosing) {
+    RecordingBooking booking;
+    int printed = 0;
+    PaymentScreenHooks hooks = booking.hooks();
+    hooks.printReceipt = [&printed] { ++printed; };
+
+    PaymentScreen s = sale("42.30");
+    s.setHooks(hooks);
+    s.buttons.tokensKeyVisible = true;
+    EXPECT_FALSE(s.fcbPrintClick());  // nothing paid yet
+    EXPECT_EQ(printed, 0);
+    s.receivedText = QStringLiteral("50.00");
+    EXPECT_FALSE(s.fcSBCashClick().close);  // change due: the screen stays open
+    EXPECT_TRUE(s.fcbPrintClick());
+    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(s.buttons.tokensKeyVisible);
+    EXPECT_TRUE(s.sbCloseClick());
+    EXPECT_EQ(printed, 1);  // no receipt due at closing
+
+    for (const bool autTicket : {false, true}) {
+        SCOPED_TRACE(autTicket);
+        printed = 0;
+        PayEnvironment env = environment();
+        env.autTicket = autTicket;
+        PaymentScreen b = sale("20.00", member(), env);
+        b.setHooks(hooks);
+        b.BasketAmount = M("35.00");
+        b.BasketMode = true;
+        if (!autTicket) {
+            EXPECT_FALSE(b.fcbPrintClick());
+            EXPECT_EQ(b.statusCaption, kCapBasketReceiptAtClose);
+            EXPECT_FALSE(b.buttons.printEnabled);
+            EXPECT_TRUE(b.TicketWanted);
+            EXPECT_EQ(printed, 0);
+        }
+        b.receivedText = QStringLiteral("35.00");
+        EXPECT_TRUE(b.fcSBCashClick().close);
+        EXPECT_EQ(printed, 1);
+    }
+}
+
 TEST(PaymentKeys, OwnMethodsAndPointsNeverAskForASecondOrder) {
     RecordingBooking booking;
     PayClient client = member();

@@ -154,15 +154,16 @@ TEST_P(TicketsTest, ReceiptChoiceAndCopies) {
     EXPECT_EQ(printer.jobs.at(0), printer.jobs.at(1));
     EXPECT_TRUE(printer.jobs.at(0).contains("Water"));
 
-    // The order not yet written: the register writes it first, once.
+    // No booked order: a receipt reads what was booked, so nothing prints and no order is made.
     PaymentScreen unwritten = sale;
     unwritten.OrderWritten = false;
     unwritten.OrderNo = 0;
-    int writes = 0;
-    src.writeOrder = [&] { ++writes; return orderNo; };
-    EXPECT_EQ(PrintPaymentReceipt(*data_, unwritten, src, 1, 1, sink), 1);
-    EXPECT_EQ(writes, 1);
-    EXPECT_TRUE(unwritten.OrderWritten);
+    const int orders = scalar(d(), "SELECT COUNT(*) FROM Orders").toInt();
+    printer.jobs.clear();
+    EXPECT_EQ(PrintPaymentReceipt(*data_, unwritten, src, 1, 1, sink), 0);
+    EXPECT_TRUE(printer.jobs.isEmpty());
+    EXPECT_FALSE(unwritten.OrderWritten);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Orders").toInt(), orders);
 
     const struct { int kind; bool credit; bool company; bool basket; ReceiptKind expected; int copies; } cases[] = {
         {pkProducts, false, false, false, ReceiptKind::Sale, 2},

@@ -40,6 +40,25 @@ private:
     std::thread reader_;
 };
 
+// A device that only takes bytes (a printer, a display): keeps what arrived.
+class PtyRecorder : public PtyDevice {
+public:
+    PtyRecorder() { startReading(); }
+    ~PtyRecorder() override { stopReading(); }
+    QByteArray received() const {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    void onBytes(const QByteArray& bytes) override {
+        std::lock_guard lock(mutex_);
+        bytes_ += bytes;
+    }
+    mutable std::mutex mutex_;
+    QByteArray bytes_;
+};
+
 // The door controller: echoes every byte, answers "a" with the status byte (0x80 while a card is
 // on the reader), "M", "O" and "P" with 06, and "e" with the card reply (twelve 00 without card).
 class DoorControllerSimulator : public PtyDevice {
