@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/texts/lookups.h"
 #include "pos/cash_sessions.h"
+#include "pos/x_report.h"
 #include "pos/z_report.h"
 #include "tests/support/test_db.h"
 
@@ -157,6 +158,25 @@ TEST_P(ZReportTest, TheOtherTicketsOfTheZFollowInTheirOrderOverTheSameRows) {
     // Nothing taken since the last Z: no ticket.
     const int empty = openSession(kBar);
     EXPECT_TRUE(BuildZTickets(*data_, close(kBar, empty), {}, true).empty());
+}
+
+TEST_P(ZReportTest, TheProgramsZPrintsTheXReportsTicketsOfItsOwnPointOfSale) {
+    const ZTicketRequest z = secondZOfTheBar();
+    const std::vector<TicketLayout> tickets = BuildZTickets(*data_, z, StandardZTicketParts(*data_), false);
+    ASSERT_EQ(tickets.size(), 3u);  // per point of sale, per payment method, take-away
+    const QString methods = tickets[1].textLines().join('|');
+    EXPECT_TRUE(methods.contains("10.00")) << methods.toStdString();
+    EXPECT_TRUE(methods.contains("7.50")) << methods.toStdString();
+    EXPECT_FALSE(methods.contains("20.00")) << methods.toStdString();  // the shop's
+    EXPECT_FALSE(methods.contains("40.00")) << methods.toStdString();  // before the previous Z
+
+    ZTicketRequest perUser = z;
+    perUser.perUser = true;
+    const std::vector<TicketLayout> user = BuildZTickets(*data_, perUser, StandardZTicketParts(*data_), false);
+    ASSERT_EQ(user.size(), 1u);
+    const QString text = user[0].textLines().join('|');
+    EXPECT_TRUE(text.contains("Z-State")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Anna")) << text.toStdString();
 }
 
 TEST_P(ZReportTest, TheA4ReportGroupsPerPointOfSaleAndUser) {

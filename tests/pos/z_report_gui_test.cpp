@@ -90,7 +90,8 @@ TEST_P(ZReportPageTest, WithPreviewTheZTicketsShowInOnePreviewAndNothingPrints) 
             }
     });
     int sent = 0;
-    EXPECT_EQ(PrintZTickets(*data_, z, [&](const TicketLayout&) { return ++sent > 0; }), 1);
+    // The ticket per point of sale, per payment method and take-away, all in the one preview.
+    EXPECT_EQ(PrintZTickets(*data_, z, [&](const TicketLayout&) { return ++sent > 0; }), 3);
     EXPECT_TRUE(shown);
     EXPECT_EQ(sent, 0);
 }
