@@ -81,3 +81,16 @@ TEST(AccountChecks, Kid) {
     };
     for (const Case& c : cases) EXPECT_EQ(IsKidValid(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
+
+TEST(AccountChecks, AppendedKidCheckCharacter) {
+    // The weighted sums of 14, 6 and 5 leave the remainders 0, 1 and 10.
+    const struct {
+        const char* digits;
+        const char* kid;
+    } cases[] = {{"14", "140"}, {"6", "6-"}, {"5", "51"}, {"", ""}};
+    for (const auto& c : cases) {
+        const QString kid = AppendKidCheckDigit(QString::fromLatin1(c.digits));
+        EXPECT_EQ(kid, QString::fromLatin1(c.kid)) << c.digits;
+        if (!kid.isEmpty()) EXPECT_TRUE(IsKidValid(kid)) << c.digits;
+    }
+}
