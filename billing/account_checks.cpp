@@ -62,6 +62,10 @@ bool IsDutchAccountValid(const QString& text, int dutchBankLength) {
     return len != dutchBankLength;
 }
 
+bool IsSwissAccountValid(const QString& account, const QString& clearing, bool checkClearing) {
+    return account.size() > 6 && (!checkClearing || clearing.size() > 1);
+}
+
 bool IsDutchAccountValid(const QString& text) { return IsDutchAccountValid(text, ws().DutchBankLength); }
 
 }  // namespace vd

@@ -26,5 +26,8 @@ bool IsBelgianAccountValid(const QString& text);
 bool IsDutchAccountValid(const QString& text, int dutchBankLength);
 // The same with the workstation's setting DutchBankLength.
 bool IsDutchAccountValid(const QString& text);
+// A Swiss account of more than six characters and, when `checkClearing` is set, a bank clearing
+// number of more than one.
+bool IsSwissAccountValid(const QString& account, const QString& clearing, bool checkClearing);
 
 }  // namespace vd

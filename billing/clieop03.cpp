@@ -77,7 +77,7 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
                                 const ClubBankData& club, const BankFileOptions& options,
                                 const WalkProgressFn& progress) {
     BuiltBankFile out;
-    out.fileName = options.raboBank ? QStringLiteral("clieop03.") + PadZerosLeft(QString::number(raboNr), 3)
+    out.FileName = options.raboBank ? QStringLiteral("clieop03.") + PadZerosLeft(QString::number(raboNr), 3)
                                     : options.cliOpExtension + QLatin1Char('.') + QString::number(batchId);
     if (!IsDutchAccountValid(club.incassoNo)) {
         out.message = kMsgClubAccountInvalid;
@@ -99,16 +99,16 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
         const QString payerDigits = KeepDigits(row.cliAccount);
         if (!IsDutchAccountValid(row.cliAccount) || row.cliAccount.trimmed().isEmpty() || payerDigits.isEmpty()) {
             out.refusedRecNos.append(row.recNo);
-            ++out.failed;
+            ++out.FailedCount;
             return false;
         }
         if (clubDigits.isEmpty() || below(amount)) {
-            ++out.failed;
+            ++out.FailedCount;
             return false;
         }
-        ++out.written;
+        ++out.WrittenCount;
         hash = (hash + hashPart(payerDigits) + hashPart(clubDigits)) % kHashModulus;
-        out.generatedAmount += RoundToCents(amount);
+        out.GeneratedAmount += RoundToCents(amount);
         w.record(QStringLiteral("0100A1001") + zeros(cents(amount), 12) + PadZerosLeft(payerDigits, 10) +
                  PadZerosLeft(clubDigits, 10) + Spaces(9));
         w.record(QStringLiteral("0110B") + PadSpacesRight(row.name, 35) + Spaces(10));
@@ -125,9 +125,9 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
     };
     WalkBatchDebits(rows, options.grouping, writeDebit, progress);
 
-    out.accountHash = hash;
-    w.record(QStringLiteral("9990A") + zeros(cents(out.generatedAmount), 18) + zeros(hash, 10) +
-             zeros(out.written, 7) + Spaces(10));
+    out.AccountHash = hash;
+    w.record(QStringLiteral("9990A") + zeros(cents(out.GeneratedAmount), 18) + zeros(hash, 10) +
+             zeros(out.WrittenCount, 7) + Spaces(10));
     w.record(QStringLiteral("9999A") + Spaces(45));
     out.bytes = w.take();
     return out;
@@ -136,7 +136,7 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
 BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows, const ClubBankData& club,
                                 const BankFileOptions& options, const WalkProgressFn& progress) {
     BuiltBankFile out;
-    out.fileName = QString::number(batchId) + QStringLiteral(".txt");
+    out.FileName = QString::number(batchId) + QStringLiteral(".txt");
     if (club.companyBankAccount.size() < 6) {
         out.message = kMsgClubAccountInvalid;
         return out;
@@ -151,18 +151,18 @@ BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows,
         if (row.status == kTransactionOpen) {
             if (row.cliAccount.size() < 6) {
                 out.refusedRecNos.append(row.recNo);
-                ++out.failed;
+                ++out.FailedCount;
             } else if (club.incassoNo.size() < 6 || below(row.amount)) {
-                ++out.failed;
+                ++out.FailedCount;
             } else {
-                ++out.written;
-                out.generatedAmount += RoundToCents(row.amount);
+                ++out.WrittenCount;
+                out.GeneratedAmount += RoundToCents(row.amount);
                 const QStringList columns{club.incassoNo,
                                           QString::number(cents(row.amount)),
                                           QStringLiteral("EUR"),
                                           QString(),
                                           row.cliAccount,
-                                          QString::number(out.written),
+                                          QString::number(out.WrittenCount),
                                           row.name,
                                           row.city,
                                           QStringLiteral("Tot ") + row.actDate.toString(QStringLiteral("dd-MM-yy")),
@@ -206,8 +206,8 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     const QString dir = tab ? tabFolder : folder;
     QString reason;
     if (!makePrivateFolders(dir, &reason)) throw std::runtime_error(reason.toStdString());
-    result.path = QDir(dir).filePath(file.fileName);
-    result.record = {batchId, raboNr, file.failed, file.generatedAmount, file.fileName, file.refusedRecNos};
+    result.path = QDir(dir).filePath(file.FileName);
+    result.record = {batchId, raboNr, file.FailedCount, file.GeneratedAmount, file.FileName, file.refusedRecNos};
 
     // The file is complete and synced under its temporary name before the batch records it; it
     // takes its name only inside the transaction, so a batch is never recorded without its file
@@ -226,6 +226,20 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
         throw;
     }
     return result;
+}
+
+}  // namespace vd
+
+namespace vd {
+
+BankFileResult WriteClieOPFile(TData& data, int batchId, int raboNr, const BankFileOptions& options,
+                               const QString& folder, const WalkProgressFn& progress) {
+    return WriteBatchBankFile(data, batchId, kBankFileClieOp03, raboNr, options, folder, folder, progress);
+}
+
+BankFileResult WriteExcelDebitFile(TData& data, int batchId, const BankFileOptions& options, const QString& folder,
+                                   const WalkProgressFn& progress) {
+    return WriteBatchBankFile(data, batchId, kBankFileTabText, 0, options, folder, folder, progress);
 }
 
 }  // namespace vd

@@ -46,12 +46,12 @@ struct BankFileOptions {
 // A file as built, before anything is written.
 struct BuiltBankFile {
     int message = 0;  // kMsgClubAccountInvalid: no file at all
-    QString fileName;
+    QString FileName;
     QByteArray bytes;
-    int written = 0;
-    int failed = 0;
-    Money generatedAmount;
-    qint64 accountHash = 0;  // its last ten digits
+    int WrittenCount = 0;
+    int FailedCount = 0;
+    Money GeneratedAmount;
+    qint64 AccountHash = 0;  // its last ten digits
     QList<int> refusedRecNos;
 };
 
@@ -81,6 +81,11 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
 // The folders of the bank files: the setting bankFileMap when set, else "ClieOP_OUT/" of the
 // data folder; the tab files always "Excel_OUT/" of the data folder.
 QString ClieOpFolder(const TData& data);
+// The two exports by themselves: WriteBatchBankFile in the one format.
+BankFileResult WriteClieOPFile(TData& data, int batchId, int raboNr, const BankFileOptions& options,
+                               const QString& folder, const WalkProgressFn& progress = {});
+BankFileResult WriteExcelDebitFile(TData& data, int batchId, const BankFileOptions& options, const QString& folder,
+                                   const WalkProgressFn& progress = {});
 QString TabDebitFolder(const TData& data);
 
 }  // namespace vd

@@ -91,6 +91,16 @@ TEST(AccountChecks, AppendedKidCheckCharacter) {
     for (const auto& c : cases) {
         const QString kid = AppendKidCheckDigit(QString::fromLatin1(c.digits));
         EXPECT_EQ(kid, QString::fromLatin1(c.kid)) << c.digits;
-        if (!kid.isEmpty()) EXPECT_TRUE(IsKidValid(kid)) << c.digits;
+        if (!kid.isEmpty()) {
+            EXPECT_TRUE(IsKidValid(kid)) << c.digits;
+        }
     }
+}
+
+TEST(AccountChecks, Swiss) {
+    EXPECT_TRUE(IsSwissAccountValid("1234567", "", false));
+    EXPECT_FALSE(IsSwissAccountValid("123456", "800", true));   // six characters are too few
+    EXPECT_TRUE(IsSwissAccountValid("1234567", "80", true));
+    EXPECT_FALSE(IsSwissAccountValid("1234567", "8", true));    // the clearing number only when asked
+    EXPECT_TRUE(IsSwissAccountValid("1234567", "8", false));
 }

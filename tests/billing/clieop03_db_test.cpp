@@ -223,6 +223,18 @@ TEST_P(ClieOpTest, TheTabSeparatedVariant) {
     EXPECT_EQ(batchRow(id).value(bb::generated).toInt(), 1);
 }
 
+TEST_P(ClieOpTest, TheTabVariantRefusesAShortAccount) {
+    const int id = batch();
+    const int shortAccount = debit(id, 101, 25.00, "12345", "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness");
+    const int zero = debit(id, 102, 0.0, "417164300", "Heuvel A", "Zeist", QDate(2026, 12, 1), "Fitness");
+    const BankFileResult r = WriteExcelDebitFile(*data_, id, BankFileOptions::fromSettings(kToday, QString()), tabFolder_);
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(readFile(r.path).count("\r\n"), 1);  // the column line alone
+    EXPECT_EQ(r.record.failed, 2);
+    EXPECT_EQ(status(shortAccount), kTransactionRefused);
+    EXPECT_EQ(status(zero), kTransactionOpen);
+}
+
 TEST_P(ClieOpTest, ABadClubAccountGeneratesNothing) {
     const int id = threeDebitsOfTwoClients();
     club("123456780", "12345");  // fails the 11-test; shorter than six characters
