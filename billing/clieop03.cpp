@@ -33,17 +33,25 @@ qint64 hashPart(const QString& digits) { return digits.right(10).toLongLong(); }
 
 bool below(Money amount) { return amount < Money::fromRaw(10); }  // 0.001
 
+// Two digits of day, month and year, with `separator` between them (none for the headers).
+QString shortDate(const QDate& d, const QString& separator) {
+    if (!d.isValid()) return QString();
+    auto two = [](int n) { return QString::number(n % 100).rightJustified(2, QLatin1Char('0')); };
+    return two(d.day()) + separator + two(d.month()) + separator + two(d.year());
+}
+
 class RecordWriter {
 public:
+    explicit RecordWriter(qsizetype records) { text_.reserve(records * 52); }
     void record(const QString& text) {
         Q_ASSERT(text.size() == 50);
-        bytes_ += toCp1252(text);
-        bytes_ += "\r\n";
+        text_ += text;
+        text_ += QStringLiteral("\r\n");
     }
-    QByteArray take() { return std::move(bytes_); }
+    QByteArray take() const { return toCp1252(text_); }
 
 private:
-    QByteArray bytes_;
+    QString text_;
 };
 
 }  // namespace
@@ -85,13 +93,13 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
     }
     const QDate today = options.today;
     const QString clubDigits = KeepDigits(club.incassoNo);
-    RecordWriter w;
-    w.record(QStringLiteral("0001A") + today.toString(QStringLiteral("ddMMyy")) + QStringLiteral("CLIEOP03") +
+    RecordWriter w(qsizetype(rows.size()) * 5 + 6);
+    w.record(QStringLiteral("0001A") + shortDate(today, QString()) + QStringLiteral("CLIEOP03") +
              PadSpacesRight(club.companyName, 5) + zeros(today.day(), 2) + QStringLiteral("011") + Spaces(21));
     w.record(QStringLiteral("0010B10") + PadZerosLeft(club.incassoNo, 10) +
              zeros(options.raboBank ? raboNr : batchId, 4) + QStringLiteral("EUR") + Spaces(26));
     w.record(QStringLiteral("0020A") + PadSpacesRight(QStringLiteral("ABONNEMENT"), 32) + Spaces(13));
-    w.record(QStringLiteral("0030B1") + today.addDays(1).toString(QStringLiteral("ddMMyy")) +
+    w.record(QStringLiteral("0030B1") + shortDate(today.addDays(1), QString()) +
              PadSpacesRight(club.companyName, 35) + QStringLiteral("P") + Spaces(2));
 
     qint64 hash = 0;
@@ -114,7 +122,7 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
         w.record(QStringLiteral("0110B") + PadSpacesRight(row.name, 35) + Spaces(10));
         w.record(QStringLiteral("0113B") + PadSpacesRight(row.city, 35) + Spaces(10));
         w.record(QStringLiteral("0150A") +
-                 PadSpacesRight(QStringLiteral("Vanaf ") + row.actDate.toString(QStringLiteral("dd-MM-yy")), 16) +
+                 PadSpacesRight(QStringLiteral("Vanaf ") + shortDate(row.actDate, QStringLiteral("-")), 16) +
                  Spaces(29));
         const QString reference =
             options.useReadback ? QStringLiteral("VM+*") + QString::number(row.recNo) + QLatin1Char(' ') : QString();
@@ -165,7 +173,7 @@ BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows,
                                           QString::number(out.WrittenCount),
                                           row.name,
                                           row.city,
-                                          QStringLiteral("Tot ") + row.actDate.toString(QStringLiteral("dd-MM-yy")),
+                                          QStringLiteral("Tot ") + shortDate(row.actDate, QStringLiteral("-")),
                                           row.pName,
                                           QString(),
                                           processed};
@@ -213,7 +221,16 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     // takes its name only inside the transaction, so a batch is never recorded without its file
     // nor a file left that the batch does not know.
     const QString temp = temporaryNameFor(result.path);
-    if (!writeFileAtomically(temp, file.bytes, &reason)) throw std::runtime_error(reason.toStdString());
+    {
+        QFile out(temp);
+        const bool written = createPrivateFile(temp, &reason) && out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             out.write(file.bytes) == file.bytes.size() && out.flush();
+        out.close();
+        if (!written || !syncFile(temp, &reason)) {
+            QFile::remove(temp);
+            throw std::runtime_error(reason.isEmpty() ? "the bank file could not be written" : reason.toStdString());
+        }
+    }
     bool placed = false;
     try {
         Transaction tx(data.database());
