@@ -131,7 +131,10 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankD
         w.record(QStringLiteral("0160A") + PadSpacesRight(text, 32) + Spaces(13));
         return true;
     };
-    WalkBatchDebits(rows, options.grouping, writeDebit, progress);
+    if (!WalkBatchDebits(rows, options.grouping, writeDebit, progress)) {
+        out.cancelled = true;
+        return out;
+    }
 
     out.AccountHash = hash;
     w.record(QStringLiteral("9990A") + zeros(cents(out.GeneratedAmount), 18) + zeros(hash, 10) +
@@ -180,7 +183,10 @@ BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows,
                 text += columns.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
             }
         }
-        if (progress) progress(i + 1, total);
+        if (progress && !progress(i + 1, total)) {
+            out.cancelled = true;
+            return out;
+        }
     }
     out.bytes = toCp1252(text);
     return out;
@@ -207,8 +213,9 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     const bool tab = bankFile == kBankFileTabText;
     const BuiltBankFile file = tab ? BuildTabDebitFile(batchId, rows, club, options, progress)
                                    : BuildClieOp03File(batchId, sequence, rows, club, options, progress);
-    if (file.message != 0) {
+    if (file.message != 0 || file.cancelled) {
         result.message = file.message;
+        result.cancelled = file.cancelled;
         return result;
     }
     const QString dir = tab ? tabFolder : folder;

@@ -46,6 +46,7 @@ struct BankFileOptions {
 // A file as built, before anything is written.
 struct BuiltBankFile {
     int message = 0;  // kMsgClubAccountInvalid: no file at all
+    bool cancelled = false;  // the progress stopped it: incomplete, never to be written
     QString FileName;
     QByteArray bytes;
     int WrittenCount = 0;
@@ -65,6 +66,7 @@ BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows,
 
 struct BankFileResult {
     int message = 0;  // a message number when nothing was generated
+    bool cancelled = false;  // stopped by the user: nothing written, nothing recorded
     QString path;     // the file written
     BankFileRecord record;
 };

@@ -36,7 +36,7 @@ std::vector<BankDebit> LoadBatchDebits(TData& data, int batchId) {
     return rows;
 }
 
-void WalkBatchDebits(const std::vector<BankDebit>& rows, bool grouping, const WriteDebitFn& writeDebit,
+bool WalkBatchDebits(const std::vector<BankDebit>& rows, bool grouping, const WriteDebitFn& writeDebit,
                      const WalkProgressFn& progress) {
     const BankDebit* groupLast = nullptr;  // last row of the open group
     Money groupSum;
@@ -60,9 +60,10 @@ void WalkBatchDebits(const std::vector<BankDebit>& rows, bool grouping, const Wr
                 groupLast = &row;
             }
         }
-        if (progress) progress(i + 1, total);
+        if (progress && !progress(i + 1, total)) return false;
     }
     closeGroup();
+    return true;
 }
 
 }  // namespace vd

@@ -1,18 +1,24 @@
 #include "billing/ui/batch_dialogs.h"
 
+#include "billing/billing_log.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/message_boxes.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -127,6 +133,41 @@ int getRaboNR(TData& data, QWidget* parent) {
     TfrmRaboNr dialog(ProposeRaboNr(data), parent);
     dialog.exec();
     return dialog.number();
+}
+
+BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent) {
+    BankFileResult result;
+    const int format = ws().BankFile;
+    if (format != kBankFileClieOp03 && format != kBankFileTabText) return result;
+    QInputDialog ask(parent);
+    ask.setObjectName(QStringLiteral("frmDescription"));
+    ask.setWindowTitle(QString());
+    ask.setLabelText(GetCaption(590));
+    ask.setOkButtonText(GetCaption(2201));
+    ask.setCancelButtonText(GetCaption(31));
+    const QString description = ask.exec() == QDialog::Accepted ? ask.textValue() : QString();
+    const int raboNr = format == kBankFileClieOp03 ? getRaboNR(data, parent) : 0;
+
+    QProgressDialog progress(GetCaption(178), GetCaption(31), 0, 100, parent);
+    progress.setObjectName(QStringLiteral("Gauge"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    const WalkProgressFn step = [&progress](int done, int total) {
+        progress.setValue(total > 0 ? (done * 100) / total : 100);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    guarded(
+        [&] {
+            result = WriteBatchBankFile(data, batchId, format, raboNr,
+                                        BankFileOptions::fromSettings(QDate::currentDate(), description),
+                                        ClieOpFolder(data), TabDebitFolder(data), step);
+        },
+        kMsgActionFailed, lcBilling());
+    progress.close();
+    if (result.message != 0) ShowInfoMessage(result.message);
+    return result;
 }
 
 }  // namespace vd

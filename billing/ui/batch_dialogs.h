@@ -2,6 +2,7 @@
 // The small dialogs of the direct-debit batches: the kind (and club) of a new batch, and the
 // bank's sequence number asked before a ClieOP03 file is written.
 #include "billing/bank_batches.h"
+#include "billing/clieop03.h"
 
 #include <QDialog>
 
@@ -57,5 +58,12 @@ private:
 // 0 while RaboBank is off; else asks the number with the proposal of ProposeRaboNr. Closing the
 // dialog any way takes the number shown.
 int getRaboNR(TData& data, QWidget* parent);
+
+// The bank-file step of a batch for the formats ClieOP03 and its tab-separated variant (setting
+// BankFile 0 or 2): asks the description (caption 590; cancelled is empty) and, for ClieOP03,
+// the sequence number, writes the file with a progress dialog that can stop it before anything
+// is written, and shows message 16 when the club's account refuses the file and an error by
+// number when the file cannot be written. The result as WriteBatchBankFile gives it.
+BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent);
 
 }  // namespace vd

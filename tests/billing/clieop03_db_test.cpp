@@ -264,6 +264,17 @@ TEST_P(ClieOpTest, AFileThatCannotBeWrittenRecordsNothing) {
     EXPECT_EQ(status(bad_), kTransactionOpen);
 }
 
+TEST_P(ClieOpTest, AStoppedExportWritesAndRecordsNothing) {
+    const int id = threeDebitsOfTwoClients();
+    const BankFileResult r = WriteBatchBankFile(*data_, id, kBankFileClieOp03, 0, BankFileOptions::fromSettings(kToday, ""),
+                                                folder_, tabFolder_, [](int done, int) { return done < 2; });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_FALSE(QDir(folder_).exists() && !QDir(folder_).isEmpty());
+    EXPECT_EQ(batchRow(id).value(bb::generated).toInt(), 0);
+    EXPECT_EQ(status(bad_), kTransactionOpen);
+}
+
 TEST_P(ClieOpTest, AClientsGroupThatSumsToNothingStaysApart) {
     // Client 101 nets to nothing; its group must not take client 102's amount.
     const int id = batch();

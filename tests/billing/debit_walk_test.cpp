@@ -56,9 +56,17 @@ TEST(DebitWalk, AGroupThatSumsToNothingKeepsToItsClient) {
               QStringList({"1:-15.0000", "3:30.0000"}));
 }
 
-TEST(DebitWalk, ReportsEveryRowToTheProgress) {
+TEST(DebitWalk, ReportsEveryRowToTheProgressWhichMayStopIt) {
     QList<int> done;
-    WalkBatchDebits({row(1, 7, 1, 1.0, 5), row(2, 7, 1, 1.0)}, false, [](const BankDebit&, Money) { return true; },
-                    [&](int d, int total) { done << d * 10 + total; });
+    int written = 0;
+    const auto count = [&](const BankDebit&, Money) { return ++written > 0; };
+    EXPECT_TRUE(WalkBatchDebits({row(1, 7, 1, 1.0, 5), row(2, 7, 1, 1.0)}, false, count,
+                                [&](int d, int total) { done << d * 10 + total; return true; }));
     EXPECT_EQ(done, QList<int>({12, 22}));
+    EXPECT_EQ(written, 1);
+    // Stopped after the first row: the group it opened is not handed over.
+    written = 0;
+    EXPECT_FALSE(WalkBatchDebits({row(1, 7, 0, 1.0), row(2, 7, 0, 1.0)}, false, count,
+                                 [](int d, int) { return d < 1; }));
+    EXPECT_EQ(written, 0);
 }
