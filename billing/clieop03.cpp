@@ -252,10 +252,6 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     return result;
 }
 
-}  // namespace vd
-
-namespace vd {
-
 BankFileResult WriteClieOPFile(TData& data, int batchId, int raboNr, const BankFileOptions& options,
                                const QString& folder, const WalkProgressFn& progress) {
     return WriteBatchBankFile(data, batchId, kBankFileClieOp03, raboNr, options, folder, folder, progress);
