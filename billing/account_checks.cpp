@@ -21,6 +21,15 @@ bool IsKidValid(const QString& text) {
     return sum % 11 == 0;
 }
 
+QString AppendKidCheckDigit(const QString& digits) {
+    if (digits.isEmpty()) return QString();
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i) sum += (2 + i % 6) * digitValue(digits.at(digits.size() - 1 - i));
+    const int v = 11 - sum % 11;
+    const QString check = v == 11 ? QStringLiteral("0") : v == 10 ? QStringLiteral("-") : QString::number(v);
+    return digits + check;
+}
+
 bool IsNorwegianAccountValid(const QString& text) {
     static const int kWeights[11] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
     if (text.size() != 11) return false;
@@ -51,6 +60,10 @@ bool IsDutchAccountValid(const QString& text, int dutchBankLength) {
         return sum % 11 == 0;
     }
     return len != dutchBankLength;
+}
+
+bool IsSwissAccountValid(const QString& account, const QString& clearing, bool checkClearing) {
+    return account.size() > 6 && (!checkClearing || clearing.size() > 1);
 }
 
 bool IsDutchAccountValid(const QString& text) { return IsDutchAccountValid(text, ws().DutchBankLength); }

@@ -10,6 +10,10 @@ namespace vd {
 // from the rightmost character; a "-" in the rightmost place counts 10, any other non-digit 0.
 // Empty is invalid.
 bool IsKidValid(const QString& text);
+// The digits followed by their modulus-11 check character (weights 2, 3, 4, 5, 6, 7, 2, ... from
+// the right, a non-digit counting 0): "0" for a remainder of 0, "-" for 1, else 11 minus the
+// remainder. Empty stays empty.
+QString AppendKidCheckDigit(const QString& digits);
 // Exactly 11 characters weighted 5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1 (a non-digit counts 0); the
 // sum divisible by 11.
 bool IsNorwegianAccountValid(const QString& text);
@@ -22,5 +26,8 @@ bool IsBelgianAccountValid(const QString& text);
 bool IsDutchAccountValid(const QString& text, int dutchBankLength);
 // The same with the workstation's setting DutchBankLength.
 bool IsDutchAccountValid(const QString& text);
+// A Swiss account of more than six characters and, when `checkClearing` is set, a bank clearing
+// number of more than one.
+bool IsSwissAccountValid(const QString& account, const QString& clearing, bool checkClearing);
 
 }  // namespace vd

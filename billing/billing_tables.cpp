@@ -233,6 +233,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
     assignOwners(out, "billing", {
         {"InvoiceList", "billing/sales_documents.cpp"},
         {"Invoices", "billing/sales_documents.cpp"},
+        {"PayNr", "billing/bank_fields.cpp"},
         {"printQueue", "billing/sales_documents.cpp"},
     });
 }

@@ -81,3 +81,26 @@ TEST(AccountChecks, Kid) {
     };
     for (const Case& c : cases) EXPECT_EQ(IsKidValid(QString::fromLatin1(c.text)), c.valid) << c.text;
 }
+
+TEST(AccountChecks, AppendedKidCheckCharacter) {
+    // The weighted sums of 14, 6 and 5 leave the remainders 0, 1 and 10.
+    const struct {
+        const char* digits;
+        const char* kid;
+    } cases[] = {{"14", "140"}, {"6", "6-"}, {"5", "51"}, {"", ""}};
+    for (const auto& c : cases) {
+        const QString kid = AppendKidCheckDigit(QString::fromLatin1(c.digits));
+        EXPECT_EQ(kid, QString::fromLatin1(c.kid)) << c.digits;
+        if (!kid.isEmpty()) {
+            EXPECT_TRUE(IsKidValid(kid)) << c.digits;
+        }
+    }
+}
+
+TEST(AccountChecks, Swiss) {
+    EXPECT_TRUE(IsSwissAccountValid("1234567", "", false));
+    EXPECT_FALSE(IsSwissAccountValid("123456", "800", true));   // six characters are too few
+    EXPECT_TRUE(IsSwissAccountValid("1234567", "80", true));
+    EXPECT_FALSE(IsSwissAccountValid("1234567", "8", true));    // the clearing number only when asked
+    EXPECT_TRUE(IsSwissAccountValid("1234567", "8", false));
+}

@@ -1,0 +1,87 @@
+#include "billing/bank_batches.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+
+namespace vd {
+
+int BankBatchTypeForChoice(int item) {
+    switch (item) {
+    case 0:
+    case 1: return kBatchTest;
+    case 2: return kBatchBank;
+    case 3: return kBatchAcceptGiro;
+    case 4: return kBatchDebitDirect;
+    case 5: return kBatchNoDebit;
+    default: return -1;
+    }
+}
+
+int BankBatchTypeCaption(int type) {
+    switch (type) {
+    case kBatchBank: return 178;
+    case kBatchAcceptGiro: return 1141;
+    case kBatchDebitDirect: return 1610;
+    case kBatchTest: return 1142;
+    case kBatchNoDebit: return 1611;
+    default: return 0;
+    }
+}
+
+QList<BatchClub> LoadBatchClubs(TData& data) {
+    namespace rg = tbl::Registration;
+    QList<BatchClub> clubs;
+    for (const QVariantMap& row : selectRows(data, rg::TABLE, QString(), {}, data.dialect().ident(rg::ID)))
+        clubs.append({row.value(rg::ID).toInt(), row.value(rg::Name).toString(), row.value(rg::Central).toBool(),
+                      row.value(rg::CountryCode).toInt()});
+    return clubs;
+}
+
+int AppendBankBatch(TData& data, const QVariantMap& values) {
+    namespace bb = tbl::BankBatch;
+    QVariantMap row = values;
+    if (valueOf(row, bb::Deleted).isNull()) setValueOf(row, bb::Deleted, false);
+    if (valueOf(row, bb::generated).isNull()) setValueOf(row, bb::generated, 0);
+    const int id = insertRow(data, bb::TABLE, row).toInt();
+    data.notifyChanged(QString(bb::TABLE));
+    return id;
+}
+
+int AppendBankExport(TData& data, const QVariantMap& values) {
+    namespace be = tbl::BankExport;
+    QVariantMap row = values;
+    if (valueOf(row, be::Status).isNull()) setValueOf(row, be::Status, kTransactionOpen);
+    const int recNo = insertRow(data, be::TABLE, row).toInt();
+    data.notifyChanged(QString(be::TABLE));
+    return recNo;
+}
+
+int ProposeRaboNr(TData& data) {
+    const QVariant nr = scalar(data.database(),
+                               QStringLiteral("SELECT COALESCE(RaboNr, 0) FROM BankBatch WHERE BatchID = "
+                                              "(SELECT MAX(BatchID) FROM BankBatch WHERE Type = ?)"),
+                               {kBatchBank});
+    return nr.toInt() + 1;
+}
+
+void RecordBankFile(TData& data, const BankFileRecord& record) {
+    namespace bb = tbl::BankBatch;
+    namespace be = tbl::BankExport;
+    Transaction tx(data.database());
+    QVariantMap values{{bb::TransFailed, record.failed},
+                       {bb::AmountGener, record.generatedAmount.toVariant()},
+                       {bb::generated, 1},
+                       {bb::Batchname, record.fileName}};
+    if (record.raboNr > 0) values.insert(bb::RaboNr, record.raboNr);
+    updateRows(data, bb::TABLE, values, data.dialect().ident(bb::BatchID) + QStringLiteral(" = ?"), {record.batchId});
+    for (const int recNo : record.refusedRecNos)
+        updateRows(data, be::TABLE, {{be::Status, kTransactionRefused}},
+                   data.dialect().ident(be::RecNo) + QStringLiteral(" = ?"), {recNo});
+    tx.commit();
+    data.notifyChanged(QString(bb::TABLE));
+    data.notifyChanged(QString(be::TABLE));
+}
+
+}  // namespace vd

@@ -1,0 +1,62 @@
+#pragma once
+// Direct-debit batches (BankBatch) and their transactions (BankExport): the batch kinds, their
+// captions, and the rows' write path used by the batch screens and the bank-file writers.
+#include "core/base/money.h"
+
+#include <QString>
+#include <QVariantMap>
+
+namespace vd {
+
+class TData;
+
+// Batch kinds (BankBatch.Type).
+inline constexpr int kBatchBank = 0;
+inline constexpr int kBatchAcceptGiro = 1;
+inline constexpr int kBatchDebitDirect = 2;
+inline constexpr int kBatchTest = 99;
+inline constexpr int kBatchNoDebit = 100;
+
+// Transaction states (BankExport.Status) the bank files read and set.
+inline constexpr int kTransactionOpen = 0;
+inline constexpr int kTransactionRefused = 5;
+
+// The kind a choice of the batch-kind dialog makes: items 0 and 1 are test runs, 2 a bank
+// batch, 3 an acceptgiro batch, 4 and 5 the two kinds of the Swiss clubs. -1 for another item.
+int BankBatchTypeForChoice(int item);
+// Caption number of a batch kind's name; 0 (an empty text) for an unknown kind.
+int BankBatchTypeCaption(int type);
+
+// A club a batch can be made for (a Registration row).
+struct BatchClub {
+    int id = 0;
+    QString name;
+    bool central = false;  // the head office
+    int countryCode = 0;
+};
+// Every club, by ID.
+QList<BatchClub> LoadBatchClubs(TData& data);
+
+// A new batch from the given columns (Deleted false and generated 0 unless given); its BatchID.
+int AppendBankBatch(TData& data, const QVariantMap& values);
+// A new transaction from the given columns (Status 0 unless given); its RecNo.
+int AppendBankExport(TData& data, const QVariantMap& values);
+
+// The bank's sequence number proposed for the next ClieOP03 file: the RaboNr of the newest
+// bank batch (kind 0) plus 1; 1 when there is none.
+int ProposeRaboNr(TData& data);
+
+// What a bank-file writer hands back, stored on the batch when the file is in place.
+struct BankFileRecord {
+    int batchId = 0;
+    int raboNr = 0;  // stored only when above 0
+    int failed = 0;
+    Money generatedAmount;
+    QString fileName;
+    QList<int> refusedRecNos;  // transactions whose account the file refused: Status 5
+};
+// Stores the record on the batch (TransFailed, AmountGener, generated 1, Batchname, RaboNr) and
+// marks the refused transactions, inside the caller's transaction.
+void RecordBankFile(TData& data, const BankFileRecord& record);
+
+}  // namespace vd

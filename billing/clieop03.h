@@ -1,0 +1,93 @@
+#pragma once
+// The Dutch direct-debit file ClieOP03 (fixed records of 50 characters, CR LF) and its
+// tab-separated variant, written from a batch's transactions. A file is built in memory first;
+// only a complete file is put in place (mode 0600, written under a temporary name and renamed),
+// and the batch records it in the same step.
+#include "billing/bank_batches.h"
+#include "billing/debit_walk.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace vd {
+
+class TData;
+
+// Bank file formats of the setting BankFile written here.
+inline constexpr int kBankFileClieOp03 = 0;
+inline constexpr int kBankFileTabText = 2;
+
+// Message when the club's own account cannot carry a file.
+inline constexpr int kMsgClubAccountInvalid = 16;
+
+// The club's fields a bank file reads.
+struct ClubBankData {
+    QString companyName;
+    QString incassoNo;           // the collection account: the beneficiary of every debit
+    QString companyBankAccount;  // checked by the tab-separated variant
+};
+// The club of a batch: its Registration row `clubTs` when there is one, else the club's own.
+ClubBankData LoadClubBankData(TData& data, int clubTs);
+
+struct BankFileOptions {
+    QDate today;            // dates of the headers and the processing date
+    QString description;    // typed by the user before the export; in every description record
+    bool raboBank = false;  // file name and batch number from the bank's sequence number
+    QString cliOpExtension = QStringLiteral("cli");
+    bool grouping = false;  // gather each client's consecutive rows into one debit
+    bool useReadback = true;
+    QString paymentCaption;  // the description's last part when grouping
+    // The workstation's settings (RaboBank, CliOPextension, GroupperClientClieop,
+    // UseReadbackClieOP) and caption 170.
+    static BankFileOptions fromSettings(const QDate& today, const QString& description);
+};
+
+// A file as built, before anything is written.
+struct BuiltBankFile {
+    int message = 0;  // kMsgClubAccountInvalid: no file at all
+    bool cancelled = false;  // the progress stopped it: incomplete, never to be written
+    QString FileName;
+    QByteArray bytes;
+    int WrittenCount = 0;
+    int FailedCount = 0;
+    Money GeneratedAmount;
+    qint64 AccountHash = 0;  // its last ten digits
+    QList<int> refusedRecNos;
+};
+
+// The ClieOP03 file of the batch `batchId` with the sequence number `raboNr`.
+BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankDebit>& rows,
+                                const ClubBankData& club, const BankFileOptions& options,
+                                const WalkProgressFn& progress = {});
+// The tab-separated variant; every open row by itself.
+BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows, const ClubBankData& club,
+                                const BankFileOptions& options, const WalkProgressFn& progress = {});
+
+struct BankFileResult {
+    int message = 0;  // a message number when nothing was generated
+    bool cancelled = false;  // stopped by the user: nothing written, nothing recorded
+    QString path;     // the file written
+    BankFileRecord record;
+};
+
+// Writes the bank file of the batch in the format `bankFile` (ClieOP03 or the tab-separated
+// variant) and records it on the batch: the transactions whose account the file refused get
+// Status 5, the batch TransFailed, AmountGener, generated and Batchname (and RaboNr when
+// `raboNr` is above 0; ClieOP03 then uses it). The ClieOP03 file goes to `folder`, the tab file
+// to `tabFolder` (made with mode 0700 when missing). A refused club account: message 16, no
+// file, nothing recorded. A failed write throws and records nothing.
+BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int raboNr, const BankFileOptions& options,
+                                  const QString& folder, const QString& tabFolder,
+                                  const WalkProgressFn& progress = {});
+// The folders of the bank files: the setting bankFileMap when set, else "ClieOP_OUT/" of the
+// data folder; the tab files always "Excel_OUT/" of the data folder.
+QString ClieOpFolder(const TData& data);
+// The two exports by themselves: WriteBatchBankFile in the one format.
+BankFileResult WriteClieOPFile(TData& data, int batchId, int raboNr, const BankFileOptions& options,
+                               const QString& folder, const WalkProgressFn& progress = {});
+BankFileResult WriteExcelDebitFile(TData& data, int batchId, const BankFileOptions& options, const QString& folder,
+                                   const WalkProgressFn& progress = {});
+QString TabDebitFolder(const TData& data);
+
+}  // namespace vd
