@@ -539,6 +539,61 @@ DocumentPayCheck CheckDocumentPayable(const QVariantMap& h, int currentLineProdT
     return {true, 0};
 }
 
+int DocumentTitleCaption(int docType) {
+    switch (docType) {
+    case dtOffer: return 1028;
+    case dtOrder: return 1029;
+    case dtInvoice: return 877;
+    case dtCreditNote: return 1030;
+    case dtAcceptgiro: return 961;
+    default: return 0;
+    }
+}
+
+namespace {
+// The line and its document, when the document is not locked.
+std::optional<QVariantMap> unlockedLine(const TData& data, int lineId) {
+    const auto l = firstRow(data, line::TABLE, line::ID, lineId, line::ID);
+    if (!l) return std::nullopt;
+    const auto h = firstRow(data, inv::TABLE, inv::ID, valueOf(*l, line::InvoiceNo), inv::ID);
+    if (!h || IsDocumentLocked(*h)) return std::nullopt;
+    return l;
+}
+}  // namespace
+
+bool EditDocumentLine(TData& data, int lineId, int docType, const QVariantMap& values) {
+    static const ColumnName editable[] = {line::ProdName, line::Qty, line::PricePerUnitExcl, line::DiscountProc};
+    QVariantMap written;
+    for (const ColumnName& c : editable)
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(QString(c), Qt::CaseInsensitive) == 0) written.insert(QString(c), it.value());
+    Transaction tx(data.database());
+    if (!unlockedLine(data, lineId)) return false;
+    if (written.contains(QString(line::ProdName))) written.insert(QString(line::ProdName), written.value(QString(line::ProdName)).toString().left(64));
+    if (!written.isEmpty()) updateRows(data, line::TABLE, written, byId(data, line::ID), {lineId});
+    RecalcLineAndTotals(data, lineId, docType, false, false);
+    tx.commit();
+    return true;
+}
+
+bool DeleteDocumentLine(TData& data, int lineId) {
+    Transaction tx(data.database());
+    const auto l = unlockedLine(data, lineId);
+    if (!l) return false;
+    deleteRows(data, line::TABLE, byId(data, line::ID), {lineId});
+    data.notifyChanged(QString(line::TABLE));
+    RecalcDocumentTotals(data, valueOf(*l, line::InvoiceNo).toInt());
+    tx.commit();
+    return true;
+}
+
+std::optional<Money> AmountOfferedForPayment(const TData& data, const QVariantMap& h, int orderNo, bool byButton) {
+    if (byButton) return DocumentAmountDue(h);
+    const auto order = firstRow(data, inv::TABLE, inv::ID, orderNo, inv::ID);
+    if (!order) return std::nullopt;
+    return RoundToCents(Money::fromVariant(valueOf(*order, inv::Amount)));
+}
+
 bool IsDocumentQueued(const TData& data, int documentId) {
     return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM printQueue WHERE InvNo = ?"), {documentId}).toInt() > 0;
 }

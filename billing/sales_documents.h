@@ -187,6 +187,21 @@ struct DocumentPayCheck {
 };
 DocumentPayCheck CheckDocumentPayable(const QVariantMap& header, int currentLineProdType, bool byButton);
 
+// The editor's title caption of a document type (offer 1028, order 1029, invoice 877, credit
+// note 1030, payment slip 961); 0 for any other type.
+int DocumentTitleCaption(int docType);
+
+// The editor's changes of one line: its text, quantity, unit price without VAT and discount
+// (other keys are not the editor's to write), then the line and the document recalculated. Both
+// refuse, silently, a line of a locked document (IsDocumentLocked): false, nothing written.
+bool EditDocumentLine(TData& data, int lineId, int docType, const QVariantMap& values);
+bool DeleteDocumentLine(TData& data, int lineId);
+
+// The amount the payment screen is offered for the document: by the pay button what is due;
+// from the register (`byButton` false) the total of the sale's document `orderNo` (the current
+// line's OrderNo), nothing when there is no such document.
+std::optional<Money> AmountOfferedForPayment(const TData& data, const QVariantMap& header, int orderNo, bool byButton);
+
 // Print queue rows of a document.
 bool IsDocumentQueued(const TData& data, int documentId);
 // The editor's queue button: a row for the company's document (CliType 2, the company's number).

@@ -292,6 +292,43 @@ TEST_P(DocumentEditingTest, MemberDocumentsAndPaymentSlips) {
     EXPECT_EQ(valueOf(q, "ZIP").toString(), QStringLiteral("3000"));
 }
 
+TEST_P(DocumentEditingTest, LinesOfALockedDocumentStayAsTheyAre) {
+    DocumentSession s = newInvoice();
+    execSql(d(), "UPDATE Invoices SET ShipIncl = 12.10, Shipvatpercent = 21 WHERE ID = ?", {s.documentId});
+    const int id = addLine(s.documentId, 10, 21);
+    EXPECT_TRUE(EditDocumentLine(*data_, id, dtInvoice, {{"Qty", 3}, {"VatTot", 1}}));
+    EXPECT_EQ(Money::fromVariant(valueOf(header(s.documentId), "Amount")), eur(36.30 + 12.10));
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT VatTot FROM InvoiceList WHERE ID = ?", {id})), eur(6.30));
+
+    for (const char* lock : {"UPDATE Invoices SET printdate = '2009-05-13' WHERE ID = ?", "UPDATE Invoices SET Locked = ? WHERE ID = ?",
+                             "UPDATE Invoices SET Status = 1 WHERE ID = ?"}) {
+        SCOPED_TRACE(lock);
+        execSql(d(), "UPDATE Invoices SET printdate = NULL, Locked = ?, Status = 0 WHERE ID = ?", {false, s.documentId});
+        if (QString(lock).contains("Locked")) execSql(d(), lock, {true, s.documentId});
+        else execSql(d(), lock, {s.documentId});
+        EXPECT_FALSE(EditDocumentLine(*data_, id, dtInvoice, {{"Qty", 1}}));
+        EXPECT_FALSE(DeleteDocumentLine(*data_, id));
+        EXPECT_EQ(scalar(d(), "SELECT Qty FROM InvoiceList WHERE ID = ?", {id}).toInt(), 3);
+    }
+    execSql(d(), "UPDATE Invoices SET Status = 0 WHERE ID = ?", {s.documentId});
+    EXPECT_TRUE(DeleteDocumentLine(*data_, id));
+    const QVariantMap h = header(s.documentId);  // the freight alone is left
+    EXPECT_EQ(Money::fromVariant(valueOf(h, "Amount")), eur(12.10));
+    EXPECT_EQ(Money::fromVariant(valueOf(h, "vat")), eur(2.10));
+    EXPECT_TRUE(CloseDocument(*data_, s));
+
+    // What the payment screen is offered: from the register the sale's order, else what is due.
+    CompanyDocumentRequest order;
+    order.companyNumber = 5;
+    const DocumentSession o = CreateDocument(*data_, order, kToday);
+    addLine(o.documentId, 20, 0);
+    const QVariantMap oh = header(o.documentId);
+    EXPECT_EQ(AmountOfferedForPayment(*data_, oh, o.documentId, false), std::optional<Money>(eur(20)));
+    EXPECT_EQ(AmountOfferedForPayment(*data_, oh, 999999, false), std::nullopt);
+    execSql(d(), "UPDATE Invoices SET AmountPaid = 5 WHERE ID = ?", {o.documentId});
+    EXPECT_EQ(AmountOfferedForPayment(*data_, header(o.documentId), 0, true), std::optional<Money>(eur(15)));
+}
+
 VELDESK_INSTANTIATE_ENGINES(DocumentEditingTest);
 
 TEST(DocumentRules, LockAndPayChecks) {
