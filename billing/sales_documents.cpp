@@ -1,5 +1,7 @@
 #include "billing/sales_documents.h"
 
+#include "billing/product_lines.h"
+
 #include "core/base/person_names.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -242,6 +244,7 @@ DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& reques
         addressValues(data, values, false, company, firstRow(data, da::TABLE, da::IDComp, request.companyNumber, da::ID));
         s.documentId = insertRow(data, inv::TABLE, values).toInt();
         data.notifyChanged(QString(inv::TABLE));
+        if (!request.sourceDocumentIds.empty()) BuildFromSelectedDocuments(data, s, request.sourceDocumentIds);
     } else if (!month) {
         requireDocument(data, request.currentDocumentId);
         s.documentId = request.currentDocumentId;
@@ -351,6 +354,41 @@ int InsertDocumentLine(TData& data, const QVariantMap& values) {
     const int id = insertRow(data, line::TABLE, values).toInt();
     data.notifyChanged(QString(line::TABLE));
     return id;
+}
+
+void UpdateDocumentLineQuantity(TData& data, int lineId, int qty) {
+    if (updateRows(data, line::TABLE, {{line::Qty, qty}}, byId(data, line::ID), {lineId}) > 0)
+        data.notifyChanged(QString(line::TABLE));
+}
+
+void BuildFromSelectedDocuments(TData& data, const DocumentSession& session, const std::vector<int>& sourceDocumentIds) {
+    const bool credit = session.docType == dtCreditNote;
+    const auto negated = [&](const QVariant& v) -> QVariant {
+        if (v.isNull() || !credit) return v;
+        const int type = v.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+            return -v.toLongLong();
+        return -v.toDouble();
+    };
+    Transaction tx(data.database());
+    int n = 0;
+    for (const int source : sourceDocumentIds) {
+        ++n;
+        const QVariantMap s = header(data, source);
+        MergeDocumentLines(data, session.documentId, session.docType, source, n);
+        if (n > 1) continue;
+        QVariantMap values{{inv::Shipvatpercent, valueOf(s, inv::Shipvatpercent)},
+                           {inv::Shipvat, negated(valueOf(s, inv::Shipvat))},
+                           {inv::ShipExcl, negated(valueOf(s, inv::ShipExcl))},
+                           {inv::ShipIncl, negated(valueOf(s, inv::ShipIncl))}};
+        if (credit) {
+            values.insert(inv::LinkedInvNo, source);
+            values.insert(inv::LinkInvStr, valueOf(s, inv::InvNoStr).toString().left(20));
+        }
+        updateRows(data, inv::TABLE, values, byId(data, inv::ID), {session.documentId});
+    }
+    RecalcDocumentTotals(data, session.documentId);
+    tx.commit();
 }
 
 int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& in) {

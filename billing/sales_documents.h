@@ -60,9 +60,17 @@ struct CompanyDocumentRequest {
     bool monthly = false;
     std::optional<QDate> date;
     int currentDocumentId = 0;  // the document the caller stands on: opened when not new, orderRef when monthly
+    // A new document built from these (an order from offers, an invoice from offers or orders,
+    // a credit note from invoices), in this order (BuildFromSelectedDocuments).
+    std::vector<int> sourceDocumentIds;
 };
 // Throws DbError when the company (or the document to open) does not exist.
 DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& request, const QDate& today);
+
+// Fills the document from the given documents: their lines merged in order (MergeDocumentLines),
+// and from the first its freight and, on a credit note, the link to it; amounts negated on a
+// credit note. Then the totals. One transaction.
+void BuildFromSelectedDocuments(TData& data, const DocumentSession& session, const std::vector<int>& sourceDocumentIds);
 
 // A member document: addressed to the member with his salutation, due today, with the given
 // status (1: made as paid). Not new: the document `currentDocumentId` is opened.
@@ -220,6 +228,8 @@ int DeleteInscriptionInvoice(TData& data, int inscriptionId);
 
 // Appends a line with its amounts as given (the line builders' write path). Its ID.
 int InsertDocumentLine(TData& data, const QVariantMap& values);
+// A line's quantity as merged lines add up; the caller recalculates.
+void UpdateDocumentLineQuantity(TData& data, int lineId, int qty);
 
 }  // namespace vd
 

@@ -234,3 +234,72 @@ TEST_P(DocumentLinesTest, SaleLinesAndFreeLines) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(DocumentLinesTest);
+
+namespace {
+
+class BuiltDocumentsTest : public DocumentLinesTest {
+protected:
+    int sourceDocument(int type, std::initializer_list<std::tuple<int, int, double, QVariant>> ls, double freight = 0) {
+        CompanyDocumentRequest r;
+        r.docType = type;
+        r.companyNumber = 5;
+        const DocumentSession s = CreateDocument(*data_, r, kToday);
+        execSql(d(), "UPDATE Invoices SET ShipIncl = ?, Shipvatpercent = 21 WHERE ID = ?", {freight, s.documentId});
+        for (const auto& [prodNo, qty, price, discount] : ls) {
+            const int id = InsertDocumentLine(*data_, {{"InvoiceNo", s.documentId}, {"ProdNo", prodNo}, {"ProdName", "p"}, {"Qty", qty},
+                                                       {"PricePerUnitExcl", price}, {"VatPercent", 21}, {"DiscountProc", discount}});
+            RecalcLineAndTotals(*data_, id, type, false, false);
+        }
+        DocumentSession saving = s;
+        SaveDocument(*data_, saving);
+        return s.documentId;
+    }
+    DocumentSession buildFrom(int type, std::vector<int> sources) {
+        CompanyDocumentRequest r;
+        r.docType = type;
+        r.companyNumber = 5;
+        r.sourceDocumentIds = std::move(sources);
+        return CreateDocument(*data_, r, kToday);
+    }
+    std::vector<int> quantities(int doc) {
+        std::vector<int> q;
+        for (const QVariantMap& l : lines(doc)) q.push_back(valueOf(l, "Qty").toInt());
+        return q;
+    }
+};
+
+}  // namespace
+
+TEST_P(BuiltDocumentsTest, MergingOrdersIntoAnInvoice) {
+    const int a = sourceDocument(dtOrder, {{5, 2, 10.0, 0}}, 12.10);
+    const int b = sourceDocument(dtOrder, {{5, 3, 10.0, 0}, {-1, 1, 4.0, {}}});
+    const int c = sourceDocument(dtOrder, {{5, 1, 10.0, 10}, {5, 1, 10.0, 0}});
+    const DocumentSession ab = buildFrom(dtInvoice, {a, b});
+    EXPECT_EQ(quantities(ab.documentId), (std::vector<int>{5, 1}));  // one line of product 5, the free line new
+    const QVariantMap h = header(ab.documentId);
+    EXPECT_EQ(Money::fromVariant(valueOf(h, "ShipIncl")), eur(12.10));  // freight of the first
+    EXPECT_EQ(Money::fromVariant(valueOf(h, "Amount")), eur(50 * 1.21 + 4 * 1.21 + 12.10));
+    EXPECT_TRUE(valueOf(h, "LinkedInvNo").isNull());
+    // Another discount is another line; only the first line of the product is looked at; two
+    // lines of one product in the first source stay two.
+    EXPECT_EQ(quantities(buildFrom(dtInvoice, {a, c}).documentId), (std::vector<int>{3, 1}));
+    EXPECT_EQ(quantities(buildFrom(dtInvoice, {c, a}).documentId), (std::vector<int>{1, 1, 2}));
+}
+
+TEST_P(BuiltDocumentsTest, CreditNoteFromTwoInvoices) {
+    const int first = sourceDocument(dtInvoice, {{5, 2, 10.0, 0}}, 12.10);
+    const int second = sourceDocument(dtInvoice, {{6, 1, 20.0, 0}}, 6.05);
+    const DocumentSession cn = buildFrom(dtCreditNote, {first, second});
+    const QVariantMap h = header(cn.documentId);
+    EXPECT_EQ(valueOf(h, "LinkedInvNo").toInt(), first);
+    EXPECT_EQ(valueOf(h, "LinkInvStr").toString(), valueOf(header(first), "InvNoStr").toString());
+    EXPECT_EQ(Money::fromVariant(valueOf(h, "ShipIncl")), eur(-12.10));
+    const auto ls = lines(cn.documentId);
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(Money::fromVariant(valueOf(ls[0], "PricePerUnitExcl")), eur(-10));
+    EXPECT_EQ(valueOf(ls[0], "Qty").toInt(), 2);  // the sign is on prices, never on quantities
+    EXPECT_EQ(Money::fromVariant(valueOf(h, "Amount")), eur(-(40 * 1.21) - 12.10));
+    EXPECT_EQ(valueOf(h, "InvNo").toInt(), 0);  // numbered when saved
+}
+
+VELDESK_INSTANTIATE_ENGINES(BuiltDocumentsTest);
