@@ -150,6 +150,25 @@ TEST_P(DocumentEditingTest, DesksDrawingNumbersAtOnceGetNoDuplicateAndNoGap) {
     EXPECT_EQ(countOf("SELECT InvMaxNo FROM IDS"), kDesks * kEach);
 }
 
+TEST_P(DocumentEditingTest, DesksOpeningTheMonthsDocumentAtOnceShareOne) {
+    int ids[2] = {0, 0};
+    bool made[2] = {false, false};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        CompanyDocumentRequest r;
+        r.docType = dtInvoice;
+        r.companyNumber = 5;
+        r.monthly = true;
+        const DocumentSession s = CreateDocument(data, r, kToday);
+        ids[desk] = s.documentId;
+        made[desk] = s.isNew;
+    });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_NE(made[0], made[1]);  // one made it, the other found it
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM Invoices"), 1);
+}
+
 TEST_P(DocumentEditingTest, LineRecalculation) {
     struct Case {
         const char* name;
