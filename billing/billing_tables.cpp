@@ -231,6 +231,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
     }, {}, {{"BCNR", {"BcNr"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "billing", {
+        {"InvBkNrSplit", "billing/sales_documents.cpp"},
         {"InvoiceList", "billing/sales_documents.cpp"},
         {"Invoices", "billing/sales_documents.cpp"},
         {"PayNr", "billing/bank_fields.cpp"},

@@ -1,5 +1,8 @@
 #include "billing/sales_documents.h"
 
+#include "billing/product_lines.h"
+
+#include "core/base/person_names.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
@@ -7,9 +10,11 @@
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
+#include "members/member_fields.h"
 #include "pos/booked_payments.h"
 
 #include <QLocale>
+#include <cmath>
 #include <map>
 
 namespace vd {
@@ -18,117 +23,372 @@ namespace {
 
 namespace inv = tbl::Invoices;
 namespace line = tbl::InvoiceList;
+namespace pq = tbl::printQueue;
 
 Money rc(double value) { return RoundToCents(Money::fromDouble(value)); }
 
-std::optional<QVariantMap> firstRow(const TData& data, const TableName& table, const ColumnName& key, int value,
+QString byId(const TData& data, const ColumnName& column) { return data.dialect().ident(column) + QStringLiteral(" = ?"); }
+
+std::optional<QVariantMap> firstRow(const TData& data, const TableName& table, const ColumnName& key, const QVariant& value,
                                     const ColumnName& order) {
-    const Dialect& d = data.dialect();
-    auto rows = selectRows(data, table, d.ident(key) + QStringLiteral(" = ?"), {value}, d.ident(order));
+    auto rows = selectRows(data, table, byId(data, key), {value}, data.dialect().ident(order));
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
 
-// The derived amounts of a line with no discount, as the editor's recalculation gives them.
-QVariantMap lineAmounts(Money unitExcl, int qty, double vatPercent, bool inclFromExcl) {
+QVariantMap header(const TData& data, int documentId) {
+    const auto h = firstRow(data, inv::TABLE, inv::ID, documentId, inv::ID);
+    if (!h) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    return *h;
+}
+
+// The stored format keeps a line's VAT before discount in whole units of 16 bits.
+qlonglong vatUnits(Money vat) {
+    const int64_t units = divRoundHalfEven(vat.raw(), Money::kScale);
+    if (units < -32768 || units > 32767)
+        throw DbError(QStringLiteral("the VAT of a document line (%1) is out of range").arg(vat.toString()));
+    return units;
+}
+
+// The derived amounts of a line, as the editor's recalculation gives them.
+QVariantMap lineAmounts(Money unitExcl, qlonglong qty, double vatPercent, std::optional<double> discountPercent,
+                        int docType, bool inclFromExcl) {
     const Money excl = RoundToCents(unitExcl * qty);
     const Money unitIncl = rc(unitExcl.toDouble() / 100.0 * (vatPercent + 100.0));
     const Money incl = inclFromExcl ? rc((vatPercent + 100.0) * excl.toDouble() / 100.0) : RoundToCents(unitIncl * qty);
     const Money vat = RoundToCents(incl - excl);
-    // The stored format keeps a line's VAT before discount in whole units of 16 bits.
-    const int64_t vatUnits = divRoundHalfEven(vat.raw(), Money::kScale);
-    if (vatUnits < -32768 || vatUnits > 32767)
-        throw DbError(QStringLiteral("the VAT of a document line (%1) is out of range").arg(vat.toString()));
-    const Money inclTot = rc((vatPercent + 100.0) * excl.toDouble() / 100.0);
-    return {
-        {line::PricePerUnitExcl, unitExcl.toVariant()},
+    QVariantMap values{
         {line::PricePerUnitIncl, unitIncl.toVariant()},
-        {line::Qty, qty},
-        {line::VatPercent, vatPercent},
         {line::PriceExclVat, excl.toVariant()},
         {line::PriceInclVat, incl.toVariant()},
-        // The field holds whole units only.
-        {line::Vat, qlonglong(vatUnits)},
-        {line::PriceExclvatTot, excl.toVariant()},
-        {line::PriceInclVatTot, inclTot.toVariant()},
-        {line::VatTot, RoundToCents(inclTot - excl).toVariant()},
+        {line::Vat, vatUnits(vat)},
     };
+    Money discount;
+    if (discountPercent) {
+        discount = rc(excl.toDouble() * *discountPercent / 100.0);
+        if (docType == dtCreditNote) discount = -discount;
+        values.insert(line::Discount, discount.toVariant());
+    } else {
+        values.insert(line::Discount, QVariant());
+    }
+    const Money exclTot = RoundToCents(excl - discount);
+    const Money inclTot = rc((vatPercent + 100.0) * exclTot.toDouble() / 100.0);
+    values.insert(line::PriceExclvatTot, exclTot.toVariant());
+    values.insert(line::PriceInclVatTot, inclTot.toVariant());
+    values.insert(line::VatTot, RoundToCents(inclTot - exclTot).toVariant());
+    return values;
 }
 
-void appendLine(TData& data, int documentId, int prodNo, const QString& text, Money unitExcl, double vatPercent,
-                int bkNr) {
-    QVariantMap values = lineAmounts(unitExcl, 1, vatPercent, true);
+// A part of an inscription's price as a line. It keeps the part's own amount with VAT, so the
+// document asks what the inscription costs (100.00 at 21 % is 82.64 without VAT, which would give
+// 99.99 back).
+void appendInscriptionPart(TData& data, int documentId, int prodNo, const QString& text, Money unitExcl,
+                           double vatPercent, int bkNr, Money incl) {
+    QVariantMap values = lineAmounts(unitExcl, 1, vatPercent, std::nullopt, 0, true);
+    incl = RoundToCents(incl);
+    const Money vat = RoundToCents(incl - unitExcl);
+    values.insert(line::PriceInclVat, incl.toVariant());
+    values.insert(line::PriceInclVatTot, incl.toVariant());
+    values.insert(line::Vat, vatUnits(vat));
+    values.insert(line::VatTot, vat.toVariant());
     values.insert(line::InvoiceNo, documentId);
     values.insert(line::ProdType, kLineInscription);
     values.insert(line::ProdNo, prodNo);
     values.insert(line::ProdName, text.left(64));
+    values.insert(line::PricePerUnitExcl, unitExcl.toVariant());
+    values.insert(line::Qty, 1);
+    values.insert(line::VatPercent, vatPercent);
     if (bkNr != 0) values.insert(line::BkNr, bkNr);
-    insertRow(data, line::TABLE, values);
+    InsertDocumentLine(data, values);
 }
+
+int payDaysOfCompany(const TData& data, const QVariantMap& company) {
+    namespace pr = tbl::payRules;
+    const auto rule = firstRow(data, pr::TABLE, pr::ID, valueOf(company, tbl::Companies::PayRule).toInt(), pr::ID);
+    return rule ? valueOf(*rule, pr::days).toInt() : 0;
+}
+
+void addressValues(const TData& data, QVariantMap& values, bool invoiceAddress, const QVariantMap& company,
+                   const std::optional<QVariantMap>& row) {
+    if (invoiceAddress) {
+        namespace ia = tbl::CompInvAddress;
+        values.insert(inv::InvCompany, valueOf(company, tbl::Companies::Company).toString().left(32));
+        if (!row) return;
+        values.insert(inv::InvAddress1, valueOf(*row, ia::Addr1));
+        values.insert(inv::InvAddress2, valueOf(*row, ia::Addr2));
+        values.insert(inv::InvAddress3, valueOf(*row, ia::Addr3));
+        values.insert(inv::InvZip, valueOf(*row, ia::Zip));
+        values.insert(inv::InvCity, valueOf(*row, ia::City));
+        values.insert(inv::InvCountryCode, valueOf(*row, ia::Country));
+    } else {
+        namespace da = tbl::CompDelivAddress;
+        if (!row) return;
+        values.insert(inv::DelCompany, valueOf(*row, da::CompName).toString().left(32));
+        values.insert(inv::DelAddress1, valueOf(*row, da::Addr1));
+        values.insert(inv::DelAddress2, valueOf(*row, da::Addr2));
+        values.insert(inv::DelAddress3, valueOf(*row, da::Addr3));
+        values.insert(inv::DelZip, valueOf(*row, da::Zip));
+        values.insert(inv::DelCity, valueOf(*row, da::City));
+        values.insert(inv::DelCountryCode, valueOf(*row, da::Country));
+    }
+    (void)data;
+}
+
+QVariantMap companyRow(const TData& data, int companyNumber) {
+    namespace co = tbl::Companies;
+    const auto company = firstRow(data, co::TABLE, co::Number, companyNumber, co::Number);
+    if (!company) throw DbError(QStringLiteral("no company %1 to make a document for").arg(companyNumber));
+    return *company;
+}
+
+QVariantMap memberRow(const TData& data, int memberNumber) {
+    namespace m = tbl::Members;
+    const auto member = firstRow(data, m::TABLE, m::Number, memberNumber, m::Number);
+    if (!member) throw DbError(QStringLiteral("no member %1 to make a document for").arg(memberNumber));
+    return *member;
+}
+
+// The company's document of a month, lowest ID first.
+int monthDocument(const TData& data, int docType, int companyNumber, const QDate& month) {
+    const Dialect& d = data.dialect();
+    const auto rows = selectRows(data, inv::TABLE,
+                                 d.ident(inv::CliType) + QStringLiteral(" = ? AND ") + d.ident(inv::ClientID) +
+                                     QStringLiteral(" = ? AND ") + d.ident(inv::InvType) + QStringLiteral(" = ? AND ") +
+                                     d.ident(inv::InvYear) + QStringLiteral(" = ? AND ") + d.ident(inv::InvMonth) +
+                                     QStringLiteral(" = ?"),
+                                 {kDocClientCompany, companyNumber, docType, month.year(), month.month()}, d.ident(inv::ID));
+    return rows.empty() ? 0 : valueOf(rows.front(), inv::ID).toInt();
+}
+
+QVariantMap memberHeader(const QVariantMap& member, int docType, int status, const QDate& today) {
+    namespace m = tbl::Members;
+    QVariantMap values{
+        {inv::Par1, 1},
+        {inv::InvType, docType},
+        {inv::CliType, kDocClientMember},
+        {inv::ClientID, valueOf(member, m::Number)},
+        {inv::RegDate, today},
+        {inv::PayDate, today},
+        {inv::Locked, false},
+        {inv::Status, status},
+        {inv::Textual, false},
+        {inv::SalesPerson, int(CurrentUser().Number)},
+        {inv::InvAddress1, valueOf(member, m::Address)},
+        {inv::InvZip, valueOf(member, m::ZipCode)},
+        {inv::InvCompany, GetTitledName(valueOf(member, m::Name).toString(), valueOf(member, m::Interjection).toString(),
+                                        valueOf(member, m::Lastname).toString(), valueOf(member, m::Sex),
+                                        valueOf(member, m::BirthDate).toDate(), today)
+                              .left(32)},
+        {inv::InvCity, valueOf(member, m::City)},
+        {inv::VatNo, valueOf(member, m::VATNO).toString().left(32)},
+    };
+    const QString account = valueOf(member, m::AccountNo).toString();
+    const QString incasso = valueOf(member, m::IncassoNo).toString();
+    if (!account.isEmpty()) values.insert(inv::BankAccount, account.left(32));
+    else if (!incasso.isEmpty()) values.insert(inv::BankAccount, incasso.left(32));
+    return values;
+}
+
+void requireDocument(const TData& data, int documentId) { (void)header(data, documentId); }
 
 }  // namespace
 
+DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& request, const QDate& today) {
+    DocumentSession s;
+    s.docType = request.docType;
+    s.isNew = request.isNew;
+    s.monthly = request.monthly;
+    s.orderRef = request.monthly ? request.currentDocumentId : 0;
+    const QVariantMap company = companyRow(data, request.companyNumber);
+    Transaction tx(data.database());
+    std::optional<QDate> month;
+    if (request.monthly) month = today;
+    if (request.date && request.date->isValid()) month = *request.date;
+    if (month) {
+        // One collective document per month: a desk looking for it waits while another makes it.
+        claimInTransaction(data, QStringLiteral("Invoices:month:%1:%2:%3-%4")
+                                     .arg(request.docType)
+                                     .arg(request.companyNumber)
+                                     .arg(month->year())
+                                     .arg(month->month()));
+        if (const int found = monthDocument(data, request.docType, request.companyNumber, *month)) {
+            s.isNew = false;
+            s.documentId = found;
+        } else {
+            s.isNew = true;
+        }
+    }
+    if (s.isNew) {
+        const int payDays = payDaysOfCompany(data, company);
+        QVariantMap values{
+            {inv::Par1, 1},
+            {inv::InvType, request.docType},
+            {inv::CliType, kDocClientCompany},
+            {inv::ClientID, request.companyNumber},
+            {inv::Status, 0},
+            {inv::RegDate, today},
+            {inv::PayDate, today.addDays(payDays)},
+            {inv::VatNo, valueOf(company, tbl::Companies::FinVAT).toString().left(32)},
+            {inv::Locked, false},
+            {inv::Textual, false},
+            {inv::SalesPerson, int(CurrentUser().Number)},
+        };
+        if (month) {
+            values.insert(inv::PayDate, QDate(month->year(), month->month(), 1).addMonths(1).addDays(payDays));
+            values.insert(inv::InvYear, month->year());
+            values.insert(inv::InvMonth, month->month());
+        }
+        namespace ia = tbl::CompInvAddress;
+        namespace da = tbl::CompDelivAddress;
+        addressValues(data, values, true, company, firstRow(data, ia::TABLE, ia::IDComp, request.companyNumber, ia::ID));
+        addressValues(data, values, false, company, firstRow(data, da::TABLE, da::IDComp, request.companyNumber, da::ID));
+        s.documentId = insertRow(data, inv::TABLE, values).toInt();
+        data.notifyChanged(QString(inv::TABLE));
+        if (!request.sourceDocumentIds.empty()) BuildFromSelectedDocuments(data, s, request.sourceDocumentIds);
+    } else if (!month) {
+        requireDocument(data, request.currentDocumentId);
+        s.documentId = request.currentDocumentId;
+    }
+    tx.commit();
+    return s;
+}
+
+DocumentSession CreateForClient(TData& data, const ClientDocumentRequest& request, const QDate& today) {
+    DocumentSession s;
+    s.docType = request.docType;
+    s.isNew = request.isNew;
+    s.memberDocument = true;
+    s.sourceKind = request.sourceKind;
+    if (!request.isNew) {
+        requireDocument(data, request.currentDocumentId);
+        s.documentId = request.currentDocumentId;
+        return s;
+    }
+    const QVariantMap values = memberHeader(memberRow(data, request.memberNumber), request.docType, request.status, today);
+    s.documentId = insertRow(data, inv::TABLE, values).toInt();
+    data.notifyChanged(QString(inv::TABLE));
+    return s;
+}
+
+DocumentSession CreateAcceptGiro(TData& data, const AcceptGiroRequest& request, const QDate& today) {
+    namespace m = tbl::Members;
+    DocumentSession s;
+    s.docType = dtAcceptgiro;
+    s.isNew = true;
+    s.memberDocument = true;
+    s.sourceKind = request.sourceKind;
+    const QVariantMap member = memberRow(data, request.memberNumber);
+    QVariantMap values = memberHeader(member, dtAcceptgiro, request.status, today);
+    namespace bp = tbl::BookedPayments;
+    if (const auto booking = firstRow(data, bp::TABLE, bp::ID, request.bookId, bp::ID))
+        values.insert(inv::PayDate, valueOf(*booking, bp::Date));
+    namespace reg = tbl::Registration;
+    const auto club = firstRow(data, reg::TABLE, reg::ID, data.registrationRowId(), reg::ID);
+    if (club && valueOf(*club, reg::CountryCode).toInt() == 13)
+        values.insert(inv::InvCompany, GetFullName(valueOf(member, m::Name).toString(), valueOf(member, m::Interjection).toString(),
+                                                   valueOf(member, m::Lastname).toString())
+                                           .left(32));
+    values.insert(inv::BookID, request.bookId);
+    values.insert(inv::batchID, request.batchId);
+    s.documentId = insertRow(data, inv::TABLE, values).toInt();
+    data.notifyChanged(QString(inv::TABLE));
+    return s;
+}
+
 int CreateCompanyDocument(TData& data, int documentType, int companyNumber, const std::optional<QDate>& date,
                           const QDate& today) {
-    namespace co = tbl::Companies;
-    const QSqlDatabase db = data.database();
-    const auto company = firstRow(data, co::TABLE, co::Number, companyNumber, co::Number);
-    if (!company) throw DbError(QStringLiteral("no company %1 to make a document for").arg(companyNumber));
-
-    int payDays = 0;
-    if (const auto rule = firstRow(data, tbl::payRules::TABLE, tbl::payRules::ID, valueOf(*company, co::PayRule).toInt(),
-                                   tbl::payRules::ID))
-        payDays = valueOf(*rule, tbl::payRules::days).toInt();
-
-    const int year = GetInvoiceYear(db, today);
-    const int number = GetNextDocumentNumber(db, documentType, 0);
-    QVariantMap values{
-        {inv::Par1, 1},
-        {inv::InvType, documentType},
-        {inv::Year, year},
-        {inv::InvNo, number},
-        {inv::InvNoStr, GetDocumentPrefix(db, documentType) + QString::number(number) + QLatin1Char('/') +
-                            QString::number(year)},
-        {inv::CliType, kDocClientCompany},
-        {inv::ClientID, companyNumber},
-        {inv::Status, 0},
-        {inv::RegDate, today},
-        {inv::VatNo, valueOf(*company, co::FinVAT).toString().left(32)},
-        {inv::Locked, false},
-        {inv::Textual, false},
-        {inv::SalesPerson, int(CurrentUser().Number)},
-        {inv::InvCompany, valueOf(*company, co::Company).toString().left(32)},
-    };
+    Transaction tx(data.database());
+    CompanyDocumentRequest request;
+    request.docType = documentType;
+    request.companyNumber = companyNumber;
+    // Always a document of its own: the month only sets its period and due date.
+    DocumentSession s = CreateDocument(data, request, today);
     if (date && date->isValid()) {
-        const QDate firstOfNext = QDate(date->year(), date->month(), 1).addMonths(1);
-        values.insert(inv::PayDate, firstOfNext.addDays(payDays));
-        values.insert(inv::InvYear, date->year());
-        values.insert(inv::InvMonth, date->month());
-    } else {
-        values.insert(inv::PayDate, today.addDays(payDays));
+        const QDate first(date->year(), date->month(), 1);
+        updateRows(data, inv::TABLE,
+                   {{inv::InvYear, date->year()},
+                    {inv::InvMonth, date->month()},
+                    {inv::PayDate, first.addMonths(1).addDays(payDaysOfCompany(data, companyRow(data, companyNumber)))}},
+                   byId(data, inv::ID), {s.documentId});
     }
-    namespace ia = tbl::CompInvAddress;
-    if (const auto a = firstRow(data, ia::TABLE, ia::IDComp, companyNumber, ia::ID)) {
-        values.insert(inv::InvAddress1, valueOf(*a, ia::Addr1));
-        values.insert(inv::InvAddress2, valueOf(*a, ia::Addr2));
-        values.insert(inv::InvAddress3, valueOf(*a, ia::Addr3));
-        values.insert(inv::InvZip, valueOf(*a, ia::Zip));
-        values.insert(inv::InvCity, valueOf(*a, ia::City));
-        values.insert(inv::InvCountryCode, valueOf(*a, ia::Country));
+    NumberDocument(data, s.documentId);
+    tx.commit();
+    return s.documentId;
+}
+
+bool NumberDocument(TData& data, int documentId) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const QVariantMap h = header(data, documentId);
+    if (valueOf(h, inv::InvNo).toInt() > 0) {
+        tx.commit();
+        return false;
     }
-    namespace da = tbl::CompDelivAddress;
-    if (const auto a = firstRow(data, da::TABLE, da::IDComp, companyNumber, da::ID)) {
-        values.insert(inv::DelCompany, valueOf(*a, da::CompName).toString().left(32));
-        values.insert(inv::DelAddress1, valueOf(*a, da::Addr1));
-        values.insert(inv::DelAddress2, valueOf(*a, da::Addr2));
-        values.insert(inv::DelAddress3, valueOf(*a, da::Addr3));
-        values.insert(inv::DelZip, valueOf(*a, da::Zip));
-        values.insert(inv::DelCity, valueOf(*a, da::City));
-        values.insert(inv::DelCountryCode, valueOf(*a, da::Country));
-    }
-    const int id = insertRow(data, inv::TABLE, values).toInt();
+    const int type = valueOf(h, inv::InvType).toInt();
+    const QDate regDate = valueOf(h, inv::RegDate).toDate();
+    const int year = GetInvoiceYear(db, regDate.isValid() ? regDate : QDate::currentDate());
+    const int number = GetNextDocumentNumber(db, type, 0);
+    updateRows(data, inv::TABLE,
+               {{inv::Year, year},
+                {inv::InvNo, number},
+                {inv::InvNoStr, (GetDocumentPrefix(db, type) + QString::number(number) + QLatin1Char('/') + QString::number(year)).left(24)}},
+               byId(data, inv::ID), {documentId});
     data.notifyChanged(QString(inv::TABLE));
+    tx.commit();
+    return true;
+}
+
+void FillAddressFrom(TData& data, int documentId, bool invoiceAddress, int addressRowId) {
+    const QVariantMap h = header(data, documentId);
+    std::optional<QVariantMap> row = invoiceAddress
+                                         ? firstRow(data, tbl::CompInvAddress::TABLE, tbl::CompInvAddress::ID, addressRowId, tbl::CompInvAddress::ID)
+                                         : firstRow(data, tbl::CompDelivAddress::TABLE, tbl::CompDelivAddress::ID, addressRowId, tbl::CompDelivAddress::ID);
+    if (!row) return;
+    const QVariantMap company = companyRow(data, valueOf(h, inv::ClientID).toInt());
+    QVariantMap values;
+    addressValues(data, values, invoiceAddress, company, row);
+    if (updateRows(data, inv::TABLE, values, byId(data, inv::ID), {documentId}) > 0) data.notifyChanged(QString(inv::TABLE));
+}
+
+int InsertDocumentLine(TData& data, const QVariantMap& values) {
+    const int id = insertRow(data, line::TABLE, values).toInt();
+    data.notifyChanged(QString(line::TABLE));
     return id;
+}
+
+void UpdateDocumentLineQuantity(TData& data, int lineId, int qty) {
+    if (updateRows(data, line::TABLE, {{line::Qty, qty}}, byId(data, line::ID), {lineId}) > 0)
+        data.notifyChanged(QString(line::TABLE));
+}
+
+void BuildFromSelectedDocuments(TData& data, const DocumentSession& session, const std::vector<int>& sourceDocumentIds) {
+    const bool credit = session.docType == dtCreditNote;
+    const auto negated = [&](const QVariant& v) -> QVariant {
+        if (v.isNull() || !credit) return v;
+        const int type = v.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+            return -v.toLongLong();
+        return -v.toDouble();
+    };
+    Transaction tx(data.database());
+    int n = 0;
+    for (const int source : sourceDocumentIds) {
+        ++n;
+        const QVariantMap s = header(data, source);
+        MergeDocumentLines(data, session.documentId, session.docType, source, n);
+        if (n > 1) continue;
+        QVariantMap values{{inv::Shipvatpercent, valueOf(s, inv::Shipvatpercent)},
+                           {inv::Shipvat, negated(valueOf(s, inv::Shipvat))},
+                           {inv::ShipExcl, negated(valueOf(s, inv::ShipExcl))},
+                           {inv::ShipIncl, negated(valueOf(s, inv::ShipIncl))}};
+        if (credit) {
+            values.insert(inv::LinkedInvNo, source);
+            values.insert(inv::LinkInvStr, valueOf(s, inv::InvNoStr).toString().left(20));
+        }
+        updateRows(data, inv::TABLE, values, byId(data, inv::ID), {session.documentId});
+    }
+    RecalcDocumentTotals(data, session.documentId);
+    tx.commit();
 }
 
 int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& in) {
@@ -137,43 +397,57 @@ int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& 
                          locale.toString(in.startDate, QLocale::ShortFormat) + QLatin1Char('-') +
                          locale.toString(in.endDate, QLocale::ShortFormat);
     const Money zero;
+    Transaction tx(data.database());
     int added = 0;
     bool nonZero = false;
     if (in.amount2 == zero || in.vat1 == in.vat2 || in.amount1 == zero) {
         const Money excl = rc(in.amount1.toDouble() * 100.0 / (100.0 + in.vat1) +
                               in.amount2.toDouble() * 100.0 / (100.0 + in.vat2));
-        appendLine(data, documentId, in.inscriptionId, text, excl, in.vat1, in.bkNr1);
+        appendInscriptionPart(data, documentId, in.inscriptionId, text, excl, in.vat1, in.bkNr1, in.amount1 + in.amount2);
         added = 1;
         nonZero = !RoundToCents(in.amount1 + in.amount2).isZero();
     } else if (in.amount1 > zero && in.amount2 > zero) {
         const QString part = QLatin1Char(' ') + GetCaption(144);
-        appendLine(data, documentId, in.inscriptionId, text + part + QLatin1Char('1'),
-                   rc(in.amount1.toDouble() * 100.0 / (100.0 + in.vat1)), in.vat1, in.bkNr1);
-        appendLine(data, documentId, in.inscriptionId, text + part + QLatin1Char('2'),
-                   rc(in.amount2.toDouble() * 100.0 / (100.0 + in.vat2)), in.vat2, in.bkNr2);
+        appendInscriptionPart(data, documentId, in.inscriptionId, text + part + QLatin1Char('1'),
+                              rc(in.amount1.toDouble() * 100.0 / (100.0 + in.vat1)), in.vat1, in.bkNr1, in.amount1);
+        appendInscriptionPart(data, documentId, in.inscriptionId, text + part + QLatin1Char('2'),
+                              rc(in.amount2.toDouble() * 100.0 / (100.0 + in.vat2)), in.vat2, in.bkNr2, in.amount2);
         added = 2;
         nonZero = true;
     }
-    if (added > 0) data.notifyChanged(QString(line::TABLE));
     RecalcDocumentTotals(data, documentId);
-    if (nonZero) updateRows(data, inv::TABLE, {{inv::Status, 0}}, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId});
+    if (nonZero) updateRows(data, inv::TABLE, {{inv::Status, 0}}, byId(data, inv::ID), {documentId});
+    tx.commit();
     return added;
 }
 
+void RecalcLineAndTotals(TData& data, int lineId, int docType, bool skipHeader, bool inclFromExcl) {
+    const auto l = firstRow(data, line::TABLE, line::ID, lineId, line::ID);
+    if (!l) throw DbError(QStringLiteral("no document line %1").arg(lineId));
+    const QVariant discount = valueOf(*l, line::DiscountProc);
+    const QVariantMap values =
+        lineAmounts(Money::fromVariant(valueOf(*l, line::PricePerUnitExcl)), valueOf(*l, line::Qty).toLongLong(),
+                    valueOf(*l, line::VatPercent).toDouble(),
+                    discount.isNull() ? std::nullopt : std::optional<double>(discount.toDouble()), docType, inclFromExcl);
+    Transaction tx(data.database());
+    updateRows(data, line::TABLE, values, byId(data, line::ID), {lineId});
+    data.notifyChanged(QString(line::TABLE));
+    if (!skipHeader) RecalcDocumentTotals(data, valueOf(*l, line::InvoiceNo).toInt());
+    tx.commit();
+}
+
 void RecalcDocumentTotals(TData& data, int documentId) {
-    const Dialect& d = data.dialect();
-    const auto header = firstRow(data, inv::TABLE, inv::ID, documentId, inv::ID);
-    if (!header) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const QVariantMap h = header(data, documentId);
     Money exclTotal;
     Money vatTotal;
     Money purchase;
-    for (const QVariantMap& l : selectRows(data, line::TABLE, d.ident(line::InvoiceNo) + QStringLiteral(" = ?"), {documentId})) {
+    for (const QVariantMap& l : selectRows(data, line::TABLE, byId(data, line::InvoiceNo), {documentId})) {
         exclTotal += Money::fromVariant(valueOf(l, line::PriceExclvatTot));
         vatTotal += Money::fromVariant(valueOf(l, line::VatTot));
         purchase += Money::fromVariant(valueOf(l, line::PurchasePrice)) * valueOf(l, line::Qty).toLongLong();
     }
-    const Money shipIncl = Money::fromVariant(valueOf(*header, inv::ShipIncl));
-    const double shipPercent = valueOf(*header, inv::Shipvatpercent).toDouble();
+    const Money shipIncl = Money::fromVariant(valueOf(h, inv::ShipIncl));
+    const double shipPercent = valueOf(h, inv::Shipvatpercent).toDouble();
     const Money shipExcl = rc(shipIncl.toDouble() / (shipPercent + 100.0) * 100.0);
     const Money shipVat = RoundToCents(shipIncl - shipExcl);
     const Money excl = RoundToCents(exclTotal);
@@ -187,26 +461,17 @@ void RecalcDocumentTotals(TData& data, int documentId) {
                 {inv::vat, vat.toVariant()},
                 {inv::Amount, (excl + vat + shipExcl).toVariant()},
                 {inv::PurchasePrice, purchaseTotal.toVariant()}},
-               d.ident(inv::ID) + QStringLiteral(" = ?"), {documentId});
+               byId(data, inv::ID), {documentId});
     data.notifyChanged(QString(inv::TABLE));
 }
 
-void SaveDocument(TData& data, int documentId) {
+void RebuildBookkeepingSplit(TData& data, int documentId) {
     namespace split = tbl::InvBkNrSplit;
     const Dialect& d = data.dialect();
     Transaction tx(data.database());
-    // A document booked as one payment (not a month's collective document) carries its payment
-    // state to that booked payment.
-    const auto header = firstRow(data, inv::TABLE, inv::ID, documentId, inv::ID);
-    if (!header) throw DbError(QStringLiteral("no document %1").arg(documentId));
-    const int bookId = valueOf(*header, inv::BookID).toInt();
-    if (bookId > 0 && valueOf(*header, inv::InvYear).toInt() == 0 && valueOf(*header, inv::InvMonth).toInt() == 0)
-        SetBookedPaymentState(data, bookId, Money::fromVariant(valueOf(*header, inv::AmountPaid)),
-                              valueOf(*header, inv::Status).toInt(), valueOf(*header, inv::PaymentMethod));
-    deleteRows(data, split::TABLE, d.ident(split::InvNo) + QStringLiteral(" = ?"), {documentId});
+    deleteRows(data, split::TABLE, byId(data, split::InvNo), {documentId});
     std::map<int, Money> byLedger;
-    for (const QVariantMap& l : selectRows(data, line::TABLE, d.ident(line::InvoiceNo) + QStringLiteral(" = ?"), {documentId},
-                                           d.ident(line::ID))) {
+    for (const QVariantMap& l : selectRows(data, line::TABLE, byId(data, line::InvoiceNo), {documentId}, d.ident(line::ID))) {
         const QVariant bkNr = valueOf(l, line::BkNr);
         if (bkNr.isNull()) continue;
         Money& amount = byLedger[bkNr.toInt()];
@@ -218,20 +483,199 @@ void SaveDocument(TData& data, int documentId) {
     tx.commit();
 }
 
+void SyncDocumentBookedPayment(TData& data, const QVariantMap& h) {
+    const int bookId = valueOf(h, inv::BookID).toInt();
+    if (bookId > 0 && valueOf(h, inv::InvYear).toInt() <= 0)
+        SetBookedPaymentState(data, bookId, Money::fromVariant(valueOf(h, inv::AmountPaid)), valueOf(h, inv::Status).toInt(),
+                              valueOf(h, inv::PaymentMethod));
+}
+
+DocumentSaveResult SaveDocument(TData& data, DocumentSession& session, const DocumentHeaderEdit* edit,
+                                const DocumentBookingSync& sync) {
+    // The header fields the editor edits; paid state, totals and number are derived elsewhere.
+    static const ColumnName editable[] = {
+        inv::InvNoStr,    inv::RegDate,     inv::PayDate,        inv::InvCompany,   inv::InvAddress1,     inv::InvAddress2,
+        inv::InvAddress3, inv::InvZip,      inv::InvCity,        inv::InvCountryCode, inv::DelCompany,    inv::DelAddress1,
+        inv::DelAddress2, inv::DelAddress3, inv::DelZip,         inv::DelCity,      inv::DelCountryCode,  inv::VatNo,
+        inv::Comments,    inv::Locked,      inv::Textual,        inv::ShipIncl,     inv::Shipvatpercent,  inv::PaymentMethod,
+    };
+    DocumentSaveResult result;
+    const int id = session.documentId;
+    Transaction tx(data.database());
+    if (edit) {
+        QVariantMap loaded;
+        QVariantMap edited;
+        for (const ColumnName& c : editable) {
+            const QString key = QString(c);
+            for (auto it = edit->loaded.begin(); it != edit->loaded.end(); ++it)
+                if (it.key().compare(key, Qt::CaseInsensitive) == 0) loaded.insert(key, it.value());
+            for (auto it = edit->edited.begin(); it != edit->edited.end(); ++it)
+                if (it.key().compare(key, Qt::CaseInsensitive) == 0) edited.insert(key, it.value());
+        }
+        const EditedRowWrite w = writeEditedRow(data, inv::TABLE, loaded, edited, byId(data, inv::ID), {id});
+        result.found = w.found;
+        result.conflicts = w.conflicts;
+        if (!w.found || !w.conflicts.empty()) return result;
+        if (!w.written.isEmpty()) data.notifyChanged(QString(inv::TABLE));
+    } else {
+        requireDocument(data, id);
+    }
+    if (scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?"), {id}).toInt() > 0)
+        result.numbered = NumberDocument(data, id);
+    RecalcDocumentTotals(data, id);
+    if (sync) sync(data, header(data, id));
+    RebuildBookkeepingSplit(data, id);
+    tx.commit();
+    result.saved = true;
+    session.saved = true;
+    return result;
+}
+
+void SaveDocument(TData& data, int documentId) {
+    DocumentSession s;
+    s.documentId = documentId;
+    SaveDocument(data, s);
+}
+
+bool CloseDocument(TData& data, const DocumentSession& session) {
+    if (!session.isNew || session.documentId <= 0) return false;
+    Transaction tx(data.database());
+    const int removed = deleteRows(data, inv::TABLE,
+                                   byId(data, inv::ID) + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM InvoiceList WHERE InvoiceNo = ?)"),
+                                   {session.documentId, session.documentId});
+    if (removed > 0) {
+        deleteRows(data, pq::TABLE, byId(data, pq::InvNo), {session.documentId});
+        deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {session.documentId});
+        data.notifyChanged(QString(inv::TABLE));
+    }
+    tx.commit();
+    return removed > 0;
+}
+
+bool IsDocumentLocked(const QVariantMap& h) {
+    return valueOf(h, inv::Locked).toBool() || !valueOf(h, inv::printdate).isNull() || valueOf(h, inv::Status).toInt() == 1;
+}
+
+bool MayChooseAddressOrDueDate(const QVariantMap& h) {
+    return !valueOf(h, inv::Locked).toBool() && valueOf(h, inv::Status).toInt() != 1;
+}
+
+Money DocumentAmountDue(const QVariantMap& h) {
+    if (valueOf(h, inv::Status).toInt() == 1) return Money();
+    return RoundToCents(Money::fromVariant(valueOf(h, inv::Amount)) - Money::fromVariant(valueOf(h, inv::AmountPaid)));
+}
+
+int MessageBeforeClosing(bool changesPending) { return changesPending ? kMsgCloseWithChanges : 0; }
+int MessageBeforeOutput(bool changesPending) { return changesPending ? kMsgSaveFirst : 0; }
+
+DocumentPayCheck CheckDocumentPayable(const QVariantMap& h, int currentLineProdType, bool byButton) {
+    if (currentLineProdType == kLineInscription && valueOf(h, inv::CliType).toInt() == kDocClientMember)
+        return {false, kMsgInscriptionAtDesk};
+    if (byButton && valueOf(h, inv::printdate).isNull()) return {false, kMsgPrintBeforePaying};
+    const Money due = DocumentAmountDue(h);
+    if (std::llabs(due.raw()) < 1 || valueOf(h, inv::Status).toInt() == 1) return {false, 0};
+    return {true, 0};
+}
+
+int DocumentTitleCaption(int docType) {
+    switch (docType) {
+    case dtOffer: return 1028;
+    case dtOrder: return 1029;
+    case dtInvoice: return 877;
+    case dtCreditNote: return 1030;
+    case dtAcceptgiro: return 961;
+    default: return 0;
+    }
+}
+
+namespace {
+// The line and its document, when the document is not locked.
+std::optional<QVariantMap> unlockedLine(const TData& data, int lineId) {
+    const auto l = firstRow(data, line::TABLE, line::ID, lineId, line::ID);
+    if (!l) return std::nullopt;
+    const auto h = firstRow(data, inv::TABLE, inv::ID, valueOf(*l, line::InvoiceNo), inv::ID);
+    if (!h || IsDocumentLocked(*h)) return std::nullopt;
+    return l;
+}
+}  // namespace
+
+bool EditDocumentLine(TData& data, int lineId, int docType, const QVariantMap& values) {
+    static const ColumnName editable[] = {line::ProdName, line::Qty, line::PricePerUnitExcl, line::DiscountProc};
+    QVariantMap written;
+    for (const ColumnName& c : editable)
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(QString(c), Qt::CaseInsensitive) == 0) written.insert(QString(c), it.value());
+    Transaction tx(data.database());
+    if (!unlockedLine(data, lineId)) return false;
+    if (written.contains(QString(line::ProdName))) written.insert(QString(line::ProdName), written.value(QString(line::ProdName)).toString().left(64));
+    if (!written.isEmpty()) updateRows(data, line::TABLE, written, byId(data, line::ID), {lineId});
+    RecalcLineAndTotals(data, lineId, docType, false, false);
+    tx.commit();
+    return true;
+}
+
+bool DeleteDocumentLine(TData& data, int lineId) {
+    Transaction tx(data.database());
+    const auto l = unlockedLine(data, lineId);
+    if (!l) return false;
+    deleteRows(data, line::TABLE, byId(data, line::ID), {lineId});
+    data.notifyChanged(QString(line::TABLE));
+    RecalcDocumentTotals(data, valueOf(*l, line::InvoiceNo).toInt());
+    tx.commit();
+    return true;
+}
+
+std::optional<Money> AmountOfferedForPayment(const TData& data, const QVariantMap& h, int orderNo, bool byButton) {
+    if (byButton) return DocumentAmountDue(h);
+    const auto order = firstRow(data, inv::TABLE, inv::ID, orderNo, inv::ID);
+    if (!order) return std::nullopt;
+    return RoundToCents(Money::fromVariant(valueOf(*order, inv::Amount)));
+}
+
+bool IsDocumentQueued(const TData& data, int documentId) {
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM printQueue WHERE InvNo = ?"), {documentId}).toInt() > 0;
+}
+
+namespace {
+void queueRow(TData& data, const QVariantMap& h, QVariantMap values) {
+    values.insert(pq::InvNo, valueOf(h, inv::ID));
+    values.insert(pq::InvNoStr, valueOf(h, inv::InvNoStr).toString().left(20));
+    values.insert(pq::InvType, valueOf(h, inv::InvType));
+    values.insert(pq::ZIP, valueOf(h, inv::InvZip).toString().left(20));
+    insertRow(data, pq::TABLE, values);
+    data.notifyChanged(QString(pq::TABLE));
+}
+}  // namespace
+
+void QueueDocument(TData& data, int documentId, int companyNumber) {
+    queueRow(data, header(data, documentId), {{pq::CliType, kDocClientCompany}, {pq::CliNum, companyNumber}});
+}
+
+void QueueContract(TData& data, int documentId, int memberNumber, int inscriptionId) {
+    queueRow(data, header(data, documentId),
+             {{pq::CliType, kDocClientMember}, {pq::CliNum, memberNumber}, {pq::SubType, 6}, {pq::LinkedNr, inscriptionId}});
+}
+
+void QueueCurrentDocument(TData& data, int documentId, int linkedNr) {
+    const QVariantMap h = header(data, documentId);
+    queueRow(data, h,
+             {{pq::CliType, kDocClientMember},
+              {pq::CliNum, valueOf(h, inv::ClientID)},
+              {pq::batchID, valueOf(h, inv::batchID)},
+              {pq::LinkedNr, linkedNr}});
+}
+
 int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
-    namespace il = tbl::InvoiceList;
-    namespace inv = tbl::Invoices;
-    namespace pq = tbl::printQueue;
     const QString where = QStringLiteral("ProdType = ? AND ProdNo = ?");
     const QVariantList params{kLineInscription, inscriptionId};
-    const std::vector<QVariantMap> lines = selectRows(data, il::TABLE, where, params);
+    const std::vector<QVariantMap> lines = selectRows(data, line::TABLE, where, params);
     if (lines.empty()) return 0;
-    const int invoiceId = lines.front().value(il::InvoiceNo).toInt();
-    deleteRows(data, il::TABLE, where, params);
-    deleteRows(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
+    const int invoiceId = lines.front().value(line::InvoiceNo).toInt();
+    deleteRows(data, line::TABLE, where, params);
+    deleteRows(data, inv::TABLE, byId(data, inv::ID), {invoiceId});
     deleteRows(data, pq::TABLE, QStringLiteral("InvNo = ?"), {invoiceId});
     data.notifyChanged(QString(inv::TABLE));
-    data.notifyChanged(QString(il::TABLE));
+    data.notifyChanged(QString(line::TABLE));
     return invoiceId;
 }
 

@@ -1,12 +1,19 @@
 #pragma once
-// Sales documents (tables Invoices and InvoiceList): creating a company's document numbered from
-// its type's series, adding the line or lines of an inscription period, recalculating the
-// document's totals and saving it. The one write path of both tables.
+// Sales documents (tables Invoices and InvoiceList): the editor's three ways to make or open a
+// document, its number, its lines' amounts and totals, saving, closing and the print queue. The
+// one write path of the two tables and of printQueue.
+//
+// A document made for the editor gets its number only when it is first saved with lines, in the
+// transaction of that save: a document closed empty is removed and leaves no gap in its series.
 #include "core/base/money.h"
+#include "core/db/table_rows.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -15,16 +22,91 @@ class TData;
 // Invoices.CliType
 inline constexpr int kDocClientMember = 0;
 inline constexpr int kDocClientCompany = 2;
-// InvoiceList.ProdType of an inscription line
+// InvoiceList.ProdType
+inline constexpr int kLineProduct = 0;
 inline constexpr int kLineInscription = 1;
+inline constexpr int kLineMembership = 3;
+// The editor's source kinds of a member document.
+inline constexpr int kSourceInscriptionPayments = 1;
+inline constexpr int kSourceMembership = 3;
 
-// A new document of `documentType` (1 order, 2 invoice, ...) for the company of that Number:
-// numbered from the type's series, registered `today`, addressed from the company's first
-// invoice and delivery address rows, due after the days of its payment rule. With a `date` the
-// document belongs to that month (InvYear, InvMonth) and falls due the rule's days after the
-// first of the next month. The document's ID. Throws DbError when there is no such company.
+// Messages of the document editor.
+inline constexpr int kMsgCloseWithChanges = 1;    // yes/no: close and drop the changes?
+inline constexpr int kMsgSaveFirst = 202;         // print, queue, delivery note with changes pending
+inline constexpr int kMsgPrintBeforePaying = 220; // paying a document never printed
+inline constexpr int kMsgInscriptionAtDesk = 221; // a member's inscription document is paid at the desk
+
+// The editor's state of one document, from its creation to its closing.
+struct DocumentSession {
+    int documentId = 0;
+    int docType = 0;
+    bool isNew = false;           // made by this session (closing it without lines removes it)
+    bool memberDocument = false;  // made for a member (CreateForClient, CreateAcceptGiro)
+    int sourceKind = 0;           // kSourceInscriptionPayments, kSourceMembership or 0
+    bool monthly = false;
+    int orderRef = 0;             // monthly: the document the caller stood on
+    bool saved = false;
+};
+
+// A company document (offer, order, invoice, credit note). With `monthly` or a `date` the
+// company's document of that month (today's month, else the date's; the date decides when both
+// are given) is taken when there is one, with no new number; else a new one is made for that
+// month, due the payment rule's days after the first of the next month. Not new: the document
+// `currentDocumentId` is opened as it is.
+struct CompanyDocumentRequest {
+    int docType = 1;
+    int companyNumber = 0;
+    bool isNew = true;
+    bool monthly = false;
+    std::optional<QDate> date;
+    int currentDocumentId = 0;  // the document the caller stands on: opened when not new, orderRef when monthly
+    // A new document built from these (an order from offers, an invoice from offers or orders,
+    // a credit note from invoices), in this order (BuildFromSelectedDocuments).
+    std::vector<int> sourceDocumentIds;
+};
+// Throws DbError when the company (or the document to open) does not exist.
+DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& request, const QDate& today);
+
+// Fills the document from the given documents: their lines merged in order (MergeDocumentLines),
+// and from the first its freight and, on a credit note, the link to it; amounts negated on a
+// credit note. Then the totals. One transaction.
+void BuildFromSelectedDocuments(TData& data, const DocumentSession& session, const std::vector<int>& sourceDocumentIds);
+
+// A member document: addressed to the member with his salutation, due today, with the given
+// status (1: made as paid). Not new: the document `currentDocumentId` is opened.
+struct ClientDocumentRequest {
+    int docType = 2;
+    bool isNew = true;
+    int sourceKind = 0;
+    int status = 0;
+    int memberNumber = 0;
+    int currentDocumentId = 0;
+};
+DocumentSession CreateForClient(TData& data, const ClientDocumentRequest& request, const QDate& today);
+
+// A payment slip (type 9) for a member and the booked payment it is made for: due on the booked
+// payment's date, tied to it and to the direct-debit batch.
+struct AcceptGiroRequest {
+    int memberNumber = 0;
+    int sourceKind = 0;
+    int status = 0;
+    int bookId = 0;
+    int batchId = 0;
+};
+DocumentSession CreateAcceptGiro(TData& data, const AcceptGiroRequest& request, const QDate& today);
+
+// A new company document numbered at once, for code that fills and saves it in the same
+// transaction (CreateDocument with `date` and no monthly search besides). Its ID.
 int CreateCompanyDocument(TData& data, int documentType, int companyNumber, const std::optional<QDate>& date,
                           const QDate& today);
+
+// Gives the document its number when it has none yet: the type's next number, its year and the
+// number text (prefix, one blank, number, "/", year). True when a number was drawn now.
+bool NumberDocument(TData& data, int documentId);
+
+// Copies a company address row (CompInvAddress for `invoiceAddress`, else CompDelivAddress) into
+// the document's invoice or delivery address fields.
+void FillAddressFrom(TData& data, int documentId, bool invoiceAddress, int addressRowId);
 
 // An inscription period as a document line: the two parts of its price, each including VAT at
 // its own rate, with a ledger number per part (0: none).
@@ -44,22 +126,110 @@ struct InscriptionLineInput {
 
 // Adds the period as one line (one VAT rate, or a part that is zero), as two lines (both
 // parts positive at different rates), or not at all (different rates and a negative part),
-// then recalculates the document. The number of lines added.
+// then recalculates the document; a line with an amount opens the document again. One
+// transaction. The number of lines added.
 int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& line);
 
-// Derives the document's totals from its lines and its freight.
+// Derives a line's amounts from its unit price, quantity, VAT and discount (a credit note's
+// discount counts negative) and, unless `skipHeader`, the document's totals. With
+// `inclFromExcl` the amount including VAT follows from the amount without it. Throws DbError
+// when the line's VAT before discount does not fit the stored whole units.
+void RecalcLineAndTotals(TData& data, int lineId, int docType, bool skipHeader, bool inclFromExcl);
+
+// Derives the document's totals from its lines (their VatTot, in cents) and its freight.
 void RecalcDocumentTotals(TData& data, int documentId);
 
-// Saves the document: a document booked as one payment carries its paid amount, status and
-// payment method to that booked payment, and its amounts per bookkeeping number are built anew
-// from its lines. One transaction.
+// The amounts per bookkeeping number (InvBkNrSplit) built anew from the document's lines: the
+// sum of the amounts without VAT of the lines of each number; lines without one are left out.
+void RebuildBookkeepingSplit(TData& data, int documentId);
+
+// Carries a saved document's payment state to its booked payment. Gets the header as saved.
+using DocumentBookingSync = std::function<void(TData& data, const QVariantMap& header)>;
+// The standard one: a document booked as one payment (not a month's collective document) gives
+// its paid amount, status and payment method to that booked payment.
+void SyncDocumentBookedPayment(TData& data, const QVariantMap& header);
+
+// What the user changed in the header: the row as the editor loaded it and as edited. Only the
+// fields the editor edits are written; the paid state (Status, AmountPaid) and the totals are not
+// the editor's to write.
+struct DocumentHeaderEdit {
+    QVariantMap loaded;
+    QVariantMap edited;
+};
+struct DocumentSaveResult {
+    bool saved = false;
+    bool found = true;                      // false: the document was removed meanwhile
+    std::vector<ColumnConflict> conflicts;  // another desk changed a field this edit changed
+    bool numbered = false;                  // the number was drawn by this save
+};
+// Saves the document in one transaction: the header's changes (nothing at all when another desk
+// changed one of them), its number when it has lines and none yet, its totals, the booking sync
+// and the bookkeeping split. Sets `session.saved`.
+DocumentSaveResult SaveDocument(TData& data, DocumentSession& session, const DocumentHeaderEdit* edit = nullptr,
+                                const DocumentBookingSync& sync = SyncDocumentBookedPayment);
+// The same for a document saved in code, with no header changes.
 void SaveDocument(TData& data, int documentId);
+
+// Closing the editor: a document this session made is removed while it has no lines (checked in
+// the removing statement, so lines another desk just added keep it). A document that was only
+// opened stays. True when it was removed.
+bool CloseDocument(TData& data, const DocumentSession& session);
+
+// The lock of a document: blocked by the user (Locked), printed (printdate) or paid (Status 1).
+// Locked: its lines are not changed, added or deleted.
+bool IsDocumentLocked(const QVariantMap& header);
+// Its addresses and its due date (by the picker) may be chosen unless blocked or paid.
+bool MayChooseAddressOrDueDate(const QVariantMap& header);
+// The amount still due: 0 when paid, else Amount - AmountPaid in cents.
+Money DocumentAmountDue(const QVariantMap& header);
+
+// The question before closing (message 1) and the refusal of print, print queue and delivery
+// note (202) while changes are pending; 0 when there is none.
+int MessageBeforeClosing(bool changesPending);
+int MessageBeforeOutput(bool changesPending);
+// Whether the document may be paid now: `message` says why not (221, 220; 0 with `pay` false: a
+// silent stop, nothing is due). `byButton`: the user pressed pay (an unprinted document is refused).
+struct DocumentPayCheck {
+    bool pay = false;
+    int message = 0;
+};
+DocumentPayCheck CheckDocumentPayable(const QVariantMap& header, int currentLineProdType, bool byButton);
+
+// The editor's title caption of a document type (offer 1028, order 1029, invoice 877, credit
+// note 1030, payment slip 961); 0 for any other type.
+int DocumentTitleCaption(int docType);
+
+// The editor's changes of one line: its text, quantity, unit price without VAT and discount
+// (other keys are not the editor's to write), then the line and the document recalculated. Both
+// refuse, silently, a line of a locked document (IsDocumentLocked): false, nothing written.
+bool EditDocumentLine(TData& data, int lineId, int docType, const QVariantMap& values);
+bool DeleteDocumentLine(TData& data, int lineId);
+
+// The amount the payment screen is offered for the document: by the pay button what is due;
+// from the register (`byButton` false) the total of the sale's document `orderNo` (the current
+// line's OrderNo), nothing when there is no such document.
+std::optional<Money> AmountOfferedForPayment(const TData& data, const QVariantMap& header, int orderNo, bool byButton);
+
+// Print queue rows of a document.
+bool IsDocumentQueued(const TData& data, int documentId);
+// The editor's queue button: a row for the company's document (CliType 2, the company's number).
+void QueueDocument(TData& data, int documentId, int companyNumber);
+// The contract of an inscription for the member (SubType 6); may be queued again and again.
+void QueueContract(TData& data, int documentId, int memberNumber, int inscriptionId);
+// A member document in the queue for its client, with its batch and the line's source
+// (`linkedNr`: ProdNo of the current line).
+void QueueCurrentDocument(TData& data, int documentId, int linkedNr);
 
 // The contract invoice of an inscription taken away with it: the document lines of the
 // inscription (ProdType 1, ProdNo = its ID), and the document the first of them is on with its
 // print-queue rows; lines of other products stay. Inside the caller's transaction. The ID of the
 // document removed; 0 when the inscription is on no document.
 int DeleteInscriptionInvoice(TData& data, int inscriptionId);
+
+// Appends a line with its amounts as given (the line builders' write path). Its ID.
+int InsertDocumentLine(TData& data, const QVariantMap& values);
+// A line's quantity as merged lines add up; the caller recalculates.
+void UpdateDocumentLineQuantity(TData& data, int lineId, int qty);
 
 }  // namespace vd
 

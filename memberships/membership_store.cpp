@@ -235,3 +235,18 @@ bool addMembershipPaid(TData& data, int id, Money amount) {
 }
 
 }  // namespace vd
+
+namespace vd {
+
+bool PutMembershipOnDocument(TData& data, int membershipId, int documentId) {
+    namespace ms = tbl::MemberShips;
+    const Dialect& d = data.dialect();
+    const int changed = updateRows(data, ms::TABLE, {{ms::Invoice, documentId}},
+                                   d.ident(ms::ID) + QStringLiteral(" = ? AND (") + d.ident(ms::Invoice) +
+                                       QStringLiteral(" IS NULL OR ") + d.ident(ms::Invoice) + QStringLiteral(" = 0)"),
+                                   {membershipId});
+    if (changed > 0) data.notifyChanged(QString(ms::TABLE));
+    return changed > 0;
+}
+
+}  // namespace vd

@@ -67,3 +67,10 @@ namespace vd {
 // The membership's paid amount grows by `amount` (to cents). False when it is gone.
 bool addMembershipPaid(TData& data, int id, Money amount);
 }  // namespace vd
+
+// Memberships put on a sales document.
+namespace vd {
+// The membership goes on the document only while it is on none (Invoice empty or 0), decided by
+// the writing statement itself. True when it is on `documentId` now.
+bool PutMembershipOnDocument(TData& data, int membershipId, int documentId);
+}  // namespace vd

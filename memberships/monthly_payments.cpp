@@ -201,3 +201,18 @@ bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay) {
 }
 
 }  // namespace vd
+
+namespace vd {
+
+bool PutPaymentRowOnDocument(TData& data, int rowId, int documentId) {
+    namespace mp = tbl::MonthlyPayments;
+    const Dialect& d = data.dialect();
+    const int changed = updateRows(data, mp::TABLE, {{mp::Invoice, documentId}},
+                                   d.ident(mp::ID) + QStringLiteral(" = ? AND (") + d.ident(mp::Invoice) +
+                                       QStringLiteral(" IS NULL OR ") + d.ident(mp::Invoice) + QStringLiteral(" = 0)"),
+                                   {rowId});
+    if (changed > 0) data.notifyChanged(QString(mp::TABLE));
+    return changed > 0;
+}
+
+}  // namespace vd

@@ -102,3 +102,11 @@ bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province);
 // within 0.001. False when the membership has no first instalment.
 bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay);
 }  // namespace vd
+
+// Instalments put on a sales document.
+namespace vd {
+// The row goes on the document only while it is on none (Invoice empty or 0), decided by the
+// writing statement itself, so two desks never put one instalment on two documents. True when it
+// is on `documentId` now.
+bool PutPaymentRowOnDocument(TData& data, int rowId, int documentId);
+}  // namespace vd

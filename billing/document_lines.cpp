@@ -1,0 +1,187 @@
+#include "billing/document_lines.h"
+
+#include "billing/sales_documents.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "memberships/membership_store.h"
+#include "memberships/monthly_payments.h"
+
+#include <optional>
+
+namespace vd {
+
+namespace {
+
+namespace line = tbl::InvoiceList;
+
+QString eq(const TData& data, const ColumnName& column) { return data.dialect().ident(column) + QStringLiteral(" = ?"); }
+
+std::optional<QVariantMap> rowById(const TData& data, const TableName& table, const ColumnName& key, const QVariant& id) {
+    auto rows = selectRows(data, table, eq(data, key), {id});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+// The inscription's type: its name and VAT rate.
+struct TypeInfo {
+    QString name;
+    std::optional<double> vat;
+};
+
+TypeInfo inscriptionType(const TData& data, int inscriptionId) {
+    namespace ins = tbl::Inscriptions;
+    namespace it = tbl::InscrTypes;
+    TypeInfo out;
+    const auto i = rowById(data, ins::TABLE, ins::ID, inscriptionId);
+    if (!i) return out;
+    const auto t = rowById(data, it::TABLE, it::ID, valueOf(*i, ins::SubscrID));
+    if (!t) return out;
+    out.name = valueOf(*t, it::Name).toString();
+    const QVariant vat = valueOf(*t, it::VATPercent);
+    if (!vat.isNull()) out.vat = vat.toDouble();
+    return out;
+}
+
+TypeInfo membershipType(const TData& data, int membershipId) {
+    namespace ms = tbl::MemberShips;
+    namespace mt = tbl::MShipsTypes;
+    TypeInfo out;
+    const auto m = rowById(data, ms::TABLE, ms::ID, membershipId);
+    if (!m) return out;
+    const auto t = rowById(data, mt::TABLE, mt::ID, valueOf(*m, ms::MShipID));
+    if (!t) return out;
+    out.name = valueOf(*t, mt::Name).toString();
+    const QVariant vat = valueOf(*t, mt::VATPercent);
+    if (!vat.isNull()) out.vat = vat.toDouble();
+    return out;
+}
+
+// The type behind a source of kind `type` (1 inscription, 3 membership).
+TypeInfo sourceType(const TData& data, int type, int subscriptionId) {
+    if (type == 3) return membershipType(data, subscriptionId);
+    if (type == 1) return inscriptionType(data, subscriptionId);
+    return {};
+}
+
+// A line of one unit at the source's own amounts.
+QVariantMap sourceLine(int documentId, int prodType, int prodNo, const QString& name, Money excl, Money vat, Money incl,
+                       std::optional<double> vatPercent, const QVariant& bkNr) {
+    excl = RoundToCents(excl);
+    vat = RoundToCents(vat);
+    incl = RoundToCents(incl);
+    const int64_t vatUnits = divRoundHalfEven(vat.raw(), Money::kScale);
+    if (vatUnits < -32768 || vatUnits > 32767)
+        throw DbError(QStringLiteral("the VAT of a document line (%1) is out of range").arg(vat.toString()));
+    QVariantMap values{
+        {line::InvoiceNo, documentId},
+        {line::ProdType, prodType},
+        {line::ProdNo, prodNo},
+        {line::ProdName, name.left(64)},
+        {line::PricePerUnitExcl, excl.toVariant()},
+        {line::PricePerUnitIncl, incl.toVariant()},
+        {line::Qty, 1},
+        {line::Vat, qlonglong(vatUnits)},
+        {line::PriceExclVat, excl.toVariant()},
+        {line::PriceInclVat, incl.toVariant()},
+        {line::PriceExclvatTot, excl.toVariant()},
+        {line::PriceInclVatTot, incl.toVariant()},
+        {line::VatTot, vat.toVariant()},
+    };
+    if (vatPercent) values.insert(line::VatPercent, *vatPercent);
+    if (!bkNr.isNull() && bkNr.toInt() != 0) values.insert(line::BkNr, bkNr.toInt());
+    return values;
+}
+
+int addInstalments(TData& data, int documentId, const QList<int>& rowIds) {
+    namespace mp = tbl::MonthlyPayments;
+    Transaction tx(data.database());
+    int added = 0;
+    for (const int rowId : rowIds) {
+        const auto row = rowById(data, mp::TABLE, mp::ID, rowId);
+        if (!row || valueOf(*row, mp::Invoice).toInt() != 0) continue;
+        if (!PutPaymentRowOnDocument(data, rowId, documentId)) continue;  // another desk took it
+        const int subscription = valueOf(*row, mp::OrderNoSubscrID).toInt();
+        const int type = valueOf(*row, mp::Type).toInt();
+        const TypeInfo t = sourceType(data, type == 0 ? 1 : type, subscription);
+        InsertDocumentLine(data, sourceLine(documentId, kLineInscription, subscription, t.name,
+                                            Money::fromVariant(valueOf(*row, mp::AmountExclvat)),
+                                            Money::fromVariant(valueOf(*row, mp::AmountVAT)),
+                                            Money::fromVariant(valueOf(*row, mp::AmountInclVAT)), t.vat, valueOf(*row, mp::BkNr)));
+        ++added;
+    }
+    if (added > 0) RecalcDocumentTotals(data, documentId);
+    tx.commit();
+    return added;
+}
+
+}  // namespace
+
+int AddBookedPaymentLine(TData& data, int documentId, int bookedPaymentId) {
+    namespace bp = tbl::BookedPayments;
+    const auto b = rowById(data, bp::TABLE, bp::ID, bookedPaymentId);
+    if (!b) throw DbError(QStringLiteral("no booked payment %1 to put on a document").arg(bookedPaymentId));
+    const TypeInfo t = sourceType(data, valueOf(*b, bp::Type).toInt(), valueOf(*b, bp::SubsOrderNo).toInt());
+    Transaction tx(data.database());
+    InsertDocumentLine(data, sourceLine(documentId, kLineInscription, valueOf(*b, bp::SubsOrderNo).toInt(),
+                                        valueOf(*b, bp::Name).toString(), Money::fromVariant(valueOf(*b, bp::AmountExclVat)),
+                                        Money::fromVariant(valueOf(*b, bp::AmountVAT)),
+                                        Money::fromVariant(valueOf(*b, bp::AmountInclVat)), t.vat, valueOf(*b, bp::BkNr)));
+    RecalcDocumentTotals(data, documentId);
+    tx.commit();
+    return documentId;
+}
+
+int AddSelectedMonthlyPayments(TData& data, const DocumentSession& session, const QList<int>& rowIds) {
+    if (rowIds.isEmpty() || session.sourceKind != kSourceInscriptionPayments) return 0;
+    return addInstalments(data, session.documentId, rowIds);
+}
+
+int AddSelectedCompanyMonthlyPayments(TData& data, int documentId, const QList<int>& rowIds) {
+    if (rowIds.isEmpty()) return 0;
+    return addInstalments(data, documentId, rowIds);
+}
+
+int AddMonthlyPaymentLines(TData& data, const DocumentSession& session, int inscriptionId) {
+    namespace mp = tbl::MonthlyPayments;
+    namespace ins = tbl::Inscriptions;
+    if (session.sourceKind != kSourceInscriptionPayments) return 0;
+    const auto i = rowById(data, ins::TABLE, ins::ID, inscriptionId);
+    if (!i) return 0;
+    const Dialect& d = data.dialect();
+    QList<int> ids;
+    for (const QVariantMap& r : selectRows(data, mp::TABLE,
+                                           eq(data, mp::Type) + QStringLiteral(" AND ") + eq(data, mp::OrderNoSubscrID),
+                                           {valueOf(*i, ins::TypeDef).toInt() == 0 ? 1 : valueOf(*i, ins::TypeDef).toInt(), inscriptionId},
+                                           d.ident(mp::PeriodVisit) + QStringLiteral(", ") + d.ident(mp::ID)))
+        ids.append(valueOf(r, mp::ID).toInt());
+    return addInstalments(data, session.documentId, ids);
+}
+
+int AddMembershipLines(TData& data, const DocumentSession& session, int membershipId) {
+    namespace ms = tbl::MemberShips;
+    namespace mt = tbl::MShipsTypes;
+    const auto m = rowById(data, ms::TABLE, ms::ID, membershipId);
+    if (!m) throw DbError(QStringLiteral("no membership %1 to put on a document").arg(membershipId));
+    Transaction tx(data.database());
+    int added = 0;
+    if (session.sourceKind == kSourceMembership) {
+        const auto type = rowById(data, mt::TABLE, mt::ID, valueOf(*m, ms::MShipID));
+        const QVariant vatValue = valueOf(*m, ms::VATPercent);
+        const double vat = vatValue.toDouble();
+        const Money incl = RoundToCents(Money::fromVariant(valueOf(*m, ms::AmountInclVat2)));
+        const Money excl = RoundToCents(Money::fromDouble(incl.toDouble() * 100.0 / (vat + 100.0)));
+        InsertDocumentLine(data, sourceLine(session.documentId, kLineMembership, membershipId,
+                                            type ? valueOf(*type, mt::Name).toString() : QString(), excl, incl - excl, incl,
+                                            vatValue.isNull() ? std::nullopt : std::optional<double>(vat),
+                                            type ? valueOf(*type, mt::BkNr) : QVariant()));
+        RecalcDocumentTotals(data, session.documentId);
+        added = 1;
+    }
+    PutMembershipOnDocument(data, membershipId, session.documentId);
+    tx.commit();
+    return added;
+}
+
+}  // namespace vd

@@ -1,0 +1,151 @@
+#include "billing/product_lines.h"
+
+#include "billing/sales_documents.h"
+#include "core/base/money.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+
+#include <cmath>
+#include <optional>
+
+namespace vd {
+
+namespace {
+
+namespace line = tbl::InvoiceList;
+
+QString eq(const TData& data, const ColumnName& column) { return data.dialect().ident(column) + QStringLiteral(" = ?"); }
+
+// A typed number: empty is `none`, text that is no number is nullopt.
+std::optional<std::optional<double>> typedNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::optional<double>();
+    const auto value = parseDecimalNumber(t);
+    if (!value) return std::nullopt;
+    return value;
+}
+
+// Whether the document goes to another country than the club's.
+bool otherCountry(const TData& data, int documentId) {
+    namespace reg = tbl::Registration;
+    namespace inv = tbl::Invoices;
+    const auto h = selectRows(data, inv::TABLE, eq(data, inv::ID), {documentId});
+    if (h.empty()) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const int country = valueOf(h.front(), inv::InvCountryCode).toInt();
+    if (country == 0) return false;
+    const auto club = selectRows(data, reg::TABLE, eq(data, reg::ID), {data.registrationRowId()});
+    return !club.empty() && valueOf(club.front(), reg::CountryCode).toInt() != country;
+}
+
+}  // namespace
+
+int AddOrderLines(TData& data, int documentId, int orderNo) {
+    namespace ol = tbl::OrdersList;
+    namespace pr = tbl::Products;
+    Transaction tx(data.database());
+    int added = 0;
+    for (const QVariantMap& s : selectRows(data, ol::TABLE, eq(data, ol::OrderNo), {orderNo}, data.dialect().ident(ol::IDN))) {
+        const double quantity = valueOf(s, ol::Amount).toDouble();
+        const Money total = Money::fromVariant(valueOf(s, ol::PriceInclVAT));
+        const double vat = valueOf(s, ol::VATproc).toDouble();
+        // The unit price with VAT kept to four decimals; a line without quantity has its total.
+        const Money unitIncl = quantity == 0 ? total : Money::fromDouble(total.toDouble() / quantity);
+        const Money unitExcl = RoundToCents(Money::fromDouble(unitIncl.toDouble() * 100.0 / (vat + 100.0)));
+        QVariantMap values{
+            {line::InvoiceNo, documentId},
+            {line::ProdType, kLineProduct},
+            {line::ProdNo, valueOf(s, ol::ProductsNo)},
+            {line::ProdName, valueOf(s, ol::ProductName).toString().left(64)},
+            {line::PricePerUnitExcl, unitExcl.toVariant()},
+            {line::Qty, qlonglong(std::nearbyint(quantity))},
+            {line::VatPercent, vat},
+        };
+        const auto product = selectRows(data, pr::TABLE, eq(data, pr::ID), {valueOf(s, ol::ProductsNo)});
+        if (!product.empty() && !valueOf(product.front(), pr::BkNr).isNull())
+            values.insert(line::BkNr, valueOf(product.front(), pr::BkNr));
+        const int lineId = InsertDocumentLine(data, values);
+        RecalcLineAndTotals(data, lineId, dtInvoice, true, false);
+        ++added;
+    }
+    RecalcDocumentTotals(data, documentId);
+    tx.commit();
+    return added;
+}
+
+void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocumentId, int sourceNumber) {
+    const QString byDoc = eq(data, line::InvoiceNo);
+    const QString order = data.dialect().ident(line::ID);
+    const int sign = docType == dtCreditNote ? -1 : 1;
+    const auto negated = [&](const QVariant& v) -> QVariant {
+        if (v.isNull() || sign == 1) return v;
+        const int type = v.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+            return -v.toLongLong();
+        return -v.toDouble();
+    };
+    Transaction tx(data.database());
+    for (const QVariantMap& l : selectRows(data, line::TABLE, byDoc, {sourceDocumentId}, order)) {
+        const int prodNo = valueOf(l, line::ProdNo).toInt();
+        if (sourceNumber > 1 && prodNo != -1) {
+            const auto same = selectRows(data, line::TABLE, byDoc + QStringLiteral(" AND ") + eq(data, line::ProdNo),
+                                         {documentId, prodNo}, order);
+            if (!same.empty()) {
+                const QVariantMap& t = same.front();
+                const bool equal =
+                    valueOf(t, line::DiscountProc).toDouble() == valueOf(l, line::DiscountProc).toDouble() &&
+                    std::llabs(Money::fromVariant(valueOf(t, line::PricePerUnitExcl)).raw()) ==
+                        std::llabs(Money::fromVariant(valueOf(l, line::PricePerUnitExcl)).raw()) &&
+                    valueOf(t, line::VatPercent).toDouble() == valueOf(l, line::VatPercent).toDouble();
+                if (equal) {
+                    const int lineId = valueOf(t, line::ID).toInt();
+                    UpdateDocumentLineQuantity(data, lineId, valueOf(t, line::Qty).toInt() + valueOf(l, line::Qty).toInt());
+                    RecalcLineAndTotals(data, lineId, docType, true, false);
+                    continue;
+                }
+            }
+        }
+        QVariantMap values{{line::InvoiceNo, documentId}};
+        for (const ColumnName& c : {line::ProdNo, line::ProdType, line::ProdName, line::Qty, line::VatPercent, line::BkNr, line::PurchasePrice})
+            values.insert(QString(c), valueOf(l, c));
+        for (const ColumnName& c : {line::PricePerUnitExcl, line::PricePerUnitIncl, line::DiscountProc, line::PriceExclVat,
+                                    line::PriceInclVat, line::Vat})
+            values.insert(QString(c), negated(valueOf(l, c)));
+        const int lineId = InsertDocumentLine(data, values);
+        RecalcLineAndTotals(data, lineId, docType, true, false);
+    }
+    tx.commit();
+}
+
+int CheckFreeLine(const FreeLineInput& input) {
+    for (const QString* text : {&input.vatText, &input.priceText, &input.priceInclText, &input.purchaseText})
+        if (!typedNumber(*text)) return kMsgFreeLineNotANumber;
+    return 0;
+}
+
+int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineInput& input) {
+    if (CheckFreeLine(input) != 0) throw DbError(QStringLiteral("a free document line with a price that is not a number"));
+    const int sign = docType == dtCreditNote ? -1 : 1;
+    const double vat = otherCountry(data, documentId) ? 0.0 : typedNumber(input.vatText)->value_or(0.0);
+    const Money excl = RoundToCents(Money::fromDouble(typedNumber(input.priceText)->value_or(0.0)));
+    QVariantMap values{
+        {line::InvoiceNo, documentId},
+        {line::ProdType, kLineProduct},
+        {line::ProdNo, -1},
+        {line::ProdName, input.name.left(64)},
+        {line::PricePerUnitExcl, (excl * sign).toVariant()},
+        {line::Qty, 1},
+        {line::VatPercent, vat},
+    };
+    if (const auto purchase = *typedNumber(input.purchaseText)) values.insert(line::PurchasePrice, RoundToCents(*purchase).toVariant());
+    if (!input.bkNr.isNull() && !input.bkNr.toString().isEmpty()) values.insert(line::BkNr, input.bkNr.toInt());
+    Transaction tx(data.database());
+    const int lineId = InsertDocumentLine(data, values);
+    RecalcLineAndTotals(data, lineId, docType, false, false);
+    tx.commit();
+    return lineId;
+}
+
+}  // namespace vd

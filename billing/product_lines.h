@@ -1,0 +1,41 @@
+#pragma once
+// Document lines from sold goods: the lines of a sale put on an invoice, and a free-text line
+// typed in the editor.
+#include <QString>
+#include <QVariant>
+
+namespace vd {
+
+class TData;
+
+// One line per line of the sale (OrdersList of `orderNo`), in their order: the unit price
+// without VAT from the line's total with VAT and its quantity, the sale's VAT percentage, the
+// product's bookkeeping number. No credit-note sign and no other-country rule. One transaction;
+// the number of lines added.
+int AddOrderLines(TData& data, int documentId, int orderNo);
+
+// The lines of the source document as lines of the document (`sourceNumber`: its place among the
+// sources, 1 for the first): from the second source on, a line of a product the document has
+// already with the same discount, the same unit price (either sign) and the same VAT adds its
+// quantity to that line; free-text lines are always new lines. On a credit note (`docType` 3) the
+// copied prices are negated. Each line is recalculated; the totals are the caller's.
+void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocumentId, int sourceNumber);
+
+// The free-line dialog's values as typed.
+struct FreeLineInput {
+    QString name;
+    QString vatText;        // empty: no VAT
+    QString priceText;      // without VAT; empty: 0
+    QString priceInclText;  // with VAT: only checked, the line derives it from the price and rate
+    QString purchaseText;   // empty: none
+    QVariant bkNr;          // none: no bookkeeping number
+};
+// Message 5070 when a typed number is not one; 0 when the line can be added.
+inline constexpr int kMsgFreeLineNotANumber = 5070;
+int CheckFreeLine(const FreeLineInput& input);
+// A free-text line (ProdNo -1): negative prices on a credit note; no VAT on a document addressed
+// to another country than the club's (a document without a country counts as the club's). Throws
+// DbError for a line CheckFreeLine refuses. The line's ID.
+int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineInput& input);
+
+}  // namespace vd
