@@ -43,10 +43,21 @@ Money GetOpenBookedPayments(const TData& data, int clientNumber) {
 }
 
 Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today) {
-    const Money due = sumOf(data,
-                            QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips "
-                                           "WHERE ClientID = ? AND StartPayDate <= ? AND COALESCE(Amountpaid, 1) > 0"),
-                            {clientNumber, today});
+    // Each membership's debt counts once. One paid through its payment row (an instalment of
+    // Type 3) counts through that row: while it is open among the open instalments, once it was
+    // booked (a direct debit) through the open booked payment it moved to. Any other counts with
+    // its price less what is paid on it, also when nothing is paid yet.
+    Money due = sumOf(data,
+                      QStringLiteral("SELECT SUM(m.AmountInclVat2 - COALESCE(m.Amountpaid, 0)) FROM MemberShips m "
+                                     "WHERE m.ClientID = ? AND m.StartPayDate <= ? AND NOT EXISTS "
+                                     "(SELECT 1 FROM MonthlyPayments p WHERE p.Type = ? AND p.OrderNoSubscrID = m.ID)"),
+                      {clientNumber, today, ptMEMBERSHIP});
+    QString booked = QStringLiteral(
+        "SELECT SUM(b.AmountInclVat - COALESCE(b.AmountPaid, 0)) FROM BookedPayments b "
+        "WHERE b.PersNo = ? AND b.Type = ? AND b.PaymentStatus = ? AND EXISTS "
+        "(SELECT 1 FROM MonthlyPayments p WHERE p.Type = ? AND p.OrderNoSubscrID = b.SubsOrderNo)");
+    if (IsCompanyClientNumber(clientNumber)) booked += QStringLiteral(" AND COALESCE(b.Invoice, 0) = 0");
+    due += sumOf(data, booked, {clientNumber, ptMEMBERSHIP, psOPENED, ptMEMBERSHIP});
     return due < Money() ? Money() : due;
 }
 

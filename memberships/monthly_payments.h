@@ -102,3 +102,11 @@ bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province);
 // within 0.001. False when the membership has no first instalment.
 bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay);
 }  // namespace vd
+
+// Instalments moved to a booked payment (the direct-debit batch).
+namespace vd {
+// The instalment's open part became the booked payment `bookedPaymentId`: BPID names it and
+// AmountPaid grows by `moved`. Inside the caller's transaction, which holds the row locked. False
+// when the row is gone.
+bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money moved);
+}  // namespace vd

@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 6; }
-const char* const kCatalogueFingerprint = "52153565cd62ec05";
+int catalogueVersion() { return 7; }
+const char* const kCatalogueFingerprint = "4ff5174bf468ebd8";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};
