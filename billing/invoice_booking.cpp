@@ -96,6 +96,7 @@ InvoiceBooking BookInvoice(TData& data, int documentId, int bookingType, bool wr
                 return out;
             }
         } else {
+            doc = readDocument(data, documentId);  // as it stands under the claim
             // The order first, so that the booking names it from the start.
             out.orderNo = SendInvoiceLinesToOrder(data, documentId);
             NewBookedPayment row;
