@@ -68,8 +68,8 @@ Money GetCompanyInvoicedOpenAmount(const TData& data, int inscriptionId, int com
     const Dialect& d = data.dialect();
     return RoundToCents(Money::fromVariant(scalar(
         data.database(),
-        QStringLiteral("SELECT SUM(l.%1) FROM %2 l JOIN %3 v ON v.%4 = l.%5 "
-                       "WHERE v.%6 = ? AND v.%7 = ? AND v.%8 = ? AND v.%9 = ? AND l.%10 = ? AND l.%11 = ?")
+        QStringLiteral("SELECT SUM(%2.%1) FROM %2 JOIN %3 ON %3.%4 = %2.%5 "
+                       "WHERE %3.%6 = ? AND %3.%7 = ? AND %3.%8 = ? AND %3.%9 = ? AND %2.%10 = ? AND %2.%11 = ?")
             .arg(d.ident(il::PriceInclVatTot), d.ident(il::TABLE), d.ident(iv::TABLE), d.ident(iv::ID), d.ident(il::InvoiceNo),
                  d.ident(iv::InvType), d.ident(iv::CliType), d.ident(iv::ClientID), d.ident(iv::Status))
             .arg(d.ident(il::ProdType), d.ident(il::ProdNo)),

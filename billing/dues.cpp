@@ -48,15 +48,15 @@ Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& 
     // booked (a direct debit) through the open booked payment it moved to. Any other counts with
     // its price less what is paid on it, also when nothing is paid yet.
     Money due = sumOf(data,
-                      QStringLiteral("SELECT SUM(m.AmountInclVat2 - COALESCE(m.Amountpaid, 0)) FROM MemberShips m "
-                                     "WHERE m.ClientID = ? AND m.StartPayDate <= ? AND NOT EXISTS "
-                                     "(SELECT 1 FROM MonthlyPayments p WHERE p.Type = ? AND p.OrderNoSubscrID = m.ID)"),
+                      QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips "
+                                     "WHERE ClientID = ? AND StartPayDate <= ? AND NOT EXISTS (SELECT 1 FROM MonthlyPayments "
+                                     "WHERE MonthlyPayments.Type = ? AND MonthlyPayments.OrderNoSubscrID = MemberShips.ID)"),
                       {clientNumber, today, ptMEMBERSHIP});
     QString booked = QStringLiteral(
-        "SELECT SUM(b.AmountInclVat - COALESCE(b.AmountPaid, 0)) FROM BookedPayments b "
-        "WHERE b.PersNo = ? AND b.Type = ? AND b.PaymentStatus = ? AND EXISTS "
-        "(SELECT 1 FROM MonthlyPayments p WHERE p.Type = ? AND p.OrderNoSubscrID = b.SubsOrderNo)");
-    if (IsCompanyClientNumber(clientNumber)) booked += QStringLiteral(" AND COALESCE(b.Invoice, 0) = 0");
+        "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
+        "WHERE PersNo = ? AND Type = ? AND PaymentStatus = ? AND EXISTS (SELECT 1 FROM MonthlyPayments "
+        "WHERE MonthlyPayments.Type = ? AND MonthlyPayments.OrderNoSubscrID = BookedPayments.SubsOrderNo)");
+    if (IsCompanyClientNumber(clientNumber)) booked += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
     due += sumOf(data, booked, {clientNumber, ptMEMBERSHIP, psOPENED, ptMEMBERSHIP});
     return due < Money() ? Money() : due;
 }
