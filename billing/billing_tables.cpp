@@ -229,6 +229,14 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"BcNr", K::Text, 10, "", "clearing number"},
         {"BankINstitut", K::Text, 64, "", "bank name"},
     }, {}, {{"BCNR", {"BcNr"}}}, false});
+    // What a client owes is summed per client over the booked payments and the instalments: an
+    // index that holds the whole condition of each sum.
+    auto addIndex = [&out](const char* table, IndexDef index) {
+        for (TableDef& t : out)
+            if (t.name == QLatin1String(table) && !t.scratch) t.indexes.push_back(std::move(index));
+    };
+    addIndex("BookedPayments", {"ID_PERSSTATUSTYPE", {"PersNo", "PaymentStatus", "Type"}});
+    addIndex("MonthlyPayments", {"ID_CLIENTBOOKEDDATE", {"ClientID", "Booked", "ActDate"}});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "billing", {
         {"InvBkNrSplit", "billing/sales_documents.cpp"},

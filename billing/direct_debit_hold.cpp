@@ -39,6 +39,12 @@ int moveDebits(TData& data, int inscriptionId, int newInscriptionStatus, int fro
 
 }  // namespace
 
+bool IsBatchGeneratedForHold(const TData& data, int batchId) {
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM BankBatch WHERE BatchID = ? AND generated = 1"), {batchId}).toInt() > 0;
+}
+
+bool IsBatchGeneratedForRelease(const TData& data, int batchId) { return IsBatchGeneratedForHold(data, batchId); }
+
 int HoldInscriptionDebits(TData& data, int inscriptionId) {
     return moveDebits(data, inscriptionId, kInscrOnHold, kDebitOpen, kDebitHeld);
 }

@@ -18,4 +18,9 @@ int HoldInscriptionDebits(TData& data, int inscriptionId);
 // number of debits released.
 int ReleaseInscriptionDebits(TData& data, int inscriptionId);
 
+// Whether the batch of that BatchID exists and its bank file is generated: its debits are then
+// neither held nor released.
+bool IsBatchGeneratedForHold(const TData& data, int batchId);
+bool IsBatchGeneratedForRelease(const TData& data, int batchId);
+
 }  // namespace vd

@@ -43,10 +43,21 @@ Money GetOpenBookedPayments(const TData& data, int clientNumber) {
 }
 
 Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today) {
-    const Money due = sumOf(data,
-                            QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips "
-                                           "WHERE ClientID = ? AND StartPayDate <= ? AND COALESCE(Amountpaid, 1) > 0"),
-                            {clientNumber, today});
+    // Each membership's debt counts once. One paid through its payment row (an instalment of
+    // Type 3) counts through that row: while it is open among the open instalments, once it was
+    // booked (a direct debit) through the open booked payment it moved to. Any other counts with
+    // its price less what is paid on it, also when nothing is paid yet.
+    Money due = sumOf(data,
+                      QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips "
+                                     "WHERE ClientID = ? AND StartPayDate <= ? AND NOT EXISTS (SELECT 1 FROM MonthlyPayments "
+                                     "WHERE MonthlyPayments.Type = ? AND MonthlyPayments.OrderNoSubscrID = MemberShips.ID)"),
+                      {clientNumber, today, ptMEMBERSHIP});
+    QString booked = QStringLiteral(
+        "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
+        "WHERE PersNo = ? AND Type = ? AND PaymentStatus = ? AND EXISTS (SELECT 1 FROM MonthlyPayments "
+        "WHERE MonthlyPayments.Type = ? AND MonthlyPayments.OrderNoSubscrID = BookedPayments.SubsOrderNo)");
+    if (IsCompanyClientNumber(clientNumber)) booked += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
+    due += sumOf(data, booked, {clientNumber, ptMEMBERSHIP, psOPENED, ptMEMBERSHIP});
     return due < Money() ? Money() : due;
 }
 

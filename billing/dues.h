@@ -18,8 +18,10 @@ bool IsCompanyClientNumber(int clientNumber);
 // Open booked payments of the client, memberships excluded (they count through their own table);
 // for a company the rows already put on an invoice are left out. Rounded to cents. Gated.
 Money GetOpenBookedPayments(const TData& data, int clientNumber);
-// Memberships that are due (pay date reached) and not paid; one whose paid amount is exactly 0
-// is left out, one with no paid amount counts in full. Never below 0; not rounded.
+// Memberships that are due (pay date reached) and not paid, each counted once: one paid through
+// its payment row counts through that row (while the instalment is open it is among the open
+// instalments; once booked, through the open booked payment it became), any other with its price
+// less what is paid on it. Never below 0; not rounded.
 Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today = QDate::currentDate());
 // The member's club-card money debt (a negative balance); with excludeToday and the setting
 // ExcludeTodayCCFromCheckinDues, less what he paid by club card today.

@@ -34,6 +34,18 @@ std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, 
     return found;
 }
 
+namespace {
+
+// Paid once what is paid reaches the amount within 0.001, open again below it. A document of no
+// amount or a negative one (a credit note) keeps its status.
+int paidStatus(Money amount, Money paid, int status) {
+    const Money tolerance = Money::fromRaw(10);
+    if (amount <= tolerance) return status;
+    return paid >= amount - tolerance ? 1 : 0;
+}
+
+}  // namespace
+
 void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
     namespace inv = tbl::Invoices;
     namespace il = tbl::InvoiceList;
@@ -42,13 +54,20 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
     if (rows.empty()) return;
     const Money amount = Money::fromVariant(valueOf(rows.front(), inv::Amount));
     const Money paid = GetInvoicePaidAmount(data, invoiceId);
-    SetDocumentAmountPaid(data, invoiceId, paid, paid == amount && amount > Money::fromRaw(10));
+    SetDocumentPaidState(data, invoiceId, paid, paidStatus(amount, paid, valueOf(rows.front(), inv::Status).toInt()));
     if (valueOf(rows.front(), inv::InvYear).toInt() != 0 && !amountNow.isZero()) {
         const QVariant from = scalar(data.database(),
                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
                                          .arg(d.ident(il::OrderNo), d.ident(il::TABLE), d.ident(il::InvoiceNo), d.ident(il::ID)),
                                      {invoiceId});
-        if (from.toInt() > 0) SetDocumentAmountPaid(data, from.toInt(), amountNow, false);
+        if (from.toInt() <= 0 || from.toInt() == invoiceId) return;
+        // The document the line came from keeps what was paid on it before: the payment adds.
+        const auto source = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {from.toInt()});
+        if (source.empty()) return;
+        const Money sourcePaid = AddDocumentAmountPaid(data, from.toInt(), amountNow);
+        SetDocumentPaidState(data, from.toInt(), sourcePaid,
+                             paidStatus(Money::fromVariant(valueOf(source.front(), inv::Amount)), sourcePaid,
+                                        valueOf(source.front(), inv::Status).toInt()));
     }
 }
 

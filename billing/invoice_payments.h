@@ -25,9 +25,10 @@ struct SingleInvoicePayment {
 std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, int invoiceId);
 
 // After a payment of `amountNow` on the invoice: its AmountPaid becomes what its booked payments
-// add up to, and it is paid when that equals its amount (above 0.001); it is never set open
-// again. A monthly collective invoice also gives the amount to the document its first line came
-// from. Inside the caller's transaction.
+// add up to; a document of an amount above 0.001 is paid once that reaches its amount less 0.001
+// and open again below it. A monthly collective invoice also adds the amount to what the
+// document its first line came from has paid, whose status follows the same rule. Inside the
+// caller's transaction.
 void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow);
 
 // `amount` more paid on the invoice: its AmountPaid grows by it (to cents), and it is paid when

@@ -700,3 +700,54 @@ void SetDocumentLineAmountPaid(TData& data, int lineId, Money amountPaid) {
 }
 
 }  // namespace vd
+
+// Booking state written when a document is booked.
+namespace vd {
+
+bool ClaimDocumentBooking(TData& data, int documentId, const QDate& printDate) {
+    namespace inv = tbl::Invoices;
+    const Dialect& d = data.dialect();
+    const bool claimed = updateRows(data, inv::TABLE, {{inv::printdate, printDate}},
+                                    QStringLiteral("%1 = ? AND COALESCE(%2, 0) = 0").arg(d.ident(inv::ID), d.ident(inv::BookID)),
+                                    {documentId}) > 0;
+    if (claimed) data.notifyChanged(QString(inv::TABLE));
+    return claimed;
+}
+
+void SetDocumentBookID(TData& data, int documentId, int bookedPaymentId) {
+    namespace inv = tbl::Invoices;
+    if (updateRows(data, inv::TABLE, {{inv::BookID, bookedPaymentId}}, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"),
+                   {documentId}) > 0)
+        data.notifyChanged(QString(inv::TABLE));
+}
+
+bool ClaimDocumentLineForOrder(TData& data, int lineId) {
+    namespace il = tbl::InvoiceList;
+    const Dialect& d = data.dialect();
+    const bool claimed = updateRows(data, il::TABLE, {{il::SentToOrder, true}},
+                                    QStringLiteral("%1 = ? AND COALESCE(%2, %3) = %3")
+                                        .arg(d.ident(il::ID), d.ident(il::SentToOrder), d.boolLiteral(false)),
+                                    {lineId}) > 0;
+    if (claimed) data.notifyChanged(QString(il::TABLE));
+    return claimed;
+}
+
+void SetDocumentPaidState(TData& data, int documentId, Money amountPaid, int status) {
+    namespace inv = tbl::Invoices;
+    if (updateRows(data, inv::TABLE, {{inv::AmountPaid, RoundToCents(amountPaid).toVariant()}, {inv::Status, status}},
+                   data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId}) > 0)
+        data.notifyChanged(QString(inv::TABLE));
+}
+
+Money AddDocumentAmountPaid(TData& data, int documentId, Money amount) {
+    namespace inv = tbl::Invoices;
+    const Dialect& d = data.dialect();
+    execSql(data.database(), QStringLiteral("UPDATE Invoices SET AmountPaid = COALESCE(AmountPaid, 0) + ? WHERE ID = ?"),
+            {RoundToCents(amount).toVariant(), documentId});
+    data.notifyChanged(QString(inv::TABLE));
+    return Money::fromVariant(scalar(data.database(),
+                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.ident(inv::AmountPaid), d.ident(inv::TABLE), d.ident(inv::ID)),
+                                     {documentId}));
+}
+
+}  // namespace vd

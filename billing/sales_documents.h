@@ -240,3 +240,20 @@ void SetDocumentAmountPaid(TData& data, int documentId, Money amountPaid, bool m
 // The paid part of one document line.
 void SetDocumentLineAmountPaid(TData& data, int lineId, Money amountPaid);
 }  // namespace vd
+
+// Booking state written when a document is booked.
+namespace vd {
+// Claims the booking of a document not booked yet: its print date becomes `printDate` when it has
+// no BookID. False, writing nothing, when it is booked already (another desk may have just done
+// it). Inside the caller's transaction, which the claimed row stays locked for.
+bool ClaimDocumentBooking(TData& data, int documentId, const QDate& printDate);
+// The booked payment the document became.
+void SetDocumentBookID(TData& data, int documentId, int bookedPaymentId);
+// Claims one line for a sales order: it is marked sent when it was not. False when it was sent
+// already.
+bool ClaimDocumentLineForOrder(TData& data, int lineId);
+// The document's paid amount and status (0 open, 1 paid) as given.
+void SetDocumentPaidState(TData& data, int documentId, Money amountPaid, int status);
+// Adds `amount` to the document's paid amount; the paid amount it has now.
+Money AddDocumentAmountPaid(TData& data, int documentId, Money amount);
+}  // namespace vd

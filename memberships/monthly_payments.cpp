@@ -216,3 +216,17 @@ bool PutPaymentRowOnDocument(TData& data, int rowId, int documentId) {
 }
 
 }  // namespace vd
+
+// Instalments moved to a booked payment (the direct-debit batch).
+namespace vd {
+
+bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money moved) {
+    namespace mp = tbl::MonthlyPayments;
+    const int n = execSql(data.database(), QStringLiteral("UPDATE MonthlyPayments SET BPID = ?, AmountPaid = COALESCE(AmountPaid, 0) + ? WHERE ID = ?"),
+                          {bookedPaymentId, RoundToCents(moved).toVariant(), rowId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    return n > 0;
+}
+
+}  // namespace vd

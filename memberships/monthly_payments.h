@@ -110,3 +110,11 @@ namespace vd {
 // is on `documentId` now.
 bool PutPaymentRowOnDocument(TData& data, int rowId, int documentId);
 }  // namespace vd
+
+// Instalments moved to a booked payment (the direct-debit batch).
+namespace vd {
+// The instalment's open part became the booked payment `bookedPaymentId`: BPID names it and
+// AmountPaid grows by `moved`. Inside the caller's transaction, which holds the row locked. False
+// when the row is gone.
+bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money moved);
+}  // namespace vd

@@ -83,7 +83,8 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
                              {o::PaymentMethod, order.PaymentMethod},
                              {o::SalesDay, order.SalesDay},
                              {o::Return, order.Return},
-                             {o::TakeAway, order.TakeAway}})
+                             {o::TakeAway, order.TakeAway},
+                             {o::InvNo, order.InvNo ? QVariant(order.InvNo) : QVariant()}})
                       .toInt();
     for (const OrderLineInput& line : order.lines) {
         const Money incl = RoundToCents(line.PriceInclVAT);
@@ -105,7 +106,8 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
                    {ol::SalesDay, order.SalesDay}});
         if (line.ProductsNo <= 0) continue;
         const int units = int(std::trunc(line.Amount));
-        if (units != 0) TakeSoldStock(data, line.ProductsNo, units);
+        const int stockUnits = line.StockUnits.value_or(units);
+        if (stockUnits != 0) TakeSoldStock(data, line.ProductsNo, stockUnits);
         if (line.CountsFree && order.FreeCountMember > 0 && units != 0)
             countFreeProduct(data, order.FreeCountMember, order.SaleDate, line.ProductsNo, units);
     }

@@ -35,6 +35,9 @@ struct OrderLineInput {
     // The part without VAT as the product stores it apart (a basket sale charges the catalogue's
     // two prices): the VAT is then the rest. Empty: split from the price at VATproc.
     std::optional<Money> PriceExclVAT;
+    // The whole units the line takes from a counted product's stock (negative gives them back).
+    // Empty: the whole units of Amount.
+    std::optional<int> StockUnits;
 };
 
 struct NewOrder {
@@ -49,6 +52,7 @@ struct NewOrder {
     int FreeCountMember = 0; // the member whose daily free counts grow; 0 none
     std::vector<OrderLineInput> lines;
     bool Booked = true;      // false: a sale to the basket, booked when the basket is paid
+    int InvNo = 0;           // the sales document the order was written from; 0 none
 };
 
 struct OrderTotals {

@@ -55,7 +55,10 @@ TEST_P(DuesTest, MemberAmountDueAddsEveryPart) {
     instalment(c, today_.addDays(-1), 20, 0, true);        // booked
     instalment(c, today_.addDays(-1), 20, 0, false, true); // deferred
     membership(c, today_.addDays(-3), 50, QVariant());     // nothing paid yet: 50
-    membership(c, today_.addDays(-3), 50, 0);              // paid exactly 0: left out
+    membership(c, today_.addDays(-3), 50, 0);              // paid through its instalment, not due yet
+    execSql(d(), "INSERT INTO MonthlyPayments (ClientID, Type, OrderNoSubscrID, ActDate, AmountInclVAT, AmountPaid, Booked, DateAfter) "
+                 "SELECT ?, 3, ID, ?, 50, 0, false, false FROM MemberShips WHERE ClientID = ? AND Amountpaid = 0",
+            {c, today_.addDays(1), c});
     membership(c, today_.addDays(-3), 50, 20);             // 30
     membership(c, today_.addDays(3), 50, QVariant());      // pays later
     booking(c, today_.addDays(-1), QTime(10, 0), 8, 2, 0);          // 16
@@ -75,6 +78,33 @@ TEST_P(DuesTest, MemberAmountDueAddsEveryPart) {
     ws().ShowDues = false;
     EXPECT_EQ(GetClientAmountDue(*data_, c), Money());
     EXPECT_EQ(GetMembershipsAmountDue(*data_, c, today_), m(80));  // not gated
+}
+
+TEST_P(DuesTest, EachMembershipDebtCountsOnce) {
+    const int c = 21;
+    auto add = [&](double price, double paid) {
+        membership(c, today_.addDays(-5), price, paid);
+        return scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
+    };
+    auto row = [&](int id, double incl, double paid, bool booked) {
+        execSql(d(), "INSERT INTO MonthlyPayments (ClientID, Type, OrderNoSubscrID, ActDate, AmountInclVAT, AmountPaid, Booked, DateAfter) "
+                     "VALUES (?, 3, ?, ?, ?, ?, ?, false)",
+                {c, id, today_.addDays(-1), incl, paid, booked});
+    };
+    add(50, 0);                      // sold without a payment row, nothing paid: 50
+    row(add(40, 0), 40, 0, false);   // its instalment is open: counted there, 40
+    const int debited = add(30, 0);  // its instalment went to a direct debit not collected yet: 30
+    row(debited, 30, 30, true);
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, AmountInclVat, AmountPaid) VALUES (?, 3, ?, 0, 30, 0)",
+            {c, debited});
+    const int collected = add(20, 0);  // collected: nothing
+    row(collected, 20, 20, true);
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, AmountInclVat, AmountPaid) VALUES (?, 3, ?, 1, 20, 20)",
+            {c, collected});
+
+    EXPECT_EQ(GetMembershipsAmountDue(*data_, c, today_), m(50 + 30));
+    EXPECT_EQ(GetOpenBookedPayments(*data_, c), Money());
+    EXPECT_EQ(GetClientAmountDue(*data_, c, QDateTime(today_, QTime(12, 0))), m(50 + 40 + 30));
 }
 
 TEST_P(DuesTest, ClubCardPaidTodayAtCheckIn) {

@@ -1,0 +1,70 @@
+#include "billing/monthly_booking.h"
+
+#include "core/base/money.h"
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "memberships/monthly_payments.h"
+#include "pos/booked_payments.h"
+
+namespace vd {
+
+namespace {
+
+// amount × part ÷ whole to cents, half to even, without going through a double.
+Money shareOf(Money amount, Money part, Money whole) {
+    const __int128 num = __int128(amount.raw()) * part.raw();
+    const __int128 den = __int128(whole.raw()) * 100;  // to cents
+    __int128 q = num / den, r = num % den;
+    if (r < 0) r = -r;
+    const bool negative = (num < 0) != (den < 0);
+    const __int128 absDen = den < 0 ? -den : den;
+    if (2 * r > absDen || (2 * r == absDen && (q % 2) != 0)) q += negative ? -1 : 1;
+    return Money::fromCents(int64_t(q));
+}
+
+}  // namespace
+
+int BookMonthlyPayment(TData& data, int instalmentId, int paymentMethod, int batchId) {
+    namespace mp = tbl::MonthlyPayments;
+    namespace bp = tbl::BookedPayments;
+    Transaction tx(data.database());
+    const auto m = lockStoredRow(data, mp::TABLE, data.dialect().ident(mp::ID) + QStringLiteral(" = ?"), {instalmentId});
+    if (!m || valueOf(*m, mp::BPID).toInt() > 0) {
+        tx.commit();
+        return 0;
+    }
+    const Money incl = Money::fromVariant(valueOf(*m, mp::AmountInclVAT));
+    const Money open = incl - Money::fromVariant(valueOf(*m, mp::AmountPaid));
+    if (open <= Money::fromRaw(10)) {
+        tx.commit();
+        return 0;
+    }
+    const Money excl = incl.isZero() ? RoundToCents(open) : shareOf(open, Money::fromVariant(valueOf(*m, mp::AmountExclvat)), incl);
+
+    NewBookedPayment row;
+    row.Name = valueOf(*m, mp::Name).toString();
+    row.PersNo = valueOf(*m, mp::ClientID).toInt();
+    row.Date = valueOf(*m, mp::ActDate).toDate();
+    row.Type = valueOf(*m, mp::Type).toInt();
+    row.SubsOrderNo = valueOf(*m, mp::OrderNoSubscrID).toInt();
+    row.AmountInclVat = open;
+    row.AmountExclVat = excl;
+    row.AmountVAT = open - excl;
+    row.AmountPaid = Money();
+    row.PaymentStatus = 0;
+    row.PaymentMethod = paymentMethod;
+    if (!valueOf(*m, mp::ClubTS).isNull()) row.ClubTS = valueOf(*m, mp::ClubTS).toInt();
+    if (!valueOf(*m, mp::Province).isNull()) row.Province = valueOf(*m, mp::Province).toInt();
+    const int id = AppendBookedPaymentWith(data, row,
+                                           {{QString(bp::BkNr), valueOf(*m, mp::BkNr)},
+                                            {QString(bp::PeriodVisit), valueOf(*m, mp::PeriodVisit)},
+                                            {QString(bp::Invoice), valueOf(*m, mp::Invoice)},
+                                            {QString(bp::BatchID), batchId}});
+    MoveInstalmentToBooking(data, instalmentId, id, open);
+    tx.commit();
+    return id;
+}
+
+}  // namespace vd

@@ -1,0 +1,76 @@
+// The sums of what a client or company owes and of one inscription or membership, as SQLite plans
+// them on a club's worth of rows with its statistics gathered: none of them may read a whole
+// table.
+#include "billing/balances.h"
+#include "billing/dues.h"
+#include "core/db/planner_statistics.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "tests/support/query_plans.h"
+#include "tests/support/test_db.h"
+
+#include <memory>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class DuesQueryPlanTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+        const char* const fills[] = {
+            "INSERT INTO Members (Number, LastName, Amount, Minutes) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+            "FROM n WHERE x < 2000) SELECT x, 'M' || x, -(x % 3), -(x % 2) FROM n",
+            "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, PaymentMethod, AmountInclVat, AmountPaid, \"date\", Invoice) "
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) SELECT 1 + x % 2000, x % 4, x % 3000, "
+            "(x % 8 = 0) + 0, 1 + x % 3, 25, 5, date('2019-01-01', (x % 900) || ' days'), x % 5 FROM n",
+            "INSERT INTO MonthlyPayments (Type, ClientID, OrderNoSubscrID, ActDate, AmountInclVAT, AmountPaid, Booked, DateAfter) "
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 8000) SELECT 1 + 2 * (x % 2), 1 + x % 2000, x % 3000, "
+            "date('2019-01-01', (x % 900) || ' days'), 25, 0, x % 4 <> 0, false FROM n",
+            "INSERT INTO MemberShips (ClientID, StartPayDate, AmountInclVat2, Amountpaid) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+            "SELECT x + 1 FROM n WHERE x < 3000) SELECT 1 + x % 2000, '2019-01-01', 40, x % 2 * 40 FROM n",
+            "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+            "SELECT x + 1 FROM n WHERE x < 4000) SELECT x % 300, 2 * (x % 2), x % 2, x % 4, 100, 10 FROM n",
+            "INSERT INTO InvoiceList (InvoiceNo, ProdType, ProdNo, PriceInclVatTot) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+            "SELECT x + 1 FROM n WHERE x < 8000) SELECT 1 + x % 4000, x % 2, x % 3000, 50 FROM n",
+            "INSERT INTO ReservDetails (CliType, CliNum, ResID, resDate, StartTime, Status, Price, QtyBooked, BorrMoney) WITH RECURSIVE n(x) AS "
+            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 8000) SELECT 0, 1 + x % 2000, 1, date('2020-01-01', (x % 900) || ' days'), "
+            "'10:00:00', x % 3, 8, 1, 2 FROM n",
+            "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, Status, AmountInclVat2) WITH RECURSIVE n(x) AS "
+            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) SELECT 1 + x % 2000, 1, '2019-01-01', '2030-01-01', 1, 100 FROM n",
+        };
+        for (const char* sql : fills) execSql(d(), sql);
+        gatherPlannerStatistics(d(), data_->dialect());
+        seen_ = std::make_unique<StatementRecorder>([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); });
+    }
+    void TearDown() override {
+        seen_.reset();
+        DataTest::TearDown();
+    }
+    std::unique_ptr<StatementRecorder> seen_;
+};
+
+}  // namespace
+
+TEST_P(DuesQueryPlanTest, TheSumsReadOnlyTheClientsRows) {
+    const QDateTime now(QDate(2020, 3, 4), QTime(10, 0));
+    for (const int client : {10, 14, 1000007}) (void)GetClientAmountDue(*data_, client, now);
+    (void)GetCompanyAmountDue(*data_, 7, now.date());
+    (void)GetCompanyPaidAmount(*data_, 7);
+    (void)GetInscriptionPaidAmount(*data_, 12);
+    (void)GetInscriptionOpenAmount(*data_, 12);
+    (void)GetMembershipPaidAmount(*data_, 12);
+    (void)GetMembershipOpenAmount(*data_, 12);
+    (void)GetInscriptionTotalPrice(*data_, 12);
+    (void)GetCompanyInvoicedOpenAmount(*data_, 12, 1000007);
+    ASSERT_GE(seen_->size(), 20u);
+    const QStringList scans = seen_->fullScans(
+        d(), QStringLiteral("Members|BookedPayments|MonthlyPayments|MemberShips|Invoices|InvoiceList|ReservDetails|Inscriptions"));
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+VELDESK_INSTANTIATE_ENGINES(DuesQueryPlanTest);
