@@ -1,5 +1,6 @@
 #include "billing/sales_documents.h"
 
+#include "billing/invoice_booking.h"
 #include "billing/product_lines.h"
 
 #include "core/base/person_names.h"
@@ -483,12 +484,7 @@ void RebuildBookkeepingSplit(TData& data, int documentId) {
     tx.commit();
 }
 
-void SyncDocumentBookedPayment(TData& data, const QVariantMap& h) {
-    const int bookId = valueOf(h, inv::BookID).toInt();
-    if (bookId > 0 && valueOf(h, inv::InvYear).toInt() <= 0)
-        SetBookedPaymentState(data, bookId, Money::fromVariant(valueOf(h, inv::AmountPaid)), valueOf(h, inv::Status).toInt(),
-                              valueOf(h, inv::PaymentMethod));
-}
+void SyncDocumentBookedPayment(TData& data, const QVariantMap& h) { SyncInvoiceBooking(data, valueOf(h, inv::ID).toInt()); }
 
 DocumentSaveResult SaveDocument(TData& data, DocumentSession& session, const DocumentHeaderEdit* edit,
                                 const DocumentBookingSync& sync) {

@@ -145,8 +145,8 @@ void RebuildBookkeepingSplit(TData& data, int documentId);
 
 // Carries a saved document's payment state to its booked payment. Gets the header as saved.
 using DocumentBookingSync = std::function<void(TData& data, const QVariantMap& header)>;
-// The standard one: a document booked as one payment (not a month's collective document) gives
-// its paid amount, status and payment method to that booked payment.
+// The standard one (SyncInvoiceBooking): a document booked as one payment (not a month's
+// collective document) gives its paid amount, status and payment method to that booked payment.
 void SyncDocumentBookedPayment(TData& data, const QVariantMap& header);
 
 // What the user changed in the header: the row as the editor loaded it and as edited. Only the
