@@ -88,16 +88,7 @@ Stamp bookedStamp(const TData& data, int bookedPaymentId) {
 
 QDateTime nowOf(const TicketContext& ctx) { return ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime(); }
 
-TicketLayout newTicket(double widthMm = kTicketPageWidthMm) {
-    TicketLayout t;
-    t.pageWidthMm = widthMm;
-    t.pageHeightMm = kTicketPageHeightMm;
-    t.fontFamily = ws().TicketFont.isEmpty() ? QStringLiteral("Arial") : ws().TicketFont;
-    t.fontSize = ws().TicketFontSize > 0 ? ws().TicketFontSize : 10;
-    t.totalFontFamily = ws().TicketFont1;
-    t.totalFontSize = ws().TicketFontSize1;
-    return t;
-}
+TicketLayout newTicket(double widthMm = kTicketPageWidthMm) { return NewTicketLayout(widthMm); }
 
 // The club lines of the title band; `oneLineAddress`: address, post code and city on one line
 // joined by " , " (the day-visit and tab tickets).
@@ -624,6 +615,17 @@ TicketLayout BuildInscriptionReceipt(const TData& data, const InscriptionReceipt
     addClubCard(t, data, pay, ctx.currentMember);
     addChangeLineOnly(t, pay);
     addTexts(t);
+    return t;
+}
+
+TicketLayout NewTicketLayout(double widthMm) {
+    TicketLayout t;
+    t.pageWidthMm = widthMm;
+    t.pageHeightMm = kTicketPageHeightMm;
+    t.fontFamily = ws().TicketFont.isEmpty() ? QStringLiteral("Arial") : ws().TicketFont;
+    t.fontSize = ws().TicketFontSize > 0 ? ws().TicketFontSize : 10;
+    t.totalFontFamily = ws().TicketFont1;
+    t.totalFontSize = ws().TicketFontSize1;
     return t;
 }
 

@@ -149,4 +149,7 @@ std::vector<std::pair<int, Money>> BookedPaymentPaidParts(const TData& data, int
 TicketLayout BuildInscriptionReceipt(const TData& data, const InscriptionReceiptInput& input, const TicketPayState& pay,
                                      const TicketContext& ctx);
 
+// An empty ticket of the workstation's ticket fonts (TicketFont, TicketFont1) on the ticket page.
+TicketLayout NewTicketLayout(double widthMm = kTicketPageWidthMm);
+
 }  // namespace vd

@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "pos/points_of_sale.h"
+#include "pos/ticket_builders.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -42,14 +43,7 @@ QString quantity(double q) {
     return QString::number(q, 'f', 2);
 }
 
-TicketLayout newTicket() {
-    TicketLayout t;
-    t.pageWidthMm = kTicketPageWidthMm;
-    t.pageHeightMm = kTicketPageHeightMm;
-    t.fontFamily = ws().TicketFont.isEmpty() ? QStringLiteral("Arial") : ws().TicketFont;
-    t.fontSize = ws().TicketFontSize > 0 ? ws().TicketFontSize : 10;
-    return t;
-}
+TicketLayout newTicket() { return NewTicketLayout(); }
 
 TicketLayout newPage(double widthMm, double heightMm) {
     TicketLayout t;

@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "pos/points_of_sale.h"
+#include "pos/ticket_builders.h"
 
 #include <QLocale>
 #include <QMap>
@@ -123,14 +124,7 @@ struct Sums {
     }
 };
 
-TicketLayout newTicket() {
-    TicketLayout t;
-    t.pageWidthMm = kTicketPageWidthMm;
-    t.pageHeightMm = kTicketPageHeightMm;
-    t.fontFamily = ws().TicketFont.isEmpty() ? QStringLiteral("Arial") : ws().TicketFont;
-    t.fontSize = ws().TicketFontSize > 0 ? ws().TicketFontSize : 10;
-    return t;
-}
+TicketLayout newTicket() { return NewTicketLayout(); }
 
 }  // namespace
 
