@@ -8,6 +8,7 @@
 #include "pos/cash_sessions.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/device_simulators.h"
 #include "tests/support/test_db.h"
 
@@ -34,12 +35,7 @@ Money m(const char* text) { return Money::fromString(QString::fromLatin1(text));
 QString mf(const char* text) { return FormatMoney(m(text)); }
 
 // A program of poppler-utils on a file; its standard output.
-QString poppler(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString poppler(const QString& program, const QStringList& args) { return vd::test::RunPdfTool(program, args); }
 
 class ReceiptsTest : public DataTest {
 protected:

@@ -9,6 +9,7 @@
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
 #include "pos/ui/x_report_print.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QFile>
@@ -25,12 +26,7 @@ namespace {
 
 Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
 
-QString runTool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString runTool(const QString& tool, const QStringList& args) { return vd::test::RunPdfTool(tool, args); }
 
 class XStateKeyTest : public DeskWindowTest {
 protected:

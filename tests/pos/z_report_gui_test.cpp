@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "pos/cash_sessions.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -44,11 +45,7 @@ protected:
     }
 };
 
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()).simplified() : QString();
-}
+QString pdfText(const QString& path) { return vd::test::PdfText(path).simplified(); }
 
 }  // namespace
 
