@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/texts/lookups.h"
 #include "pos/points_of_sale.h"
 #include "pos/ticket_builders.h"
 
@@ -592,14 +593,15 @@ ZTicketParts StandardZTicketParts(const TData& data) {
     };
     parts.perUser = [d](const XZData& rows, const ZReportArgs& args) {
         XReportTitle title;
-        title.title = QStringLiteral("Z-State");
-        title.dateLine = ZStateDateLine(args.session.salesDay, args.session.dateIn, args.session.timeIn,
-                                        args.session.dateOut, args.session.timeOut);
-        for (const XZRow& r : rows.rows)
-            if (r.userId == args.user && !r.username.isEmpty()) {
-                title.userName = r.username;
-                break;
-            }
+        title.title = args.title;
+        // A Z printed as its session closes shows the time of printing; a reprint of a stored
+        // session shows its own opening and closing.
+        title.dateLine = args.reprint ? ZStateDateLine(args.session.salesDay, args.salesDate, args.session.timeIn,
+                                                       args.session.dateOut, args.session.timeOut)
+                                      : XStateDateLine(args.session.salesDay, args.salesDate,
+                                                       args.now.isValid() ? args.now : QTime::currentTime());
+        // The user is named also when nothing was taken.
+        title.userName = args.user > 0 ? GetUserNameByNumber(*d, args.user) : QString();
         title.club = ReadXReportClub(*d);
         return BuildXSmallUserTicket(rows, args.user, title, ReadXDishCount(*d, args.days, 0, args.user));
     };

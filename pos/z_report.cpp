@@ -129,9 +129,14 @@ TicketLayout newTicket() { return NewTicketLayout(); }
 }  // namespace
 
 TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZReportArgs& args) {
-    const std::vector<XZMethodTotal> totals = SumXZByMethod(rows, args.pos);
+    std::vector<XZMethodTotal> totals = SumXZByMethod(rows, args.pos);
     TicketLayout t = newTicket();
     if (totals.empty()) return t;
+    // The ticket groups per user only: a user of several points of sale (the ticket of every
+    // point of sale) keeps one group.
+    std::stable_sort(totals.begin(), totals.end(), [](const XZMethodTotal& a, const XZMethodTotal& b) {
+        return std::tie(a.username, a.userId) < std::tie(b.username, b.userId);
+    });
     const Club club = readClub(data);
 
     TicketBand title{QStringLiteral("title"), {}};
@@ -141,7 +146,7 @@ TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZRe
     t.bands.push_back(std::move(title));
     t.bands.push_back({QStringLiteral("columnHeader"), {cellsLine({{QString(), 3}, {GetCaption(kCapZInclVat), 2, TicketAlign::Right}}, true)}});
 
-    // A group per user (the rows of one user come together: they are ordered by user name).
+    // A group per user.
     for (std::size_t i = 0; i < totals.size();) {
         const int user = totals[i].userId;
         const QString name = totals[i].username;

@@ -172,11 +172,34 @@ TEST_P(ZReportTest, TheProgramsZPrintsTheXReportsTicketsOfItsOwnPointOfSale) {
 
     ZTicketRequest perUser = z;
     perUser.perUser = true;
-    const std::vector<TicketLayout> user = BuildZTickets(*data_, perUser, StandardZTicketParts(*data_), false);
+    const std::vector<TicketLayout> user = BuildZTickets(*data_, perUser, StandardZTicketParts(*data_), false, QTime(18, 31));
     ASSERT_EQ(user.size(), 1u);
     const QString text = user[0].textLines().join('|');
     EXPECT_TRUE(text.contains("Z-State")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Anna")) << text.toStdString();
+    // Printed as the session closes: the time of printing, not a reprint's times; the user named.
+    const QStringList title = texts(*user[0].band("title"));
+    ASSERT_GE(title.size(), 3);
+    EXPECT_EQ(title[1], XStateDateLine(z.salesDay, z.salesDate, QTime(18, 31)));
+    EXPECT_EQ(title[2], "Anna");
+}
+
+TEST_P(ZReportTest, TheZTicketOfEveryPointOfSaleKeepsOneGroupPerUser) {
+    const ZTicketRequest z = secondZOfTheBar();
+    const XZData rows = BuildXReportDataByPos(*data_, XZSalesDays::period(z.period.afterSalesDay, z.period.upToSalesDay));
+    ZReportArgs args;
+    args.salesDate = kNow.date();
+    args.session = ReadZReportSession(*data_, z.salesDay);
+    const TicketLayout t = BuildZTicketPerPos(*data_, rows, args);
+    // Bob took a card payment at the bar and cash at the shop; Anna sold at the bar only.
+    QStringList users;
+    for (const TicketBand& b : t.bands)
+        if (b.name == QStringLiteral("user")) users << b.lines.front().text();
+    EXPECT_EQ(users, QStringList({"Anna", "Bob"}));
+    const QStringList bob = texts(*userBand(t, "Bob"));
+    EXPECT_TRUE(bob.contains("Card 7.50")) << bob.join('|').toStdString();
+    EXPECT_TRUE(bob.contains(GetPayMethodName(*data_, pmCash) + " 20.00")) << bob.join('|').toStdString();
+    EXPECT_TRUE(bob.contains("brutto 27.50"));
+    EXPECT_TRUE(bob.contains("netto 27.50"));
 }
 
 TEST_P(ZReportTest, TheA4ReportGroupsPerPointOfSaleAndUser) {
