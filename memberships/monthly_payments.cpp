@@ -158,7 +158,15 @@ bool RewriteUnpaidPaymentRow(TData& data, int rowId, Money expectedAmount, const
 // Instalments settled by the payment booking.
 namespace vd {
 
-bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) {
+namespace {
+
+struct InstalmentPayRule {
+    Money bookedWithin;
+    bool bookedPaysInFull = true;  // a booked row's AmountPaid becomes its amount
+    QDate actDate;                 // empty: ActDate stays
+};
+
+bool payInstalment(TData& data, int rowId, Money pay, int clubTs, int province, const InstalmentPayRule& rule) {
     namespace mp = tbl::MonthlyPayments;
     const QString where = data.dialect().ident(mp::ID) + QStringLiteral(" = ?");
     Transaction tx(data.database());
@@ -167,9 +175,10 @@ bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) 
     const Money incl = Money::fromVariant(valueOf(*stored, mp::AmountInclVAT));
     Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, mp::AmountPaid)) + pay);
     QVariantMap values{{mp::LastPaid, RoundToCents(pay).toVariant()}, {mp::ClubTS, clubTs}, {mp::Province, province}};
-    const bool booked = paid >= incl - Money::fromRaw(10);
+    if (rule.actDate.isValid()) values.insert(mp::ActDate, rule.actDate);
+    const bool booked = paid >= incl - rule.bookedWithin;
     if (booked) {
-        paid = incl;
+        if (rule.bookedPaysInFull) paid = incl;
         values.insert(mp::Booked, true);
         values.insert(mp::DateAfter, false);
     }
@@ -178,6 +187,16 @@ bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) 
     tx.commit();
     data.notifyChanged(QString(mp::TABLE));
     return booked;
+}
+
+}  // namespace
+
+bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) {
+    return payInstalment(data, rowId, pay, clubTs, province, {Money::fromRaw(10), true, QDate()});
+}
+
+bool PayInstalmentFromBasket(TData& data, int rowId, Money pay, int clubTs, int province, const QDate& paidOn) {
+    return payInstalment(data, rowId, pay, clubTs, province, {Money::fromRaw(100), false, paidOn});
 }
 
 bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay) {

@@ -326,7 +326,7 @@ public:
         r.Province = province;
         const int invoice = valueOf(*row, mp::Invoice).toInt();
         write(r, {{bp::BkNr, valueOf(*row, mp::BkNr).toInt()}, {bp::Invoice, invoice}, {bp::MonthlyID, l.monthlyId}});
-        PayInstalment(data_, l.monthlyId, pay, clubTs, province);
+        PayInstalmentFromBasket(data_, l.monthlyId, pay, clubTs, province, r.Date);
         AddInvoicePayment(data_, invoice, pay);
         return true;
     }

@@ -36,7 +36,9 @@ bool PrintXStateOfWorkstation(TData& data, QWidget* parent, const XPerPosPart& p
     };
     const TicketLayout tickets = BuildXStateTickets(data, request, perPos);
     if (tickets.isEmpty()) return false;
-    if (ws().Preview1) {
+    // The composite of the point of sale may be previewed; the user's own small ticket always
+    // goes to the ticket printer.
+    if (ws().Preview1 && request.cashOpening == 0) {
         previewTicket(tickets, parent);
         return true;
     }

@@ -14,7 +14,8 @@ namespace vd {
 // user (CashOpening), the signed-in user and the current cash session's sales day and date.
 XStateRequest WorkstationXStateRequest(const TData& data);
 
-// Prints the X-state (BuildXStateTickets): previewed when Preview1 is set, else through `sink`
+// Prints the X-state (BuildXStateTickets): the point of sale's composite is previewed when
+// Preview1 is set; otherwise, and always for the per-user ticket (CashOpening), through `sink`
 // (unset: the workstation's ticket printer). `perPosPart` gives the part per point of sale
 // (unset: XStatePerPosPart).
 // False when nothing printed (no open session, the printer refused).

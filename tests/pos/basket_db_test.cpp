@@ -177,6 +177,23 @@ TEST_P(BasketTest, InstalmentPaidInPartStaysUnbooked) {
     EXPECT_EQ(collect().front().amountInclVat, m("15.00"));
 }
 
+// An instalment settled from the basket counts as booked within a cent of its amount, keeps
+// what was really paid, and takes the paying date.
+TEST_P(BasketTest, InstalmentIsBookedWithinACentAndDatedByThePayment) {
+    const struct { const char* received; bool booked; const char* paid; } cases[] = {
+        {"39.99", true, "39.99"}, {"39.98", false, "39.98"}, {"40.00", true, "40.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        execSql(d(), "DELETE FROM MonthlyPayments");
+        const int id = instalment("40.00", "0", 1, kToday.addDays(-10));
+        collect();
+        ASSERT_EQ(payBasket(*data_, c.received).result, BookingResult::Booked);
+        EXPECT_EQ(scalar(d(), "SELECT Booked FROM MonthlyPayments WHERE ID = ?", {id}).toBool(), c.booked);
+        EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {id}), m(c.paid));
+        EXPECT_EQ(scalar(d(), "SELECT ActDate FROM MonthlyPayments WHERE ID = ?", {id}).toDate(), kToday);
+    }
+}
+
 TEST_P(BasketTest, ReceivedAmountIsSpreadOverTheLines) {
     const int first = instalment("30.00", "0");
     const int second = instalment("30.00", "0");

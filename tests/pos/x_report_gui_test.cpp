@@ -126,6 +126,15 @@ TEST_F(XStateKeyTest, NoOpenSessionPrintsNothing) {
     EXPECT_EQ(sunk, 0);
 }
 
+// Sessions per user print the user's ticket on the ticket printer even with the preview set.
+TEST_F(XStateKeyTest, PerUserTicketIsPrintedEvenWithThePreviewSet) {
+    ws().CashOpening = 1;
+    ws().Preview1 = true;
+    int sunk = 0;
+    EXPECT_TRUE(PrintXStateOfWorkstation(*data_, nullptr, {}, [&sunk](const TicketLayout&) { return ++sunk > 0; }));
+    EXPECT_EQ(sunk, 1);
+}
+
 // Every layout drawn as PDF on its page: the tickets 98.4 x 225.4 mm, the totals A4, the
 // detailed report Letter, read back with pdftotext.
 TEST_F(XStateKeyTest, EachLayoutReadsBackFromItsPdfOnItsPage) {
