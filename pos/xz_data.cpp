@@ -32,11 +32,21 @@ XZSalesDays XZSalesDays::zPeriod(const TData& data, int pos, int upToSalesDay) {
     return period(LastZDayBefore(data, pos, upToSalesDay), upToSalesDay);
 }
 
+namespace {
+// Cash, the club card and the monthly debit are built-in methods: a club database that has no
+// row for one counts it as a row without bookkeeping number, so cash never drops out of "netto".
+std::optional<int> fixedMethodWithoutRow(int paymentMethod) {
+    if (paymentMethod == pmCLUBCARD) return 0;
+    if (paymentMethod == pmCash || paymentMethod == pmMONTHLY) return 1;
+    return std::nullopt;
+}
+}  // namespace
+
 std::optional<int> PaymentMethodDebitFlag(const TData& data, int paymentMethod) {
     QVariant bkNr;
     {
         QSqlQuery m = execSql(data.database(), QStringLiteral("SELECT BkNr FROM PaymentMethods WHERE ID = ?"), {paymentMethod});
-        if (!m.next()) return std::nullopt;
+        if (!m.next()) return fixedMethodWithoutRow(paymentMethod);
         bkNr = m.value(0);
     }
     if (bkNr.isNull()) return 1;
@@ -88,6 +98,7 @@ public:
         const auto f = fixed_.constFind(r.payMethod);
         r.pmName = f != fixed_.constEnd() ? *f : m != methods_.constEnd() ? m->name : QString();
         if (m != methods_.constEnd()) r.debit = m->debit;
+        else r.debit = fixedMethodWithoutRow(r.payMethod);
     }
 
 private:

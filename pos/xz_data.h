@@ -71,7 +71,7 @@ XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleD
 
 // The debit flag of a payment method: empty for an unknown method, 1 without bookkeeping
 // number, 0 for the club card (2), else 1 - Type of its bookkeeping number (0 when that number
-// does not exist). Methods 1, 2, 3 and 777 are not rows of the payment-methods table.
+// does not exist). Cash (1) and the monthly debit (3) without a row count 1, the club card 0.
 std::optional<int> PaymentMethodDebitFlag(const TData& data, int paymentMethod);
 
 }  // namespace vd

@@ -167,6 +167,14 @@ TEST_P(XZDataTest, TheDebitFlagSplitsBruttoFromNetto) {
     const XZData x = BuildXReportDataByPos(*data_, XZSalesDays::salesDay(5));
     EXPECT_EQ(x.bruttoIncl(), m("15.00"));
     EXPECT_EQ(x.nettoIncl(), m("10.00"));
+
+    // A club database without rows for the built-in methods still counts cash in netto.
+    execSql(d(), "DELETE FROM PaymentMethods WHERE ID IN (?, ?)", {pmCash, pmCLUBCARD});
+    EXPECT_EQ(PaymentMethodDebitFlag(*data_, pmCash), 1);
+    EXPECT_EQ(PaymentMethodDebitFlag(*data_, pmCLUBCARD), 0);
+    const XZData bare = BuildXReportDataByPos(*data_, XZSalesDays::salesDay(5));
+    EXPECT_EQ(bare.bruttoIncl(), m("15.00"));
+    EXPECT_EQ(bare.nettoIncl(), m("10.00"));
 }
 
 TEST_P(XZDataTest, TheZPeriodStartsAfterTheLastZOfThePointOfSale) {
