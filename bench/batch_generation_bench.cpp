@@ -88,11 +88,15 @@ void bare(benchmark::State& state, BenchClub& club) {
         execSql(db, QStringLiteral("INSERT INTO BankBatch (batchDate, generated, Deleted, Type) VALUES (?, 0, ?, 0)"), {g_today, false});
         const int batch = scalar(db, QStringLiteral("SELECT MAX(BatchID) FROM BankBatch")).toInt();
         PreparedStatement claim(db, QStringLiteral("UPDATE MonthlyPayments SET Booked = ? WHERE ID = ? AND Booked = ?"));
-        PreparedStatement book(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Name, Type, AmountInclVat, PaymentStatus, PaymentMethod, BatchID) "
-                                                  "VALUES (?, ?, 3, ?, 0, 3, ?)"));
+        PreparedStatement read(db, QStringLiteral("SELECT * FROM MonthlyPayments WHERE ID = ?"));
+        PreparedStatement book(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, Date, Type, SubsOrderNo, Name, PaymentStatus, "
+                                                  "PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, BookTime, "
+                                                  "BkNr, PeriodVisit, Invoice, BatchID) VALUES (?, 1, ?, 3, ?, ?, 0, 3, ?, 0, ?, 0, 1, 1, ?, 0, 1, 0, ?)"));
         PreparedStatement move(db, QStringLiteral("UPDATE MonthlyPayments SET BPID = ?, AmountPaid = AmountPaid + ? WHERE ID = ?"));
         PreparedStatement debit(db, QStringLiteral("INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, CliAccount, Name, City, ZIP, ADDRESS, "
-                                                   "Actdate, PName, Status, Type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 3)"));
+                                                   "Actdate, PName, Status, Type, Batchdate, ClubAccount, Incasso, IncassoS, ClubTS, "
+                                                   "Province, PVis, ClubVAT, CliVAT, Notify) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 3, ?, '123456789', '', '', 0, 0, 1, '', '', ?)"));
         QSqlQuery q = execSql(db, QStringLiteral("SELECT mp.ID, mp.ClientID, mp.Name, mp.ActDate, mp.AmountInclVAT, mp.AmountPaid, "
                                                  "m.AccountNo, m.Lastname, m.City, m.ZipCode, m.Address FROM MonthlyPayments mp "
                                                  "LEFT JOIN Members m ON m.Number = mp.ClientID WHERE mp.ActDate <= ? AND mp.Booked = ? "
@@ -107,10 +111,12 @@ void bare(benchmark::State& state, BenchClub& club) {
         double total = 0;
         for (const QVariantList& v : rows) {
             claim.exec({true, v[0], false});
+            QSqlQuery& stored = read.exec({v[0]});
+            while (stored.next()) benchmark::DoNotOptimize(stored.value(0));
             const double open = v[4].toDouble() - v[5].toDouble();
-            const QVariant id = book.exec({v[1], v[2], open, batch}).lastInsertId();
+            const QVariant id = book.exec({v[1], v[3], v[1], v[2], open, open, QTime::currentTime(), batch}).lastInsertId();
             move.exec({id, open, v[0]});
-            debit.exec({batch, id, v[1], open, v[6], v[7], v[8], v[9], v[10], v[3], v[2]});
+            debit.exec({batch, id, v[1], open, v[6], v[7], v[8], v[9], v[10], v[3], v[2], g_today, false});
             total += open;
         }
         execSql(db, QStringLiteral("UPDATE BankBatch SET Transactions = ?, TotalAmount = ? WHERE BatchID = ?"),

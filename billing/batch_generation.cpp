@@ -64,6 +64,9 @@ std::vector<Candidate> selectCandidates(TData& data, const BatchRequest& r, int 
         }
     }
     sql += QStringLiteral("ORDER BY mp.ClientID, mp.ID");
+    // The selected instalments stay as read until the batch is made: their open amounts are
+    // those booked, whatever another desk pays meanwhile.
+    if (const QString lock = data.dialect().lockRows(); !lock.isEmpty()) sql += QLatin1Char(' ') + lock + QStringLiteral(" OF mp");
     std::vector<Candidate> rows;
     QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) {
@@ -183,7 +186,7 @@ BatchResult GenerateBatch(TData& data, const BatchRequest& r, const BatchProgres
                           !(strict && !valid) && paymentWayMatches(c, r.choice) && c.memberFound && !(strict && noCity);
         if (take) {
             int bookingId = 0;
-            Money amount = c.open;
+            const Money amount = c.open;
             bool taken = true;
             if (books) {
                 taken = ClaimPaymentRowForBatch(data, c.id);
@@ -192,10 +195,6 @@ BatchResult GenerateBatch(TData& data, const BatchRequest& r, const BatchProgres
                     if (bookingId == 0) {
                         ReleasePaymentRowClaim(data, c.id);
                         taken = false;
-                    } else {
-                        amount = RoundToCents(Money::fromVariant(
-                            scalar(data.database(), QStringLiteral("SELECT AmountInclVat FROM BookedPayments WHERE ID = ?"),
-                                   {bookingId})));
                     }
                 }
             }
