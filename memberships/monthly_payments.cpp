@@ -249,3 +249,20 @@ bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money 
 }
 
 }  // namespace vd
+
+namespace vd {
+
+bool ClaimPaymentRowForBatch(TData& data, int rowId) {
+    namespace mp = tbl::MonthlyPayments;
+    const int n = updateRows(data, mp::TABLE, {{mp::Booked, true}}, QStringLiteral("ID = ? AND Booked = ?"), {rowId, false});
+    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    return n > 0;
+}
+
+void ReleasePaymentRowClaim(TData& data, int rowId) {
+    namespace mp = tbl::MonthlyPayments;
+    updateRows(data, mp::TABLE, {{mp::Booked, false}}, QStringLiteral("ID = ?"), {rowId});
+    data.notifyChanged(QString(mp::TABLE));
+}
+
+}  // namespace vd

@@ -121,3 +121,12 @@ namespace vd {
 // when the row is gone.
 bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money moved);
 }  // namespace vd
+
+// Instalments taken into a direct-debit batch.
+namespace vd {
+// Marks the row booked while it is not, decided by the writing statement itself, so that two
+// desks making a batch at once never take one instalment twice. True when this call took it.
+bool ClaimPaymentRowForBatch(TData& data, int rowId);
+// Gives back a row claimed in the same transaction that the batch could not book after all.
+void ReleasePaymentRowClaim(TData& data, int rowId);
+}  // namespace vd

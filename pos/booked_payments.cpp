@@ -274,3 +274,14 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
 }
 
 }  // namespace vd
+
+namespace vd {
+
+void SetBookedPaymentInvoice(TData& data, int bookedPaymentId, int documentId) {
+    namespace bp = tbl::BookedPayments;
+    if (updateRows(data, bp::TABLE, {{bp::Invoice, documentId}}, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"),
+                   {bookedPaymentId}) > 0)
+        data.notifyChanged(QString(bp::TABLE));
+}
+
+}  // namespace vd

@@ -125,4 +125,7 @@ int PayOpenBookedPayment(TData& data, int bookedPaymentId, Money paidNow, const 
 // the number of rows changed.
 int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more);
 
+// The sales document (a payment slip) the booked payment is collected by.
+void SetBookedPaymentInvoice(TData& data, int bookedPaymentId, int documentId);
+
 }  // namespace vd

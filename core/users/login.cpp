@@ -234,6 +234,12 @@ void StoreVersionNumber(TData& data, const QString& version) {
     execSql(data.database(), QStringLiteral("UPDATE Registration SET VerNo = ? WHERE ID = ?"), {version, id});
 }
 
+bool ClaimCorrectedPaymentsRun(TData& data) {
+    const int id = data.registrationRowId();
+    return execSql(data.database(), QStringLiteral("UPDATE Registration SET BkSt = 2 WHERE ID = ? AND BkSt = 1"), {id})
+               .numRowsAffected() > 0;
+}
+
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText) {
     QString ip;
     for (const QHostAddress& a : QNetworkInterface::allAddresses()) {

@@ -206,5 +206,8 @@ void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, c
 void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniText);
 // The program's version text in the club record.
 void StoreVersionNumber(TData& data, const QString& version);
+// The club record's one-time run of corrected payments claimed: its state BkSt moves from 1 to 2
+// in the statement that checks it, so only one workstation runs it. True when this call did.
+bool ClaimCorrectedPaymentsRun(TData& data);
 
 }  // namespace vd
