@@ -49,24 +49,7 @@ struct SharedPort : DevicePort {
     RecordingDevicePort& rec;
 };
 
-// The master side of a pseudo-terminal: what the program wrote to the slave device.
-class PtyRecorder : public test::PtyDevice {
-public:
-    PtyRecorder() { startReading(); }
-    ~PtyRecorder() override { stopReading(); }
-    QByteArray received() const {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-private:
-    void onBytes(const QByteArray& b) override {
-        std::lock_guard lock(mutex_);
-        bytes_ += b;
-    }
-    mutable std::mutex mutex_;
-    QByteArray bytes_;
-};
+using test::PtyRecorder;
 
 // ----------------------------------------------------------------------------------------------
 // Pole display
