@@ -24,9 +24,11 @@ int moveDebits(TData& data, int inscriptionId, int newInscriptionStatus, int fro
     int moved = 0;
     for (const QVariantMap& payment : payments) {
         const int id = payment.value(bp::ID).toInt();
-        // Only the debit rows of batches whose bank file is not written yet.
+        // Only the debit rows whose bank file is not written yet: a row is left alone when its
+        // batch is found generated, the only case in which its debit has gone to the bank.
         const QString where = QStringLiteral(
-            "IDBP = ? AND Status = ? AND BatchID IN (SELECT BatchID FROM BankBatch WHERE COALESCE(generated, 0) <> 1)");
+            "IDBP = ? AND Status = ? AND NOT EXISTS (SELECT 1 FROM BankBatch WHERE BankBatch.BatchID = BankExport.BatchID "
+            "AND BankBatch.generated = 1)");
         const int rows = updateRows(data, be::TABLE, {{be::Status, to}}, where, {id, from});
         if (rows == 0) continue;
         SetBookedPaymentStatus(data, id, to);

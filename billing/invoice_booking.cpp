@@ -127,11 +127,21 @@ InvoiceBooking BookInvoice(TData& data, int documentId, int bookingType, bool wr
 }
 
 bool SyncInvoiceBooking(TData& data, int documentId) {
+    namespace bp = tbl::BookedPayments;
     const QVariantMap doc = readDocument(data, documentId);
     const int bookId = valueOf(doc, inv::BookID).toInt();
     if (bookId <= 0 || valueOf(doc, inv::InvYear).toInt() >= 1) return false;
-    return SetBookedPaymentState(data, bookId, Money::fromVariant(valueOf(doc, inv::AmountPaid)), valueOf(doc, inv::Status).toInt(),
-                                 valueOf(doc, inv::PaymentMethod)) > 0;
+    // The document's paid amount is what all its booked payments have paid. Payments booked in
+    // rows of their own already carry their part, so the booking takes only the rest: copying
+    // the whole paid amount onto it would count those payments twice.
+    const Dialect& d = data.dialect();
+    const Money others = Money::fromVariant(
+        scalar(data.database(),
+               QStringLiteral("SELECT SUM(COALESCE(%1, 0)) FROM %2 WHERE %3 = ? AND %4 <> ?")
+                   .arg(d.ident(bp::AmountPaid), d.ident(bp::TABLE), d.ident(bp::Invoice), d.ident(bp::ID)),
+               {documentId, bookId}));
+    const Money paid = Money::fromVariant(valueOf(doc, inv::AmountPaid)) - others;
+    return SetBookedPaymentState(data, bookId, paid, valueOf(doc, inv::Status).toInt(), valueOf(doc, inv::PaymentMethod)) > 0;
 }
 
 }  // namespace vd

@@ -33,8 +33,10 @@ InvoiceBooking BookInvoice(TData& data, int documentId, int bookingType, bool wr
 int SendInvoiceLinesToOrder(TData& data, int documentId);
 
 // A booked document that is not a month's collective document carries its paid amount, status
-// and payment method to its booked payment. True when a booked payment was changed. The save of
-// the document editor calls it inside its transaction.
+// and payment method to its booked payment; of the paid amount the booking takes what the
+// document's other booked payments (payments booked in rows of their own) have not paid, so
+// that the booked payments of the document still add up to what it has paid. True when a booked
+// payment was changed. The save of the document editor calls it inside its transaction.
 bool SyncInvoiceBooking(TData& data, int documentId);
 
 }  // namespace vd

@@ -50,8 +50,13 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
     namespace inv = tbl::Invoices;
     namespace il = tbl::InvoiceList;
     const Dialect& d = data.dialect();
+    // The document and the one its line came from change together.
+    Transaction tx(data.database());
     const auto rows = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
-    if (rows.empty()) return;
+    if (rows.empty()) {
+        tx.commit();  // nothing to keep in step: the caller's transaction goes on unharmed
+        return;
+    }
     const Money amount = Money::fromVariant(valueOf(rows.front(), inv::Amount));
     const Money paid = GetInvoicePaidAmount(data, invoiceId);
     SetDocumentPaidState(data, invoiceId, paid, paidStatus(amount, paid, valueOf(rows.front(), inv::Status).toInt()));
@@ -60,15 +65,18 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
                                      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
                                          .arg(d.ident(il::OrderNo), d.ident(il::TABLE), d.ident(il::InvoiceNo), d.ident(il::ID)),
                                      {invoiceId});
-        if (from.toInt() <= 0 || from.toInt() == invoiceId) return;
         // The document the line came from keeps what was paid on it before: the payment adds.
-        const auto source = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {from.toInt()});
-        if (source.empty()) return;
-        const Money sourcePaid = AddDocumentAmountPaid(data, from.toInt(), amountNow);
-        SetDocumentPaidState(data, from.toInt(), sourcePaid,
-                             paidStatus(Money::fromVariant(valueOf(source.front(), inv::Amount)), sourcePaid,
-                                        valueOf(source.front(), inv::Status).toInt()));
+        const auto source = from.toInt() > 0 && from.toInt() != invoiceId
+                                ? selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {from.toInt()})
+                                : std::vector<QVariantMap>{};
+        if (!source.empty()) {
+            const Money sourcePaid = AddDocumentAmountPaid(data, from.toInt(), amountNow);
+            SetDocumentPaidState(data, from.toInt(), sourcePaid,
+                                 paidStatus(Money::fromVariant(valueOf(source.front(), inv::Amount)), sourcePaid,
+                                            valueOf(source.front(), inv::Status).toInt()));
+        }
     }
+    tx.commit();
 }
 
 void AddInvoicePayment(TData& data, int invoiceId, Money amount) {
@@ -76,10 +84,13 @@ void AddInvoicePayment(TData& data, int invoiceId, Money amount) {
     if (invoiceId <= 0) return;
     Transaction tx(data.database());
     const auto stored = lockStoredRow(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
-    if (!stored) return;
+    if (!stored) {
+        tx.commit();  // a document deleted meanwhile: the payment itself still stands
+        return;
+    }
     const Money total = Money::fromVariant(valueOf(*stored, inv::Amount));
     const Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, inv::AmountPaid)) + amount);
-    SetDocumentAmountPaid(data, invoiceId, paid, paid == total && total > Money::fromRaw(10));
+    SetDocumentPaidState(data, invoiceId, paid, paidStatus(total, paid, valueOf(*stored, inv::Status).toInt()));
     tx.commit();
 }
 

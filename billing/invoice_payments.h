@@ -27,13 +27,14 @@ std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, 
 // After a payment of `amountNow` on the invoice: its AmountPaid becomes what its booked payments
 // add up to; a document of an amount above 0.001 is paid once that reaches its amount less 0.001
 // and open again below it. A monthly collective invoice also adds the amount to what the
-// document its first line came from has paid, whose status follows the same rule. Inside the
-// caller's transaction.
+// document its first line came from has paid, whose status follows the same rule. One
+// transaction (the caller's when one is open).
 void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow);
 
-// `amount` more paid on the invoice: its AmountPaid grows by it (to cents), and it is paid when
-// that then equals its amount (above 0.001). No invoice (also 0): nothing. Inside the caller's
-// transaction, on the invoice's row as stored now.
+// `amount` more paid on the invoice: its AmountPaid grows by it (to cents); a document of an
+// amount above 0.001 is paid once that reaches its amount less 0.001 and open again below it.
+// No invoice (also 0): nothing. Inside the caller's transaction, on the invoice's row as stored
+// now.
 void AddInvoicePayment(TData& data, int invoiceId, Money amount);
 
 // The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it

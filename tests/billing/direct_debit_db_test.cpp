@@ -81,6 +81,19 @@ TEST_P(DirectDebitTest, HoldAndReleaseMoveOnlyOpenDebitsOfBatchesNotGenerated) {
     EXPECT_FALSE(IsBatchGeneratedForHold(*data_, generated + 10));
 }
 
+TEST_P(DirectDebitTest, ADebitRowWhoseBatchIsNotFoundIsHeldAndReleased) {
+    const int ins = inscription();
+    const int gone = batch(0) + 50;  // no such batch: nothing says its file was written
+    const int id = debit(ins, gone);
+    EXPECT_EQ(HoldInscriptionDebits(*data_, ins), 1);
+    EXPECT_EQ(rowStatus(id), kDebitHeld);
+    EXPECT_EQ(paymentStatus(id), kDebitHeld);
+    EXPECT_FALSE(IsBatchGeneratedForHold(*data_, gone));
+    EXPECT_EQ(ReleaseInscriptionDebits(*data_, ins), 1);
+    EXPECT_EQ(rowStatus(id), kDebitOpen);
+    EXPECT_EQ(paymentStatus(id), kDebitOpen);
+}
+
 TEST_P(DirectDebitTest, BookingAnInstalmentMovesItsOpenPartToTheBatch) {
     const int b = batch(0);
     execSql(d(), "INSERT INTO MonthlyPayments (Name, BkNr, ClientID, ActDate, Type, OrderNoSubscrID, PeriodVisit, AmountInclVAT, "

@@ -118,6 +118,30 @@ TEST_P(DuesTest, ClubCardPaidTodayAtCheckIn) {
     EXPECT_EQ(GetClubCardAmountDue(*data_, 8, true, today_), Money());
 }
 
+TEST_P(DuesTest, CompanyNumberBoundsShowDuesAndTheCreditDebt) {
+    // The last company number leaves its invoiced rows out; the next number is a member's.
+    for (const int client : {1010000, 1010001}) {
+        booked(client, 0, 0, 25, 0);
+        booked(client, 0, 0, 60, 0, 12);
+    }
+    EXPECT_EQ(GetOpenBookedPayments(*data_, 1010000), m(25));
+    EXPECT_EQ(GetOpenBookedPayments(*data_, 1010001), m(85));
+
+    // A credit debt that the money borrowed for coming bookings covers is nothing.
+    execSql(d(), "INSERT INTO Members (Number, Amount, Minutes) VALUES (12, -30, -15)");
+    booking(12, today_.addDays(2), QTime(10, 0), 0, 1, 0, 0, 1, 15);
+    EXPECT_EQ(GetClubCardCreditDebt(*data_, 12, today_), Money());
+
+    // With dues hidden the totals are 0; the club-card and membership routines still answer.
+    membership(12, today_.addDays(-1), 50, QVariant());
+    ws().ShowDues = false;
+    EXPECT_EQ(GetClientAmountDue(*data_, 12, QDateTime(today_, QTime(12, 0))), Money());
+    EXPECT_EQ(GetCompanyAmountDue(*data_, 10000, today_), Money());
+    EXPECT_EQ(GetOpenBookedPayments(*data_, 1010001), Money());
+    EXPECT_EQ(GetClubCardAmountDue(*data_, 12, false, today_), m(30));
+    EXPECT_EQ(GetMembershipsAmountDue(*data_, 12, today_), m(50));
+}
+
 TEST_P(DuesTest, BookingsOfTodayAreDueByTheConfirmationHours) {
     booking(9, today_, QTime(11, 0), 10, 1, 0);
     booking(9, today_, QTime(20, 0), 5, 1, 6);  // replaced, booked at the desk

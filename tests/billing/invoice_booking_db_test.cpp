@@ -241,4 +241,79 @@ TEST_P(InvoiceBookingTest, TwoDesksPrintingOneInvoiceAtOnceBookItOnce) {
     EXPECT_EQ(stock(7), 2);
 }
 
+TEST_P(InvoiceBookingTest, TheSingleUnpaidBookingOfAnInvoice) {
+    auto bookedFor = [&](int doc, const QVariant& paid, int method) {
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, AmountInclVat, AmountPaid, PaymentMethod, Invoice) "
+                     "VALUES (42, 0, 0, 121, ?, ?, ?)",
+                {paid, method, doc});
+        return count("SELECT MAX(ID) FROM BookedPayments");
+    };
+    const int none = document({});
+    EXPECT_FALSE(FindSingleInvoicePayment(*data_, none));
+
+    const int unpaid = document({});
+    const int row = bookedFor(unpaid, QVariant(), 4);
+    const auto single = FindSingleInvoicePayment(*data_, unpaid);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->id, row);
+    EXPECT_EQ(single->paymentMethod, 4);
+
+    const int cent = document({});
+    bookedFor(cent, 0.01, 0);
+    EXPECT_FALSE(FindSingleInvoicePayment(*data_, cent));  // something is paid on it already
+
+    const int two = document({});
+    bookedFor(two, 0, 0);
+    bookedFor(two, 0, 0);
+    EXPECT_FALSE(FindSingleInvoicePayment(*data_, two));
+}
+
+TEST_P(InvoiceBookingTest, SyncNeverCountsAPaymentBookedInItsOwnRowTwice) {
+    // The booking keeps its method, so the payment screen paid the invoice in a row of its own.
+    const int doc = document({});
+    const int booking = BookInvoice(*data_, doc, 0, true, today_).bookingId;
+    pays(doc, 121);
+    UpdateInvoicePaidAmount(*data_, doc, m(121));
+    ASSERT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc}), 1);
+
+    EXPECT_TRUE(SyncInvoiceBooking(*data_, doc));
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {booking}), 1);  // the debt is settled
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE ID = ?", {booking}), Money());
+    EXPECT_EQ(GetInvoicePaidAmount(*data_, doc), m(121));
+    UpdateInvoicePaidAmount(*data_, doc, Money());  // a later recount finds the same
+    EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {doc}), m(121));
+}
+
+TEST_P(InvoiceBookingTest, APaymentOnADocumentDeletedMeanwhileLeavesTheCallersChangeStanding) {
+    const int gone = document({}) + 100;
+    {
+        Transaction tx(d());
+        pays(gone, 30);
+        AddInvoicePayment(*data_, gone, m(30));
+        UpdateInvoicePaidAmount(*data_, gone, m(30));
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE Invoice = ?", {gone}), 1);
+}
+
+TEST_P(InvoiceBookingTest, APaymentAddedToAnInvoiceFollowsTheSamePaidRule) {
+    const struct {
+        const char* what;
+        std::vector<double> payments;
+        double paid;
+        int status;
+    } cases[] = {
+        {"60 and 40", {60, 40}, 100, 1},
+        {"60 and 50", {60, 50}, 110, 1},
+        {"60", {60}, 60, 0},
+        {"paid, then 40 back", {60, 40, -40}, 60, 0},
+    };
+    for (const auto& c : cases) {
+        const int doc = document({.amount = 100});
+        for (double p : c.payments) AddInvoicePayment(*data_, doc, m(p));
+        EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {doc}), m(c.paid)) << c.what;
+        EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {doc}), c.status) << c.what;
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(InvoiceBookingTest);
