@@ -30,6 +30,20 @@ int BankBatchTypeCaption(int type) {
     }
 }
 
+int BankExportStatusCaption(int status, bool confirmed) {
+    switch (status) {
+    case kTransactionOpen: return 168;
+    case kTransactionSettled: return confirmed ? 1660 : 198;
+    case 2:
+    case kTransactionMoved: return 232;
+    case 4: return 330;
+    case kTransactionRefused: return 331;
+    case 6: return 332;
+    case kTransactionHeld: return 341;
+    default: return 0;
+    }
+}
+
 QList<BatchClub> LoadBatchClubs(TData& data) {
     namespace rg = tbl::Registration;
     QList<BatchClub> clubs;

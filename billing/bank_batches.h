@@ -17,9 +17,16 @@ inline constexpr int kBatchDebitDirect = 2;
 inline constexpr int kBatchTest = 99;
 inline constexpr int kBatchNoDebit = 100;
 
-// Transaction states (BankExport.Status) the bank files read and set.
+// Transaction states (BankExport.Status; the same codes serve as a booked payment's
+// PaymentStatus).
 inline constexpr int kTransactionOpen = 0;
-inline constexpr int kTransactionRefused = 5;
+inline constexpr int kTransactionSettled = 1;
+inline constexpr int kTransactionRefused = 5;  // the bank-file writer could not put it in the file
+inline constexpr int kTransactionMoved = 7;    // moved into a new batch
+inline constexpr int kTransactionHeld = 8;     // its inscription is on hold
+// Caption number of a transaction's state; a settled one the bank confirmed has its own. 0 (an
+// empty text) for a code without a caption.
+int BankExportStatusCaption(int status, bool confirmed);
 
 // The kind a choice of the batch-kind dialog makes: items 0 and 1 are test runs, 2 a bank
 // batch, 3 an acceptgiro batch, 4 and 5 the two kinds of the Swiss clubs. -1 for another item.

@@ -273,6 +273,11 @@ BatchResult GenerateCorrectedPayments(TData& data, int bankFile, const QDate& to
     return result;
 }
 
+bool IsCorrectedPaymentsRunDue(TData& data) {
+    return scalar(data.database(), QStringLiteral("SELECT BkSt FROM Registration WHERE ID = ?"), {data.registrationRowId()})
+               .toInt() == 1;
+}
+
 bool IsBatchGenerated(TData& data, int batchId) {
     return scalar(data.database(), QStringLiteral("SELECT generated FROM BankBatch WHERE BatchID = ?"), {batchId}).toInt() == 1;
 }

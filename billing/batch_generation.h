@@ -18,6 +18,7 @@ inline constexpr int kMsgBankFileMadeAlready = 25;  // yes/no: write the batch's
 inline constexpr int kMsgOfferRenewal = 95;         // yes/no: renew the due inscriptions first?
 inline constexpr int kCaptionAccountInvalid = 331;  // marker of a refused account
 inline constexpr int kCaptionNoCity = 1498;         // marker of a test row without a city
+inline constexpr int kCaptionPleaseWait = 4013;
 
 // The bank file formats (setting BankFile) the account tests follow.
 inline constexpr int kBankFileDom80 = 1;
@@ -69,6 +70,8 @@ BatchResult GenerateBatch(TData& data, const BatchRequest& request, const BatchP
 // the own club's BkSt is 1, which then becomes 2 so that it never runs again. Nothing (and no
 // message) when there is none or it ran already.
 BatchResult GenerateCorrectedPayments(TData& data, int bankFile, const QDate& today);
+// Whether the own club's record still asks for that run (BkSt 1).
+bool IsCorrectedPaymentsRunDue(TData& data);
 
 // Whether the batch's bank file was written before.
 bool IsBatchGenerated(TData& data, int batchId);

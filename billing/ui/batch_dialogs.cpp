@@ -31,6 +31,7 @@ TfrmSelbatch::TfrmSelbatch(TData& data, QWidget* parent) : QDialog(parent) {
     multiClub_ = data.TSMultiClub && data.TSClubID > 0;
     const QList<BatchClub> clubs = LoadBatchClubs(data);
     const int ownId = data.registrationRowId();
+    ownId_ = ownId;
     BatchClub own;
     for (const BatchClub& c : clubs)
         if (c.id == ownId) own = c;
@@ -65,6 +66,8 @@ TfrmSelbatch::TfrmSelbatch(TData& data, QWidget* parent) : QDialog(parent) {
     dbcbclubs->setObjectName(QStringLiteral("dbcbclubs"));
     for (const BatchClub& c : clubs) dbcbclubs->addItem(c.name, c.id);
     dbcbclubs->setCurrentIndex(std::max(0, dbcbclubs->findData(ownId)));
+    // Without several clubs the batch is always the own club's: the box only shows it.
+    dbcbclubs->setEnabled(multiClub_);
     lbClub->setBuddy(dbcbclubs);
     clubRow->addWidget(lbClub);
     clubRow->addWidget(dbcbclubs, 1);
@@ -95,7 +98,7 @@ void TfrmSelbatch::showClubBox() {
 
 int TfrmSelbatch::choice() const { return rg->checkedId(); }
 
-int TfrmSelbatch::clubId() const { return dbcbclubs->currentData().toInt(); }
+int TfrmSelbatch::clubId() const { return multiClub_ ? dbcbclubs->currentData().toInt() : ownId_; }
 
 void TfrmSelbatch::save() {
     ClubOnly = multiClub_ && !cbgenOffice->isChecked();
@@ -135,7 +138,7 @@ int getRaboNR(TData& data, QWidget* parent) {
     return dialog.number();
 }
 
-BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent) {
+BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, const QDate& today) {
     BankFileResult result;
     const int format = ws().BankFile;
     if (format != kBankFileClieOp03 && format != kBankFileTabText) return result;
@@ -161,7 +164,7 @@ BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent) {
     guarded(
         [&] {
             result = WriteBatchBankFile(data, batchId, format, raboNr,
-                                        BankFileOptions::fromSettings(QDate::currentDate(), description),
+                                        BankFileOptions::fromSettings(today, description),
                                         ClieOpFolder(data), TabDebitFolder(data), step);
         },
         kMsgActionFailed, lcBilling());

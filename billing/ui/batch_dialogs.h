@@ -25,13 +25,14 @@ public:
     TfrmSelbatch(TData& data, QWidget* parent = nullptr);
     int choice() const;                               // the item chosen
     int batchType() const { return BankBatchTypeForChoice(choice()); }
-    int clubId() const;                               // the club chosen (the own club when single)
+    int clubId() const;                               // the club chosen; the own club with one club
     bool ClubOnly = false;                            // made for the chosen club alone
 
 private:
     void showClubBox();
     void save();
     bool multiClub_ = false;
+    int ownId_ = 0;
     QButtonGroup* rg = nullptr;
     QCheckBox* cbgenOffice = nullptr;
     QLabel* lbClub = nullptr;
@@ -64,6 +65,6 @@ int getRaboNR(TData& data, QWidget* parent);
 // the sequence number, writes the file with a progress dialog that can stop it before anything
 // is written, and shows message 16 when the club's account refuses the file and an error by
 // number when the file cannot be written. The result as WriteBatchBankFile gives it.
-BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent);
+BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, const QDate& today = QDate::currentDate());
 
 }  // namespace vd

@@ -29,7 +29,7 @@ BatchResult MakeBatch(TData& data, QWidget* owner, const QDate& payUntil, const 
     request.byClub = dialog.ClubOnly;
     request.clubId = dialog.clubId();
     request.bankFile = ws().BankFile;
-    request.today = QDate::currentDate();
+    request.today = hooks.today ? hooks.today() : QDate::currentDate();
 
     QProgressDialog progress(GetCaption(326), GetCaption(31), 0, 100, owner);
     progress.setObjectName(QStringLiteral("Gauge"));
@@ -48,11 +48,26 @@ BatchResult MakeBatch(TData& data, QWidget* owner, const QDate& payUntil, const 
     return result;
 }
 
-bool GenerateBankFile(TData& data, int batchId, QWidget* owner) {
+bool GenerateBankFile(TData& data, int batchId, QWidget* owner, const QDate& today) {
     if (batchId <= 0) return false;
-    if (IsBatchGenerated(data, batchId) && ConfirmMessage(kMsgBankFileMadeAlready) != 6) return false;
-    ExportBatchBankFile(data, batchId, owner);
+    if (IsBatchGenerated(data, batchId) && ConfirmMessage(kMsgBankFileMadeAlready) != mrYes) return false;
+    ExportBatchBankFile(data, batchId, owner, today);
     return true;
+}
+
+BatchResult RunCorrectedPaymentsAtStart(TData& data, QWidget* owner, const QDate& today) {
+    BatchResult result;
+    if (!IsCorrectedPaymentsRunDue(data)) return result;
+    QProgressDialog wait(GetCaption(kCaptionPleaseWait), QString(), 0, 0, owner);
+    wait.setObjectName(QStringLiteral("frmWait"));
+    wait.setWindowModality(Qt::ApplicationModal);
+    wait.setMinimumDuration(0);
+    wait.setCancelButton(nullptr);
+    wait.show();
+    QApplication::processEvents();
+    guarded([&] { result = GenerateCorrectedPayments(data, ws().BankFile, today); }, kMsgActionFailed, lcBilling());
+    wait.close();
+    return result;
 }
 
 }  // namespace vd

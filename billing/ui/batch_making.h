@@ -15,6 +15,8 @@ class TData;
 struct MakeBatchHooks {
     // The renewal of the due inscriptions offered first (message 95); the standard one when empty.
     std::function<void(QWidget* owner, const QDate& payUntil)> renew;
+    // Today's date; the system's when empty.
+    std::function<QDate()> today;
 };
 
 // Offers the renewal, asks the kind (and club) of the batch, then makes it with a progress dialog
@@ -24,6 +26,11 @@ BatchResult MakeBatch(TData& data, QWidget* owner, const QDate& payUntil, const 
 
 // Writes the batch's bank file: nothing without a batch (0); message 25 first when its file was
 // written before, and nothing on No. True when the file step ran.
-bool GenerateBankFile(TData& data, int batchId, QWidget* owner);
+bool GenerateBankFile(TData& data, int batchId, QWidget* owner, const QDate& today = QDate::currentDate());
+
+// At start: the one-off batch of corrected instalments (GenerateCorrectedPayments with the
+// setting BankFile) under a wait window, when the own club's record asks for it (BkSt 1). An
+// error is shown by number and leaves nothing. To be run once after a normal login.
+BatchResult RunCorrectedPaymentsAtStart(TData& data, QWidget* owner, const QDate& today = QDate::currentDate());
 
 }  // namespace vd

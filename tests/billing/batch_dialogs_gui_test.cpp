@@ -53,12 +53,17 @@ TEST_P(BatchDialogsTest, KindsByCountryAndTheThirdChosenFirst) {
 
 TEST_P(BatchDialogsTest, ASingleClubMakesItsOwnBatch) {
     club(1, "De Brug", 2, true);
+    club(2, "Het Veer", 2);  // another club's row, with the multi-club switch off
     TfrmSelbatch form(*data_);
     form.show();
     auto* office = form.findChild<QCheckBox*>("cbgenOffice");
     auto* clubs = form.findChild<QComboBox*>("dbcbclubs");
     EXPECT_FALSE(office->isVisible());
     EXPECT_TRUE(clubs->isVisible());
+    EXPECT_EQ(form.clubId(), 1);
+    // Only the own club's batch can be made: moving the box changes nothing.
+    EXPECT_FALSE(clubs->isEnabled());
+    clubs->setCurrentIndex(clubs->findData(2));
     EXPECT_EQ(form.clubId(), 1);
     form.findChild<QPushButton*>("bbSave")->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);

@@ -159,6 +159,45 @@ TEST_P(BatchGenerationTest, WhatEachKindTakesOfDoubtfulRows) {
     EXPECT_FALSE(booked(held));
 }
 
+TEST_P(BatchGenerationTest, EachItemTakesItsOwnPaymentWay) {
+    for (int c : {10, 11, 12, 13}) member(c, kGood);
+    instalment(10, 9999, 10);                // its inscription is gone
+    instalment(11, inscription(11, 4), 11);  // an inscription of payment way 4
+    instalment(13, inscription(13, 1), 13);  // paid by payment slip
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
+                 "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (3, 0, 12, 'Membership', 1, ?, 12, 0, 12, 0, ?)",
+                {QDate(2026, 3, 1), false});  // not an inscription's instalment
+    // Items that book nothing first, so that every row is still there for the next item.
+    const struct { int item; QList<int> clients; } items[] = {
+        {0, {12}}, {1, {13}}, {5, {10, 11}}, {2, {12}}, {3, {13}}, {4, {10, 11}},
+    };
+    for (const auto& item : items) {
+        const BatchResult r = run(item.item);
+        QList<int> taken;
+        QSqlQuery q = execSql(d(), "SELECT ClientID FROM BankExport WHERE BatchID = ? ORDER BY RecNo", {r.batchId});
+        while (q.next()) taken << q.value(0).toInt();
+        EXPECT_EQ(taken, item.clients) << item.item;
+    }
+}
+
+TEST_P(BatchGenerationTest, TransactionsFollowTheClientNumbers) {
+    member(10, kGood);
+    member(12, kGood);
+    instalment(12, inscription(12, 0), 5);
+    instalment(10, inscription(10, 0), 6);
+    instalment(10, inscription(10, 0), 7);
+    const BatchResult r = run(2);
+    QList<int> clients, recNos;
+    QSqlQuery q = execSql(d(), "SELECT ClientID, RecNo FROM BankExport WHERE BatchID = ? ORDER BY RecNo", {r.batchId});
+    while (q.next()) {
+        clients << q.value(0).toInt();
+        recNos << q.value(1).toInt();
+    }
+    EXPECT_EQ(clients, QList<int>({10, 10, 12}));
+    ASSERT_EQ(recNos.size(), 3);
+    EXPECT_EQ(recNos[2] - recNos[0], 2);
+}
+
 TEST_P(BatchGenerationTest, AcceptGiroBatchKeepsARefusedAccountWithItsMarker) {
     member(11, kBad);
     const int row = instalment(11, inscription(11, 1), 25);

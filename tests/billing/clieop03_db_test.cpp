@@ -9,6 +9,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -206,6 +207,36 @@ TEST_P(ClieOpTest, GroupedPerClient) {
     EXPECT_EQ(ClieOpReader::field(debits[0], 10, 12), "000000003734");
     EXPECT_EQ(ClieOpReader::field(file.ofKind("0150A")[0], 6, 16), "Vanaf 01-01-27  ");
     EXPECT_EQ(batchRow(id).value(bb::TransFailed).toInt(), 1);
+}
+
+TEST_P(ClieOpTest, ThreeInstalmentsOfOneClientWithGroupingOffAndOn) {
+    for (const bool grouping : {false, true}) {
+        ws().GroupperClientClieop = grouping;
+        const int id = batch();
+        debit(id, 101, 10.00, "417164300", "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness december");
+        debit(id, 101, 12.345, "417164300", "Jansen J", "Utrecht", QDate(2027, 1, 1), "Fitness januari");
+        const int third = debit(id, 101, 5.00, "417164300", "Jansen J.", "Utrecht", QDate(2027, 2, 1), "Fitness februari");
+        const BankFileResult r = WriteBatchBankFile(*data_, id, kBankFileClieOp03, 0,
+                                                    BankFileOptions::fromSettings(kToday, "Dec"), folder_, tabFolder_);
+        ASSERT_EQ(r.message, 0) << grouping;
+        const ClieOpReader file(readFile(r.path));
+        file.checkTrailer();
+        const QStringList debits = file.ofKind("0100A");
+        const QStringList texts = file.ofKind("0160A");
+        if (!grouping) {
+            ASSERT_EQ(debits.size(), 3);
+            EXPECT_EQ(ClieOpReader::field(texts[2], 6, 32).trimmed(), QString("VM+*%1 Dec 5001 Fitness februari").arg(third));
+            continue;
+        }
+        // One debit: 10.00 + 12.345 brought to cents (22.34), + 5.00; the third row's data and
+        // the payment caption in place of the instalment's text.
+        ASSERT_EQ(debits.size(), 1);
+        EXPECT_EQ(ClieOpReader::field(debits[0], 10, 12), "000000002734");
+        EXPECT_EQ(ClieOpReader::field(file.ofKind("0110B")[0], 6, 35).trimmed(), "Jansen J.");
+        EXPECT_EQ(ClieOpReader::field(file.ofKind("0150A")[0], 6, 16).trimmed(), "Vanaf 01-02-27");
+        EXPECT_EQ(ClieOpReader::field(texts[0], 6, 32).trimmed(), QString("VM+*%1 Dec 5001 %2").arg(third).arg(GetCaption(170)));
+        EXPECT_EQ(r.record.generatedAmount, Money::fromCents(2734));
+    }
 }
 
 TEST_P(ClieOpTest, TheTabSeparatedVariant) {
