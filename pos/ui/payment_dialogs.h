@@ -29,6 +29,9 @@ struct PayDialogOptions {
     TicketSink receiptSink;
     // What the caller adds to what the receipt reads (a basket's receipt list and client).
     std::function<void(ReceiptSources&)> receiptSources;
+    // How the invoice key prints the invoice it made (the window, the document, the booking type,
+    // whether its booking is skipped); unset: the program's document printing.
+    std::function<bool(QWidget* parent, int documentId, int bookingType, bool skipBooking)> printDocument;
 };
 
 // The register's sale: the screen opened with the sale's total (kind 0, the company flag, the
