@@ -121,6 +121,7 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     const auto dateRow = [&](const char* editName, const char* pickerName, const QString& column, QLineEdit*& edit,
                              QDateEdit*& picker) {
         edit = fieldEdit(editName, column, 10);
+        edit->setMinimumWidth(100);
         edit->setMaximumWidth(110);
         picker = new QDateEdit(QDate::currentDate(), this);
         picker->setObjectName(QString::fromLatin1(pickerName));
@@ -138,6 +139,7 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     header->addLayout(dates);
 
     const auto countries = CountryChoices(data_, GetLanguageIndex());
+    std::vector<QWidget*> boxOrder;  // the address fields in the order they are typed
     const auto addressBox = [&](bool invoice) {
         auto* box = new QGroupBox(GetCaption(invoice ? 877 : 881), this);
         box->setObjectName(QString::fromLatin1(invoice ? "gbInvoice" : "gbDelivery"));
@@ -170,8 +172,16 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
             editor_->setField(countryColumn, country->currentData());
             showButtons();
         });
+        {
+            const QString prefix = QString::fromLatin1(n);
+            const auto named = [&](const char* suffix) { return box->findChild<QWidget*>(prefix + QLatin1String(suffix)); };
+            for (QWidget* w : {named("Company"), static_cast<QWidget*>(pick), named("Address1"), named("Address2"), named("Address3"),
+                               named("Zip"), named("City"), static_cast<QWidget*>(country)})
+                if (w) boxOrder.push_back(w);
+        }
         if (invoice) {
             form->addRow(GetCaption(903), fieldEdit("dbeVatNo", QString(inv::VatNo), 32));
+            boxOrder.push_back(box->findChild<QWidget*>(QStringLiteral("dbeVatNo")));
             sbInvAddress = pick;
             dblcInvCountry = country;
             gbInvoice = box;
@@ -195,6 +205,8 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
                                             GetCaption(642) + QStringLiteral(" %"), GetCaption(642), GetCaption(1039)});
     dbgLines->setModel(linesModel_);
     dbgLines->horizontalHeader()->setSectionResizeMode(colName, QHeaderView::Stretch);
+    for (int c = colUnitPrice; c < colCount; ++c) dbgLines->setColumnWidth(c, 96);
+    dbgLines->horizontalHeader()->setMinimumSectionSize(60);
     dbgLines->setSelectionBehavior(QAbstractItemView::SelectItems);
     dbgLines->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgLines->setMinimumHeight(160);
@@ -337,9 +349,8 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
 
     // Keyboard: what is typed first, top to bottom, then the lines, the amounts and the keys.
     std::vector<QWidget*> order{dbeInvNo, dbeRegDate, dtpRegDate, dbePayDate, dtpPayDate, dbcbTextual};
-    for (QGroupBox* box : {gbInvoice, gbDelivery})
-        for (QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+    for (QWidget* w : boxOrder)
+        if (w) order.push_back(w);
     for (QWidget* w : std::initializer_list<QWidget*>{dbgLines, bbNewLine, bbDeleteLine, bbFreeLine, dbmComments, dbcbLocked,
                                                       dbeShipIncl, dbeShipVatPercent, bbSave, sbPrint, sbQueue,
                                                       sbDeliveryNote, bbPay, bbOverview, bbClose})
@@ -360,6 +371,8 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     refresh();
     editor_->finishLoading();
     showButtons();
+    // Below this the address fields and the grid's amounts no longer show what they hold.
+    setMinimumSize(940, 600);
     resize(980, 640);
 }
 
@@ -403,7 +416,6 @@ void TfrmInvoices::showHeader() {
     showing_ = true;
     const QVariantMap& h = editor_->header();
     for (const auto& [edit, column] : fieldEdits_) {
-        if (edit->hasFocus() && edit->isModified()) continue;  // keep what is being typed
         const QVariant v = valueOf(h, column);
         const QString c = column.toLower();
         QString text;
@@ -652,6 +664,7 @@ void TfrmInvoices::bbPayClick(bool byButton) {
         if (valueOf(l, il::ID).toInt() == id) orderNo = valueOf(l, il::OrderNo).toInt();
     guarded([&] { amount = AmountOfferedForPayment(data_, editor_->header(), orderNo, byButton); }, kMsgReadFailed, lcBilling());
     hooks_.pay(this, editor_->documentId(), amount.value_or(Money()));
+    // The payment booking keeps the document's paid amount; the window shows it as stored now.
     guarded([&] { editor_->reload(); }, kMsgReadFailed, lcBilling());
     refresh();
 }
@@ -705,6 +718,7 @@ TfrmAddFreeProd::TfrmAddFreeProd(const std::vector<std::pair<int, QString>>& num
     };
     edProd = edit("edProd", false);
     edProd->setMaxLength(64);
+    edProd->setMinimumWidth(240);
     neVat = edit("neVat", true);
     nePrice = edit("nePrice", true);
     nePriceIncl = edit("nePriceIncl", true);

@@ -91,6 +91,11 @@ TEST_P(DocumentEditorFormTest, AnInvoiceFromInstalmentsSavedPrintedAndLocked) {
     EXPECT_EQ(form.findChild<QLineEdit*>("dbeInvCity")->text(), QStringLiteral("Leuven"));
     EXPECT_FALSE(form.findChild<QCheckBox*>("dbcbPaid")->isEnabled());
     EXPECT_TRUE(save->isEnabled());  // a member's document opens ready to be saved
+    // The keyboard goes down the invoice address, then the delivery address, then the lines.
+    const std::pair<const char*, const char*> tabs[] = {{"dbcbTextual", "dbeInvCompany"}, {"dbeInvCompany", "sbInvAddress"},
+                                                        {"dbeVatNo", "dbeDelCompany"}, {"dblcDelCountry", "dbgLines"}};
+    for (const auto& [from, to] : tabs)
+        EXPECT_EQ(form.findChild<QWidget*>(from)->nextInFocusChain()->objectName(), QString::fromLatin1(to)) << from;
 
     // Printing waits for the save.
     print->click();
