@@ -10,6 +10,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "pos/ui/payment_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,6 +91,15 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     : QDialog(parent), data_(data), editor_(std::make_unique<DocumentEditor>(data, std::move(session))),
       hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("frmInvoices"));
+    // The pay key opens the payment screen on the document unless the caller pays another way.
+    if (!hooks_.pay)
+        hooks_.pay = [this](QWidget* parent, int documentId, Money amount) {
+            const QVariantMap& h = editor_->header();
+            PayDialogOptions options;
+            options.parent = parent;
+            PayInvoiceDialog(data_, documentId, valueOf(h, inv::ClientID).toInt(),
+                             valueOf(h, inv::CliType).toInt() == kDocClientCompany, amount, options);
+        };
     const DocumentSession& s = editor_->session();
     if (const int caption = DocumentTitleCaption(s.docType)) setWindowTitle(GetCaption(caption));
     const int docType = s.docType;

@@ -1,8 +1,9 @@
 #pragma once
 // TfrmInvoices: the window of one sales document over DocumentEditor. It shows the number,
 // dates, addresses, lines and totals, lets the user change them, and passes each key to the
-// editor; printing, paying, the payments overview, the delivery note and the product picker are
-// reached through the hooks the caller gives (a key without its hook is not shown).
+// editor; printing, the payments overview, the delivery note and the product picker are reached
+// through the hooks the caller gives (a key without its hook is not shown); paying goes to the
+// payment screen unless the caller pays another way.
 #include "billing/document_editor.h"
 
 #include <QDialog>
@@ -35,7 +36,8 @@ const DocumentPrintHook& documentPrintHook();
 
 struct DocumentEditorHooks {
     DocumentPrintHook print;  // empty: documentPrintHook()
-    // The pay key: the payment screen for the document with the amount offered.
+    // The pay key: the payment screen for the document with the amount offered; empty: the
+    // program's payment screen (PayInvoiceDialog).
     std::function<void(QWidget* parent, int documentId, Money amount)> pay;
     // The payments booked against the document.
     std::function<void(QWidget* parent, int documentId)> overview;

@@ -129,6 +129,15 @@ bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount,
     return runScreen(data, session, options, false, nullptr, fill);
 }
 
+bool PayInvoiceDialog(TData& data, int invoiceId, int clientNo, bool company, Money amount, const PayDialogOptions& options) {
+    PaymentContext context;
+    if (company) context.companyNumber = clientNo;
+    else context.memberNumber = clientNo;
+    PaymentSession session =
+        InvoicePayment(data, setUpFor(data, clientNo, company), amount, pkProducts, invoiceId, std::move(context));
+    return runScreen(data, session, options, false);
+}
+
 bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
                          const PayDialogOptions& options) {
     PaymentSession session = MembershipPayment(data, setUpFor(data, clientNo, company), amount, membershipId, {});

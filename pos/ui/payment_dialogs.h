@@ -43,6 +43,10 @@ RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, b
 // Instalments of an inscription (kind 1): one, or the selected ones paid in turn.
 bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount, const std::vector<int>& monthlyPaymentIds,
                           bool severalMonths, const PayDialogOptions& options = {});
+// A sales document (the document editor's pay key): the screen opened on the document for the
+// amount offered, paid by the company or the member it is made for.
+bool PayInvoiceDialog(TData& data, int invoiceId, int clientNo, bool company, Money amount,
+                      const PayDialogOptions& options = {});
 // A membership (kind 3).
 bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
                          const PayDialogOptions& options = {});

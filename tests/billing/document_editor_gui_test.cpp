@@ -97,6 +97,12 @@ TEST_P(DocumentEditorFormTest, AnInvoiceFromInstalmentsSavedPrintedAndLocked) {
     for (const auto& [from, to] : tabs)
         EXPECT_EQ(form.findChild<QWidget*>(from)->nextInFocusChain()->objectName(), QString::fromLatin1(to)) << from;
 
+    // A member's inscription invoice is paid at the desk, never from here: nothing opens.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    form.findChild<QPushButton*>("bbPay")->click();
+    EXPECT_EQ(shown_, std::vector<int>{kMsgInscriptionAtDesk});
+    shown_.clear();
+
     // Printing waits for the save.
     print->click();
     EXPECT_EQ(shown_, std::vector<int>{kMsgSaveFirst});
