@@ -168,6 +168,7 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
     BasketMode = false;
     Booked = false;
     InvoiceID = 0;
+    InvoiceMade = false;
     Received = Overpaid = Money();
     PaidTotal = ChangeGiven = PointsPaid = Money();
     PayLineNames.clear();
@@ -664,6 +665,30 @@ PayStep PaymentScreen::fcPointsClick() {
     amountCashText = FormatMoney(Amount);
     receivedText.clear();
     if (Amount <= Money()) step.close = sbCloseClick();
+    return step;
+}
+
+PayStep PaymentScreen::fcInvoiceClick() {
+    PayStep step;
+    if (InvoiceID > 0 || !hooks_.makeInvoice) return step;
+    if (Kind != pkProducts && Kind != pkInscription && Kind != pkMembership) return step;
+    InvoiceRequest r;
+    r.kind = Kind;
+    r.company = Company;
+    r.clientNo = ClientNo;
+    r.agendaSale = AgendaSale;
+    r.membershipId = MembershipID;
+    const InvoiceOutcome o = hooks_.makeInvoice(r);
+    step.handled = true;
+    if (o.orderWritten) {
+        OrderWritten = true;
+        OrderNo = o.orderNo;
+    }
+    if (o.invoiceId <= 0) return step;
+    InvoiceMade = true;
+    InvoiceID = o.invoiceId;
+    if (o.booked) Booked = true;
+    buttons.invoiceEnabled = false;
     return step;
 }
 

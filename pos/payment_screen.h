@@ -104,6 +104,21 @@ struct SalePointsLine {
     Money priceInclVat;
 };
 
+// The invoice key: what the screen asks to be put on a new invoice, and what it got.
+struct InvoiceRequest {
+    int kind = 0;
+    bool company = false;
+    int clientNo = 0;
+    bool agendaSale = false;
+    int membershipId = 0;
+};
+struct InvoiceOutcome {
+    int invoiceId = 0;          // the document made; 0 none (nothing to put on one)
+    bool booked = false;        // the invoice settles the sale (an agenda sale of a company)
+    bool orderWritten = false;  // the sale's order was written for the invoice
+    int orderNo = 0;
+};
+
 // What the screen calls out to. Only bookPayment is needed; the rest may stay empty.
 struct PaymentScreenHooks {
     std::function<HandOverOutcome(const PaymentHandOver&)> bookPayment;
@@ -118,6 +133,8 @@ struct PaymentScreenHooks {
     std::function<void()> printReceipt;
     // The X-state key (fcXState): the interim takings of this workstation's open cash session.
     std::function<void()> printXState;
+    // The invoice key (fcInvoice): makes, saves and prints the invoice of what is being paid.
+    std::function<InvoiceOutcome(const InvoiceRequest&)> makeInvoice;
 };
 
 // The hooks the program gives every payment screen besides the booking: the points history
@@ -266,6 +283,11 @@ public:
     PayStep specClick(int tag);       // shb1 .. shb8 (tag 1 .. 8)
     PayStep fcPointsClick();
     PayStep fcSBMonthlyClick();
+    // The invoice key: only while no invoice belongs to the screen, for a sale (kind 0),
+    // instalments (1) or a membership (3). The invoice made becomes the screen's: the payments
+    // that follow pay it.
+    PayStep fcInvoiceClick();
+    bool invoiceWired() const { return bool(hooks_.makeInvoice); }
     // The drawer key: opens the drawer when the workstation has one.
     void fcOpenClick() const;
     bool drawerWired() const { return bool(hooks_.openCashDrawer); }
@@ -332,6 +354,7 @@ public:
     int ResKind = 0;
     int MembershipID = 0;
     int InvoiceID = 0;
+    bool InvoiceMade = false;   // the invoice key made InvoiceID
     bool OrderWritten = false;
     int OrderNo = 0;
     int LastPayMethod = 0;

@@ -1,8 +1,16 @@
 #include "pos/payment_service.h"
 
+#include "billing/document_editor.h"
+#include "billing/document_lines.h"
+#include "billing/product_lines.h"
+#include "billing/sales_documents.h"
+
 #include "core/base/shared_codes.h"
+#include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/number_series.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "pos/cash_sessions.h"
 #include "pos/pos_log.h"
@@ -100,20 +108,7 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
     }
     PaymentHooks hooks;
     hooks.confirmCashBack = context_.confirmCashBack;
-    if (context_.writeOrder) {
-        hooks.writeOrder = context_.writeOrder;
-    } else if (const RegisterSale* sale = context_.registerSale) {
-        const bool tokens = context_.tokensMethod != 0 && h.paymentMethod == context_.tokensMethod;
-        const int salesDay = context_.salesDay;
-        hooks.writeOrder = [sale, tokens, salesDay](TData& data, int pm) {
-            int day = salesDay;
-            if (day <= 0) {
-                const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, sale->userNo);
-                if (session && session->open) day = session->salesDay;
-            }
-            return sbCashClick(data, *sale, pm, day, tokens).OrderNo;
-        };
-    }
+    hooks.writeOrder = orderWriter(h.paymentMethod);
     try {
         last_ = BookPayment(data_, state_, inputFor(h), hooks);
     } catch (const std::exception& e) {  // a DbError, or a refused sale of a composite's inscription
@@ -139,10 +134,124 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
     return out;
 }
 
+std::function<int(TData&, int)> PaymentService::orderWriter(int paymentMethod) const {
+    if (context_.writeOrder) return context_.writeOrder;
+    const RegisterSale* sale = context_.registerSale;
+    if (!sale) return {};
+    const bool tokens = context_.tokensMethod != 0 && paymentMethod == context_.tokensMethod;
+    const int salesDay = context_.salesDay;
+    return [sale, tokens, salesDay](TData& data, int pm) {
+        int day = salesDay;
+        if (day <= 0) {
+            const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, sale->userNo);
+            if (session && session->open) day = session->salesDay;
+        }
+        return sbCashClick(data, *sale, pm, day, tokens).OrderNo;
+    };
+}
+
+InvoiceOutcome PaymentService::makeInvoice(const InvoiceRequest& r) {
+    InvoiceOutcome out;
+    const bool company = context_.companyNumber > 0 || (context_.memberNumber <= 0 && r.company);
+    const int companyNo = context_.companyNumber > 0 ? context_.companyNumber : r.clientNo;
+    const int memberNo = context_.memberNumber > 0 ? context_.memberNumber : r.clientNo;
+    const QDate today = QDate::currentDate();
+    const auto companyInvoice = [&] {
+        CompanyDocumentRequest d;
+        d.docType = dtInvoice;
+        d.companyNumber = companyNo;
+        return CreateDocument(data_, d, today);
+    };
+    const auto memberInvoice = [&](int sourceKind) {
+        ClientDocumentRequest d;
+        d.docType = dtInvoice;
+        d.sourceKind = sourceKind;
+        d.memberNumber = memberNo;
+        return CreateForClient(data_, d, today);
+    };
+    std::optional<DocumentSession> session;
+    bool wroteOrder = false;
+    int orderNo = state_.orderNo;
+    {
+        Transaction tx(data_.database());
+        switch (r.kind) {
+        case pkProducts: {
+            if (!state_.orderWritten) {
+                const auto writer = orderWriter(0);
+                if (!writer) return out;  // a sale without an order writer has nothing to invoice
+                orderNo = writer(data_, 0);
+                wroteOrder = true;
+            }
+            const bool agendaCompany = r.agendaSale && company;
+            session = agendaCompany || company ? companyInvoice() : memberInvoice(r.kind);
+            AddOrderLines(data_, session->documentId, orderNo);
+            // The sale's order holds these lines already: printing the invoice sends none again.
+            for (const QVariantMap& l :
+                 selectRows(data_, tbl::InvoiceList::TABLE, data_.dialect().ident(tbl::InvoiceList::InvoiceNo) + QStringLiteral(" = ?"),
+                            {session->documentId}))
+                ClaimDocumentLineForOrder(data_, valueOf(l, tbl::InvoiceList::ID).toInt());
+            out.booked = agendaCompany;
+            break;
+        }
+        case pkInscription: {
+            const QList<int> ids(context_.monthlyPaymentIds.begin(), context_.monthlyPaymentIds.end());
+            if (company) {
+                session = companyInvoice();
+                AddSelectedCompanyMonthlyPayments(data_, session->documentId, ids);
+            } else {
+                session = memberInvoice(kSourceInscriptionPayments);
+                AddSelectedMonthlyPayments(data_, *session, ids);
+            }
+            break;
+        }
+        case pkMembership: {
+            session = memberInvoice(kSourceMembership);
+            AddMembershipLines(data_, *session, r.membershipId > 0 ? r.membershipId : context_.membershipId);
+            break;
+        }
+        default:
+            return out;
+        }
+        DocumentEditor editor(data_, *session);
+        editor.finishLoading();
+        if (editor.lines().empty()) {
+            // Nothing of it could go on an invoice (already on one): no empty document is left.
+            editor.close();
+            tx.commit();
+            if (wroteOrder) {
+                state_.orderWritten = true;
+                state_.orderNo = orderNo;
+                out.orderWritten = true;
+                out.orderNo = orderNo;
+            }
+            out.booked = false;
+            return out;
+        }
+        editor.save();
+        tx.commit();
+    }
+    if (wroteOrder) {
+        state_.orderWritten = true;
+        state_.orderNo = orderNo;
+        out.orderWritten = true;
+        out.orderNo = orderNo;
+    }
+    context_.invoiceId = session->documentId;
+    context_.invoiceMade = true;
+    out.invoiceId = session->documentId;
+    // Printed after the commit: a printer that takes its time holds no other desk back.
+    if (context_.printDocument) {
+        DocumentEditor editor(data_, *session);
+        editor.print(context_.printDocument);
+    }
+    return out;
+}
+
 PaymentScreenHooks PaymentService::hooks(std::function<void(int)> showMessage, std::function<void()> openCashDrawer) {
     PaymentScreenHooks h = standardPaymentScreenHooks(data_);
     showMessage_ = showMessage;
     h.bookPayment = [this](const PaymentHandOver& over) { return bookPayment(over); };
+    h.makeInvoice = [this](const InvoiceRequest& r) { return makeInvoice(r); };
     h.showMessage = std::move(showMessage);
     h.openCashDrawer = std::move(openCashDrawer);
     return h;

@@ -47,6 +47,9 @@ struct PaymentContext {
     std::function<int(TData& data, int paymentMethod)> writeOrder;
     // The tokens payment method: the register's sale is then priced in tokens.
     int tokensMethod = 0;
+    // How the invoice key prints the invoice it made: the document, the booking type and whether
+    // the booking is skipped. Empty: the invoice is saved, not printed.
+    std::function<bool(int documentId, int bookingType, bool skipBooking)> printDocument;
 };
 
 // The booking side of one open payment screen.
@@ -58,6 +61,13 @@ public:
     PaymentInput inputFor(const PaymentHandOver& h) const;
     // Books a hand-over; the screen's bookPayment.
     HandOverOutcome bookPayment(const PaymentHandOver& h);
+    // The invoice key; the screen's makeInvoice. A sale's order is written first (once: the
+    // payments that follow book on it) and its lines go on a new invoice of the member, or of the
+    // company for an agenda sale; instalments (the selected ones) on the member's or company's
+    // invoice; the membership on the member's. The document, its lines and the order are written
+    // in one transaction, saved as the editor saves, then printed. Nothing to put on an invoice
+    // leaves none behind.
+    InvoiceOutcome makeInvoice(const InvoiceRequest& request);
 
     // The screen's hooks: the standard ones (points, sale lines) with the booking, `showMessage`
     // and the drawer of the caller. The hooks refer to this service: it must outlive the screen.
@@ -70,6 +80,9 @@ public:
     PaymentContext& context() { return context_; }
 
 private:
+    // The writer of the sale's order, when the sale has one (the register's, or the caller's).
+    std::function<int(TData& data, int paymentMethod)> orderWriter(int paymentMethod) const;
+
     TData& data_;
     PaymentContext context_;
     PaymentScreenState state_;

@@ -1,5 +1,7 @@
 #include "pos/ui/payment_dialogs.h"
 
+#include "billing/ui/document_editor_form.h"
+
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/lookups.h"
@@ -57,6 +59,13 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
         return false;
     }
     PaymentService& service = *session.service;
+    if (!service.context().printDocument) {
+        auto print = options.printDocument ? options.printDocument : documentPrintHook();
+        if (print)
+            service.context().printDocument = [print, parent = options.parent](int id, int bookingType, bool skip) {
+                return print(parent, id, bookingType, skip);
+            };
+    }
     if (!service.context().confirmCashBack) service.context().confirmCashBack = askCashBack(data);
     if (service.context().transactionNo == 0) service.context().transactionNo = options.transactionNo;
     const std::function<void()> drawer = options.openCashDrawer ? options.openCashDrawer : [] { OpenCashDrawer(); };
@@ -118,6 +127,15 @@ bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount,
         if (!monthlyPaymentIds.empty()) r.inscriptionId = InscriptionOfMonthlyPayment(data, monthlyPaymentIds.front());
     };
     return runScreen(data, session, options, false, nullptr, fill);
+}
+
+bool PayInvoiceDialog(TData& data, int invoiceId, int clientNo, bool company, Money amount, const PayDialogOptions& options) {
+    PaymentContext context;
+    if (company) context.companyNumber = clientNo;
+    else context.memberNumber = clientNo;
+    PaymentSession session =
+        InvoicePayment(data, setUpFor(data, clientNo, company), amount, pkProducts, invoiceId, std::move(context));
+    return runScreen(data, session, options, false);
 }
 
 bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,

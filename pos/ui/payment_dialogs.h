@@ -29,6 +29,9 @@ struct PayDialogOptions {
     TicketSink receiptSink;
     // What the caller adds to what the receipt reads (a basket's receipt list and client).
     std::function<void(ReceiptSources&)> receiptSources;
+    // How the invoice key prints the invoice it made (the window, the document, the booking type,
+    // whether its booking is skipped); unset: the program's document printing.
+    std::function<bool(QWidget* parent, int documentId, int bookingType, bool skipBooking)> printDocument;
 };
 
 // The register's sale: the screen opened with the sale's total (kind 0, the company flag, the
@@ -40,6 +43,10 @@ RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, b
 // Instalments of an inscription (kind 1): one, or the selected ones paid in turn.
 bool PayInstalmentsDialog(TData& data, int clientNo, bool company, Money amount, const std::vector<int>& monthlyPaymentIds,
                           bool severalMonths, const PayDialogOptions& options = {});
+// A sales document (the document editor's pay key): the screen opened on the document for the
+// amount offered, paid by the company or the member it is made for.
+bool PayInvoiceDialog(TData& data, int invoiceId, int clientNo, bool company, Money amount,
+                      const PayDialogOptions& options = {});
 // A membership (kind 3).
 bool PayMembershipDialog(TData& data, int clientNo, bool company, int membershipId, Money amount,
                          const PayDialogOptions& options = {});

@@ -223,6 +223,7 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     connect(fcPoints, &QPushButton::clicked, this, [this] { run([this] { return screen_.fcPointsClick(); }); });
     connect(fcGetons, &QPushButton::clicked, this, [this] { run([this] { return screen_.pmClick(screen_.TokensMethod); }); });
     connect(fcOpen, &QPushButton::clicked, this, [this] { screen_.fcOpenClick(); });
+    connect(fcInvoice, &QPushButton::clicked, this, [this] { run([this] { return screen_.fcInvoiceClick(); }); });
     connect(fcXState, &QPushButton::clicked, this, [this] {
         guarded([&] { screen_.fcXStateClick(); }, kMsgReadFailed, lcPos());
     });
@@ -247,7 +248,8 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     QWidget* last = fcPoints;
     for (QPushButton* b : PayButtons) setTabOrder(last, b), last = b;
     for (QPushButton* b : SpecButtons) setTabOrder(last, b), last = b;
-    setTabOrder(last, fcbPrint);
+    setTabOrder(last, fcInvoice);
+    setTabOrder(fcInvoice, fcbPrint);
     setTabOrder(fcbPrint, sbClose);
 
     DTP->setDate(screen_.payDate);
@@ -325,15 +327,17 @@ void TfrmCashPay::showState() {
                                              FormatMoneyEuroSuffix(s.pointsValue().toDouble())
                                        : GetCaption(1442));
     fcGetons->setVisible(st.tokensKeyVisible);
-    // Taking basket items and the invoice are reached from screens that are not wired to this
-    // one yet; the receipt key shows when the caller gave the screen a printer.
+    // Taking basket items is reached from screens that are not wired to this one yet; the receipt
+    // key shows when the caller gave the screen a printer.
     fcSBFrombasket->setVisible(false);
     fcbPrint->setVisible(s.printWired());
     fcbPrint->setEnabled(st.printEnabled);
     // The X-state reads the cash register's session: only a sale from the register shows it.
     fcXState->setVisible(s.xStateWired() && s.environment().cashRegisterOpen);
     fcXState->setEnabled(st.xStateEnabled);
-    fcInvoice->setVisible(false);
+    // The invoice key: while no invoice belongs to the screen, when the caller can make one.
+    fcInvoice->setVisible(st.invoiceVisible && s.invoiceWired());
+    fcInvoice->setEnabled(st.invoiceEnabled && s.InvoiceID <= 0);
     fcOpen->setVisible(st.openVisible && s.drawerWired());
 
     for (size_t i = 0; i < 8; ++i) PayButtons[i]->setEnabled(st.cards.cards[i].enabled);

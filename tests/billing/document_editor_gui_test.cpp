@@ -1,0 +1,151 @@
+// The document editor's window: an invoice made from instalments is saved, printed and then
+// locked; print and queue wait for the save; closing with changes asks first.
+#include "billing/ui/document_editor_form.h"
+
+#include "billing/document_lines.h"
+#include "core/db/columns.h"
+#include "core/db/number_series.h"
+#include "core/db/sql.h"
+#include "core/ui/message_boxes.h"
+#include "tests/support/test_db.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class DocumentEditorFormTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (!data_) return;
+        if (scalar(d(), "SELECT COUNT(*) FROM IDS").toInt() == 0) execSql(d(), "INSERT INTO IDS (maxNo) VALUES (0)");
+        execSql(d(), "UPDATE IDS SET InvMaxNo = 0, SI = 'F', InvYear = 2026");
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Address, ZipCode, City) VALUES (12, 'Ann', 'Peeters', 'Lane 4', '3000', 'Leuven')");
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, VATPercent) VALUES (8, 'Fitness', 21)");
+        execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, TypeDef, ClientID) VALUES (40, 8, 1, 12)");
+        for (int period = 1; period <= 2; ++period) {
+            execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, PeriodVisit, AmountExclvat, AmountVAT, "
+                         "AmountInclVAT, BkNr) VALUES (1, 40, 12, ?, 16.53, 3.47, 20, 700)",
+                    {period});
+            instalments_.append(scalar(d(), "SELECT MAX(ID) FROM MonthlyPayments").toInt());
+        }
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            shown_.push_back(plan.number);
+            return answer_;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        DataTest::TearDown();
+    }
+    static bool editable(const QTableView* grid, int row, int column) {
+        const auto* model = static_cast<const QStandardItemModel*>(grid->model());
+        return grid->editTriggers() != QAbstractItemView::NoEditTriggers && model->item(row, column)->isEditable();
+    }
+    QVariant stored(const char* column, int id) {
+        return scalar(d(), QStringLiteral("SELECT %1 FROM Invoices WHERE ID = ?").arg(QLatin1String(column)), {id});
+    }
+
+    QList<int> instalments_;
+    std::vector<int> shown_;
+    int answer_ = 6;
+};
+
+}  // namespace
+
+TEST_P(DocumentEditorFormTest, AnInvoiceFromInstalmentsSavedPrintedAndLocked) {
+    ClientDocumentRequest request;
+    request.memberNumber = 12;
+    request.sourceKind = kSourceInscriptionPayments;
+    const DocumentSession session = CreateForClient(*data_, request, QDate(2026, 5, 4));
+    ASSERT_EQ(AddSelectedMonthlyPayments(*data_, session, instalments_), 2);
+
+    struct Print {
+        int id = 0, bookingType = -1;
+        bool skip = false;
+    } asked;
+    DocumentEditorHooks hooks;
+    hooks.print = [&](QWidget*, int id, int bookingType, bool skip) {
+        asked = {id, bookingType, skip};
+        execSql(d(), "UPDATE Invoices SET printdate = ? WHERE ID = ? AND printdate IS NULL", {QDate(2026, 5, 4), id});
+        return true;
+    };
+    TfrmInvoices form(*data_, session, hooks);
+    form.show();
+    auto* grid = form.findChild<QTableView*>("dbgLines");
+    auto* save = form.findChild<QPushButton*>("bbSave");
+    auto* print = form.findChild<QPushButton*>("sbPrint");
+    ASSERT_TRUE(grid && save && print);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(editable(grid, 0, TfrmInvoices::colQty));
+    EXPECT_FALSE(editable(grid, 0, TfrmInvoices::colPriceIncl));
+    EXPECT_EQ(form.findChild<QLineEdit*>("dbeAmount")->text(), FormatMoney(RoundToCents(40.0)));
+    EXPECT_EQ(form.findChild<QLineEdit*>("dbeInvCity")->text(), QStringLiteral("Leuven"));
+    EXPECT_FALSE(form.findChild<QCheckBox*>("dbcbPaid")->isEnabled());
+    EXPECT_TRUE(save->isEnabled());  // a member's document opens ready to be saved
+    // The keyboard goes down the invoice address, then the delivery address, then the lines.
+    const std::pair<const char*, const char*> tabs[] = {{"dbcbTextual", "dbeInvCompany"}, {"dbeInvCompany", "sbInvAddress"},
+                                                        {"dbeVatNo", "dbeDelCompany"}, {"dblcDelCountry", "dbgLines"}};
+    for (const auto& [from, to] : tabs)
+        EXPECT_EQ(form.findChild<QWidget*>(from)->nextInFocusChain()->objectName(), QString::fromLatin1(to)) << from;
+
+    // A member's inscription invoice is paid at the desk, never from here: nothing opens.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    form.findChild<QPushButton*>("bbPay")->click();
+    EXPECT_EQ(shown_, std::vector<int>{kMsgInscriptionAtDesk});
+    shown_.clear();
+
+    // Printing waits for the save.
+    print->click();
+    EXPECT_EQ(shown_, std::vector<int>{kMsgSaveFirst});
+    EXPECT_EQ(asked.id, 0);
+
+    form.findChild<QLineEdit*>("dbeInvAddress2")->setText(QString());
+    QTest::keyClicks(form.findChild<QLineEdit*>("dbeInvAddress2"), QStringLiteral("Box 2"));
+    save->click();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(stored("InvAddress2", session.documentId).toString(), QStringLiteral("Box 2"));
+    EXPECT_EQ(stored("InvNoStr", session.documentId).toString(), QStringLiteral("F 1/2026"));
+    EXPECT_EQ(form.findChild<QLineEdit*>("dbeInvNo")->text(), QStringLiteral("F 1/2026"));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM InvBkNrSplit WHERE InvNo = ?", {session.documentId}).toInt(), 1);
+
+    print->click();
+    EXPECT_EQ(asked.id, session.documentId);
+    EXPECT_EQ(asked.bookingType, kSourceInscriptionPayments);
+    EXPECT_TRUE(asked.skip);  // a member's inscription invoice is not booked by printing
+    EXPECT_FALSE(stored("printdate", session.documentId).isNull());
+
+    // Printed: the grid is read-only and the line keys do nothing.
+    for (int column : {TfrmInvoices::colName, TfrmInvoices::colQty, TfrmInvoices::colUnitPrice, TfrmInvoices::colDiscountProc})
+        EXPECT_FALSE(editable(grid, 0, column)) << column;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    form.findChild<QPushButton*>("bbDeleteLine")->click();
+    form.findChild<QPushButton*>("bbFreeLine")->click();  // no dialog opens: the test would hang
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {session.documentId}).toInt(), 2);
+
+    // The queue key waits for a save too; closing with a change asks, and No keeps the window.
+    form.findChild<QLineEdit*>("dbeInvCity")->setFocus();
+    QTest::keyClicks(form.findChild<QLineEdit*>("dbeInvCity"), QStringLiteral("x"));
+    shown_.clear();
+    form.findChild<QPushButton*>("sbQueue")->click();
+    EXPECT_EQ(shown_, std::vector<int>{kMsgSaveFirst});
+    answer_ = 7;
+    form.findChild<QPushButton*>("bbClose")->click();
+    EXPECT_TRUE(form.isVisible());
+    answer_ = 6;
+    form.findChild<QPushButton*>("bbClose")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(stored("InvCity", session.documentId).toString(), QStringLiteral("Leuven"));  // dropped
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Invoices").toInt(), 1);
+}
+
+VELDESK_INSTANTIATE_ENGINES(DocumentEditorFormTest);
