@@ -156,7 +156,6 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     DBGrid2->setColumnHidden(2, !(ws().BankFile == 1 || ws().BankFile == 3 || ws().BankFile == 4));
     bbReadFile->setVisible(ws().BankFile == 1);
     resize(1000, 640);
-    setTabOrder(PC, chbToday);
     bbSelect->setFocus();
 }
 
@@ -476,6 +475,8 @@ void TfrmPayControl::showTransactions() {
         transModel_->appendRow({cell(t.name), cell(t.cliAccount), cell(t.incasso), cell(FormatMoney(t.amount), true),
                                 cell(t.statusStr), cell(dateText(t.actDate)), cell(t.pName), cell(QString::number(t.pVis), true),
                                 cell(t.address), cell(t.zip), cell(t.city), cell(QString::number(t.recNo), true)});
+    // Every column in sight where the names allow it; the rest scrolls.
+    DBGrid2->resizeColumnsToContents();
 }
 
 void TfrmPayControl::updateBatchButtons() {
