@@ -1,9 +1,11 @@
 // The booked payments of the pay control: the default selection, the filters, whose row it is,
 // and paying a row on its own client.
 #include "billing/pay_control.h"
+#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "pos/booked_payments.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -166,6 +168,33 @@ TEST_P(PayControlTest, ThePrintedListCarriesTheFiltersAndTotals) {
     EXPECT_EQ(r.rows.size(), 2u);
     EXPECT_EQ(r.totalAmount, Money::fromDouble(12.5));
     EXPECT_EQ(r.statusText, "Open");
+}
+
+// The day's list on a club's worth of payments: the rows are found by date, the names by number.
+TEST_P(PayControlTest, TheSelectionReadsNoWholeTable) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+    execSql(d(), "INSERT INTO Members (Number, Lastname, Name) WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                 "WHERE x < 3000) SELECT x, 'M' || x, 'N' FROM n");
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, PaymentMethod, AmountInclVat, AmountPaid, \"date\") "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) SELECT CASE WHEN x % 10 = 0 "
+                 "THEN 1000001 ELSE 1 + x % 3000 END, x % 4, x % 2, 1 + x % 3, 25, 0, date('2024-01-01', (x % 900) || ' days') FROM n");
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                 "WHERE x < 500) SELECT x, 100 + x, 'C' || x FROM n");
+    gatherPlannerStatistics(d(), data_->dialect());
+    StatementRecorder seen([](const QString& sql) { return sql.contains(QStringLiteral("FROM BookedPayments bp")); });
+    PayControlFilter day = today();
+    day.today = QDate(2024, 5, 1);
+    day.statusItem = 0;
+    EXPECT_FALSE(SelectPayControlRows(*data_, day).empty());
+    PayControlFilter month = day;
+    month.todayOnly = false;
+    month.from = QDate(2024, 5, 1);
+    month.until = QDate(2024, 5, 31);
+    (void)SelectPayControlRows(*data_, month);
+    ASSERT_EQ(seen.size(), 2u);
+    // The plans name the tables by their aliases.
+    const QStringList scans = seen.fullScans(d(), QStringLiteral("BookedPayments|Members|Companies|bp|m|c"));
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
