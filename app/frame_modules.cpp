@@ -1,5 +1,6 @@
 #include "app/frame_modules.h"
 
+#include "billing/ui/billing_frame_module.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
@@ -54,6 +55,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CashLayoutFrameModule>());
     modules.push_back(std::make_unique<CashCountFrameModule>());
     modules.push_back(std::make_unique<CashRegisterFrameModule>());
+    modules.push_back(std::make_unique<BillingFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());

@@ -199,4 +199,17 @@ bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& o
     return runScreen(data, session, options, false, nullptr, fill);
 }
 
+bool PayBookedPaymentDialog(TData& data, int clientNo, bool company, int kind, Money amount, const PayDialogOptions& options) {
+    const PaymentSetUp setUp = setUpFor(data, clientNo, company);
+    PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(amount), kind, QString(),
+                                                        setUp.client.company, false, 0);
+    screen.FromPayControl = true;
+    PaymentContext context;
+    context.fromPayControl = true;
+    context.origAmount = screen.OrigAmount;
+    PaymentSession session{std::move(screen), std::make_unique<PaymentService>(data, std::move(context))};
+    session.screen.setHooks(session.service->hooks());
+    return runScreen(data, session, options, false);
+}
+
 }  // namespace vd

@@ -66,4 +66,9 @@ bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const 
 // is shown only when it holds a line. True when the basket was paid.
 bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options = {});
 
+// An open booked payment paid at the pay control: the screen of the row's kind and amount on
+// the row's own client (a member or a company). True when the amount was booked.
+bool PayBookedPaymentDialog(TData& data, int clientNo, bool company, int kind, Money amount,
+                            const PayDialogOptions& options = {});
+
 }  // namespace vd

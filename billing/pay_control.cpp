@@ -1,0 +1,257 @@
+#include "billing/pay_control.h"
+
+#include "billing/bank_batches.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "members/member_fields.h"
+#include "pos/booked_payments.h"
+
+namespace vd {
+
+namespace {
+
+// A transaction's state text: a settled one reads "confirmed" once a bank return confirmed it.
+QString transactionStatusText(int status, bool confirmed) {
+    if (status == 1 && confirmed) return GetCaption(1660);
+    const int caption = PaymentStatusCaption(status);
+    return caption > 0 ? GetCaption(caption) : QString();
+}
+
+}  // namespace
+
+PayControlClient ClientOfPersNo(int persNo) {
+    if (persNo <= 0) return {};
+    if (persNo > kCompanyClientBase && persNo < kCompanyClientLast) return {persNo - kCompanyClientBase, true};
+    return {persNo, false};
+}
+
+int PaymentStatusCaption(int paymentStatus) {
+    switch (paymentStatus) {
+    case 0: return 168;
+    case 1: return 198;
+    case 2:
+    case 7: return 232;
+    case 4: return 330;
+    case 5: return 331;
+    case 6: return 332;
+    case 8: return 341;
+    default: return 0;
+    }
+}
+
+std::vector<PayControlRow> SelectPayControlRows(const TData& data, const PayControlFilter& filter) {
+    // The client's name comes with the row: a member by number, a company by its number in the
+    // company range; the ranges keep a member number from ever matching a company.
+    QString sql = QStringLiteral(
+        "SELECT bp.ID, bp.PersNo, bp.\"date\", bp.Type, bp.AmountPaid, bp.AmountInclVat, bp.PaymentStatus, bp.SubsOrderNo, "
+        "bp.Name, m.Lastname, m.Name, m.IDMethod, c.Company, c.ID "
+        "FROM BookedPayments bp "
+        "LEFT JOIN Members m ON m.Number = bp.PersNo AND bp.PersNo > 0 AND (bp.PersNo <= ? OR bp.PersNo >= ?) "
+        "LEFT JOIN Companies c ON c.Number = bp.PersNo - ? AND bp.PersNo > ? AND bp.PersNo < ? "
+        "WHERE bp.PersNo > -1");
+    QVariantList params{kCompanyClientBase, kCompanyClientLast, kCompanyClientBase, kCompanyClientBase, kCompanyClientLast};
+    if (filter.todayOnly) {
+        sql += QStringLiteral(" AND bp.\"date\" = ?");
+        params << filter.today;
+    } else {
+        sql += QStringLiteral(" AND bp.\"date\" >= ? AND bp.\"date\" <= ?");
+        params << filter.from << filter.until;
+    }
+    if (filter.clientNumber) {
+        sql += QStringLiteral(" AND bp.PersNo = ?");
+        params << *filter.clientNumber;
+    }
+    if (filter.statusItem > 0) {
+        sql += QStringLiteral(" AND bp.PaymentStatus = ?");
+        params << filter.statusItem - 1;
+    }
+    if (filter.paymentMethod) {
+        sql += QStringLiteral(" AND bp.PaymentMethod = ?");
+        params << *filter.paymentMethod;
+    }
+    if (filter.userId) {
+        sql += QStringLiteral(" AND bp.UserID = ?");
+        params << *filter.userId;
+    }
+    if (filter.province) {
+        sql += QStringLiteral(" AND bp.Province = ?");
+        params << *filter.province;
+    }
+    if (filter.clubId) {
+        sql += QStringLiteral(" AND bp.ClubTS = ?");
+        params << *filter.clubId;
+    }
+    sql += QStringLiteral(" ORDER BY bp.\"date\" DESC, bp.ID DESC");
+
+    std::vector<PayControlRow> rows;
+    std::vector<bool> known;
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        PayControlRow r;
+        r.id = q.value(0).toInt();
+        r.persNo = q.value(1).toInt();
+        r.date = q.value(2).toDate();
+        r.type = q.value(3).toInt();
+        r.amountPaid = Money::fromVariant(q.value(4));
+        r.amountInclVat = Money::fromVariant(q.value(5));
+        r.paymentStatus = q.value(6).toInt();
+        r.subsOrderNo = q.value(7).toInt();
+        r.name = q.value(8).toString();
+        const PayControlClient client = ClientOfPersNo(r.persNo);
+        bool found = false;
+        if (client.company && !q.value(13).isNull()) {
+            r.cliName = q.value(12).toString();
+            r.idMethod = q.value(13).toString();
+            found = true;
+        } else if (client.number > 0 && !client.company && !q.value(9).isNull()) {
+            r.cliName = MemberLNameNameField(q.value(9).toString(), q.value(10).toString());
+            r.idMethod = q.value(11).toString();
+            found = true;
+        }
+        rows.push_back(std::move(r));
+        known.push_back(found);
+    }
+    // The captions are read once the rows are: a statement run while a result is still being
+    // read ends that result on PostgreSQL.
+    const QString unknown = GetCaption(kCaptionUnknownClient);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        PayControlRow& r = rows[i];
+        if (!known[i]) r.cliName = unknown;
+        const int caption = PaymentStatusCaption(r.paymentStatus);
+        if (caption > 0) r.statusStr = GetCaption(caption);
+    }
+    return rows;
+}
+
+std::optional<PayControlPayment> PaymentOfRow(const TData& data, int bookedPaymentId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT PersNo, Type, AmountInclVat, PaymentStatus FROM BookedPayments WHERE ID = ?"),
+                          {bookedPaymentId});
+    if (!q.next() || q.value(3).toInt() != 0) return std::nullopt;
+    PayControlPayment p;
+    p.bookedPaymentId = bookedPaymentId;
+    p.client = ClientOfPersNo(q.value(0).toInt());
+    p.kind = q.value(1).toInt();
+    p.amount = Money::fromVariant(q.value(2));
+    return p;
+}
+
+bool ClosePaidRow(TData& data, int bookedPaymentId) {
+    if (!PaymentOfRow(data, bookedPaymentId)) return false;
+    return SetBookedPaymentStatus(data, bookedPaymentId, 1) > 0;
+}
+
+PayControlReport BuildPayControlReport(std::vector<PayControlRow> rows, const QString& memberText, const QString& fromText,
+                                       const QString& untilText, const QString& statusText, const QString& payedByText,
+                                       const QString& userText) {
+    PayControlReport r;
+    r.memberText = memberText;
+    r.fromText = fromText;
+    r.untilText = untilText;
+    r.statusText = statusText;
+    r.payedByText = payedByText;
+    r.userText = userText;
+    for (const PayControlRow& row : rows) {
+        r.totalAmount += row.amountInclVat;
+        r.totalPaid += row.amountPaid;
+    }
+    r.rows = std::move(rows);
+    return r;
+}
+
+std::vector<PayControlChoice> PayControlPaymentMethods(const TData& data) {
+    std::vector<PayControlChoice> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, Name FROM PaymentMethods WHERE deleted IS NULL OR deleted = ? ORDER BY ID"),
+                          {false});
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    for (PayControlChoice& c : out) {
+        const int caption = c.id == 1 ? 142 : c.id == 2 ? 129 : c.id == 3 ? 130 : 0;
+        if (caption > 0) c.text = GetCaption(caption);
+    }
+    return out;
+}
+
+std::vector<PayControlChoice> PayControlUsers(const TData& data) {
+    std::vector<PayControlChoice> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Number, UserName, Name FROM Users ORDER BY UserName, Number"));
+    while (q.next()) {
+        const QString name = q.value(2).toString().trimmed();
+        out.push_back({q.value(0).toInt(), name.isEmpty() ? q.value(1).toString() : name});
+    }
+    return out;
+}
+
+std::vector<PayControlChoice> PayControlProvinces(const TData& data) {
+    std::vector<PayControlChoice> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ProvinceId, Dutch FROM ProvincesMulti ORDER BY ProvinceId"));
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
+std::vector<PayControlChoice> PayControlClubs(TData& data) {
+    std::vector<PayControlChoice> out;
+    for (const BatchClub& c : LoadBatchClubs(data)) out.push_back({c.id, c.name});
+    return out;
+}
+
+QString PayControlMemberName(const TData& data, int number) { return MemberFullNameOf(data, number); }
+
+std::vector<BatchListRow> ListBankBatches(const TData& data) {
+    std::vector<BatchListRow> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT BatchID, batchDate, DateUntil, TotalAmount, Transactions, Batchname, TransFailed, "
+                                         "AmountGener, Type, generated FROM BankBatch WHERE Deleted IS NULL OR Deleted = ? "
+                                         "ORDER BY BatchID DESC"),
+                          {false});
+    while (q.next()) {
+        BatchListRow r;
+        r.batchId = q.value(0).toInt();
+        r.batchDate = q.value(1).toDate();
+        r.dateUntil = q.value(2).toDate();
+        r.totalAmount = Money::fromVariant(q.value(3));
+        r.transactions = q.value(4).toInt();
+        r.batchName = q.value(5).toString();
+        r.transFailed = q.value(6).toInt();
+        r.amountGener = Money::fromVariant(q.value(7));
+        r.type = q.value(8).toInt();
+        r.generated = q.value(9).toInt() == 1;
+        out.push_back(std::move(r));
+    }
+    for (BatchListRow& r : out) {
+        const int caption = BankBatchTypeCaption(r.type);
+        if (caption > 0) r.typeStr = GetCaption(caption);
+    }
+    return out;
+}
+
+std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId) {
+    std::vector<BatchTransactionRow> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT RecNo, Name, CliAccount, Incasso, Amount, Status, Confirmed, Actdate, PName, PVis, "
+                                         "ClientID, ADDRESS, ZIP, City FROM BankExport WHERE BatchID = ? ORDER BY RecNo"),
+                          {batchId});
+    while (q.next()) {
+        BatchTransactionRow r;
+        r.recNo = q.value(0).toInt();
+        r.name = q.value(1).toString();
+        r.cliAccount = q.value(2).toString();
+        r.incasso = q.value(3).toString();
+        r.amount = Money::fromVariant(q.value(4));
+        r.status = q.value(5).toInt();
+        r.confirmed = q.value(6).toBool();
+        r.actDate = q.value(7).toDate();
+        r.pName = q.value(8).toString();
+        r.pVis = q.value(9).toInt();
+        r.clientId = q.value(10).toInt();
+        r.address = q.value(11).toString();
+        r.zip = q.value(12).toString();
+        r.city = q.value(13).toString();
+        out.push_back(std::move(r));
+    }
+    for (BatchTransactionRow& r : out) r.statusStr = transactionStatusText(r.status, r.confirmed);
+    return out;
+}
+
+}  // namespace vd

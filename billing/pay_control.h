@@ -1,0 +1,132 @@
+#pragma once
+// The pay control window without its widgets: the selection of booked payments with its filters,
+// who each row's client is, the payment of one open row on its own client, the list as printed,
+// and the read-only lists of the batch tab (the batches and the transactions of one batch).
+#include "core/base/money.h"
+#include "core/base/shared_codes.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+inline constexpr int kCaptionUnknownClient = 443;
+
+// Who a booked payment's client number names: nobody (0 or less), a company (strictly between
+// kCompanyClientBase and kCompanyClientLast: number - kCompanyClientBase), else a member.
+struct PayControlClient {
+    int number = 0;        // the member's or the company's Number; 0: no client
+    bool company = false;
+};
+PayControlClient ClientOfPersNo(int persNo);
+
+// Caption of a payment state (the shared transaction states); 0 for a state without one.
+int PaymentStatusCaption(int paymentStatus);
+
+// The filters of the booked-payments tab. Every value is bound, never written into the SQL.
+struct PayControlFilter {
+    bool todayOnly = true;
+    QDate today;
+    QDate from, until;                    // with todayOnly off, both inclusive
+    std::optional<int> clientNumber;      // the selected member ("Selected members")
+    int statusItem = 1;                   // 0 all, 1 open (0), 2 closed (1)
+    std::optional<int> paymentMethod;
+    std::optional<int> userId;
+    std::optional<int> province;
+    std::optional<int> clubId;            // Registration ID (ClubTS)
+};
+
+struct PayControlRow {
+    int id = 0;
+    int persNo = 0;
+    QDate date;
+    int type = 0;
+    Money amountInclVat;
+    Money amountPaid;
+    int paymentStatus = 0;
+    int subsOrderNo = 0;
+    QString name;        // the row's description
+    QString cliName;     // the client's name, caption 443 when not found
+    QString idMethod;    // a company's ID, a member's IDMethod
+    QString statusStr;
+};
+
+// The rows the filter selects, newest first (date, then the later booking first).
+std::vector<PayControlRow> SelectPayControlRows(const TData& data, const PayControlFilter& filter);
+
+// What paying an open booked payment opens the payment screen with: the row's own client, its
+// kind and its amount. None when the row is gone or no longer open.
+struct PayControlPayment {
+    int bookedPaymentId = 0;
+    PayControlClient client;
+    int kind = 0;
+    Money amount;
+};
+std::optional<PayControlPayment> PaymentOfRow(const TData& data, int bookedPaymentId);
+
+// After the payment screen booked the payment: the row becomes closed, when it still is open
+// (another desk may have paid it meanwhile). Whether this call closed it.
+bool ClosePaidRow(TData& data, int bookedPaymentId);
+
+// The list as printed: the filter texts the user chose and the rows with their totals.
+struct PayControlReport {
+    QString memberText, fromText, untilText, statusText, payedByText, userText;
+    std::vector<PayControlRow> rows;
+    Money totalAmount, totalPaid;
+};
+PayControlReport BuildPayControlReport(std::vector<PayControlRow> rows, const QString& memberText, const QString& fromText,
+                                       const QString& untilText, const QString& statusText, const QString& payedByText,
+                                       const QString& userText);
+
+// The choice lists of the tab: payment methods (not deleted, by ID, with the fixed captions of
+// the methods 1..3), users, provinces and clubs.
+struct PayControlChoice {
+    int id = 0;
+    QString text;
+};
+std::vector<PayControlChoice> PayControlPaymentMethods(const TData& data);
+std::vector<PayControlChoice> PayControlUsers(const TData& data);
+std::vector<PayControlChoice> PayControlProvinces(const TData& data);
+std::vector<PayControlChoice> PayControlClubs(TData& data);
+// A member's full name for the member field; empty when unknown.
+QString PayControlMemberName(const TData& data, int number);
+
+// The batch tab: the batches that are not deleted, newest first, and one batch's transactions.
+// The captions of kinds and states are read after the rows (a statement run while a result is
+// still being read would end that result on PostgreSQL).
+struct BatchListRow {
+    int batchId = 0;
+    QDate batchDate, dateUntil;
+    Money totalAmount;
+    int transactions = 0;
+    QString batchName;
+    int transFailed = 0;
+    Money amountGener;
+    int type = 0;
+    QString typeStr;
+    bool generated = false;
+};
+std::vector<BatchListRow> ListBankBatches(const TData& data);
+
+struct BatchTransactionRow {
+    int recNo = 0;
+    QString name;
+    QString cliAccount;
+    QString incasso;
+    Money amount;
+    int status = 0;
+    bool confirmed = false;
+    QString statusStr;
+    QDate actDate;
+    QString pName;
+    int pVis = 0;
+    int clientId = 0;
+    QString address, zip, city;
+};
+std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId);
+
+}  // namespace vd

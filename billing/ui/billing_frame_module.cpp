@@ -1,0 +1,42 @@
+#include "billing/ui/billing_frame_module.h"
+
+#include "billing/billing_log.h"
+#include "billing/ui/batch_making.h"
+#include "billing/ui/pay_control_form.h"
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/main_window.h"
+#include "core/users/login.h"
+
+#include <QApplication>
+
+namespace vd {
+
+void BillingFrameModule::install(AppContext& context) {
+    TData& data = context.data;
+    // Runs once per installation: the batch claims the club record's state itself, so a second
+    // login (or a second desk) finds nothing to do.
+    context.login.add(LoginMoment::NormalLogin, [&data] { RunCorrectedPaymentsAtStart(data, QApplication::activeWindow()); });
+}
+
+void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    MemberContext& member = context.member;
+    TfrmMain* owner = &frame;
+    context.commands.setHandler(QStringLiteral("msPayCont"), [&data, &member, owner] {
+        PayControlHooks hooks;
+        hooks.memberChosen = [owner](int number) { owner->ShowMember(number); };
+        TfrmPayControl* form = nullptr;
+        if (!guarded([&] { form = new TfrmPayControl(data, std::move(hooks), owner); }, kMsgReadFailed, lcBilling())) return;
+        form->exec();
+        delete form;
+        // What the window paid or booked shows on the member page at once.
+        if (member.current() > 0) owner->ShowMember(member.current());
+    });
+    for (const char* launcher : {"msPayControl", "atbPayControl", "sbIncasso"})
+        context.commands.setAlias(QString::fromLatin1(launcher), QStringLiteral("msPayCont"));
+}
+
+}  // namespace vd

@@ -1,0 +1,501 @@
+#include "billing/ui/pay_control_form.h"
+
+#include "billing/bank_batches.h"
+#include "billing/billing_log.h"
+#include "core/db/data_module.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
+#include "members/ui/member_search_form.h"
+#include "pos/ui/payment_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+
+QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget* parent) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void setHeaders(QStandardItemModel* model, const std::vector<int>& captions) {
+    model->setColumnCount(int(captions.size()));
+    for (int i = 0; i < int(captions.size()); ++i) model->setHeaderData(i, Qt::Horizontal, GetCaption(captions[i]));
+}
+
+QStandardItem* cell(const QString& text, bool right = false) {
+    auto* item = new QStandardItem(text);
+    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
+
+void fillChoices(QComboBox* box, const std::vector<PayControlChoice>& choices, const QString& none) {
+    box->clear();
+    box->addItem(none, -1);
+    for (const PayControlChoice& c : choices) box->addItem(c.text, c.id);
+}
+
+std::optional<int> chosen(const QComboBox* box) {
+    const int id = box->currentData().toInt();
+    if (box->currentIndex() <= 0 || id < 0) return std::nullopt;
+    return id;
+}
+
+// Whether the bank file of a batch of this kind can be written with the format of BankFile.
+bool bankFileAllowed(int type, int bankFile) {
+    if (type == kBatchBank) return true;
+    if (type == kBatchNoDebit) return false;
+    return bankFile == kBankFileSwiss;
+}
+
+// The list as printed: the filter texts above the rows, the totals below.
+QString reportHtml(const PayControlReport& r) {
+    QString h = QStringLiteral("<h2>%1</h2><p>%2<br>%3: %4 &nbsp; %5: %6<br>%7: %8 &nbsp; %9: %10 &nbsp; %11</p>")
+                    .arg(GetCaption(228).toHtmlEscaped(), r.memberText.toHtmlEscaped(), GetCaption(114).toHtmlEscaped(),
+                         r.fromText.toHtmlEscaped(), GetCaption(115).toHtmlEscaped(), r.untilText.toHtmlEscaped(),
+                         GetCaption(86).toHtmlEscaped(), r.statusText.toHtmlEscaped(), GetCaption(231).toHtmlEscaped(),
+                         r.payedByText.toHtmlEscaped(), r.userText.toHtmlEscaped());
+    h += QStringLiteral("<table border='1' cellspacing='0' cellpadding='2' width='100%'><tr>");
+    for (const int c : {3, 171, 406, 86, 172, 170, 83}) h += QStringLiteral("<th>%1</th>").arg(GetCaption(c).toHtmlEscaped());
+    h += QStringLiteral("</tr>");
+    for (const PayControlRow& row : r.rows)
+        h += QStringLiteral("<tr><td>%1</td><td align='right'>%2</td><td align='right'>%3</td><td>%4</td><td>%5</td><td>%6</td>"
+                            "<td align='right'>%7</td></tr>")
+                 .arg(row.cliName.toHtmlEscaped(), FormatMoney(row.amountInclVat), FormatMoney(row.amountPaid),
+                      row.statusStr.toHtmlEscaped(), dateText(row.date), row.name.toHtmlEscaped(), QString::number(row.id));
+    h += QStringLiteral("<tr><th>%1</th><th align='right'>%2</th><th align='right'>%3</th><th colspan='4'></th></tr></table>")
+             .arg(GetCaption(138).toHtmlEscaped(), FormatMoney(r.totalAmount), FormatMoney(r.totalPaid));
+    return h;
+}
+
+}  // namespace
+
+bool PayControlPayRow(TData& data, const PayControlPayment& payment, QWidget* owner) {
+    PayDialogOptions options;
+    options.parent = owner;
+    return PayBookedPaymentDialog(data, payment.client.number, payment.client.company, payment.kind, payment.amount, options);
+}
+
+TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* parent)
+    : QDialog(parent), data_(data), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("frmPayControl"));
+    today_ = hooks_.today.isValid() ? hooks_.today : QDate::currentDate();
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    buildGeneralTab();
+    buildBatchTab();
+    bbClose = new QPushButton(this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    bbClose->setAutoDefault(false);
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PC, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(bbClose);
+    layout->addLayout(bottom);
+
+    SetCaptions();
+    // Today's open booked payments of every client to start with.
+    chbToday->setChecked(true);
+    chbTodayClick();
+    rbAllMembers->setChecked(true);
+    rgMembersClick();
+    dtpUntil->setDate(today_);
+    dtpFrom->setDate(today_.addMonths(-1));
+    DTPPayUntil->setDate(today_.addDays(-16));
+    guarded(
+        [&] {
+            fillChoices(cbPayedBy, PayControlPaymentMethods(data_), GetCaption(240));
+            fillChoices(dbcbuser, PayControlUsers(data_), QString());
+            fillChoices(DBLCBProv1, PayControlProvinces(data_), QString());
+            const std::vector<PayControlChoice> clubs = PayControlClubs(data_);
+            fillChoices(DBLCBClub1, clubs, QString());
+            int country = 0;
+            for (const BatchClub& c : LoadBatchClubs(data_))
+                if (c.id == data_.registrationRowId()) country = c.countryCode;
+            pnTSMultiVisits->setVisible(data_.TSMultiClub && (country == 1 || country == 2));
+            refreshBatches();
+        },
+        kMsgReadFailed, lcBilling());
+    cbPayedBy->setCurrentIndex(0);
+    DBGrid2->setColumnHidden(2, !(ws().BankFile == 1 || ws().BankFile == 3 || ws().BankFile == 4));
+    bbReadFile->setVisible(ws().BankFile == 1);
+    resize(1000, 640);
+    bbSelect->setFocus();
+}
+
+void TfrmPayControl::buildGeneralTab() {
+    tsgeneral = new QWidget(PC);
+    tsgeneral->setObjectName(QStringLiteral("tsgeneral"));
+    PC->addTab(tsgeneral, QString());
+    auto* outer = new QVBoxLayout(tsgeneral);
+    auto* filters = new QGridLayout;
+    outer->addLayout(filters);
+
+    chbToday = new QCheckBox(tsgeneral);
+    chbToday->setObjectName(QStringLiteral("chbToday"));
+    connect(chbToday, &QCheckBox::toggled, this, [this] { chbTodayClick(); });
+    lbFrom = new QLabel(tsgeneral);
+    dtpFrom = new QDateEdit(tsgeneral);
+    dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
+    dtpFrom->setCalendarPopup(true);
+    lbFrom->setBuddy(dtpFrom);
+    lbUntil = new QLabel(tsgeneral);
+    dtpUntil = new QDateEdit(tsgeneral);
+    dtpUntil->setObjectName(QStringLiteral("dtpUntil"));
+    dtpUntil->setCalendarPopup(true);
+    lbUntil->setBuddy(dtpUntil);
+    filters->addWidget(chbToday, 0, 0, 1, 2);
+    filters->addWidget(lbFrom, 1, 0);
+    filters->addWidget(dtpFrom, 1, 1);
+    filters->addWidget(lbUntil, 2, 0);
+    filters->addWidget(dtpUntil, 2, 1);
+
+    rgMembers = new QGroupBox(tsgeneral);
+    rgMembers->setObjectName(QStringLiteral("rgMembers"));
+    auto* members = new QGridLayout(rgMembers);
+    rbAllMembers = new QRadioButton(rgMembers);
+    rbAllMembers->setObjectName(QStringLiteral("rgMembers0"));
+    rbSelectedMembers = new QRadioButton(rgMembers);
+    rbSelectedMembers->setObjectName(QStringLiteral("rgMembers1"));
+    sbSearch = new QToolButton(rgMembers);
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    sbSearch->setText(QStringLiteral("..."));
+    sbSearch->setFocusPolicy(Qt::StrongFocus);
+    edMember = new QLineEdit(rgMembers);
+    edMember->setObjectName(QStringLiteral("edMember"));
+    edMember->setReadOnly(true);
+    members->addWidget(rbAllMembers, 0, 0, 1, 2);
+    members->addWidget(rbSelectedMembers, 1, 0);
+    members->addWidget(sbSearch, 1, 1);
+    members->addWidget(edMember, 2, 0, 1, 2);
+    connect(rbAllMembers, &QRadioButton::toggled, this, [this] { rgMembersClick(); });
+    connect(sbSearch, &QToolButton::clicked, this, [this] { sbSearchClick(); });
+    filters->addWidget(rgMembers, 0, 2, 3, 1);
+
+    lbStatus = new QLabel(tsgeneral);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    cbStatus = new QComboBox(tsgeneral);
+    cbStatus->setObjectName(QStringLiteral("cbStatus"));
+    lbStatus->setBuddy(cbStatus);
+    lbPayedBy = new QLabel(tsgeneral);
+    lbPayedBy->setObjectName(QStringLiteral("lbPayedBy"));
+    cbPayedBy = new QComboBox(tsgeneral);
+    cbPayedBy->setObjectName(QStringLiteral("cbPayedBy"));
+    lbPayedBy->setBuddy(cbPayedBy);
+    LbSales = new QLabel(tsgeneral);
+    LbSales->setObjectName(QStringLiteral("LbSales"));
+    dbcbuser = new QComboBox(tsgeneral);
+    dbcbuser->setObjectName(QStringLiteral("dbcbuser"));
+    LbSales->setBuddy(dbcbuser);
+    filters->addWidget(lbStatus, 0, 3);
+    filters->addWidget(cbStatus, 0, 4);
+    filters->addWidget(lbPayedBy, 1, 3);
+    filters->addWidget(cbPayedBy, 1, 4);
+    filters->addWidget(LbSales, 2, 3);
+    filters->addWidget(dbcbuser, 2, 4);
+
+    pnTSMultiVisits = new QWidget(tsgeneral);
+    pnTSMultiVisits->setObjectName(QStringLiteral("pnTSMultiVisits"));
+    auto* multi = new QGridLayout(pnTSMultiVisits);
+    multi->setContentsMargins(0, 0, 0, 0);
+    auto* lbProvince2 = new QLabel(pnTSMultiVisits);
+    lbProvince2->setObjectName(QStringLiteral("lbProvince2"));
+    lbProvince2->setText(GetCaption(886));
+    DBLCBProv1 = new QComboBox(pnTSMultiVisits);
+    DBLCBProv1->setObjectName(QStringLiteral("DBLCBProv1"));
+    lbProvince2->setBuddy(DBLCBProv1);
+    auto* LbClub2 = new QLabel(pnTSMultiVisits);
+    LbClub2->setObjectName(QStringLiteral("LbClub2"));
+    LbClub2->setText(GetCaption(1423));
+    DBLCBClub1 = new QComboBox(pnTSMultiVisits);
+    DBLCBClub1->setObjectName(QStringLiteral("DBLCBClub1"));
+    LbClub2->setBuddy(DBLCBClub1);
+    multi->addWidget(lbProvince2, 0, 0);
+    multi->addWidget(DBLCBProv1, 0, 1);
+    multi->addWidget(LbClub2, 1, 0);
+    multi->addWidget(DBLCBClub1, 1, 1);
+    filters->addWidget(pnTSMultiVisits, 0, 5, 2, 1);
+
+    bbSelect = new QPushButton(tsgeneral);
+    bbSelect->setObjectName(QStringLiteral("bbSelect"));
+    bbSelect->setDefault(true);
+    connect(bbSelect, &QPushButton::clicked, this, [this] { bbSelectClick(); });
+    filters->addWidget(bbSelect, 2, 5);
+    filters->setColumnStretch(6, 1);
+
+    statModel_ = new QStandardItemModel(this);
+    setHeaders(statModel_, {3, 171, 406, 86, 172, 170, 83});
+    dbgStat = readOnlyGrid(QStringLiteral("dbgStat"), statModel_, tsgeneral);
+    dbgStat->horizontalHeader()->setStretchLastSection(false);
+    dbgStat->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    dbgStat->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    connect(dbgStat, &QTableView::activated, this, [this] { bbBookPayClick(); });
+    outer->addWidget(dbgStat, 1);
+
+    auto* buttons = new QHBoxLayout;
+    bbBookPay = new QPushButton(tsgeneral);
+    bbBookPay->setObjectName(QStringLiteral("bbBookPay"));
+    bbBookPay->setAutoDefault(false);
+    connect(bbBookPay, &QPushButton::clicked, this, [this] { bbBookPayClick(); });
+    bbPrint = new QPushButton(tsgeneral);
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    bbPrint->setAutoDefault(false);
+    connect(bbPrint, &QPushButton::clicked, this, [this] { bbPrintClick(); });
+    bbReadFile = new QPushButton(tsgeneral);
+    bbReadFile->setObjectName(QStringLiteral("bbReadFile"));
+    bbReadFile->setAutoDefault(false);
+    connect(bbReadFile, &QPushButton::clicked, this, [this] { bbReadFileClick(); });
+    buttons->addWidget(bbBookPay);
+    buttons->addWidget(bbPrint);
+    buttons->addWidget(bbReadFile);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+}
+
+void TfrmPayControl::buildBatchTab() {
+    tSElpay = new QWidget(PC);
+    tSElpay->setObjectName(QStringLiteral("tSElpay"));
+    PC->addTab(tSElpay, QString());
+    auto* outer = new QVBoxLayout(tSElpay);
+    auto* top = new QHBoxLayout;
+    lbGenerUntil = new QLabel(tSElpay);
+    lbGenerUntil->setObjectName(QStringLiteral("lbGenerUntil"));
+    DTPPayUntil = new QDateEdit(tSElpay);
+    DTPPayUntil->setObjectName(QStringLiteral("DTPPayUntil"));
+    DTPPayUntil->setCalendarPopup(true);
+    lbGenerUntil->setBuddy(DTPPayUntil);
+    btMakeBatch = new QPushButton(tSElpay);
+    btMakeBatch->setObjectName(QStringLiteral("btMakeBatch"));
+    btMakeBatch->setAutoDefault(false);
+    connect(btMakeBatch, &QPushButton::clicked, this, [this] { btMakeBatchClick(); });
+    btGenerbank = new QPushButton(tSElpay);
+    btGenerbank->setObjectName(QStringLiteral("btGenerbank"));
+    btGenerbank->setAutoDefault(false);
+    connect(btGenerbank, &QPushButton::clicked, this, [this] { btGenerbankClick(); });
+    top->addWidget(lbGenerUntil);
+    top->addWidget(DTPPayUntil);
+    top->addWidget(btMakeBatch);
+    top->addWidget(btGenerbank);
+    top->addStretch(1);
+    outer->addLayout(top);
+
+    batchModel_ = new QStandardItemModel(this);
+    setHeaders(batchModel_, {320, 172, 115, 138, 322, 324, 323, 1144, 1145});
+    DBGdates = readOnlyGrid(QStringLiteral("DBGdates"), batchModel_, tSElpay);
+    outer->addWidget(DBGdates, 2);
+    connect(DBGdates->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        showTransactions();
+        updateBatchButtons();
+    });
+
+    transModel_ = new QStandardItemModel(this);
+    setHeaders(transModel_, {3, 191, 416, 171, 86, 172, 170, 112, 48, 49, 50, 1029});
+    DBGrid2 = readOnlyGrid(QStringLiteral("DBGrid2"), transModel_, tSElpay);
+    outer->addWidget(DBGrid2, 3);
+}
+
+void TfrmPayControl::SetCaptions() {
+    setWindowTitle(GetCaption(228));
+    PC->setTabText(PC->indexOf(tsgeneral), GetCaption(75));
+    PC->setTabText(PC->indexOf(tSElpay), GetCaption(314));
+    bbClose->setText(GetCaption(92));
+    chbToday->setText(GetCaption(239));
+    lbFrom->setText(GetCaption(114));
+    lbUntil->setText(GetCaption(115));
+    rgMembers->setTitle(GetCaption(24));
+    rbAllMembers->setText(GetCaption(229));
+    rbSelectedMembers->setText(GetCaption(230));
+    lbStatus->setText(GetCaption(86));
+    cbStatus->clear();
+    for (const int c : {167, 168, 198}) cbStatus->addItem(GetCaption(c));
+    cbStatus->setCurrentIndex(1);
+    lbPayedBy->setText(GetCaption(231));
+    LbSales->setText(GetCaption(506));
+    bbSelect->setText(GetCaption(176));
+    bbBookPay->setText(GetCaption(236));
+    bbPrint->setText(GetCaption(30));
+    bbReadFile->setText(GetCaption(235));
+    lbGenerUntil->setText(GetCaption(325));
+    btMakeBatch->setText(GetCaption(326));
+    btGenerbank->setText(GetCaption(234));
+}
+
+void TfrmPayControl::chbTodayClick() {
+    dtpFrom->setEnabled(!chbToday->isChecked());
+    dtpUntil->setEnabled(!chbToday->isChecked());
+}
+
+void TfrmPayControl::rgMembersClick() {
+    const bool selected = rbSelectedMembers->isChecked();
+    sbSearch->setEnabled(selected);
+    edMember->setVisible(selected);
+    edMember->clear();
+}
+
+void TfrmPayControl::sbSearchClick() {
+    std::optional<int> member;
+    guarded([&] { member = hooks_.chooseMember ? hooks_.chooseMember(this) : PickMember(data_, this); }, kMsgReadFailed,
+            lcBilling());
+    if (!member) return;
+    SelectedClientNumber = *member;
+    if (hooks_.memberChosen) hooks_.memberChosen(*member);
+    guarded([&] { edMember->setText(PayControlMemberName(data_, *member)); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::bbReadFileClick() {
+    // Only the file is chosen here; returns are read by the bank return import.
+    QFileDialog::getOpenFileName(this, QString(), data_.AppDir, QStringLiteral("*.") + ws().DOMextension);
+}
+
+PayControlFilter TfrmPayControl::currentFilter() const {
+    PayControlFilter f;
+    f.todayOnly = chbToday->isChecked();
+    f.today = today_;
+    f.from = dtpFrom->date();
+    f.until = dtpUntil->date();
+    if (rbSelectedMembers->isChecked()) f.clientNumber = SelectedClientNumber;
+    f.statusItem = cbStatus->currentIndex() < 0 ? 0 : cbStatus->currentIndex();
+    f.paymentMethod = chosen(cbPayedBy);
+    f.userId = chosen(dbcbuser);
+    if (pnTSMultiVisits->isVisibleTo(this)) {
+        f.province = chosen(DBLCBProv1);
+        f.clubId = chosen(DBLCBClub1);
+    }
+    return f;
+}
+
+void TfrmPayControl::bbSelectClick() {
+    const PayControlFilter filter = currentFilter();
+    std::vector<PayControlRow> rows;
+    if (!guarded([&] { rows = SelectPayControlRows(data_, filter); }, kMsgReadFailed, lcBilling())) return;
+    rows_ = std::move(rows);
+    statModel_->removeRows(0, statModel_->rowCount());
+    for (const PayControlRow& r : rows_)
+        statModel_->appendRow({cell(r.cliName), cell(FormatMoney(r.amountInclVat), true), cell(FormatMoney(r.amountPaid), true),
+                               cell(r.statusStr), cell(dateText(r.date)), cell(r.name), cell(QString::number(r.id), true)});
+    if (!rows_.empty()) dbgStat->setCurrentIndex(statModel_->index(0, 0));
+}
+
+void TfrmPayControl::bbBookPayClick() {
+    const int row = dbgStat->currentIndex().row();
+    if (row < 0 || row >= int(rows_.size()) || rows_[size_t(row)].paymentStatus != 0) return;
+    std::optional<PayControlPayment> payment;
+    if (!guarded([&] { payment = PaymentOfRow(data_, rows_[size_t(row)].id); }, kMsgReadFailed, lcBilling())) return;
+    if (!payment) {
+        bbSelectClick();  // paid or gone meanwhile: show it as it is now
+        return;
+    }
+    bool booked = false;
+    guarded([&] { booked = hooks_.payRow ? hooks_.payRow(*payment, this) : PayControlPayRow(data_, *payment, this); },
+            kMsgActionFailed, lcBilling());
+    if (booked) guarded([&] { ClosePaidRow(data_, payment->bookedPaymentId); }, kMsgSaveFailed, lcBilling());
+    bbSelectClick();
+}
+
+void TfrmPayControl::bbPrintClick() {
+    const QString member = rbAllMembers->isChecked() ? GetCaption(229) : edMember->text();
+    const QString from = chbToday->isChecked() ? dateText(today_) : dateText(dtpFrom->date());
+    const QString until = chbToday->isChecked() ? QString() : dateText(dtpUntil->date());
+    const PayControlReport report =
+        BuildPayControlReport(rows_, member, from, until, cbStatus->currentText(), cbPayedBy->currentText(), dbcbuser->currentText());
+    QTextDocument doc;
+    doc.setHtml(reportHtml(report));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&doc](QPrinter* p) { doc.print(p); });
+    preview.exec();
+}
+
+int TfrmPayControl::currentBatchId() const {
+    const int row = DBGdates->currentIndex().row();
+    return row >= 0 && row < int(batches_.size()) ? batches_[size_t(row)].batchId : 0;
+}
+
+void TfrmPayControl::refreshBatches(int selectBatchId) {
+    if (selectBatchId == 0) selectBatchId = currentBatchId();
+    batches_ = ListBankBatches(data_);
+    batchModel_->removeRows(0, batchModel_->rowCount());
+    int select = batches_.empty() ? -1 : 0;
+    for (int i = 0; i < int(batches_.size()); ++i) {
+        const BatchListRow& b = batches_[size_t(i)];
+        if (b.batchId == selectBatchId) select = i;
+        batchModel_->appendRow({cell(QString::number(b.batchId), true), cell(dateText(b.batchDate)), cell(dateText(b.dateUntil)),
+                                cell(FormatMoney(b.totalAmount), true), cell(QString::number(b.transactions), true),
+                                cell(b.batchName), cell(QString::number(b.transFailed), true),
+                                cell(FormatMoney(b.amountGener), true), cell(b.typeStr)});
+    }
+    if (select >= 0) DBGdates->setCurrentIndex(batchModel_->index(select, 0));
+    showTransactions();
+    updateBatchButtons();
+}
+
+void TfrmPayControl::showTransactions() {
+    transModel_->removeRows(0, transModel_->rowCount());
+    const int id = currentBatchId();
+    if (id == 0) return;
+    std::vector<BatchTransactionRow> rows;
+    if (!guarded([&] { rows = ListBatchTransactions(data_, id); }, kMsgReadFailed, lcBilling())) return;
+    for (const BatchTransactionRow& t : rows)
+        transModel_->appendRow({cell(t.name), cell(t.cliAccount), cell(t.incasso), cell(FormatMoney(t.amount), true),
+                                cell(t.statusStr), cell(dateText(t.actDate)), cell(t.pName), cell(QString::number(t.pVis), true),
+                                cell(t.address), cell(t.zip), cell(t.city), cell(QString::number(t.recNo), true)});
+    // Every column in sight where the names allow it; the rest scrolls.
+    DBGrid2->resizeColumnsToContents();
+}
+
+void TfrmPayControl::updateBatchButtons() {
+    const int row = DBGdates->currentIndex().row();
+    const bool current = row >= 0 && row < int(batches_.size());
+    btGenerbank->setEnabled(current && bankFileAllowed(batches_[size_t(row)].type, ws().BankFile));
+}
+
+void TfrmPayControl::btMakeBatchClick() {
+    BatchResult result;
+    guarded([&] { result = MakeBatch(data_, this, DTPPayUntil->date(), hooks_.makeBatch); }, kMsgActionFailed, lcBilling());
+    guarded([&] { refreshBatches(result.batchId); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btGenerbankClick() {
+    const int id = currentBatchId();
+    if (id == 0) return;
+    guarded([&] { GenerateBankFile(data_, id, this); }, kMsgActionFailed, lcBilling());
+    guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
+}
+
+}  // namespace vd

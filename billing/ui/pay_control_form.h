@@ -1,0 +1,122 @@
+#pragma once
+// The pay control window: the booked payments (selection, list, paying one open row on its own
+// client, printing the list) and the direct-debit batches (the batches with their transactions,
+// making a batch, writing its bank file).
+#include "billing/pay_control.h"
+#include "billing/ui/batch_making.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace vd {
+
+class TData;
+
+struct PayControlHooks {
+    // Opens the payment screen for the row; true when the payment was booked. Empty: the
+    // standard payment screen on the row's client.
+    std::function<bool(const PayControlPayment& payment, QWidget* owner)> payRow;
+    // The member search of "Selected members": the member chosen, none when cancelled. Empty:
+    // the standard member search.
+    std::function<std::optional<int>(QWidget* owner)> chooseMember;
+    // Told the member chosen with the search (the main window shows him).
+    std::function<void(int number)> memberChosen;
+    MakeBatchHooks makeBatch;
+    QDate today;  // empty: the system date
+};
+
+class TfrmPayControl : public QDialog {
+    Q_OBJECT
+public:
+    TfrmPayControl(TData& data, PayControlHooks hooks = {}, QWidget* parent = nullptr);
+
+    // The booked-payments selection with the filters as set now.
+    PayControlFilter currentFilter() const;
+    // The batch current in the batch grid; 0 when none.
+    int currentBatchId() const;
+
+    void bbSelectClick();
+    void bbBookPayClick();
+    void bbPrintClick();
+    void btMakeBatchClick();
+    void btGenerbankClick();
+
+    QTabWidget* PC = nullptr;
+    QWidget* tsgeneral = nullptr;
+    QWidget* tSElpay = nullptr;
+    // Booked payments.
+    QCheckBox* chbToday = nullptr;
+    QLabel* lbFrom = nullptr;
+    QDateEdit* dtpFrom = nullptr;
+    QLabel* lbUntil = nullptr;
+    QDateEdit* dtpUntil = nullptr;
+    QGroupBox* rgMembers = nullptr;
+    QRadioButton* rbAllMembers = nullptr;
+    QRadioButton* rbSelectedMembers = nullptr;
+    QToolButton* sbSearch = nullptr;
+    QLineEdit* edMember = nullptr;
+    QLabel* lbStatus = nullptr;
+    QComboBox* cbStatus = nullptr;
+    QLabel* lbPayedBy = nullptr;
+    QComboBox* cbPayedBy = nullptr;
+    QLabel* LbSales = nullptr;
+    QComboBox* dbcbuser = nullptr;
+    QWidget* pnTSMultiVisits = nullptr;
+    QComboBox* DBLCBProv1 = nullptr;
+    QComboBox* DBLCBClub1 = nullptr;
+    QPushButton* bbSelect = nullptr;
+    QTableView* dbgStat = nullptr;
+    QPushButton* bbBookPay = nullptr;
+    QPushButton* bbPrint = nullptr;
+    QPushButton* bbReadFile = nullptr;
+    // Batches.
+    QLabel* lbGenerUntil = nullptr;
+    QDateEdit* DTPPayUntil = nullptr;
+    QPushButton* btMakeBatch = nullptr;
+    QPushButton* btGenerbank = nullptr;
+    QTableView* DBGdates = nullptr;
+    QTableView* DBGrid2 = nullptr;
+    QPushButton* bbClose = nullptr;
+
+private:
+    void buildGeneralTab();
+    void buildBatchTab();
+    void SetCaptions();
+    void chbTodayClick();
+    void rgMembersClick();
+    void sbSearchClick();
+    void bbReadFileClick();
+    void refreshBatches(int selectBatchId = 0);
+    void showTransactions();
+    void updateBatchButtons();
+
+    TData& data_;
+    PayControlHooks hooks_;
+    QDate today_;
+    int SelectedClientNumber = 0;
+    std::vector<PayControlRow> rows_;
+    std::vector<BatchListRow> batches_;
+    QStandardItemModel* statModel_ = nullptr;
+    QStandardItemModel* batchModel_ = nullptr;
+    QStandardItemModel* transModel_ = nullptr;
+};
+
+// The standard payment of a pay control row: the payment screen of the row's kind and amount on
+// the row's client.
+bool PayControlPayRow(TData& data, const PayControlPayment& payment, QWidget* owner);
+
+}  // namespace vd

@@ -1,0 +1,202 @@
+// The booked payments of the pay control: the default selection, the filters, whose row it is,
+// and paying a row on its own client.
+#include "billing/pay_control.h"
+#include "core/db/planner_statistics.h"
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "pos/booked_payments.h"
+#include "tests/support/query_plans.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+const QDate kToday(2026, 3, 20);
+
+TEST(PayControlClientTest, ClientNumbersNameAMemberOrACompany) {
+    struct Case {
+        int persNo;
+        int number;
+        bool company;
+    } cases[] = {{0, 0, false},        {-1, 0, false},         {17, 17, false},      {1000000, 1000000, false},
+                 {1000001, 1, true},   {1009999, 9999, true},  {1010000, 1010000, false}};
+    for (const Case& c : cases) {
+        const PayControlClient client = ClientOfPersNo(c.persNo);
+        EXPECT_EQ(client.number, c.number) << c.persNo;
+        EXPECT_EQ(client.company, c.company) << c.persNo;
+    }
+}
+
+class PayControlTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, IDMethod) VALUES (1000000, 'Jansen', 'Jan', 3)");
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Name) VALUES (1, 'Member', 'One')");
+        execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (1, 41, 'Bakkerij Hoek')");
+    }
+    struct Row {
+        int persNo = 1000000;
+        QDate date = kToday;
+        int status = 0;
+        int method = 1;
+        int user = 5;
+        int province = 0;
+        int club = 0;
+        int type = 0;
+        double amount = 12.5;
+    };
+    int booked(const Row& r) {
+        NewBookedPayment b;
+        b.PersNo = r.persNo;
+        b.Date = r.date;
+        b.Type = r.type;
+        b.Name = QStringLiteral("Sale");
+        b.PaymentStatus = r.status;
+        b.PaymentMethod = r.method;
+        b.UserID = r.user;
+        b.Pos = 1;
+        b.Province = r.province;
+        b.ClubTS = r.club;
+        b.AmountInclVat = Money::fromDouble(r.amount);
+        b.AmountPaid = Money();
+        return AppendBookedPayment(*data_, b);
+    }
+    std::vector<int> ids(const PayControlFilter& f) {
+        std::vector<int> out;
+        for (const PayControlRow& r : SelectPayControlRows(*data_, f)) out.push_back(r.id);
+        return out;
+    }
+    PayControlFilter today() {
+        PayControlFilter f;
+        f.today = kToday;
+        return f;
+    }
+};
+
+TEST_P(PayControlTest, ByDefaultTodaysOpenPaymentsOfEveryClientNewestFirst) {
+    const int member = booked({});
+    const int company = booked({.persNo = 1000001});
+    booked({.status = 1});
+    booked({.date = kToday.addDays(-1)});
+    const int unknown = booked({.persNo = 777});
+    const int anonymous = booked({.persNo = 0});
+
+    const std::vector<PayControlRow> rows = SelectPayControlRows(*data_, today());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].id, anonymous);
+    EXPECT_EQ(rows[1].id, unknown);
+    EXPECT_EQ(rows[2].id, company);
+    EXPECT_EQ(rows[3].id, member);
+    EXPECT_EQ(rows[0].cliName, GetCaption(kCaptionUnknownClient));
+    EXPECT_EQ(rows[1].cliName, GetCaption(kCaptionUnknownClient));
+    EXPECT_EQ(rows[2].cliName, "Bakkerij Hoek");
+    EXPECT_EQ(rows[2].idMethod, "41");
+    EXPECT_EQ(rows[3].cliName, "Jansen Jan");  // 1,000,000 is still a member
+    EXPECT_EQ(rows[3].idMethod, "3");
+    EXPECT_EQ(rows[3].statusStr, GetCaption(168));
+    EXPECT_EQ(rows[3].amountInclVat, Money::fromDouble(12.5));
+}
+
+TEST_P(PayControlTest, EachFilterNarrowsTheSelection) {
+    const int open = booked({});
+    const int closed = booked({.status = 1});
+    const int old = booked({.date = kToday.addDays(-10), .method = 2});
+    const int otherUser = booked({.user = 6});
+    const int province = booked({.province = 3});
+    const int club = booked({.club = 2});
+    const int company = booked({.persNo = 1000001});
+
+    struct Case {
+        const char* what;
+        std::function<void(PayControlFilter&)> set;
+        std::vector<int> expected;
+    } cases[] = {
+        {"every state", [](auto& f) { f.statusItem = 0; }, {company, club, province, otherUser, closed, open}},
+        {"closed", [](auto& f) { f.statusItem = 2; }, {closed}},
+        {"a period", [](auto& f) { f.todayOnly = false; f.from = kToday.addDays(-10); f.until = kToday.addDays(-1); }, {old}},
+        {"a method", [](auto& f) { f.todayOnly = false; f.from = kToday.addDays(-30); f.until = kToday; f.paymentMethod = 2; }, {old}},
+        {"a user", [](auto& f) { f.userId = 6; }, {otherUser}},
+        {"a province", [](auto& f) { f.province = 3; }, {province}},
+        {"a club", [](auto& f) { f.clubId = 2; }, {club}},
+        {"the selected member", [](auto& f) { f.clientNumber = 1000001; }, {company}},
+    };
+    for (const Case& c : cases) {
+        PayControlFilter f = today();
+        c.set(f);
+        EXPECT_EQ(ids(f), c.expected) << c.what;
+    }
+}
+
+TEST_P(PayControlTest, PayingARowTargetsItsOwnClientOnce) {
+    const int company = booked({.persNo = 1000001, .type = 3, .amount = 40});
+    const int member = booked({.persNo = 1, .type = 1});
+    const int closed = booked({.persNo = 1, .status = 1});
+
+    const std::optional<PayControlPayment> p = PaymentOfRow(*data_, company);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->client.number, 1);
+    EXPECT_TRUE(p->client.company);
+    EXPECT_EQ(p->kind, 3);
+    EXPECT_EQ(p->amount, Money::fromDouble(40));
+    const std::optional<PayControlPayment> m = PaymentOfRow(*data_, member);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->client.number, 1);
+    EXPECT_FALSE(m->client.company);
+    EXPECT_FALSE(PaymentOfRow(*data_, closed));
+
+    EXPECT_TRUE(ClosePaidRow(*data_, company));
+    EXPECT_FALSE(ClosePaidRow(*data_, company));  // paid already: nothing more
+    EXPECT_FALSE(PaymentOfRow(*data_, company));
+    EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {company}).toInt(), 1);
+    PayControlFilter f = today();
+    f.statusItem = 2;
+    const std::vector<PayControlRow> rows = SelectPayControlRows(*data_, f);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, closed);
+    EXPECT_EQ(rows[1].id, company);
+    EXPECT_EQ(rows[1].statusStr, GetCaption(198));
+}
+
+TEST_P(PayControlTest, ThePrintedListCarriesTheFiltersAndTotals) {
+    booked({.amount = 10});
+    booked({.amount = 2.5});
+    const PayControlReport r = BuildPayControlReport(SelectPayControlRows(*data_, today()), "All", "20-03-2026", "", "Open", "All", "");
+    EXPECT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.totalAmount, Money::fromDouble(12.5));
+    EXPECT_EQ(r.statusText, "Open");
+}
+
+// The day's list on a club's worth of payments: the rows are found by date, the names by number.
+TEST_P(PayControlTest, TheSelectionReadsNoWholeTable) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+    execSql(d(), "INSERT INTO Members (Number, Lastname, Name) WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                 "WHERE x < 3000) SELECT x, 'M' || x, 'N' FROM n");
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, PaymentMethod, AmountInclVat, AmountPaid, \"date\") "
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) SELECT CASE WHEN x % 10 = 0 "
+                 "THEN 1000001 ELSE 1 + x % 3000 END, x % 4, x % 2, 1 + x % 3, 25, 0, date('2024-01-01', (x % 900) || ' days') FROM n");
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                 "WHERE x < 500) SELECT x, 100 + x, 'C' || x FROM n");
+    gatherPlannerStatistics(d(), data_->dialect());
+    StatementRecorder seen([](const QString& sql) { return sql.contains(QStringLiteral("FROM BookedPayments bp")); });
+    PayControlFilter day = today();
+    day.today = QDate(2024, 5, 1);
+    day.statusItem = 0;
+    EXPECT_FALSE(SelectPayControlRows(*data_, day).empty());
+    PayControlFilter month = day;
+    month.todayOnly = false;
+    month.from = QDate(2024, 5, 1);
+    month.until = QDate(2024, 5, 31);
+    (void)SelectPayControlRows(*data_, month);
+    ASSERT_EQ(seen.size(), 2u);
+    // The plans name the tables by their aliases.
+    const QStringList scans = seen.fullScans(d(), QStringLiteral("BookedPayments|Members|Companies|bp|m|c"));
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+VELDESK_INSTANTIATE_ENGINES(PayControlTest);

@@ -1,0 +1,146 @@
+// The pay control window as the office uses it: a batch made and written, and an open booked
+// payment paid on its own client.
+#include "billing/ui/pay_control_form.h"
+
+#include "billing/ui/batch_dialogs.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/message_boxes.h"
+#include "memberships/inscriptions.h"
+#include "pos/booked_payments.h"
+#include "tests/support/test_db.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class PayControlFormTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            shown.push_back(plan.number);
+            return 7;  // No: renew nothing first
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        DataTest::TearDown();
+    }
+    // Answers each dialog the buttons open, one at a time, as a user would.
+    void answerDialogs(const QString& description) {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, description] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* kind = qobject_cast<TfrmSelbatch*>(modal)) {
+                kind->findChild<QPushButton*>("bbSave")->click();
+                timer->deleteLater();
+            } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+                ask->setTextValue(description);
+                ask->accept();
+                timer->deleteLater();
+            }
+        });
+        timer->start(20);
+    }
+    std::vector<int> shown;
+};
+
+TEST_P(PayControlFormTest, ABatchMadeAndWrittenInThePayControlWindow) {
+    const QDate today = QDate::currentDate();
+    execSql(d(), "DELETE FROM Registration");
+    execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
+                 "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
+    execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
+                 "VALUES (10, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')");
+    InscriptionRecord ins;
+    ins.ClientID = 10;
+    ins.StartDate = today.addMonths(-2);
+    ins.EndDate = today.addMonths(10);
+    ins.Status = kInscrActive;
+    ins.PaymentPeriods = 0;
+    const int inscription = insertInscription(*data_, ins);
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
+                 "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, 10, 'Fitness', 1, ?, 50, 0, 50, 20, ?)",
+            {inscription, today.addDays(-30), false});
+    ws().BankFile = 0;
+    ws().RaboBank = false;
+
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    EXPECT_FALSE(form.btGenerbank->isEnabled());  // no batch yet
+
+    answerDialogs(QString());
+    form.btMakeBatch->click();
+    EXPECT_EQ(shown, std::vector<int>({95}));
+    const int batch = scalar(d(), "SELECT MAX(BatchID) FROM BankBatch").toInt();
+    ASSERT_GT(batch, 0);
+    EXPECT_EQ(form.currentBatchId(), batch);
+    EXPECT_EQ(form.DBGdates->model()->rowCount(), 1);
+    ASSERT_EQ(form.DBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(form.DBGrid2->model()->index(0, 0).data().toString(), "Jansen Jan");
+    EXPECT_EQ(scalar(d(), "SELECT Transactions FROM BankBatch WHERE BatchID = ?", {batch}).toInt(), 1);
+
+    ASSERT_TRUE(form.btGenerbank->isEnabled());
+    answerDialogs("Contributie");
+    form.btGenerbank->click();
+    QSqlQuery b = execSql(d(), "SELECT generated, Batchname FROM BankBatch WHERE BatchID = ?", {batch});
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.value(0).toInt(), 1);
+    const QString path = data_->DataDir + "ClieOP_OUT/" + b.value(1).toString();
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFile::Permissions());
+    EXPECT_EQ(form.DBGdates->model()->index(0, 5).data().toString(), b.value(1).toString());
+}
+
+TEST_P(PayControlFormTest, PayingARowOpensThePaymentOnThatRowsClient) {
+    NewBookedPayment row;
+    row.PersNo = 1000001;
+    row.Date = QDate::currentDate();
+    row.Type = 3;
+    row.Name = "Contributie";
+    row.AmountInclVat = Money::fromDouble(40);
+    const int id = AppendBookedPayment(*data_, row);
+
+    std::vector<PayControlPayment> opened;
+    PayControlHooks hooks;
+    hooks.payRow = [&opened](const PayControlPayment& p, QWidget*) {
+        opened.push_back(p);
+        return true;
+    };
+    TfrmPayControl form(*data_, std::move(hooks));
+    form.show();
+    form.bbSelect->click();
+    ASSERT_EQ(form.dbgStat->model()->rowCount(), 1);
+    form.bbBookPay->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].bookedPaymentId, id);
+    EXPECT_EQ(opened[0].client.number, 1);
+    EXPECT_TRUE(opened[0].client.company);
+    EXPECT_EQ(opened[0].amount, Money::fromDouble(40));
+    // Paid: gone from today's open payments, closed when every state is shown.
+    EXPECT_EQ(form.dbgStat->model()->rowCount(), 0);
+    form.cbStatus->setCurrentIndex(2);
+    form.bbSelect->click();
+    ASSERT_EQ(form.dbgStat->model()->rowCount(), 1);
+    form.bbBookPay->click();
+    EXPECT_EQ(opened.size(), 1u);  // a closed row is not paid again
+}
+
+}  // namespace
+
+VELDESK_INSTANTIATE_ENGINES(PayControlFormTest);
