@@ -87,8 +87,10 @@ int InvoiceFooterTemplate(const TData& data, int documentId, int headTemplate, i
     if (!h || valueOf(*h, QStringLiteral("CliType")).toInt() != kDocClientMember) return footer;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ProdNo FROM InvoiceList WHERE InvoiceNo = ? AND ProdType = ? ORDER BY ID"),
                           {documentId, kLineInscription});
-    while (q.next()) {
-        const int id = q.value(0).toInt();
+    // Read to the end before the next statement: a server connection reads one result at a time.
+    std::vector<int> inscriptions;
+    while (q.next()) inscriptions.push_back(q.value(0).toInt());
+    for (const int id : inscriptions) {
         const std::optional<int> periods = paymentPeriods(data, id);
         if (!periods) continue;  // an inscription removed meanwhile
         if (inscriptionId) *inscriptionId = id;
