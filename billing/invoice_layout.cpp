@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "billing/sales_documents.h"
 #include "core/letters/template_merge.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -44,6 +46,21 @@ QString percentText(const QVariant& v) {
     return QString::number(v.toDouble(), 'g', 6);
 }
 
+QDate dateValue(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// The column without a width takes what the others leave of the page between the margins.
+void fillFlexibleWidth(DocumentReport& r) {
+    double fixed = 0;
+    for (const ReportColumn& c : r.columns) fixed += c.widthMm;
+    for (ReportColumn& c : r.columns)
+        if (c.widthMm == 0) c.widthMm = kPageWidthMm - r.marginLeftMm - r.marginRightMm - fixed;
+}
+
 std::shared_ptr<QTextDocument> mergedTemplate(const TData& data, int number, const QString& folder, const MergeContext& context) {
     auto doc = std::make_shared<QTextDocument>();
     QString text;
@@ -56,9 +73,50 @@ std::shared_ptr<QTextDocument> mergedTemplate(const TData& data, int number, con
     return doc;
 }
 
+// Layout 3: per line the document it came from (its number, date and weekday, what is paid of
+// it), the totals with what is paid and due, and the VAT of every rate.
+void buildStatement(const TData& data, int documentId, const QVariantMap& h, DocumentReport& r) {
+    r.columns = {{captionWith(1464, " ", " "), 22, false}, {captionWith(172, "", "  "), 34, false},
+                 {captionWith(139, "", " "), 12, true},    {captionWith(143, "", " "), 0, false},
+                 {captionWith(149, "", " "), 22, true},    {captionWith(218, "", " "), 22, true},
+                 {captionWith(406, "", " "), 20, true},    {captionWith(1261, "", " "), 20, true}};
+    fillFlexibleWidth(r);
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT l.Qty, l.ProdName, l.PricePerUnitExcl, l.PriceInclVat, s.ID, s.InvNo, s.RegDate, s.AmountPaid "
+                                         "FROM InvoiceList l LEFT JOIN Invoices s ON s.ID = l.OrderNo WHERE l.InvoiceNo = ? ORDER BY l.ID"),
+                          {documentId});
+    while (q.next()) {
+        QString order, day, paid, toPay;
+        if (!q.value(4).isNull()) {
+            const QDate date = dateValue(q.value(6));
+            order = q.value(5).toString();
+            if (date.isValid())
+                day = QLocale::system().toString(date, QLocale::ShortFormat) + QLatin1Char(' ') + GetCaption(956 + date.dayOfWeek());
+            const Money paidAmount = Money::fromVariant(q.value(7));
+            paid = FormatMoney(paidAmount);
+            toPay = FormatMoney(RoundToCents(Money::fromVariant(q.value(3)) - paidAmount));
+        }
+        r.lines.push_back({order, day, quantityText(q.value(0)), q.value(1).toString(), FormatMoney(Money::fromVariant(q.value(2))),
+                           FormatMoney(Money::fromVariant(q.value(3))), paid, toPay});
+    }
+    r.summary.push_back({GetCaption(166), FormatMoney(Money::fromVariant(valueOf(h, QStringLiteral("Amount"))))});
+    r.summary.push_back({GetCaption(406), FormatMoney(Money::fromVariant(valueOf(h, QStringLiteral("AmountPaid"))))});
+    r.summary.push_back({GetCaption(1261), FormatMoney(DocumentAmountDue(h))});
+
+    r.splitColumns = {{GetCaption(155), 30, true}, {GetCaption(118), 20, true}, {GetCaption(173), 30, true}, {GetCaption(154), 30, true}};
+    QSqlQuery v = execSql(data.database(),
+                          QStringLiteral("SELECT VatPercent, SUM(PriceExclVat) AS excl, SUM(VatTot) AS vatP FROM InvoiceList "
+                                         "WHERE InvoiceNo = ? GROUP BY VatPercent ORDER BY VatPercent"),
+                          {documentId});
+    while (v.next()) {
+        const Money excl = Money::fromVariant(v.value(1)), vat = Money::fromVariant(v.value(2));
+        r.splitRows.push_back({FormatMoney(excl), FormatMoney(v.value(0).toDouble()), FormatMoney(vat), FormatMoney(RoundToCents(excl + vat))});
+    }
+}
+
 }  // namespace
 
-bool IsInvoiceLayoutBuilt(int layout) { return layout >= kInvoiceLayoutPlain && layout <= kInvoiceLayoutDiscount; }
+bool IsInvoiceLayoutBuilt(int layout) { return layout >= kInvoiceLayoutPlain && layout <= kInvoiceLayoutStatement; }
 
 LogoBand MakeLogoBand(const QString& appDir, bool showLogo) {
     LogoBand band;
@@ -112,6 +170,10 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
     r.head = mergedTemplate(data, headTemplate, QString(), context);
     if (footerTemplate > 0) SetFooterBand(r, mergedTemplate(data, footerTemplate, QString(), context));
 
+    if (layout == kInvoiceLayoutStatement) {
+        buildStatement(data, documentId, h, r);
+        return r;
+    }
     // Columns, left to right, 190 mm between the margins.
     const ReportColumn description{captionWith(217, layout == kInvoiceLayoutPlain ? "" : " ", " "), 0, false};
     const ReportColumn unitPrice{captionWith(1038, "", "  "), 32, true};
@@ -124,10 +186,7 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
         r.columns = {description, {captionWith(642, "", "% "), 20, true}, unitPrice, quantity, total};
     else
         r.columns = {description, unitPrice, quantity, total};
-    double fixed = 0;
-    for (const ReportColumn& c : r.columns) fixed += c.widthMm;
-    for (ReportColumn& c : r.columns)
-        if (c.widthMm == 0) c.widthMm = kPageWidthMm - r.marginLeftMm - r.marginRightMm - fixed;
+    fillFlexibleWidth(r);
 
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT l.ProdName, l.PricePerUnitExcl, l.Qty, l.PriceExclvatTot, l.DiscountProc, "
@@ -263,6 +322,14 @@ public:
                 y_ += rowHeight_;
             }
         }
+        if (!r_.splitColumns.empty()) {
+            if (y_ + rowHeight_ * (double(r_.splitRows.size()) + 2) > footerTop_) nextPage(false);
+            y_ += rowHeight_ * 0.5;
+            std::vector<QString> titles;
+            for (const ReportColumn& c : r_.splitColumns) titles.push_back(c.title);
+            row(r_.splitColumns, titles, bold_);
+            for (const auto& cells : r_.splitRows) row(r_.splitColumns, cells, font_);
+        }
         pageFooter();
     }
 
@@ -312,11 +379,12 @@ private:
         y_ += rowHeight_ * 0.2;
     }
 
-    void row(const std::vector<QString>& cells, const QFont& font) {
+    void row(const std::vector<QString>& cells, const QFont& font) { row(r_.columns, cells, font); }
+    void row(const std::vector<ReportColumn>& columns, const std::vector<QString>& cells, const QFont& font) {
         painter_.setFont(font);
         double x = left_;
-        for (size_t i = 0; i < r_.columns.size(); ++i) {
-            const ReportColumn& c = r_.columns[i];
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ReportColumn& c = columns[i];
             const double w = mm(c.widthMm);
             const QString text = i < cells.size() ? cells[i] : QString();
             const QRectF cell(x + mm(0.8), y_, w - mm(1.6), rowHeight_);

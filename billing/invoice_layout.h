@@ -5,8 +5,8 @@
 //
 // The invoice layouts differ in their columns: 0 description, unit price, quantity, total;
 // 1 adds the article code and the discount in per cent and in money; 2 the discount in per cent
-// and a shipping line among the totals. Layout 3 (the monthly statement of orders with what is
-// paid of each) is not built: the print refuses it like an unknown layout.
+// and a shipping line among the totals; 3, the statement of a month's collective document, shows
+// per line the order it came from with its date and what is paid of it, and the VAT of every rate.
 #include "core/base/money.h"
 
 #include <QString>
@@ -50,6 +50,8 @@ struct DocumentReport {
     std::vector<ReportColumn> columns;       // empty: a letter without lines
     std::vector<std::vector<QString>> lines; // one row of cells per document line
     std::vector<ReportSummaryLine> summary;
+    std::vector<ReportColumn> splitColumns;        // the VAT split below the totals (layout 3)
+    std::vector<std::vector<QString>> splitRows;
     std::shared_ptr<QTextDocument> footer;   // on every page; null without a footer template
     double footerHeightMm = 0;               // the footer band's height; 0 without a footer
     int footerHeightPixels = 0;              // the same as the layout rule gives it (8 a line)
@@ -60,6 +62,7 @@ struct DocumentReport {
 inline constexpr int kInvoiceLayoutPlain = 0;
 inline constexpr int kInvoiceLayoutArticle = 1;
 inline constexpr int kInvoiceLayoutDiscount = 2;
+inline constexpr int kInvoiceLayoutStatement = 3;
 bool IsInvoiceLayoutBuilt(int layout);
 
 // The logo band of a document: shown when the caller asks for it, UseInvLogo is on and the

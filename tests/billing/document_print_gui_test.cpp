@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -182,8 +183,35 @@ TEST_P(DocumentPrintTest, LayoutsDifferInColumnsAndShowTheThreeLowestVatRates) {
     ASSERT_EQ(discount->summary.size(), 6u);
     EXPECT_EQ(discount->summary[1].label, GetCaption(1036));
     EXPECT_EQ(discount->summary[1].amount, FormatMoney(12.5));
+}
 
-    EXPECT_FALSE(BuildInvoiceReport(*data_, 3, doc, 13, false, 0, context));
+TEST_P(DocumentPrintTest, TheStatementLayoutShowsEachLinesOrderWithWhatIsPaidAndEveryVatRate) {
+    const int order = document(1, 2, 4);
+    execSql(d(), "UPDATE Invoices SET InvNo = 31, RegDate = ?, AmountPaid = 4 WHERE ID = ?", {QDate(2026, 3, 4), order});
+    const int doc = document(2, 2, 4, 2026);
+    line(doc, "Lesson", 10, 21);
+    line(doc, "Lunch", 20, 9);
+    line(doc, "Book", 30, 6);
+    line(doc, "Export", 40, 0);
+    execSql(d(), "UPDATE InvoiceList SET OrderNo = ?, PriceInclVat = PriceInclVatTot WHERE InvoiceNo = ? AND ProdName = 'Lesson'", {order, doc});
+    execSql(d(), "UPDATE InvoiceList SET OrderNo = 9999 WHERE InvoiceNo = ? AND ProdName = 'Lunch'", {doc});
+    execSql(d(), "UPDATE Invoices SET AmountPaid = 5 WHERE ID = ?", {doc});
+    const auto r = BuildInvoiceReport(*data_, 3, doc, 13, false, 0, DocumentMergeContext(*data_, doc, today_));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->columns.size(), 8u);
+    EXPECT_EQ(r->columns[0].title, " " + GetCaption(1464) + " ");
+    EXPECT_EQ(r->lines.at(0), (std::vector<QString>{"31", QLocale::system().toString(QDate(2026, 3, 4), QLocale::ShortFormat) + " " + GetCaption(959),
+                                                    "1", "Lesson", FormatMoney(10.0), FormatMoney(12.10), FormatMoney(4.0), FormatMoney(8.10)}));
+    const std::vector<QString> lunch = r->lines.at(1);  // its order does not exist
+    EXPECT_EQ(lunch[0], "");
+    EXPECT_EQ(lunch[1], "");
+    EXPECT_EQ(lunch[6], "");
+    EXPECT_EQ(lunch[7], "");
+    ASSERT_EQ(r->summary.size(), 3u);
+    EXPECT_EQ(r->summary[1].amount, FormatMoney(5.0));
+    EXPECT_EQ(r->summary[2].amount, FormatMoney(100.0 + 2.1 + 1.8 + 1.8 - 5.0));
+    ASSERT_EQ(r->splitRows.size(), 4u);  // every rate
+    EXPECT_EQ(r->splitRows[3][1], FormatMoney(21.0));
 }
 
 TEST_P(DocumentPrintTest, AnInvoicePrintedTwiceIsBookedOnceAndKeepsItsFirstPrintDate) {
@@ -237,7 +265,7 @@ TEST_P(DocumentPrintTest, SkippingTheBookingHoldsForInvoicesButNotForCreditNotes
 }
 
 TEST_P(DocumentPrintTest, AnUnknownLayoutIsRefusedAndNothingIsWritten) {
-    for (int layout : {4, -1, 3}) {
+    for (int layout : {4, -1}) {
         ws().InvLayout = layout;
         const int doc = document(2, 0, 12);
         line(doc, "Racket", 100, 21);
