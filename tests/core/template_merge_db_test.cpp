@@ -1,0 +1,88 @@
+// The values the letter merge gives the rows of a letter: the shipped tag names, amounts split
+// into units and hundredths, days since printing, the client's identification and address, and
+// templates found by number in the member's language folder or the interface language's.
+#include "core/letters/template_merge.h"
+
+#include "core/db/sql.h"
+#include "tests/support/test_db.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class TemplateMergeTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (!data_) return;
+        execSql(d(), "INSERT INTO Registration (ID, Name) VALUES (?, 'Racket Club')", {data_->registrationRowId()});
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Interjection, Name, IDMethod) VALUES (12, 'Vries', 'de', 'Anna', 5001)");
+        execSql(d(), "INSERT INTO Companies (Number, ID, Name) VALUES (4, 77, 'Sport BV')");
+    }
+    int invoice(int cliType, int client, double amount, const QVariant& printed, int month = 0) {
+        execSql(d(), "INSERT INTO Invoices (InvNoStr, InvType, CliType, ClientID, Amount, printdate, InvAddress1, InvAddress2, InvMonth, InvYear) "
+                     "VALUES (' 7/2026', 2, ?, ?, ?, ?, 'Dijk 1', 'Hal 2', ?, 2026)",
+                {cliType, client, amount, printed, month});
+        return scalar(d(), "SELECT MAX(ID) FROM Invoices").toInt();
+    }
+    QString merge(const char* text, const MergeContext& c) { return ReplaceTemplatePlaceholders(*data_, QString::fromUtf8(text), c); }
+    QDate today_{2026, 3, 9};
+};
+
+}  // namespace
+
+TEST_P(TemplateMergeTest, ShippedTagsGiveTheValuesOfTheLettersRows) {
+    MergeContext c;
+    c.today = today_;
+    c.memberNumber = 12;
+    c.invoiceId = invoice(0, 12, 123.45, today_);
+    c.balance = [](bool company, int client) { return Money::fromString(company || client != 12 ? "0" : "7.05"); };
+    EXPECT_EQ(merge("@[ClubName]@: @[ memberfullname ]@ (@[InvoiceClientId]@)", c), "Racket Club: Anna de Vries (5001)");
+    EXPECT_EQ(merge("@[AmountUnits]@,@[AmountCents]@ @[BalanceUnits]@.@[BalanceCents]@", c), "123,45 7.5");
+    EXPECT_EQ(merge("[@[InvoiceAddress]@] @[InvoiceNumber]@", c), "[Dijk 1 Hal 2  ]  7/2026");
+    EXPECT_EQ(merge("@[InvoiceMonth]@ @[NoSuchTag]@", c), "~[InvoiceMonth]~ ~[NoSuchTag]~");
+
+    struct Days {
+        QVariant printed;
+        const char* shown;
+    } days[] = {{today_, "0"}, {today_.addDays(-1), "1"}, {today_.addDays(2), "-1"}, {QVariant(QMetaType(QMetaType::QDate)), ""}};
+    for (const Days& day : days) {
+        MergeContext printed = c;
+        printed.invoiceId = invoice(0, 12, 7.05, day.printed);
+        EXPECT_EQ(merge("@[DaysSincePrinted]@", printed), day.shown);
+        EXPECT_EQ(merge("@[AmountCents]@", printed), "05");
+    }
+
+    MergeContext company;
+    company.invoiceId = invoice(2, 4, 10, QVariant(), 3);
+    EXPECT_EQ(merge("@[InvoiceClientId]@ @[BalanceUnits]@", company), "77 ~[BalanceUnits]~");  // no balance given
+    EXPECT_TRUE(merge("@[InvoiceMonth]@", company).endsWith(" 2026"));
+}
+
+TEST_P(TemplateMergeTest, TemplatesAreFoundByNumberInTheLanguageFolder) {
+    const QString english = QDir(data_->AppDir).filePath(data_->UILanguage), dutch = QDir(data_->AppDir).filePath("Dutch");
+    QDir().mkpath(english);
+    QDir().mkpath(dutch);
+    auto write = [](const QString& path, const char* text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(english + "/12_welcome.rtf", "english\r\nletter\r\n");
+    write(english + "/125_other.rtf", "other");
+    write(dutch + "/125_andere.rtf", "dutch");
+    QString text;
+    EXPECT_TRUE(LoadTemplateFile(*data_, 12, "Dutch", text));  // not in Dutch: the interface language's
+    EXPECT_EQ(text, "english\nletter");
+    EXPECT_TRUE(LoadTemplateFile(*data_, 125, "Dutch", text));
+    EXPECT_EQ(text, "dutch");
+    text = "kept";
+    EXPECT_FALSE(LoadTemplateFile(*data_, 1, "Dutch", text));
+    EXPECT_EQ(text, "kept");
+}
+
+VELDESK_INSTANTIATE_ENGINES(TemplateMergeTest);
