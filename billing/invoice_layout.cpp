@@ -230,6 +230,7 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
     }
     r.logo = MakeLogoBand(data.AppDir, showLogo);
     r.head = std::make_shared<QTextDocument>();
+    r.head->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
     PutTemplateIntoRichText(data, *r.head, body, context, [&data](int tag, QTextCursor& cursor, const MergeContext& c) {
         if (tag != kTagInvoiceLines || c.invoiceId == 0) return false;
         InsertInvoiceLineList(data, c.invoiceId, cursor);
@@ -237,6 +238,7 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
     });
     if (footerTemplate > 0) {
         r.footer = mergedTemplate(data, footerTemplate, QString(), context);
+        r.footer->setDefaultFont(QFont(QStringLiteral("Arial")));
         r.footerHeightMm = kFooterDesignMm;
     }
     return r;
