@@ -3,6 +3,7 @@
 #include "core/base/cp1252.h"
 #include "core/base/languages.h"
 #include "core/base/person_names.h"
+#include "core/base/text_routines.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
@@ -103,6 +106,8 @@ public:
         return *club_;
     }
     QVariantMap lookup(const char* table, const char* key, const QVariant& value) { return first(table, key, value); }
+    // The payment-form reference of this run: every reference tag of one letter shows the same.
+    std::optional<QString> reference;
 
 private:
     const QVariantMap& row(std::optional<QVariantMap>& slot, const char* table, const char* key, int value) {
@@ -168,7 +173,42 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
         const bool company = valueOf(rows.invoice(), QStringLiteral("CliType")).toInt() == 2;
         return c.balance(company, valueOf(rows.invoice(), QStringLiteral("ClientID")).toInt());
     };
+    // The Swiss payment form's reference: the club's reference number, the member's number, the
+    // debit and its batch (or random digits), two random digits and the check digit.
+    auto esrReference = [&]() -> QString {
+        if (rows.reference) return *rows.reference;
+        auto lastDigits = [](QString digits, int width, bool padRight) {
+            digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));  // a check digit is over digits only
+            if (digits.size() > width) digits = digits.right(width);
+            return padRight ? digits.leftJustified(width, QLatin1Char('0')) : digits.rightJustified(width, QLatin1Char('0'));
+        };
+        auto random = [](int count) {
+            QString digits;
+            for (int i = 0; i < count; ++i) digits += QChar(u'0' + QRandomGenerator::global()->bounded(9));
+            return digits;
+        };
+        QString ref = lastDigits(field(rows.club(), "LSVRefNr"), 9, true) + lastDigits(field(rows.member(), "IDMethod"), 6, false);
+        if (!rows.bankRow().isEmpty())
+            ref += lastDigits(field(rows.bankRow(), "RecNo"), 5, false) + lastDigits(field(rows.bankRow(), "BatchID"), 4, false);
+        else
+            ref += random(9);
+        ref += random(2);
+        ref += GetMod10RecursiveDigit(ref);
+        rows.reference = ref;
+        return ref;
+    };
     switch (tag) {
+    case 129: {
+        const qint64 h = hundredths(payable());
+        const QString block = QStringLiteral("01") + QString::number(h / 100).rightJustified(8, QLatin1Char('0')).right(8) +
+                              QStringLiteral("%1").arg(std::abs(h % 100), 2, 10, QLatin1Char('0'));
+        return block + GetMod10RecursiveDigit(block);
+    }
+    case 130: return esrReference();
+    case 131: {
+        const QString ref = esrReference();
+        return QStringList{ref.mid(0, 2), ref.mid(2, 5), ref.mid(7, 5), ref.mid(12, 5), ref.mid(17, 5), ref.mid(22, 5)}.join(QLatin1Char(' '));
+    }
     case 1: {
         const QVariantMap& m = rows.member();
         if (m.isEmpty()) return QString();

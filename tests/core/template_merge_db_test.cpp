@@ -3,6 +3,7 @@
 // templates found by number in the member's language folder or the interface language's.
 #include "core/letters/template_merge.h"
 
+#include "core/base/text_routines.h"
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
@@ -61,6 +62,31 @@ TEST_P(TemplateMergeTest, ShippedTagsGiveTheValuesOfTheLettersRows) {
     company.invoiceId = invoice(2, 4, 10, QVariant(), 3);
     EXPECT_EQ(merge("@[InvoiceClientId]@ @[BalanceUnits]@", company), "77 ~[BalanceUnits]~");  // no balance given
     EXPECT_TRUE(merge("@[InvoiceMonth]@", company).endsWith(" 2026"));
+}
+
+TEST_P(TemplateMergeTest, PaymentFormPiecesCarryTheirCheckDigitAndOneReferencePerLetter) {
+    execSql(d(), "UPDATE Registration SET LSVRefNr = '123'");
+    MergeContext c;
+    c.memberNumber = 12;
+    c.invoiceId = invoice(0, 12, 123.45, QVariant());
+    const QString block = merge("@[EsrAmountBlock]@", c);
+    ASSERT_EQ(block.size(), 13);
+    EXPECT_TRUE(block.startsWith("010000012345"));
+    EXPECT_EQ(block.right(1), GetMod10RecursiveDigit(block.left(12)));
+
+    const QStringList refs = merge("@[EsrReference]@|@[EsrReferenceGrouped]@", c).split('|');
+    ASSERT_EQ(refs.size(), 2);
+    const QString ref = refs[0];
+    ASSERT_EQ(ref.size(), 27);
+    EXPECT_TRUE(ref.startsWith("123000000005001"));
+    EXPECT_EQ(ref.right(1), GetMod10RecursiveDigit(ref.left(26)));
+    for (QChar random : ref.mid(15, 11)) EXPECT_NE(random, QChar('9'));
+    EXPECT_EQ(refs[1], ref.left(2) + " " + ref.mid(2, 5) + " " + ref.mid(7, 5) + " " + ref.mid(12, 5) + " " + ref.mid(17, 5) + " " + ref.mid(22, 5));
+
+    execSql(d(), "INSERT INTO BankExport (BatchID, ClientID, Amount) VALUES (7, 12, 10)");
+    c.bankExportRecNo = scalar(d(), "SELECT MAX(RecNo) FROM BankExport").toInt();
+    const QString debit = merge("@[EsrReference]@", c);
+    EXPECT_EQ(debit.mid(15, 9), QString::number(c.bankExportRecNo).rightJustified(5, '0') + "0007");
 }
 
 TEST_P(TemplateMergeTest, TemplatesAreFoundByNumberInTheLanguageFolder) {
