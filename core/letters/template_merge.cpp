@@ -99,6 +99,8 @@ public:
 
     const QVariantMap& member() { return row(member_, "Members", "Number", c_.memberNumber); }
     const QVariantMap& invoice() { return row(invoice_, "Invoices", "ID", c_.invoiceId); }
+    const QVariantMap& inscription() { return row(inscription_, "Inscriptions", "ID", c_.inscriptionId); }
+    const QVariantMap& membership() { return row(membership_, "MemberShips", "ID", c_.membershipId); }
     const QVariantMap& invoiceLine() { return row(line_, "InvoiceList", "ID", c_.invoiceLineId); }
     const QVariantMap& bankRow() { return row(bank_, "BankExport", "RecNo", c_.bankExportRecNo); }
     const QVariantMap& club() {
@@ -122,7 +124,7 @@ private:
 
     const TData& data_;
     const MergeContext& c_;
-    std::optional<QVariantMap> member_, invoice_, line_, bank_, club_;
+    std::optional<QVariantMap> member_, invoice_, inscription_, membership_, line_, bank_, club_;
 };
 
 QString textOf(const QVariant& v) {
@@ -229,6 +231,30 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
     case 18: return club("Email");
     case 19: return member("IDMethod");
     case 20: return QLocale::system().toString(c.today, QLocale::ShortFormat);
+    case 21: {
+        const QVariant type = valueOf(rows.membership(), QStringLiteral("MShipID"));
+        return type.isNull() ? QString() : field(rows.lookup("MShipsTypes", "ID", type), "Name");
+    }
+    case 22: return dateText(valueOf(rows.membership(), QStringLiteral("StartDate")));
+    case 23: return dateText(valueOf(rows.membership(), QStringLiteral("EndDate")));
+    case 24: return rows.membership().isEmpty() ? QString() : money(valueOf(rows.membership(), QStringLiteral("PriceInclVat")));
+    case 25: {
+        const QVariant type = valueOf(rows.inscription(), QStringLiteral("SubscrID"));
+        return type.isNull() ? QString() : field(rows.lookup("InscrTypes", "ID", type), "Name");
+    }
+    case 26: return dateText(valueOf(rows.inscription(), QStringLiteral("StartDate")));
+    case 27: return dateText(valueOf(rows.inscription(), QStringLiteral("EndDate")));
+    case 128: return dateText(valueOf(rows.inscription(), QStringLiteral("StartPayDate")));
+    case 139: case 140: case 141: case 142: {
+        const QVariantMap& i = rows.inscription();
+        if (i.isEmpty()) return QString();
+        const Money first = Money::fromVariant(valueOf(i, QStringLiteral("AdvancedPayment")));
+        const Money second = Money::fromVariant(valueOf(i, QStringLiteral("AdvancedPayment1")));
+        if (tag == 139) return money(valueOf(i, QStringLiteral("AdvancedPayment")));
+        if (tag == 140) return money(valueOf(i, QStringLiteral("AdvancedPayment1")));
+        if (tag == 141) return FormatMoney(first + second);
+        return money(valueOf(i, QStringLiteral("AmountInclVat2")));
+    }
     case 31: return member("AccountNo");
     case 32: return member("BirthDate");
     case 33: return club("Address");

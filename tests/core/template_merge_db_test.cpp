@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 using namespace vd;
 using namespace vd::test;
@@ -57,6 +58,15 @@ TEST_P(TemplateMergeTest, ShippedTagsGiveTheValuesOfTheLettersRows) {
         EXPECT_EQ(merge("@[DaysSincePrinted]@", printed), day.shown);
         EXPECT_EQ(merge("@[AmountCents]@", printed), "05");
     }
+
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name) VALUES (3, 'Tennis year')");
+    execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, ClientID, StartDate, AdvancedPayment, AdvancedPayment1) VALUES (40, 3, 12, ?, 25, 5)",
+                 {QDate(2026, 1, 5)});
+    MergeContext contract = c;
+    contract.inscriptionId = 40;
+    EXPECT_EQ(merge("@[InscriptionType]@ @[InscriptionStart]@ @[AdvancePayments]@", contract),
+              "Tennis year " + QLocale::system().toString(QDate(2026, 1, 5), QLocale::ShortFormat) + " " + FormatMoney(30.0));
+    EXPECT_EQ(merge("@[InscriptionType]@", c), "");  // no inscription: its fields are empty
 
     MergeContext company;
     company.invoiceId = invoice(2, 4, 10, QVariant(), 3);
