@@ -337,6 +337,16 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
         if (month <= 0 || month > 12) return std::nullopt;
         return GetCaption(705 + month) + QLatin1Char(' ') + inv("InvYear").value_or(QString());
     }
+    case 110: {
+        if (c.companyNumber == 0) return QString();
+        const QVariant rule = valueOf(rows.lookup("Companies", "Number", c.companyNumber), QStringLiteral("PayRule"));
+        return rule.isNull() ? QString() : field(rows.lookup("payRules", "ID", rule), "Name");
+    }
+    case 143: case 144: {
+        const QDate month = tag == 143 ? c.today : c.today.addMonths(1);
+        const QVariant lang = valueOf(rows.member(), QStringLiteral("NativeLang"));
+        return lang.isNull() ? GetCaption(705 + month.month()) : GetCaptionNative(705 + month.month(), lang.toInt());
+    }
     case 126: return member("IncassoNo");
     case 127: case 138: return QLocale::system().toString(c.today, QLocale::LongFormat);
     case 134: return field(rows.bankRow(), "PName");

@@ -5,6 +5,7 @@
 
 #include "core/base/text_routines.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -72,6 +73,12 @@ TEST_P(TemplateMergeTest, ShippedTagsGiveTheValuesOfTheLettersRows) {
     company.invoiceId = invoice(2, 4, 10, QVariant(), 3);
     EXPECT_EQ(merge("@[InvoiceClientId]@ @[BalanceUnits]@", company), "77 ~[BalanceUnits]~");  // no balance given
     EXPECT_TRUE(merge("@[InvoiceMonth]@", company).endsWith(" 2026"));
+    execSql(d(), "INSERT INTO payRules (ID, Name, days) VALUES (5, 'Thirty days', 30)");
+    execSql(d(), "UPDATE Companies SET PayRule = 5 WHERE Number = 4");
+    company.companyNumber = 4;
+    company.today = QDate(2026, 12, 20);
+    EXPECT_EQ(merge("@[CompanyPayRule]@ @[ThisMonth]@ @[NextMonth]@", company),
+              "Thirty days " + GetCaption(705 + 12) + " " + GetCaption(705 + 1));
 }
 
 TEST_P(TemplateMergeTest, PaymentFormPiecesCarryTheirCheckDigitAndOneReferencePerLetter) {
