@@ -747,3 +747,24 @@ Money AddDocumentAmountPaid(TData& data, int documentId, Money amount) {
 }
 
 }  // namespace vd
+
+// Dates written when a document is printed.
+namespace vd {
+
+bool SetDocumentPrintDateWhenEmpty(TData& data, int documentId, const QDate& printDate) {
+    namespace inv = tbl::Invoices;
+    const Dialect& d = data.dialect();
+    const bool set = updateRows(data, inv::TABLE, {{inv::printdate, printDate}},
+                                QStringLiteral("%1 = ? AND %2 IS NULL").arg(d.ident(inv::ID), d.ident(inv::printdate)), {documentId}) > 0;
+    if (set) data.notifyChanged(QString(inv::TABLE));
+    return set;
+}
+
+void SetContractInvoiceDates(TData& data, int documentId, const QDate& date, const QDate& payDate) {
+    namespace inv = tbl::Invoices;
+    if (updateRows(data, inv::TABLE, {{inv::printdate, date}, {inv::RegDate, date}, {inv::PayDate, payDate}},
+                   data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId}) > 0)
+        data.notifyChanged(QString(inv::TABLE));
+}
+
+}  // namespace vd

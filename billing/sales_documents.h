@@ -257,3 +257,11 @@ void SetDocumentPaidState(TData& data, int documentId, Money amountPaid, int sta
 // Adds `amount` to the document's paid amount; the paid amount it has now.
 Money AddDocumentAmountPaid(TData& data, int documentId, Money amount);
 }  // namespace vd
+
+// Dates written when a document is printed.
+namespace vd {
+// The document's print date becomes `printDate` when it has none. True when it was set now.
+bool SetDocumentPrintDateWhenEmpty(TData& data, int documentId, const QDate& printDate);
+// A contract invoice printed on `date`: printed, dated and due (`payDate`) as given.
+void SetContractInvoiceDates(TData& data, int documentId, const QDate& date, const QDate& payDate);
+}  // namespace vd

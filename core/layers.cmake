@@ -1,6 +1,6 @@
 # The layers of core/, lowest first, and what each may use. A layer's files include headers of
 # their own layer and of the layers named here, never of a subsystem (members/, pos/, ...).
-set(VELDESK_CORE_LAYERS base db texts settings users frame)
+set(VELDESK_CORE_LAYERS base db texts settings users frame letters)
 
 # Money, dates, text routines, Windows-1252, the ini file, paths, start-up options, languages.
 set(VELDESK_LAYER_base_DEPENDS)
@@ -21,3 +21,7 @@ set(VELDESK_LAYER_users_LINKS veldesk_platform)
 # The main window's rules and texts, edit state, backup, shared checks, frame modules.
 set(VELDESK_LAYER_frame_DEPENDS base db texts settings users)
 set(VELDESK_LAYER_frame_LINKS veldesk_platform Qt6::Gui Qt6::Network)
+# The letter templates: finding them by number, merging their placeholders with the rows a
+# letter is about, and reading their RTF into a text document for printing.
+set(VELDESK_LAYER_letters_DEPENDS base db texts settings)
+set(VELDESK_LAYER_letters_LINKS Qt6::Gui)

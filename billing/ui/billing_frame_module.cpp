@@ -2,6 +2,8 @@
 
 #include "billing/billing_log.h"
 #include "billing/ui/batch_making.h"
+#include "billing/ui/document_editor_form.h"
+#include "billing/ui/document_print_ui.h"
 #include "billing/ui/pay_control_form.h"
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
@@ -18,6 +20,10 @@ void BillingFrameModule::install(AppContext& context) {
     TData& data = context.data;
     // Runs once per installation: the batch claims the club record's state itself, so a second
     // login (or a second desk) finds nothing to do.
+    // The editors and the payment screen's invoice key print through the workstation's printing.
+    setDocumentPrintHook([&data](QWidget* parent, int invoiceId, int bookingType, bool skipBooking) {
+        return PrintInvoiceDocumentHere(data, invoiceId, bookingType, skipBooking, parent).printed;
+    });
     context.login.add(LoginMoment::NormalLogin, [&data] { RunCorrectedPaymentsAtStart(data, QApplication::activeWindow()); });
 }
 

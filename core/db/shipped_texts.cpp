@@ -173,7 +173,8 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
 ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
                                     const QString& folder) {
     static const struct { const char* file; const char* table; } files[] = {
-        {"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"}};
+        {"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"},
+        {"print_fields.tsv", "PrintFields"}};
     std::vector<std::pair<const TableDef*, TsvTable>> shipped;
     for (const auto& f : files) {
         const TableDef* def = catalogue.table(QString::fromUtf8(f.table));

@@ -40,8 +40,9 @@ struct ShippedTextsReport {
     int textsFilled = 0;  // null columns of existing rows that got the shipped text
 };
 
-// Loads captions.tsv, messages.tsv and helptexts.tsv of `folder` into the tables Captions,
-// Messages and helptexts, as far as the catalogue declares them, in one transaction.
+// Loads captions.tsv, messages.tsv, helptexts.tsv and print_fields.tsv (the letter templates'
+// tag names) of `folder` into the tables Captions, Messages, helptexts and PrintFields, as far
+// as the catalogue declares them, in one transaction.
 // Columns that the table does not declare are passed over. What is missing is read first:
 // when nothing is, nothing is written; otherwise the rows are written under the schema lock
 // (takeSchemaLock) after reading again, so desks that start at once add each text once.

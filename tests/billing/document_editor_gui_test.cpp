@@ -3,10 +3,12 @@
 #include "billing/ui/document_editor_form.h"
 
 #include "billing/document_lines.h"
+#include "billing/document_print.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vd;
@@ -73,10 +76,12 @@ TEST_P(DocumentEditorFormTest, AnInvoiceFromInstalmentsSavedPrintedAndLocked) {
         bool skip = false;
     } asked;
     DocumentEditorHooks hooks;
+    // The program's own printing, into PDF files of the test's folder.
+    QTemporaryDir pdfDir;
+    PdfDocumentOutput pdf(pdfDir.path());
     hooks.print = [&](QWidget*, int id, int bookingType, bool skip) {
         asked = {id, bookingType, skip};
-        execSql(d(), "UPDATE Invoices SET printdate = ? WHERE ID = ? AND printdate IS NULL", {QDate(2026, 5, 4), id});
-        return true;
+        return PrintInvoiceDocument(*data_, id, bookingType, skip, pdf, QDate(2026, 5, 4)).printed;
     };
     TfrmInvoices form(*data_, session, hooks);
     form.show();
@@ -121,7 +126,11 @@ TEST_P(DocumentEditorFormTest, AnInvoiceFromInstalmentsSavedPrintedAndLocked) {
     EXPECT_EQ(asked.id, session.documentId);
     EXPECT_EQ(asked.bookingType, kSourceInscriptionPayments);
     EXPECT_TRUE(asked.skip);  // a member's inscription invoice is not booked by printing
-    EXPECT_FALSE(stored("printdate", session.documentId).isNull());
+    EXPECT_EQ(stored("printdate", session.documentId).toDate(), QDate(2026, 5, 4));
+    ASSERT_EQ(pdf.files().size(), 1);
+    const QString printed = PdfText(pdf.files().first());
+    EXPECT_TRUE(printed.contains(QStringLiteral("F 1/2026"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(FormatMoney(RoundToCents(40.0)))) << printed.toStdString();
 
     // Printed: the grid is read-only and the line keys do nothing.
     for (int column : {TfrmInvoices::colName, TfrmInvoices::colQty, TfrmInvoices::colUnitPrice, TfrmInvoices::colDiscountProc})

@@ -1,0 +1,31 @@
+#pragma once
+// Documents on this workstation's printer: in a preview when asked, else on the system's default
+// printer, or, on a workstation without a printer, as a PDF file in the data folder's
+// "Documents" folder.
+#include "billing/document_print.h"
+
+class QWidget;
+
+namespace vd {
+
+class WorkstationDocumentOutput : public DocumentOutput {
+public:
+    WorkstationDocumentOutput(QString pdfFolder, QWidget* parent = nullptr) : pdf_(std::move(pdfFolder)), parent_(parent) {}
+    bool output(const DocumentReport& report, bool preview) override;
+    // The files written where no printer was found.
+    const QStringList& pdfFiles() const { return pdf_.files(); }
+
+private:
+    PdfDocumentOutput pdf_;
+    QWidget* parent_;
+};
+
+// The document printer of the data module's workstation (PDFs in <data folder>/Documents).
+WorkstationDocumentOutput workstationDocumentOutput(const TData& data, QWidget* parent = nullptr);
+
+// The print button of a document: PrintInvoiceDocument on this workstation's printer; a refusal
+// or a failed print is told by its message. Errors of the database are told (and logged) too.
+DocumentPrintResult PrintInvoiceDocumentHere(TData& data, int invoiceId, int bookingType, bool skipBooking,
+                                             QWidget* parent = nullptr);
+
+}  // namespace vd
