@@ -1,10 +1,13 @@
 #include "core/letters/template_merge.h"
 
+#include "core/db/shipped_texts.h"
+
 #include "core/base/cp1252.h"
 #include "core/base/languages.h"
 #include "core/base/person_names.h"
 #include "core/base/text_routines.h"
 #include "core/db/data_module.h"
+#include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/letters/rtf_reader.h"
@@ -56,7 +59,12 @@ bool LoadTemplateFile(const QString& appDir, int number, const QString& folderNa
 }
 
 bool LoadTemplateFile(const TData& data, int number, const QString& folderName, QString& text) {
-    return LoadTemplateFile(data.AppDir, number, folderName, data.UILanguage, text);
+    if (LoadTemplateFile(data.AppDir, number, folderName, data.UILanguage, text)) return true;
+    // A club that has not written a template of its own gets the one the program ships (of the
+    // same language, else English), so a document never prints without its head.
+    const QString shipped = shippedDataFolder() + QStringLiteral("templates");
+    return LoadTemplateFile(shipped, number, folderName, data.UILanguage, text) ||
+           LoadTemplateFile(shipped, number, QString(), QStringLiteral("English"), text);
 }
 
 // ---- tag table ----

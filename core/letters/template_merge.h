@@ -58,7 +58,8 @@ QString TemplateFolder(const QString& appDir, const QString& language);
 // True when a template was read.
 bool LoadTemplateFile(const QString& appDir, int number, const QString& folderName, const QString& uiLanguage,
                       QString& text);
-// The same in the data module's program folder and interface language.
+// The same in the data module's program folder and interface language; a template the club has
+// not written comes from the program's shipped templates (data/templates/<language>, else English).
 bool LoadTemplateFile(const TData& data, int number, const QString& folderName, QString& text);
 
 // The tag table: name to number. Placeholders look names up without regard to case and without
