@@ -307,6 +307,9 @@ void PaymentScreen::InitPayment(const PaymentOpening& o, const PayEnvironment& e
         buttons.fromBasketVisible = false;
         // Open items put on the basket again would be booked as paid by method 777.
         buttons.toBasketVisible = false;
+        // The basket mixes instalments, memberships and sales of other days: no one document
+        // holds them, so the invoice key would do nothing here.
+        buttons.invoiceVisible = false;
     }
 
     // When shown: the points key with the money value of the member's points.
