@@ -56,12 +56,15 @@ QString safeFileName(const QString& title) {
 }  // namespace
 
 bool PdfDocumentOutput::output(const DocumentReport& report, bool) {
-    QDir().mkpath(folder_);
+    QString reason;
+    if (!makePrivateFolders(folder_, &reason)) {
+        qCWarning(lcBilling) << "the document folder could not be made:" << reason;
+        return false;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString path = QDir(folder_).filePath(safeFileName(report.title) + QLatin1Char('-') + stamp + QStringLiteral(".pdf"));
     for (int n = 2; QFile::exists(path); ++n)
         path = QDir(folder_).filePath(safeFileName(report.title) + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf"));
-    QString reason;
     if (!createPrivateFile(path, &reason)) {
         qCWarning(lcBilling) << "the document file could not be made:" << reason;
         return false;

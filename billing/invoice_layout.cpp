@@ -8,6 +8,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 
+#include <algorithm>
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
@@ -291,7 +292,10 @@ public:
         left_ = mm(r.marginLeftMm);
         width_ = r.bodyWidthMm > 0 ? mm(r.bodyWidthMm) : mm(kPageWidthMm - r.marginLeftMm - r.marginRightMm);
         top_ = mm(r.marginTopMm);
-        footerTop_ = pageHeight_ - mm(r.marginBottomMm) - (r.footer ? mm(r.footerHeightMm) : 0.0);
+        // The footer band keeps its designed height, but never shrinks the club's footer text
+        // below its own size: a footer scaled to the band was too small to read.
+        footerHeight_ = r.footer ? std::max(mm(r.footerHeightMm), naturalHeight(*r.footer)) : 0.0;
+        footerTop_ = pageHeight_ - mm(r.marginBottomMm) - footerHeight_;
         font_ = QFont(QStringLiteral("Arial"));
         font_.setPointSizeF(9.5);
         bold_ = font_;
@@ -352,6 +356,14 @@ private:
     }
 
     // Draws the document at `top`; `fit`: scaled down into `height`. The height used.
+    double naturalHeight(const QTextDocument& source) {
+        std::unique_ptr<QTextDocument> doc(source.clone());
+        doc->documentLayout()->setPaintDevice(&device_);
+        doc->setDocumentMargin(0);
+        doc->setTextWidth(width_);
+        return doc->size().height();
+    }
+
     double paintDocument(const QTextDocument& source, double top, double height, bool fit) {
         std::unique_ptr<QTextDocument> doc(source.clone());
         doc->documentLayout()->setPaintDevice(&device_);
@@ -399,7 +411,7 @@ private:
     }
 
     void pageFooter() {
-        if (r_.footer) paintDocument(*r_.footer, footerTop_, mm(r_.footerHeightMm), true);
+        if (r_.footer) paintDocument(*r_.footer, footerTop_, footerHeight_, true);
     }
 
     void nextPage(bool withHeader) {
@@ -413,7 +425,7 @@ private:
     QPagedPaintDevice& device_;
     QPainter painter_;
     QFont font_, bold_;
-    double dotsPerMm_ = 1, pageHeight_ = 0, left_ = 0, width_ = 0, top_ = 0, footerTop_ = 0, rowHeight_ = 0, y_ = 0;
+    double dotsPerMm_ = 1, pageHeight_ = 0, left_ = 0, width_ = 0, top_ = 0, footerTop_ = 0, footerHeight_ = 0, rowHeight_ = 0, y_ = 0;
 };
 
 }  // namespace
