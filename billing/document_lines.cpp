@@ -8,7 +8,9 @@
 #include "memberships/membership_store.h"
 #include "memberships/monthly_payments.h"
 
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -24,45 +26,68 @@ std::optional<QVariantMap> rowById(const TData& data, const TableName& table, co
     return rows.front();
 }
 
-// The inscription's type: its name and VAT rate.
-struct TypeInfo {
+// What a source line is for: the name of its type and the VAT rates its amounts may have been
+// made at (the inscription's or membership's own rates first, then its type's).
+struct SourceInfo {
     QString name;
-    std::optional<double> vat;
+    std::vector<double> rates;
 };
 
-TypeInfo inscriptionType(const TData& data, int inscriptionId) {
+void addRate(SourceInfo& out, const QVariant& rate) {
+    if (!rate.isNull()) out.rates.push_back(rate.toDouble());
+}
+
+SourceInfo inscriptionSource(const TData& data, int inscriptionId) {
     namespace ins = tbl::Inscriptions;
     namespace it = tbl::InscrTypes;
-    TypeInfo out;
+    SourceInfo out;
     const auto i = rowById(data, ins::TABLE, ins::ID, inscriptionId);
     if (!i) return out;
+    addRate(out, valueOf(*i, ins::VATPercent));
+    addRate(out, valueOf(*i, ins::VAT1));
     const auto t = rowById(data, it::TABLE, it::ID, valueOf(*i, ins::SubscrID));
     if (!t) return out;
     out.name = valueOf(*t, it::Name).toString();
-    const QVariant vat = valueOf(*t, it::VATPercent);
-    if (!vat.isNull()) out.vat = vat.toDouble();
+    addRate(out, valueOf(*t, it::VATPercent));
+    addRate(out, valueOf(*t, it::VAT2));
     return out;
 }
 
-TypeInfo membershipType(const TData& data, int membershipId) {
+SourceInfo membershipSource(const TData& data, int membershipId) {
     namespace ms = tbl::MemberShips;
     namespace mt = tbl::MShipsTypes;
-    TypeInfo out;
+    SourceInfo out;
     const auto m = rowById(data, ms::TABLE, ms::ID, membershipId);
     if (!m) return out;
+    addRate(out, valueOf(*m, ms::VATPercent));
+    addRate(out, valueOf(*m, ms::VAT1));
     const auto t = rowById(data, mt::TABLE, mt::ID, valueOf(*m, ms::MShipID));
     if (!t) return out;
     out.name = valueOf(*t, mt::Name).toString();
-    const QVariant vat = valueOf(*t, mt::VATPercent);
-    if (!vat.isNull()) out.vat = vat.toDouble();
+    addRate(out, valueOf(*t, mt::VATPercent));
     return out;
 }
 
-// The type behind a source of kind `type` (1 inscription, 3 membership).
-TypeInfo sourceType(const TData& data, int type, int subscriptionId) {
-    if (type == 3) return membershipType(data, subscriptionId);
-    if (type == 1) return inscriptionType(data, subscriptionId);
+// The source behind a payment of kind `type` (1 inscription, 3 membership).
+SourceInfo sourceOf(const TData& data, int type, int subscriptionId) {
+    if (type == 3) return membershipSource(data, subscriptionId);
+    if (type == 1) return inscriptionSource(data, subscriptionId);
     return {};
+}
+
+// The VAT percentage of a line with the source's amounts: the first of the source's rates that
+// gives its VAT (within the rounding of an amount split into its parts), so 3.47 on 16.53 at a
+// type of 21 % is 21, not the 20.99 the amounts alone give. Only a source none of whose rates
+// fits (a price made of two rates, a source without a type) takes the percentage its amounts
+// give; without an amount to give one, it stays empty.
+std::optional<double> lineVatPercent(Money excl, Money vat, const std::vector<double>& rates) {
+    excl = RoundToCents(excl);
+    vat = RoundToCents(vat);
+    constexpr int64_t kTolerance = 2 * 100;  // two cents
+    for (const double rate : rates)
+        if (std::llabs((RoundToCents(excl.times(rate / 100.0)) - vat).raw()) <= kTolerance) return rate;
+    if (excl > Money()) return RoundToCents(vat.toDouble() / excl.toDouble() * 100.0).toDouble();
+    return std::nullopt;
 }
 
 // A line of one unit at the source's own amounts.
@@ -104,11 +129,12 @@ int addInstalments(TData& data, int documentId, const QList<int>& rowIds) {
         if (!PutPaymentRowOnDocument(data, rowId, documentId)) continue;  // another desk took it
         const int subscription = valueOf(*row, mp::OrderNoSubscrID).toInt();
         const int type = valueOf(*row, mp::Type).toInt();
-        const TypeInfo t = sourceType(data, type == 0 ? 1 : type, subscription);
-        InsertDocumentLine(data, sourceLine(documentId, kLineInscription, subscription, t.name,
-                                            Money::fromVariant(valueOf(*row, mp::AmountExclvat)),
-                                            Money::fromVariant(valueOf(*row, mp::AmountVAT)),
-                                            Money::fromVariant(valueOf(*row, mp::AmountInclVAT)), t.vat, valueOf(*row, mp::BkNr)));
+        const SourceInfo t = sourceOf(data, type == 0 ? 1 : type, subscription);
+        const Money excl = Money::fromVariant(valueOf(*row, mp::AmountExclvat));
+        const Money vat = Money::fromVariant(valueOf(*row, mp::AmountVAT));
+        InsertDocumentLine(data, sourceLine(documentId, kLineInscription, subscription, t.name, excl, vat,
+                                            Money::fromVariant(valueOf(*row, mp::AmountInclVAT)),
+                                            lineVatPercent(excl, vat, t.rates), valueOf(*row, mp::BkNr)));
         ++added;
     }
     if (added > 0) RecalcDocumentTotals(data, documentId);
@@ -122,12 +148,14 @@ int AddBookedPaymentLine(TData& data, int documentId, int bookedPaymentId) {
     namespace bp = tbl::BookedPayments;
     const auto b = rowById(data, bp::TABLE, bp::ID, bookedPaymentId);
     if (!b) throw DbError(QStringLiteral("no booked payment %1 to put on a document").arg(bookedPaymentId));
-    const TypeInfo t = sourceType(data, valueOf(*b, bp::Type).toInt(), valueOf(*b, bp::SubsOrderNo).toInt());
+    const SourceInfo t = sourceOf(data, valueOf(*b, bp::Type).toInt(), valueOf(*b, bp::SubsOrderNo).toInt());
+    const Money excl = Money::fromVariant(valueOf(*b, bp::AmountExclVat));
+    const Money vat = Money::fromVariant(valueOf(*b, bp::AmountVAT));
     Transaction tx(data.database());
     InsertDocumentLine(data, sourceLine(documentId, kLineInscription, valueOf(*b, bp::SubsOrderNo).toInt(),
-                                        valueOf(*b, bp::Name).toString(), Money::fromVariant(valueOf(*b, bp::AmountExclVat)),
-                                        Money::fromVariant(valueOf(*b, bp::AmountVAT)),
-                                        Money::fromVariant(valueOf(*b, bp::AmountInclVat)), t.vat, valueOf(*b, bp::BkNr)));
+                                        valueOf(*b, bp::Name).toString(), excl, vat,
+                                        Money::fromVariant(valueOf(*b, bp::AmountInclVat)), lineVatPercent(excl, vat, t.rates),
+                                        valueOf(*b, bp::BkNr)));
     RecalcDocumentTotals(data, documentId);
     tx.commit();
     return documentId;

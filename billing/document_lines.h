@@ -4,8 +4,10 @@
 // document in the statement that checks it is on none, in the transaction that adds its line.
 //
 // A line keeps its source's amounts (without VAT, VAT, with VAT), so the document's totals equal
-// what the client owes; its VAT percentage is the rate of the source's type, never one worked
-// back from the amounts.
+// what the client owes. Its VAT percentage is the rate the amounts were made at: the
+// inscription's or membership's own rate, else its type's (21, where the amounts alone would
+// give 20.99); only a price of two rates, or a source without any rate, shows the percentage
+// its amounts give.
 #include <QList>
 
 namespace vd {

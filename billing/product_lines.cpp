@@ -28,7 +28,9 @@ std::optional<std::optional<double>> typedNumber(const QString& text) {
     return value;
 }
 
-// Whether the document goes to another country than the club's.
+// Whether the document goes to another country than the club's. A document without a country,
+// or a club that has not given its own, counts as at home: VAT is left off only when both
+// countries are known and differ.
 bool otherCountry(const TData& data, int documentId) {
     namespace reg = tbl::Registration;
     namespace inv = tbl::Invoices;
@@ -37,7 +39,8 @@ bool otherCountry(const TData& data, int documentId) {
     const int country = valueOf(h.front(), inv::InvCountryCode).toInt();
     if (country == 0) return false;
     const auto club = selectRows(data, reg::TABLE, eq(data, reg::ID), {data.registrationRowId()});
-    return !club.empty() && valueOf(club.front(), reg::CountryCode).toInt() != country;
+    const int clubCountry = club.empty() ? 0 : valueOf(club.front(), reg::CountryCode).toInt();
+    return clubCountry != 0 && clubCountry != country;
 }
 
 }  // namespace
@@ -139,9 +142,11 @@ int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineI
         {line::Qty, 1},
         {line::VatPercent, vat},
     };
-    if (const auto purchase = *typedNumber(input.purchaseText)) values.insert(line::PurchasePrice, RoundToCents(*purchase).toVariant());
+    // The purchase price as typed (to the stored four decimals): a unit bought at 0.125 stays so.
+    if (const auto purchase = *typedNumber(input.purchaseText)) values.insert(line::PurchasePrice, Money::fromDouble(*purchase).toVariant());
     if (!input.bkNr.isNull() && !input.bkNr.toString().isEmpty()) values.insert(line::BkNr, input.bkNr.toInt());
     Transaction tx(data.database());
+    if (!IsDocumentOpenForLines(data, documentId)) return 0;  // printed, paid or blocked meanwhile
     const int lineId = InsertDocumentLine(data, values);
     RecalcLineAndTotals(data, lineId, docType, false, false);
     tx.commit();

@@ -34,8 +34,9 @@ struct FreeLineInput {
 inline constexpr int kMsgFreeLineNotANumber = 5070;
 int CheckFreeLine(const FreeLineInput& input);
 // A free-text line (ProdNo -1): negative prices on a credit note; no VAT on a document addressed
-// to another country than the club's (a document without a country counts as the club's). Throws
-// DbError for a line CheckFreeLine refuses. The line's ID.
+// to another country than the club's (a document without a country, or a club without one,
+// counts as at home). Throws DbError for a line CheckFreeLine refuses. The line's ID; 0, adding
+// nothing, on a locked document (printed, paid or blocked: IsDocumentLocked).
 int AddFreeProductLine(TData& data, int documentId, int docType, const FreeLineInput& input);
 
 }  // namespace vd

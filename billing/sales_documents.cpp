@@ -194,6 +194,12 @@ void requireDocument(const TData& data, int documentId) { (void)header(data, doc
 
 }  // namespace
 
+int GetCompanyPayDays(const TData& data, int companyNumber) {
+    namespace co = tbl::Companies;
+    const auto company = firstRow(data, co::TABLE, co::Number, companyNumber, co::Number);
+    return company ? payDaysOfCompany(data, *company) : 0;
+}
+
 DocumentSession CreateDocument(TData& data, const CompanyDocumentRequest& request, const QDate& today) {
     DocumentSession s;
     s.docType = request.docType;
@@ -320,7 +326,11 @@ int CreateCompanyDocument(TData& data, int documentType, int companyNumber, cons
 bool NumberDocument(TData& data, int documentId) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);
-    const QVariantMap h = header(data, documentId);
+    // Locked until the commit: a second desk saving the same document (a month's collective
+    // invoice is open at every till) waits here and then finds the number drawn.
+    const auto stored = lockStoredRow(data, inv::TABLE, byId(data, inv::ID), {documentId});
+    if (!stored) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    const QVariantMap& h = *stored;
     if (valueOf(h, inv::InvNo).toInt() > 0) {
         tx.commit();
         return false;
@@ -404,7 +414,12 @@ int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& 
     if (in.amount2 == zero || in.vat1 == in.vat2 || in.amount1 == zero) {
         const Money excl = rc(in.amount1.toDouble() * 100.0 / (100.0 + in.vat1) +
                               in.amount2.toDouble() * 100.0 / (100.0 + in.vat2));
-        appendInscriptionPart(data, documentId, in.inscriptionId, text, excl, in.vat1, in.bkNr1, in.amount1 + in.amount2);
+        // A price that is all second part carries that part's rate and ledger number, so that
+        // its VAT is the one its amount without VAT was worked out at.
+        const bool secondOnly = in.amount1 == zero && in.amount2 != zero;
+        const double vat = secondOnly ? in.vat2 : in.vat1;
+        const int bkNr = secondOnly && in.bkNr2 != 0 ? in.bkNr2 : in.bkNr1;
+        appendInscriptionPart(data, documentId, in.inscriptionId, text, excl, vat, bkNr, in.amount1 + in.amount2);
         added = 1;
         nonZero = !RoundToCents(in.amount1 + in.amount2).isZero();
     } else if (in.amount1 > zero && in.amount2 > zero) {
@@ -585,15 +600,20 @@ int DocumentTitleCaption(int docType) {
 }
 
 namespace {
-// The line and its document, when the document is not locked.
+// The line and its document, when the document is not locked. Inside the caller's transaction,
+// which the document stays locked for: a desk printing or paying it meanwhile waits.
 std::optional<QVariantMap> unlockedLine(const TData& data, int lineId) {
     const auto l = firstRow(data, line::TABLE, line::ID, lineId, line::ID);
     if (!l) return std::nullopt;
-    const auto h = firstRow(data, inv::TABLE, inv::ID, valueOf(*l, line::InvoiceNo), inv::ID);
-    if (!h || IsDocumentLocked(*h)) return std::nullopt;
+    if (!IsDocumentOpenForLines(data, valueOf(*l, line::InvoiceNo).toInt())) return std::nullopt;
     return l;
 }
 }  // namespace
+
+bool IsDocumentOpenForLines(const TData& data, int documentId) {
+    const auto h = lockStoredRow(data, inv::TABLE, byId(data, inv::ID), {documentId});
+    return h && !IsDocumentLocked(*h);
+}
 
 bool EditDocumentLine(TData& data, int lineId, int docType, const QVariantMap& values) {
     static const ColumnName editable[] = {line::ProdName, line::Qty, line::PricePerUnitExcl, line::DiscountProc};
@@ -670,6 +690,8 @@ int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
     deleteRows(data, line::TABLE, where, params);
     deleteRows(data, inv::TABLE, byId(data, inv::ID), {invoiceId});
     deleteRows(data, pq::TABLE, QStringLiteral("InvNo = ?"), {invoiceId});
+    // Its split by bookkeeping number is derived from it and goes with it.
+    deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {invoiceId});
     data.notifyChanged(QString(inv::TABLE));
     data.notifyChanged(QString(line::TABLE));
     return invoiceId;

@@ -48,6 +48,9 @@ struct DocumentSession {
     bool saved = false;
 };
 
+// The days of the company's payment rule (payRules.days of its PayRule); 0 without one.
+int GetCompanyPayDays(const TData& data, int companyNumber);
+
 // A company document (offer, order, invoice, credit note). With `monthly` or a `date` the
 // company's document of that month (today's month, else the date's; the date decides when both
 // are given) is taken when there is one, with no new number; else a new one is made for that
@@ -178,6 +181,9 @@ bool CloseDocument(TData& data, const DocumentSession& session);
 // The lock of a document: blocked by the user (Locked), printed (printdate) or paid (Status 1).
 // Locked: its lines are not changed, added or deleted.
 bool IsDocumentLocked(const QVariantMap& header);
+// Whether lines may be added, changed or deleted on the document as stored now: it exists and is
+// not locked. Inside the caller's transaction, which keeps the document locked until it ends.
+bool IsDocumentOpenForLines(const TData& data, int documentId);
 // Its addresses and its due date (by the picker) may be chosen unless blocked or paid.
 bool MayChooseAddressOrDueDate(const QVariantMap& header);
 // The amount still due: 0 when paid, else Amount - AmountPaid in cents.
@@ -222,8 +228,8 @@ void QueueCurrentDocument(TData& data, int documentId, int linkedNr);
 
 // The contract invoice of an inscription taken away with it: the document lines of the
 // inscription (ProdType 1, ProdNo = its ID), and the document the first of them is on with its
-// print-queue rows; lines of other products stay. Inside the caller's transaction. The ID of the
-// document removed; 0 when the inscription is on no document.
+// print-queue rows and its split; lines of other products stay. Inside the caller's transaction.
+// The ID of the document removed; 0 when the inscription is on no document.
 int DeleteInscriptionInvoice(TData& data, int inscriptionId);
 
 // Appends a line with its amounts as given (the line builders' write path). Its ID.

@@ -1,5 +1,6 @@
 // The document editor's logic: numbers drawn with the first saved lines, the month's collective
 // document, closing, saving in one transaction, line recalculation, the lock and the pay checks.
+#include "billing/product_lines.h"
 #include "billing/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
@@ -150,6 +151,64 @@ TEST_P(DocumentEditingTest, DesksDrawingNumbersAtOnceGetNoDuplicateAndNoGap) {
     EXPECT_EQ(countOf("SELECT InvMaxNo FROM IDS"), kDesks * kEach);
 }
 
+TEST_P(DocumentEditingTest, EachTypeIsNumberedFromItsOwnSeries) {
+    execSql(d(), "UPDATE IDS SET OfferMaxNo = 10, OrderMaxNo = 20, InvMaxNo = 30, CreditNoMaxNo = 40, AGMaxNo = 50, "
+                 "SOF = 'OF', SOR = 'OR', SI = 'F', SCN = 'CN', AG = 'AG'");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Ann', 'Peeters')");
+    struct Case {
+        int docType;
+        const char* text;
+    };
+    const Case cases[] = {{dtOffer, "OF 11/2009"}, {dtOrder, "OR 21/2009"}, {dtInvoice, "F 31/2009"},
+                          {dtCreditNote, "CN 41/2009"}, {dtAcceptgiro, "AG 51/2009"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DocumentSession s;
+        if (c.docType == dtAcceptgiro) {
+            s = CreateAcceptGiro(*data_, AcceptGiroRequest{12, 0, 0, 0, 0}, kToday);
+        } else {
+            CompanyDocumentRequest r;
+            r.docType = c.docType;
+            r.companyNumber = 5;
+            s = CreateDocument(*data_, r, kToday);
+        }
+        addLine(s.documentId, 10, 21, {}, c.docType);
+        SaveDocument(*data_, s);
+        EXPECT_EQ(valueOf(header(s.documentId), "InvNoStr").toString(), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(countOf("SELECT OfferMaxNo + OrderMaxNo + InvMaxNo + CreditNoMaxNo + AGMaxNo FROM IDS"), 155);
+}
+
+TEST_P(DocumentEditingTest, DesksSavingCreditNotesAtOnceDrawEachNumberOnce) {
+    // Each round: one credit note both desks save at once (a document open at two desks), and
+    // one of each desk's own.
+    constexpr int kRounds = 4;
+    CompanyDocumentRequest r;
+    r.docType = dtCreditNote;
+    r.companyNumber = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        const int shared = CreateDocument(*data_, r, kToday).documentId;
+        addLine(shared, -10, 21, {}, dtCreditNote);
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            SaveDocument(data, shared);
+            DocumentSession own = CreateDocument(data, r, kToday);
+            InsertDocumentLine(data, {{"InvoiceNo", own.documentId}, {"ProdNo", -1}, {"Qty", 1}, {"PricePerUnitExcl", -5},
+                                      {"PriceExclvatTot", -5}, {"VatTot", 0}});
+            SaveDocument(data, own);
+        });
+        for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    }
+    std::set<int> numbers;
+    QSqlQuery q = execSql(d(), "SELECT InvNo FROM Invoices WHERE InvType = 3");
+    while (q.next()) numbers.insert(q.value(0).toInt());
+    EXPECT_EQ(int(numbers.size()), 3 * kRounds);
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), 3 * kRounds);  // no number drawn twice for one document
+    EXPECT_EQ(countOf("SELECT CreditNoMaxNo FROM IDS"), 3 * kRounds);
+    EXPECT_EQ(countOf("SELECT InvMaxNo FROM IDS"), 0);
+}
+
 TEST_P(DocumentEditingTest, DesksOpeningTheMonthsDocumentAtOnceShareOne) {
     int ids[2] = {0, 0};
     bool made[2] = {false, false};
@@ -184,6 +243,7 @@ TEST_P(DocumentEditingTest, LineRecalculation) {
         {"no VAT", 12.34, 1, {}, {}, dtInvoice, 12.34, 12.34, 0, 12.34, 12.34, 0, 0},
         {"discount", 100, 1, 21, 10, dtInvoice, 121, 121, 10, 90, 108.90, 18.90, 21},
         {"credit note discount", -100, 1, 21, -10, dtCreditNote, -121, -121, -10, -90, -108.90, -18.90, -21},
+        {"credit note, a typed discount raises it", -100, 1, 21, 10, dtCreditNote, -121, -121, 10, -110, -133.10, -23.10, -21},
         {"VAT 2.50 stores 2", 12.50, 1, 20, {}, dtInvoice, 15, 15, 0, 12.50, 15, 2.50, 2},
         {"VAT 3.50 stores 4", 17.50, 1, 20, {}, dtInvoice, 21, 21, 0, 17.50, 21, 3.50, 4},
     };
@@ -212,6 +272,46 @@ TEST_P(DocumentEditingTest, LineRecalculation) {
     const int id = InsertDocumentLine(*data_, {{"InvoiceNo", s.documentId}, {"PricePerUnitExcl", 200000}, {"Qty", 1}, {"VatPercent", 21}});
     EXPECT_THROW(RecalcLineAndTotals(*data_, id, dtInvoice, false, false), DbError);
     EXPECT_TRUE(scalar(d(), "SELECT PriceInclVatTot FROM InvoiceList WHERE ID = ?", {id}).isNull());
+}
+
+TEST_P(DocumentEditingTest, PurchaseTotalFollowsTheSignOfTheDocument) {
+    struct Case {
+        int docType;
+        double unit, purchase;
+        int qty;
+        double total;
+    };
+    const Case cases[] = {{dtInvoice, 10, 4, 3, 12}, {dtCreditNote, -10, 4, 3, -12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.docType);
+        CompanyDocumentRequest r;
+        r.docType = c.docType;
+        r.companyNumber = 5;
+        const DocumentSession s = CreateDocument(*data_, r, kToday);
+        const int id = InsertDocumentLine(*data_, {{"InvoiceNo", s.documentId}, {"ProdNo", 7}, {"Qty", c.qty},
+                                                   {"PricePerUnitExcl", c.unit}, {"VatPercent", 21}, {"PurchasePrice", c.purchase}});
+        RecalcLineAndTotals(*data_, id, c.docType, false, false);
+        EXPECT_EQ(Money::fromVariant(valueOf(header(s.documentId), "PurchasePrice")), eur(c.total));
+    }
+}
+
+TEST_P(DocumentEditingTest, AnInscriptionsContractInvoiceGoesWithItsSplit) {
+    const DocumentSession contract = newInvoice();
+    const int id = InsertDocumentLine(*data_, {{"InvoiceNo", contract.documentId}, {"ProdType", kLineInscription}, {"ProdNo", 40},
+                                               {"Qty", 1}, {"PricePerUnitExcl", 100}, {"VatPercent", 21}, {"BkNr", 700}});
+    RecalcLineAndTotals(*data_, id, dtInvoice, false, false);
+    SaveDocument(*data_, contract.documentId);
+    QueueCurrentDocument(*data_, contract.documentId, 40);
+    ASSERT_EQ(countOf("SELECT COUNT(*) FROM InvBkNrSplit"), 1);
+    {
+        Transaction tx(d());
+        EXPECT_EQ(DeleteInscriptionInvoice(*data_, 40), contract.documentId);
+        tx.commit();
+    }
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM Invoices"), 0);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM printQueue"), 0);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM InvBkNrSplit"), 0);  // no split left of a document that is gone
+    EXPECT_EQ(DeleteInscriptionInvoice(*data_, 40), 0);
 }
 
 TEST_P(DocumentEditingTest, SplitByBookkeepingNumber) {
@@ -327,6 +427,8 @@ TEST_P(DocumentEditingTest, LinesOfALockedDocumentStayAsTheyAre) {
         else execSql(d(), lock, {s.documentId});
         EXPECT_FALSE(EditDocumentLine(*data_, id, dtInvoice, {{"Qty", 1}}));
         EXPECT_FALSE(DeleteDocumentLine(*data_, id));
+        EXPECT_EQ(AddFreeProductLine(*data_, s.documentId, dtInvoice, {"Extra", "21", "5", "", "", {}}), 0);
+        EXPECT_EQ(countOf("SELECT COUNT(*) FROM InvoiceList WHERE InvoiceNo = ?", {s.documentId}), 1);
         EXPECT_EQ(scalar(d(), "SELECT Qty FROM InvoiceList WHERE ID = ?", {id}).toInt(), 3);
     }
     execSql(d(), "UPDATE Invoices SET Status = 0 WHERE ID = ?", {s.documentId});

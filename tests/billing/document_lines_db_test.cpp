@@ -93,6 +93,47 @@ TEST_P(DocumentLinesTest, InstalmentsGoOnOneDocumentAtTheirOwnAmounts) {
     EXPECT_EQ(invoiceOf(ids[1]), company.documentId);
 }
 
+TEST_P(DocumentLinesTest, AnInstalmentLineShowsTheRateItsAmountsWereMadeAt) {
+    struct Case {
+        const char* name;
+        QVariant ownRate, ownSecondRate, typeRate;  // the inscription's rates and its type's
+        double excl, vat, incl;
+        QVariant expected;  // null: no percentage
+    };
+    const Case cases[] = {
+        {"the type's rate, not 20.99", {}, {}, 21, 16.53, 3.47, 20, 21.0},
+        {"the inscription's own rate before its type's", 6, {}, 21, 18.87, 1.13, 20, 6.0},
+        {"the second part's rate", 21, 6, {}, 47.17, 2.83, 50, 6.0},
+        {"a price of two rates", 21, 6, 21, 129.81, 20.19, 150, 15.55},
+        {"a correction keeps its VAT", {}, {}, 21, -16.53, -3.47, -20, 21.0},
+        {"without VAT at a type with VAT", {}, {}, 21, 20, 0, 20, 0.0},
+        {"no rate anywhere", {}, {}, {}, 16.53, 3.47, 20, 20.99},
+        {"no rate and nothing to work it out from", {}, {}, {}, 0, 0, 0, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const int type = 100 + n;
+        const int inscription = 200 + n;
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, VATPercent) VALUES (?, 'Swim', ?)", {type, c.typeRate});
+        execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, TypeDef, ClientID, VATPercent, VAT1) VALUES (?, ?, 1, 12, ?, ?)",
+                {inscription, type, c.ownRate, c.ownSecondRate});
+        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, PeriodVisit, AmountExclvat, AmountVAT, "
+                     "AmountInclVAT) VALUES (1, ?, 12, 1, ?, ?, ?)",
+                {inscription, c.excl, c.vat, c.incl});
+        const DocumentSession s = memberInvoice(kSourceInscriptionPayments);
+        ASSERT_EQ(AddMonthlyPaymentLines(*data_, s, inscription), 1);
+        const QVariantMap l = lines(s.documentId).front();
+        if (c.expected.isNull()) EXPECT_TRUE(valueOf(l, "VatPercent").isNull());
+        else EXPECT_DOUBLE_EQ(valueOf(l, "VatPercent").toDouble(), c.expected.toDouble());
+        // Whatever the percentage, the document asks what the instalment is.
+        const QVariantMap h = header(s.documentId);
+        EXPECT_EQ(Money::fromVariant(valueOf(h, "Amount")), eur(c.incl));
+        EXPECT_EQ(Money::fromVariant(valueOf(h, "vat")), eur(c.vat));
+    }
+}
+
 TEST_P(DocumentLinesTest, TwoDesksTakingTheSameInstalmentsShareThemOut) {
     const QList<int> ids = instalments();
     int docs[2] = {0, 0};
@@ -155,11 +196,15 @@ TEST_P(DocumentLinesTest, InscriptionPeriodLines) {
         double a1, v1, a2, v2;
         std::vector<double> unitExcl;
         double amount;
+        double lineVat;  // of the first line
+        int lineBkNr;
     };
     const Case cases[] = {
-        {"two rates", 100, 21, 50, 6, {82.64, 47.17}, 150},
-        {"second part zero", 150, 21, 0, 6, {123.97}, 150},
-        {"negative part", 100, 21, -50, 6, {}, 0},
+        {"two rates", 100, 21, 50, 6, {82.64, 47.17}, 150, 21, 700},
+        {"second part zero", 150, 21, 0, 6, {123.97}, 150, 21, 700},
+        {"negative part", 100, 21, -50, 6, {}, 0, 0, 0},
+        // All of the price in the second part: its rate and ledger, so 53.00 at 6 % stays 53.00.
+        {"first part zero", 0, 21, 53, 6, {50.00}, 53, 6, 710},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,13 +218,16 @@ TEST_P(DocumentLinesTest, InscriptionPeriodLines) {
         in.vat1 = c.v1;
         in.amount2 = eur(c.a2);
         in.vat2 = c.v2;
+        in.bkNr1 = 700;
+        in.bkNr2 = 710;
         EXPECT_EQ(AddInscriptionLine(*data_, s.documentId, in), int(c.unitExcl.size()));
         const auto ls = lines(s.documentId);
         ASSERT_EQ(ls.size(), c.unitExcl.size());
         for (size_t i = 0; i < ls.size(); ++i)
             EXPECT_EQ(Money::fromVariant(valueOf(ls[i], "PricePerUnitExcl")), eur(c.unitExcl[i]));
         if (!ls.empty()) {
-            EXPECT_EQ(valueOf(ls[0], "VatPercent").toDouble(), c.v1);
+            EXPECT_EQ(valueOf(ls[0], "VatPercent").toDouble(), c.lineVat);
+            EXPECT_EQ(valueOf(ls[0], "BkNr").toInt(), c.lineBkNr);
         }
         const QVariantMap h = header(s.documentId);
         EXPECT_EQ(Money::fromVariant(valueOf(h, "Amount")), eur(c.amount));
@@ -226,11 +274,50 @@ TEST_P(DocumentLinesTest, SaleLinesAndFreeLines) {
     const int blank = AddFreeProductLine(*data_, s.documentId, dtInvoice, {"Note", " ", "", "", "", {}});
     EXPECT_TRUE(Money::fromVariant(scalar(d(), "SELECT PriceInclVatTot FROM InvoiceList WHERE ID = ?", {blank})).isZero());
 
+    const int bulk = AddFreeProductLine(*data_, s.documentId, dtInvoice, {"Bulk", "21", "1", "", "0.125", {}});
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT PurchasePrice FROM InvoiceList WHERE ID = ?", {bulk})),
+              Money::fromRaw(1250));  // as typed, not rounded to cents
+
     const FreeLineInput bad{"Bad", "21", "ten", "", "", {}};
     EXPECT_EQ(CheckFreeLine(bad), kMsgFreeLineNotANumber);
     const int before = scalar(d(), "SELECT COUNT(*) FROM InvoiceList").toInt();
     EXPECT_THROW(AddFreeProductLine(*data_, s.documentId, dtInvoice, bad), DbError);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM InvoiceList").toInt(), before);
+}
+
+TEST_P(DocumentLinesTest, AFreeLineLeavesVatOffOnlyForAnotherKnownCountry) {
+    if (scalar(d(), "SELECT COUNT(*) FROM Registration").toInt() == 0)
+        execSql(d(), "INSERT INTO Registration (ID) VALUES (?)", {data_->registrationRowId()});
+    struct Case {
+        const char* name;
+        QVariant club, document;
+        double vat;
+    };
+    const Case cases[] = {
+        {"another country", 1, 14, 0},
+        {"the club's country", 1, 1, 21},
+        {"a document without a country", 1, {}, 21},
+        {"a club without a country", {}, 14, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "UPDATE Registration SET CountryCode = ?", {c.club});
+        const DocumentSession s = memberInvoice(0);
+        execSql(d(), "UPDATE Invoices SET InvCountryCode = ? WHERE ID = ?", {c.document, s.documentId});
+        const int id = AddFreeProductLine(*data_, s.documentId, dtInvoice, {"Service", "21", "10", "", "", {}});
+        EXPECT_EQ(scalar(d(), "SELECT VatPercent FROM InvoiceList WHERE ID = ?", {id}).toDouble(), c.vat);
+        EXPECT_EQ(Money::fromVariant(valueOf(header(s.documentId), "Amount")), eur(10 + c.vat / 10));
+    }
+}
+
+TEST_P(DocumentLinesTest, AnInstalmentThatCannotBeALineStaysOffTheDocument) {
+    // VAT beyond what a line stores: refused, and the instalment is not marked either.
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, PeriodVisit, AmountExclvat, AmountVAT, "
+                 "AmountInclVAT) VALUES (1, 40, 12, 4, 200000, 42000, 242000)");
+    const DocumentSession s = memberInvoice(kSourceInscriptionPayments);
+    EXPECT_THROW(AddMonthlyPaymentLines(*data_, s, 40), DbError);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM InvoiceList").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Invoice IS NOT NULL AND Invoice <> 0").toInt(), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(DocumentLinesTest);
