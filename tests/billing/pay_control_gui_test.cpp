@@ -5,6 +5,7 @@
 #include "billing/ui/batch_dialogs.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "memberships/inscriptions.h"
 #include "pos/booked_payments.h"
@@ -13,6 +14,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPushButton>
@@ -55,28 +58,32 @@ protected:
         });
         timer->start(20);
     }
+    // A club with a Dutch account and one member's inscription instalment due a month before today
+    // (50.00, 20.00 of it paid), written as ClieOP03.
+    void seedOneDueInstalment(const QDate& today) {
+        execSql(d(), "DELETE FROM Registration");
+        execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
+                     "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
+                     "VALUES (10, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')");
+        InscriptionRecord ins;
+        ins.ClientID = 10;
+        ins.StartDate = today.addMonths(-2);
+        ins.EndDate = today.addMonths(10);
+        ins.Status = kInscrActive;
+        ins.PaymentPeriods = 0;
+        const int inscription = insertInscription(*data_, ins);
+        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
+                     "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, 10, 'Fitness', 1, ?, 50, 0, 50, 20, ?)",
+                {inscription, today.addDays(-30), false});
+        ws().BankFile = 0;
+        ws().RaboBank = false;
+    }
     std::vector<int> shown;
 };
 
 TEST_P(PayControlFormTest, ABatchMadeAndWrittenInThePayControlWindow) {
-    const QDate today = QDate::currentDate();
-    execSql(d(), "DELETE FROM Registration");
-    execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
-                 "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
-    execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
-                 "VALUES (10, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')");
-    InscriptionRecord ins;
-    ins.ClientID = 10;
-    ins.StartDate = today.addMonths(-2);
-    ins.EndDate = today.addMonths(10);
-    ins.Status = kInscrActive;
-    ins.PaymentPeriods = 0;
-    const int inscription = insertInscription(*data_, ins);
-    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
-                 "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, 10, 'Fitness', 1, ?, 50, 0, 50, 20, ?)",
-            {inscription, today.addDays(-30), false});
-    ws().BankFile = 0;
-    ws().RaboBank = false;
+    seedOneDueInstalment(QDate::currentDate());
 
     TfrmPayControl form(*data_);
     form.show();
@@ -139,6 +146,42 @@ TEST_P(PayControlFormTest, PayingARowOpensThePaymentOnThatRowsClient) {
     ASSERT_EQ(form.dbgStat->model()->rowCount(), 1);
     form.bbBookPay->click();
     EXPECT_EQ(opened.size(), 1u);  // a closed row is not paid again
+}
+
+
+// The window's day, not the machine's, dates the batch and the headers of its bank file.
+TEST_P(PayControlFormTest, TheWindowsDayDatesTheBatchAndItsFile) {
+    const QDate day = QDate::currentDate().addDays(40);
+    seedOneDueInstalment(day);
+    PayControlHooks hooks;
+    hooks.today = day;
+    TfrmPayControl form(*data_, std::move(hooks));
+    form.show();
+    EXPECT_EQ(form.DTPPayUntil->date(), day.addDays(-16));
+    answerDialogs(QString());
+    form.btMakeBatch->click();
+    const int batch = form.currentBatchId();
+    ASSERT_GT(batch, 0);
+    EXPECT_EQ(scalar(d(), "SELECT batchDate FROM BankBatch WHERE BatchID = ?", {batch}).toDate(), day);
+    answerDialogs("Contributie");
+    form.btGenerbank->click();
+    const QString name = scalar(d(), "SELECT Batchname FROM BankBatch WHERE BatchID = ?", {batch}).toString();
+    QFile file(data_->DataDir + "ClieOP_OUT/" + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_TRUE(file.readLine().startsWith("0001A" + day.toString("ddMMyy").toLatin1()));
+}
+
+// Which club a batch or a debit is for, and the debit's province, show only with several clubs.
+TEST_P(PayControlFormTest, ClubColumnsShowOnlyWithSeveralClubs) {
+    for (const bool multiClub : {false, true}) {
+        data_->TSMultiClub = multiClub;
+        TfrmPayControl form(*data_);
+        EXPECT_EQ(form.DBGdates->isColumnHidden(9), !multiClub);
+        EXPECT_EQ(form.DBGdates->model()->headerData(9, Qt::Horizontal).toString(), GetCaption(1834));
+        for (const int column : {14, 15}) EXPECT_EQ(form.DBGrid2->isColumnHidden(column), !multiClub) << column;
+        EXPECT_FALSE(form.DBGrid2->isColumnHidden(12));  // the rejections always show
+    }
+    data_->TSMultiClub = false;
 }
 
 }  // namespace
