@@ -124,15 +124,21 @@ TEST_P(PayControlFormTest, PayingARowOpensThePaymentOnThatRowsClient) {
     const int id = AppendBookedPayment(*data_, row);
 
     std::vector<PayControlPayment> opened;
+    bool pays = false;  // the first time the payment screen is cancelled
     PayControlHooks hooks;
-    hooks.payRow = [&opened](const PayControlPayment& p, QWidget*) {
+    hooks.payRow = [&opened, &pays](const PayControlPayment& p, QWidget*) {
         opened.push_back(p);
-        return true;
+        return pays;
     };
     TfrmPayControl form(*data_, std::move(hooks));
     form.show();
     form.bbSelect->click();
     ASSERT_EQ(form.dbgStat->model()->rowCount(), 1);
+    form.bbBookPay->click();
+    EXPECT_EQ(form.dbgStat->model()->rowCount(), 1);  // cancelled: still open
+    EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {id}).toInt(), 0);
+    opened.clear();
+    pays = true;
     form.bbBookPay->click();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].bookedPaymentId, id);
@@ -171,17 +177,37 @@ TEST_P(PayControlFormTest, TheWindowsDayDatesTheBatchAndItsFile) {
     EXPECT_TRUE(file.readLine().startsWith("0001A" + day.toString("ddMMyy").toLatin1()));
 }
 
-// Which club a batch or a debit is for, and the debit's province, show only with several clubs.
-TEST_P(PayControlFormTest, ClubColumnsShowOnlyWithSeveralClubs) {
-    for (const bool multiClub : {false, true}) {
-        data_->TSMultiClub = multiClub;
+// What the window shows follows the set-up: the return-file button for DOM80 only, the second bank
+// reference for the formats that have one, the province and club filters for a Belgian or Dutch
+// club of several, and which club a batch or a debit is for (and the debit's province) only with
+// several clubs; the rejections always.
+TEST_P(PayControlFormTest, TheSetUpDecidesWhatTheWindowShows) {
+    struct Case {
+        int bankFile;
+        bool multiClub;
+        int country;
+        bool readFile, incasso, multiFilters;
+    } cases[] = {{0, false, 1, false, false, false}, {1, false, 1, true, true, false}, {3, true, 1, false, true, true},
+                 {4, true, 2, false, true, true},    {2, true, 3, false, false, false}};
+    execSql(d(), "DELETE FROM Registration");
+    execSql(d(), "INSERT INTO Registration (ID, Name) VALUES (1, 'De Brug')");
+    data_->TSClubID = 1;  // the desk's own club
+    for (const Case& c : cases) {
+        ws().BankFile = c.bankFile;
+        data_->TSMultiClub = c.multiClub;
+        execSql(d(), "UPDATE Registration SET CountryCode = ?", {c.country});
         TfrmPayControl form(*data_);
-        EXPECT_EQ(form.DBGdates->isColumnHidden(9), !multiClub);
+        const std::string at = "BankFile " + std::to_string(c.bankFile) + " multi " + std::to_string(c.multiClub);
+        EXPECT_EQ(!form.bbReadFile->isHidden(), c.readFile) << at;
+        EXPECT_EQ(!form.DBGrid2->isColumnHidden(2), c.incasso) << at;
+        EXPECT_EQ(!form.pnTSMultiVisits->isHidden(), c.multiFilters) << at;
+        EXPECT_EQ(form.DBGdates->isColumnHidden(9), !c.multiClub) << at;
         EXPECT_EQ(form.DBGdates->model()->headerData(9, Qt::Horizontal).toString(), GetCaption(1834));
-        for (const int column : {14, 15}) EXPECT_EQ(form.DBGrid2->isColumnHidden(column), !multiClub) << column;
-        EXPECT_FALSE(form.DBGrid2->isColumnHidden(12));  // the rejections always show
+        for (const int column : {14, 15}) EXPECT_EQ(form.DBGrid2->isColumnHidden(column), !c.multiClub) << at << column;
+        EXPECT_FALSE(form.DBGrid2->isColumnHidden(12)) << at;
     }
     data_->TSMultiClub = false;
+    ws().BankFile = 0;
 }
 
 }  // namespace
