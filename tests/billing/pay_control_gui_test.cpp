@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -208,6 +209,33 @@ TEST_P(PayControlFormTest, TheSetUpDecidesWhatTheWindowShows) {
     }
     data_->TSMultiClub = false;
     ws().BankFile = 0;
+}
+
+// The list is printed (previewed) once a selection made it, with its rows; before that there is
+// nothing to print.
+TEST_P(PayControlFormTest, ThePrintedListNeedsASelection) {
+    NewBookedPayment row;
+    row.PersNo = 0;
+    row.Date = QDate::currentDate();
+    row.Name = "Losse verkoop";
+    row.AmountInclVat = Money::fromDouble(7.5);
+    AppendBookedPayment(*data_, row);
+    TfrmPayControl form(*data_);
+    form.show();
+    int previews = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&previews] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            ++previews;
+            preview->reject();
+        }
+    });
+    closer.start(20);
+    form.bbPrint->click();
+    EXPECT_EQ(previews, 0);
+    form.bbSelect->click();
+    form.bbPrint->click();
+    EXPECT_EQ(previews, 1);
 }
 
 }  // namespace
