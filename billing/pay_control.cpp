@@ -7,6 +7,8 @@
 #include "members/member_fields.h"
 #include "pos/booked_payments.h"
 
+#include <map>
+
 namespace vd {
 
 namespace {
@@ -16,6 +18,23 @@ QString transactionStatusText(int status, bool confirmed) {
     if (status == 1 && confirmed) return GetCaption(1660);
     const int caption = PaymentStatusCaption(status);
     return caption > 0 ? GetCaption(caption) : QString();
+}
+
+// Names by number from a two-column statement (number, name).
+std::map<int, QString> namesByNumber(const TData& data, const QString& sql) {
+    std::map<int, QString> out;
+    QSqlQuery q = execSql(data.database(), sql);
+    while (q.next()) out[q.value(0).toInt()] = q.value(1).toString();
+    return out;
+}
+
+QString nameOf(const std::map<int, QString>& names, int number) {
+    const auto it = number > 0 ? names.find(number) : names.end();
+    return it == names.end() ? QString() : it->second;
+}
+
+std::map<int, QString> clubNames(const TData& data) {
+    return namesByNumber(data, QStringLiteral("SELECT ID, Name FROM Registration"));
 }
 
 }  // namespace
@@ -202,7 +221,7 @@ std::vector<BatchListRow> ListBankBatches(const TData& data) {
     std::vector<BatchListRow> out;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT BatchID, batchDate, DateUntil, TotalAmount, Transactions, Batchname, TransFailed, "
-                                         "AmountGener, Type, generated FROM BankBatch WHERE Deleted IS NULL OR Deleted = ? "
+                                         "AmountGener, Type, generated, ClubTS FROM BankBatch WHERE Deleted IS NULL OR Deleted = ? "
                                          "ORDER BY BatchID DESC"),
                           {false});
     while (q.next()) {
@@ -217,11 +236,14 @@ std::vector<BatchListRow> ListBankBatches(const TData& data) {
         r.amountGener = Money::fromVariant(q.value(7));
         r.type = q.value(8).toInt();
         r.generated = q.value(9).toInt() == 1;
+        r.clubTs = q.value(10).toInt();
         out.push_back(std::move(r));
     }
+    const std::map<int, QString> clubs = clubNames(data);
     for (BatchListRow& r : out) {
         const int caption = BankBatchTypeCaption(r.type);
         if (caption > 0) r.typeStr = GetCaption(caption);
+        r.clubName = nameOf(clubs, r.clubTs);
     }
     return out;
 }
@@ -230,7 +252,7 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
     std::vector<BatchTransactionRow> out;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT RecNo, Name, CliAccount, Incasso, Amount, Status, Confirmed, Actdate, PName, PVis, "
-                                         "ClientID, ADDRESS, ZIP, City FROM BankExport WHERE BatchID = ? ORDER BY RecNo"),
+                                         "ClientID, ADDRESS, ZIP, City, RejectCnt, RejectReason, ClubTS, Province FROM BankExport WHERE BatchID = ? ORDER BY RecNo"),
                           {batchId});
     while (q.next()) {
         BatchTransactionRow r;
@@ -248,9 +270,20 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
         r.address = q.value(11).toString();
         r.zip = q.value(12).toString();
         r.city = q.value(13).toString();
+        r.rejectCnt = q.value(14).toInt();
+        r.rejectReason = q.value(15).toString();
+        r.clubTs = q.value(16).toInt();
+        r.province = q.value(17).toInt();
         out.push_back(std::move(r));
     }
-    for (BatchTransactionRow& r : out) r.statusStr = transactionStatusText(r.status, r.confirmed);
+    const std::map<int, QString> clubs = clubNames(data);
+    const std::map<int, QString> provinces =
+        namesByNumber(data, QStringLiteral("SELECT ProvinceId, Dutch FROM ProvincesMulti"));
+    for (BatchTransactionRow& r : out) {
+        r.statusStr = transactionStatusText(r.status, r.confirmed);
+        r.clubName = nameOf(clubs, r.clubTs);
+        r.provinceName = nameOf(provinces, r.province);
+    }
     return out;
 }
 

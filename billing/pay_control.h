@@ -109,6 +109,8 @@ struct BatchListRow {
     int type = 0;
     QString typeStr;
     bool generated = false;
+    int clubTs = 0;
+    QString clubName;  // the club's Name when ClubTS names one
 };
 std::vector<BatchListRow> ListBankBatches(const TData& data);
 
@@ -126,6 +128,10 @@ struct BatchTransactionRow {
     int pVis = 0;
     int clientId = 0;
     QString address, zip, city;
+    int rejectCnt = 0;
+    QString rejectReason;
+    int clubTs = 0, province = 0;
+    QString clubName, provinceName;  // empty when the number names none
 };
 std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId);
 

@@ -36,6 +36,12 @@ namespace vd {
 
 namespace {
 
+// Columns of the batch grid and the transaction grid that are shown only in some set-ups.
+constexpr int kBatchClubColumn = 9;
+constexpr int kTransIncassoColumn = 2;
+constexpr int kTransClubColumn = 14;
+constexpr int kTransProvinceColumn = 15;
+
 QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
@@ -113,6 +119,8 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     : QDialog(parent), data_(data), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("frmPayControl"));
     today_ = hooks_.today.isValid() ? hooks_.today : QDate::currentDate();
+    // The batch is made and written on the window's own day.
+    if (!hooks_.makeBatch.today) hooks_.makeBatch.today = [today = today_] { return today; };
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
     buildGeneralTab();
@@ -153,7 +161,11 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
         },
         kMsgReadFailed, lcBilling());
     cbPayedBy->setCurrentIndex(0);
-    DBGrid2->setColumnHidden(2, !(ws().BankFile == 1 || ws().BankFile == 3 || ws().BankFile == 4));
+    DBGrid2->setColumnHidden(kTransIncassoColumn, !(ws().BankFile == 1 || ws().BankFile == 3 || ws().BankFile == 4));
+    // Which club a batch or a debit is for only means something with several clubs.
+    DBGdates->setColumnHidden(kBatchClubColumn, !data_.TSMultiClub);
+    DBGrid2->setColumnHidden(kTransClubColumn, !data_.TSMultiClub);
+    DBGrid2->setColumnHidden(kTransProvinceColumn, !data_.TSMultiClub);
     bbReadFile->setVisible(ws().BankFile == 1);
     resize(1000, 640);
     bbSelect->setFocus();
@@ -316,7 +328,7 @@ void TfrmPayControl::buildBatchTab() {
     outer->addLayout(top);
 
     batchModel_ = new QStandardItemModel(this);
-    setHeaders(batchModel_, {320, 172, 115, 138, 322, 324, 323, 1144, 1145});
+    setHeaders(batchModel_, {320, 172, 115, 138, 322, 324, 323, 1144, 1145, 1834});
     DBGdates = readOnlyGrid(QStringLiteral("DBGdates"), batchModel_, tSElpay);
     outer->addWidget(DBGdates, 2);
     connect(DBGdates->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -325,7 +337,7 @@ void TfrmPayControl::buildBatchTab() {
     });
 
     transModel_ = new QStandardItemModel(this);
-    setHeaders(transModel_, {3, 191, 416, 171, 86, 172, 170, 112, 48, 49, 50, 1029});
+    setHeaders(transModel_, {3, 191, 416, 171, 86, 172, 170, 112, 48, 49, 50, 1029, 1836, 1837, 1423, 886});
     DBGrid2 = readOnlyGrid(QStringLiteral("DBGrid2"), transModel_, tSElpay);
     outer->addWidget(DBGrid2, 3);
 }
@@ -405,6 +417,7 @@ void TfrmPayControl::bbSelectClick() {
     std::vector<PayControlRow> rows;
     if (!guarded([&] { rows = SelectPayControlRows(data_, filter); }, kMsgReadFailed, lcBilling())) return;
     rows_ = std::move(rows);
+    selected_ = true;
     statModel_->removeRows(0, statModel_->rowCount());
     for (const PayControlRow& r : rows_)
         statModel_->appendRow({cell(r.cliName), cell(FormatMoney(r.amountInclVat), true), cell(FormatMoney(r.amountPaid), true),
@@ -429,6 +442,7 @@ void TfrmPayControl::bbBookPayClick() {
 }
 
 void TfrmPayControl::bbPrintClick() {
+    if (!selected_) return;  // nothing selected yet: no list to print
     const QString member = rbAllMembers->isChecked() ? GetCaption(229) : edMember->text();
     const QString from = chbToday->isChecked() ? dateText(today_) : dateText(dtpFrom->date());
     const QString until = chbToday->isChecked() ? QString() : dateText(dtpUntil->date());
@@ -458,7 +472,7 @@ void TfrmPayControl::refreshBatches(int selectBatchId) {
         batchModel_->appendRow({cell(QString::number(b.batchId), true), cell(dateText(b.batchDate)), cell(dateText(b.dateUntil)),
                                 cell(FormatMoney(b.totalAmount), true), cell(QString::number(b.transactions), true),
                                 cell(b.batchName), cell(QString::number(b.transFailed), true),
-                                cell(FormatMoney(b.amountGener), true), cell(b.typeStr)});
+                                cell(FormatMoney(b.amountGener), true), cell(b.typeStr), cell(b.clubName)});
     }
     if (select >= 0) DBGdates->setCurrentIndex(batchModel_->index(select, 0));
     showTransactions();
@@ -474,7 +488,9 @@ void TfrmPayControl::showTransactions() {
     for (const BatchTransactionRow& t : rows)
         transModel_->appendRow({cell(t.name), cell(t.cliAccount), cell(t.incasso), cell(FormatMoney(t.amount), true),
                                 cell(t.statusStr), cell(dateText(t.actDate)), cell(t.pName), cell(QString::number(t.pVis), true),
-                                cell(t.address), cell(t.zip), cell(t.city), cell(QString::number(t.recNo), true)});
+                                cell(t.address), cell(t.zip), cell(t.city), cell(QString::number(t.recNo), true),
+                                cell(QString::number(t.rejectCnt), true), cell(t.rejectReason), cell(t.clubName),
+                                cell(t.provinceName)});
     // Every column in sight where the names allow it; the rest scrolls.
     DBGrid2->resizeColumnsToContents();
 }
@@ -494,7 +510,7 @@ void TfrmPayControl::btMakeBatchClick() {
 void TfrmPayControl::btGenerbankClick() {
     const int id = currentBatchId();
     if (id == 0) return;
-    guarded([&] { GenerateBankFile(data_, id, this); }, kMsgActionFailed, lcBilling());
+    guarded([&] { GenerateBankFile(data_, id, this, today_); }, kMsgActionFailed, lcBilling());
     guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
 }
 

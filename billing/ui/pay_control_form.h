@@ -109,6 +109,7 @@ private:
     QDate today_;
     int SelectedClientNumber = 0;
     std::vector<PayControlRow> rows_;
+    bool selected_ = false;  // a selection was made (the list exists)
     std::vector<BatchListRow> batches_;
     QStandardItemModel* statModel_ = nullptr;
     QStandardItemModel* batchModel_ = nullptr;

@@ -170,6 +170,30 @@ TEST_P(PayControlTest, ThePrintedListCarriesTheFiltersAndTotals) {
     EXPECT_EQ(r.statusText, "Open");
 }
 
+// The batch tab's lists: deleted batches stay hidden, and a batch and its debits name their
+// club and province by number, nothing for a number that names none.
+TEST_P(PayControlTest, BatchListsNameTheirClubsAndShowRejections) {
+    execSql(d(), "INSERT INTO Registration (ID, Name) VALUES (77, 'De Brug')");
+    execSql(d(), "INSERT INTO ProvincesMulti (ProvinceId, Dutch) VALUES (3, 'Utrecht')");
+    execSql(d(), "INSERT INTO BankBatch (BatchID, Type, ClubTS, Deleted) VALUES (5, 0, 77, ?), (6, 0, 77, ?), (7, 99, 0, ?)",
+            {false, true, false});
+    execSql(d(), "INSERT INTO BankExport (BatchID, Name, Amount, Status, ClubTS, Province, RejectCnt, RejectReason) "
+                 "VALUES (5, 'Jansen', 30, 0, 77, 3, 2, 'Geweigerd'), (5, 'Pietersen', 10, 0, 78, 4, 0, NULL)");
+    const std::vector<BatchListRow> batches = ListBankBatches(*data_);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].batchId, 7);
+    EXPECT_EQ(batches[0].clubName, QString());
+    EXPECT_EQ(batches[1].clubName, "De Brug");
+    const std::vector<BatchTransactionRow> debits = ListBatchTransactions(*data_, 5);
+    ASSERT_EQ(debits.size(), 2u);
+    EXPECT_EQ(debits[0].clubName, "De Brug");
+    EXPECT_EQ(debits[0].provinceName, "Utrecht");
+    EXPECT_EQ(debits[0].rejectCnt, 2);
+    EXPECT_EQ(debits[0].rejectReason, "Geweigerd");
+    EXPECT_EQ(debits[1].clubName, QString());
+    EXPECT_EQ(debits[1].provinceName, QString());
+}
+
 // The day's list on a club's worth of payments: the rows are found by date, the names by number.
 TEST_P(PayControlTest, TheSelectionReadsNoWholeTable) {
     if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";

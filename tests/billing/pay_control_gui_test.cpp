@@ -5,6 +5,7 @@
 #include "billing/ui/batch_dialogs.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "memberships/inscriptions.h"
 #include "pos/booked_payments.h"
@@ -13,8 +14,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -55,28 +59,32 @@ protected:
         });
         timer->start(20);
     }
+    // A club with a Dutch account and one member's inscription instalment due a month before today
+    // (50.00, 20.00 of it paid), written as ClieOP03.
+    void seedOneDueInstalment(const QDate& today) {
+        execSql(d(), "DELETE FROM Registration");
+        execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
+                     "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
+                     "VALUES (10, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')");
+        InscriptionRecord ins;
+        ins.ClientID = 10;
+        ins.StartDate = today.addMonths(-2);
+        ins.EndDate = today.addMonths(10);
+        ins.Status = kInscrActive;
+        ins.PaymentPeriods = 0;
+        const int inscription = insertInscription(*data_, ins);
+        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
+                     "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, 10, 'Fitness', 1, ?, 50, 0, 50, 20, ?)",
+                {inscription, today.addDays(-30), false});
+        ws().BankFile = 0;
+        ws().RaboBank = false;
+    }
     std::vector<int> shown;
 };
 
 TEST_P(PayControlFormTest, ABatchMadeAndWrittenInThePayControlWindow) {
-    const QDate today = QDate::currentDate();
-    execSql(d(), "DELETE FROM Registration");
-    execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
-                 "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
-    execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
-                 "VALUES (10, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')");
-    InscriptionRecord ins;
-    ins.ClientID = 10;
-    ins.StartDate = today.addMonths(-2);
-    ins.EndDate = today.addMonths(10);
-    ins.Status = kInscrActive;
-    ins.PaymentPeriods = 0;
-    const int inscription = insertInscription(*data_, ins);
-    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
-                 "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, 10, 'Fitness', 1, ?, 50, 0, 50, 20, ?)",
-            {inscription, today.addDays(-30), false});
-    ws().BankFile = 0;
-    ws().RaboBank = false;
+    seedOneDueInstalment(QDate::currentDate());
 
     TfrmPayControl form(*data_);
     form.show();
@@ -117,15 +125,21 @@ TEST_P(PayControlFormTest, PayingARowOpensThePaymentOnThatRowsClient) {
     const int id = AppendBookedPayment(*data_, row);
 
     std::vector<PayControlPayment> opened;
+    bool pays = false;  // the first time the payment screen is cancelled
     PayControlHooks hooks;
-    hooks.payRow = [&opened](const PayControlPayment& p, QWidget*) {
+    hooks.payRow = [&opened, &pays](const PayControlPayment& p, QWidget*) {
         opened.push_back(p);
-        return true;
+        return pays;
     };
     TfrmPayControl form(*data_, std::move(hooks));
     form.show();
     form.bbSelect->click();
     ASSERT_EQ(form.dbgStat->model()->rowCount(), 1);
+    form.bbBookPay->click();
+    EXPECT_EQ(form.dbgStat->model()->rowCount(), 1);  // cancelled: still open
+    EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {id}).toInt(), 0);
+    opened.clear();
+    pays = true;
     form.bbBookPay->click();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].bookedPaymentId, id);
@@ -139,6 +153,89 @@ TEST_P(PayControlFormTest, PayingARowOpensThePaymentOnThatRowsClient) {
     ASSERT_EQ(form.dbgStat->model()->rowCount(), 1);
     form.bbBookPay->click();
     EXPECT_EQ(opened.size(), 1u);  // a closed row is not paid again
+}
+
+
+// The window's day, not the machine's, dates the batch and the headers of its bank file.
+TEST_P(PayControlFormTest, TheWindowsDayDatesTheBatchAndItsFile) {
+    const QDate day = QDate::currentDate().addDays(40);
+    seedOneDueInstalment(day);
+    PayControlHooks hooks;
+    hooks.today = day;
+    TfrmPayControl form(*data_, std::move(hooks));
+    form.show();
+    EXPECT_EQ(form.DTPPayUntil->date(), day.addDays(-16));
+    answerDialogs(QString());
+    form.btMakeBatch->click();
+    const int batch = form.currentBatchId();
+    ASSERT_GT(batch, 0);
+    EXPECT_EQ(scalar(d(), "SELECT batchDate FROM BankBatch WHERE BatchID = ?", {batch}).toDate(), day);
+    answerDialogs("Contributie");
+    form.btGenerbank->click();
+    const QString name = scalar(d(), "SELECT Batchname FROM BankBatch WHERE BatchID = ?", {batch}).toString();
+    QFile file(data_->DataDir + "ClieOP_OUT/" + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_TRUE(file.readLine().startsWith("0001A" + day.toString("ddMMyy").toLatin1()));
+}
+
+// What the window shows follows the set-up: the return-file button for DOM80 only, the second bank
+// reference for the formats that have one, the province and club filters for a Belgian or Dutch
+// club of several, and which club a batch or a debit is for (and the debit's province) only with
+// several clubs; the rejections always.
+TEST_P(PayControlFormTest, TheSetUpDecidesWhatTheWindowShows) {
+    struct Case {
+        int bankFile;
+        bool multiClub;
+        int country;
+        bool readFile, incasso, multiFilters;
+    } cases[] = {{0, false, 1, false, false, false}, {1, false, 1, true, true, false}, {3, true, 1, false, true, true},
+                 {4, true, 2, false, true, true},    {2, true, 3, false, false, false}};
+    execSql(d(), "DELETE FROM Registration");
+    execSql(d(), "INSERT INTO Registration (ID, Name) VALUES (1, 'De Brug')");
+    data_->TSClubID = 1;  // the desk's own club
+    for (const Case& c : cases) {
+        ws().BankFile = c.bankFile;
+        data_->TSMultiClub = c.multiClub;
+        execSql(d(), "UPDATE Registration SET CountryCode = ?", {c.country});
+        TfrmPayControl form(*data_);
+        const std::string at = "BankFile " + std::to_string(c.bankFile) + " multi " + std::to_string(c.multiClub);
+        EXPECT_EQ(!form.bbReadFile->isHidden(), c.readFile) << at;
+        EXPECT_EQ(!form.DBGrid2->isColumnHidden(2), c.incasso) << at;
+        EXPECT_EQ(!form.pnTSMultiVisits->isHidden(), c.multiFilters) << at;
+        EXPECT_EQ(form.DBGdates->isColumnHidden(9), !c.multiClub) << at;
+        EXPECT_EQ(form.DBGdates->model()->headerData(9, Qt::Horizontal).toString(), GetCaption(1834));
+        for (const int column : {14, 15}) EXPECT_EQ(form.DBGrid2->isColumnHidden(column), !c.multiClub) << at << column;
+        EXPECT_FALSE(form.DBGrid2->isColumnHidden(12)) << at;
+    }
+    data_->TSMultiClub = false;
+    ws().BankFile = 0;
+}
+
+// The list is printed (previewed) once a selection made it, with its rows; before that there is
+// nothing to print.
+TEST_P(PayControlFormTest, ThePrintedListNeedsASelection) {
+    NewBookedPayment row;
+    row.PersNo = 0;
+    row.Date = QDate::currentDate();
+    row.Name = "Losse verkoop";
+    row.AmountInclVat = Money::fromDouble(7.5);
+    AppendBookedPayment(*data_, row);
+    TfrmPayControl form(*data_);
+    form.show();
+    int previews = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&previews] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            ++previews;
+            preview->reject();
+        }
+    });
+    closer.start(20);
+    form.bbPrint->click();
+    EXPECT_EQ(previews, 0);
+    form.bbSelect->click();
+    form.bbPrint->click();
+    EXPECT_EQ(previews, 1);
 }
 
 }  // namespace
