@@ -256,12 +256,17 @@ bool DocumentEditor::mayQueue() const { return !IsDocumentQueued(data_, document
 
 int DocumentEditor::queue() {
     if (const int m = MessageBeforeOutput(pending_)) return m;
+    // The document row is held while the queue is looked at, so two desks pressing the key at
+    // once give it one row.
+    Transaction tx(data_.database());
+    if (!lockStoredRow(data_, inv::TABLE, data_.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId()})) return 0;
     if (!mayQueue()) return 0;
     if (valueOf(edited_, inv::CliType).toInt() == kDocClientCompany)
         QueueDocument(data_, documentId(), valueOf(edited_, inv::ClientID).toInt());
     else
         // A member's document waits in the queue for its member, not for a company.
         QueueCurrentDocument(data_, documentId(), 0);
+    tx.commit();
     return 0;
 }
 

@@ -265,6 +265,27 @@ TEST_P(DocumentEditorTest, PrintAndQueueWaitForTheSave) {
     }
 }
 
+TEST_P(DocumentEditorTest, TwoDesksQueueingOneDocumentGiveItOneRow) {
+    const DocumentSession s = companyInvoice();
+    {
+        DocumentEditor e(*data_, s);
+        ASSERT_TRUE(e.addFreeLine(freeLine("10")));
+        e.save();
+    }
+    for (int round = 0; round < 5; ++round) {
+        execSql(d(), "DELETE FROM printQueue");
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            DocumentEditor e(data, s);
+            e.finishLoading();
+            EXPECT_EQ(e.queue(), 0);
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM printQueue WHERE InvNo = ?", {s.documentId}), 1);
+    }
+}
+
 TEST_P(DocumentEditorTest, ClosingRemovesAnEmptyDocumentOnlyWhenTheEditorMadeIt) {
     // Made here and closed without lines: gone, with no number drawn.
     const DocumentSession made = companyInvoice();
