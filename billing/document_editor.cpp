@@ -24,11 +24,6 @@ const ColumnName kEditable[] = {
     inv::Comments,    inv::Locked,      inv::Textual,    inv::ShipIncl,     inv::Shipvatpercent,  inv::PaymentMethod,
 };
 
-const ColumnName kInvoiceAddress[] = {inv::InvCompany, inv::InvAddress1, inv::InvAddress2, inv::InvAddress3,
-                                      inv::InvZip,     inv::InvCity,     inv::InvCountryCode};
-const ColumnName kDeliveryAddress[] = {inv::DelCompany, inv::DelAddress1, inv::DelAddress2, inv::DelAddress3,
-                                       inv::DelZip,     inv::DelCity,     inv::DelCountryCode};
-
 // The declared spelling of a column of the header, or empty when the editor may not type it.
 QString editableColumn(const QString& column) {
     for (const ColumnName& c : kEditable)
@@ -149,17 +144,10 @@ bool DocumentEditor::pickDueDate(const QDate& date) {
 
 bool DocumentEditor::chooseAddress(bool invoiceAddress, int addressRowId) {
     if (!mayChooseAddressOrDueDate()) return false;
-    FillAddressFrom(data_, documentId(), invoiceAddress, addressRowId);
-    // The chosen address is stored already: the edit takes it as its starting point.
-    const QVariantMap stored = storedHeader(data_, documentId());
-    const ColumnName* first = invoiceAddress ? std::begin(kInvoiceAddress) : std::begin(kDeliveryAddress);
-    const ColumnName* last = invoiceAddress ? std::end(kInvoiceAddress) : std::end(kDeliveryAddress);
-    for (const ColumnName* c = first; c != last; ++c) {
-        const QVariant v = valueOf(stored, *c);
-        loaded_.insert(QString(*c), v);
-        edited_.insert(QString(*c), v);
-    }
-    if (ready_) pending_ = true;
+    // The chosen address is a change of the header like a typed one: saved with the others, or
+    // dropped when the window is closed without saving.
+    const QVariantMap values = AddressFieldsFrom(data_, documentId(), invoiceAddress, addressRowId);
+    for (auto it = values.begin(); it != values.end(); ++it) setField(it.key(), it.value());
     return true;
 }
 
@@ -268,12 +256,17 @@ bool DocumentEditor::mayQueue() const { return !IsDocumentQueued(data_, document
 
 int DocumentEditor::queue() {
     if (const int m = MessageBeforeOutput(pending_)) return m;
+    // The document row is held while the queue is looked at, so two desks pressing the key at
+    // once give it one row.
+    Transaction tx(data_.database());
+    if (!lockStoredRow(data_, inv::TABLE, data_.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId()})) return 0;
     if (!mayQueue()) return 0;
     if (valueOf(edited_, inv::CliType).toInt() == kDocClientCompany)
         QueueDocument(data_, documentId(), valueOf(edited_, inv::ClientID).toInt());
     else
         // A member's document waits in the queue for its member, not for a company.
         QueueCurrentDocument(data_, documentId(), 0);
+    tx.commit();
     return 0;
 }
 

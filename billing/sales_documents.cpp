@@ -349,15 +349,21 @@ bool NumberDocument(TData& data, int documentId) {
     return true;
 }
 
-void FillAddressFrom(TData& data, int documentId, bool invoiceAddress, int addressRowId) {
+QVariantMap AddressFieldsFrom(const TData& data, int documentId, bool invoiceAddress, int addressRowId) {
     const QVariantMap h = header(data, documentId);
     std::optional<QVariantMap> row = invoiceAddress
                                          ? firstRow(data, tbl::CompInvAddress::TABLE, tbl::CompInvAddress::ID, addressRowId, tbl::CompInvAddress::ID)
                                          : firstRow(data, tbl::CompDelivAddress::TABLE, tbl::CompDelivAddress::ID, addressRowId, tbl::CompDelivAddress::ID);
-    if (!row) return;
+    if (!row) return {};
     const QVariantMap company = companyRow(data, valueOf(h, inv::ClientID).toInt());
     QVariantMap values;
     addressValues(data, values, invoiceAddress, company, row);
+    return values;
+}
+
+void FillAddressFrom(TData& data, int documentId, bool invoiceAddress, int addressRowId) {
+    const QVariantMap values = AddressFieldsFrom(data, documentId, invoiceAddress, addressRowId);
+    if (values.isEmpty()) return;
     if (updateRows(data, inv::TABLE, values, byId(data, inv::ID), {documentId}) > 0) data.notifyChanged(QString(inv::TABLE));
 }
 

@@ -110,6 +110,9 @@ bool NumberDocument(TData& data, int documentId);
 // Copies a company address row (CompInvAddress for `invoiceAddress`, else CompDelivAddress) into
 // the document's invoice or delivery address fields.
 void FillAddressFrom(TData& data, int documentId, bool invoiceAddress, int addressRowId);
+// The fields FillAddressFrom writes, as it would write them (empty when the row is gone): for an
+// editor that takes them as a change of its own, saved or dropped with the others.
+QVariantMap AddressFieldsFrom(const TData& data, int documentId, bool invoiceAddress, int addressRowId);
 
 // An inscription period as a document line: the two parts of its price, each including VAT at
 // its own rate, with a ledger number per part (0: none).

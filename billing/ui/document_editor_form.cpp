@@ -27,6 +27,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -81,6 +83,40 @@ QVariant numberFromText(const QString& text) {
     const auto n = parseDecimalNumber(t);
     return n ? QVariant(*n) : QVariant();
 }
+
+// The grid's cell editor: Tab while the discount is being typed takes the discount and starts a
+// further product line, as Tab on the discount cell does when it is not being typed in.
+class LineCellDelegate : public QStyledItemDelegate {
+public:
+    LineCellDelegate(int discountColumn, std::function<void()> onTab, QObject* parent)
+        : QStyledItemDelegate(parent), discountColumn_(discountColumn), onTab_(std::move(onTab)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        editingColumn_ = index.column();
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && editingColumn_ == discountColumn_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+                if (auto* editor = qobject_cast<QWidget*>(object)) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    QTimer::singleShot(0, parent(), onTab_);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    int discountColumn_;
+    std::function<void()> onTab_;
+    mutable int editingColumn_ = -1;
+};
 
 }  // namespace
 
@@ -221,6 +257,14 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     dbgLines->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgLines->setMinimumHeight(160);
     dbgLines->installEventFilter(this);
+    dbgLines->setItemDelegate(new LineCellDelegate(colDiscountProc, [this] {
+        if (hooks_.addProductLine) newProductLine();
+    }, this));
+    // F2 starts a product line anywhere in the window, the grid included (where F2 would
+    // otherwise open the cell for typing).
+    auto* newLineKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    newLineKey->setContext(Qt::WindowShortcut);
+    connect(newLineKey, &QShortcut::activated, this, [this] { newProductLine(); });
     connect(linesModel_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (!showing_) lineEdited(item->row(), item->column());
     });
@@ -689,10 +733,6 @@ void TfrmInvoices::done(int result) {
 }
 
 void TfrmInvoices::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        newProductLine();
-        return;
-    }
     // Enter confirms a field, never closes the window.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();

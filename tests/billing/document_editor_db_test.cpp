@@ -89,6 +89,79 @@ TEST_P(DocumentEditorTest, ALockedDocumentsLineKeysDoNothing) {
     }
 }
 
+TEST_P(DocumentEditorTest, AChosenAddressIsSavedOrDroppedWithTheOtherChanges) {
+    execSql(d(), "INSERT INTO CompInvAddress (IDComp, Addr1, Zip, City, Country) VALUES (5, 'Main St 1', '1000', 'Brussels', 1)");
+    execSql(d(), "INSERT INTO CompInvAddress (IDComp, Addr1, Zip, City, Country) VALUES (5, 'Quay 9', '2000', 'Antwerp', 2)");
+    execSql(d(), "INSERT INTO CompDelivAddress (IDComp, CompName, Addr1, City) VALUES (5, 'Acme Depot', 'Dock 3', 'Ghent')");
+    const int second = count("SELECT MAX(ID) FROM CompInvAddress");
+    const int depot = count("SELECT MAX(ID) FROM CompDelivAddress");
+    const DocumentSession s = companyInvoice();
+    {
+        DocumentEditor setUp(*data_, s);
+        ASSERT_TRUE(setUp.addFreeLine(freeLine("10")));
+        setUp.save();
+    }
+    ASSERT_EQ(valueOf(stored(s.documentId), "InvCity").toString(), QStringLiteral("Brussels"));
+
+    // Chosen, then the window closed without saving: the document keeps its address.
+    {
+        DocumentEditor e(*data_, s);
+        e.finishLoading();
+        ASSERT_TRUE(e.chooseAddress(true, second));
+        EXPECT_EQ(e.field("InvCity").toString(), QStringLiteral("Antwerp"));
+        EXPECT_TRUE(e.changesPending());
+        EXPECT_EQ(valueOf(stored(s.documentId), "InvCity").toString(), QStringLiteral("Brussels"));
+        e.close();
+        EXPECT_EQ(valueOf(stored(s.documentId), "InvCity").toString(), QStringLiteral("Brussels"));
+    }
+    // Chosen and saved: both boxes take their row, the delivery box with the row's own name.
+    {
+        DocumentEditor e(*data_, s);
+        e.finishLoading();
+        ASSERT_TRUE(e.chooseAddress(true, second));
+        ASSERT_TRUE(e.chooseAddress(false, depot));
+        e.save();
+        const QVariantMap h = stored(s.documentId);
+        EXPECT_EQ(valueOf(h, "InvAddress1").toString(), QStringLiteral("Quay 9"));
+        EXPECT_EQ(valueOf(h, "InvCountryCode").toInt(), 2);
+        EXPECT_EQ(valueOf(h, "InvCompany").toString(), QStringLiteral("Acme"));
+        EXPECT_EQ(valueOf(h, "DelCompany").toString(), QStringLiteral("Acme Depot"));
+        EXPECT_EQ(valueOf(h, "DelCity").toString(), QStringLiteral("Ghent"));
+    }
+
+    // Printed only: lines are refused, the address and the due date are not. Blocked or paid:
+    // those are refused as well, yet typing in the header is still taken and saved.
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool mayChoose;
+    };
+    const Case cases[] = {
+        {"printed", "UPDATE Invoices SET printdate = '2009-05-13', Locked = FALSE, Status = 0 WHERE ID = ?", true},
+        {"blocked", "UPDATE Invoices SET printdate = NULL, Locked = TRUE, Status = 0 WHERE ID = ?", false},
+        {"paid", "UPDATE Invoices SET printdate = NULL, Locked = FALSE, Status = 1 WHERE ID = ?", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), c.sql, {s.documentId});
+        DocumentEditor e(*data_, s);
+        e.finishLoading();
+        EXPECT_FALSE(e.addFreeLine(freeLine("5")));
+        EXPECT_EQ(e.chooseAddress(true, second - 1), c.mayChoose);
+        EXPECT_EQ(e.pickDueDate(QDate(2009, 7, 1)), c.mayChoose);
+        e.pickDocumentDate(QDate(2009, 5, 20));
+        EXPECT_TRUE(e.setField("Comments", QString::fromLatin1(c.name)));
+        e.save();
+        const QVariantMap h = stored(s.documentId);
+        EXPECT_EQ(valueOf(h, "InvCity").toString(), QString::fromLatin1(c.mayChoose ? "Brussels" : "Antwerp"));
+        EXPECT_EQ(valueOf(h, "PayDate").toDate() == QDate(2009, 7, 1), c.mayChoose);
+        EXPECT_EQ(valueOf(h, "RegDate").toDate(), QDate(2009, 5, 20));
+        EXPECT_EQ(valueOf(h, "Comments").toString(), QString::fromLatin1(c.name));
+        // Back to the second address for the next case.
+        execSql(d(), "UPDATE Invoices SET InvCity = 'Antwerp', PayDate = '2009-06-01' WHERE ID = ?", {s.documentId});
+    }
+}
+
 TEST_P(DocumentEditorTest, SaveWritesHeaderBookingAndSplitTogether) {
     const DocumentSession s = companyInvoice();
     DocumentEditor e(*data_, s);
@@ -189,6 +262,27 @@ TEST_P(DocumentEditorTest, PrintAndQueueWaitForTheSave) {
         k.docType = c.docType;
         EXPECT_EQ(PrintBookingOf(k).bookingType, c.bookingType);
         EXPECT_EQ(PrintBookingOf(k).skipBooking, c.skip);
+    }
+}
+
+TEST_P(DocumentEditorTest, TwoDesksQueueingOneDocumentGiveItOneRow) {
+    const DocumentSession s = companyInvoice();
+    {
+        DocumentEditor e(*data_, s);
+        ASSERT_TRUE(e.addFreeLine(freeLine("10")));
+        e.save();
+    }
+    for (int round = 0; round < 5; ++round) {
+        execSql(d(), "DELETE FROM printQueue");
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            DocumentEditor e(data, s);
+            e.finishLoading();
+            EXPECT_EQ(e.queue(), 0);
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM printQueue WHERE InvNo = ?", {s.documentId}), 1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "billing/document_lines.h"
 #include "billing/document_print.h"
+#include "billing/product_lines.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
@@ -11,6 +12,7 @@
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +157,71 @@ TEST_P(DocumentEditorFormTest, AnInvoiceFromInstalmentsSavedPrintedAndLocked) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(stored("InvCity", session.documentId).toString(), QStringLiteral("Leuven"));  // dropped
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Invoices").toInt(), 1);
+}
+
+TEST_P(DocumentEditorFormTest, TheGridsKeysStartAProductLineUnlessTheDocumentIsLocked) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (5, 5, 'Acme')");
+    CompanyDocumentRequest request;
+    request.docType = dtInvoice;
+    request.companyNumber = 5;
+    const DocumentSession session = CreateDocument(*data_, request, QDate(2026, 5, 4));
+    FreeLineInput line;
+    line.name = QStringLiteral("service");
+    line.vatText = QStringLiteral("21");
+    line.priceText = QStringLiteral("10");
+    const int first = AddFreeProductLine(*data_, session.documentId, session.docType, line);
+    ASSERT_GT(first, 0);
+
+    int picked = 0;
+    DocumentEditorHooks hooks;
+    hooks.addProductLine = [&](QWidget*, TData& data, const DocumentSession& s) {
+        ++picked;
+        return AddFreeProductLine(data, s.documentId, s.docType, line) > 0;
+    };
+    TfrmInvoices form(*data_, session, hooks);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* grid = form.findChild<QTableView*>("dbgLines");
+    auto* lock = form.findChild<QCheckBox*>("dbcbLocked");
+    ASSERT_TRUE(grid && lock);
+    const auto lines = [&] { return grid->model()->rowCount(); };
+
+    // F2 in the grid, where it would otherwise open the cell.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, TfrmInvoices::colName));
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(lines(), 2);
+
+    // Tab on the discount cell, and Tab while the discount is being typed: the discount is taken
+    // and a further line is started.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, TfrmInvoices::colDiscountProc));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(picked, 2);
+    grid->setCurrentIndex(grid->model()->index(0, TfrmInvoices::colDiscountProc));
+    grid->edit(grid->currentIndex());
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_TRUE(cell && cell != grid);
+    QTest::keyClicks(cell, QStringLiteral("10"));
+    QTest::keyClick(cell, Qt::Key_Tab);
+    QTRY_COMPARE(picked, 3);
+    EXPECT_EQ(lines(), 4);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT DiscountProc FROM InvoiceList WHERE ID = ?", {first}).toDouble(), 10.0);
+
+    // Ticking the block-changes box makes the grid read-only at once and the keys silent;
+    // unticking opens it again.
+    lock->click();
+    EXPECT_FALSE(editable(grid, 0, TfrmInvoices::colQty));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    form.findChild<QPushButton*>("bbDeleteLine")->click();
+    EXPECT_EQ(picked, 3);
+    EXPECT_EQ(lines(), 4);
+    lock->click();
+    EXPECT_TRUE(editable(grid, 0, TfrmInvoices::colQty));
+    answer_ = 6;
+    form.findChild<QPushButton*>("bbClose")->click();
 }
 
 VELDESK_INSTANTIATE_ENGINES(DocumentEditorFormTest);

@@ -10,6 +10,7 @@
 #include "core/users/current_user.h"
 #include "pos/cash_sessions.h"
 #include "pos/payment_service.h"
+#include "pos/register_sale.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -151,6 +152,58 @@ TEST_P(PaymentInvoiceTest, AMembershipGoesOnTheMembersInvoice) {
     EXPECT_EQ(printed_[0].bookingType, kSourceMembership);
     EXPECT_TRUE(printed_[0].skip);
 
+}
+
+TEST_P(PaymentInvoiceTest, ASalesInvoiceHoldsTheOrderThePaymentThenPays) {
+    execSql(d(), "INSERT INTO Products (Name, PriceInclVAT, Vat, IsCounted, Stock) VALUES ('Water', 15, 21, ?, 10)", {false});
+    const int water = scalar(d(), "SELECT MAX(ID) FROM Products").toInt();
+    ProductSlot slot;
+    slot.ProductId = water;
+    slot.Name = QStringLiteral("Water");
+    slot.UnitPrice = m("15.00");
+    slot.Vat = 21;
+    SaleLines saleLines;
+    RegisterSale sale;
+    sale.client = ReadSaleClient(*data_, kMember, kDay);
+    saleLines.addProduct(slot, sale.client);
+    saleLines.addProduct(slot, sale.client);
+    sale.lines = &saleLines;
+    sale.memberNo = kMember;
+    sale.userNo = 7;
+    sale.sessionDate = QDateTime(kDay, QTime(8, 0));
+    PaymentContext context;
+    context.printDocument = printer();
+    PaymentSession s = RegisterSalePayment(*data_, ReadPaymentSetUp(*data_, ws(), 4, kMember, false), sale, std::move(context));
+    s.service->attach(&s.screen);
+
+    EXPECT_TRUE(s.screen.fcInvoiceClick().handled);
+    const int doc = s.screen.InvoiceID;
+    ASSERT_GT(doc, 0);
+    EXPECT_TRUE(s.screen.OrderWritten);
+    EXPECT_FALSE(s.screen.Booked);  // a member's sale is still to be paid
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 1);
+    EXPECT_EQ(s.screen.OrderNo, count("SELECT OrderNo FROM Orders"));
+    const QVariantMap h = header(doc);
+    EXPECT_EQ(valueOf(h, "CliType").toInt(), kDocClientMember);
+    EXPECT_EQ(valueOf(h, "ClientID").toInt(), kMember);
+    EXPECT_FALSE(valueOf(h, "printdate").isNull());
+    // The order's lines, priced without VAT from what the sale charged.
+    int qty = 0;
+    for (const QVariantMap& l : lines(doc)) {
+        EXPECT_EQ(valueOf(l, "ProdNo").toInt(), water);
+        EXPECT_EQ(Money::fromVariant(valueOf(l, "PricePerUnitExcl")), m("12.40"));
+        qty += valueOf(l, "Qty").toInt();
+    }
+    EXPECT_EQ(qty, 2);
+    ASSERT_EQ(printed_.size(), 1u);
+
+    // The payment that follows books on the order the invoice was made from: no second order.
+    s.screen.receivedText = QStringLiteral("30.00");
+    s.screen.fcSBCashClick();
+    EXPECT_TRUE(s.screen.Booked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), 1);
+    EXPECT_FALSE(s.screen.fcInvoiceClick().handled);
 }
 
 VELDESK_INSTANTIATE_ENGINES(PaymentInvoiceTest);
