@@ -71,6 +71,18 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
             values.insert(line::BkNr, valueOf(product.front(), pr::BkNr));
         const int lineId = InsertDocumentLine(data, values);
         RecalcLineAndTotals(data, lineId, dtInvoice, true, false);
+        // The line charges what the sale charged: worked out from the unit price rounded to
+        // cents, two waters of 15.00 came to 30.01 and the invoice stayed open after 30.00 paid.
+        if (total != Money()) {
+            const Money exclTot = RoundToCents(Money::fromDouble(total.toDouble() * 100.0 / (vat + 100.0)));
+            updateRows(data, line::TABLE,
+                       {{line::PriceExclVat, exclTot.toVariant()},
+                        {line::PriceInclVat, total.toVariant()},
+                        {line::PriceExclvatTot, exclTot.toVariant()},
+                        {line::PriceInclVatTot, total.toVariant()},
+                        {line::VatTot, RoundToCents(total - exclTot).toVariant()}},
+                       eq(data, line::ID), {lineId});
+        }
         ++added;
     }
     RecalcDocumentTotals(data, documentId);

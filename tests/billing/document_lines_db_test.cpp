@@ -252,6 +252,18 @@ TEST_P(DocumentLinesTest, SaleLinesAndFreeLines) {
     EXPECT_EQ(valueOf(ls[1], "Qty").toInt(), 2);  // 2.5: a tie goes to the even number
     EXPECT_TRUE(valueOf(ls[1], "BkNr").isNull());  // no such product
 
+    // Two waters of 15.00: the invoice charges the 30.00 the sale charged, not 30.01 from the
+    // unit price rounded to 12.40.
+    execSql(d(), "INSERT INTO Orders (PersNo) VALUES (12)");
+    const int waters = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, ProductName, Amount, PriceInclVAT, VATproc) VALUES (?, 7, 'Water', 2, 30, 21)", {waters});
+    const DocumentSession w = memberInvoice(0);
+    ASSERT_EQ(AddOrderLines(*data_, w.documentId, waters), 1);
+    const QVariantMap water = lines(w.documentId).front();
+    EXPECT_EQ(Money::fromVariant(valueOf(water, "PriceExclvatTot")), eur(24.79));
+    EXPECT_EQ(Money::fromVariant(valueOf(water, "VatTot")), eur(5.21));
+    EXPECT_EQ(Money::fromVariant(valueOf(header(w.documentId), "Amount")), eur(30.00));
+
     // Free lines: the credit note's sign, another country's VAT, empty texts, refused texts.
     execSql(d(), "UPDATE Registration SET CountryCode = 1");
     if (scalar(d(), "SELECT COUNT(*) FROM Registration").toInt() == 0)
