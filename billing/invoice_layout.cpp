@@ -77,10 +77,10 @@ std::shared_ptr<QTextDocument> mergedTemplate(const TData& data, int number, con
 // Layout 3: per line the document it came from (its number, date and weekday, what is paid of
 // it), the totals with what is paid and due, and the VAT of every rate.
 void buildStatement(const TData& data, int documentId, const QVariantMap& h, DocumentReport& r) {
-    r.columns = {{captionWith(1464, " ", " "), 22, false}, {captionWith(172, "", "  "), 34, false},
-                 {captionWith(139, "", " "), 12, true},    {captionWith(143, "", " "), 0, false},
-                 {captionWith(149, "", " "), 22, true},    {captionWith(218, "", " "), 22, true},
-                 {captionWith(406, "", " "), 20, true},    {captionWith(1261, "", " "), 20, true}};
+    r.columns = {{captionWith(1464, " ", " "), 24, false}, {captionWith(172, "", "  "), 30, false},
+                 {captionWith(139, "", " "), 18, true},    {captionWith(143, "", " "), 0, false},
+                 {captionWith(149, "", " "), 20, true},    {captionWith(218, "", " "), 20, true},
+                 {captionWith(406, "", " "), 18, true},    {captionWith(1261, "", " "), 18, true}};
     fillFlexibleWidth(r);
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT l.Qty, l.ProdName, l.PricePerUnitExcl, l.PriceInclVat, s.ID, s.InvNo, s.RegDate, s.AmountPaid "
@@ -181,10 +181,10 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
     const ReportColumn quantity{captionWith(139, "", " "), 20, true};
     const ReportColumn total{captionWith(171, "", " "), 32, true};
     if (layout == kInvoiceLayoutArticle)
-        r.columns = {{captionWith(1093, "", " "), 24, false}, description, {captionWith(642, "", "% "), 16, true},
+        r.columns = {{captionWith(1093, "", " "), 22, false}, description, {captionWith(642, "", "% "), 22, true},
                      {captionWith(642, "", " "), 22, true}, unitPrice, quantity, total};
     else if (layout == kInvoiceLayoutDiscount)
-        r.columns = {description, {captionWith(642, "", "% "), 20, true}, unitPrice, quantity, total};
+        r.columns = {description, {captionWith(642, "", "% "), 22, true}, unitPrice, quantity, total};
     else
         r.columns = {description, unitPrice, quantity, total};
     fillFlexibleWidth(r);
@@ -333,7 +333,7 @@ public:
             y_ += rowHeight_ * 0.5;
             std::vector<QString> titles;
             for (const ReportColumn& c : r_.splitColumns) titles.push_back(c.title);
-            row(r_.splitColumns, titles, bold_);
+            headerRow(r_.splitColumns, titles);
             for (const auto& cells : r_.splitRows) row(r_.splitColumns, cells, font_);
         }
         pageFooter();
@@ -384,13 +384,42 @@ private:
     }
 
     void columnHeader() {
-        row([this] {
-            std::vector<QString> titles;
-            for (const ReportColumn& c : r_.columns) titles.push_back(c.title);
-            return titles;
-        }(), bold_);
+        std::vector<QString> titles;
+        for (const ReportColumn& c : r_.columns) titles.push_back(c.title);
+        headerRow(r_.columns, titles);
         painter_.drawLine(QPointF(left_, y_), QPointF(left_ + width_, y_));
         y_ += rowHeight_ * 0.2;
+    }
+
+    // Column titles wrap onto more lines where a caption is wider than its column (captions of
+    // some languages are long); the row grows to the tallest title.
+    void headerRow(const std::vector<ReportColumn>& columns, const std::vector<QString>& titles) {
+        painter_.setFont(bold_);
+        const int flags = Qt::TextWordWrap | Qt::AlignVCenter;
+        double height = rowHeight_;
+        for (size_t i = 0; i < columns.size() && i < titles.size(); ++i) {
+            const QRectF room(0, 0, mm(columns[i].widthMm) - mm(1.6), pageHeight_);
+            height = std::max(height, painter_.boundingRect(room, flags, titles[i]).height() + rowHeight_ * 0.35);
+        }
+        double x = left_;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double w = mm(columns[i].widthMm);
+            const QRectF cell(x + mm(0.8), y_, w - mm(1.6), height);
+            if (i < titles.size()) {
+                // A single word wider than its column is set smaller rather than spill over the next.
+                double widest = 0;
+                for (const QString& word : titles[i].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    widest = std::max(widest, painter_.fontMetrics().horizontalAdvance(word) * 1.0);
+                QFont font = bold_;
+                if (widest > cell.width() && widest > 0) font.setPointSizeF(std::max(6.0, bold_.pointSizeF() * cell.width() / widest));
+                painter_.setFont(font);
+                painter_.drawText(cell, flags | (columns[i].alignRight ? Qt::AlignRight : Qt::AlignLeft), titles[i]);
+                painter_.setFont(bold_);
+            }
+            x += w;
+        }
+        painter_.setFont(font_);
+        y_ += height;
     }
 
     void row(const std::vector<QString>& cells, const QFont& font) { row(r_.columns, cells, font); }

@@ -214,6 +214,25 @@ TEST_P(DocumentPrintTest, TheStatementLayoutShowsEachLinesOrderWithWhatIsPaidAnd
     EXPECT_EQ(r->splitRows[3][1], FormatMoney(21.0));
 }
 
+// Every column title of every layout reaches the page whole: a caption wider than its column
+// wraps instead of being cut to "...".
+TEST_P(DocumentPrintTest, EveryLayoutsColumnTitlesArePrintedWhole) {
+    const int doc = document(2, 2, 4);
+    line(doc, "Lesson", 10, 21);
+    for (int layout : {0, 1, 2, 3}) {
+        ws().InvLayout = layout;
+        QTemporaryDir dir;
+        PdfDocumentOutput out(dir.path());
+        ASSERT_TRUE(PrintInvoiceReport(*data_, out, doc, 13, false, false, 0, today_));
+        const QString text = PdfText(out.files().at(0));
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << "layout " << layout << ":\n" << text.toStdString();
+        const auto r = BuildInvoiceReport(*data_, layout, doc, 13, false, 0, DocumentMergeContext(*data_, doc, today_));
+        for (const ReportColumn& c : r->columns)
+            for (const QString& word : c.title.split(' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(text.contains(word)) << "layout " << layout << ": " << word.toStdString();
+    }
+}
+
 TEST_P(DocumentPrintTest, AnInvoicePrintedTwiceIsBookedOnceAndKeepsItsFirstPrintDate) {
     const int doc = document(2, 0, 12);
     line(doc, "Racket", 100, 21, 0, 7);
