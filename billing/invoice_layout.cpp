@@ -218,6 +218,25 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
     return r;
 }
 
+DocumentReport BuildDeliveryNoteReport(const TData& data, int documentId, int headTemplate, bool showLogo, int footerTemplate,
+                                       const MergeContext& context) {
+    const auto headers = selectRows(data, "Invoices", QStringLiteral("ID = ?"), {documentId});
+    if (headers.empty()) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    DocumentReport r;
+    r.title = valueOf(headers.front(), QStringLiteral("InvNoStr")).toString().trimmed();
+    r.logo = MakeLogoBand(data.AppDir, showLogo);
+    r.head = mergedTemplate(data, headTemplate, QString(), context);
+    if (footerTemplate > 0) SetFooterBand(r, mergedTemplate(data, footerTemplate, QString(), context));
+    r.columns = {{captionWith(1093, "", " "), 30, false}, {captionWith(217, "", " "), 0, false}, {captionWith(139, "", " "), 24, true}};
+    fillFlexibleWidth(r);
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT p.Code, l.ProdName, l.Qty FROM InvoiceList l "
+                                         "LEFT JOIN Products p ON l.ProdType = 0 AND p.ID = l.ProdNo WHERE l.InvoiceNo = ? ORDER BY l.ID"),
+                          {documentId});
+    while (q.next()) r.lines.push_back({q.value(0).toString(), q.value(1).toString(), quantityText(q.value(2))});
+    return r;
+}
+
 DocumentReport BuildLetterReport(const TData& data, const QString& body, bool showLogo, int footerTemplate,
                                  const MergeContext& context, bool fullWidth) {
     DocumentReport r;

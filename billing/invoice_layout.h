@@ -88,6 +88,12 @@ std::vector<VatSplitRow> DocumentVatSplit(const TData& data, int documentId);
 std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, int documentId, int headTemplate,
                                                  bool showLogo, int footerTemplate, const MergeContext& context);
 
+// The delivery note of a document: head and footer templates merged for `context` (footer 0:
+// none), per line the article code, the description and the quantity; no prices. Throws DbError
+// when there is no such document.
+DocumentReport BuildDeliveryNoteReport(const TData& data, int documentId, int headTemplate, bool showLogo, int footerTemplate,
+                                       const MergeContext& context);
+
 // The one-page letter: the body a merged template text (`body`, RTF), the logo and a footer
 // template. `fullWidth`: no margins and a body as wide as the page (Swiss payment forms).
 DocumentReport BuildLetterReport(const TData& data, const QString& body, bool showLogo, int footerTemplate,

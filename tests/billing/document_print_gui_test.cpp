@@ -233,6 +233,29 @@ TEST_P(DocumentPrintTest, EveryLayoutsColumnTitlesArePrintedWhole) {
     }
 }
 
+TEST_P(DocumentPrintTest, ADeliveryNoteListsCodesAndQuantitiesWithoutPricesAndWritesNothingBack) {
+    writeTemplate(50, "{\\rtf1 Deliver to @[MemberFullName]@\\par}");
+    writeTemplate(51, "{\\rtf1 Signed\\par}");
+    const int doc = document(2, 0, 12);
+    line(doc, "Racket", 30, 21, 0, 7, 2);
+    line(doc, "Strings", 5, 21);
+    RecordingOutput out;
+    ASSERT_TRUE(PrintDeliveryNote(*data_, out, doc, 50, true, false, 51, today_));
+    ASSERT_EQ(out.reports.size(), 1u);
+    const DocumentReport& r = out.reports[0];
+    EXPECT_TRUE(out.previews[0]);
+    EXPECT_EQ(headText(r).trimmed(), "Deliver to Anna Vries");
+    EXPECT_EQ(footerText(r).trimmed(), "Signed");
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], (std::vector<QString>{"RK-7", "Racket", "2"}));
+    EXPECT_EQ(r.lines[1], (std::vector<QString>{"", "Strings", "1"}));
+    EXPECT_TRUE(r.summary.empty());
+    EXPECT_TRUE(printDate(doc).isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
+    EXPECT_FALSE(PrintDeliveryNote(*data_, out, 9999, 50, false, false, 51, today_));
+    EXPECT_EQ(out.reports.size(), 1u);
+}
+
 TEST_P(DocumentPrintTest, AnInvoicePrintedTwiceIsBookedOnceAndKeepsItsFirstPrintDate) {
     const int doc = document(2, 0, 12);
     line(doc, "Racket", 100, 21, 0, 7);
