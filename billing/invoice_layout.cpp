@@ -62,14 +62,25 @@ void fillFlexibleWidth(DocumentReport& r) {
         if (c.widthMm == 0) c.widthMm = kPageWidthMm - r.marginLeftMm - r.marginRightMm - fixed;
 }
 
+// The list blocks of letters and document heads: the document's lines, a company's overdue invoices.
+bool insertListBlock(const TData& data, int tag, QTextCursor& cursor, const MergeContext& c) {
+    if (tag == kTagInvoiceLines && c.invoiceId != 0) {
+        InsertInvoiceLineList(data, c.invoiceId, cursor);
+        return true;
+    }
+    if (tag == kTagOverdueInvoices && c.companyNumber != 0) {
+        InsertOverdueInvoiceList(data, c.companyNumber, c.today, cursor);
+        return true;
+    }
+    return false;
+}
+
 std::shared_ptr<QTextDocument> mergedTemplate(const TData& data, int number, const QString& folder, const MergeContext& context) {
     auto doc = std::make_shared<QTextDocument>();
     QString text;
     LoadTemplateFile(data, number, folder, text);
     PutTemplateIntoRichText(data, *doc, text, context, [&data](int tag, QTextCursor& cursor, const MergeContext& c) {
-        if (tag != kTagInvoiceLines || c.invoiceId == 0) return false;
-        InsertInvoiceLineList(data, c.invoiceId, cursor);
-        return true;
+        return insertListBlock(data, tag, cursor, c);
     });
     return doc;
 }
@@ -252,9 +263,7 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
     r.head = std::make_shared<QTextDocument>();
     r.head->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
     PutTemplateIntoRichText(data, *r.head, body, context, [&data](int tag, QTextCursor& cursor, const MergeContext& c) {
-        if (tag != kTagInvoiceLines || c.invoiceId == 0) return false;
-        InsertInvoiceLineList(data, c.invoiceId, cursor);
-        return true;
+        return insertListBlock(data, tag, cursor, c);
     });
     if (footerTemplate > 0) {
         r.footer = mergedTemplate(data, footerTemplate, QString(), context);
@@ -263,6 +272,33 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
     }
     return r;
 }
+
+namespace {
+
+// A list block of a letter: a borderless table across the page, a header row, the rows, and the
+// sum under the last column. Columns from `rightFrom` on are amounts, set to the right.
+void insertListTable(QTextCursor& cursor, const QStringList& head, const std::vector<QStringList>& rows, int rightFrom, Money sum) {
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellPadding(2);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextTable* table = cursor.insertTable(int(rows.size()) + 2, int(head.size()), format);
+    auto put = [table](int row, int col, const QString& text, bool right) {
+        QTextCursor c = table->cellAt(row, col).firstCursorPosition();
+        QTextBlockFormat b = c.blockFormat();
+        b.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
+        c.setBlockFormat(b);
+        c.insertText(text);
+    };
+    for (int c = 0; c < head.size(); ++c) put(0, c, head.at(c), c >= rightFrom);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r].at(c), c >= rightFrom);
+    put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(sum), true);
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+}  // namespace
 
 void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& cursor) {
     QSqlQuery q = execSql(data.database(),
@@ -277,26 +313,28 @@ void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& curso
                         quantityText(q.value(3)), percentText(q.value(4)), FormatMoney(Money::fromVariant(q.value(5)))});
         sum += Money::fromVariant(q.value(5));
     }
-    const QStringList head{GetCaption(143), GetCaption(1093), GetCaption(1038), GetCaption(139),
-                           GetCaption(642) + QStringLiteral(" %"), GetCaption(149)};
-    QTextTableFormat format;
-    format.setBorder(0);
-    format.setCellPadding(2);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable* table = cursor.insertTable(int(rows.size()) + 2, int(head.size()), format);
-    auto put = [table](int row, int col, const QString& text, bool right) {
-        QTextCursor c = table->cellAt(row, col).firstCursorPosition();
-        QTextBlockFormat b = c.blockFormat();
-        b.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
-        c.setBlockFormat(b);
-        c.insertText(text);
-    };
-    for (int c = 0; c < head.size(); ++c) put(0, c, head.at(c), c >= 2);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r].at(c), c >= 2);
-    put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(sum), true);
-    cursor = table->lastCursorPosition();
-    cursor.movePosition(QTextCursor::NextBlock);
+    insertListTable(cursor,
+                    {GetCaption(143), GetCaption(1093), GetCaption(1038), GetCaption(139), GetCaption(642) + QStringLiteral(" %"),
+                     GetCaption(149)},
+                    rows, 2, sum);
+}
+
+void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor) {
+    const auto documents = selectRows(data, "Invoices", QStringLiteral("CliType = ? AND ClientID = ? AND InvType = ? AND PayDate < ?"),
+                                      {kDocClientCompany, companyNumber, 2, today});
+    std::vector<std::pair<QDate, QStringList>> rows;
+    Money sum;
+    for (const QVariantMap& h : documents) {
+        const Money due = DocumentAmountDue(h);
+        if (due.raw() <= 0) continue;
+        rows.push_back({dateValue(valueOf(h, QStringLiteral("PayDate"))),
+                        {valueOf(h, QStringLiteral("InvNoStr")).toString().trimmed(), FormatMoney(due)}});
+        sum += due;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QStringList> cells;
+    for (auto& r : rows) cells.push_back(std::move(r.second));
+    insertListTable(cursor, {GetCaption(83), GetCaption(44)}, cells, 1, sum);
 }
 
 // ---- drawing ----

@@ -9,6 +9,7 @@
 // per line the order it came from with its date and what is paid of it, and the VAT of every rate.
 #include "core/base/money.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -102,6 +103,10 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
 // Inserts the list of a document's lines at the cursor (the letters' block of invoice lines):
 // description, article code, unit price, quantity, discount, total, and the sum of the totals.
 void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& cursor);
+// Inserts a company's overdue invoices at the cursor (the letters' block of what is overdue):
+// its invoices due before `today` with an amount still due, earliest due first, number and
+// amount due, and their sum.
+void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor);
 
 // Draws the report on the device, page after page. The device's page size is set to A4 with no
 // margins of its own first.

@@ -44,6 +44,7 @@ struct MergeContext {
 // put in place of a block marker.
 inline constexpr int kTagInvoiceComments = 86;
 inline constexpr int kTagInvoiceLines = 87;
+inline constexpr int kTagOverdueInvoices = 118;
 
 // Puts a block into the letter at the cursor: the piece numbered `tag`. Returns false when it has
 // none of that number (the marker is then simply removed).

@@ -256,6 +256,26 @@ TEST_P(DocumentPrintTest, ADeliveryNoteListsCodesAndQuantitiesWithoutPricesAndWr
     EXPECT_EQ(out.reports.size(), 1u);
 }
 
+TEST_P(DocumentPrintTest, ACompanysLetterListsItsOverdueInvoicesWithTheirSum) {
+    auto due = [&](int cliType, int client, double amount, double paid, int status, const QDate& payDate, const char* number) {
+        const int doc = document(2, cliType, client);
+        execSql(d(), "UPDATE Invoices SET InvNoStr = ?, Amount = ?, AmountPaid = ?, Status = ?, PayDate = ? WHERE ID = ?",
+                {number, amount, paid, status, payDate, doc});
+        return doc;
+    };
+    const int letterDoc = due(2, 4, 80, 30, 0, today_.addDays(-3), "A-2");   // 50 due
+    due(2, 4, 20, 0, 0, today_.addDays(-40), "A-1");                         // 20 due, earlier
+    due(2, 4, 70, 70, 1, today_.addDays(-5), "A-3");                         // paid
+    due(2, 4, 90, 0, 0, today_, "A-4");                                      // due today: not yet overdue
+    due(2, 5, 60, 0, 0, today_.addDays(-5), "B-1");                          // another company
+    due(0, 4, 60, 0, 0, today_.addDays(-5), "M-1");                          // a member with that number
+    const DocumentReport r = BuildLetterReport(*data_, "{\\rtf1 Open: @[OverdueInvoices]@ end\\par}", false, 0,
+                                               DocumentMergeContext(*data_, letterDoc, today_));
+    const QString text = headText(r).simplified();
+    EXPECT_EQ(text, "Open: " + GetCaption(83) + " " + GetCaption(44) + " A-1 " + FormatMoney(20.0) + " A-2 " + FormatMoney(50.0) + " " +
+                        FormatMoney(70.0) + " end");
+}
+
 TEST_P(DocumentPrintTest, AnInvoicePrintedTwiceIsBookedOnceAndKeepsItsFirstPrintDate) {
     const int doc = document(2, 0, 12);
     line(doc, "Racket", 100, 21, 0, 7);
