@@ -271,6 +271,17 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
         const QVariant id = valueOf(rows.member(), QStringLiteral("Status"));
         return id.isNull() ? QString() : field(rows.lookup("MembStatus", "ID", id), data.UILanguage.toUtf8().constData());
     }
+    case 38: {
+        // The month of the inscription's first instalment not yet booked; none: empty. Only the
+        // inscription's own rows: a membership's rows may carry the same number.
+        if (c.inscriptionId == 0) return QString();
+        const QDate first = dateOf(scalar(data.database(),
+                                          QStringLiteral("SELECT MIN(ActDate) FROM MonthlyPayments WHERE Type = 1 AND "
+                                                         "OrderNoSubscrID = ? AND Booked = ?"),
+                                          {c.inscriptionId, false}));
+        return first.isValid() ? GetCaption(705 + first.month()) : QString();
+    }
+    case 116: return member("UserName");
     case 46: return c.memberNumber == 0 ? QString() : field(rows.lookup("KRB", "PersNoKRB", c.memberNumber), "FedNo");
     case 31: return member("AccountNo");
     case 32: return dateText(valueOf(rows.member(), QStringLiteral("BirthDate")));

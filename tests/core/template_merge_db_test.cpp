@@ -93,6 +93,15 @@ TEST_P(TemplateMergeTest, MemberFieldsOfStatusCountryFederationAndBirth) {
     EXPECT_EQ(merge("@[MemberCountry]@|@[MemberStatus]@|@[MemberFederationNo]@|@[MemberBirthDate]@", c),
               "Netherlands|Student|880123|" + QLocale::system().toString(QDate(1990, 5, 17), QLocale::ShortFormat));
     EXPECT_EQ(merge("@[MemberCountry]@|@[MemberStatus]@|@[MemberFederationNo]@", MergeContext{}), "||");
+
+    // The first instalment not booked of the inscription itself, not of a membership of that number.
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ActDate, Booked) VALUES "
+                 "(1, 40, ?, true), (1, 40, ?, false), (1, 40, ?, false), (3, 40, ?, false)",
+            {QDate(2026, 1, 1), QDate(2026, 4, 1), QDate(2026, 5, 1), QDate(2026, 2, 1)});
+    c.inscriptionId = 40;
+    EXPECT_EQ(merge("@[FirstOpenInstalmentMonth]@", c), GetCaption(705 + 4));
+    c.inscriptionId = 41;
+    EXPECT_EQ(merge("@[FirstOpenInstalmentMonth]@", c), "");
 }
 
 // A member's own text in an RTF letter is text: a brace or backslash in it neither closes the
