@@ -139,6 +139,13 @@ bool PrintInvoiceReport(TData& data, DocumentOutput& out, int documentId, int he
     return true;
 }
 
+bool PrintDeliveryNote(TData& data, DocumentOutput& out, int documentId, int headTemplate, bool preview, bool showLogo,
+                       int footerTemplate, const QDate& today) {
+    if (!documentRow(data, documentId)) return false;
+    const MergeContext context = DocumentMergeContext(data, documentId, today);
+    return out.output(BuildDeliveryNoteReport(data, documentId, headTemplate, showLogo, footerTemplate, context), preview);
+}
+
 bool PrintRtfLetter(TData& data, DocumentOutput& out, const QString& rtf, bool preview, bool showLogo, int footerTemplate,
                     const MergeContext& context) {
     DocumentReport report = BuildLetterReport(data, rtf, showLogo, footerTemplate, context);

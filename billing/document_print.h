@@ -40,6 +40,8 @@ inline constexpr int kTplInscriptionPaidAtOnceFooter = 123;
 inline constexpr int kTplInscriptionInstalmentsFooter = 124;
 inline constexpr int kTplContractPaidAtOnce = 127;
 inline constexpr int kTplContractInstalments = 16;
+inline constexpr int kTplDeliveryNoteHead = 50;
+inline constexpr int kTplDeliveryNoteFooter = 51;
 
 // Where a printed document goes.
 class DocumentOutput {
@@ -83,6 +85,12 @@ MergeContext DocumentMergeContext(const TData& data, int documentId, const QDate
 // no layout that is built: `message` gets kMsgUnknownInvoiceLayout). True when it printed.
 bool PrintInvoiceReport(TData& data, DocumentOutput& out, int documentId, int headTemplate, bool preview, bool showLogo,
                         int footerTemplate, const QDate& today = QDate::currentDate(), int* message = nullptr);
+
+// The delivery note of a document with its head and footer templates (the editor's: 50 and 51,
+// Preview1, UseInvLogo). Nothing is written back. False when the document does not exist or
+// the print failed.
+bool PrintDeliveryNote(TData& data, DocumentOutput& out, int documentId, int headTemplate, bool preview, bool showLogo,
+                       int footerTemplate, const QDate& today = QDate::currentDate());
 
 // A letter from template `templateNumber` in the language of the context's member (the
 // interface language's template when his folder has none), with the logo and a footer template

@@ -62,14 +62,25 @@ void fillFlexibleWidth(DocumentReport& r) {
         if (c.widthMm == 0) c.widthMm = kPageWidthMm - r.marginLeftMm - r.marginRightMm - fixed;
 }
 
+// The list blocks of letters and document heads: the document's lines, a company's overdue invoices.
+bool insertListBlock(const TData& data, int tag, QTextCursor& cursor, const MergeContext& c) {
+    if (tag == kTagInvoiceLines && c.invoiceId != 0) {
+        InsertInvoiceLineList(data, c.invoiceId, cursor);
+        return true;
+    }
+    if (tag == kTagOverdueInvoices && c.companyNumber != 0) {
+        InsertOverdueInvoiceList(data, c.companyNumber, c.today, cursor);
+        return true;
+    }
+    return false;
+}
+
 std::shared_ptr<QTextDocument> mergedTemplate(const TData& data, int number, const QString& folder, const MergeContext& context) {
     auto doc = std::make_shared<QTextDocument>();
     QString text;
     LoadTemplateFile(data, number, folder, text);
     PutTemplateIntoRichText(data, *doc, text, context, [&data](int tag, QTextCursor& cursor, const MergeContext& c) {
-        if (tag != kTagInvoiceLines || c.invoiceId == 0) return false;
-        InsertInvoiceLineList(data, c.invoiceId, cursor);
-        return true;
+        return insertListBlock(data, tag, cursor, c);
     });
     return doc;
 }
@@ -77,10 +88,10 @@ std::shared_ptr<QTextDocument> mergedTemplate(const TData& data, int number, con
 // Layout 3: per line the document it came from (its number, date and weekday, what is paid of
 // it), the totals with what is paid and due, and the VAT of every rate.
 void buildStatement(const TData& data, int documentId, const QVariantMap& h, DocumentReport& r) {
-    r.columns = {{captionWith(1464, " ", " "), 22, false}, {captionWith(172, "", "  "), 34, false},
-                 {captionWith(139, "", " "), 12, true},    {captionWith(143, "", " "), 0, false},
-                 {captionWith(149, "", " "), 22, true},    {captionWith(218, "", " "), 22, true},
-                 {captionWith(406, "", " "), 20, true},    {captionWith(1261, "", " "), 20, true}};
+    r.columns = {{captionWith(1464, " ", " "), 24, false}, {captionWith(172, "", "  "), 30, false},
+                 {captionWith(139, "", " "), 18, true},    {captionWith(143, "", " "), 0, false},
+                 {captionWith(149, "", " "), 20, true},    {captionWith(218, "", " "), 20, true},
+                 {captionWith(406, "", " "), 18, true},    {captionWith(1261, "", " "), 18, true}};
     fillFlexibleWidth(r);
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT l.Qty, l.ProdName, l.PricePerUnitExcl, l.PriceInclVat, s.ID, s.InvNo, s.RegDate, s.AmountPaid "
@@ -181,10 +192,10 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
     const ReportColumn quantity{captionWith(139, "", " "), 20, true};
     const ReportColumn total{captionWith(171, "", " "), 32, true};
     if (layout == kInvoiceLayoutArticle)
-        r.columns = {{captionWith(1093, "", " "), 24, false}, description, {captionWith(642, "", "% "), 16, true},
+        r.columns = {{captionWith(1093, "", " "), 22, false}, description, {captionWith(642, "", "% "), 22, true},
                      {captionWith(642, "", " "), 22, true}, unitPrice, quantity, total};
     else if (layout == kInvoiceLayoutDiscount)
-        r.columns = {description, {captionWith(642, "", "% "), 20, true}, unitPrice, quantity, total};
+        r.columns = {description, {captionWith(642, "", "% "), 22, true}, unitPrice, quantity, total};
     else
         r.columns = {description, unitPrice, quantity, total};
     fillFlexibleWidth(r);
@@ -218,6 +229,25 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
     return r;
 }
 
+DocumentReport BuildDeliveryNoteReport(const TData& data, int documentId, int headTemplate, bool showLogo, int footerTemplate,
+                                       const MergeContext& context) {
+    const auto headers = selectRows(data, "Invoices", QStringLiteral("ID = ?"), {documentId});
+    if (headers.empty()) throw DbError(QStringLiteral("no document %1").arg(documentId));
+    DocumentReport r;
+    r.title = valueOf(headers.front(), QStringLiteral("InvNoStr")).toString().trimmed();
+    r.logo = MakeLogoBand(data.AppDir, showLogo);
+    r.head = mergedTemplate(data, headTemplate, QString(), context);
+    if (footerTemplate > 0) SetFooterBand(r, mergedTemplate(data, footerTemplate, QString(), context));
+    r.columns = {{captionWith(1093, "", " "), 30, false}, {captionWith(217, "", " "), 0, false}, {captionWith(139, "", " "), 24, true}};
+    fillFlexibleWidth(r);
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT p.Code, l.ProdName, l.Qty FROM InvoiceList l "
+                                         "LEFT JOIN Products p ON l.ProdType = 0 AND p.ID = l.ProdNo WHERE l.InvoiceNo = ? ORDER BY l.ID"),
+                          {documentId});
+    while (q.next()) r.lines.push_back({q.value(0).toString(), q.value(1).toString(), quantityText(q.value(2))});
+    return r;
+}
+
 DocumentReport BuildLetterReport(const TData& data, const QString& body, bool showLogo, int footerTemplate,
                                  const MergeContext& context, bool fullWidth) {
     DocumentReport r;
@@ -233,9 +263,7 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
     r.head = std::make_shared<QTextDocument>();
     r.head->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
     PutTemplateIntoRichText(data, *r.head, body, context, [&data](int tag, QTextCursor& cursor, const MergeContext& c) {
-        if (tag != kTagInvoiceLines || c.invoiceId == 0) return false;
-        InsertInvoiceLineList(data, c.invoiceId, cursor);
-        return true;
+        return insertListBlock(data, tag, cursor, c);
     });
     if (footerTemplate > 0) {
         r.footer = mergedTemplate(data, footerTemplate, QString(), context);
@@ -244,6 +272,33 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
     }
     return r;
 }
+
+namespace {
+
+// A list block of a letter: a borderless table across the page, a header row, the rows, and the
+// sum under the last column. Columns from `rightFrom` on are amounts, set to the right.
+void insertListTable(QTextCursor& cursor, const QStringList& head, const std::vector<QStringList>& rows, int rightFrom, Money sum) {
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellPadding(2);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextTable* table = cursor.insertTable(int(rows.size()) + 2, int(head.size()), format);
+    auto put = [table](int row, int col, const QString& text, bool right) {
+        QTextCursor c = table->cellAt(row, col).firstCursorPosition();
+        QTextBlockFormat b = c.blockFormat();
+        b.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
+        c.setBlockFormat(b);
+        c.insertText(text);
+    };
+    for (int c = 0; c < head.size(); ++c) put(0, c, head.at(c), c >= rightFrom);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r].at(c), c >= rightFrom);
+    put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(sum), true);
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+}  // namespace
 
 void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& cursor) {
     QSqlQuery q = execSql(data.database(),
@@ -258,26 +313,28 @@ void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& curso
                         quantityText(q.value(3)), percentText(q.value(4)), FormatMoney(Money::fromVariant(q.value(5)))});
         sum += Money::fromVariant(q.value(5));
     }
-    const QStringList head{GetCaption(143), GetCaption(1093), GetCaption(1038), GetCaption(139),
-                           GetCaption(642) + QStringLiteral(" %"), GetCaption(149)};
-    QTextTableFormat format;
-    format.setBorder(0);
-    format.setCellPadding(2);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable* table = cursor.insertTable(int(rows.size()) + 2, int(head.size()), format);
-    auto put = [table](int row, int col, const QString& text, bool right) {
-        QTextCursor c = table->cellAt(row, col).firstCursorPosition();
-        QTextBlockFormat b = c.blockFormat();
-        b.setAlignment(right ? Qt::AlignRight : Qt::AlignLeft);
-        c.setBlockFormat(b);
-        c.insertText(text);
-    };
-    for (int c = 0; c < head.size(); ++c) put(0, c, head.at(c), c >= 2);
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r].at(c), c >= 2);
-    put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(sum), true);
-    cursor = table->lastCursorPosition();
-    cursor.movePosition(QTextCursor::NextBlock);
+    insertListTable(cursor,
+                    {GetCaption(143), GetCaption(1093), GetCaption(1038), GetCaption(139), GetCaption(642) + QStringLiteral(" %"),
+                     GetCaption(149)},
+                    rows, 2, sum);
+}
+
+void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor) {
+    const auto documents = selectRows(data, "Invoices", QStringLiteral("CliType = ? AND ClientID = ? AND InvType = ? AND PayDate < ?"),
+                                      {kDocClientCompany, companyNumber, 2, today});
+    std::vector<std::pair<QDate, QStringList>> rows;
+    Money sum;
+    for (const QVariantMap& h : documents) {
+        const Money due = DocumentAmountDue(h);
+        if (due.raw() <= 0) continue;
+        rows.push_back({dateValue(valueOf(h, QStringLiteral("PayDate"))),
+                        {valueOf(h, QStringLiteral("InvNoStr")).toString().trimmed(), FormatMoney(due)}});
+        sum += due;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QStringList> cells;
+    for (auto& r : rows) cells.push_back(std::move(r.second));
+    insertListTable(cursor, {GetCaption(83), GetCaption(44)}, cells, 1, sum);
 }
 
 // ---- drawing ----
@@ -333,7 +390,7 @@ public:
             y_ += rowHeight_ * 0.5;
             std::vector<QString> titles;
             for (const ReportColumn& c : r_.splitColumns) titles.push_back(c.title);
-            row(r_.splitColumns, titles, bold_);
+            headerRow(r_.splitColumns, titles);
             for (const auto& cells : r_.splitRows) row(r_.splitColumns, cells, font_);
         }
         pageFooter();
@@ -384,13 +441,42 @@ private:
     }
 
     void columnHeader() {
-        row([this] {
-            std::vector<QString> titles;
-            for (const ReportColumn& c : r_.columns) titles.push_back(c.title);
-            return titles;
-        }(), bold_);
+        std::vector<QString> titles;
+        for (const ReportColumn& c : r_.columns) titles.push_back(c.title);
+        headerRow(r_.columns, titles);
         painter_.drawLine(QPointF(left_, y_), QPointF(left_ + width_, y_));
         y_ += rowHeight_ * 0.2;
+    }
+
+    // Column titles wrap onto more lines where a caption is wider than its column (captions of
+    // some languages are long); the row grows to the tallest title.
+    void headerRow(const std::vector<ReportColumn>& columns, const std::vector<QString>& titles) {
+        painter_.setFont(bold_);
+        const int flags = Qt::TextWordWrap | Qt::AlignVCenter;
+        double height = rowHeight_;
+        for (size_t i = 0; i < columns.size() && i < titles.size(); ++i) {
+            const QRectF room(0, 0, mm(columns[i].widthMm) - mm(1.6), pageHeight_);
+            height = std::max(height, painter_.boundingRect(room, flags, titles[i]).height() + rowHeight_ * 0.35);
+        }
+        double x = left_;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double w = mm(columns[i].widthMm);
+            const QRectF cell(x + mm(0.8), y_, w - mm(1.6), height);
+            if (i < titles.size()) {
+                // A single word wider than its column is set smaller rather than spill over the next.
+                double widest = 0;
+                for (const QString& word : titles[i].split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    widest = std::max(widest, painter_.fontMetrics().horizontalAdvance(word) * 1.0);
+                QFont font = bold_;
+                if (widest > cell.width() && widest > 0) font.setPointSizeF(std::max(6.0, bold_.pointSizeF() * cell.width() / widest));
+                painter_.setFont(font);
+                painter_.drawText(cell, flags | (columns[i].alignRight ? Qt::AlignRight : Qt::AlignLeft), titles[i]);
+                painter_.setFont(bold_);
+            }
+            x += w;
+        }
+        painter_.setFont(font_);
+        y_ += height;
     }
 
     void row(const std::vector<QString>& cells, const QFont& font) { row(r_.columns, cells, font); }

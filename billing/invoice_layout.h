@@ -9,6 +9,7 @@
 // per line the order it came from with its date and what is paid of it, and the VAT of every rate.
 #include "core/base/money.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -88,6 +89,12 @@ std::vector<VatSplitRow> DocumentVatSplit(const TData& data, int documentId);
 std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, int documentId, int headTemplate,
                                                  bool showLogo, int footerTemplate, const MergeContext& context);
 
+// The delivery note of a document: head and footer templates merged for `context` (footer 0:
+// none), per line the article code, the description and the quantity; no prices. Throws DbError
+// when there is no such document.
+DocumentReport BuildDeliveryNoteReport(const TData& data, int documentId, int headTemplate, bool showLogo, int footerTemplate,
+                                       const MergeContext& context);
+
 // The one-page letter: the body a merged template text (`body`, RTF), the logo and a footer
 // template. `fullWidth`: no margins and a body as wide as the page (Swiss payment forms).
 DocumentReport BuildLetterReport(const TData& data, const QString& body, bool showLogo, int footerTemplate,
@@ -96,6 +103,10 @@ DocumentReport BuildLetterReport(const TData& data, const QString& body, bool sh
 // Inserts the list of a document's lines at the cursor (the letters' block of invoice lines):
 // description, article code, unit price, quantity, discount, total, and the sum of the totals.
 void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& cursor);
+// Inserts a company's overdue invoices at the cursor (the letters' block of what is overdue):
+// its invoices due before `today` with an amount still due, earliest due first, number and
+// amount due, and their sum.
+void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor);
 
 // Draws the report on the device, page after page. The device's page size is set to A4 with no
 // margins of its own first.

@@ -2,6 +2,7 @@
 
 #include "billing/billing_log.h"
 #include "core/db/data_module.h"
+#include "core/settings/workstation_settings.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 
@@ -44,6 +45,16 @@ DocumentPrintResult PrintInvoiceDocumentHere(TData& data, int invoiceId, int boo
         if (result.message) ShowErrorMessage(result.message);
     }, kMsgReadFailed, lcBilling());
     return result;
+}
+
+bool PrintDeliveryNoteHere(TData& data, int documentId, QWidget* parent) {
+    bool printed = false;
+    guarded([&] {
+        WorkstationDocumentOutput out = workstationDocumentOutput(data, parent);
+        printed = PrintDeliveryNote(data, out, documentId, kTplDeliveryNoteHead, ws().Preview1, ws().UseInvLogo, kTplDeliveryNoteFooter);
+        if (!printed) ShowErrorMessage(kMsgDocumentNotPrinted);
+    }, kMsgReadFailed, lcBilling());
+    return printed;
 }
 
 }  // namespace vd

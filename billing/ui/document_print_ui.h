@@ -28,4 +28,8 @@ WorkstationDocumentOutput workstationDocumentOutput(const TData& data, QWidget* 
 DocumentPrintResult PrintInvoiceDocumentHere(TData& data, int invoiceId, int bookingType, bool skipBooking,
                                              QWidget* parent = nullptr);
 
+// The delivery-note button of a document: templates 50 and 51, previewed with Preview1, the logo
+// by UseInvLogo, on this workstation's printer. Errors of the database are told (and logged).
+bool PrintDeliveryNoteHere(TData& data, int documentId, QWidget* parent = nullptr);
+
 }  // namespace vd

@@ -239,9 +239,11 @@ private:
 
 }  // namespace
 
+bool IsRtfText(const QString& text) { return text.trimmed().startsWith(QLatin1String("{\\rtf")); }
+
 void ReadRtfInto(QTextDocument& document, const QString& rtf) {
     document.clear();
-    if (!rtf.trimmed().startsWith(QLatin1String("{\\rtf"))) {
+    if (!IsRtfText(rtf)) {
         document.setPlainText(rtf);
         return;
     }
@@ -255,6 +257,21 @@ QString RtfToPlainText(const QString& rtf) {
     text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
     text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
     return text;
+}
+
+QString RtfEscapeText(const QString& text) {
+    QString rtf;
+    rtf.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') rtf += QLatin1Char('\\') + c;
+        else if (u == '\n') rtf += QStringLiteral("\\line ");
+        else if (u == '\t') rtf += QStringLiteral("\\tab ");
+        else if (u == '\r') continue;
+        else if (u >= 0x20 && u < 0x7F) rtf += c;
+        else rtf += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+    }
+    return rtf;
 }
 
 }  // namespace vd

@@ -16,6 +16,14 @@ namespace vd {
 // taken as plain text, line by line.
 void ReadRtfInto(QTextDocument& document, const QString& rtf);
 
+// The text starts like RTF ("{\\rtf"); any other is read as plain text.
+bool IsRtfText(const QString& text);
+
+// The RTF source of a plain text, to put into RTF where text belongs: "\\", "{" and "}" escaped,
+// line breaks as \line, tabs as \tab, every other character outside printable ASCII by its
+// number, so no value can open or close a group or start a control word.
+QString RtfEscapeText(const QString& text);
+
 // The plain text of an RTF text, paragraphs separated by '\n' (for mail bodies and checks).
 QString RtfToPlainText(const QString& rtf);
 

@@ -263,8 +263,28 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
         if (tag == 141) return FormatMoney(first + second);
         return money(valueOf(i, QStringLiteral("AmountInclVat2")));
     }
+    case 4: {
+        const QVariant id = valueOf(rows.member(), QStringLiteral("Country"));
+        return id.isNull() ? QString() : field(rows.lookup("Countries", "ID", id), data.UILanguage.toUtf8().constData());
+    }
+    case 36: {
+        const QVariant id = valueOf(rows.member(), QStringLiteral("Status"));
+        return id.isNull() ? QString() : field(rows.lookup("MembStatus", "ID", id), data.UILanguage.toUtf8().constData());
+    }
+    case 38: {
+        // The month of the inscription's first instalment not yet booked; none: empty. Only the
+        // inscription's own rows: a membership's rows may carry the same number.
+        if (c.inscriptionId == 0) return QString();
+        const QDate first = dateOf(scalar(data.database(),
+                                          QStringLiteral("SELECT MIN(ActDate) FROM MonthlyPayments WHERE Type = 1 AND "
+                                                         "OrderNoSubscrID = ? AND Booked = ?"),
+                                          {c.inscriptionId, false}));
+        return first.isValid() ? GetCaption(705 + first.month()) : QString();
+    }
+    case 116: return member("UserName");
+    case 46: return c.memberNumber == 0 ? QString() : field(rows.lookup("KRB", "PersNoKRB", c.memberNumber), "FedNo");
     case 31: return member("AccountNo");
-    case 32: return member("BirthDate");
+    case 32: return dateText(valueOf(rows.member(), QStringLiteral("BirthDate")));
     case 33: return club("Address");
     case 39: return member("Name");
     case 40: return member("Interjection");
@@ -406,7 +426,14 @@ QString ReplaceTemplatePlaceholders(const TData& data, const QString& text, cons
     if (!text.contains(QStringLiteral("@["))) return text;
     const TagTable tags = TagTable::read(data);
     MergeRows rows(data, context);
-    return ReplaceTemplatePlaceholders(tags, text, [&](int tag) { return valueFor(data, rows, tag, context); });
+    // Values are the members' and clients' own texts: in an RTF template they go in as text, so
+    // a name with a brace or a backslash cannot break the letter's groups.
+    const bool rtf = IsRtfText(text);
+    return ReplaceTemplatePlaceholders(tags, text, [&](int tag) -> std::optional<QString> {
+        std::optional<QString> v = valueFor(data, rows, tag, context);
+        if (v && rtf) *v = RtfEscapeText(*v);
+        return v;
+    });
 }
 
 void ExpandBlockMarkers(QTextDocument& document, const TagTable& tags,

@@ -44,6 +44,7 @@ struct MergeContext {
 // put in place of a block marker.
 inline constexpr int kTagInvoiceComments = 86;
 inline constexpr int kTagInvoiceLines = 87;
+inline constexpr int kTagOverdueInvoices = 118;
 
 // Puts a block into the letter at the cursor: the piece numbered `tag`. Returns false when it has
 // none of that number (the marker is then simply removed).
@@ -84,6 +85,8 @@ std::optional<QString> TagValue(const TData& data, int tag, const MergeContext& 
 // block marker with the name as written. A "]@" before the first "@[" ends the merge and the rest
 // stays as it is. A value holding a placeholder is merged in turn; a text that keeps producing
 // new placeholders stops after kMaxPlaceholderRounds rounds, leaving the rest unmerged.
+// The data module's merge puts the values into an RTF text as RTF text (escaped); into a plain
+// text as they are.
 inline constexpr int kMaxPlaceholderRounds = 10000;
 QString ReplaceTemplatePlaceholders(const TData& data, const QString& text, const MergeContext& context);
 QString ReplaceTemplatePlaceholders(const TagTable& tags, const QString& text,

@@ -214,6 +214,68 @@ TEST_P(DocumentPrintTest, TheStatementLayoutShowsEachLinesOrderWithWhatIsPaidAnd
     EXPECT_EQ(r->splitRows[3][1], FormatMoney(21.0));
 }
 
+// Every column title of every layout reaches the page whole: a caption wider than its column
+// wraps instead of being cut to "...".
+TEST_P(DocumentPrintTest, EveryLayoutsColumnTitlesArePrintedWhole) {
+    const int doc = document(2, 2, 4);
+    line(doc, "Lesson", 10, 21);
+    for (int layout : {0, 1, 2, 3}) {
+        ws().InvLayout = layout;
+        QTemporaryDir dir;
+        PdfDocumentOutput out(dir.path());
+        ASSERT_TRUE(PrintInvoiceReport(*data_, out, doc, 13, false, false, 0, today_));
+        const QString text = PdfText(out.files().at(0));
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << "layout " << layout << ":\n" << text.toStdString();
+        const auto r = BuildInvoiceReport(*data_, layout, doc, 13, false, 0, DocumentMergeContext(*data_, doc, today_));
+        for (const ReportColumn& c : r->columns)
+            for (const QString& word : c.title.split(' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(text.contains(word)) << "layout " << layout << ": " << word.toStdString();
+    }
+}
+
+TEST_P(DocumentPrintTest, ADeliveryNoteListsCodesAndQuantitiesWithoutPricesAndWritesNothingBack) {
+    writeTemplate(50, "{\\rtf1 Deliver to @[MemberFullName]@\\par}");
+    writeTemplate(51, "{\\rtf1 Signed\\par}");
+    const int doc = document(2, 0, 12);
+    line(doc, "Racket", 30, 21, 0, 7, 2);
+    line(doc, "Strings", 5, 21);
+    RecordingOutput out;
+    ASSERT_TRUE(PrintDeliveryNote(*data_, out, doc, 50, true, false, 51, today_));
+    ASSERT_EQ(out.reports.size(), 1u);
+    const DocumentReport& r = out.reports[0];
+    EXPECT_TRUE(out.previews[0]);
+    EXPECT_EQ(headText(r).trimmed(), "Deliver to Anna Vries");
+    EXPECT_EQ(footerText(r).trimmed(), "Signed");
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0], (std::vector<QString>{"RK-7", "Racket", "2"}));
+    EXPECT_EQ(r.lines[1], (std::vector<QString>{"", "Strings", "1"}));
+    EXPECT_TRUE(r.summary.empty());
+    EXPECT_TRUE(printDate(doc).isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
+    EXPECT_FALSE(PrintDeliveryNote(*data_, out, 9999, 50, false, false, 51, today_));
+    EXPECT_EQ(out.reports.size(), 1u);
+}
+
+TEST_P(DocumentPrintTest, ACompanysLetterListsItsOverdueInvoicesWithTheirSum) {
+    auto due = [&](int cliType, int client, double amount, double paid, int status, const QDate& payDate, const char* number) {
+        const int doc = document(2, cliType, client);
+        execSql(d(), "UPDATE Invoices SET InvNoStr = ?, Amount = ?, AmountPaid = ?, Status = ?, PayDate = ? WHERE ID = ?",
+                {number, amount, paid, status, payDate, doc});
+        return doc;
+    };
+    const int letterDoc = due(2, 4, 80, 30, 0, today_.addDays(-3), "A-2");   // 50 due
+    due(2, 4, 20, 0, 0, today_.addDays(-40), "A-1");                         // 20 due, earlier
+    due(2, 4, 70, 70, 1, today_.addDays(-5), "A-3");                         // paid
+    due(2, 4, 90, 0, 0, today_, "A-4");                                      // due today: not yet overdue
+    due(2, 5, 60, 0, 0, today_.addDays(-5), "B-1");                          // another company
+    due(0, 4, 60, 0, 0, today_.addDays(-5), "M-1");                          // a member with that number
+    const DocumentReport r = BuildLetterReport(*data_, "{\\rtf1 Open: @[OverdueInvoices]@ end\\par}", false, 0,
+                                               DocumentMergeContext(*data_, letterDoc, today_));
+    const QString text = headText(r).simplified();
+    EXPECT_EQ(text, "Open: " + GetCaption(83) + " " + GetCaption(44) + " A-1 " + FormatMoney(20.0) + " A-2 " + FormatMoney(50.0) + " " +
+                        FormatMoney(70.0) + " end");
+}
+
 TEST_P(DocumentPrintTest, AnInvoicePrintedTwiceIsBookedOnceAndKeepsItsFirstPrintDate) {
     const int doc = document(2, 0, 12);
     line(doc, "Racket", 100, 21, 0, 7);

@@ -3,6 +3,8 @@
 // templates found by number in the member's language folder or the interface language's.
 #include "core/letters/template_merge.h"
 
+#include "core/letters/rtf_reader.h"
+
 #include "core/base/text_routines.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
@@ -79,6 +81,39 @@ TEST_P(TemplateMergeTest, ShippedTagsGiveTheValuesOfTheLettersRows) {
     company.today = QDate(2026, 12, 20);
     EXPECT_EQ(merge("@[CompanyPayRule]@ @[ThisMonth]@ @[NextMonth]@", company),
               "Thirty days " + GetCaption(705 + 12) + " " + GetCaption(705 + 1));
+}
+
+TEST_P(TemplateMergeTest, MemberFieldsOfStatusCountryFederationAndBirth) {
+    execSql(d(), "INSERT INTO Countries (ID, English) VALUES (31, 'Netherlands')");
+    execSql(d(), "INSERT INTO MembStatus (ID, English) VALUES (4, 'Student')");
+    execSql(d(), "INSERT INTO KRB (PersNoKRB, FedNo) VALUES (12, 880123)");
+    execSql(d(), "UPDATE Members SET Country = 31, Status = 4, BirthDate = ? WHERE Number = 12", {QDate(1990, 5, 17)});
+    MergeContext c;
+    c.memberNumber = 12;
+    EXPECT_EQ(merge("@[MemberCountry]@|@[MemberStatus]@|@[MemberFederationNo]@|@[MemberBirthDate]@", c),
+              "Netherlands|Student|880123|" + QLocale::system().toString(QDate(1990, 5, 17), QLocale::ShortFormat));
+    EXPECT_EQ(merge("@[MemberCountry]@|@[MemberStatus]@|@[MemberFederationNo]@", MergeContext{}), "||");
+
+    // The first instalment not booked of the inscription itself, not of a membership of that number.
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ActDate, Booked) VALUES "
+                 "(1, 40, ?, true), (1, 40, ?, false), (1, 40, ?, false), (3, 40, ?, false)",
+            {QDate(2026, 1, 1), QDate(2026, 4, 1), QDate(2026, 5, 1), QDate(2026, 2, 1)});
+    c.inscriptionId = 40;
+    EXPECT_EQ(merge("@[FirstOpenInstalmentMonth]@", c), GetCaption(705 + 4));
+    c.inscriptionId = 41;
+    EXPECT_EQ(merge("@[FirstOpenInstalmentMonth]@", c), "");
+}
+
+// A member's own text in an RTF letter is text: a brace or backslash in it neither closes the
+// letter's groups (losing what follows) nor starts a control word; a plain template takes it as is.
+TEST_P(TemplateMergeTest, ValuesGoIntoAnRtfLetterAsText) {
+    execSql(d(), "UPDATE Members SET Lastname = ?, Address = ? WHERE Number = 12",
+            {QStringLiteral("Vries} {\\b0 x\\par"), QStringLiteral("Straße 1\nFloor 2")});
+    MergeContext c;
+    c.memberNumber = 12;
+    const QString rtf = merge("{\\rtf1\\ansi {\\b Dear @[MemberFullName]@,}\\par @[MemberAddress]@\\par Kind regards}", c);
+    EXPECT_EQ(RtfToPlainText(rtf), QStringLiteral("Dear Anna de Vries} {\\b0 x\\par,\nStraße 1\nFloor 2\nKind regards"));
+    EXPECT_EQ(merge("Dear @[MemberLastName]@", c), QStringLiteral("Dear Vries} {\\b0 x\\par"));
 }
 
 TEST_P(TemplateMergeTest, PaymentFormPiecesCarryTheirCheckDigitAndOneReferencePerLetter) {
