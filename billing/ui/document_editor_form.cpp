@@ -1,6 +1,7 @@
 #include "billing/ui/document_editor_form.h"
 
 #include "billing/billing_log.h"
+#include "billing/ui/document_print_ui.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
@@ -127,6 +128,9 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     : QDialog(parent), data_(data), editor_(std::make_unique<DocumentEditor>(data, std::move(session))),
       hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("frmInvoices"));
+    // The delivery-note key prints on this workstation unless the caller prints another way.
+    if (!hooks_.deliveryNote)
+        hooks_.deliveryNote = [this](QWidget* parent, int documentId) { PrintDeliveryNoteHere(data_, documentId, parent); };
     // The pay key opens the payment screen on the document unless the caller pays another way.
     if (!hooks_.pay)
         hooks_.pay = [this](QWidget* parent, int documentId, Money amount) {
