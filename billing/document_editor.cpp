@@ -15,18 +15,9 @@ namespace {
 namespace inv = tbl::Invoices;
 namespace line = tbl::InvoiceList;
 
-// The header fields the user edits; everything else of the header is derived by the save, the
-// printing or the payments.
-const ColumnName kEditable[] = {
-    inv::InvNoStr,    inv::RegDate,     inv::PayDate,    inv::InvCompany,   inv::InvAddress1,     inv::InvAddress2,
-    inv::InvAddress3, inv::InvZip,      inv::InvCity,    inv::InvCountryCode, inv::DelCompany,    inv::DelAddress1,
-    inv::DelAddress2, inv::DelAddress3, inv::DelZip,     inv::DelCity,      inv::DelCountryCode,  inv::VatNo,
-    inv::Comments,    inv::Locked,      inv::Textual,    inv::ShipIncl,     inv::Shipvatpercent,  inv::PaymentMethod,
-};
-
 // The declared spelling of a column of the header, or empty when the editor may not type it.
 QString editableColumn(const QString& column) {
-    for (const ColumnName& c : kEditable)
+    for (const ColumnName& c : DocumentEditableColumns())
         if (QString(c).compare(column, Qt::CaseInsensitive) == 0) return QString(c);
     return {};
 }
@@ -204,19 +195,15 @@ bool DocumentEditor::editLine(int lineId, const QVariantMap& values) {
 }
 
 DocumentTotals DocumentEditor::totals() const {
+    // The freight as typed, not yet saved.
+    const DocumentLineTotals c = ComputeDocumentTotals(lines(), moneyOf(valueOf(edited_, inv::ShipIncl)),
+                                                       valueOf(edited_, inv::Shipvatpercent).toDouble());
     DocumentTotals t;
-    Money linesVat;
-    for (const QVariantMap& l : lines()) {
-        t.exclVat += moneyOf(valueOf(l, line::PriceExclvatTot));
-        linesVat += moneyOf(valueOf(l, line::VatTot));
-    }
-    t.exclVat = RoundToCents(t.exclVat);
-    const Money shipIncl = moneyOf(valueOf(edited_, inv::ShipIncl));
-    const double shipPercent = valueOf(edited_, inv::Shipvatpercent).toDouble();
-    t.shipExcl = RoundToCents(Money::fromDouble(shipIncl.toDouble() / (shipPercent + 100.0) * 100.0));
-    t.shipVat = RoundToCents(shipIncl - t.shipExcl);
-    t.vat = RoundToCents(linesVat + t.shipVat);
-    t.amount = t.exclVat + t.vat + t.shipExcl;
+    t.exclVat = c.exclVat;
+    t.vat = c.vat;
+    t.shipExcl = c.shipExcl;
+    t.shipVat = c.shipVat;
+    t.amount = c.amount;
     t.amountPaid = moneyOf(valueOf(edited_, inv::AmountPaid));
     QVariantMap shown = edited_;
     shown.insert(QString(inv::Amount), t.amount.toVariant());

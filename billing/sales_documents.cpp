@@ -458,30 +458,36 @@ void RecalcLineAndTotals(TData& data, int lineId, int docType, bool skipHeader, 
     tx.commit();
 }
 
-void RecalcDocumentTotals(TData& data, int documentId) {
-    const QVariantMap h = header(data, documentId);
+DocumentLineTotals ComputeDocumentTotals(const std::vector<QVariantMap>& lines, Money shipIncl, double shipVatPercent) {
+    DocumentLineTotals t;
     Money exclTotal;
     Money vatTotal;
-    Money purchase;
-    for (const QVariantMap& l : selectRows(data, line::TABLE, byId(data, line::InvoiceNo), {documentId})) {
+    for (const QVariantMap& l : lines) {
         exclTotal += Money::fromVariant(valueOf(l, line::PriceExclvatTot));
         vatTotal += Money::fromVariant(valueOf(l, line::VatTot));
-        purchase += Money::fromVariant(valueOf(l, line::PurchasePrice)) * valueOf(l, line::Qty).toLongLong();
+        t.purchase += Money::fromVariant(valueOf(l, line::PurchasePrice)) * valueOf(l, line::Qty).toLongLong();
     }
-    const Money shipIncl = Money::fromVariant(valueOf(h, inv::ShipIncl));
-    const double shipPercent = valueOf(h, inv::Shipvatpercent).toDouble();
-    const Money shipExcl = rc(shipIncl.toDouble() / (shipPercent + 100.0) * 100.0);
-    const Money shipVat = RoundToCents(shipIncl - shipExcl);
-    const Money excl = RoundToCents(exclTotal);
-    const Money vat = RoundToCents(vatTotal + shipVat);
-    Money purchaseTotal = RoundToCents(purchase);
-    if (excl < Money()) purchaseTotal = -purchaseTotal;
+    t.shipExcl = rc(shipIncl.toDouble() / (shipVatPercent + 100.0) * 100.0);
+    t.shipVat = RoundToCents(shipIncl - t.shipExcl);
+    t.exclVat = RoundToCents(exclTotal);
+    t.vat = RoundToCents(vatTotal + t.shipVat);
+    t.amount = t.exclVat + t.vat + t.shipExcl;
+    return t;
+}
+
+void RecalcDocumentTotals(TData& data, int documentId) {
+    const QVariantMap h = header(data, documentId);
+    const DocumentLineTotals t =
+        ComputeDocumentTotals(selectRows(data, line::TABLE, byId(data, line::InvoiceNo), {documentId}),
+                              Money::fromVariant(valueOf(h, inv::ShipIncl)), valueOf(h, inv::Shipvatpercent).toDouble());
+    Money purchaseTotal = RoundToCents(t.purchase);
+    if (t.exclVat < Money()) purchaseTotal = -purchaseTotal;
     updateRows(data, inv::TABLE,
-               {{inv::Exclvat, excl.toVariant()},
-                {inv::ShipExcl, shipExcl.toVariant()},
-                {inv::Shipvat, shipVat.toVariant()},
-                {inv::vat, vat.toVariant()},
-                {inv::Amount, (excl + vat + shipExcl).toVariant()},
+               {{inv::Exclvat, t.exclVat.toVariant()},
+                {inv::ShipExcl, t.shipExcl.toVariant()},
+                {inv::Shipvat, t.shipVat.toVariant()},
+                {inv::vat, t.vat.toVariant()},
+                {inv::Amount, t.amount.toVariant()},
                 {inv::PurchasePrice, purchaseTotal.toVariant()}},
                byId(data, inv::ID), {documentId});
     data.notifyChanged(QString(inv::TABLE));
@@ -505,17 +511,21 @@ void RebuildBookkeepingSplit(TData& data, int documentId) {
     tx.commit();
 }
 
-void SyncDocumentBookedPayment(TData& data, const QVariantMap& h) { SyncInvoiceBooking(data, valueOf(h, inv::ID).toInt()); }
-
-DocumentSaveResult SaveDocument(TData& data, DocumentSession& session, const DocumentHeaderEdit* edit,
-                                const DocumentBookingSync& sync) {
-    // The header fields the editor edits; paid state, totals and number are derived elsewhere.
-    static const ColumnName editable[] = {
+const std::vector<ColumnName>& DocumentEditableColumns() {
+    static const std::vector<ColumnName> columns{
         inv::InvNoStr,    inv::RegDate,     inv::PayDate,        inv::InvCompany,   inv::InvAddress1,     inv::InvAddress2,
         inv::InvAddress3, inv::InvZip,      inv::InvCity,        inv::InvCountryCode, inv::DelCompany,    inv::DelAddress1,
         inv::DelAddress2, inv::DelAddress3, inv::DelZip,         inv::DelCity,      inv::DelCountryCode,  inv::VatNo,
         inv::Comments,    inv::Locked,      inv::Textual,        inv::ShipIncl,     inv::Shipvatpercent,  inv::PaymentMethod,
     };
+    return columns;
+}
+
+void SyncDocumentBookedPayment(TData& data, const QVariantMap& h) { SyncInvoiceBooking(data, valueOf(h, inv::ID).toInt()); }
+
+DocumentSaveResult SaveDocument(TData& data, DocumentSession& session, const DocumentHeaderEdit* edit,
+                                const DocumentBookingSync& sync) {
+    const std::vector<ColumnName>& editable = DocumentEditableColumns();
     DocumentSaveResult result;
     const int id = session.documentId;
     Transaction tx(data.database());

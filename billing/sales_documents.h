@@ -142,6 +142,18 @@ int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& 
 // when the line's VAT before discount does not fit the stored whole units.
 void RecalcLineAndTotals(TData& data, int lineId, int docType, bool skipHeader, bool inclFromExcl);
 
+// A document's totals from its lines (their PriceExclvatTot and VatTot, in cents) and its
+// freight with VAT at its rate: the stored totals and the editor's unsaved ones alike.
+struct DocumentLineTotals {
+    Money exclVat;   // the lines without VAT
+    Money vat;       // the lines' VAT and the freight's
+    Money shipExcl;
+    Money shipVat;
+    Money amount;    // all of it
+    Money purchase;  // the lines' purchase prices times their quantities, unrounded
+};
+DocumentLineTotals ComputeDocumentTotals(const std::vector<QVariantMap>& lines, Money shipIncl, double shipVatPercent);
+
 // Derives the document's totals from its lines (their VatTot, in cents) and its freight.
 void RecalcDocumentTotals(TData& data, int documentId);
 
@@ -154,6 +166,9 @@ using DocumentBookingSync = std::function<void(TData& data, const QVariantMap& h
 // The standard one (SyncInvoiceBooking): a document booked as one payment (not a month's
 // collective document) gives its paid amount, status and payment method to that booked payment.
 void SyncDocumentBookedPayment(TData& data, const QVariantMap& header);
+
+// The header fields the editor edits; paid state, totals and number are derived elsewhere.
+const std::vector<ColumnName>& DocumentEditableColumns();
 
 // What the user changed in the header: the row as the editor loaded it and as edited. Only the
 // fields the editor edits are written; the paid state (Status, AmountPaid) and the totals are not
