@@ -172,6 +172,14 @@ InvoiceOutcome PaymentService::makeInvoice(const InvoiceRequest& r) {
     std::optional<DocumentSession> session;
     bool wroteOrder = false;
     int orderNo = state_.orderNo;
+    // An order written for the invoice is the sale's from then on, invoice or not.
+    const auto keepWrittenOrder = [&] {
+        if (!wroteOrder) return;
+        state_.orderWritten = true;
+        state_.orderNo = orderNo;
+        out.orderWritten = true;
+        out.orderNo = orderNo;
+    };
     {
         Transaction tx(data_.database());
         switch (r.kind) {
@@ -218,24 +226,14 @@ InvoiceOutcome PaymentService::makeInvoice(const InvoiceRequest& r) {
             // Nothing of it could go on an invoice (already on one): no empty document is left.
             editor.close();
             tx.commit();
-            if (wroteOrder) {
-                state_.orderWritten = true;
-                state_.orderNo = orderNo;
-                out.orderWritten = true;
-                out.orderNo = orderNo;
-            }
+            keepWrittenOrder();
             out.booked = false;
             return out;
         }
         editor.save();
         tx.commit();
     }
-    if (wroteOrder) {
-        state_.orderWritten = true;
-        state_.orderNo = orderNo;
-        out.orderWritten = true;
-        out.orderNo = orderNo;
-    }
+    keepWrittenOrder();
     context_.invoiceId = session->documentId;
     context_.invoiceMade = true;
     out.invoiceId = session->documentId;
