@@ -12,6 +12,7 @@
 #include "tests/support/test_db.h"
 
 #include <algorithm>
+#include <latch>
 #include <set>
 
 namespace vd {
@@ -290,10 +291,19 @@ TEST_P(BasketTest, TwoDesksPayingOneItemBookItOnce) {
     constexpr int kDesks = 2;
     QString failures[kDesks];
     BookingResult results[kDesks];
+    // Both desks have the instalment on their basket before either pays; a desk that got going
+    // only after the other had paid would find an empty basket instead of the race.
+    std::latch collected(kDesks);
     runOnDesks(db(), kDesks, failures, [&](TData& data, int desk) {
         BasketRequest r = StandardBasketRequest(kMember, 0);
         r.today = kToday;
-        CollectOpenItemsIntoBasket(data, r);
+        try {
+            CollectOpenItemsIntoBasket(data, r);
+        } catch (...) {
+            collected.count_down();
+            throw;
+        }
+        collected.arrive_and_wait();
         results[desk] = payBasket(data, "40.00", pmCash, 100 + desk).result;
     });
     for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
