@@ -12,7 +12,7 @@
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/base/app_paths.h"
 #include "core/base/shared_codes.h"
 #include "core/db/number_series.h"

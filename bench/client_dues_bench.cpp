@@ -2,7 +2,7 @@
 // booked payments and 200,000 instalments of 50,000 clients (VELDESK_BENCH_BOOKED_PAYMENTS makes
 // it smaller for a quick run). The table at the end gives the ratio.
 #include "bench/bench_support.h"
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"

@@ -11,9 +11,9 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "pos/cash_sessions.h"
-#include "pos/orders.h"
-#include "pos/payment_booking.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/orders.h"
+#include "ledger/payment_booking.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/z_report.h"
 
 #include <benchmark/benchmark.h>

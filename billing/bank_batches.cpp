@@ -98,4 +98,12 @@ void RecordBankFile(TData& data, const BankFileRecord& record) {
     data.notifyChanged(QString(be::TABLE));
 }
 
+bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today) {
+    namespace be = tbl::BankExport;
+    const int n = updateRows(data, be::TABLE, {{be::CloseDate, today}, {be::Status, 1}},
+                             data.dialect().ident(be::IDBP) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (n > 0) data.notifyChanged(QString(be::TABLE));
+    return n > 0;
+}
+
 }  // namespace vd

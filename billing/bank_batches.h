@@ -66,4 +66,8 @@ struct BankFileRecord {
 // marks the refused transactions, inside the caller's transaction.
 void RecordBankFile(TData& data, const BankFileRecord& record);
 
+// The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it
+// has none.
+bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today);
+
 }  // namespace vd

@@ -4,8 +4,8 @@
 #include "billing/bank_fields.h"
 #include "billing/clieop03.h"
 #include "billing/document_lines.h"
-#include "billing/monthly_booking.h"
-#include "billing/sales_documents.h"
+#include "ledger/monthly_booking.h"
+#include "ledger/sales_documents.h"
 #include "core/base/text_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -14,8 +14,8 @@
 #include "core/texts/captions.h"
 #include "core/users/login.h"
 #include "memberships/inscription_records.h"
-#include "memberships/monthly_payments.h"
-#include "pos/booked_payments.h"
+#include "ledger/monthly_payments.h"
+#include "ledger/booked_payments.h"
 
 #include <vector>
 

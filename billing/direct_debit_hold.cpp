@@ -7,7 +7,7 @@
 #include "core/db/table_rows.h"
 #include "memberships/inscription_records.h"
 #include "memberships/inscriptions.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 
 namespace vd {
 

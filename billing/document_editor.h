@@ -5,7 +5,7 @@
 // document's number, totals, booking and bookkeeping split; the lines are written as the user
 // changes them, through the lines' own write path, and only while the document is not locked.
 #include "billing/product_lines.h"
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/base/money.h"
 
 #include <QDate>

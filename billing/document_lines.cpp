@@ -1,12 +1,12 @@
 #include "billing/document_lines.h"
 
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "memberships/membership_store.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 
 #include <cstdlib>
 #include <optional>

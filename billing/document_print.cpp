@@ -1,8 +1,8 @@
 #include "billing/document_print.h"
 
 #include "billing/billing_log.h"
-#include "billing/dues.h"
-#include "billing/sales_documents.h"
+#include "ledger/dues.h"
+#include "ledger/sales_documents.h"
 #include "core/base/languages.h"
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"

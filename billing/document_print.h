@@ -4,7 +4,7 @@
 // and reminders, and what a print writes back (the print date, the booking of an invoice or
 // credit note). The drawing goes to a DocumentOutput: the workstation's printer or preview
 // (billing/ui/document_print_ui.h), or a PDF file.
-#include "billing/invoice_booking.h"
+#include "ledger/invoice_booking.h"
 #include "billing/invoice_layout.h"
 #include "core/letters/template_merge.h"
 

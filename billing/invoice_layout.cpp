@@ -3,7 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/letters/template_merge.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"

@@ -5,7 +5,7 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 
 #include <map>
 

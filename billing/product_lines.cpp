@@ -1,6 +1,6 @@
 #include "billing/product_lines.h"
 
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"

@@ -1,6 +1,6 @@
 #include "desk/gate_passes.h"
 
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

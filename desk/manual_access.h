@@ -3,7 +3,7 @@
 // validity label says and which sound goes with it, what the member's lists show, and what a
 // check-in registers (his bookings of the moment, an inscription, a company inscription or a
 // membership). The form only shows the results and asks the questions.
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/base/money.h"
 #include "desk/inscription_visits.h"
 #include "desk/fitness_ticket.h"

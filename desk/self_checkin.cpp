@@ -1,6 +1,6 @@
 #include "desk/self_checkin.h"
 
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/base/person_names.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

@@ -23,7 +23,7 @@
 #include "members/minute_cards.h"
 #include "members/phones.h"
 #include "members/candidate_members.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 #include "online/parvolo_members.h"
 #include "platform/secret_store.h"
 #include "pos/scanned_codes.h"

@@ -1,14 +1,14 @@
 #include "memberships/first_payment.h"
 
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "memberships/inscriptions.h"
-#include "memberships/monthly_payments.h"
-#include "pos/booked_payments.h"
+#include "ledger/monthly_payments.h"
+#include "ledger/booked_payments.h"
 
 namespace vd {
 

@@ -1,7 +1,7 @@
 #include "memberships/inscription_page.h"
 
 #include "billing/direct_debit_hold.h"
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/base/date_routines.h"
 #include "core/base/person_names.h"
 #include "core/base/shared_codes.h"
@@ -15,11 +15,11 @@
 #include "members/member_store.h"
 #include "memberships/inscription_choice.h"
 #include "memberships/inscriptions.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 #include "memberships/payment_schedule.h"
 #include "memberships/reductions.h"
-#include "pos/booked_payments.h"
-#include "pos/cash_sessions.h"
+#include "ledger/booked_payments.h"
+#include "ledger/cash_sessions.h"
 #include "reservations/inscription_bookings.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@
 #include "members/edit_access_log.h"
 #include "members/member_fields.h"
 #include "members/member_store.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 #include "memberships/reductions.h"
 #include "pos/loyalty_points.h"
 #include "reservations/minute_credit.h"

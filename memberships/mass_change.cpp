@@ -10,7 +10,7 @@
 #include "core/settings/workstation_settings.h"
 #include "memberships/first_payment.h"
 #include "memberships/inscription_types.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 
 #include <QLoggingCategory>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "core/texts/messages.h"
 #include "members/edit_access_log.h"
 #include "memberships/membership_store.h"
-#include "memberships/monthly_payments.h"
-#include "pos/booked_payments.h"
+#include "ledger/monthly_payments.h"
+#include "ledger/booked_payments.h"
 
 namespace vd {
 

@@ -6,7 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "memberships/membership_store.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "pos/product_stock.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "memberships/membership_store.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 
 namespace vd {
 

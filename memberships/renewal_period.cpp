@@ -1,6 +1,6 @@
 #include "memberships/renewal_period.h"
 
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"

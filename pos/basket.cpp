@@ -1,6 +1,6 @@
 #include "pos/basket.h"
 
-#include "billing/invoice_payments.h"
+#include "ledger/invoice_payments.h"
 #include "core/base/date_routines.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
@@ -13,9 +13,9 @@
 #include "members/member_store.h"
 #include "memberships/membership_lookups.h"
 #include "memberships/membership_store.h"
-#include "memberships/monthly_payments.h"
-#include "pos/booked_payments.h"
-#include "pos/orders.h"
+#include "ledger/monthly_payments.h"
+#include "ledger/booked_payments.h"
+#include "ledger/orders.h"
 #include "reservations/booking_lines.h"
 
 #include <QAtomicInt>

@@ -3,7 +3,7 @@
 // currency, their sum, the keypad's rules for the count edits, and saving the count, which
 // opens the session or closes it with its Z. No window: the form (pos/ui/cash_form.h) shows it.
 #include "core/base/money.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "billing/document_editor.h"
 #include "billing/document_lines.h"
 #include "billing/product_lines.h"
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
@@ -12,7 +12,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/pos_log.h"
 
 #include <QSqlQuery>

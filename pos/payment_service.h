@@ -6,7 +6,7 @@
 // off the club card) is shown only: the booking counts takings, club card and points itself,
 // once, in its transaction.
 #include "core/base/money.h"
-#include "pos/payment_booking.h"
+#include "ledger/payment_booking.h"
 #include "pos/payment_screen.h"
 #include "pos/register_sale.h"
 

@@ -1,6 +1,6 @@
 #include "pos/register_client.h"
 
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/base/person_names.h"
 #include "core/base/shared_codes.h"
 #include "core/base/text_routines.h"

@@ -3,7 +3,7 @@
 // who the sale is for and who rings it up. The register keeps no other copy of the sale, so the
 // payment books exactly these lines.
 #include "core/base/money.h"
-#include "pos/orders.h"
+#include "ledger/orders.h"
 #include "pos/sale_lines.h"
 
 #include <QDateTime>

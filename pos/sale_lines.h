@@ -5,7 +5,7 @@
 // The register's keypad (RegisterKeypad) and its product keys work on it; no window is needed.
 #include "pos/cash_layout.h"
 #include "pos/catalogue.h"
-#include "pos/orders.h"
+#include "ledger/orders.h"
 
 #include <QDate>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
-#include "pos/orders.h"
+#include "ledger/orders.h"
 
 #include <QLocale>
 #include <QTime>

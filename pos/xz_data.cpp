@@ -5,7 +5,7 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 
 #include <QHash>
 #include <QSqlRecord>

@@ -10,7 +10,7 @@
 #include "core/texts/captions.h"
 #include "members/member_store.h"
 #include "memberships/inscriptions.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "reservations/booking_lines.h"
 #include "reservations/minute_credit.h"
 #include "reservations/reservation_payment.h"

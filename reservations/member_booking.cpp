@@ -15,7 +15,7 @@
 #include "memberships/inscription_renewal.h"
 #include "memberships/inscriptions.h"
 #include "memberships/visit_points.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "reservations/booking_cancel.h"
 #include "reservations/booking_lines.h"
 #include "reservations/client_rules.h"

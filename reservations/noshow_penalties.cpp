@@ -7,7 +7,7 @@
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "reservations/booking_lines.h"
 
 #include <vector>

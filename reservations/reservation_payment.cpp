@@ -9,7 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "members/member_store.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 
 #include <cstdlib>
 

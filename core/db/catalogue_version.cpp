@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 7; }
-const char* const kCatalogueFingerprint = "33e65291f9b8dcb8";
+int catalogueVersion() { return 8; }
+const char* const kCatalogueFingerprint = "e619a033b0ead95d";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

@@ -74,6 +74,7 @@ const Catalogue& Catalogue::standard() {
     static const Catalogue catalogue = [] {
         std::vector<TableDef> t;
         declareCoreTables(t);
+        declareLedgerTables(t);
         declareMembersTables(t);
         declareMembershipsTables(t);
         declareDeskTables(t);

@@ -104,6 +104,7 @@ void declareDeskTables(std::vector<TableDef>& out);
 void declareReservationsTables(std::vector<TableDef>& out);
 void declareResourcesTables(std::vector<TableDef>& out);
 void declarePosTables(std::vector<TableDef>& out);
+void declareLedgerTables(std::vector<TableDef>& out);
 void declareBillingTables(std::vector<TableDef>& out);
 void declareSettingsTables(std::vector<TableDef>& out);
 void declareStatisticsTables(std::vector<TableDef>& out);

@@ -1,6 +1,6 @@
 #include "members/ui/member_page.h"
 
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/base/languages.h"

@@ -15,7 +15,7 @@
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/renewal_dialog.h"
 #include "memberships/ui/stop_inscription_form.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "pos/ui/ret_reason_form.h"
 #include "reservations/inscription_bookings.h"
 

@@ -9,7 +9,7 @@
 #include "memberships/memberships_log.h"
 #include "memberships/payment_schedule.h"
 #include "memberships/ui/inscription_form.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

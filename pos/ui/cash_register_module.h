@@ -5,7 +5,7 @@
 // program's readers hand their card codes and bar codes to it.
 #include "core/frame/frame_module.h"
 #include "pos/cash_register.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 
 #include <functional>
 #include <optional>

@@ -10,7 +10,7 @@
 #include "core/users/current_user.h"
 #include "pos/basket.h"
 #include "pos/cash_register.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/pole_drawer.h"
 #include "pos/pos_log.h"
 #include "pos/ui/cash_form.h"

@@ -3,7 +3,7 @@
 // wires it to the booking, shows it modally and answers whether the amount due was booked.
 // Other screens call these; none of them books a payment itself.
 #include "core/base/money.h"
-#include "pos/payment_booking.h"
+#include "ledger/payment_booking.h"
 #include "pos/register_sale.h"
 #include "pos/ticket_receipts.h"
 

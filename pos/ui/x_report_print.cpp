@@ -2,7 +2,7 @@
 
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/pos_log.h"
 #include "pos/ui/ticket_print.h"
 

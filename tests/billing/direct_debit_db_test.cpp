@@ -1,7 +1,7 @@
 // An inscription's direct debits held and released with the inscription, and an instalment
 // booked into a direct-debit batch.
 #include "billing/direct_debit_hold.h"
-#include "billing/monthly_booking.h"
+#include "ledger/monthly_booking.h"
 #include "core/db/sql.h"
 #include "memberships/inscriptions.h"
 #include "tests/support/test_db.h"

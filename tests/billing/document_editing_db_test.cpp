@@ -1,7 +1,7 @@
 // The document editor's logic: numbers drawn with the first saved lines, the month's collective
 // document, closing, saving in one transaction, line recalculation, the lock and the pay checks.
 #include "billing/product_lines.h"
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"

@@ -2,7 +2,7 @@
 // free text: what each line holds, and that every source lands on one document only.
 #include "billing/document_lines.h"
 #include "billing/product_lines.h"
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"

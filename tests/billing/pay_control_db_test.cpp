@@ -4,7 +4,7 @@
 #include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 

@@ -8,7 +8,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "memberships/inscriptions.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "tests/support/test_db.h"
 
 #include <QAbstractItemModel>

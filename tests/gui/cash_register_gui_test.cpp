@@ -9,7 +9,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "pos/cash_register.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/catalogue.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/cash_register_module.h"

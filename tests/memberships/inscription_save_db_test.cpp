@@ -10,7 +10,7 @@
 #include "core/texts/messages.h"
 #include "core/users/current_user.h"
 #include "memberships/inscription_save.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 #include "pos/loyalty_points.h"
 #include "reservations/minute_credit.h"
 #include "tests/support/test_db.h"

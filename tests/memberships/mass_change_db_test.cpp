@@ -6,7 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "memberships/inscriptions.h"
 #include "memberships/mass_change.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 #include "tests/support/test_db.h"
 
 #include <QMutex>

@@ -8,7 +8,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "memberships/inscriptions.h"
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 #include "memberships/ui/group_linking_form.h"
 #include "memberships/ui/inscr_type_editor.h"
 #include "memberships/ui/mass_change_form.h"

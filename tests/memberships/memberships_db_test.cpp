@@ -8,7 +8,7 @@
 #include "memberships/membership_renewal.h"
 #include "memberships/membership_sale.h"
 #include "memberships/membership_store.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "tests/support/test_db.h"
 
 #include <QMutex>

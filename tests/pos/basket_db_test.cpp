@@ -7,8 +7,8 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "pos/basket.h"
-#include "pos/cash_sessions.h"
-#include "pos/payment_booking.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/payment_booking.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "core/ui/main_window.h"
 #include "core/users/current_user.h"
 #include "pos/cash_register.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
 #include "tests/support/desk_window_fixture.h"

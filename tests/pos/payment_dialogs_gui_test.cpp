@@ -5,7 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/payment_form.h"
 #include "tests/support/desk_window_fixture.h"

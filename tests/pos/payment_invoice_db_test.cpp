@@ -1,14 +1,14 @@
 // The payment screen's invoice key: the invoice it makes holds what is being paid (the selected
 // instalments, the membership, the sale's lines), is saved and printed as the editor does, and
 // becomes the screen's invoice, so the key makes no second one and the payment pays it.
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/payment_service.h"
 #include "pos/register_sale.h"
 #include "tests/support/test_db.h"

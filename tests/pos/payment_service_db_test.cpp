@@ -10,7 +10,7 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "memberships/inscription_records.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/payment_service.h"
 #include "pos/register_sale.h"
 #include "tests/support/test_db.h"

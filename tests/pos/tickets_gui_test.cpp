@@ -4,8 +4,8 @@
 
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "pos/cash_sessions.h"
-#include "pos/payment_booking.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/payment_booking.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>

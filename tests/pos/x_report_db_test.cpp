@@ -7,8 +7,8 @@
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "core/users/current_user.h"
-#include "pos/cash_sessions.h"
-#include "pos/payment_booking.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/payment_booking.h"
 #include "pos/x_report.h"
 #include "tests/support/test_db.h"
 

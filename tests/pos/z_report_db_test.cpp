@@ -4,7 +4,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/texts/lookups.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "pos/x_report.h"
 #include "pos/z_report.h"
 #include "tests/support/test_db.h"

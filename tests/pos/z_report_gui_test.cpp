@@ -4,7 +4,7 @@
 
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 

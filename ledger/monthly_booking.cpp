@@ -1,12 +1,12 @@
-#include "billing/monthly_booking.h"
+#include "ledger/monthly_booking.h"
 
 #include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "memberships/monthly_payments.h"
-#include "pos/booked_payments.h"
+#include "ledger/monthly_payments.h"
+#include "ledger/booked_payments.h"
 
 namespace vd {
 

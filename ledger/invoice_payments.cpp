@@ -1,6 +1,6 @@
-#include "billing/invoice_payments.h"
+#include "ledger/invoice_payments.h"
 
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -92,14 +92,6 @@ void AddInvoicePayment(TData& data, int invoiceId, Money amount) {
     const Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, inv::AmountPaid)) + amount);
     SetDocumentPaidState(data, invoiceId, paid, paidStatus(total, paid, valueOf(*stored, inv::Status).toInt()));
     tx.commit();
-}
-
-bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today) {
-    namespace be = tbl::BankExport;
-    const int n = updateRows(data, be::TABLE, {{be::CloseDate, today}, {be::Status, 1}},
-                             data.dialect().ident(be::IDBP) + QStringLiteral(" = ?"), {bookedPaymentId});
-    if (n > 0) data.notifyChanged(QString(be::TABLE));
-    return n > 0;
 }
 
 std::vector<InvoicePaymentLine> ReadInvoicePaymentLines(const TData& data, int invoiceId) {

@@ -2,7 +2,7 @@
 // them on a club's worth of rows with its statistics gathered: none of them may read a whole
 // table.
 #include "billing/balances.h"
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"

@@ -1,4 +1,4 @@
-#include "billing/dues.h"
+#include "ledger/dues.h"
 
 #include "core/db/data_module.h"
 #include "core/base/shared_codes.h"

@@ -1,4 +1,4 @@
-#include "memberships/monthly_payments.h"
+#include "ledger/monthly_payments.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"

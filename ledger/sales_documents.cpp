@@ -1,6 +1,6 @@
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 
-#include "billing/invoice_booking.h"
+#include "ledger/invoice_booking.h"
 #include "billing/product_lines.h"
 
 #include "core/base/person_names.h"
@@ -12,7 +12,7 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "members/member_fields.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 
 #include <QLocale>
 #include <cmath>

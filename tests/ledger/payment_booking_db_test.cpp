@@ -7,10 +7,10 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
-#include "pos/booked_payments.h"
-#include "pos/cash_sessions.h"
-#include "pos/orders.h"
-#include "pos/payment_booking.h"
+#include "ledger/booked_payments.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/orders.h"
+#include "ledger/payment_booking.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>

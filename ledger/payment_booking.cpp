@@ -1,7 +1,8 @@
-#include "pos/payment_booking.h"
+#include "ledger/payment_booking.h"
 
-#include "billing/invoice_payments.h"
-#include "billing/sales_documents.h"
+#include "billing/bank_batches.h"
+#include "ledger/invoice_payments.h"
+#include "ledger/sales_documents.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -13,11 +14,11 @@
 #include "core/users/current_user.h"
 #include "members/member_store.h"
 #include "memberships/membership_store.h"
-#include "memberships/monthly_payments.h"
-#include "pos/booked_payments.h"
-#include "pos/cash_sessions.h"
+#include "ledger/monthly_payments.h"
+#include "ledger/booked_payments.h"
+#include "ledger/cash_sessions.h"
 #include "pos/loyalty_points.h"
-#include "pos/pos_log.h"
+#include "ledger/ledger_log.h"
 #include "reservations/booking_lines.h"
 #include "reservations/minute_credit.h"
 
@@ -633,7 +634,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     screen = state;
     out.bookedPaymentIds.insert(out.bookedPaymentIds.begin(), booking.written().begin(), booking.written().end());
     out.statusCaption = kCaptionBooked;
-    qCInfo(lcPos).noquote() << QStringLiteral("payment of %1 booked by method %2 (kind %3): %4 rows")
+    qCInfo(lcLedger).noquote() << QStringLiteral("payment of %1 booked by method %2 (kind %3): %4 rows")
                                    .arg(tendered.toString())
                                    .arg(pm)
                                    .arg(int(kind))

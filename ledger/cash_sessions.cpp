@@ -1,11 +1,11 @@
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "pos/pos_log.h"
+#include "ledger/ledger_log.h"
 
 namespace vd {
 
@@ -23,7 +23,7 @@ bool CorrectCashSession(TData& data, int salesDay, int paymentMethod, Money amou
     updateRows(data, cr::TABLE, {{cr::Registered, after.toVariant()}}, where, {salesDay});
     tx.commit();
     data.notifyChanged(QString(cr::TABLE));
-    qCInfo(lcPos).noquote() << QStringLiteral("cash session %1: takings corrected from %2 to %3 (a cash payment of %4 taken back)")
+    qCInfo(lcLedger).noquote() << QStringLiteral("cash session %1: takings corrected from %2 to %3 (a cash payment of %4 taken back)")
                                    .arg(salesDay)
                                    .arg(before.toString(), after.toString(), amountPaid.toString());
     return true;
@@ -145,7 +145,7 @@ OpenedCashSession OpenCashSessionChecked(TData& data, const CashSessionScope& sc
     out.salesDay = insertSession(data, scope.pos, scope.userNumber, cashIn, now.date(), now.time());
     data.notifyChanged(QString(cr::TABLE));
     tx.commit();
-    qCInfo(lcPos).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3 with %4")
+    qCInfo(lcLedger).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3 with %4")
                                    .arg(out.salesDay).arg(scope.pos).arg(scope.userNumber).arg(RoundToCents(cashIn).toString());
     return out;
 }
@@ -180,7 +180,7 @@ ClosedCashSession CloseCashSessionChecked(TData& data, const CashSessionScope& s
     updateRows(data, cr::TABLE, values, d.ident(cr::SalesDay) + QStringLiteral(" = ?"), {salesDay});
     data.notifyChanged(QString(cr::TABLE));
     tx.commit();
-    qCInfo(lcPos).noquote() << QStringLiteral("cash session %1 closed at point of sale %2 by user %3 with %4 counted")
+    qCInfo(lcLedger).noquote() << QStringLiteral("cash session %1 closed at point of sale %2 by user %3 with %4 counted")
                                    .arg(salesDay).arg(out.session.pos).arg(userNumber).arg(counted.toString());
     return out;
 }
@@ -199,7 +199,7 @@ std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
 int OpenCashSession(TData& data, int pos, int userNumber, Money cashIn, const QDate& day) {
     const int salesDay = insertSession(data, pos, userNumber, cashIn, day, QTime::currentTime());
     data.notifyChanged(QString(cr::TABLE));
-    qCInfo(lcPos).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3").arg(salesDay).arg(pos).arg(userNumber);
+    qCInfo(lcLedger).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3").arg(salesDay).arg(pos).arg(userNumber);
     return salesDay;
 }
 

@@ -1,15 +1,15 @@
-#include "billing/invoice_booking.h"
+#include "ledger/invoice_booking.h"
 
-#include "billing/dues.h"
-#include "billing/sales_documents.h"
+#include "ledger/dues.h"
+#include "ledger/sales_documents.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
-#include "pos/booked_payments.h"
-#include "pos/orders.h"
+#include "ledger/booked_payments.h"
+#include "ledger/orders.h"
 
 #include <cmath>
 

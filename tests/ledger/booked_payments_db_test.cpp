@@ -5,7 +5,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;

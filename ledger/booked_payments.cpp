@@ -1,4 +1,4 @@
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 
 
 #include "core/base/shared_codes.h"
@@ -9,8 +9,8 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
-#include "pos/cash_sessions.h"
-#include "pos/orders.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/orders.h"
 
 namespace vd {
 

@@ -5,7 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "pos/cash_count.h"
-#include "pos/cash_sessions.h"
+#include "ledger/cash_sessions.h"
 #include "tests/support/test_db.h"
 
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 // What a member or a company owes now: the parts of the amount due, the bookings due, the
 // setting that hides dues, and how the page shows the amount.
-#include "billing/dues.h"
+#include "ledger/dues.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "reservations/reservation_dues.h"

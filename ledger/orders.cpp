@@ -1,11 +1,11 @@
-#include "pos/orders.h"
+#include "ledger/orders.h"
 
 #include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "pos/booked_payments.h"
+#include "ledger/booked_payments.h"
 #include "pos/product_stock.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // A company's sales documents: numbering, header from the company, inscription lines and the
 // totals and bookkeeping split they give.
-#include "billing/sales_documents.h"
+#include "ledger/sales_documents.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"

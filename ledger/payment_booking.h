@@ -6,7 +6,7 @@
 // row, no stock change and no takings behind.
 #include "core/base/money.h"
 #include "pos/basket.h"
-#include "pos/orders.h"
+#include "ledger/orders.h"
 
 #include <QDate>
 #include <QString>

@@ -37,10 +37,6 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow);
 // now.
 void AddInvoicePayment(TData& data, int invoiceId, Money amount);
 
-// The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it
-// has none.
-bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today);
-
 // A line of an invoice as the payment booking spreads a payment over it.
 struct InvoicePaymentLine {
     int id = 0;

@@ -1,8 +1,8 @@
 // Booking a printed document: one booked payment per document, the sales order of its lines with
 // the stock they take, the paid amount and status kept in step with the payments against it, and
 // two desks printing one document at once.
-#include "billing/invoice_booking.h"
-#include "billing/invoice_payments.h"
+#include "ledger/invoice_booking.h"
+#include "ledger/invoice_payments.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "tests/support/test_db.h"

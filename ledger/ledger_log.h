@@ -1,0 +1,8 @@
+#pragma once
+// The log category of the club's books: veldesk.ledger. Errors are logged with the reason and,
+// for a database error, its statement (DbError::logText); never a password, key or other secret.
+#include <QLoggingCategory>
+
+namespace vd {
+Q_DECLARE_LOGGING_CATEGORY(lcLedger)
+}  // namespace vd
