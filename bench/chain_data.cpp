@@ -5,6 +5,7 @@
 #include "core/db/planner_statistics.h"
 #include "core/db/schema_builder.h"
 #include "core/db/sql.h"
+#include "ledger/client_numbers.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -462,7 +463,7 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         };
         for (const Event& e : spread(rng, members, size.bookedPaymentsPerMember, days)) add(e.member, e.day, e.draw);
         for (int c = 1; c <= companies; ++c)
-            for (int k = 0; k < 20; ++k) add(kCompanyClientBase + c, rng.below(days), quint32(rng.next()));
+            for (int k = 0; k < 20; ++k) add(CompanyClientNumber(c), rng.below(days), quint32(rng.next()));
         ins.finish();
         say(QStringLiteral("BookedPayments"), ins.rows());
     }

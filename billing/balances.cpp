@@ -9,6 +9,7 @@
 #include "memberships/inscription_fields.h"
 #include "memberships/inscription_rules.h"
 #include "memberships/inscriptions.h"
+#include "ledger/client_numbers.h"
 
 namespace vd {
 
@@ -73,7 +74,7 @@ Money GetCompanyInvoicedOpenAmount(const TData& data, int inscriptionId, int com
             .arg(d.ident(il::PriceInclVatTot), d.ident(il::TABLE), d.ident(iv::TABLE), d.ident(iv::ID), d.ident(il::InvoiceNo),
                  d.ident(iv::InvType), d.ident(iv::CliType), d.ident(iv::ClientID), d.ident(iv::Status))
             .arg(d.ident(il::ProdType), d.ident(il::ProdNo)),
-        {2, ctCOMPANY, companyClientNumber - kCompanyClientBase, psOPENED, 1, inscriptionId})));
+        {2, ctCOMPANY, CompanyOfClient(companyClientNumber), psOPENED, 1, inscriptionId})));
 }
 
 Money GetInscriptionsAmountDue(const TData& data, int clientNumber, const InscriptionViewState& view, const QDate& today) {

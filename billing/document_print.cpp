@@ -10,6 +10,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/private_files.h"
+#include "ledger/client_numbers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -223,7 +224,7 @@ bool PrintBankReminder(TData& data, DocumentOutput& out, int batchId, int recNo,
     if (subType < 2 || subType > 5) return false;
     MergeContext context;
     const int client = q.value(0).toInt();
-    if (client >= kCompanyClientBase && client <= kCompanyClientLast) context.companyNumber = client - kCompanyClientBase;
+    if (IsCompanyClient(client)) context.companyNumber = CompanyOfClient(client);
     else context.memberNumber = client;
     context.bankExportRecNo = recNo;
     return PrintRtfDocument(data, out, 155 + (subType - 2), ws().Preview1, ws().UseInvLogo, footer, context);

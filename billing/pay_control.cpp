@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
 #include "ledger/booked_payments.h"
+#include "ledger/client_numbers.h"
 
 #include <map>
 
@@ -41,7 +42,7 @@ std::map<int, QString> clubNames(const TData& data) {
 
 PayControlClient ClientOfPersNo(int persNo) {
     if (persNo <= 0) return {};
-    if (persNo > kCompanyClientBase && persNo < kCompanyClientLast) return {persNo - kCompanyClientBase, true};
+    if (IsCompanyClient(persNo)) return {CompanyOfClient(persNo), true};
     return {persNo, false};
 }
 
@@ -66,8 +67,8 @@ std::vector<PayControlRow> SelectPayControlRows(const TData& data, const PayCont
         "SELECT bp.ID, bp.PersNo, bp.\"date\", bp.Type, bp.AmountPaid, bp.AmountInclVat, bp.PaymentStatus, bp.SubsOrderNo, "
         "bp.Name, m.Lastname, m.Name, m.IDMethod, c.Company, c.ID "
         "FROM BookedPayments bp "
-        "LEFT JOIN Members m ON m.Number = bp.PersNo AND bp.PersNo > 0 AND (bp.PersNo <= ? OR bp.PersNo >= ?) "
-        "LEFT JOIN Companies c ON c.Number = bp.PersNo - ? AND bp.PersNo > ? AND bp.PersNo < ? "
+        "LEFT JOIN Members m ON m.Number = bp.PersNo AND bp.PersNo > 0 AND (bp.PersNo < ? OR bp.PersNo > ?) "
+        "LEFT JOIN Companies c ON c.Number = bp.PersNo - ? AND bp.PersNo >= ? AND bp.PersNo <= ? "
         "WHERE bp.PersNo > -1");
     QVariantList params{kCompanyClientBase, kCompanyClientLast, kCompanyClientBase, kCompanyClientBase, kCompanyClientLast};
     if (filter.todayOnly) {

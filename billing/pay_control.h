@@ -4,6 +4,7 @@
 // and the read-only lists of the batch tab (the batches and the transactions of one batch).
 #include "core/base/money.h"
 #include "core/base/shared_codes.h"
+#include "ledger/client_numbers.h"
 
 #include <QDate>
 #include <QString>
@@ -16,8 +17,8 @@ class TData;
 
 inline constexpr int kCaptionUnknownClient = 443;
 
-// Who a booked payment's client number names: nobody (0 or less), a company (strictly between
-// kCompanyClientBase and kCompanyClientLast: number - kCompanyClientBase), else a member.
+// Who a booked payment's client number names: nobody (0 or less), a company (IsCompanyClient:
+// its company number), else a member.
 struct PayControlClient {
     int number = 0;        // the member's or the company's Number; 0: no client
     bool company = false;

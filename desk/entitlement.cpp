@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "memberships/inscription_validity.h"
+#include "ledger/client_numbers.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -63,7 +64,7 @@ bool HasStopPeriodEndingAtCheckin(const TData& data, int memberNumber, const QDa
 int companyClientOf(const TData& data, int memberNumber) {
     const int clubId = scalar(data.database(), QStringLiteral("SELECT ClubID FROM Members WHERE Number = ?"), {memberNumber}).toInt();
     if (clubId <= 0 || !exists(data, QStringLiteral("SELECT 1 FROM Companies"), {})) return 0;
-    return clubId + kCompanyClientBase;
+    return CompanyClientNumber(clubId);
 }
 
 bool HasValidMembership(const TData& data, int clientNumber, const QDate& day) {
@@ -132,7 +133,7 @@ bool HasValidVIPInscriptionToday(const TData& data, int clientNumber, const QDat
 bool HasValidCompanyInscription(const TData& data, int companyNumber, const QDate& day) {
     if (companyNumber == 0) return false;
     return exists(data, QStringLiteral("SELECT 1 FROM Inscriptions WHERE ClientID = ? AND %1").arg(inscriptionValidOnSql(data.dialect())),
-                  {companyNumber + kCompanyClientBase, day, day, day});
+                  {CompanyClientNumber(companyNumber), day, day, day});
 }
 
 bool IsBlockMessageForEntrance(const TData& data, int memberNumber) {

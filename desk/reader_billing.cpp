@@ -11,6 +11,7 @@
 #include "desk/visits.h"
 #include "members/member_store.h"
 #include "memberships/inscriptions.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
@@ -290,7 +291,7 @@ bool SellReaderProduct(TData& data, const ReaderPass& pass) {
     const QVariantMap& product = products.front();
     const QDate today = pass.now.date();
     const int pos = pass.settings.Pos;
-    const int salesDay = OpenSalesDay(data, pos);
+    const int salesDay = OpenSalesDay(data, CashSessionScope{pos, 0, 0});  // a reader has no user: the point of sale's session
     Transaction tx(data.database());
     // Sold by the reader, left open: the order is booked when it is paid.
     NewOrder order;

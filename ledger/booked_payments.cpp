@@ -169,16 +169,6 @@ BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrd
     return out;
 }
 
-int OpenSalesDay(const TData& data, int pos) {
-    namespace cr = tbl::cashreg;
-    const Dialect& d = data.dialect();
-    const QVariant day = scalar(data.database(),
-                                QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ? AND %4 IS NULL")
-                                    .arg(d.ident(cr::SalesDay), d.ident(cr::TABLE), d.ident(cr::Pos), d.ident(cr::DateOut)),
-                                {pos});
-    return day.isNull() ? 0 : day.toInt();
-}
-
 // Club-card payments of bookings
 int SetBookedPaymentClubCardBalances(TData& data, int bookedPaymentId, Money before, Money after) {
     namespace bp = tbl::BookedPayments;
@@ -227,7 +217,7 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
     const QVariantMap& product = products.front();
     const Money incl = Money::fromVariant(valueOf(product, pr::PriceInclVAT));
     const int pos = ws().Pos;
-    const int salesDay = OpenSalesDay(data, pos);
+    const int salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
     const QDate today = QDate::currentDate();
     NewOrder order;
     order.PersNo = clientNumber;

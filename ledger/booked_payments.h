@@ -90,9 +90,6 @@ struct BookedPaymentsOfObject {
 };
 BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo);
 
-// The sales day of this point of sale's open cash session; 0 when none is open.
-int OpenSalesDay(const TData& data, int pos);
-
 // Club-card payments of bookings
 // The club-card balance before and after the payment, on its booked payment; the number of rows
 // changed (0 or 1).

@@ -117,6 +117,11 @@ bool IsCashSessionClosed(const TData& data, const CashSessionScope& scope) {
     return !current || !current->open;
 }
 
+int OpenSalesDay(const TData& data, const CashSessionScope& scope) {
+    const std::optional<CashSession> current = CurrentCashSession(data, scope);
+    return current && current->open ? current->salesDay : 0;
+}
+
 std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber) {
     return CurrentCashSession(data, CashSessionScope{pos, cashOpening, userNumber});
 }

@@ -58,6 +58,10 @@ struct CashSessionScope {
 std::optional<CashSession> CurrentCashSession(const TData& data, const CashSessionScope& scope);
 // No open session: the current one is closed, or there is none.
 bool IsCashSessionClosed(const TData& data, const CashSessionScope& scope);
+// The sales day that a payment or sale of the scope is booked on: its open session's, 0 when
+// none is open. The one look-up of the sales day, so that a sale and its payment find the same
+// session for the same user.
+int OpenSalesDay(const TData& data, const CashSessionScope& scope);
 
 // What opening or closing found when it looked at the current row again inside its transaction.
 enum class CashSessionWrite {

@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "reservations/reservation_dues.h"
+#include "ledger/client_numbers.h"
 
 namespace vd {
 
@@ -29,16 +30,12 @@ Money memberBalance(const TData& data, int memberNumber, const char* column) {
 }
 }  // namespace
 
-bool IsCompanyClientNumber(int clientNumber) {
-    return clientNumber >= kCompanyClientBase && clientNumber <= kCompanyClientLast;
-}
-
 Money GetOpenBookedPayments(const TData& data, int clientNumber) {
     if (!ws().ShowDues) return Money();
     QString sql = QStringLiteral(
         "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
         "WHERE PersNo = ? AND PaymentStatus = ? AND Type <> ?");
-    if (IsCompanyClientNumber(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
+    if (IsCompanyClient(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
     return RoundToCents(sumOf(data, sql, {clientNumber, psOPENED, ptMEMBERSHIP}));
 }
 
@@ -56,7 +53,7 @@ Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& 
         "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
         "WHERE PersNo = ? AND Type = ? AND PaymentStatus = ? AND EXISTS (SELECT 1 FROM MonthlyPayments "
         "WHERE MonthlyPayments.Type = ? AND MonthlyPayments.OrderNoSubscrID = BookedPayments.SubsOrderNo)");
-    if (IsCompanyClientNumber(clientNumber)) booked += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
+    if (IsCompanyClient(clientNumber)) booked += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
     due += sumOf(data, booked, {clientNumber, ptMEMBERSHIP, psOPENED, ptMEMBERSHIP});
     return due < Money() ? Money() : due;
 }
@@ -67,7 +64,7 @@ Money GetClubCardAmountDue(const TData& data, int memberNumber, bool excludeToda
     if (excludeToday && ws().ExcludeTodayCCFromCheckinDues) {
         QString sql = QStringLiteral(
             "SELECT SUM(AmountPaid) FROM BookedPayments WHERE PersNo = ? AND PaymentMethod = ? AND \"date\" = ?");
-        if (IsCompanyClientNumber(memberNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
+        if (IsCompanyClient(memberNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
         const Money paidToday = RoundToCents(sumOf(data, sql, {memberNumber, pmCLUBCARD, today}));
         if (paidToday > Money()) debt -= paidToday;
         if (debt < Money()) debt = Money();
@@ -105,7 +102,7 @@ Money GetCompanyOpenInvoices(const TData& data, int companyNumber) {
 
 Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& today) {
     if (!ws().ShowDues) return Money();
-    const int client = kCompanyClientBase + companyNumber;
+    const int client = CompanyClientNumber(companyNumber);
     Money total = openInstalments(data, client, today);
     total += GetOpenBookedPayments(data, client);
     total += GetMembershipsAmountDue(data, client, today);
@@ -115,7 +112,7 @@ Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& tod
 
 Money GetCompanyPaidAmount(const TData& data, int companyNumber) {
     return RoundToCents(sumOf(data, QStringLiteral("SELECT SUM(AmountPaid) FROM BookedPayments WHERE PersNo = ? AND PaymentStatus <> ?"),
-                              {kCompanyClientBase + companyNumber, psOPENED}));
+                              {CompanyClientNumber(companyNumber), psOPENED}));
 }
 
 DueDisplay dueDisplayFor(Money amount, bool blinkDue) {

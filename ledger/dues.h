@@ -12,8 +12,6 @@ namespace vd {
 
 class TData;
 
-// A client number from kCompanyClientBase through kCompanyClientLast is a company.
-bool IsCompanyClientNumber(int clientNumber);
 
 // Open booked payments of the client, memberships excluded (they count through their own table);
 // for a company the rows already put on an invoice are left out. Rounded to cents. Gated.

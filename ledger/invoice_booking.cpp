@@ -1,3 +1,4 @@
+#include "ledger/cash_sessions.h"
 #include "ledger/invoice_booking.h"
 
 #include "ledger/dues.h"
@@ -10,6 +11,7 @@
 #include "core/settings/workstation_settings.h"
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
+#include "ledger/client_numbers.h"
 
 #include <cmath>
 
@@ -30,7 +32,7 @@ QVariantMap readDocument(const TData& data, int documentId) {
 
 int clientNumberOf(const QVariantMap& doc) {
     const int client = valueOf(doc, inv::ClientID).toInt();
-    return valueOf(doc, inv::CliType).toInt() == ctCOMPANY ? kCompanyClientBase + client : client;
+    return valueOf(doc, inv::CliType).toInt() == ctCOMPANY ? CompanyClientNumber(client) : client;
 }
 
 bool isCollective(const QVariantMap& doc) { return valueOf(doc, inv::InvYear).toInt() != 0; }
@@ -50,7 +52,7 @@ int SendInvoiceLinesToOrder(TData& data, int documentId) {
     order.UserID = valueOf(doc, inv::SalesPerson).toInt();
     order.POS = pos;
     order.PaymentMethod = valueOf(doc, inv::PaymentMethod).toInt();
-    order.SalesDay = OpenSalesDay(data, pos);
+    order.SalesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
     order.Return = 0;
     order.Booked = true;
     order.InvNo = documentId;

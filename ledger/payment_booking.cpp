@@ -21,6 +21,7 @@
 #include "ledger/ledger_log.h"
 #include "reservations/booking_lines.h"
 #include "reservations/minute_credit.h"
+#include "ledger/client_numbers.h"
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ public:
     }
 
     int persNo() const {
-        if (in_.companyNumber > 0) return 1000000 + in_.companyNumber;
+        if (in_.companyNumber > 0) return CompanyClientNumber(in_.companyNumber);
         return std::max(0, in_.memberNumber);
     }
 

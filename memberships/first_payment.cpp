@@ -9,14 +9,11 @@
 #include "memberships/inscriptions.h"
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
+#include "ledger/client_numbers.h"
 
 namespace vd {
 
 namespace {
-
-bool isCompanyClient(int clientId) {
-    return clientId >= kCompanyClientOffset && clientId <= kCompanyClientOffset + 10000;
-}
 
 bool companyExists(const TData& data, int number) {
     namespace co = tbl::Companies;
@@ -114,7 +111,7 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
     PaymentsWritten out;
     out.totals = own.totals;
     Transaction tx(data.database());
-    const int ownCompany = ins.ClientID - kCompanyClientOffset;
+    const int ownCompany = CompanyOfClient(ins.ClientID);
     writeSchedule(data, own, ins, in.type, ownCompany, in.companyOwn, in.today, out);
     if ((own.totals.update || own.totals.origPrice) && writeTotals) writeTotals(own.totals);
 
@@ -140,7 +137,7 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
 
 PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, const InscriptionTotalsWriter& writeTotals) {
     const InscriptionRecord& ins = in.inscription;
-    const bool companyOwn = isCompanyClient(ins.ClientID);
+    const bool companyOwn = IsCompanyClient(ins.ClientID);
     ScheduleInput input;
     input.inscription = ins;
     input.type = in.type;
@@ -162,7 +159,7 @@ PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, cons
     PaymentsWritten out;
     out.totals = own.totals;
     Transaction tx(data.database());
-    writeSchedule(data, own, ins, in.type, ins.ClientID - kCompanyClientOffset, companyOwn, in.today, out);
+    writeSchedule(data, own, ins, in.type, CompanyOfClient(ins.ClientID), companyOwn, in.today, out);
     if (own.totals.update && writeTotals) writeTotals(own.totals);
     if (share && companyExists(data, companyId))
         writeSchedule(data, *share, ins, in.type, companyId, companyOwn, in.today, out);

@@ -11,6 +11,7 @@
 #include "memberships/inscription_validity.h"
 #include "memberships/reductions.h"
 #include "memberships/seasons.h"
+#include "ledger/client_numbers.h"
 
 #include <cmath>
 #include <memory>
@@ -377,7 +378,7 @@ bool clientHoldsType(const TData& data, int clientId, int typeId, std::optional<
 NewInscriptionOrigin readNewInscriptionOrigin(const TData& data, int memberNumber, bool forCompany,
                                               int companyNumber, bool useMotherClub) {
     NewInscriptionOrigin o;
-    o.clientId = forCompany ? companyClientNumber(companyNumber) : memberNumber;
+    o.clientId = forCompany ? CompanyClientNumber(companyNumber) : memberNumber;
     const Dialect& d = data.dialect();
     if (useMotherClub) {
         namespace mb = tbl::Members;

@@ -10,6 +10,7 @@
 #include "memberships/inscription_rules.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
+#include "ledger/client_numbers.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -63,7 +64,7 @@ InscriptionShownFields inscriptionShownFields(const InscriptionRecord& r, const 
     if (r.MaxVisits && *r.MaxVisits > 0) f.Visitsleft = *r.MaxVisits - r.VisitsDone;
     if (!c.amountsShown) return f;
 
-    const bool company = IsCompanyClientNumber(r.ClientID);
+    const bool company = IsCompanyClient(r.ClientID);
     Money total;
     if (company) total = RoundToCents(r.AmountInclVat2 + r.AdvancedPayment + r.AdvancedPayment1);
     else if (!c.showDues) total = Money();
@@ -95,7 +96,7 @@ bool closesOnScroll(const InscriptionRecord& r, const QString& amountDue) {
     bool ok = false;
     const Money due = Money::fromString(amountDue.trimmed(), &ok);
     if (!ok) return false;
-    return due < Money::fromCents(5) && r.PaymentStatus != psCLOSED && !IsCompanyClientNumber(r.ClientID);
+    return due < Money::fromCents(5) && r.PaymentStatus != psCLOSED && !IsCompanyClient(r.ClientID);
 }
 
 QString GetMembershipTypeName(const TData& data, int membershipId) {
@@ -140,7 +141,7 @@ InscriptionAmounts loadInscriptionAmounts(const TData& data, const InscriptionRe
         if (q.value(0).toInt() == psOPENED) a.openBooked = Money::fromVariant(q.value(1));
         else if (q.value(0).toInt() == psCLOSED) a.paidBooked = Money::fromVariant(q.value(2));
     }
-    if (IsCompanyClientNumber(r.ClientID)) {
+    if (IsCompanyClient(r.ClientID)) {
         namespace il = tbl::InvoiceList;
         namespace iv = tbl::Invoices;
         a.companyInvoiced = Money::fromVariant(scalar(
@@ -150,7 +151,7 @@ InscriptionAmounts loadInscriptionAmounts(const TData& data, const InscriptionRe
                 .arg(d.ident(il::PriceInclVatTot), d.ident(il::TABLE), d.ident(iv::TABLE), d.ident(iv::ID),
                      d.ident(il::InvoiceNo), d.ident(il::ProdType), d.ident(il::ProdNo), d.ident(iv::Status),
                      d.ident(iv::InvType), d.ident(iv::CliType), d.ident(iv::ClientID)),
-            {*r.ID, r.ClientID - kCompanyClientBase}));
+            {*r.ID, CompanyOfClient(r.ClientID)}));
     }
     return a;
 }

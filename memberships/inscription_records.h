@@ -15,9 +15,6 @@
 
 namespace vd {
 
-// Client numbers of a company's own inscriptions: the company's Number plus this base.
-inline constexpr int kCompanyClientOffset = 1000000;
-inline int companyClientNumber(int companyNumber) { return companyNumber + kCompanyClientOffset; }
 
 // Inscriptions.Status
 enum InscriptionStatus : int { kInscrActive = 1, kInscrClosed = 2, kInscrOnHold = 3, kInscrStopped = 4 };

@@ -20,6 +20,7 @@
 #include "memberships/seasons.h"
 #include "pos/loyalty_points.h"
 #include "reservations/minute_credit.h"
+#include "ledger/client_numbers.h"
 
 #include <QLocale>
 #include <map>
@@ -154,10 +155,10 @@ public:
         const std::optional<InscriptionRecord> found = readInscriptionById(data_, id);
         if (!found || found->Restarted) return 0;
         const InscriptionRecord& old = *found;
-        const bool companyOwn = IsCompanyClientNumber(old.ClientID);
+        const bool companyOwn = IsCompanyClient(old.ClientID);
         std::optional<QVariantMap> member;
         if (companyOwn) {
-            if (selectRows(data_, QStringLiteral("Companies"), eq(data_, QStringLiteral("Number")), {old.ClientID - kCompanyClientOffset}).empty())
+            if (selectRows(data_, QStringLiteral("Companies"), eq(data_, QStringLiteral("Number")), {CompanyOfClient(old.ClientID)}).empty())
                 return 0;
         } else {
             // Locked until the commit: his days and reduction are written from this row.

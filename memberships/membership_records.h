@@ -100,8 +100,6 @@ struct HandOutRecord {
     QDate GivDate;
 };
 
-// Client numbers of companies.
-inline bool isCompanyClient(int clientId) { return clientId >= kCompanyClientBase && clientId <= kCompanyClientLast; }
 
 // `date` moved by `count` units (months and years keep the day, clamped to the month's end;
 // weeks are seven days). Negative counts go back.

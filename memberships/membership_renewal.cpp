@@ -9,6 +9,7 @@
 #include "memberships/membership_lookups.h"
 #include "memberships/membership_payment.h"
 #include "memberships/membership_store.h"
+#include "ledger/client_numbers.h"
 
 namespace vd {
 
@@ -56,7 +57,7 @@ Outcome renewOne(TData& data, int id, const MembershipRenewalOptions& options) {
     if (old.Restarted || !old.Restart) return Outcome::Existed;
     // The owner must be a member: a company's membership (its client number matches no member)
     // is not renewed, and the run says so.
-    if (!memberExists(data, old.ClientID)) return isCompanyClient(old.ClientID) ? Outcome::Company : Outcome::NoOwner;
+    if (!memberExists(data, old.ClientID)) return IsCompanyClient(old.ClientID) ? Outcome::Company : Outcome::NoOwner;
     const auto type = readMembershipType(data, old.MShipID);
     if (!type) return Outcome::NoType;
 

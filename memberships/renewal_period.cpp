@@ -6,6 +6,7 @@
 #include "core/db/data_module.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "ledger/client_numbers.h"
 
 #include <stdexcept>
 
@@ -130,7 +131,7 @@ RenewalPeriod NewRenewalPeriod(const TData& data, const InscriptionRecord& old, 
     std::optional<RenewalMember> member;
     std::vector<StatusReductionRow> statusRows;
     // Only the companies' own numbers (1000000 to 1010000) have no member behind them.
-    if (!IsCompanyClientNumber(old.ClientID)) {
+    if (!IsCompanyClient(old.ClientID)) {
         namespace mb = tbl::Members;
         const auto rows = selectRows(data, mb::TABLE, data.dialect().ident(mb::Number) + QStringLiteral(" = ?"), {old.ClientID});
         if (!rows.empty()) {

@@ -8,6 +8,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "members/member_store.h"
+#include "ledger/client_numbers.h"
 
 #include <QDateTime>
 
@@ -41,7 +42,7 @@ bool AddPointsHistory(TData& data, int clientId, int pointsType, int change, int
     // keeps no total: its history chains from the sum of its earlier rows.
     if (MemberStore(data).addPoints(clientId, change)) {
         after = scalar(data.database(), QStringLiteral("SELECT Points FROM Members WHERE Number = ?"), {clientId}).toInt();
-    } else if (IsCompanyClientNumber(clientId)) {
+    } else if (IsCompanyClient(clientId)) {
         claimInTransaction(data, QStringLiteral("Points:%1").arg(clientId));
         after = scalar(data.database(), QStringLiteral("SELECT COALESCE(SUM(Change), 0) FROM Points WHERE ClientID = ?"), {clientId})
                     .toInt() +

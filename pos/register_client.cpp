@@ -15,6 +15,7 @@
 #include "members/member_lookups.h"
 #include "memberships/inscription_validity.h"
 #include "platform/chip_card.h"
+#include "ledger/client_numbers.h"
 
 #include <QSqlQuery>
 
@@ -105,7 +106,7 @@ void RegisterClient::showCompany(int companyNo) {
     v.kind = RegisterClientView::Kind::Company;
     v.clientNo = companyNo;
     v.name = scalar(data_.database(), QStringLiteral("SELECT Company FROM Companies WHERE Number = ?"), {companyNo}).toString();
-    const std::optional<int> inscription = HasValidInscription(data_, kCompanyClientBase + companyNo);
+    const std::optional<int> inscription = HasValidInscription(data_, CompanyClientNumber(companyNo));
     v.validText = GetCaption(inscription ? kCapRegisterValid : kCapRegisterNotValid);
     v.validColour = !inscription ? kDeskRed : IsInscriptionExpiring(data_, *inscription) ? kDeskOrange : kDeskGreen;
     v.tableCaption = kCapRegisterCompanyOrder;

@@ -11,6 +11,7 @@
 #include "memberships/membership_store.h"
 #include "pos/catalogue.h"
 #include "pos/pos_log.h"
+#include "ledger/client_numbers.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -258,10 +259,10 @@ WrittenOrder sbCashClick(TData& data, const RegisterSale& sale, int paidMethod, 
             SellCompositeInscription(data, s->first, s->second, sale.companyNo > 0, today, sale.userNo, salesDay);
     for (const QString& entry : sale.lines->membershipSubItems)
         if (const auto s = subItem(entry))
-            SellCompositeMembership(data, sale.companyNo > 0 ? 1000000 + s->first : s->first, s->second, today);
+            SellCompositeMembership(data, sale.companyNo > 0 ? CompanyClientNumber(s->first) : s->first, s->second, today);
 
     NewOrder order;
-    order.PersNo = sale.companyNo > 0 ? 1000000 + sale.companyNo : std::max(0, sale.memberNo);
+    order.PersNo = sale.companyNo > 0 ? CompanyClientNumber(sale.companyNo) : std::max(0, sale.memberNo);
     order.SaleDate = saleDate;
     order.UserID = sale.userNo;
     order.POS = ws().Pos;

@@ -9,6 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "members/member_store.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 
 #include <cstdlib>
@@ -52,7 +53,7 @@ int PayReservationByClubCard(TData& data, int memberNumber, int resourceId, Mone
     row.Name = name;
     row.PaymentStatus = psCLOSED;
     row.PaymentMethod = pmCLUBCARD;
-    if (const int salesDay = OpenSalesDay(data, ws().Pos); salesDay > 0) row.Salesday = salesDay;
+    if (const int salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation()); salesDay > 0) row.Salesday = salesDay;
     row.AmountPaid = paid;
     row.AmountInclVat = paid;
     const Money exclVat = RoundToCents(paid.times(100.0 / (100.0 + vat)));

@@ -53,9 +53,4 @@ constexpr int pdINVOICE = 2;
 constexpr int pdCREDITNOTE = 3;
 constexpr int pdACCEPTGYRO = 9;  // acceptgiro payment form
 
-// A company takes part in inscriptions, payments and invoices as this number + its company
-// number; client numbers from here to kCompanyClientLast are companies, all others members.
-constexpr int kCompanyClientBase = 1000000;
-constexpr int kCompanyClientLast = 1010000;
-
 }  // namespace vd

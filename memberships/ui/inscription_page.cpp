@@ -15,6 +15,7 @@
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/renewal_dialog.h"
 #include "memberships/ui/stop_inscription_form.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 #include "pos/ui/ret_reason_form.h"
 #include "reservations/inscription_bookings.h"
@@ -304,7 +305,7 @@ void TInscriptionPage::fcbCloseClick() {
 void TInscriptionPage::fcbPayClick() {
     if (!paymentScreen || ws().Pos == 0) return;
     int salesDay = 0;
-    if (!guarded([&] { salesDay = OpenSalesDay(data_, ws().Pos); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    if (!guarded([&] { salesDay = OpenSalesDay(data_, CashSessionScope::ofWorkstation()); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
     if (rows_.empty()) return;
     std::vector<InscriptionPaymentRow> selected;
     for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())
@@ -350,7 +351,7 @@ void TInscriptionPage::shbReleaseClick() {
 void TInscriptionPage::sbAddToClubClick() {
     if (!paymentScreen || ws().Pos == 0) return;
     int salesDay = 0;
-    if (!guarded([&] { salesDay = OpenSalesDay(data_, ws().Pos); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    if (!guarded([&] { salesDay = OpenSalesDay(data_, CashSessionScope::ofWorkstation()); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
     PaymentRequest request;
     request.kind = 2;
     request.salesDate = today();

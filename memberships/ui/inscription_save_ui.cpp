@@ -9,6 +9,7 @@
 #include "memberships/memberships_log.h"
 #include "memberships/payment_schedule.h"
 #include "memberships/ui/inscription_form.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 
 #include <QComboBox>
@@ -22,7 +23,7 @@ bool saveForm(TfrmInscr& form, TData& data) {
     // Let what the user just did reach the form before its values are read.
     QCoreApplication::processEvents();
     InscriptionSaveInput input = inscriptionSaveInput(form);
-    input.salesDay = OpenSalesDay(data, ws().Pos);
+    input.salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
     const InscriptionSaveCheck check = checkInscriptionSave(data, input);
     if (check.refusal) {
         ShowErrorMessage(check.refusal);
@@ -100,7 +101,7 @@ GroupInscriptionSave unshownInscriptionFormSave() {
         form.setStartDate(start);
         form.DBLCBInsTypesClick(TypeChoiceTrigger::StartDate);
         InscriptionSaveInput input = inscriptionSaveInput(form);
-        input.salesDay = OpenSalesDay(data, ws().Pos);
+        input.salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
         const InscriptionSaveCheck check = checkInscriptionSave(data, input);
         if (check.refusal) {
             if (error) *error = GetMessageText(check.refusal);

@@ -11,6 +11,7 @@
 #include "memberships/ui/membership_form.h"
 #include "memberships/ui/membership_grid.h"
 #include "memberships/ui/type_forms_common.h"
+#include "ledger/client_numbers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,7 +85,7 @@ void TfrmCompMShip::refresh() {
     model_->removeRows(0, model_->rowCount());
     static const int titles[] = {397, 42, 43, 144, 44, 195, 196, 174};
     for (int c = 0; c < 8; ++c) model_->setHeaderData(c, Qt::Horizontal, GetCaption(titles[c]));
-    for (const MembershipGridRow& r : readMembershipGrid(data_, company_ + kCompanyClientBase)) {
+    for (const MembershipGridRow& r : readMembershipGrid(data_, CompanyClientNumber(company_))) {
         auto* first = new QStandardItem(r.MSType);
         first->setData(r.m.ID, Qt::UserRole);
         auto red = [](const QString& t) {
@@ -110,7 +111,7 @@ int TfrmCompMShip::currentMembership() const {
 
 void TfrmCompMShip::fcbAddClick() {
     std::unique_ptr<Tfrmmembership> form(
-        Tfrmmembership::CreateMembership(data_, this, true, true, company_ + kCompanyClientBase));
+        Tfrmmembership::CreateMembership(data_, this, true, true, CompanyClientNumber(company_)));
     runTypeDialog(*form);
     refresh();
 }
@@ -123,7 +124,7 @@ void TfrmCompMShip::fcbEditClick() {
         return;
     }
     std::unique_ptr<Tfrmmembership> form(
-        Tfrmmembership::CreateMembership(data_, this, false, true, company_ + kCompanyClientBase, currentMembership()));
+        Tfrmmembership::CreateMembership(data_, this, false, true, CompanyClientNumber(company_), currentMembership()));
     runTypeDialog(*form);
     refresh();
 }

@@ -20,8 +20,8 @@ TEST(PayControlClientTest, ClientNumbersNameAMemberOrACompany) {
         int persNo;
         int number;
         bool company;
-    } cases[] = {{0, 0, false},        {-1, 0, false},         {17, 17, false},      {1000000, 1000000, false},
-                 {1000001, 1, true},   {1009999, 9999, true},  {1010000, 1010000, false}};
+    } cases[] = {{0, 0, false},      {-1, 0, false},      {17, 17, false},        {999999, 999999, false},
+                 {1000000, 0, true}, {1000001, 1, true},  {1010000, 10000, true}, {1010001, 1010001, false}};
     for (const Case& c : cases) {
         const PayControlClient client = ClientOfPersNo(c.persNo);
         EXPECT_EQ(client.number, c.number) << c.persNo;
@@ -34,12 +34,12 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         if (IsSkipped()) return;
-        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, IDMethod) VALUES (1000000, 'Jansen', 'Jan', 3)");
+        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, IDMethod) VALUES (999999, 'Jansen', 'Jan', 3)");
         execSql(d(), "INSERT INTO Members (Number, Lastname, Name) VALUES (1, 'Member', 'One')");
         execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (1, 41, 'Bakkerij Hoek')");
     }
     struct Row {
-        int persNo = 1000000;
+        int persNo = 999999;
         QDate date = kToday;
         int status = 0;
         int method = 1;
@@ -95,7 +95,7 @@ TEST_P(PayControlTest, ByDefaultTodaysOpenPaymentsOfEveryClientNewestFirst) {
     EXPECT_EQ(rows[1].cliName, GetCaption(kCaptionUnknownClient));
     EXPECT_EQ(rows[2].cliName, "Bakkerij Hoek");
     EXPECT_EQ(rows[2].idMethod, "41");
-    EXPECT_EQ(rows[3].cliName, "Jansen Jan");  // 1,000,000 is still a member
+    EXPECT_EQ(rows[3].cliName, "Jansen Jan");  // the last member number below the companies
     EXPECT_EQ(rows[3].idMethod, "3");
     EXPECT_EQ(rows[3].statusStr, GetCaption(168));
     EXPECT_EQ(rows[3].amountInclVat, Money::fromDouble(12.5));

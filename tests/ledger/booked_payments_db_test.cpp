@@ -5,6 +5,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 #include "tests/support/test_db.h"
 
@@ -51,13 +52,24 @@ TEST_P(BookedPaymentsTest, StampedWithUserPosAndTime) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments").toInt(), 2);
 }
 
-TEST_P(BookedPaymentsTest, OpenSalesDayOfThePointOfSale) {
-    EXPECT_EQ(OpenSalesDay(*data_, 3), 0);
-    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, DateOut) VALUES (3, ?, ?)", {QDate(2026, 4, 1), QDate(2026, 4, 1)});
-    execSql(d(), "INSERT INTO cashreg (Pos, DateIn) VALUES (3, ?)", {QDate(2026, 4, 2)});
-    execSql(d(), "INSERT INTO cashreg (Pos, DateIn) VALUES (4, ?)", {QDate(2026, 4, 2)});
-    const int open = scalar(d(), "SELECT SalesDay FROM cashreg WHERE Pos = 3 AND DateOut IS NULL").toInt();
-    EXPECT_EQ(OpenSalesDay(*data_, 3), open);
+TEST_P(BookedPaymentsTest, OpenSalesDayOfThePointOfSaleOrOfTheUser) {
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{3, 0, 0}), 0);
+    auto session = [&](int pos, int user, bool open) {
+        execSql(d(), "INSERT INTO cashreg (Pos, UserIDOpen, DateIn, DateOut, Status) VALUES (?, ?, ?, ?, ?)",
+                {pos, user, QDate(2026, 4, 1), open ? QVariant() : QVariant(QDate(2026, 4, 1)), open ? 1 : 0});
+        return scalar(d(), "SELECT MAX(SalesDay) FROM cashreg").toInt();
+    };
+    session(3, 7, false);
+    const int ofPos3 = session(3, 7, true);
+    const int ofUser8 = session(4, 8, true);
+    // Per point of sale the user does not matter; per user (CashOpening) the point of sale does not.
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{3, 0, 8}), ofPos3);
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{4, 0, 7}), ofUser8);
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{3, 1, 8}), ofUser8);
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{4, 1, 7}), ofPos3);
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{3, 1, 9}), 0);
+    execSql(d(), "UPDATE cashreg SET Status = 0, DateOut = ? WHERE SalesDay = ?", {QDate(2026, 4, 1), ofPos3});
+    EXPECT_EQ(OpenSalesDay(*data_, CashSessionScope{3, 0, 0}), 0);  // closed by another desk
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookedPaymentsTest);

@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "reservations/reservation_dues.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -162,8 +163,8 @@ TEST_P(DuesTest, CompanyAmountDue) {
     execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (?, 2, 0, 2, 100, 30)", {company});
     execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (?, 2, 1, 2, 100, 100)", {company});
     execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (?, 2, 0, 0, 500, 0)", {company});
-    EXPECT_TRUE(IsCompanyClientNumber(1010000));
-    EXPECT_FALSE(IsCompanyClientNumber(1010001));
+    EXPECT_TRUE(IsCompanyClient(1010000));
+    EXPECT_FALSE(IsCompanyClient(1010001));
     EXPECT_EQ(GetCompanyOpenInvoices(*data_, company), m(70));
     EXPECT_EQ(GetCompanyAmountDue(*data_, company, today_), m(40 + 25 + 10 + 70));
     EXPECT_EQ(GetCompanyPaidAmount(*data_, company), m(100));

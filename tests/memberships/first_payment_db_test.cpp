@@ -6,6 +6,7 @@
 #include "core/db/table_rows.h"
 #include "memberships/first_payment.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -121,7 +122,7 @@ TEST_P(FirstPaymentTest, FreeSaleGetsOneClosedBooking) {
     struct Case { const char* name; int client; bool companyOwn; double price; bool booked; };
     const Case cases[] = {
         {"member", 47, false, 0, true},
-        {"company", companyClientNumber(5), true, 0, true},
+        {"company", CompanyClientNumber(5), true, 0, true},
         {"paid", 47, false, 5, false},
     };
     for (const Case& c : cases) {
@@ -155,7 +156,7 @@ TEST_P(FirstPaymentTest, FreeSaleGetsOneClosedBooking) {
 // document numbers drawn with them.
 TEST_P(FirstPaymentTest, FailureLeavesNothingWritten) {
     NewInscriptionPayments in = sale(40);
-    in.inscription.ClientID = companyClientNumber(5);
+    in.inscription.ClientID = CompanyClientNumber(5);
     in.companyOwn = true;
     in.freePeriods = 1;
     const int id = save(in.inscription);

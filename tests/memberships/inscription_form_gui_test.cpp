@@ -11,6 +11,7 @@
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/week_grid.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,12 +203,12 @@ TEST_F(InscriptionFormTest, CompanyInscriptionHasNoPaymentChoiceAndTheCompanysCl
     EXPECT_FALSE(form.cbPayment->isVisible());
     EXPECT_TRUE(form.setSubscrID(form.offeredTypes().front().ID.value()));
     form.DBLCBInsTypesClick();
-    EXPECT_EQ(form.row().ClientID, companyClientNumber(40));
+    EXPECT_EQ(form.row().ClientID, CompanyClientNumber(40));
     EXPECT_EQ(form.row().PriceInclVat, Money::fromUnits(600));
     form.weekGrid->sgWeek->setCurrentCell(1, 0);
     const WeekGridRows rows = form.weekWindowRows(9);
     ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.rows[0].ClientID, companyClientNumber(40));
+    EXPECT_EQ(rows.rows[0].ClientID, CompanyClientNumber(40));
 }
 
 TEST_F(InscriptionFormTest, RefusedChoicesAndTheStartMovedBack) {

@@ -135,7 +135,7 @@ TEST_F(InscriptionPageGuiTest, ACancelledStopDateChangesNothingAndAChosenOneClos
 
 TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
     ws().Pos = 1;
-    execSql(d(), "INSERT INTO cashreg (Pos, DateIn) VALUES (1, ?)", {QDate::currentDate()});
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Status) VALUES (1, ?, 1)", {QDate::currentDate()});
     MemberContext member;
     member.setCurrent(12);
     TInscriptionPage page(*data_, member);

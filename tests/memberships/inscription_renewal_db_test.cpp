@@ -8,6 +8,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/visit_points.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 #include <QMutex>
 #include <latch>
@@ -179,7 +180,7 @@ TEST_P(RenewalTest, APartialFirstMonthNeedsThePriceKeptForRenewals) {
 TEST_P(RenewalTest, ACompanysOwnInscriptionSkipsTheMembersTests) {
     execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (123, 123, 'Acme')");
     const int type = addType(monthly());
-    const int client = companyClientNumber(123);
+    const int client = CompanyClientNumber(123);
     const int id = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
     InscriptionRecord later = old(type, QDate(2024, 2, 3), QDate(2024, 3, 3), QDate(2024, 3, 3), client);
     later.Restart = false;
@@ -202,8 +203,8 @@ TEST_P(RenewalTest, TheNewInscriptionTakesItsClubAsTheSettingSays) {
     } cases[] = {
         {true, 12, 3, 7},                           // the member's club
         {false, 12, 5, 9},                          // the club's own record
-        {true, companyClientNumber(123), 1, 2},     // a company's keeps its own
-        {false, companyClientNumber(123), 5, 9},
+        {true, CompanyClientNumber(123), 1, 2},     // a company's keeps its own
+        {false, CompanyClientNumber(123), 5, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "motherClub " << c.motherClub << " client " << c.client);
@@ -273,7 +274,7 @@ TEST_P(RenewalTest, RowsThatCannotBeRenewedStayUnmarked) {
     const int ofContract = add(old(contractType, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
     const int noType = add(old(999, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
     const int noClient = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 77));
-    const int noCompany = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), companyClientNumber(123)));
+    const int noCompany = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), CompanyClientNumber(123)));
     InscriptionRecord onHold = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25));
     onHold.Status = kInscrOnHold;
     const int held = add(onHold);

@@ -14,6 +14,7 @@
 #include "pos/loyalty_points.h"
 #include "reservations/minute_credit.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 #include <QMutex>
 #include <latch>
@@ -192,7 +193,7 @@ TEST_P(InscriptionSaveTest, CompanyInscriptionNeedsNoPaymentChoiceAndLeavesTheMe
     in.forCompany = true;
     in.memberNumber = 0;
     in.paymentChoice = -1;
-    in.row.ClientID = companyClientNumber(40);
+    in.row.ClientID = CompanyClientNumber(40);
     const InscriptionSaveResult r = SaveInscription(*data_, in, settings_);
     ASSERT_TRUE(r.saved) << r.message;
     EXPECT_EQ(readInscriptionById(*data_, r.inscriptionId)->PaymentPeriods, -1);

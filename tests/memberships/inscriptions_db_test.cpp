@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "memberships/inscriptions.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -73,7 +74,7 @@ TEST_P(InscriptionsTest, ClientListIsInStartDateOrderAndCompaniesApart) {
     const int late = insertInscription(*data_, simple(5, QDate(2026, 5, 1)));
     const int early = insertInscription(*data_, simple(5, QDate(2025, 5, 1)));
     const int sameDay = insertInscription(*data_, simple(5, QDate(2026, 5, 1)));
-    const int company = insertInscription(*data_, simple(companyClientNumber(5), QDate(2024, 1, 1)));
+    const int company = insertInscription(*data_, simple(CompanyClientNumber(5), QDate(2024, 1, 1)));
     std::vector<int> ids;
     for (const InscriptionRecord& r : readClientInscriptions(*data_, 5)) ids.push_back(*r.ID);
     EXPECT_EQ(ids, (std::vector<int>{early, late, sameDay}));
@@ -119,7 +120,7 @@ TEST_P(InscriptionsTest, PaymentIsClosedOnce) {
 }
 
 TEST_P(InscriptionsTest, WeeklyWindowsAreReplacedWholeOrNotAtAll) {
-    const int id = insertInscription(*data_, simple(companyClientNumber(3), QDate(2026, 1, 1)));
+    const int id = insertInscription(*data_, simple(CompanyClientNumber(3), QDate(2026, 1, 1)));
     const QTime nine(9, 0), noon(12, 0), five(17, 0), eight(20, 0);
     ASSERT_EQ(replaceInscriptionWindows(*data_, id, {{std::nullopt, 0, 0, 1, nine, noon, 1}, {std::nullopt, 0, 0, 1, five, eight, 2},
                                                     {std::nullopt, 0, 0, 7, nine, noon, 1}}),

@@ -10,6 +10,7 @@
 #include "memberships/membership_store.h"
 #include "ledger/booked_payments.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 #include <QMutex>
 #include <latch>
@@ -102,7 +103,7 @@ TEST_P(MembershipsDbTest, SaleWritesHandOutsPointsAndOnePaymentRow) {
 
 TEST_P(MembershipsDbTest, CompanyMembershipGivesPointsToTheCompany) {
     const int type = addType("Corporate", Money::fromUnits(100));
-    const int id = SellMembership(*data_, companyClientNumber(15), type, kToday, 25.0, kToday);
+    const int id = SellMembership(*data_, CompanyClientNumber(15), type, kToday, 25.0, kToday);
     ASSERT_GT(id, 0);
     EXPECT_EQ(readMembership(*data_, id)->ClientID, 1000015);
     EXPECT_EQ(readMembershipsOfClient(*data_, 15).size(), 0u);
@@ -184,7 +185,7 @@ TEST_P(MembershipsDbTest, RenewalTakesTheNextPriceAndBillsOnce) {
 
 TEST_P(MembershipsDbTest, RenewalSkipsCompaniesAndKeepsAnExistingFollowUpUnbilled) {
     const int type = addType("Monthly", Money::fromUnits(30));
-    const int company = addDue(companyClientNumber(15), type, QDate(2027, 2, 1), QDate(2027, 3, 1), Money::fromUnits(30));
+    const int company = addDue(CompanyClientNumber(15), type, QDate(2027, 2, 1), QDate(2027, 3, 1), Money::fromUnits(30));
     const int withFollowUp = addDue(16, type, QDate(2027, 2, 1), QDate(2027, 3, 1), Money::fromUnits(30));
     MembershipRecord existing = NewMembershipDraft(16, QDate(2027, 3, 4));
     existing.MShipID = type;

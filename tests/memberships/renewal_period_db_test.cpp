@@ -5,6 +5,7 @@
 #include "core/db/table_rows.h"
 #include "memberships/renewal_period.h"
 #include "tests/support/test_db.h"
+#include "ledger/client_numbers.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -43,7 +44,7 @@ TEST_P(RenewalPeriodDbTest, TheStoredMembersAgeBandLowersTheFirstMonth) {
     const Case cases[] = {
         {12, "24.68"},                            // 20 on 15 March: 10 % off 50.00 a month, 17 of 31 days
         {13, "27.42"},                            // 44: in no band, and never the row's own 40 %
-        {companyClientNumber(12), "27.42"},       // a company's inscription
+        {CompanyClientNumber(12), "27.42"},       // a company's inscription
         {1010001, "24.68"},                       // above the companies' numbers: a member again
     };
     for (const Case& c : cases) {

@@ -32,7 +32,7 @@ protected:
 
 TEST_P(ReservationPaymentTest, ClubCardPaymentAndRefund) {
     ws().Pos = 2;
-    execSql(d(), "INSERT INTO cashreg (Pos) VALUES (2)");
+    execSql(d(), "INSERT INTO cashreg (Pos, Status) VALUES (2, 1)");
     const int salesDay = scalar(d(), "SELECT MAX(SalesDay) FROM cashreg").toInt();
     const struct { Money change; const char* balance; const char* paid; const char* excl; const char* vat; const char* before; } cases[] = {
         {-Money::fromUnits(10), "40.00", "10.00", "8.26", "1.74", "50.00"},
