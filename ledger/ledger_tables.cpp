@@ -225,6 +225,23 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"EndDate", K::Date, 0, "", "period end"},
         {"InvBP", K::Integer, 0, "", "invoice of the booked payment"},
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"ID_BPID", {"BPID"}}, {"BKNR", {"BkNr"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_ACTDATE", {"ActDate", "PeriodVisit"}}, {"ID_ACTDATE1", {"ActDate"}}, {"ID_AMOUNTPAID", {"AmountPaid"}}, {"ID_DATEAFTER", {"DateAfter"}}, {"ID_ORDERNOSUBSCRID", {"OrderNoSubscrID"}}, {"SUBSCR_ID", {"Type", "OrderNoSubscrID", "PeriodVisit"}}, {"ID_AMOUNT", {"AmountInclVAT"}}, {"ID_TYPE", {"Type"}}, {"ID_BOOKED", {"Booked"}}, {"TRANS", {"Trans"}}}, false});
+    out.push_back({"UnBook", "ledger", "log of a booked payment that a user undid", {
+        {"ID", K::AutoInc, 0, "", "row id"},
+        {"BPID", K::Integer, 0, "", "booked payment that was undone"},
+        {"Name", K::Text, 32, "", "booked payment's description"},
+        {"InsID", K::Integer, 0, "", "booked payment's SubsOrderNo"},
+        {"Type", K::Integer, 0, "", "booked payment's type"},
+        {"Amount", K::Money, 0, "", "amount paid, or amount incl. VAT if open"},
+        {"CliID", K::Integer, 0, "", "client number"},
+        {"PayMethod", K::Integer, 0, "", "payment method"},
+        {"TDate", K::Date, 0, "", "booked payment's date"},
+        {"UserID", K::Integer, 0, "", "user who undid it"},
+        {"UDate", K::Date, 0, "", "day it was undone"},
+        {"UTime", K::Time, 0, "", "time it was undone"},
+        {"ScreenID", K::Integer, 0, "", "always 0"},
+        {"Comment", K::Integer, 0, "", "not filled"},
+        {"CommentStr", K::Text, 32, "", "bank's rejection reason"},
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"CLIID", {"CliID", "UDate"}}}, false});
     assignOwners(out, "ledger", {
         {"BookedPayments", "ledger/booked_payments.cpp"},
         {"cashreg", "ledger/cash_sessions.cpp"},
@@ -234,6 +251,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"InvoiceList", "ledger/sales_documents.cpp"},
         {"Invoices", "ledger/sales_documents.cpp"},
         {"MonthlyPayments", "ledger/monthly_payments.cpp"},
+        {"UnBook", "ledger/unbooked_payments.cpp"},
     });
 }
 

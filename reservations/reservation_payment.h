@@ -21,11 +21,6 @@ class TData;
 int PayReservationByClubCard(TData& data, int memberNumber, int resourceId, Money amount,
                              const QDate& day = QDate::currentDate());
 
-// Logs that the user undid the booked payment (table UnBook): the payment's description, paid
-// object, type, client, method and date, and the amount paid (a closed payment) or to pay (an
-// open one), stamped with the user and now. The log row's ID; 0 when the payment is gone.
-int LogUnbookedPayment(TData& data, int bookedPaymentId);
-
 // What the payment screen of a booking line is opened with.
 struct ReservationPaymentRequest {
     int lineId = 0;

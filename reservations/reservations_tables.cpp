@@ -153,28 +153,10 @@ void declareReservationsTables(std::vector<TableDef>& out) {
         {"CheckoutStatus", K::Integer, 0, "", "kiosk check-out state"},
         {"Tanning", K::Bool, 0, "", "session launched from a tanning line"},
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}, {"RESDATE_EXTSTATUS", {"ResDate", "ExtStatus"}}}, false});
-    out.push_back({"UnBook", "reservations", "log of a booked payment that a user undid", {
-        {"ID", K::AutoInc, 0, "", "row id"},
-        {"BPID", K::Integer, 0, "", "booked payment that was undone"},
-        {"Name", K::Text, 32, "", "booked payment's description"},
-        {"InsID", K::Integer, 0, "", "booked payment's SubsOrderNo"},
-        {"Type", K::Integer, 0, "", "booked payment's type"},
-        {"Amount", K::Money, 0, "", "amount paid, or amount incl. VAT if open"},
-        {"CliID", K::Integer, 0, "", "client number"},
-        {"PayMethod", K::Integer, 0, "", "payment method"},
-        {"TDate", K::Date, 0, "", "booked payment's date"},
-        {"UserID", K::Integer, 0, "", "user who undid it"},
-        {"UDate", K::Date, 0, "", "day it was undone"},
-        {"UTime", K::Time, 0, "", "time it was undone"},
-        {"ScreenID", K::Integer, 0, "", "always 0"},
-        {"Comment", K::Integer, 0, "", "not filled"},
-        {"CommentStr", K::Text, 32, "", "bank's rejection reason"},
-    }, {"ID"}, {keyIndex("ID", {"ID"}), {"CLIID", {"CliID", "UDate"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "reservations", {
         {"ActVisits", "reservations/fitness_window.cpp"},
         {"ReservDetails", "reservations/booking_lines.cpp"},
-        {"UnBook", "reservations/reservation_payment.cpp"},
         {"ReservWaitList", "reservations/waiting_list.cpp"},
         {"ResSessions", "reservations/res_sessions.cpp"},
     });

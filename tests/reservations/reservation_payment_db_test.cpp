@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "reservations/reservation_payment.h"
+#include "ledger/unbooked_payments.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
