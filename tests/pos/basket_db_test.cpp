@@ -9,6 +9,7 @@
 #include "pos/basket.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/payment_booking.h"
+#include "ledger/dues.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>
@@ -178,11 +179,11 @@ TEST_P(BasketTest, InstalmentPaidInPartStaysUnbooked) {
     EXPECT_EQ(collect().front().amountInclVat, m("15.00"));
 }
 
-// An instalment settled from the basket counts as booked within a cent of its amount, keeps
-// what was really paid, and takes the paying date.
-TEST_P(BasketTest, InstalmentIsBookedWithinACentAndDatedByThePayment) {
+// An instalment settled from the basket is booked once paid within 0.001 of its amount (a cent
+// short stays open), keeps what was really paid, and takes the paying date.
+TEST_P(BasketTest, InstalmentIsBookedOnlyWhenPaidInFullAndDatedByThePayment) {
     const struct { const char* received; bool booked; const char* paid; } cases[] = {
-        {"39.99", true, "39.99"}, {"39.98", false, "39.98"}, {"40.00", true, "40.00"}};
+        {"39.99", false, "39.99"}, {"39.98", false, "39.98"}, {"40.00", true, "40.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.received);
         execSql(d(), "DELETE FROM MonthlyPayments");
@@ -193,6 +194,51 @@ TEST_P(BasketTest, InstalmentIsBookedWithinACentAndDatedByThePayment) {
         EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {id}), m(c.paid));
         EXPECT_EQ(scalar(d(), "SELECT ActDate FROM MonthlyPayments WHERE ID = ?", {id}).toDate(), kToday);
     }
+}
+
+// A sale on the basket paid in part: the part is booked in this session on the paying method
+// with its share of the VAT, and the rest stays open on the basket and in what the member owes.
+TEST_P(BasketTest, TheRestOfASalePaidInPartStaysDue) {
+    execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, 10)",
+            {kMember, pmBASKET, kToday.addDays(-3)});
+    const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
+                 "VALUES (?, 'Water', 2, 8.26, 1.74, 10, 9, 0)", {order});
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
+                 "AmountExclVat, AmountVAT, AmountPaid, Salesday) VALUES (?, 0, ?, 'Sale', 0, ?, 10, 8.26, 1.74, 0, 0)",
+            {kMember, order, pmBASKET});
+    const int sale = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    ASSERT_EQ(collect().size(), 1u);
+    const BookingOutcome out = payBasket(*data_, "4.00");
+    ASSERT_EQ(out.result, BookingResult::Booked);
+
+    const auto partId = out.bookedPaymentIds.front();
+    ASSERT_NE(partId, sale);
+    const QVariantMap part = selectRows(*data_, tbl::BookedPayments::TABLE, "ID = ?", {partId}).front();
+    EXPECT_EQ(valueOf(part, "PaymentStatus").toInt(), 1);
+    EXPECT_EQ(valueOf(part, "PaymentMethod").toInt(), pmCash);
+    EXPECT_EQ(valueOf(part, "Salesday").toInt(), salesDay_);
+    EXPECT_EQ(valueOf(part, "SubsOrderNo").toInt(), order);
+    EXPECT_EQ(Money::fromVariant(valueOf(part, "AmountPaid")), m("4.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(part, "AmountInclVat")), m("4.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(part, "AmountVAT")), m("0.70"));  // 4.00 × 1.74 / 10
+    const QVariantMap rest = selectRows(*data_, tbl::BookedPayments::TABLE, "ID = ?", {sale}).front();
+    EXPECT_EQ(valueOf(rest, "PaymentStatus").toInt(), 0);
+    EXPECT_EQ(valueOf(rest, "PaymentMethod").toInt(), pmBASKET);
+    EXPECT_EQ(Money::fromVariant(valueOf(rest, "AmountInclVat")) - Money::fromVariant(valueOf(rest, "AmountPaid")), m("6.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(rest, "AmountExclVat")) + Money::fromVariant(valueOf(rest, "AmountVAT")), m("6.00"));
+    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("4.00"));
+
+    // The rest is on the next basket and in the member's dues; paying it closes the sale.
+    ws().ShowDues = true;
+    EXPECT_EQ(GetOpenBookedPayments(*data_, kMember), m("6.00"));
+    const std::vector<BasketLine> next = collect();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next.front().amountInclVat, m("6.00"));
+    ASSERT_EQ(payBasket(*data_, "6.00").result, BookingResult::Booked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = 0"), 0);
+    EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 0"), m("10.00"));
+    EXPECT_TRUE(collect().empty());
 }
 
 TEST_P(BasketTest, ReceivedAmountIsSpreadOverTheLines) {
