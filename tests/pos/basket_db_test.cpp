@@ -81,6 +81,19 @@ protected:
         for (const BasketLine& l : in.basketLines) in.basketAmount += l.amountInclVat;
         return BookPayment(data, screen, in);
     }
+    // A sale of two bottles put on the member's basket three days ago: its order, its line and
+    // its open booked payment. The order and the booked payment.
+    std::pair<int, int> basketSale(const char* excl, const char* vat, const char* incl) {
+        execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, ?)",
+                {kMember, pmBASKET, kToday.addDays(-3), m(incl).toVariant()});
+        const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
+        execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
+                     "VALUES (?, 'Water', 2, ?, ?, ?, 9, 0)", {order, m(excl).toVariant(), m(vat).toVariant(), m(incl).toVariant()});
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
+                     "AmountExclVat, AmountVAT, AmountPaid, Salesday) VALUES (?, 0, ?, 'Sale', 0, ?, ?, ?, ?, 0, 0)",
+                {kMember, order, pmBASKET, m(incl).toVariant(), m(excl).toVariant(), m(vat).toVariant()});
+        return {order, scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt()};
+    }
     Money money(const QString& sql, const QVariantList& p = {}) const { return Money::fromVariant(scalar(d(), sql, p)); }
     int count(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
     int salesDay_ = 0;
@@ -199,15 +212,7 @@ TEST_P(BasketTest, InstalmentIsBookedOnlyWhenPaidInFullAndDatedByThePayment) {
 // A sale on the basket paid in part: the part is booked in this session on the paying method
 // with its share of the VAT, and the rest stays open on the basket and in what the member owes.
 TEST_P(BasketTest, TheRestOfASalePaidInPartStaysDue) {
-    execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, 10)",
-            {kMember, pmBASKET, kToday.addDays(-3)});
-    const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
-    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
-                 "VALUES (?, 'Water', 2, 8.26, 1.74, 10, 9, 0)", {order});
-    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
-                 "AmountExclVat, AmountVAT, AmountPaid, Salesday) VALUES (?, 0, ?, 'Sale', 0, ?, 10, 8.26, 1.74, 0, 0)",
-            {kMember, order, pmBASKET});
-    const int sale = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    const auto [order, sale] = basketSale("8.26", "1.74", "10.00");
     ASSERT_EQ(collect().size(), 1u);
     const BookingOutcome out = payBasket(*data_, "4.00");
     ASSERT_EQ(out.result, BookingResult::Booked);
@@ -255,15 +260,7 @@ TEST_P(BasketTest, ReceivedAmountIsSpreadOverTheLines) {
 TEST_P(BasketTest, EachOriginIsSettledInItsOwnTable) {
     // A sale put on the basket, with its order; a reservation; a cancellation fee; a membership;
     // a club-card debt; an invoice of the instalment.
-    execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, 8)",
-            {kMember, pmBASKET, kToday.addDays(-3)});
-    const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
-    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
-                 "VALUES (?, 'Water', 2, 6.61, 1.39, 8, 9, 0)", {order});
-    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
-                 "AmountExclVat, AmountVAT, AmountPaid) VALUES (?, 0, ?, 'Sale', 0, ?, 8, 6.61, 1.39, 0)",
-            {kMember, order, pmBASKET});
-    const int sale = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    const auto [order, sale] = basketSale("6.61", "1.39", "8.00");
     const int reserved = bookingLine(srRESERVED, 0, "5.00");
     const int fee = bookingLine(srCANCELED, 1, "5.00");
     execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
