@@ -11,6 +11,7 @@
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
+#include "ledger/vat_split.h"
 
 namespace vd {
 
@@ -186,16 +187,43 @@ int PayOpenBookedPayment(TData& data, int bookedPaymentId, Money paidNow, const 
     const auto stored = lockStoredRow(data, bp::TABLE, where, {bookedPaymentId});
     if (!stored) return 0;
     const Money incl = Money::fromVariant(valueOf(*stored, bp::AmountInclVat));
-    const Money paid = RoundToCents(Money::fromVariant(valueOf(*stored, bp::AmountPaid)) + paidNow);
-    const bool closed = paid >= incl - Money::fromRaw(10);
-    const int n = updateRows(data, bp::TABLE,
-                             {{bp::PaymentStatus, closed ? 1 : 0}, {bp::AmountPaid, (closed ? incl : paid).toVariant()},
-                              {bp::Date, stamp.date}, {bp::PaymentMethod, stamp.paymentMethod}, {bp::Salesday, stamp.salesDay},
-                              {bp::UserID, stamp.userId}, {bp::Pos, stamp.pos}, {bp::Trans, stamp.trans}},
-                             where, {bookedPaymentId});
+    const Money paidBefore = Money::fromVariant(valueOf(*stored, bp::AmountPaid));
+    const Money paid = RoundToCents(paidBefore + paidNow);
+    const QVariantMap stampValues{{bp::Date, stamp.date},     {bp::PaymentMethod, stamp.paymentMethod}, {bp::Salesday, stamp.salesDay},
+                                  {bp::UserID, stamp.userId}, {bp::Pos, stamp.pos},                     {bp::Trans, stamp.trans}};
+    int carrier = bookedPaymentId;
+    if (paid >= incl - Money::fromRaw(10)) {
+        QVariantMap values = stampValues;
+        values.insert(bp::PaymentStatus, 1);
+        values.insert(bp::AmountPaid, incl.toVariant());
+        updateRows(data, bp::TABLE, values, where, {bookedPaymentId});
+    } else {
+        // A part payment: the part becomes a closed row of its own with the paying stamp (the
+        // takings of the paying session, on the paying method), and the rest stays open on
+        // the row as it was, so it stays due on the basket.
+        const InclVatSplit whole{Money::fromVariant(valueOf(*stored, bp::AmountExclVat)), Money::fromVariant(valueOf(*stored, bp::AmountVAT)),
+                                 RoundToCents(incl - paidBefore)};
+        const InclVatSplit part = SplitInclVatLike(RoundToCents(paidNow), whole);
+        QVariantMap partRow = *stored;
+        partRow.remove(QString(bp::ID));
+        for (auto it = stampValues.cbegin(); it != stampValues.cend(); ++it) partRow.insert(it.key(), it.value());
+        const QTime now = QTime::currentTime();
+        partRow.insert(bp::BookTime, QTime(now.hour(), now.minute(), now.second()));
+        partRow.insert(bp::PaymentStatus, 1);
+        partRow.insert(bp::AmountInclVat, part.incl.toVariant());
+        partRow.insert(bp::AmountExclVat, part.excl.toVariant());
+        partRow.insert(bp::AmountVAT, part.vat.toVariant());
+        partRow.insert(bp::AmountPaid, part.incl.toVariant());
+        carrier = insertRow(data, bp::TABLE, partRow).toInt();
+        updateRows(data, bp::TABLE,
+                   {{bp::AmountInclVat, RoundToCents(incl - part.incl).toVariant()},
+                    {bp::AmountExclVat, RoundToCents(whole.excl - part.excl).toVariant()},
+                    {bp::AmountVAT, RoundToCents(whole.vat - part.vat).toVariant()}},
+                   where, {bookedPaymentId});
+    }
     tx.commit();
-    if (n > 0) data.notifyChanged(QString(bp::TABLE));
-    return n;
+    data.notifyChanged(QString(bp::TABLE));
+    return carrier;
 }
 
 int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more) {

@@ -105,9 +105,11 @@ int SellProductToBasket(TData& data, int clientNumber, int productId, int bookin
 // AppendBookedPayment with further columns of the table (Invoice, Trans, MonthlyID, BkNr, ...)
 // set as given.
 int AppendBookedPaymentWith(TData& data, const NewBookedPayment& row, const QVariantMap& more);
-// An open booked payment (a sale put on the basket) paid now with `paidNow` more: AmountPaid
-// grows by it and the row is closed when that covers AmountInclVat (within 0.001); the date,
-// method and cash-session stamp are the paying ones. The number of rows changed.
+// An open booked payment (a sale put on the basket) paid now with `paidNow` more. When that
+// covers it (within 0.001) the row is closed with the paying date, method and cash-session
+// stamp. A part payment is booked as a closed row of its own (the part, its share of the VAT,
+// the paying stamp) and the row keeps the rest open as it was, so the rest stays due on the
+// basket. The ID of the row that carries the payment; 0 when the row is gone.
 struct BasketPaymentStamp {
     QDate date;
     int paymentMethod = 0;

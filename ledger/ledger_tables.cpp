@@ -100,7 +100,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"Date", K::Date, 0, "", "day"},
         {"ProdID", K::Integer, 0, "", "product"},
         {"Cnt", K::Integer, 0, "", "units sold that day"},
-    }, {}, {}, false});
+    }, {}, {{"CLIENT_DATE_PROD", {"ClientID", "Date", "ProdID"}}}, false});
     out.push_back({"InvoiceList", "ledger", "one line of a sales document", {
         {"ID", K::AutoInc, 0, "", "key"},
         {"InvoiceNo", K::Integer, 0, "", "Invoices ID of the document"},

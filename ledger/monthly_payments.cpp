@@ -196,7 +196,7 @@ bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) 
 }
 
 bool PayInstalmentFromBasket(TData& data, int rowId, Money pay, int clubTs, int province, const QDate& paidOn) {
-    return payInstalment(data, rowId, pay, clubTs, province, {Money::fromRaw(100), false, paidOn});
+    return payInstalment(data, rowId, pay, clubTs, province, {Money::fromRaw(10), false, paidOn});
 }
 
 bool PayFirstMembershipInstalment(TData& data, int membershipId, Money pay) {

@@ -99,7 +99,7 @@ namespace vd {
 // off). True when it is booked now; false also when the row is gone.
 bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province);
 // The same as a basket line settles it: ActDate becomes the paying date, AmountPaid grows by
-// exactly `pay`, and the row is booked once it is paid within a cent of its amount.
+// exactly `pay`, and the row is booked once it is paid within 0.001 of its amount.
 bool PayInstalmentFromBasket(TData& data, int rowId, Money pay, int clubTs, int province, const QDate& paidOn);
 // The first instalment of a membership paid at once grows by `pay` and is booked when it is paid
 // within 0.001. False when the membership has no first instalment.

@@ -12,22 +12,15 @@
 
 namespace vd {
 
-InclVatSplit SplitInclVat(Money incl, double vatPercent) {
-    const Money rounded = RoundToCents(incl);
-    InclVatSplit s;
-    s.excl = RoundToCents(rounded.times(100.0 / (100.0 + vatPercent)));
-    s.vat = RoundToCents(rounded - s.excl);
-    return s;
-}
-
 namespace {
 
 InclVatSplit splitOf(const OrderLineInput& line) {
     const Money incl = RoundToCents(line.PriceInclVAT);
     if (!line.PriceExclVAT) return SplitInclVat(incl, line.VATproc);
     InclVatSplit s;
+    s.incl = incl;
     s.excl = RoundToCents(*line.PriceExclVAT);
-    s.vat = RoundToCents(incl - s.excl);
+    s.vat = incl - s.excl;
     return s;
 }
 
@@ -69,6 +62,7 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
         throw DbError(QStringLiteral("an order for client number %1 is refused").arg(order.PersNo));
     WrittenOrder out;
     out.totals = OrderTotalsOf(order.lines);
+    const QDate freeCountDay = order.FreeCountDay.isValid() ? order.FreeCountDay : QDate::currentDate();
     Transaction tx(data.database());
     out.OrderNo = insertRow(data, o::TABLE,
                             {{o::PersNo, order.PersNo},
@@ -109,7 +103,7 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
         const int stockUnits = line.StockUnits.value_or(units);
         if (stockUnits != 0) TakeSoldStock(data, line.ProductsNo, stockUnits);
         if (line.CountsFree && order.FreeCountMember > 0 && units != 0)
-            countFreeProduct(data, order.FreeCountMember, order.SaleDate, line.ProductsNo, units);
+            countFreeProduct(data, order.FreeCountMember, freeCountDay, line.ProductsNo, units);
     }
     tx.commit();
     data.notifyChanged(QString(o::TABLE));

@@ -3,6 +3,7 @@
 // (ProdCounter): the one write path of the three. An order is written once, with its totals,
 // after its lines were priced: what a line was charged is what it stores.
 #include "core/base/money.h"
+#include "ledger/vat_split.h"
 
 #include <QDate>
 #include <QString>
@@ -12,14 +13,6 @@
 namespace vd {
 
 class TData;
-
-// An amount including VAT split at a VAT percentage: the part without VAT rounded to cents, the
-// VAT the rest.
-struct InclVatSplit {
-    Money excl;
-    Money vat;
-};
-InclVatSplit SplitInclVat(Money incl, double vatPercent);
 
 // One line of a sale as it was charged.
 struct OrderLineInput {
@@ -50,6 +43,9 @@ struct NewOrder {
     int Return = 0;          // return reason
     int TakeAway = 0;
     int FreeCountMember = 0; // the member whose daily free counts grow; 0 none
+    // The day whose free counts grow: the day of the sale, which is not the order's SaleDate when
+    // the cash session was opened on an earlier day. Empty: today.
+    QDate FreeCountDay;
     std::vector<OrderLineInput> lines;
     bool Booked = true;      // false: a sale to the basket, booked when the basket is paid
     int InvNo = 0;           // the sales document the order was written from; 0 none
@@ -72,7 +68,7 @@ OrderTotals OrderTotalsOf(const std::vector<OrderLineInput>& lines);
 
 // Writes the order header once with its totals, then its lines; a counted product loses the
 // whole units sold from its stock (never below 0) and a product with a daily free count adds
-// the units to the member's count of the day. One transaction (the caller's when one is open).
+// the units to the member's count of the day of the sale (FreeCountDay). One transaction (the caller's when one is open).
 WrittenOrder WriteOrder(TData& data, const NewOrder& order);
 
 // The payment method of a written order (a second payment of the same sale, the basket paid).

@@ -16,6 +16,7 @@
 #include "memberships/inscription_choice.h"
 #include "memberships/inscriptions.h"
 #include "ledger/monthly_payments.h"
+#include "ledger/vat_split.h"
 #include "memberships/payment_schedule.h"
 #include "memberships/reductions.h"
 #include "ledger/booked_payments.h"
@@ -213,9 +214,9 @@ std::vector<StopPaymentRow> stopPaymentRows(const std::optional<LastPaymentRow>&
         r.ActDate = date;
         date = AddMonths(date, 1);
         r.AmountInclVAT = RoundToCents(std::min(rest, step));
-        const VatSplit split = SplitVat(r.AmountInclVAT, vatPercent);
+        const InclVatSplit split = SplitInclVat(r.AmountInclVAT, vatPercent);
         r.AmountVAT = split.vat;
-        r.AmountExclVAT = split.exclVat;
+        r.AmountExclVAT = split.excl;
         rows.push_back(r);
         rest -= step;
     } while (rest >= threshold);

@@ -144,9 +144,9 @@ RecalcResult RecalcPaymentRows(const RecalcInput& in) {
         if (RoundToCents(a + a2).isZero()) return false;
         // What is paid, even in part, and a credit keep their amounts.
         if (row.AmountPaid > Money() || row.AmountInclVAT < Money()) return false;
-        const VatSplit split = SplitVat(a, v, a2, v2);
+        const InclVatSplit split = SumOfSplits(SplitInclVat(a + a2, {{a, v}, {a2, v2}}));
         out.changes.push_back({row.ID, row.AmountInclVAT, split});
-        out.difference += split.inclVat - row.AmountInclVAT;
+        out.difference += split.incl - row.AmountInclVAT;
         return true;
     };
 
@@ -363,10 +363,10 @@ private:
             a.Name = type_.Name;
             a.OrderNoSubscrID = id;
             a.ClientID = ins.ClientID;
-            a.AmountInclVAT = c.amounts.inclVat;
-            a.AmountExclvat = c.amounts.exclVat;
+            a.AmountInclVAT = c.amounts.incl;
+            a.AmountExclvat = c.amounts.excl;
             a.AmountVAT = c.amounts.vat;
-            if (RewriteUnpaidPaymentRow(data_, c.ID, c.oldAmount, a)) difference += c.amounts.inclVat - c.oldAmount;
+            if (RewriteUnpaidPaymentRow(data_, c.ID, c.oldAmount, a)) difference += c.amounts.incl - c.oldAmount;
         }
         QVariantMap totals{{QString(i::AmountInclVat1), result.secondTotal.toVariant()}};
         if (std::llabs(difference.raw()) > 10) {

@@ -10,6 +10,7 @@
 // An inscription that another desk changed since the selection was read (the same mass change
 // running there as well) is left as it is and counted, so no inscription is changed twice.
 #include "core/base/money.h"
+#include "ledger/vat_split.h"
 #include "memberships/inscription_records.h"
 #include "memberships/inscriptions.h"
 #include "memberships/payment_schedule.h"
@@ -107,7 +108,7 @@ struct RecalcInput {
 struct RecalcRowChange {
     int ID = 0;
     Money oldAmount;
-    VatSplit amounts;
+    InclVatSplit amounts;
 };
 struct RecalcResult {
     std::vector<RecalcRowChange> changes;

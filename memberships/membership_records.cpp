@@ -3,6 +3,7 @@
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/table_rows.h"
+#include "ledger/vat_split.h"
 
 namespace vd {
 
@@ -170,9 +171,10 @@ MembershipPaymentAmounts MembershipPaymentRowAmounts(Money price, Money second, 
     MembershipPaymentAmounts a;
     a.A = RoundToCents(price);
     a.B = RoundToCents(second);
-    a.InclVat = RoundToCents(a.A + a.B);
-    a.ExclVat = RoundToCents(a.A.times(100.0 / (100.0 + vat)) + a.B.times(100.0 / (100.0 + vat1)));
-    a.Vat = RoundToCents(a.A + a.B - a.ExclVat);
+    const InclVatSplit split = SumOfSplits(SplitInclVat(a.A + a.B, {{a.A, vat}, {a.B, vat1}}));
+    a.InclVat = split.incl;
+    a.ExclVat = split.excl;
+    a.Vat = split.vat;
     return a;
 }
 

@@ -1,6 +1,7 @@
 #include "memberships/payment_schedule.h"
 
 #include "core/base/date_routines.h"
+#include "ledger/vat_split.h"
 #include "memberships/renewal_period.h"
 
 #include <algorithm>
@@ -142,9 +143,9 @@ void Builder::add(int rowNo, int bkNr, int bkNr2, Money amount, Money amount2, d
     e.amount = e.freePeriod ? Money() : amount;
     e.amount2 = e.freePeriod ? Money() : amount2;
     e.dueDate = e.toCompany ? documentDate(rowNo) : dueDate(rowNo);
-    const VatSplit split = SplitVat(e.amount, vat, e.amount2, vat2);
-    e.amountInclVat = split.inclVat;
-    e.amountExclVat = split.exclVat;
+    const InclVatSplit split = SumOfSplits(SplitInclVat(e.amount + e.amount2, {{e.amount, vat}, {e.amount2, vat2}}));
+    e.amountInclVat = split.incl;
+    e.amountExclVat = split.excl;
     e.amountVat = split.vat;
     out_.entries.push_back(e);
 }
@@ -250,16 +251,6 @@ int SchedulePeriodCount(const InscriptionTypeRecord& type) {
     const int months = monthsOfPeriod(type);
     const int n = type.PaymentPeriod > 0 ? int(divRoundHalfEven(months, type.PaymentPeriod)) : 1;
     return std::max(n, 1);
-}
-
-VatSplit SplitVat(Money amount, double vatPercent, Money amount2, double vatPercent2) {
-    VatSplit s;
-    s.inclVat = RoundToCents(amount + amount2);
-    const double excl = amount.toDouble() * 100.0 / (100.0 + vatPercent) +
-                        amount2.toDouble() * 100.0 / (100.0 + vatPercent2);
-    s.exclVat = RoundToCents(Money::fromDouble(excl));
-    s.vat = RoundToCents(amount + amount2 - s.exclVat);
-    return s;
 }
 
 PaymentSchedule BuildPaymentSchedule(const ScheduleInput& input) {

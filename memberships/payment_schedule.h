@@ -104,12 +104,4 @@ int SchedulePeriodCount(const InscriptionTypeRecord& type);
 // The schedule of an inscription. Throws ScheduleError for a season type it cannot divide.
 PaymentSchedule BuildPaymentSchedule(const ScheduleInput& input);
 
-// Net amount and VAT of an entry with two parts at their own VAT rates, to cents.
-struct VatSplit {
-    Money inclVat;
-    Money exclVat;
-    Money vat;
-};
-VatSplit SplitVat(Money amount, double vatPercent, Money amount2 = Money(), double vatPercent2 = 0);
-
 }  // namespace vd

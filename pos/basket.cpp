@@ -16,6 +16,7 @@
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
+#include "ledger/vat_split.h"
 #include "reservations/booking_lines.h"
 
 #include <QAtomicInt>
@@ -39,15 +40,19 @@ QAtomicInt g_transactionNo;
 
 Money moneyAt(const QSqlQuery& q, int i) { return Money::fromVariant(q.value(i)); }
 
-// The line's VAT split of an amount from the source's own split (an instalment's parts).
+// The line's VAT split of what is left of a source whose split is stored (an instalment's
+// parts, a sale on the basket paid in part).
 void splitLike(BasketLine& line, Money sourceIncl, Money sourceExcl, Money sourceVat) {
-    if (sourceIncl.isZero()) {
-        line.amountExclVat = sourceExcl;
-        line.amountVat = sourceVat;
-        return;
-    }
-    line.amountExclVat = RoundToCents(line.amountInclVat.times(sourceExcl.toDouble() / sourceIncl.toDouble()));
-    line.amountVat = RoundToCents(line.amountInclVat - line.amountExclVat);
+    const InclVatSplit split = SplitInclVatLike(line.amountInclVat, {sourceExcl, sourceVat, sourceIncl});
+    line.amountExclVat = split.excl;
+    line.amountVat = split.vat;
+}
+
+// The line's VAT split of its amount at a VAT percentage.
+void splitAt(BasketLine& line, double vatPercent) {
+    const InclVatSplit split = SplitInclVat(line.amountInclVat, vatPercent);
+    line.amountExclVat = split.excl;
+    line.amountVat = split.vat;
 }
 
 class Collector {
@@ -125,8 +130,7 @@ public:
             l.type = ptMEMBERSHIP;
             l.subsOrderNo = row.id;
             l.amountInclVat = due;
-            l.amountExclVat = SplitInclVat(due, row.vat).excl;
-            l.amountVat = RoundToCents(l.amountInclVat - l.amountExclVat);
+            splitAt(l, row.vat);
             l.name = row.name;
             add(l);
         }
@@ -171,12 +175,7 @@ public:
             const Money incl = moneyAt(q, 8);
             // What is left of it: a sale on the basket may have been paid in part.
             l.amountInclVat = RoundToCents(incl - moneyAt(q, 11));
-            if (l.amountInclVat == incl) {
-                l.amountExclVat = moneyAt(q, 7);
-                l.amountVat = moneyAt(q, 9);
-            } else {
-                splitLike(l, incl, moneyAt(q, 7), moneyAt(q, 9));
-            }
+            splitLike(l, incl, moneyAt(q, 7), moneyAt(q, 9));
             l.name = q.value(10).toString();
             if (l.amountInclVat >= kTenthCent) add(l);
         }
@@ -212,8 +211,7 @@ public:
             l.monthlyId = l.subsOrderNo = q.value(0).toInt();
             l.periodVisit = q.value(1).toInt();
             l.amountInclVat = RoundToCents(moneyAt(q, 2).times(q.value(3).toDouble()));
-            l.amountExclVat = SplitInclVat(l.amountInclVat, q.value(6).toDouble()).excl;
-            l.amountVat = RoundToCents(l.amountInclVat - l.amountExclVat);
+            splitAt(l, q.value(6).toDouble());
             l.name = q.value(5).toString();
             l.date = q.value(4).toDate();
             l.type = kBookedReservation;
@@ -295,8 +293,7 @@ public:
         const Money open = RoundToCents(Money::fromVariant(valueOf(*row, bp::AmountInclVat)) - Money::fromVariant(valueOf(*row, bp::AmountPaid)));
         if (valueOf(*row, bp::PaymentStatus).toInt() != psOPENED || open < l.amountInclVat - kTenthCent) return false;
         BasketPaymentStamp stamp{base(0).Date, p_.paymentMethod, p_.salesDay, p_.userId, p_.pos, p_.transactionNo};
-        PayOpenBookedPayment(data_, l.monthlyId, pay, stamp);
-        out.bookedPaymentIds.push_back(l.monthlyId);
+        out.bookedPaymentIds.push_back(PayOpenBookedPayment(data_, l.monthlyId, pay, stamp));
         AddInvoicePayment(data_, valueOf(*row, bp::Invoice).toInt(), pay);
         if (valueOf(*row, bp::Type).toInt() == 0)
             MoveOrderToPayment(data_, valueOf(*row, bp::SubsOrderNo).toInt(), p_.paymentMethod, stamp.date, p_.salesDay, p_.pos, p_.userId);
@@ -364,7 +361,7 @@ public:
         r.SubsOrderNo = l.subsOrderNo;
         r.AmountInclVat = l.amountInclVat;
         r.AmountExclVat = split.excl;
-        r.AmountVAT = RoundToCents(l.amountInclVat - split.excl);
+        r.AmountVAT = split.vat;
         r.Name = l.name;
         r.AmountPaid = pay;
         write(r);

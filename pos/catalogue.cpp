@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "ledger/vat_split.h"
 #include "platform/private_files.h"
 #include "pos/cash_layout.h"
 #include "pos/product_stock.h"
@@ -46,9 +47,6 @@ void derivePrice(const QVariantMap& row, bool priceInclVat, QVariantMap& out) {
     if (after.priceInclVat != before.priceInclVat) out.insert(QString(p::PriceInclVAT), moneyVariant(after.priceInclVat));
 }
 
-// The part of an amount excluding VAT at `rate` percent, to four decimals.
-Money exclusivePart(Money amount, double rate) { return Money::fromDouble(amount.toDouble() * 100.0 / (100.0 + rate)); }
-
 QString picturesFolder(const TData& data) { return data.AppDir + QStringLiteral("ProdPictures/"); }
 
 }  // namespace
@@ -71,9 +69,7 @@ SalesPrices ApplyPostingRule(SalesPrices prices, bool priceInclVat) {
     const double v = *prices.vat;
     if (priceInclVat) {
         if (!prices.priceInclVat) return prices;
-        const Money incl = *prices.priceInclVat;
-        const Money vatAmount = RoundToCents(incl - divided(incl, v / 100.0 + 1.0));
-        prices.price = RoundToCents(incl - vatAmount);
+        prices.price = SplitInclVat(*prices.priceInclVat, v).excl;
     } else {
         if (!prices.price) return prices;
         const Money excl = *prices.price;
@@ -85,7 +81,7 @@ SalesPrices ApplyPostingRule(SalesPrices prices, bool priceInclVat) {
 
 std::optional<Money> PriceExclFromIncl(std::optional<Money> inclVat, std::optional<double> vat) {
     if (!inclVat || !vat) return std::nullopt;
-    return RoundToCents(divided(*inclVat, *vat + 100.0).times(100.0));
+    return SplitInclVat(*inclVat, *vat).excl;
 }
 
 std::optional<Money> PriceInclFromExcl(std::optional<Money> exclVat, std::optional<double> vat) {
@@ -231,6 +227,8 @@ void SetComponentZeroPrice(TData& data, int componentRowId, bool zeroPrice) {
     Transaction tx(data.database());
     const auto rows = selectRows(data, c::TABLE, where, {componentRowId});
     if (rows.empty()) return;
+    // An inscription-type component keeps its zero price: it is sold through its own payment.
+    if (valueOf(rows.front(), c::PType).toInt() == kComponentInscriptionType) return;
     updateRows(data, c::TABLE, {{QString(c::ZeroPrice), zeroPrice}}, where, {componentRowId});
     RecalcCompositePrice(data, valueOf(rows.front(), c::prodNo).toInt());
     data.notifyChanged(QString(c::TABLE));
@@ -239,7 +237,6 @@ void SetComponentZeroPrice(TData& data, int componentRowId, bool zeroPrice) {
 
 void RecalcCompositePrice(TData& data, int compositeId) {
     namespace c = tbl::Compositeproducts;
-    namespace it = tbl::InscrTypes;
     namespace mt = tbl::MShipsTypes;
     const Dialect& d = data.dialect();
     Transaction tx(data.database());
@@ -250,7 +247,10 @@ void RecalcCompositePrice(TData& data, int compositeId) {
                                        d.ident(c::ZeroPrice), d.ident(c::ID)),
                               {compositeId, false, false});
     std::vector<std::pair<int, int>> counted;
-    while (comps.next()) counted.emplace_back(comps.value(0).toInt(), comps.value(1).toInt());
+    // An inscription-type component never counts, whatever its zero-price mark says: the
+    // inscription is sold free with the composite and paid through its own payment.
+    while (comps.next())
+        if (comps.value(0).toInt() != kComponentInscriptionType) counted.emplace_back(comps.value(0).toInt(), comps.value(1).toInt());
     for (const auto& [kind, id] : counted) {
         if (kind == kComponentProduct) {
             QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
@@ -259,32 +259,15 @@ void RecalcCompositePrice(TData& data, int compositeId) {
             if (!q.next()) continue;
             price = RoundToCents(price + Money::fromVariant(q.value(0)));
             incl = RoundToCents(incl + Money::fromVariant(q.value(1)));
-        } else if (kind == kComponentInscriptionType) {
-            QSqlQuery q = execSql(data.database(),
-                                  QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 WHERE %10 = ?")
-                                      .arg(d.ident(it::AmountInclVAT), d.ident(it::AmountInclVat1), d.ident(it::AdvancedPayment),
-                                           d.ident(it::AdvancedPayment1), d.ident(it::VATPercent), d.ident(it::VAT2),
-                                           d.ident(it::VAT3), d.ident(it::VAT4), d.ident(it::TABLE))
-                                      .arg(d.ident(it::ID)),
-                                  {id});
-            if (!q.next()) continue;
-            Money sumIncl = incl, sumExcl = price;
-            for (int i = 0; i < 4; ++i) {
-                const Money amount = Money::fromVariant(q.value(i));
-                sumIncl += amount;
-                sumExcl += exclusivePart(amount, q.value(4 + i).toDouble());
-            }
-            incl = RoundToCents(sumIncl);
-            price = RoundToCents(sumExcl);
         } else if (kind == kComponentMembershipType) {
             QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
                                                        .arg(d.ident(mt::AmountInclVAT), d.ident(mt::VATPercent),
                                                             d.ident(mt::TABLE), d.ident(mt::ID)),
                                   {id});
             if (!q.next()) continue;
-            const Money amount = Money::fromVariant(q.value(0));
-            incl = RoundToCents(incl + amount);
-            price = RoundToCents(price + exclusivePart(amount, q.value(1).toDouble()));
+            const InclVatSplit split = SplitInclVat(Money::fromVariant(q.value(0)), q.value(1).toDouble());
+            incl = RoundToCents(incl + split.incl);
+            price = RoundToCents(price + split.excl);
         }
     }
     // With Vat empty the posting rule leaves the two sums as they are.

@@ -8,6 +8,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
+#include "ledger/vat_split.h"
 #include "pos/loyalty_points.h"
 #include "memberships/payment_schedule.h"
 
@@ -881,9 +882,9 @@ PayClient ReadPayClient(const TData& data, int number, bool company) {
 }
 
 KeyLinkDailyLine SplitDailyLine(KeyLinkDailyLine line) {
-    const VatSplit split = SplitVat(line.inclVat, line.vatPercent);
-    line.inclVat = split.inclVat;
-    line.exclVat = split.exclVat;
+    const InclVatSplit split = SplitInclVat(line.inclVat, line.vatPercent);
+    line.inclVat = split.incl;
+    line.exclVat = split.excl;
     line.vat = split.vat;
     return line;
 }
@@ -895,10 +896,10 @@ MonthlyDebitAmounts MonthlyDebitSplit(int kind, Money amount, double vatPercent,
         return out;
     }
     const Money gross = kind == pkReservation ? RoundToCents(unitPrice * qty) : amount;
-    const VatSplit split = SplitVat(gross, vatPercent);
-    out.inclVat = split.inclVat;
+    const InclVatSplit split = SplitInclVat(gross, vatPercent);
+    out.inclVat = split.incl;
     out.vat = split.vat;
-    out.exclVat = split.exclVat;
+    out.exclVat = split.excl;
     return out;
 }
 

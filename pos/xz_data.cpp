@@ -6,6 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/vat_split.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -150,7 +151,13 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
     params << where.params;
     // In the order of the payments and their lines, sorted here: the database would sort the
     // whole width of every row.
-    std::vector<std::pair<std::pair<qint64, qint64>, XZRow>> found;
+    struct Found {
+        std::pair<qint64, qint64> key;  // the payment, its line
+        Money paid;
+        InclVatSplit line;
+        XZRow row;
+    };
+    std::vector<Found> found;
     QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) {
         XZRow r;
@@ -162,11 +169,6 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         r.qty = int(std::nearbyint(q.value(4).toDouble()));
         r.payMethod = q.value(5).toInt();
         names.fill(r);
-        // The payment's share of the line; the tiny addend keeps a zero total from dividing by 0.
-        const double share = Money::fromVariant(q.value(9)).toDouble() / (Money::fromVariant(q.value(10)).toDouble() + 0.00000000000001);
-        r.excl = Money::fromVariant(q.value(6)).times(share);
-        r.vat = Money::fromVariant(q.value(7)).times(share);
-        r.incl = Money::fromVariant(q.value(8)).times(share);
         r.kitchenGroup = optionalInt(q.value(12));
         const bool productFound = !q.value(13).isNull();
         if (byPos) {
@@ -177,18 +179,39 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
             }
         }
         if (productFound) r.dish = optionalBool(q.value(15)).value_or(false);
-        found.emplace_back(std::pair{q.value(17).toLongLong(), q.value(18).toLongLong()}, std::move(r));
+        found.push_back({{q.value(17).toLongLong(), q.value(18).toLongLong()},
+                         Money::fromVariant(q.value(9)),
+                         {Money::fromVariant(q.value(6)), Money::fromVariant(q.value(7)), Money::fromVariant(q.value(8))},
+                         std::move(r)});
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    // What a payment paid, spread over its sale's lines: the rows of one payment add up to it.
+    for (size_t first = 0; first < found.size();) {
+        size_t end = first;
+        std::vector<InclVatSplit> lines;
+        while (end < found.size() && found[end].key.first == found[first].key.first) lines.push_back(found[end++].line);
+        const std::vector<InclVatSplit> shares = SplitInclVatLike(found[first].paid, lines);
+        for (size_t i = first; i < end; ++i) {
+            found[i].row.excl = shares[i - first].excl;
+            found[i].row.vat = shares[i - first].vat;
+            found[i].row.incl = shares[i - first].incl;
+        }
+        first = end;
+    }
     out.rows.reserve(out.rows.size() + found.size());
-    for (auto& f : found) out.rows.push_back(std::move(f.second));
+    for (Found& f : found) out.rows.push_back(std::move(f.row));
 }
 
-// How a payment row reports its amounts.
-enum class PaymentAmounts { AsStored, OwnShareOfVat };
+// Every kind of booked payment besides the sales' own (type 0): inscriptions (1, and 4 sold on a
+// key link), memberships, reservations, club-card credit, minutes cards, the part of a payment
+// above the amount due kept on its method (10) and the change given back in cash (11). The Z
+// of a point of sale reconciles with its booked payments and its till only when every kind
+// enters.
+const QList<QList<int>> kPaymentRowTypes{{ptINSCRIPTION, 4}, {ptMEMBERSHIP}, {ptRESERVATION}, {cCARD}, {cMINCARD}, {ptOVERPAID}, {ptCHANGEGIVEN}};
 
-void appendPaymentRows(const TData& data, const Names& names, const QList<int>& types, const Where& where, PaymentAmounts amounts,
-                       XZData& out) {
+// The booked payments of these types with something paid; a part payment reports its own
+// share of the VAT.
+void appendPaymentRows(const TData& data, const Names& names, const QList<int>& types, const Where& where, XZData& out) {
     const Dialect& d = data.dialect();
     QStringList marks;
     QVariantList params;
@@ -212,18 +235,11 @@ void appendPaymentRows(const TData& data, const Names& names, const QList<int>& 
         r.qty = 1;
         r.payMethod = q.value(5).toInt();
         names.fill(r);
-        const Money excl = Money::fromVariant(q.value(6));
-        const Money vat = Money::fromVariant(q.value(7));
-        const Money inclVat = Money::fromVariant(q.value(8));
-        r.incl = Money::fromVariant(q.value(9));
-        if (amounts == PaymentAmounts::AsStored) {
-            r.excl = excl;
-            r.vat = vat;
-        } else {
-            // A part payment reports its own part of the VAT.
-            r.excl = inclVat > Money() ? RoundToCents(excl.times(r.incl.toDouble() / inclVat.toDouble())) : excl;
-            r.vat = RoundToCents(r.incl - r.excl);
-        }
+        const InclVatSplit split = SplitInclVatLike(Money::fromVariant(q.value(9)),
+                                                    {Money::fromVariant(q.value(6)), Money::fromVariant(q.value(7)), Money::fromVariant(q.value(8))});
+        r.excl = split.excl;
+        r.vat = split.vat;
+        r.incl = split.incl;
         out.rows.push_back(std::move(r));
     }
 }
@@ -237,8 +253,7 @@ XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days) {
     appendProductRows(data, names, days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("l.SalesDay"), days),
                       true, out);
     const Where payments = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("b.Salesday"), days);
-    for (const QList<int>& types : {QList<int>{ptINSCRIPTION, 4}, QList<int>{ptMEMBERSHIP}, QList<int>{ptRESERVATION}, QList<int>{cCARD}})
-        appendPaymentRows(data, names, types, payments, PaymentAmounts::AsStored, out);
+    for (const QList<int>& types : kPaymentRowTypes) appendPaymentRows(data, names, types, payments, out);
     return out;
 }
 
@@ -249,11 +264,7 @@ XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleD
     appendProductRows(data, names, salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{QStringLiteral("o.SaleDate = ?"), {saleDate}},
                       false, out);
     const Where payments = salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{date + QStringLiteral(" = ?"), {saleDate}};
-    appendPaymentRows(data, names, {cCARD}, payments, PaymentAmounts::AsStored, out);
-    appendPaymentRows(data, names, {cMINCARD}, payments, PaymentAmounts::AsStored, out);
-    appendPaymentRows(data, names, {ptRESERVATION}, payments, PaymentAmounts::OwnShareOfVat, out);
-    appendPaymentRows(data, names, {ptMEMBERSHIP}, payments, PaymentAmounts::OwnShareOfVat, out);
-    appendPaymentRows(data, names, {ptINSCRIPTION, 4}, payments, PaymentAmounts::OwnShareOfVat, out);
+    for (const QList<int>& types : kPaymentRowTypes) appendPaymentRows(data, names, types, payments, out);
     return out;
 }
 

@@ -35,6 +35,8 @@ constexpr int cCARD = 2;  // club-card credit
 constexpr int ptMEMBERSHIP = 3;
 constexpr int ptRESERVATION = 5;
 constexpr int cMINCARD = 6;  // minutes card
+constexpr int ptOVERPAID = 10;     // the part of a payment above the amount due, on the method used
+constexpr int ptCHANGEGIVEN = 11;  // that part given back in cash
 
 // Payment methods and payment statuses.
 constexpr int pmCash = 1;

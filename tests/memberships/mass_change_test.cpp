@@ -21,7 +21,7 @@ RecalcInput twelveRowsOf(double amount) {
 
 std::map<int, Money> newAmounts(const RecalcResult& r) {
     std::map<int, Money> out;
-    for (const RecalcRowChange& c : r.changes) out[c.ID] = c.amounts.inclVat;
+    for (const RecalcRowChange& c : r.changes) out[c.ID] = c.amounts.incl;
     return out;
 }
 
@@ -63,7 +63,7 @@ TEST(MassChangeRecalc, RemainderOnTheLastRowAndMonthReductions) {
     in.second = eur(24);
     const RecalcResult plain = RecalcPaymentRows(in);
     Money total;
-    for (const RecalcRowChange& c : plain.changes) total += c.amounts.inclVat;
+    for (const RecalcRowChange& c : plain.changes) total += c.amounts.incl;
     EXPECT_EQ(total, eur(124));
     EXPECT_EQ(newAmounts(plain).at(112), eur(10.37));
     EXPECT_EQ(plain.secondTotal, eur(24));

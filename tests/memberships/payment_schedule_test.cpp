@@ -105,11 +105,6 @@ TEST(PaymentSchedule, VatSplitOfARow) {
     EXPECT_EQ(row.amountExclVat, eur(41.32));
     EXPECT_EQ(row.amountVat, eur(8.68));
     EXPECT_EQ(row.bkNr, 8000);
-    // Two parts at their own rates: the net amounts are added before rounding.
-    const VatSplit two = SplitVat(eur(10), 21, eur(10), 6);
-    EXPECT_EQ(two.inclVat, eur(20));
-    EXPECT_EQ(two.exclVat, eur(17.70));  // 8.2645 + 9.4340, rounded once
-    EXPECT_EQ(two.vat, eur(2.30));
 }
 
 TEST(PaymentSchedule, PeriodCountByUnit) {

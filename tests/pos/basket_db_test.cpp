@@ -9,6 +9,7 @@
 #include "pos/basket.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/payment_booking.h"
+#include "ledger/dues.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>
@@ -79,6 +80,19 @@ protected:
         in.basketLines = ReadBasketLines(data, true);
         for (const BasketLine& l : in.basketLines) in.basketAmount += l.amountInclVat;
         return BookPayment(data, screen, in);
+    }
+    // A sale of two bottles put on the member's basket three days ago: its order, its line and
+    // its open booked payment. The order and the booked payment.
+    std::pair<int, int> basketSale(const char* excl, const char* vat, const char* incl) {
+        execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, ?)",
+                {kMember, pmBASKET, kToday.addDays(-3), m(incl).toVariant()});
+        const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
+        execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
+                     "VALUES (?, 'Water', 2, ?, ?, ?, 9, 0)", {order, m(excl).toVariant(), m(vat).toVariant(), m(incl).toVariant()});
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
+                     "AmountExclVat, AmountVAT, AmountPaid, Salesday) VALUES (?, 0, ?, 'Sale', 0, ?, ?, ?, ?, 0, 0)",
+                {kMember, order, pmBASKET, m(incl).toVariant(), m(excl).toVariant(), m(vat).toVariant()});
+        return {order, scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt()};
     }
     Money money(const QString& sql, const QVariantList& p = {}) const { return Money::fromVariant(scalar(d(), sql, p)); }
     int count(const QString& sql, const QVariantList& p = {}) const { return scalar(d(), sql, p).toInt(); }
@@ -178,11 +192,11 @@ TEST_P(BasketTest, InstalmentPaidInPartStaysUnbooked) {
     EXPECT_EQ(collect().front().amountInclVat, m("15.00"));
 }
 
-// An instalment settled from the basket counts as booked within a cent of its amount, keeps
-// what was really paid, and takes the paying date.
-TEST_P(BasketTest, InstalmentIsBookedWithinACentAndDatedByThePayment) {
+// An instalment settled from the basket is booked once paid within 0.001 of its amount (a cent
+// short stays open), keeps what was really paid, and takes the paying date.
+TEST_P(BasketTest, InstalmentIsBookedOnlyWhenPaidInFullAndDatedByThePayment) {
     const struct { const char* received; bool booked; const char* paid; } cases[] = {
-        {"39.99", true, "39.99"}, {"39.98", false, "39.98"}, {"40.00", true, "40.00"}};
+        {"39.99", false, "39.99"}, {"39.98", false, "39.98"}, {"40.00", true, "40.00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.received);
         execSql(d(), "DELETE FROM MonthlyPayments");
@@ -193,6 +207,43 @@ TEST_P(BasketTest, InstalmentIsBookedWithinACentAndDatedByThePayment) {
         EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {id}), m(c.paid));
         EXPECT_EQ(scalar(d(), "SELECT ActDate FROM MonthlyPayments WHERE ID = ?", {id}).toDate(), kToday);
     }
+}
+
+// A sale on the basket paid in part: the part is booked in this session on the paying method
+// with its share of the VAT, and the rest stays open on the basket and in what the member owes.
+TEST_P(BasketTest, TheRestOfASalePaidInPartStaysDue) {
+    const auto [order, sale] = basketSale("8.26", "1.74", "10.00");
+    ASSERT_EQ(collect().size(), 1u);
+    const BookingOutcome out = payBasket(*data_, "4.00");
+    ASSERT_EQ(out.result, BookingResult::Booked);
+
+    const auto partId = out.bookedPaymentIds.front();
+    ASSERT_NE(partId, sale);
+    const QVariantMap part = selectRows(*data_, tbl::BookedPayments::TABLE, "ID = ?", {partId}).front();
+    EXPECT_EQ(valueOf(part, "PaymentStatus").toInt(), 1);
+    EXPECT_EQ(valueOf(part, "PaymentMethod").toInt(), pmCash);
+    EXPECT_EQ(valueOf(part, "Salesday").toInt(), salesDay_);
+    EXPECT_EQ(valueOf(part, "SubsOrderNo").toInt(), order);
+    EXPECT_EQ(Money::fromVariant(valueOf(part, "AmountPaid")), m("4.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(part, "AmountInclVat")), m("4.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(part, "AmountVAT")), m("0.70"));  // 4.00 × 1.74 / 10
+    const QVariantMap rest = selectRows(*data_, tbl::BookedPayments::TABLE, "ID = ?", {sale}).front();
+    EXPECT_EQ(valueOf(rest, "PaymentStatus").toInt(), 0);
+    EXPECT_EQ(valueOf(rest, "PaymentMethod").toInt(), pmBASKET);
+    EXPECT_EQ(Money::fromVariant(valueOf(rest, "AmountInclVat")) - Money::fromVariant(valueOf(rest, "AmountPaid")), m("6.00"));
+    EXPECT_EQ(Money::fromVariant(valueOf(rest, "AmountExclVat")) + Money::fromVariant(valueOf(rest, "AmountVAT")), m("6.00"));
+    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_}), m("4.00"));
+
+    // The rest is on the next basket and in the member's dues; paying it closes the sale.
+    ws().ShowDues = true;
+    EXPECT_EQ(GetOpenBookedPayments(*data_, kMember), m("6.00"));
+    const std::vector<BasketLine> next = collect();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next.front().amountInclVat, m("6.00"));
+    ASSERT_EQ(payBasket(*data_, "6.00").result, BookingResult::Booked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = 0"), 0);
+    EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 0"), m("10.00"));
+    EXPECT_TRUE(collect().empty());
 }
 
 TEST_P(BasketTest, ReceivedAmountIsSpreadOverTheLines) {
@@ -209,15 +260,7 @@ TEST_P(BasketTest, ReceivedAmountIsSpreadOverTheLines) {
 TEST_P(BasketTest, EachOriginIsSettledInItsOwnTable) {
     // A sale put on the basket, with its order; a reservation; a cancellation fee; a membership;
     // a club-card debt; an invoice of the instalment.
-    execSql(d(), "INSERT INTO Orders (PersNo, PaymentMethod, SaleDate, SalesDay, POS, AmountInclVAT) VALUES (?, ?, ?, 0, 9, 8)",
-            {kMember, pmBASKET, kToday.addDays(-3)});
-    const int order = scalar(d(), "SELECT MAX(OrderNo) FROM Orders").toInt();
-    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceExclVAT, VAT, PriceInclVAT, Pos, SalesDay) "
-                 "VALUES (?, 'Water', 2, 6.61, 1.39, 8, 9, 0)", {order});
-    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, PaymentStatus, PaymentMethod, AmountInclVat, "
-                 "AmountExclVat, AmountVAT, AmountPaid) VALUES (?, 0, ?, 'Sale', 0, ?, 8, 6.61, 1.39, 0)",
-            {kMember, order, pmBASKET});
-    const int sale = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+    const auto [order, sale] = basketSale("6.61", "1.39", "8.00");
     const int reserved = bookingLine(srRESERVED, 0, "5.00");
     const int fee = bookingLine(srCANCELED, 1, "5.00");
     execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");

@@ -94,6 +94,19 @@ TEST_P(CatalogueTest, CompositePriceSumsTheComponentsThatCount) {
     const int row = AddCompositeComponent(*data_, composite, kComponentProduct, a, "a", false);
     SetComponentZeroPrice(*data_, row, true);
     EXPECT_EQ(money(product(composite)["PriceInclVAT"]), Money());
+
+    // An inscription-type component keeps its zero price when toggled, and one stored without
+    // it (an older row, an import) still never counts.
+    const int withInscription = newProduct(1.00, 21.0);
+    AddCompositeComponent(*data_, withInscription, kComponentProduct, b, "b", false);
+    const int inscriptionRow = AddCompositeComponent(*data_, withInscription, kComponentInscriptionType, 7, "year", true);
+    SetComponentZeroPrice(*data_, inscriptionRow, false);
+    EXPECT_TRUE(scalar(d(), "SELECT ZeroPrice FROM Compositeproducts WHERE ID = ?", {inscriptionRow}).toBool());
+    EXPECT_EQ(money(product(withInscription)["PriceInclVAT"]), Money::fromDouble(5.00));
+    execSql(d(), "UPDATE Compositeproducts SET ZeroPrice = ? WHERE ID = ?", {false, inscriptionRow});
+    RecalcCompositePrice(*data_, withInscription);
+    EXPECT_EQ(money(product(withInscription)["PriceInclVAT"]), Money::fromDouble(5.00));
+    EXPECT_EQ(money(product(withInscription)["Price"]), Money::fromDouble(4.13));
 }
 
 TEST_P(CatalogueTest, PicturesAreStoredFittedAsBitmapsAndUnreadableFilesWriteNothing) {

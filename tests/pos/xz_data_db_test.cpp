@@ -2,7 +2,11 @@
 // sales days, and the debit flag that splits the reports' brutto and netto totals.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/lookups.h"
+#include "core/users/current_user.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/payment_booking.h"
 #include "pos/xz_data.h"
 #include "tests/support/test_db.h"
 
@@ -91,10 +95,12 @@ TEST_P(XZDataTest, AnOrderPaidHalfInCashHalfByCardGivesEachLineTwiceAtHalfItsAmo
         EXPECT_EQ(r->pTypeName, QStringLiteral("Drinks"));
         EXPECT_EQ(r->dish, true);
     }
-    // The share is not rounded; a line whose product is gone has no product type or dish flag.
+    // Each payment's share of a line is split like the line, its VAT to the even cent (0.435);
+    // a line whose product is gone has no product type or dish flag.
     const auto gone = named(x, "Gone");
     ASSERT_EQ(gone.size(), 2u);
-    EXPECT_EQ(gone[0]->excl, m("2.065"));
+    EXPECT_EQ(gone[0]->excl, m("2.06"));
+    EXPECT_EQ(gone[0]->vat, m("0.44"));
     EXPECT_EQ(gone[0]->incl, m("2.50"));
     EXPECT_FALSE(gone[0]->prodType.has_value());
     EXPECT_FALSE(gone[0]->dish.has_value());
@@ -110,11 +116,11 @@ TEST_P(XZDataTest, AnOrderPaidHalfInCashHalfByCardGivesEachLineTwiceAtHalfItsAmo
     EXPECT_EQ(named(day, "Cola")[0]->dish, true);
 }
 
-TEST_P(XZDataTest, PaymentAmountsAsStoredOrAsTheirOwnShareOfVatAndNothingUnpaid) {
+TEST_P(XZDataTest, PaymentsReportTheirOwnShareOfVatAndNothingUnpaid) {
     payment(ptRESERVATION, 0, "Court 1", "82.64", "17.36", "100.00", "50.00", pmCash, 5);
     payment(ptINSCRIPTION, 0, "Unpaid", "41.32", "8.68", "50.00", "0", pmCash, 5);
     payment(ptMEMBERSHIP, 0, "Free", "0", "0", "0", "0", pmCash, 5);
-    payment(4, 0, "Inscription", "0", "0", "0", "12.00", pmCash, 5);  // no total: Excl as stored
+    payment(4, 0, "Inscription", "0", "0", "0", "12.00", pmCash, 5);  // no total: nothing of it is VAT
     payment(cMINCARD, 0, "Minutes", "8.26", "1.74", "10.00", "5.00", pmCash, 5);
     payment(cCARD, 0, "Credit", "20.00", "0", "20.00", "20.00", pmCLUBCARD, 5);
     order(101, kDay, 5);
@@ -131,10 +137,11 @@ TEST_P(XZDataTest, PaymentAmountsAsStoredOrAsTheirOwnShareOfVatAndNothingUnpaid)
     EXPECT_EQ(court[0]->type, ptRESERVATION);
     EXPECT_EQ(court[0]->qty, 1);
     ASSERT_EQ(named(day, "Inscription").size(), 1u);
-    EXPECT_EQ(named(day, "Inscription")[0]->excl, Money());
-    EXPECT_EQ(named(day, "Inscription")[0]->vat, m("12.00"));
-    ASSERT_EQ(named(day, "Minutes").size(), 1u);  // minutes cards: day build only, as stored
-    EXPECT_EQ(named(day, "Minutes")[0]->excl, m("8.26"));
+    EXPECT_EQ(named(day, "Inscription")[0]->excl, m("12.00"));
+    EXPECT_EQ(named(day, "Inscription")[0]->vat, Money());
+    ASSERT_EQ(named(day, "Minutes").size(), 1u);
+    EXPECT_EQ(named(day, "Minutes")[0]->excl, m("4.13"));
+    EXPECT_EQ(named(day, "Minutes")[0]->vat, m("0.87"));
     EXPECT_TRUE(named(day, "Unpaid").empty());
     EXPECT_TRUE(named(day, "Free").empty());
     // A product line of a payment of nothing enters the day build with nothing.
@@ -142,14 +149,15 @@ TEST_P(XZDataTest, PaymentAmountsAsStoredOrAsTheirOwnShareOfVatAndNothingUnpaid)
     EXPECT_EQ(named(day, "Free cola")[0]->incl, Money());
     EXPECT_EQ(day.rows.size(), 5u);
 
-    // The by-POS build takes the stored amounts, no minutes cards, no line of an unpaid payment.
+    // The by-POS build splits the same way, with the minutes card, and no line of an unpaid
+    // payment.
     const XZData x = BuildXReportDataByPos(*data_, XZSalesDays::salesDay(5));
     ASSERT_EQ(named(x, "Court 1").size(), 1u);
-    EXPECT_EQ(named(x, "Court 1")[0]->excl, m("82.64"));
-    EXPECT_EQ(named(x, "Court 1")[0]->vat, m("17.36"));
-    EXPECT_TRUE(named(x, "Minutes").empty());
+    EXPECT_EQ(named(x, "Court 1")[0]->excl, m("41.32"));
+    EXPECT_EQ(named(x, "Court 1")[0]->vat, m("8.68"));
+    ASSERT_EQ(named(x, "Minutes").size(), 1u);
     EXPECT_TRUE(named(x, "Free cola").empty());
-    EXPECT_EQ(x.rows.size(), 3u);  // the reservation, inscription (type 4) and club-card credit
+    EXPECT_EQ(x.rows.size(), 4u);  // the reservation, inscription (type 4), minutes card and club-card credit
 }
 
 TEST_P(XZDataTest, TheDebitFlagSplitsBruttoFromNetto) {
@@ -220,6 +228,58 @@ TEST_P(XZDataTest, TheDayBuildOfACalendarDateSelectsBothHalvesByDate) {
     EXPECT_EQ(named(x, "Cola today").size(), 1u);
     EXPECT_EQ(named(x, "Court today").size(), 1u);
     EXPECT_EQ(x.rows.size(), 2u);
+}
+
+// Per cash session and method the Z equals the session's booked payments, and its cash equals
+// the till's movement: the change given back on a card overpayment and the minutes cards
+// included.
+TEST_P(XZDataTest, TheZReconcilesWithTheBookedPaymentsAndTheTill) {
+    ws().Pos = 3;
+    ws().ExcludeMinCardFromStat = false;
+    CurrentUser().Number = 7;
+    execSql(d(), "INSERT INTO Members (Number) VALUES (21)");
+    const int salesDay = OpenCashSession(*data_, 3, 7, Money(), kDay);
+    const auto sale = [&](int pm, const char* tendered) {
+        PaymentInput in;
+        in.paymentMethod = pm;
+        in.amount = in.origAmount = m("42.30");
+        in.tendered = m(tendered);
+        in.date = kDay;
+        in.sale.lines = {{20, "Cola", 2, m("30.00"), m("15.00"), 21}, {-1, "Coffee", 1, m("12.30"), m("12.30"), 6}};
+        return in;
+    };
+    PaymentHooks yes;
+    yes.confirmCashBack = [](Money, int) { return true; };
+    PaymentScreenState cash, card, minutes;
+    ASSERT_EQ(BookPayment(*data_, cash, sale(pmCash, "50.00")).result, BookingResult::Booked);
+    ASSERT_EQ(BookPayment(*data_, card, sale(kCard, "50.00"), yes).result, BookingResult::Booked);  // 7.70 back in cash
+    PaymentInput mc;
+    mc.kind = PaymentKind::MinutesCard;
+    mc.amount = mc.origAmount = mc.tendered = m("15.00");
+    mc.memberNumber = 21;
+    mc.paymentMethod = pmCash;
+    ASSERT_EQ(BookPayment(*data_, minutes, mc).result, BookingResult::Booked);
+
+    const auto zOf = [](const XZData& z, int method) {
+        Money sum;
+        for (const XZRow& r : z.rows)
+            if (r.payMethod == method && r.pos == 3) sum += r.incl;
+        return sum;
+    };
+    const auto booked = [&](int method) {
+        return Money::fromVariant(scalar(d(), "SELECT SUM(AmountPaid) FROM BookedPayments WHERE Salesday = ? AND PaymentMethod = ?",
+                                         {salesDay, method}));
+    };
+    const Money till = Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay}));
+    for (const XZData& z : {BuildXReportDataByPos(*data_, XZSalesDays::salesDay(salesDay)),
+                            BuildXReportDataByPos(*data_, XZSalesDays::zPeriod(*data_, 3)), BuildXReportDataByDay(*data_, salesDay, QDate())}) {
+        EXPECT_EQ(zOf(z, pmCash), booked(pmCash));
+        EXPECT_EQ(zOf(z, kCard), booked(kCard));
+        EXPECT_EQ(zOf(z, pmCash), till);
+        for (const XZRow& r : z.rows) EXPECT_EQ(r.excl + r.vat, r.incl) << r.prodname.toStdString();
+    }
+    EXPECT_EQ(till, m("42.30") - m("7.70") + m("15.00"));
+    EXPECT_EQ(booked(kCard), m("50.00"));
 }
 
 VELDESK_INSTANTIATE_ENGINES(XZDataTest);
