@@ -126,6 +126,22 @@ protected:
     QVariantMap batchRow(int id) { return selectRows(*data_, bb::TABLE, "BatchID = ?", {id}).front(); }
     int status(int recNo) { return scalar(d(), "SELECT Status FROM BankExport WHERE RecNo = ?", {recNo}).toInt(); }
 
+    // Two desks drawing `each` numbers at once get 1 to 2 * each, every number once.
+    void twoDesksDrawEachNumberOnce(int each, const std::function<int(TData&)>& draw) {
+        QString failures[2];
+        std::vector<int> drawn[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            for (int i = 0; i < each; ++i) drawn[desk].push_back(draw(data));
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        QSet<int> all;
+        for (const auto& desk : drawn)
+            for (const int n : desk) all.insert(n);
+        EXPECT_EQ(all.size(), 2 * each);
+        for (int n = 1; n <= 2 * each; ++n) EXPECT_TRUE(all.contains(n)) << n;
+    }
+
     QString folder_, tabFolder_;
     int bad_ = 0;
 };
@@ -240,7 +256,9 @@ TEST_P(ClieOpTest, TheHeaderAccountAndTheTextsHoldNoForeignCharacters) {
     EXPECT_EQ(ClieOpReader::field(file.ofKind("0160A")[0], 6, 32).trimmed(), "VM+*1 Dec 2026 5001 Fitness");
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (c != '\r' && c != '\n') EXPECT_TRUE(u >= 0x20 && u != 0x7f && !(u >= 0x80 && u <= 0x9f)) << int(u);
+        if (c != '\r' && c != '\n') {
+            EXPECT_TRUE(u >= 0x20 && u != 0x7f && !(u >= 0x80 && u <= 0x9f)) << int(u);
+        }
     }
     EXPECT_EQ(bytes.count("\r\n"), 11);
 
@@ -274,20 +292,7 @@ TEST_P(ClieOpTest, EachFileOfADayHasItsOwnIdentification) {
     EXPECT_EQ(write(late).message, kMsgClieOpFilesOfTheDayUsed);
     EXPECT_EQ(batchRow(late).value(bb::generated).toInt(), 0);
 
-    constexpr int kEach = 6;
-    const QDate day(2027, 3, 1);
-    QString failures[2];
-    std::vector<int> drawn[2];
-    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-        for (int i = 0; i < kEach; ++i) drawn[desk].push_back(DrawClieOpFileNumber(data, day));
-    });
-    EXPECT_EQ(failures[0], "");
-    EXPECT_EQ(failures[1], "");
-    QSet<int> all;
-    for (const auto& desk : drawn)
-        for (const int n : desk) all.insert(n);
-    EXPECT_EQ(all.size(), 2 * kEach);
-    for (int n = 1; n <= 2 * kEach; ++n) EXPECT_TRUE(all.contains(n)) << n;
+    twoDesksDrawEachNumberOnce(6, [](TData& data) { return DrawClieOpFileNumber(data, QDate(2027, 3, 1)); });
 }
 
 // The batch number keeps its four digits and is never 0000: from 9999 it starts again at 0001.
@@ -507,18 +512,7 @@ TEST_P(ClieOpTest, PaymentKidsCountTheClientsPaymentsUp) {
 
 TEST_P(ClieOpTest, TwoDesksNeverDrawOnePaymentNumber) {
     constexpr int kEach = 8;
-    QString failures[2];
-    std::vector<int> drawn[2];
-    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-        for (int i = 0; i < kEach; ++i) drawn[desk].push_back(DrawPaymentNumber(data, 4711));
-    });
-    EXPECT_EQ(failures[0], "");
-    EXPECT_EQ(failures[1], "");
-    QSet<int> all;
-    for (const auto& desk : drawn)
-        for (const int n : desk) all.insert(n);
-    EXPECT_EQ(all.size(), 2 * kEach);
-    for (int n = 1; n <= 2 * kEach; ++n) EXPECT_TRUE(all.contains(n)) << n;
+    twoDesksDrawEachNumberOnce(kEach, [](TData& data) { return DrawPaymentNumber(data, 4711); });
     EXPECT_EQ(scalar(d(), "SELECT PayNr FROM PayNr WHERE ClientID = 4711").toInt(), 2 * kEach);
 }
 
