@@ -47,9 +47,8 @@ bool IsBelgianAccountValid(const QString& text) {
     return check == (rest == 0 ? 97 : rest);
 }
 
-bool IsDutchAccountValid(const QString& text, int dutchBankLength) {
+QString DutchAccountDigits(const QString& text, int dutchBankLength) {
     QString digits = KeepDigits(text);
-    if (digits.isEmpty()) return false;
     int first = 0;
     while (first < digits.size() && digits.at(first) == QLatin1Char('0')) ++first;
     digits = digits.mid(first);
@@ -57,9 +56,16 @@ bool IsDutchAccountValid(const QString& text, int dutchBankLength) {
     if (len == 9 || len == 10) {
         int sum = 0;
         for (int i = 0; i < len; ++i) sum += (len - i) * digitValue(digits.at(i));
-        return sum % 11 == 0;
+        return sum % 11 == 0 ? digits : QString();
     }
-    return len != dutchBankLength;
+    constexpr int kGiroDigits = 7;
+    return len >= 1 && len <= kGiroDigits && len != dutchBankLength ? digits : QString();
+}
+
+QString DutchAccountDigits(const QString& text) { return DutchAccountDigits(text, ws().DutchBankLength); }
+
+bool IsDutchAccountValid(const QString& text, int dutchBankLength) {
+    return !DutchAccountDigits(text, dutchBankLength).isEmpty();
 }
 
 bool IsSwissAccountValid(const QString& account, const QString& clearing, bool checkClearing) {

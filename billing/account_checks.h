@@ -20,12 +20,19 @@ bool IsNorwegianAccountValid(const QString& text);
 // The digits of the text (blanks and dashes between the groups are passed over) must be
 // exactly 12; the last two equal the first ten modulo 97, a remainder of 0 being written 97.
 bool IsBelgianAccountValid(const QString& text);
-// The digits of the text without leading zeros; empty is invalid. 9 or 10 digits must pass the
-// 11-test (each digit weighted with its place counted from the right); any other length is
-// valid unless it equals `dutchBankLength`.
+// A Dutch account number: its digits (blanks, dots and dashes between the groups are passed
+// over) without leading zeros. A bank account has 9 or 10 digits and passes the 11-test (each
+// digit weighted with its place counted from the right); a giro account has 1 to 7 digits,
+// except the length `dutchBankLength`, which the club refuses. Anything else (no digits, all
+// zeros, 8 digits, 11 or more) is not an account: a bank file would have to cut it to ten
+// digits and debit someone else.
 bool IsDutchAccountValid(const QString& text, int dutchBankLength);
 // The same with the workstation's setting DutchBankLength.
 bool IsDutchAccountValid(const QString& text);
+// The digits a bank file writes for a valid Dutch account (without leading zeros, at most ten);
+// empty when the account is not valid.
+QString DutchAccountDigits(const QString& text, int dutchBankLength);
+QString DutchAccountDigits(const QString& text);
 // A Swiss account of more than six characters and, when `checkClearing` is set, a bank clearing
 // number of more than one.
 bool IsSwissAccountValid(const QString& account, const QString& clearing, bool checkClearing);

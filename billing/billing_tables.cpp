@@ -38,6 +38,10 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"RaboNr", K::Integer, 0, "", "bank sequence number of the file"},
         {"ClubTS", K::Integer, 0, "", "club (Registration ID)"},
     }, {"BatchID"}, {keyIndex("ID_BATCHID", {"BatchID"})}, false});
+    out.push_back({"BankFileDays", "billing", "ClieOP03 files written on one day, for the file identification", {
+        {"FileDate", K::Date, 0, "", "the day"},
+        {"FileNo", K::Integer, 0, "", "number of the day's last file, 1 to 99"},
+    }, {"FileDate"}, {}, false});
     out.push_back({"Bankclearingsuissenew", "billing", "Swiss bank clearing number (new)", {
         {"BcNr", K::Text, 10, "", "old clearing number"},
         {"BcNrNeu", K::Text, 10, "", "new clearing number"},
@@ -150,6 +154,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
     addIndex("MonthlyPayments", {"ID_CLIENTBOOKEDDATE", {"ClientID", "Booked", "ActDate"}});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "billing", {
+        {"BankFileDays", "billing/clieop03.cpp"},
         {"InvBkNrSplit", "ledger/sales_documents.cpp"},
         {"PayNr", "billing/bank_fields.cpp"},
         {"printQueue", "ledger/sales_documents.cpp"},

@@ -20,6 +20,22 @@ inline constexpr int kBankFileTabText = 2;
 
 // Message when the club's own account cannot carry a file.
 inline constexpr int kMsgClubAccountInvalid = 16;
+// No debit of the batch could go into the file; %1 lists the refused transactions.
+inline constexpr int kMsgNoDebitForTheFile = 5261;
+// Some debits were left out of the file; %1 lists them.
+inline constexpr int kMsgDebitsRefused = 5260;
+// The day's ClieOP03 file numbers (1 to 99) are all used.
+inline constexpr int kMsgClieOpFilesOfTheDayUsed = 5262;
+inline constexpr int kClieOpFilesPerDay = 99;
+
+// A transaction the file refused for its account number.
+struct RefusedDebit {
+    int recNo = 0;
+    QString name;
+    QString account;
+};
+// One line per transaction: its number, name and account as stored.
+QString RefusedDebitsText(const QList<RefusedDebit>& refused);
 
 // The club's fields a bank file reads.
 struct ClubBankData {
@@ -54,10 +70,15 @@ struct BuiltBankFile {
     Money GeneratedAmount;
     qint64 AccountHash = 0;  // its last ten digits
     QList<int> refusedRecNos;
+    QList<RefusedDebit> refused;
 };
 
-// The ClieOP03 file of the batch `batchId` with the sequence number `raboNr`.
-BuiltBankFile BuildClieOp03File(int batchId, int raboNr, const std::vector<BankDebit>& rows,
+// Whether the club's collection account is one a ClieOP03 file can carry.
+bool ClubAccountFitsClieOp03(const ClubBankData& club);
+// The ClieOP03 file of the batch `batchId` with the sequence number `raboNr`, as the day's file
+// `fileNo` (1 to 99). Only accounts that pass the Dutch check go in, written as the digits it
+// passed; the others are refused and listed. No control character reaches a record.
+BuiltBankFile BuildClieOp03File(int batchId, int raboNr, int fileNo, const std::vector<BankDebit>& rows,
                                 const ClubBankData& club, const BankFileOptions& options,
                                 const WalkProgressFn& progress = {});
 // The tab-separated variant; every open row by itself.
@@ -69,14 +90,20 @@ struct BankFileResult {
     bool cancelled = false;  // stopped by the user: nothing written, nothing recorded
     QString path;     // the file written
     BankFileRecord record;
+    QList<RefusedDebit> refused;  // left out for their accounts (marked 5 when a file was written)
 };
+
+// The day's next ClieOP03 file number, drawn once across desks in its own transaction: 1 for
+// the day's first file, up to 99; 0 when the day's numbers are used up.
+int DrawClieOpFileNumber(TData& data, const QDate& day);
 
 // Writes the bank file of the batch in the format `bankFile` (ClieOP03 or the tab-separated
 // variant) and records it on the batch: the transactions whose account the file refused get
 // Status 5, the batch TransFailed, AmountGener, generated and Batchname (and RaboNr when
 // `raboNr` is above 0; ClieOP03 then uses it). The ClieOP03 file goes to `folder`, the tab file
 // to `tabFolder` (made with mode 0700 when missing). A refused club account: message 16, no
-// file, nothing recorded. A failed write throws and records nothing.
+// file, nothing recorded. No debit that could go in (every row refused, or none): message 5261,
+// no file, nothing recorded, the refused rows listed. A failed write throws and records nothing.
 BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int raboNr, const BankFileOptions& options,
                                   const QString& folder, const QString& tabFolder,
                                   const WalkProgressFn& progress = {});

@@ -7,6 +7,7 @@
 #include "core/db/table_rows.h"
 #include "memberships/membership_store.h"
 #include "ledger/monthly_payments.h"
+#include "ledger/orders.h"
 
 #include <cstdlib>
 #include <optional>
@@ -90,6 +91,29 @@ std::optional<double> lineVatPercent(Money excl, Money vat, const std::vector<do
     return std::nullopt;
 }
 
+// A source's amounts as its line takes them. A source that stored only what it costs in all (no
+// amount without VAT, or none beside a gross that is not nothing) has its net part worked out
+// from the gross at the source's rate, so that the line, and the document that adds its lines
+// up, asks the VAT the gross holds; without a rate anywhere, the net is the gross less the VAT
+// stored.
+struct SourceAmounts {
+    Money excl, vat, incl;
+};
+SourceAmounts sourceAmounts(const QVariant& exclValue, const QVariant& vatValue, const QVariant& inclValue,
+                            const std::vector<double>& rates) {
+    SourceAmounts a{Money::fromVariant(exclValue), Money::fromVariant(vatValue), Money::fromVariant(inclValue)};
+    const bool netMissing = exclValue.isNull() || (a.excl.isZero() && a.vat.isZero() && !RoundToCents(a.incl).isZero());
+    if (!netMissing) return a;
+    if (!rates.empty()) {
+        const InclVatSplit split = SplitInclVat(a.incl, rates.front());
+        a.excl = split.excl;
+        a.vat = split.vat;
+    } else {
+        a.excl = RoundToCents(a.incl) - RoundToCents(a.vat);
+    }
+    return a;
+}
+
 // A line of one unit at the source's own amounts.
 QVariantMap sourceLine(int documentId, int prodType, int prodNo, const QString& name, Money excl, Money vat, Money incl,
                        std::optional<double> vatPercent, const QVariant& bkNr) {
@@ -130,11 +154,10 @@ int addInstalments(TData& data, int documentId, const QList<int>& rowIds) {
         const int subscription = valueOf(*row, mp::OrderNoSubscrID).toInt();
         const int type = valueOf(*row, mp::Type).toInt();
         const SourceInfo t = sourceOf(data, type == 0 ? 1 : type, subscription);
-        const Money excl = Money::fromVariant(valueOf(*row, mp::AmountExclvat));
-        const Money vat = Money::fromVariant(valueOf(*row, mp::AmountVAT));
-        InsertDocumentLine(data, sourceLine(documentId, kLineInscription, subscription, t.name, excl, vat,
-                                            Money::fromVariant(valueOf(*row, mp::AmountInclVAT)),
-                                            lineVatPercent(excl, vat, t.rates), valueOf(*row, mp::BkNr)));
+        const SourceAmounts a = sourceAmounts(valueOf(*row, mp::AmountExclvat), valueOf(*row, mp::AmountVAT),
+                                              valueOf(*row, mp::AmountInclVAT), t.rates);
+        InsertDocumentLine(data, sourceLine(documentId, kLineInscription, subscription, t.name, a.excl, a.vat, a.incl,
+                                            lineVatPercent(a.excl, a.vat, t.rates), valueOf(*row, mp::BkNr)));
         ++added;
     }
     if (added > 0) RecalcDocumentTotals(data, documentId);
@@ -149,13 +172,12 @@ int AddBookedPaymentLine(TData& data, int documentId, int bookedPaymentId) {
     const auto b = rowById(data, bp::TABLE, bp::ID, bookedPaymentId);
     if (!b) throw DbError(QStringLiteral("no booked payment %1 to put on a document").arg(bookedPaymentId));
     const SourceInfo t = sourceOf(data, valueOf(*b, bp::Type).toInt(), valueOf(*b, bp::SubsOrderNo).toInt());
-    const Money excl = Money::fromVariant(valueOf(*b, bp::AmountExclVat));
-    const Money vat = Money::fromVariant(valueOf(*b, bp::AmountVAT));
+    const SourceAmounts a =
+        sourceAmounts(valueOf(*b, bp::AmountExclVat), valueOf(*b, bp::AmountVAT), valueOf(*b, bp::AmountInclVat), t.rates);
     Transaction tx(data.database());
     InsertDocumentLine(data, sourceLine(documentId, kLineInscription, valueOf(*b, bp::SubsOrderNo).toInt(),
-                                        valueOf(*b, bp::Name).toString(), excl, vat,
-                                        Money::fromVariant(valueOf(*b, bp::AmountInclVat)), lineVatPercent(excl, vat, t.rates),
-                                        valueOf(*b, bp::BkNr)));
+                                        valueOf(*b, bp::Name).toString(), a.excl, a.vat, a.incl,
+                                        lineVatPercent(a.excl, a.vat, t.rates), valueOf(*b, bp::BkNr)));
     RecalcDocumentTotals(data, documentId);
     tx.commit();
     return documentId;

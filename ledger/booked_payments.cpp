@@ -84,6 +84,16 @@ int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus) 
     return n;
 }
 
+bool CloseOpenBookedPayment(TData& data, int bookedPaymentId) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, bp::TABLE, {{bp::PaymentStatus, psCLOSED}},
+                             QStringLiteral("%1 = ? AND COALESCE(%2, 0) = ?").arg(d.ident(bp::ID), d.ident(bp::PaymentStatus)),
+                             {bookedPaymentId, psOPENED});
+    if (n > 0) data.notifyChanged(QString(bp::TABLE));
+    return n > 0;
+}
+
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {
     return scalar(data.database(),
                   QStringLiteral("SELECT COUNT(*) FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? "

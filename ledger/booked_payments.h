@@ -60,6 +60,11 @@ int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, in
 // changed (0 or 1).
 int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus);
 
+// Claims an open booked payment (PaymentStatus 0 or empty) by closing it (1) in one statement
+// that succeeds only while it is open; inside the caller's transaction. Whether this call
+// closed it: of two desks closing one row at once, one does.
+bool CloseOpenBookedPayment(TData& data, int bookedPaymentId);
+
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
 

@@ -61,17 +61,27 @@ void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow) {
     const Money paid = GetInvoicePaidAmount(data, invoiceId);
     SetDocumentPaidState(data, invoiceId, paid, paidStatus(amount, paid, valueOf(rows.front(), inv::Status).toInt()));
     if (valueOf(rows.front(), inv::InvYear).toInt() != 0 && !amountNow.isZero()) {
-        const QVariant from = scalar(data.database(),
-                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                                         .arg(d.ident(il::OrderNo), d.ident(il::TABLE), d.ident(il::InvoiceNo), d.ident(il::ID)),
-                                     {invoiceId});
-        // The document the line came from keeps what was paid on it before: the payment adds.
-        const auto source = from.toInt() > 0 && from.toInt() != invoiceId
-                                ? selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {from.toInt()})
-                                : std::vector<QVariantMap>{};
-        if (!source.empty()) {
-            const Money sourcePaid = AddDocumentAmountPaid(data, from.toInt(), amountNow);
-            SetDocumentPaidState(data, from.toInt(), sourcePaid,
+        // What is paid on a collective invoice fills its lines in their order, each up to its
+        // amount; this payment is the stretch from what was paid before it to what is paid now,
+        // and each line passes the part of that stretch it covers to the document it came from.
+        // A credit runs the other way and takes back from the lines filled last.
+        const Money before = RoundToCents(paid - amountNow);
+        const Money after = RoundToCents(paid);
+        auto clamp = [](Money v, Money hi) { return v < Money() ? Money() : v > hi ? hi : v; };
+        Money start;
+        for (const QVariantMap& l : selectRows(data, il::TABLE, d.ident(il::InvoiceNo) + QStringLiteral(" = ?"), {invoiceId},
+                                               d.ident(il::ID))) {
+            const Money lineAmount = RoundToCents(Money::fromVariant(valueOf(l, il::PriceInclVatTot)));
+            if (lineAmount <= Money()) continue;
+            const Money share = clamp(after - start, lineAmount) - clamp(before - start, lineAmount);
+            start += lineAmount;
+            const int from = valueOf(l, il::OrderNo).toInt();
+            if (share.isZero() || from <= 0 || from == invoiceId) continue;
+            const auto source = selectRows(data, inv::TABLE, d.ident(inv::ID) + QStringLiteral(" = ?"), {from});
+            if (source.empty()) continue;
+            // The document the line came from keeps what was paid on it before: the payment adds.
+            const Money sourcePaid = AddDocumentAmountPaid(data, from, share);
+            SetDocumentPaidState(data, from, sourcePaid,
                                  paidStatus(Money::fromVariant(valueOf(source.front(), inv::Amount)), sourcePaid,
                                             valueOf(source.front(), inv::Status).toInt()));
         }

@@ -26,9 +26,9 @@ std::optional<SingleInvoicePayment> FindSingleInvoicePayment(const TData& data, 
 
 // After a payment of `amountNow` on the invoice: its AmountPaid becomes what its booked payments
 // add up to; a document of an amount above 0.001 is paid once that reaches its amount less 0.001
-// and open again below it. A monthly collective invoice also adds the amount to what the
-// document its first line came from has paid, whose status follows the same rule. One
-// transaction (the caller's when one is open).
+// and open again below it. On a monthly collective invoice, what is paid fills its lines in
+// their order; each line adds its part of this payment to what the document it came from has
+// paid, whose status follows the same rule. One transaction (the caller's when one is open).
 void UpdateInvoicePaidAmount(TData& data, int invoiceId, Money amountNow);
 
 // `amount` more paid on the invoice: its AmountPaid grows by it (to cents); a document of an

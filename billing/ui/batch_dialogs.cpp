@@ -169,7 +169,14 @@ BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, co
         },
         kMsgActionFailed, lcBilling());
     progress.close();
-    if (result.message != 0) ShowInfoMessage(result.message);
+    const QString refused = RefusedDebitsText(result.refused);
+    if (result.message == kMsgNoDebitForTheFile || (result.message == 0 && !result.refused.isEmpty())) {
+        MessageBoxPlan plan = planInfoMessage(result.message != 0 ? result.message : kMsgDebitsRefused);
+        plan.text = plan.text.arg(refused);
+        ShowMessagePlan(plan);
+    } else if (result.message != 0) {
+        ShowInfoMessage(result.message);
+    }
     return result;
 }
 

@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 9; }
-const char* const kCatalogueFingerprint = "f9afdb92751c5067";
+int catalogueVersion() { return 10; }
+const char* const kCatalogueFingerprint = "fed4f2f05f5caef8";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

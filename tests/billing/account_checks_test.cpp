@@ -31,22 +31,36 @@ TEST(AccountChecks, Belgian) {
 }
 
 TEST(AccountChecks, Dutch) {
-    // 123456789: 9*1+8*2+...+1*9 = 165 = 15 * 11.
-    const Case cases[] = {
-        {"123456789", true},
-        {"0123456789", true},   // leading zero dropped: tested as 9 digits
-        {"123456788", false},
-        {"1234567890", false},  // 10 digits failing the 11-test
-        {"12345", true},        // other lengths pass ...
-        {"7", false},           // ... except the length of DutchBankLength (default 1)
-        {"", false},
-        {"abc", false},         // no digits
-        {"12-34-56-789", true}, // only the digits count
+    // 123456789: 9*1+8*2+...+1*9 = 165 = 15 * 11. `digits` is what a bank file writes.
+    struct DutchCase {
+        const char* text;
+        const char* digits;  // empty: refused
     };
-    for (const Case& c : cases) EXPECT_EQ(IsDutchAccountValid(QString::fromLatin1(c.text), 1), c.valid) << c.text;
+    const DutchCase cases[] = {
+        {"123456789", "123456789"},
+        {"0123456789", "123456789"},    // leading zero dropped: tested as 9 digits
+        {"12.34.56.789", "123456789"},  // only the digits count
+        {"123456788", ""},
+        {"1234567890", ""},             // 10 digits failing the 11-test
+        {"12345", "12345"},             // giro numbers of up to seven digits pass ...
+        {"1234567", "1234567"},
+        {"7", ""},                      // ... except the length of DutchBankLength (default 1)
+        {"12345678", ""},               // eight digits are neither bank nor giro
+        {"41716430012", ""},            // eleven digits: its last ten would debit another account
+        {"12345678901234", ""},
+        {"0", ""},                      // all zeros is no account
+        {"0000000", ""},
+        {"", ""},
+        {"abc", ""},                    // no digits
+    };
+    for (const DutchCase& c : cases) {
+        EXPECT_EQ(DutchAccountDigits(QString::fromLatin1(c.text), 1), QString::fromLatin1(c.digits)) << c.text;
+        EXPECT_EQ(IsDutchAccountValid(QString::fromLatin1(c.text), 1), *c.digits != 0) << c.text;
+    }
     EXPECT_FALSE(IsDutchAccountValid("1234567", 7));
-    EXPECT_TRUE(IsDutchAccountValid("12345678", 7));
+    EXPECT_TRUE(IsDutchAccountValid("123456", 7));
     EXPECT_TRUE(IsDutchAccountValid("7", 7));
+    EXPECT_FALSE(IsDutchAccountValid("12345678", 8));
 }
 
 TEST(AccountChecks, Norwegian) {

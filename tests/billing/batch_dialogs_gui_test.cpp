@@ -136,10 +136,20 @@ TEST_P(BatchDialogsTest, TheBankFileStepWritesTheFileAndRecordsIt) {
     AppendBankExport(*data_, {{tbl::BankExport::BatchID, id}, {tbl::BankExport::ClientID, 101},
                               {tbl::BankExport::Amount, 25.0}, {tbl::BankExport::CliAccount, "417164300"},
                               {tbl::BankExport::Name, "Jansen J"}, {tbl::BankExport::Type, 1}});
+    const int eleven = AppendBankExport(*data_, {{tbl::BankExport::BatchID, id}, {tbl::BankExport::ClientID, 102},
+                                                 {tbl::BankExport::Amount, 10.0}, {tbl::BankExport::CliAccount, "41716430012"},
+                                                 {tbl::BankExport::Name, "Bos P"}, {tbl::BankExport::Type, 1}});
     ws().RaboBank = true;
     answerExportDialogs("Contributie", "7");
+    std::vector<MessageBoxPlan> plans;
+    setMessageBoxPresenter([&](const MessageBoxPlan& plan) { plans.push_back(plan); return 1; });
     const BankFileResult r = ExportBatchBankFile(*data_, id, nullptr);
+    setMessageBoxPresenter({});
     ASSERT_EQ(r.message, 0);
+    // The debit refused for its account is told, by number and account.
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].number, kMsgDebitsRefused);
+    EXPECT_TRUE(plans[0].text.contains(QString::number(eleven) + " Bos P (41716430012)")) << plans[0].text.toStdString();
     EXPECT_EQ(r.path, data_->DataDir + "ClieOP_OUT/clieop03.007");
     QFile file(r.path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -161,7 +161,10 @@ TEST_P(BatchMakingTest, TheBankFileIsAskedForBeforeItIsWrittenAgain) {
         DialogAnswers answers(2, "Contributie");
         EXPECT_TRUE(GenerateBankFile(*data_, r.batchId, nullptr, kToday));
     }
-    EXPECT_EQ(fileOf(r.batchId), first);
+    // The same file again, as the day's second file: only its identification differs.
+    QByteArray again = first;
+    again.replace(24, 4, "2002");
+    EXPECT_EQ(fileOf(r.batchId), again);
 }
 
 TEST_P(BatchMakingTest, TheCorrectedInstalmentsAtStartRunOnce) {

@@ -126,34 +126,194 @@ protected:
     QVariantMap batchRow(int id) { return selectRows(*data_, bb::TABLE, "BatchID = ?", {id}).front(); }
     int status(int recNo) { return scalar(d(), "SELECT Status FROM BankExport WHERE RecNo = ?", {recNo}).toInt(); }
 
+    // Two desks drawing `each` numbers at once get 1 to 2 * each, every number once.
+    void twoDesksDrawEachNumberOnce(int each, const std::function<int(TData&)>& draw) {
+        QString failures[2];
+        std::vector<int> drawn[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            for (int i = 0; i < each; ++i) drawn[desk].push_back(draw(data));
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        QSet<int> all;
+        for (const auto& desk : drawn)
+            for (const int n : desk) all.insert(n);
+        EXPECT_EQ(all.size(), 2 * each);
+        for (int n = 1; n <= 2 * each; ++n) EXPECT_TRUE(all.contains(n)) << n;
+    }
+
     QString folder_, tabFolder_;
     int bad_ = 0;
 };
 
-TEST_P(ClieOpTest, AnEmptyBatchWithTheBanksSequenceNumber) {
+TEST_P(ClieOpTest, TheBanksSequenceNumber) {
     ws().RaboBank = true;
     const int id = batch();
+    debit(id, 101, 25.00, "417164300", "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness december");
     const BankFileResult r = write(id, kBankFileClieOp03, 7);
     ASSERT_EQ(r.message, 0);
     EXPECT_EQ(QFileInfo(r.path).fileName(), "clieop03.007");
-    const QByteArray bytes = readFile(r.path);
-    EXPECT_EQ(bytes, golden("clieop03_empty.txt"));
-    const ClieOpReader file(bytes);
-    EXPECT_EQ(file.kinds(), QStringList({"0001A", "0010B", "0020A", "0030B", "9990A", "9999A"}));
+    const ClieOpReader file(readFile(r.path));
+    EXPECT_EQ(file.kinds(), QStringList({"0001A", "0010B", "0020A", "0030B", "0100A", "0110B", "0113B", "0150A", "0160A",
+                                         "9990A", "9999A"}));
     EXPECT_EQ(ClieOpReader::field(file.records[0], 6, 6), "271226");
     EXPECT_EQ(ClieOpReader::field(file.records[1], 18, 4), "0007");
     EXPECT_EQ(ClieOpReader::field(file.records[3], 7, 6), "281226");
     file.checkTrailer();
-    EXPECT_EQ(ClieOpReader::field(file.records[4], 6, 35), QString(35, '0'));
 
     const QVariantMap b = batchRow(id);
     EXPECT_EQ(b.value(bb::generated).toInt(), 1);
     EXPECT_EQ(b.value(bb::Batchname).toString(), "clieop03.007");
     EXPECT_EQ(b.value(bb::RaboNr).toInt(), 7);
     EXPECT_EQ(b.value(bb::TransFailed).toInt(), 0);
-    EXPECT_EQ(Money::fromVariant(b.value(bb::AmountGener)), Money());
+    EXPECT_EQ(Money::fromVariant(b.value(bb::AmountGener)), Money::fromCents(2500));
     // The next file proposes the number after it.
     EXPECT_EQ(ProposeRaboNr(*data_), 8);
+}
+
+// Accounts that are no Dutch account are refused and listed, never written; a valid one is
+// written as the number the check passed. A batch of nothing but refused (or no) debits gets no
+// file and stays as it was, in both formats.
+TEST_P(ClieOpTest, AccountsThatAreNoDutchAccountNeverReachTheFile) {
+    struct Case {
+        const char* account;
+        const char* written;  // positions 22-31 of the debit; empty: refused
+    };
+    const Case cases[] = {
+        {"41716430012", ""},  // eleven digits: its last ten are someone else's account
+        {"0000000", ""},
+        {"0", ""},
+        {"12345678", ""},
+        {"1234567890123", ""},
+        {"00417164300", "0417164300"},  // leading zeros are no digits of the number
+        {"1234567", "0001234567"},      // a giro account
+        {"12.34.56.789", "0123456789"},
+    };
+    const int id = batch();
+    std::vector<int> recNos;
+    for (const Case& c : cases)
+        recNos.push_back(debit(id, 101 + int(recNos.size()), 10.00, c.account, "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness"));
+    const BankFileResult r = write(id);
+    ASSERT_EQ(r.message, 0);
+    const ClieOpReader file(readFile(r.path));
+    file.checkTrailer();
+    QStringList written;
+    for (const QString& debitRecord : file.ofKind("0100A")) written << ClieOpReader::field(debitRecord, 22, 10);
+    QStringList expected;
+    QList<int> refused;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const bool isRefused = *cases[i].written == 0;
+        if (isRefused) refused << recNos[i];
+        else expected << QString::fromLatin1(cases[i].written);
+        EXPECT_EQ(status(recNos[i]), isRefused ? kTransactionRefused : kTransactionOpen) << cases[i].account;
+    }
+    EXPECT_EQ(written, expected);
+    QList<int> listed;
+    for (const RefusedDebit& rd : r.refused) listed << rd.recNo;
+    EXPECT_EQ(listed, refused);
+    EXPECT_EQ(r.refused.front().account, "41716430012");
+    EXPECT_EQ(batchRow(id).value(bb::TransFailed).toInt(), refused.size());
+
+    for (const int format : {kBankFileClieOp03, kBankFileTabText}) {
+        for (const bool empty : {true, false}) {
+            const int none = batch();
+            if (!empty) {
+                debit(none, 101, 10.00, format == kBankFileTabText ? "12345" : "41716430012", "Jansen J", "Utrecht",
+                      QDate(2026, 12, 1), "Fitness");
+                debit(none, 102, 10.00, "0", "Heuvel A", "Zeist", QDate(2026, 12, 1), "Fitness");
+            }
+            const BankFileResult nothing = write(none, format);
+            EXPECT_EQ(nothing.message, kMsgNoDebitForTheFile) << format << empty;
+            EXPECT_TRUE(nothing.path.isEmpty());
+            EXPECT_EQ(nothing.refused.size(), empty ? 0 : 2);
+            const QVariantMap b = batchRow(none);
+            EXPECT_EQ(b.value(bb::generated).toInt(), 0);
+            EXPECT_TRUE(b.value(bb::Batchname).toString().isEmpty());
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BankExport WHERE BatchID = ? AND Status <> 0", {none}).toInt(), 0);
+            EXPECT_FALSE(QFileInfo::exists(folder_ + "cli." + QString::number(none)));
+            EXPECT_FALSE(QFileInfo::exists(tabFolder_ + QString::number(none) + ".txt"));
+        }
+    }
+}
+
+// The club's account goes into the batch header as the digits the check passed; a control
+// character in a text becomes a blank, so that every record keeps its 50 characters.
+TEST_P(ClieOpTest, TheHeaderAccountAndTheTextsHoldNoForeignCharacters) {
+    club("73.45.12.007", "NL91ABNA0417164300");
+    const int id = batch();
+    debit(id, 101, 10.00, "417164300", "Jansen\r\nJ", "Utrecht\t", QDate(2026, 12, 1), "Fitness\x7f\u0085");
+    const BankFileResult r = WriteBatchBankFile(*data_, id, kBankFileClieOp03, 0,
+                                                BankFileOptions::fromSettings(kToday, "Dec\n2026"), folder_, tabFolder_);
+    ASSERT_EQ(r.message, 0);
+    const QByteArray bytes = readFile(r.path);
+    const ClieOpReader file(bytes);
+    ASSERT_EQ(file.records.size(), 11);
+    file.checkTrailer();
+    EXPECT_EQ(ClieOpReader::field(file.ofKind("0010B")[0], 8, 10), "0734512007");
+    EXPECT_EQ(ClieOpReader::field(file.ofKind("0100A")[0], 32, 10), "0734512007");
+    EXPECT_EQ(ClieOpReader::field(file.ofKind("0110B")[0], 6, 10), "Jansen  J ");
+    EXPECT_EQ(ClieOpReader::field(file.ofKind("0113B")[0], 6, 8), "Utrecht ");
+    EXPECT_EQ(ClieOpReader::field(file.ofKind("0160A")[0], 6, 32).trimmed(), "VM+*1 Dec 2026 5001 Fitness");
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c != '\r' && c != '\n') {
+            EXPECT_TRUE(u >= 0x20 && u != 0x7f && !(u >= 0x80 && u <= 0x9f)) << int(u);
+        }
+    }
+    EXPECT_EQ(bytes.count("\r\n"), 11);
+
+    // The tab-separated variant keeps its twelve columns.
+    const BankFileResult tab = write(id, kBankFileTabText);
+    ASSERT_EQ(tab.message, 0);
+    const QList<QByteArray> lines = readFile(tab.path).split('\n');
+    ASSERT_EQ(lines.size(), 3);  // the column line, one debit, the empty end
+    EXPECT_EQ(lines[1].count('\t'), 11);
+}
+
+// The file identification counts the day's files: two files of one day never share one, and a
+// new day starts at 01 again. Two desks writing at once draw different numbers.
+TEST_P(ClieOpTest, EachFileOfADayHasItsOwnIdentification) {
+    QStringList ids;
+    for (const QDate& day : {kToday, kToday, kToday.addDays(1)}) {
+        const int id = batch();
+        debit(id, 101, 10.00, "417164300", "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness");
+        const BankFileResult r = WriteBatchBankFile(*data_, id, kBankFileClieOp03, 0, BankFileOptions::fromSettings(day, ""),
+                                                    folder_, tabFolder_);
+        ASSERT_EQ(r.message, 0);
+        ids << ClieOpReader::field(ClieOpReader(readFile(r.path)).records[0], 25, 5);
+    }
+    EXPECT_EQ(ids, QStringList({"27011", "27021", "28011"}));
+
+    execSql(d(), "UPDATE BankFileDays SET FileNo = 98");
+    EXPECT_EQ(DrawClieOpFileNumber(*data_, kToday), 99);
+    EXPECT_EQ(DrawClieOpFileNumber(*data_, kToday), 0);  // the day's numbers are used up
+    const int late = batch();
+    debit(late, 101, 10.00, "417164300", "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness");
+    EXPECT_EQ(write(late).message, kMsgClieOpFilesOfTheDayUsed);
+    EXPECT_EQ(batchRow(late).value(bb::generated).toInt(), 0);
+
+    twoDesksDrawEachNumberOnce(6, [](TData& data) { return DrawClieOpFileNumber(data, QDate(2027, 3, 1)); });
+}
+
+// The batch number keeps its four digits and is never 0000: from 9999 it starts again at 0001.
+TEST(ClieOpBatchNumber, KeepsFourDigitsAndNeverZero) {
+    const std::vector<BankDebit> rows{{.recNo = 1, .clientId = 101, .cliAccount = "417164300", .amount = Money::fromCents(1000)}};
+    ClubBankData club;
+    club.companyName = "De Brug";
+    club.incassoNo = "123456789";
+    const std::pair<int, const char*> cases[] = {{1, "0001"},     {9999, "9999"},  {10000, "0001"},
+                                                 {10001, "0002"}, {19998, "9999"}, {19999, "0001"}};
+    for (const bool rabo : {false, true}) {
+        BankFileOptions options;
+        options.today = kToday;
+        options.raboBank = rabo;
+        for (const auto& [number, field] : cases) {
+            const BuiltBankFile f = rabo ? BuildClieOp03File(3, number, 1, rows, club, options)
+                                         : BuildClieOp03File(number, 0, 1, rows, club, options);
+            const QString header = QString::fromLatin1(f.bytes.split('\n').value(1));
+            EXPECT_EQ(ClieOpReader::field(header, 18, 4), field) << number << rabo;
+        }
+    }
 }
 
 TEST_P(ClieOpTest, ThreeDebitsOfTwoClientsEachByItself) {
@@ -258,12 +418,14 @@ TEST_P(ClieOpTest, TheTabVariantRefusesAShortAccount) {
     const int id = batch();
     const int shortAccount = debit(id, 101, 25.00, "12345", "Jansen J", "Utrecht", QDate(2026, 12, 1), "Fitness");
     const int zero = debit(id, 102, 0.0, "417164300", "Heuvel A", "Zeist", QDate(2026, 12, 1), "Fitness");
+    const int good = debit(id, 103, 10.00, "417164300", "Bos P", "Zeist", QDate(2026, 12, 1), "Fitness");
     const BankFileResult r = WriteExcelDebitFile(*data_, id, BankFileOptions::fromSettings(kToday, QString()), tabFolder_);
     ASSERT_EQ(r.message, 0);
-    EXPECT_EQ(readFile(r.path).count("\r\n"), 1);  // the column line alone
+    EXPECT_EQ(readFile(r.path).count("\r\n"), 2);  // the column line and the good debit
     EXPECT_EQ(r.record.failed, 2);
     EXPECT_EQ(status(shortAccount), kTransactionRefused);
     EXPECT_EQ(status(zero), kTransactionOpen);
+    EXPECT_EQ(status(good), kTransactionOpen);
 }
 
 TEST_P(ClieOpTest, ABadClubAccountGeneratesNothing) {
@@ -350,18 +512,7 @@ TEST_P(ClieOpTest, PaymentKidsCountTheClientsPaymentsUp) {
 
 TEST_P(ClieOpTest, TwoDesksNeverDrawOnePaymentNumber) {
     constexpr int kEach = 8;
-    QString failures[2];
-    std::vector<int> drawn[2];
-    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-        for (int i = 0; i < kEach; ++i) drawn[desk].push_back(DrawPaymentNumber(data, 4711));
-    });
-    EXPECT_EQ(failures[0], "");
-    EXPECT_EQ(failures[1], "");
-    QSet<int> all;
-    for (const auto& desk : drawn)
-        for (const int n : desk) all.insert(n);
-    EXPECT_EQ(all.size(), 2 * kEach);
-    for (int n = 1; n <= 2 * kEach; ++n) EXPECT_TRUE(all.contains(n)) << n;
+    twoDesksDrawEachNumberOnce(kEach, [](TData& data) { return DrawPaymentNumber(data, 4711); });
     EXPECT_EQ(scalar(d(), "SELECT PayNr FROM PayNr WHERE ClientID = 4711").toInt(), 2 * kEach);
 }
 

@@ -134,6 +134,63 @@ TEST_P(DocumentLinesTest, AnInstalmentLineShowsTheRateItsAmountsWereMadeAt) {
     }
 }
 
+// An instalment or booked payment that stored only its gross gets its net from the gross at the
+// source's rate, and the document's totals are its lines' sums.
+TEST_P(DocumentLinesTest, ASourceWithoutItsNetAmountIsSplitAtItsRate) {
+    struct Case {
+        const char* name;
+        QVariant ownRate, typeRate;  // the inscription's rate and its type's
+        QVariant excl, vat;          // as stored
+        double incl;
+        Money wantExcl, wantVat;
+    };
+    const Case cases[] = {
+        {"no net amount at the type's rate", {}, 21, {}, {}, 25, Money::fromCents(2066), Money::fromCents(434)},
+        {"the inscription's own rate first", 6, 21, {}, {}, 25, Money::fromCents(2358), Money::fromCents(142)},
+        {"a net of nothing beside a gross", {}, 21, 0, 0, 25, Money::fromCents(2066), Money::fromCents(434)},
+        {"a correction", {}, 21, {}, {}, -25, Money::fromCents(-2066), Money::fromCents(-434)},
+        {"no rate anywhere: the VAT stored", {}, {}, {}, 3, 25, Money::fromCents(2200), Money::fromCents(300)},
+        {"a stored net stays as it is", {}, 21, 20, 5, 25, Money::fromCents(2000), Money::fromCents(500)},
+    };
+    int n = 0;
+    for (const bool booked : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (booked ? " (booked payment)" : " (instalment)"));
+            ++n;
+            const int type = 300 + n;
+            const int inscription = 400 + n;
+            execSql(d(), "INSERT INTO InscrTypes (ID, Name, VATPercent) VALUES (?, 'Swim', ?)", {type, c.typeRate});
+            execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, TypeDef, ClientID, VATPercent) VALUES (?, ?, 1, 12, ?)",
+                    {inscription, type, c.ownRate});
+            DocumentSession s;
+            if (booked) {
+                execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, Name, AmountExclVat, AmountVAT, AmountInclVat) "
+                             "VALUES (12, 1, ?, 'Swim', ?, ?, ?)",
+                        {inscription, c.excl, c.vat, c.incl});
+                const int booking = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+                s = CreateAcceptGiro(*data_, AcceptGiroRequest{12, 0, 0, booking, 3}, kToday);
+                ASSERT_EQ(AddBookedPaymentLine(*data_, s.documentId, booking), s.documentId);
+            } else {
+                execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, PeriodVisit, AmountExclvat, AmountVAT, "
+                             "AmountInclVAT) VALUES (1, ?, 12, 1, ?, ?, ?)",
+                        {inscription, c.excl, c.vat, c.incl});
+                s = memberInvoice(kSourceInscriptionPayments);
+                ASSERT_EQ(AddMonthlyPaymentLines(*data_, s, inscription), 1);
+            }
+            const auto ls = lines(s.documentId);
+            ASSERT_EQ(ls.size(), 1u);
+            const QVariantMap& l = ls.front();
+            EXPECT_EQ(Money::fromVariant(valueOf(l, "PriceExclvatTot")), c.wantExcl);
+            EXPECT_EQ(Money::fromVariant(valueOf(l, "VatTot")), c.wantVat);
+            EXPECT_EQ(Money::fromVariant(valueOf(l, "PriceInclVatTot")), eur(c.incl));
+            const QVariantMap h = header(s.documentId);
+            EXPECT_EQ(Money::fromVariant(valueOf(h, "Exclvat")), c.wantExcl);
+            EXPECT_EQ(Money::fromVariant(valueOf(h, "vat")), c.wantVat);
+            EXPECT_EQ(Money::fromVariant(valueOf(h, "Amount")), eur(c.incl));
+        }
+    }
+}
+
 TEST_P(DocumentLinesTest, TwoDesksTakingTheSameInstalmentsShareThemOut) {
     const QList<int> ids = instalments();
     int docs[2] = {0, 0};

@@ -161,6 +161,29 @@ TEST_P(PayControlTest, PayingARowTargetsItsOwnClientOnce) {
     EXPECT_EQ(rows[1].statusStr, GetCaption(198));
 }
 
+// Two desks closing the same paid rows at once: each row is closed by exactly one of them, and a
+// row without a status counts as open.
+TEST_P(PayControlTest, TwoDesksClosingOneRowCloseItOnce) {
+    constexpr int kRows = 40;
+    std::vector<int> ids;
+    for (int i = 0; i < kRows; ++i) ids.push_back(booked({.persNo = 1 + i}));
+    execSql(d(), "UPDATE BookedPayments SET PaymentStatus = NULL WHERE ID = ?", {ids.front()});
+    QString failures[2];
+    int closed[2] = {0, 0};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        for (const int id : ids)
+            if (ClosePaidRow(data, id)) ++closed[desk];
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(closed[0] + closed[1], kRows);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = 1").toInt(), kRows);
+    // A held row is not open: closing it does nothing.
+    const int held = booked({.status = 8});
+    EXPECT_FALSE(ClosePaidRow(*data_, held));
+    EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {held}).toInt(), 8);
+}
+
 TEST_P(PayControlTest, ThePrintedListCarriesTheFiltersAndTotals) {
     booked({.amount = 10});
     booked({.amount = 2.5});

@@ -196,20 +196,43 @@ TEST_P(InvoiceBookingTest, PaidStateFollowsThePaymentsAgainstTheInvoice) {
     }
 }
 
-TEST_P(InvoiceBookingTest, ACollectiveInvoiceAddsThePaymentToTheDocumentItsLineCameFrom) {
-    const int source = document({.amount = 50, .paid = 10});
-    const int collective = document({.cliType = 2, .clientId = 4, .amount = 80, .invYear = 2026});
-    line(collective, 0, 8, 1, 50, 41.32, source);
-    line(collective, 0, 8, 1, 30, 24.79, source + 100);
-    pays(collective, 25);
-    UpdateInvoicePaidAmount(*data_, collective, m(25));
-    EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {source}), m(35));
-    EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {source}), 0);
-    pays(collective, 15);
-    UpdateInvoicePaidAmount(*data_, collective, m(15));
-    EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {source}), m(50));
-    EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {source}), 1);
-    EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {collective}), m(40));
+// What is paid on a collective invoice fills its lines in order, and each line's part goes to
+// the document it came from; a line from no document keeps its part on the collective invoice.
+TEST_P(InvoiceBookingTest, ACollectiveInvoiceSpreadsEachPaymentOverTheDocumentsItsLinesCameFrom) {
+    const struct {
+        const char* what;
+        std::vector<double> payments;
+        double paidA, paidB;  // after the last payment; A had 10 paid before, B nothing
+        int statusA, statusB;
+    } cases[] = {
+        {"within the first line", {25}, 35, 0, 0, 0},
+        {"the first line full, the rest to the second", {25, 15}, 50, 0, 1, 0},
+        {"over both lines at once", {60}, 50, 20, 1, 0},
+        {"everything", {50, 30}, 50, 30, 1, 1},
+        {"a credit takes back from the line filled last", {60, -30}, 40, 0, 0, 0},
+        {"past a line from no document", {70, 20}, 50, 30, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int a = document({.amount = 50, .paid = 10});
+        const int b = document({.amount = 30});
+        const bool gap = std::string(c.what).starts_with("past");
+        const int collective = document({.cliType = 2, .clientId = 4, .amount = gap ? 90 : 80, .invYear = 2026});
+        line(collective, 0, 8, 1, 40, 33.06, a);  // what A still has open
+        if (gap) line(collective, 0, 8, 1, 10, 8.26);
+        line(collective, 0, 8, 1, 30, 24.79, b);
+        double total = 0;
+        for (const double p : c.payments) {
+            pays(collective, p);
+            total += p;
+            UpdateInvoicePaidAmount(*data_, collective, m(p));
+        }
+        EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {a}), m(c.paidA));
+        EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {b}), m(c.paidB));
+        EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {a}), c.statusA);
+        EXPECT_EQ(count("SELECT Status FROM Invoices WHERE ID = ?", {b}), c.statusB);
+        EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {collective}), m(total));
+    }
 }
 
 TEST_P(InvoiceBookingTest, SyncCarriesThePaidStateToTheBookingOfAnOrdinaryInvoiceOnly) {
