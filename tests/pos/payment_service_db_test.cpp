@@ -1,7 +1,7 @@
 // The payment screen booked through its bridge, from the screen's key presses to the rows: one
 // order per sale however many payments it takes, the change and the cash given back counted once,
 // a refused or unconfirmed payment leaving nothing. And the register's sale as its order books it:
-// priced again for the member, hand prices and discounts kept to the total, a composite's
+// with the amounts the grid charged, hand prices and discounts kept to the total, a composite's
 // inscription given free.
 #include "core/db/columns.h"
 #include "core/db/sql.h"
@@ -274,10 +274,11 @@ TEST_P(PaymentServiceTest, AnInstalmentPaidAtAnotherDeskIsNotPaidAgain) {
     EXPECT_TRUE(nothingWritten());
 }
 
-TEST_P(PaymentServiceTest, TheOrderPricesTheLinesForTheMember) {
-    // Status 2 takes 20 % off the water.
+TEST_P(PaymentServiceTest, TheOrderCarriesTheAmountsTheGridCharged) {
+    // Status 2 takes 20 % off the water in the catalogue; the sale was rung up before the member
+    // was chosen, so the grid charged 2 x 15.00 and the member was shown and paid that.
     execSql(d(), "INSERT INTO StatRed (ProdID, Status, Reduction) VALUES (?, 2, 20)", {water_});
-    ringUp();  // rung up before the member was chosen: 2 x 15.00
+    ringUp();
     sale_.memberNo = kMember;
     sale_.client = ReadSaleClient(*data_, kMember, kDay);
     // The coffee's price was set by hand: it keeps its amount.
@@ -285,9 +286,10 @@ TEST_P(PaymentServiceTest, TheOrderPricesTheLinesForTheMember) {
     lines_.line(1).handPriced = true;
     lines_.refresh();
     const WrittenOrder order = sbCashClick(*data_, sale_, pmCash, salesDay_, false);
-    EXPECT_EQ(orderLines(), (std::vector<Money>{m("24.00"), m("9.99")}));
-    EXPECT_EQ(order.totals.incl, m("33.99"));
-    EXPECT_EQ(money("SELECT Price FROM OrdersList WHERE ProductsNo = ?", {water_}), m("12.00"));
+    EXPECT_EQ(orderLines(), (std::vector<Money>{m("30.00"), m("9.99")}));
+    EXPECT_EQ(order.totals.incl, lines_.total());
+    EXPECT_EQ(order.totals.incl, m("39.99"));
+    EXPECT_EQ(money("SELECT Price FROM OrdersList WHERE ProductsNo = ?", {water_}), m("15.00"));
     EXPECT_EQ(scalar(d(), "SELECT PersNo FROM Orders").toInt(), kMember);
     EXPECT_EQ(scalar(d(), "SELECT Position FROM Orders").toInt(), kMember % 21);
     EXPECT_EQ(scalar(d(), "SELECT UserID FROM Orders").toInt(), 7);
