@@ -49,6 +49,13 @@ bool AddToRegistered(TData& data, int salesDay, Money amount) {
     return n > 0;
 }
 
+bool HoldOpenCashSession(TData& data, int salesDay) {
+    namespace cr = tbl::cashreg;
+    if (salesDay <= 0) return false;
+    const auto row = lockStoredRow(data, cr::TABLE, data.dialect().ident(cr::SalesDay) + QStringLiteral(" = ?"), {salesDay});
+    return row && valueOf(*row, cr::Status).toInt() != 0;
+}
+
 namespace {
 
 namespace cr = tbl::cashreg;

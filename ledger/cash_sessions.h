@@ -23,6 +23,11 @@ bool CorrectCashSession(TData& data, int salesDay, int paymentMethod, Money amou
 // count. False when there is no session of that sales day.
 bool AddToRegistered(TData& data, int salesDay, Money amount);
 
+// Inside a booking's transaction: the session of `salesDay` is locked until the commit and still
+// open. A close at another desk waits for the booking, or the booking finds the session closed
+// (false: nothing may be booked on it).
+bool HoldOpenCashSession(TData& data, int salesDay);
+
 // The current cash session of this workstation: the newest row of its point of sale, or of the
 // user when sessions are kept per user (CashOpening).
 struct CashSession {

@@ -191,6 +191,15 @@ bool payInstalment(TData& data, int rowId, Money pay, int clubTs, int province, 
 
 }  // namespace
 
+bool ClaimOpenInstalment(TData& data, int rowId) {
+    namespace mp = tbl::MonthlyPayments;
+    const Dialect& d = data.dialect();
+    // Two desks at once: the second waits for the first's row lock, then finds it booked.
+    return updateRows(data, mp::TABLE, {{mp::Booked, false}},
+                      d.ident(mp::ID) + QStringLiteral(" = ? AND COALESCE(") + d.ident(mp::Booked) + QStringLiteral(", ?) = ?"),
+                      {rowId, false, false}) > 0;
+}
+
 bool PayInstalment(TData& data, int rowId, Money pay, int clubTs, int province) {
     return payInstalment(data, rowId, pay, clubTs, province, {Money::fromRaw(10), true, QDate()});
 }

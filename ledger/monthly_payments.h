@@ -94,6 +94,10 @@ bool RewriteUnpaidPaymentRow(TData& data, int rowId, Money expectedAmount, const
 
 // Instalments settled by the payment booking.
 namespace vd {
+// Claims the instalment for a payment at the desk, inside the booking's transaction: it succeeds
+// only while the row is not booked (paid at another desk, or taken by the bank's debit), decided
+// by the writing statement itself. False: nothing may be paid on it.
+bool ClaimOpenInstalment(TData& data, int rowId);
 // A payment of `pay` on the instalment: AmountPaid grows by it, LastPaid is it, the row goes to
 // the paying club; paid within 0.001 of its amount it is booked (AmountPaid its amount, DateAfter
 // off). True when it is booked now; false also when the row is gone.

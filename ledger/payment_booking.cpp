@@ -40,10 +40,6 @@ constexpr int kCaptionOverpaid = 1078;
 constexpr int kCaptionChange = 1312;
 constexpr int kCaptionPointsSale = 2134;
 
-// A method of the club's own (a card button, points, tokens, ...): what it takes above the
-// amount due is given back in cash.
-bool isClubMethod(int pm) { return pm != pmCash && pm != pmCLUBCARD && pm != pmMONTHLY && pm != pmBASKET; }
-
 QString nameOf(const TData& data, TableName table, ColumnName idColumn, ColumnName nameColumn, int id) {
     const Dialect& d = data.dialect();
     return scalar(data.database(),
@@ -78,7 +74,7 @@ public:
         r.PaymentStatus = psCLOSED;
         r.PaymentMethod = in_.paymentMethod;
         r.Salesday = salesDay_;
-        r.UserID = int(CurrentUser().Number);
+        r.UserID = BookingUser(in_);
         r.Pos = ws().Pos;
         r.ClubTS = clubTs_;
         r.Province = province_;
@@ -139,190 +135,127 @@ private:
 
 Money minMoney(Money a, Money b) { return a < b ? a : b; }
 
-}  // namespace
+QString whereId(const TData& data, ColumnName id) { return data.dialect().ident(id) + QStringLiteral(" = ?"); }
 
-BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const PaymentInput& in, const PaymentHooks& hooks) {
-    namespace bp = tbl::BookedPayments;
-    BookingOutcome out;
-    const int pm = in.paymentMethod;
-    const Money tendered = RoundToCents(in.tendered);
-    const Money amount = in.amount;
-    const PaymentKind kind = in.kind;
-    const bool excludeMinCard = ws().ExcludeMinCardFromStat && kind == PaymentKind::MinutesCard;
-
-    // A reservation is paid in full or not at all.
-    if (kind == PaymentKind::Reservation && tendered < amount - kTolerance) {
-        screen.ticketPayments.clear();
-        out.result = BookingResult::Refused;
-        out.statusCaption = kCaptionNotPaidInFull;
-        return out;
-    }
-    // What a club method takes above the amount due goes back in cash, once the cashier said so.
-    if (!in.creditMode && isClubMethod(pm) && tendered > amount + kTolerance) {
-        out.overpaid = RoundToCents(tendered - amount);
-        if (!hooks.confirmCashBack || !hooks.confirmCashBack(out.overpaid, pm)) {
-            out.result = BookingResult::Declined;
-            out.overpaid = Money();
-            return out;
-        }
+// One call of BookPayment: its steps share the payment, the screen's state and the rows written.
+class PaymentBooking {
+public:
+    PaymentBooking(TData& data, PaymentScreenState& state, const PaymentInput& in, const PaymentHooks& hooks, int salesDay,
+                   const TillMovement& till, BookingOutcome& out)
+        : data_(data), state_(state), in_(in), hooks_(hooks), salesDay_(salesDay), till_(till), out_(out),
+          booking_(data, in, salesDay) {
+        tendered_ = RoundToCents(in.tendered);
+        paid_ = minMoney(in.amount, tendered_);  // what this payment pays of its own amount due
+        loaded_ = paid_;
+        invoiceId_ = invoiceOfPayment(data, in);
     }
 
-    PaymentScreenState state = screen;  // taken over once the booking is committed
-    Transaction tx(data.database());
-    int salesDay = in.salesDay;
-    if (salesDay <= 0) {
-        const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, int(CurrentUser().Number));
-        if (session && session->open) salesDay = session->salesDay;
-    }
-    state.lastPayMethod = pm;
-    const Money paid = minMoney(amount, tendered);  // what this payment pays of the amount due
+    int invoiceId() const { return invoiceId_; }
+    Money paid() const { return paid_; }
 
     // The receipt's payment line and the change.
-    if (pm == pmCash) {
-        if (in.tableBasket)
-            out.change = RoundToCents(tendered - amount);
-        else if (in.basketMode)
-            out.change = tendered > in.basketAmount ? RoundToCents(tendered - in.basketAmount) : Money();
-        else
-            out.change = tendered > amount ? RoundToCents(tendered - amount) : Money();
-        state.changeGiven += out.change;
-        state.ticketPayments.push_back({pm, RoundToCents(tendered - out.change)});
-    } else {
-        state.ticketPayments.push_back({pm, paid});
+    void receiptLine() {
+        const int pm = in_.paymentMethod;
+        if (pm == pmCash) {
+            out_.change = till_.change;
+            state_.changeGiven += out_.change;
+            state_.ticketPayments.push_back({pm, RoundToCents(tendered_ - out_.change)});
+        } else {
+            state_.ticketPayments.push_back({pm, paid_});
+        }
     }
-
-    if (in.creditMode) {
-        if (hooks.bookCredit) hooks.bookCredit(data);
-        tx.commit();
-        state.booked = true;
-        screen = state;
-        out.statusCaption = kCaptionBooked;
-        return out;
-    }
-
-    Booking booking(data, in, salesDay);
-    int invoiceId = in.invoiceId;
-    if (invoiceId == 0 && kind == PaymentKind::Inscription && !in.monthlyPaymentIds.empty() && !in.severalMonths) {
-        namespace mp = tbl::MonthlyPayments;
-        invoiceId = scalar(data.database(),
-                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                               .arg(data.dialect().ident(mp::InvBP), data.dialect().ident(mp::TABLE), data.dialect().ident(mp::ID)),
-                           {in.monthlyPaymentIds.front()})
-                        .toInt();
-    }
-    if (!(kind == PaymentKind::Inscription && in.severalMonths)) booking.reuseInvoiceBooking(invoiceId);
-    const int location = in.sale.location >= 0 ? in.sale.location : ws().CRLocation;
-    Money loaded = paid;  // what a top-up loads: never more than is due
-    const auto paidAtAnotherDesk = [&out] {
-        out.result = BookingResult::AlreadyPaid;
-        out.overpaid = Money();
-        return out;  // the transaction is rolled back, the screen's state left as it was
-    };
-
-    // Two desks paying one invoice at once: the invoice is claimed until the commit, so the
-    // second desk waits and then finds it paid instead of paying it again.
-    if (invoiceId > 0) {
-        namespace inv = tbl::Invoices;
-        const auto stored = lockStoredRow(data, inv::TABLE, data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {invoiceId});
-        if (stored && valueOf(*stored, inv::Status).toInt() == 1) return paidAtAnotherDesk();
-    }
-
-    // A reservation's booking line, claimed like the invoice: paid already (its fee paid, or
-    // booked as paid) means another desk was first.
-    const auto bookingLinePaid = [&](int lineId) {
-        namespace rd = tbl::ReservDetails;
-        if (lineId <= 0) return false;
-        const auto line = lockStoredRow(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {lineId});
-        if (!line) return false;
-        const int fee = valueOf(*line, rd::TopayAfterCancel).toInt();
-        return fee == 2 || (fee != 1 && valueOf(*line, rd::Status).toInt() == srBOOKED);
-    };
-    if (kind == PaymentKind::Reservation && bookingLinePaid(in.reservation.bookingLineId)) return paidAtAnotherDesk();
 
     // The order of the sale: written by its first payment, reused by every later one.
-    const auto saleOrderTotals = [&]() {
+    OrderTotals writeSaleOrder() {
+        const int pm = in_.paymentMethod;
         OrderTotals totals;
-        if (!state.orderWritten) {
-            if (hooks.writeOrder) {
-                state.orderNo = hooks.writeOrder(data, pm);
-                totals = StoredOrderTotals(data, state.orderNo);
+        if (!state_.orderWritten) {
+            if (hooks_.writeOrder) {
+                state_.orderNo = hooks_.writeOrder(data_, pm);
+                totals = StoredOrderTotals(data_, state_.orderNo);
             } else {
                 NewOrder order;
-                order.PersNo = booking.persNo();
-                order.SaleDate = in.date.isValid() ? in.date : QDate::currentDate();
-                order.UserID = int(CurrentUser().Number);
+                order.PersNo = booking_.persNo();
+                order.SaleDate = payDate();
+                order.UserID = BookingUser(in_);
                 order.POS = ws().Pos;
                 order.PaymentMethod = pm;
-                order.SalesDay = salesDay;
-                order.Return = in.sale.returnReason;
-                order.TakeAway = in.sale.takeAway;
-                order.FreeCountMember = ws().ExtraVis && in.companyNumber <= 0 ? in.memberNumber : 0;
-                order.lines = in.sale.lines;
-                const WrittenOrder written = WriteOrder(data, order);
-                state.orderNo = written.OrderNo;
+                order.SalesDay = salesDay_;
+                order.Return = in_.sale.returnReason;
+                order.TakeAway = in_.sale.takeAway;
+                order.FreeCountMember = ws().ExtraVis && in_.companyNumber <= 0 ? in_.memberNumber : 0;
+                order.lines = in_.sale.lines;
+                const WrittenOrder written = WriteOrder(data_, order);
+                state_.orderNo = written.OrderNo;
                 totals = written.totals;
             }
-            state.orderWritten = true;
+            state_.orderWritten = true;
         } else {
-            SetOrderPaymentMethod(data, state.orderNo, pm);
-            totals = StoredOrderTotals(data, state.orderNo);
+            SetOrderPaymentMethod(data_, state_.orderNo, pm);
+            totals = StoredOrderTotals(data_, state_.orderNo);
         }
         return totals;
-    };
+    }
 
-    // Monthly direct debit: nothing is collected now. The amount joins the client's next debit
-    // as a payment row of the kind paid, what it pays for is settled as if paid, and no booked
-    // payment nor cash is written.
-    if (pm == pmMONTHLY && !in.creditMode && invoiceId == 0 &&
-        (kind == PaymentKind::Products || kind == PaymentKind::ClubCard || kind == PaymentKind::Membership ||
-         kind == PaymentKind::Reservation || kind == PaymentKind::MinutesCard)) {
-        const Money due = tendered;  // the amount received is what the debit collects
+    // Monthly direct debit: nothing is collected now. What is still due joins the client's next
+    // debit as a payment row of the kind paid, what it pays for is settled as if paid, and no
+    // booked payment nor cash is written.
+    bool isMonthlyDebit() const {
+        const PaymentKind kind = in_.kind;
+        return in_.paymentMethod == pmMONTHLY && invoiceId_ == 0 &&
+               (kind == PaymentKind::Products || kind == PaymentKind::ClubCard || kind == PaymentKind::Membership ||
+                kind == PaymentKind::Reservation || kind == PaymentKind::MinutesCard);
+    }
+    void bookMonthlyDebit() {
+        const PaymentKind kind = in_.kind;
+        const Money due = tendered_;  // the amount received is what the debit collects
         NewPaymentRow debit;
         debit.Type = int(kind);
-        debit.ClientID = booking.persNo();
-        debit.ActDate = in.date.isValid() ? in.date : QDate::currentDate();
-        debit.ClubTS = booking.clubTs();
-        debit.Province = booking.province();
+        debit.ClientID = booking_.persNo();
+        debit.ActDate = payDate();
+        debit.ClubTS = booking_.clubTs();
+        debit.Province = booking_.province();
         switch (kind) {
         case PaymentKind::Products: {
-            const OrderTotals totals = saleOrderTotals();
-            debit.OrderNoSubscrID = state.orderNo;
-            debit.AmountInclVAT = totals.incl;
-            debit.AmountVAT = totals.vat;
-            debit.AmountExclvat = totals.excl;
+            // The debit collects what is left of the sale: its part of the order's VAT goes with it.
+            const OrderTotals totals = writeSaleOrder();
+            debit.OrderNoSubscrID = state_.orderNo;
+            debit.AmountInclVAT = due;
+            debit.AmountVAT = totals.incl.isZero() || due == totals.incl
+                                  ? totals.vat
+                                  : RoundToCents(totals.vat.times(due.toDouble() / totals.incl.toDouble()));
+            debit.AmountExclvat = RoundToCents(due - debit.AmountVAT);
             debit.Name = GetCaption(kCaptionSale);
             break;
         }
         case PaymentKind::ClubCard:
         case PaymentKind::MinutesCard:
-            debit.ClientID = in.memberNumber;  // credit is always the member's
+            debit.ClientID = in_.memberNumber;  // credit is always the member's
             debit.AmountInclVAT = debit.AmountExclvat = due;
             debit.Name = GetCaption(kind == PaymentKind::ClubCard ? kCaptionClubCard : kCaptionMinutesCard);
             if (kind == PaymentKind::ClubCard) {
-                if (!MemberStore(data).chargeClubCard(in.memberNumber, -due))
-                    throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in.memberNumber));
+                if (!MemberStore(data_).chargeClubCard(in_.memberNumber, -due))
+                    throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in_.memberNumber));
             } else {
-                ChangeMinuteCredit(data, in.memberNumber, 0, GetCaption(kCaptionMinutesSold), due);
+                ChangeMinuteCredit(data_, in_.memberNumber, 0, GetCaption(kCaptionMinutesSold), due);
             }
             break;
         case PaymentKind::Membership: {
             namespace ms = tbl::MemberShips;
-            const auto rows = selectRows(data, ms::TABLE, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {in.membershipId});
-            if (rows.empty()) throw DbError(QStringLiteral("membership %1 to be paid is not stored").arg(in.membershipId));
-            const InclVatSplit split = SplitInclVat(due, valueOf(rows.front(), ms::VATPercent).toDouble());
-            debit.OrderNoSubscrID = in.membershipId;
+            const QVariantMap m = membershipRow();
+            const InclVatSplit split = SplitInclVat(due, valueOf(m, ms::VATPercent).toDouble());
+            debit.OrderNoSubscrID = in_.membershipId;
             debit.AmountInclVAT = due;
             debit.AmountVAT = split.vat;
             debit.AmountExclvat = split.excl;
-            debit.Name = nameOf(data, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name,
-                                valueOf(rows.front(), ms::MShipID).toInt());
-            addMembershipPaid(data, in.membershipId, due);
+            debit.Name = nameOf(data_, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name, valueOf(m, ms::MShipID).toInt());
+            addMembershipPaid(data_, in_.membershipId, due);
             break;
         }
         case PaymentKind::Reservation: {
             namespace rs = tbl::Resourses;
-            const ReservationToPay& r = in.reservation;
-            const auto res = selectRows(data, rs::TABLE, data.dialect().ident(rs::ID) + QStringLiteral(" = ?"), {r.resId});
+            const ReservationToPay& r = in_.reservation;
+            const auto res = selectRows(data_, rs::TABLE, whereId(data_, rs::ID), {r.resId});
             const Money total = RoundToCents(r.unitPrice.times(r.qty));
             const InclVatSplit split = SplitInclVat(total, res.empty() ? 0.0 : valueOf(res.front(), rs::VatPercent).toDouble());
             debit.OrderNoSubscrID = r.resId;
@@ -330,98 +263,221 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
             debit.AmountVAT = split.vat;
             debit.AmountExclvat = split.excl;
             debit.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
-            if (r.bookingLineId > 0) MarkBookingLinePaid(data, r.bookingLineId);
+            if (r.bookingLineId > 0) MarkBookingLinePaid(data_, r.bookingLineId);
             break;
         }
         default:
             break;
         }
-        AppendPaymentRow(data, debit);
-        tx.commit();
-        state.booked = true;
-        screen = state;
-        out.statusCaption = kCaptionBooked;
-        return out;
+        AppendPaymentRow(data_, debit);
     }
 
-    switch (kind) {
-    case PaymentKind::Products: {
-        OrderTotals totals;
-        if (invoiceId == 0) {
-            totals = saleOrderTotals();
-        } else if (state.orderNo > 0) {
-            totals = StoredOrderTotals(data, state.orderNo);
+    // The booked payments of what the payment pays for, by kind. False when an item turned out
+    // paid meanwhile: the caller rolls back.
+    bool bookRows() {
+        booking_.reuseInvoiceBooking(in_.kind == PaymentKind::Inscription && in_.severalMonths ? 0 : invoiceId_);
+        switch (in_.kind) {
+        case PaymentKind::Products: bookProducts(); break;
+        case PaymentKind::Reservation: bookReservation(); break;
+        case PaymentKind::KeyLink: bookKeyLink(); break;
+        case PaymentKind::Inscription: bookInstalments(); break;
+        case PaymentKind::Membership: bookMembership(); break;
+        case PaymentKind::MinutesCard:
+            ChangeMinuteCredit(data_, in_.memberNumber, 0, GetCaption(kCaptionMinutesSold), loaded_);
+            if (keptOutOfTill()) break;  // minutes cards stay out of the booked payments
+            booking_.writeCredit(6, loaded_, GetCaption(kCaptionMinutesCard));
+            break;
+        case PaymentKind::ClubCard:
+            if (!MemberStore(data_).chargeClubCard(in_.memberNumber, -loaded_))
+                throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in_.memberNumber));
+            booking_.writeCredit(2, loaded_, GetCaption(kCaptionClubCard));
+            break;
+        case PaymentKind::WholeBasket:
+            break;  // the basket's own booking writes its rows
         }
-        const auto facts = invoiceId > 0 ? ReadInvoicePaymentFacts(data, invoiceId) : std::nullopt;
-        if (facts && state.orderNo == 0) {
+        return true;
+    }
+
+    // The basket lines taken into the payment, paid with what it received beyond its own amount;
+    // one of them settled at another desk meanwhile stops the whole payment.
+    bool bookBasketLines() {
+        if (!in_.basketMode || in_.basketLines.empty()) return true;
+        const int pm = in_.paymentMethod;
+        BasketPaying paying;
+        paying.paymentMethod = pm;
+        paying.date = payDate();
+        paying.received = RoundToCents(till_.paid - paid_);
+        paying.fromOverview = in_.fromOverview;
+        paying.memberNo = in_.memberNumber;
+        paying.salesDay = salesDay_;
+        paying.transactionNo = in_.transactionNo;
+        paying.userId = BookingUser(in_);
+        paying.pos = ws().Pos;
+        const BasketBooking basket = BookBasketItems(data_, in_.basketLines, paying);
+        if (basket.paidAtAnotherDesk) return false;
+        if (pm != pmCash && !state_.ticketPayments.empty()) state_.ticketPayments.back().amount += basket.paid;
+        basketRows_ = basket.bookedPaymentIds;
+        return true;
+    }
+
+    // Paid from the club card: the balance goes down by what was paid, before and after on the row.
+    void chargeClubCard() {
+        if (in_.paymentMethod != pmCLUBCARD || in_.memberNumber <= 0 || in_.kind == PaymentKind::ClubCard || in_.companyNumber > 0)
+            return;
+        namespace mb = tbl::Members;
+        const Money before = Money::fromVariant(scalar(data_.database(),
+                                                       QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                           .arg(data_.dialect().ident(mb::Amount), data_.dialect().ident(mb::TABLE), whereId(data_, mb::Number)),
+                                                       {in_.memberNumber}));
+        const Money charged = RoundToCents(till_.clubCardDebit);
+        MemberStore(data_).chargeClubCard(in_.memberNumber, charged);
+        if (!booking_.written().empty()) SetBookedPaymentClubCardBalances(data_, booking_.written().back(), before, RoundToCents(before - charged));
+    }
+
+    // Paid with loyalty points: they leave the member's total with this sale's order number.
+    void spendPoints() {
+        if (in_.pointsUsed <= 0 || in_.memberNumber <= 0) return;
+        const int orderNo = in_.kind == PaymentKind::Products ? state_.orderNo : 0;
+        if (!AddPointsHistory(data_, in_.memberNumber, kPointsSale, -in_.pointsUsed, orderNo,
+                              GetCaption(kCaptionPointsSale) + QLatin1Char(' ') + QString::number(orderNo)))
+            throw DbError(QStringLiteral("member %1 who paid with points is not stored").arg(in_.memberNumber));
+    }
+
+    // The part above the amount due, kept on the method, and the same given back in cash.
+    void writeOverpayment() {
+        if (!(till_.overpaid > Money())) return;
+        NewBookedPayment over = booking_.base();
+        over.SubsOrderNo = 0;
+        over.AmountVAT = Money();
+        over.Location = ws().CRLocation;
+        over.Type = 10;
+        over.AmountExclVat = over.AmountInclVat = over.AmountPaid = till_.overpaid;
+        over.Name = GetPayMethodName(data_, in_.paymentMethod) + QLatin1Char(' ') + GetCaption(kCaptionOverpaid);
+        booking_.write(over);
+        over.Type = 11;
+        over.AmountExclVat = over.AmountInclVat = over.AmountPaid = -till_.overpaid;
+        over.Name = GetCaption(kCaptionChange);
+        over.PaymentMethod = pmCash;
+        booking_.write(over);
+    }
+
+    // The paid invoice, and its debit settled whichever of the rows it was raised for.
+    void settleInvoice() {
+        if (invoiceId_ <= 0) return;
+        UpdateInvoicePaidAmount(data_, invoiceId_, tendered_);
+        for (const int id : booking_.written()) CloseBankExportOfPayment(data_, id, QDate::currentDate());
+    }
+
+    std::vector<int> rowsWritten() const {
+        std::vector<int> ids = booking_.written();
+        ids.insert(ids.end(), basketRows_.begin(), basketRows_.end());
+        return ids;
+    }
+
+private:
+    QDate payDate() const { return in_.date.isValid() ? in_.date : QDate::currentDate(); }
+    bool keptOutOfTill() const { return ws().ExcludeMinCardFromStat && in_.kind == PaymentKind::MinutesCard; }
+
+    static int invoiceOfPayment(const TData& data, const PaymentInput& in) {
+        if (in.invoiceId != 0 || in.kind != PaymentKind::Inscription || in.monthlyPaymentIds.empty() || in.severalMonths)
+            return in.invoiceId;
+        namespace mp = tbl::MonthlyPayments;
+        return scalar(data.database(),
+                      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(data.dialect().ident(mp::InvBP), data.dialect().ident(mp::TABLE), whereId(data, mp::ID)),
+                      {in.monthlyPaymentIds.front()})
+            .toInt();
+    }
+
+    QVariantMap membershipRow() const {
+        namespace ms = tbl::MemberShips;
+        const auto rows = selectRows(data_, ms::TABLE, whereId(data_, ms::ID), {in_.membershipId});
+        if (rows.empty()) throw DbError(QStringLiteral("membership %1 to be paid is not stored").arg(in_.membershipId));
+        return rows.front();
+    }
+
+    void bookProducts() {
+        namespace bp = tbl::BookedPayments;
+        OrderTotals totals;
+        if (invoiceId_ == 0) {
+            totals = writeSaleOrder();
+        } else if (state_.orderNo > 0) {
+            totals = StoredOrderTotals(data_, state_.orderNo);
+        }
+        const auto facts = invoiceId_ > 0 ? ReadInvoicePaymentFacts(data_, invoiceId_) : std::nullopt;
+        if (facts && state_.orderNo == 0) {
             // An invoice paid without a sale of this screen: the row stands for the invoice.
             totals.incl = facts->amount;
             totals.excl = facts->exclVat;
             totals.vat = RoundToCents(facts->amount - facts->exclVat);
         }
-        NewBookedPayment row = booking.base();
+        NewBookedPayment row = booking_.base();
         row.Type = kBookedProduct;
-        row.SubsOrderNo = state.orderNo;
+        row.SubsOrderNo = state_.orderNo;
         row.AmountExclVat = totals.excl;
         row.AmountVAT = totals.vat;
         row.AmountInclVat = totals.incl;
         row.Name = GetCaption(kCaptionSale);
-        row.Location = location;
-        if (invoiceId > 0 && in.companyNumber > 0 && facts && facts->par1 == 1) {
-            // A company's invoice: the payment goes over its lines, the product lines first, then
-            // the others, each taking what it still has open.
-            Money remaining = tendered;
-            Money productTotal;
-            std::vector<std::pair<InvoicePaymentLine, Money>> others;
-            const std::vector<InvoicePaymentLine> lines = ReadInvoicePaymentLines(data, invoiceId);
-            for (const bool products : {true, false}) {
-                for (const InvoicePaymentLine& line : lines) {
-                    if ((line.prodType == 0) != products || remaining <= Money()) continue;
-                    const Money open = line.priceInclVatTot - line.amountPaid;
-                    if (open <= kTolerance) continue;
-                    const Money part = minMoney(open, remaining);
-                    remaining -= part;
-                    SetDocumentLineAmountPaid(data, line.id, line.amountPaid + part);
-                    if (products)
-                        productTotal += part;
-                    else
-                        others.emplace_back(line, part);
-                }
-            }
-            if (productTotal > Money()) {
-                row.AmountPaid = productTotal;
-                booking.write(row);
-            }
-            for (const auto& [line, part] : others) {
-                NewBookedPayment r = booking.base();
-                r.Type = line.prodType;
-                r.SubsOrderNo = line.prodNo;
-                r.AmountExclVat = line.priceExclVatTot;
-                r.AmountInclVat = line.priceInclVatTot;
-                r.AmountVAT = line.vatTot;
-                r.Name = line.prodName;
-                r.AmountPaid = part;
-                booking.write(r, {{bp::BkNr, line.bkNr}, {bp::PeriodVisit, 1}});
-            }
-        } else {
-            if (pm == pmBASKET) {
-                row.PaymentStatus = psOPENED;
-                row.AmountPaid = Money();
-            } else {
-                row.AmountPaid = minMoney(in.tableBasket ? totals.incl : amount, tendered);
-            }
-            booking.write(row, {{bp::TakeAway, in.sale.takeAway}});
+        row.Location = in_.sale.location >= 0 ? in_.sale.location : ws().CRLocation;
+        if (invoiceId_ > 0 && in_.companyNumber > 0 && facts && facts->par1 == 1) {
+            bookCompanyInvoiceLines(row);
+            return;
         }
-        break;
+        if (in_.paymentMethod == pmBASKET) {
+            row.PaymentStatus = psOPENED;
+            row.AmountPaid = Money();
+        } else {
+            row.AmountPaid = minMoney(in_.tableBasket ? totals.incl : in_.amount, tendered_);
+        }
+        booking_.write(row, {{bp::TakeAway, in_.sale.takeAway}});
     }
-    case PaymentKind::Reservation: {
+
+    // A company's invoice: the payment goes over its lines, the product lines first, then the
+    // others, each taking what it still has open.
+    void bookCompanyInvoiceLines(NewBookedPayment row) {
+        namespace bp = tbl::BookedPayments;
+        Money remaining = tendered_;
+        Money productTotal;
+        std::vector<std::pair<InvoicePaymentLine, Money>> others;
+        const std::vector<InvoicePaymentLine> lines = ReadInvoicePaymentLines(data_, invoiceId_);
+        for (const bool products : {true, false}) {
+            for (const InvoicePaymentLine& line : lines) {
+                if ((line.prodType == 0) != products || remaining <= Money()) continue;
+                const Money open = line.priceInclVatTot - line.amountPaid;
+                if (open <= kTolerance) continue;
+                const Money part = minMoney(open, remaining);
+                remaining -= part;
+                SetDocumentLineAmountPaid(data_, line.id, line.amountPaid + part);
+                if (products)
+                    productTotal += part;
+                else
+                    others.emplace_back(line, part);
+            }
+        }
+        if (productTotal > Money()) {
+            row.AmountPaid = productTotal;
+            booking_.write(row);
+        }
+        for (const auto& [line, part] : others) {
+            NewBookedPayment r = booking_.base();
+            r.Type = line.prodType;
+            r.SubsOrderNo = line.prodNo;
+            r.AmountExclVat = line.priceExclVatTot;
+            r.AmountInclVat = line.priceInclVatTot;
+            r.AmountVAT = line.vatTot;
+            r.Name = line.prodName;
+            r.AmountPaid = part;
+            booking_.write(r, {{bp::BkNr, line.bkNr}, {bp::PeriodVisit, 1}});
+        }
+    }
+
+    void bookReservation() {
         namespace rs = tbl::Resourses;
-        const ReservationToPay& r = in.reservation;
-        const auto res = selectRows(data, rs::TABLE, data.dialect().ident(rs::ID) + QStringLiteral(" = ?"), {r.resId});
+        const ReservationToPay& r = in_.reservation;
+        const auto res = selectRows(data_, rs::TABLE, whereId(data_, rs::ID), {r.resId});
         const double vat = res.empty() ? 0.0 : valueOf(res.front(), rs::VatPercent).toDouble();
         const Money total = RoundToCents(r.unitPrice.times(r.qty));
         const InclVatSplit split = SplitInclVat(total, vat);
-        NewBookedPayment row = booking.base();
+        NewBookedPayment row = booking_.base();
         row.Type = 5;
         row.PersNo = r.resKind == 4 ? 0 : r.clientNo;
         row.SubsOrderNo = r.resId;
@@ -430,25 +486,25 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         row.AmountExclVat = split.excl;
         row.AmountVAT = split.vat;
         row.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
-        booking.write(row);
-        if (r.bookingLineId > 0) MarkBookingLinePaid(data, r.bookingLineId);
-        break;
+        booking_.write(row);
+        if (r.bookingLineId > 0) MarkBookingLinePaid(data_, r.bookingLineId);
     }
-    case PaymentKind::KeyLink: {
-        Money pay = paid;
-        const double ratio = in.origAmount.isZero() ? 0.0 : pay.toDouble() / in.origAmount.toDouble();
-        const size_t n = in.keyLink.size();
+
+    void bookKeyLink() {
+        Money pay = paid_;
+        const double ratio = in_.origAmount.isZero() ? 0.0 : pay.toDouble() / in_.origAmount.toDouble();
+        const size_t n = in_.keyLink.size();
         for (size_t i = 0; i < n; ++i) {
-            const KeyLinkItem& item = in.keyLink[i];
+            const KeyLinkItem& item = in_.keyLink[i];
             Money part;
             if (n == 1) {
-                part = paid;
+                part = paid_;
             } else {
                 part = RoundToCents(item.amountInclVat.times(ratio));
                 pay = RoundToCents(pay - part);
                 if (i + 1 == n) part += pay;  // the rounding rest goes to the last one
             }
-            NewBookedPayment row = booking.base();
+            NewBookedPayment row = booking_.base();
             row.Type = 4;
             row.PersNo = 0;
             row.SubsOrderNo = item.id;
@@ -457,47 +513,41 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
             row.AmountInclVat = part;
             row.AmountExclVat = SplitInclVat(part, item.vatPercent).excl;
             row.AmountVAT = part - *row.AmountExclVat;
-            booking.write(row);
+            booking_.write(row);
         }
-        break;
     }
-    case PaymentKind::Inscription: {
-        if (in.fromPayControl && !in.severalMonths) break;  // the pay control books its own rows
+
+    void bookInstalments() {
+        namespace bp = tbl::BookedPayments;
         namespace mp = tbl::MonthlyPayments;
         namespace is = tbl::Inscriptions;
         namespace it = tbl::InscrTypes;
-        Money toSpread = paid;
-        const std::vector<int> ids = in.severalMonths ? in.monthlyPaymentIds
-                                     : in.monthlyPaymentIds.empty() ? std::vector<int>{} : std::vector<int>{in.monthlyPaymentIds.front()};
-        for (const int id : ids) {
-            if (in.severalMonths && toSpread < kTolerance) continue;
-            // Claimed until the commit: an instalment paid from two desks at once is paid once,
-            // the second desk finds it booked.
-            const auto stored = lockStoredRow(data, mp::TABLE, data.dialect().ident(mp::ID) + QStringLiteral(" = ?"), {id});
-            if (!stored) continue;
-            const QVariantMap& m = *stored;
-            if (valueOf(m, mp::Booked).toBool()) {
-                if (in.severalMonths) continue;
-                return paidAtAnotherDesk();
-            }
-            if (in.severalMonths) {
-                int rowInvoice = in.invoiceMade ? in.invoiceId : valueOf(m, mp::Invoice).toInt();
-                if (rowInvoice == 0 && !in.invoiceMade) rowInvoice = valueOf(m, mp::InvBP).toInt();
-                booking.reuseInvoiceBooking(rowInvoice);
-                invoiceId = rowInvoice;
+        if (in_.fromPayControl && !in_.severalMonths) return;  // the pay control books its own rows
+        Money toSpread = paid_;
+        for (const int id : instalmentsPaid(in_)) {
+            if (in_.severalMonths && toSpread < kTolerance) continue;
+            // Claimed before (ClaimPaidItems): the row is open and ours until the commit.
+            const auto stored = selectRows(data_, mp::TABLE, whereId(data_, mp::ID), {id});
+            if (stored.empty()) continue;
+            const QVariantMap& m = stored.front();
+            if (in_.severalMonths) {
+                int rowInvoice = in_.invoiceMade ? in_.invoiceId : valueOf(m, mp::Invoice).toInt();
+                if (rowInvoice == 0 && !in_.invoiceMade) rowInvoice = valueOf(m, mp::InvBP).toInt();
+                booking_.reuseInvoiceBooking(rowInvoice);
+                invoiceId_ = rowInvoice;
             }
             const int inscription = valueOf(m, mp::OrderNoSubscrID).toInt();
-            QString typeName = scalar(data.database(),
+            QString typeName = scalar(data_.database(),
                                       QStringLiteral("SELECT t.%1 FROM %2 t JOIN %3 i ON i.%4 = t.%5 WHERE i.%6 = ?")
-                                          .arg(data.dialect().ident(it::Name), data.dialect().ident(it::TABLE), data.dialect().ident(is::TABLE),
-                                               data.dialect().ident(is::SubscrID), data.dialect().ident(it::ID), data.dialect().ident(is::ID)),
+                                          .arg(data_.dialect().ident(it::Name), data_.dialect().ident(it::TABLE), data_.dialect().ident(is::TABLE),
+                                               data_.dialect().ident(is::SubscrID), data_.dialect().ident(it::ID), data_.dialect().ident(is::ID)),
                                       {inscription})
                                    .toString();
             if (typeName.isEmpty()) typeName = valueOf(m, mp::Name).toString();
             const Money incl = Money::fromVariant(valueOf(m, mp::AmountInclVAT));
             const Money open = RoundToCents(incl - Money::fromVariant(valueOf(m, mp::AmountPaid)));
-            const Money pay = in.severalMonths ? minMoney(open, toSpread) : paid;
-            NewBookedPayment row = booking.base();
+            const Money pay = in_.severalMonths ? minMoney(open, toSpread) : paid_;
+            NewBookedPayment row = booking_.base();
             row.Type = kBookedInscription;
             row.SubsOrderNo = inscription;
             row.AmountExclVat = Money::fromVariant(valueOf(m, mp::AmountExclvat));
@@ -505,140 +555,216 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
             row.AmountVAT = Money::fromVariant(valueOf(m, mp::AmountVAT));
             row.Name = typeName;
             row.AmountPaid = pay;
-            booking.write(row, {{bp::BkNr, valueOf(m, mp::BkNr).toInt()},
-                                {bp::MonthlyID, id},
-                                {bp::PeriodVisit, valueOf(m, mp::PeriodVisit).toInt()}});
-            const auto facts = invoiceId > 0 && in.companyNumber > 0 ? ReadInvoicePaymentFacts(data, invoiceId) : std::nullopt;
+            booking_.write(row, {{bp::BkNr, valueOf(m, mp::BkNr).toInt()},
+                                 {bp::MonthlyID, id},
+                                 {bp::PeriodVisit, valueOf(m, mp::PeriodVisit).toInt()}});
+            const auto facts = invoiceId_ > 0 && in_.companyNumber > 0 ? ReadInvoicePaymentFacts(data_, invoiceId_) : std::nullopt;
             // A company's own invoice settles its instalments through the invoice.
-            if (in.severalMonths || !(facts && facts->cliType == 2))
-                PayInstalment(data, id, pay, booking.clubTs(), booking.province());
+            if (in_.severalMonths || !(facts && facts->cliType == 2))
+                PayInstalment(data_, id, pay, booking_.clubTs(), booking_.province());
             toSpread = RoundToCents(toSpread - pay);
         }
-        if (in.severalMonths) out.change = tendered > amount ? RoundToCents(tendered - amount) : Money();
-        break;
+        if (in_.severalMonths) out_.change = tendered_ > in_.amount ? RoundToCents(tendered_ - in_.amount) : Money();
     }
-    case PaymentKind::Membership: {
+
+    void bookMembership() {
         namespace ms = tbl::MemberShips;
-        const auto rows = selectRows(data, ms::TABLE, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {in.membershipId});
-        if (rows.empty()) throw DbError(QStringLiteral("membership %1 to be paid is not stored").arg(in.membershipId));
-        const QVariantMap& m = rows.front();
-        const Money incl = in.basketMode ? RoundToCents(Money::fromVariant(valueOf(m, ms::PriceInclVat)) -
-                                                        Money::fromVariant(valueOf(m, ms::Amountpaid)))
-                                         : loaded;
+        const QVariantMap m = membershipRow();
+        const Money incl = in_.basketMode ? RoundToCents(Money::fromVariant(valueOf(m, ms::PriceInclVat)) -
+                                                         Money::fromVariant(valueOf(m, ms::Amountpaid)))
+                                          : loaded_;
         const InclVatSplit split = SplitInclVat(incl, valueOf(m, ms::VATPercent).toDouble());
-        NewBookedPayment row = booking.base();
+        NewBookedPayment row = booking_.base();
         row.Type = kBookedMembership;
-        row.SubsOrderNo = in.membershipId;
+        row.SubsOrderNo = in_.membershipId;
         row.AmountInclVat = incl;
         row.AmountExclVat = split.excl;
         row.AmountVAT = split.vat;
-        row.Name = nameOf(data, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name, valueOf(m, ms::MShipID).toInt());
-        row.AmountPaid = paid;
-        booking.write(row);
-        addMembershipPaid(data, in.membershipId, paid);
-        if (valueOf(m, ms::PaymentPeriods).toInt() == 0) PayFirstMembershipInstalment(data, in.membershipId, paid);
-        break;
-    }
-    case PaymentKind::MinutesCard: {
-        out.change = tendered > amount ? RoundToCents(tendered - amount) : Money();
-        ChangeMinuteCredit(data, in.memberNumber, 0, GetCaption(kCaptionMinutesSold), loaded);
-        if (excludeMinCard) break;  // minutes cards stay out of the booked payments
-        booking.writeCredit(6, loaded, GetCaption(kCaptionMinutesCard));
-        break;
-    }
-    case PaymentKind::ClubCard: {
-        out.change = tendered > amount ? RoundToCents(tendered - amount) : Money();
-        if (!MemberStore(data).chargeClubCard(in.memberNumber, -loaded))
-            throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in.memberNumber));
-        booking.writeCredit(2, loaded, GetCaption(kCaptionClubCard));
-        break;
-    }
-    case PaymentKind::WholeBasket:
-        break;  // the basket's own booking writes its rows
+        row.Name = nameOf(data_, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name, valueOf(m, ms::MShipID).toInt());
+        row.AmountPaid = paid_;
+        booking_.write(row);
+        addMembershipPaid(data_, in_.membershipId, paid_);
+        if (valueOf(m, ms::PaymentPeriods).toInt() == 0) PayFirstMembershipInstalment(data_, in_.membershipId, paid_);
     }
 
-    // The basket lines taken into the payment, paid with what it received beyond its own amount;
-    // one of them settled at another desk meanwhile stops the whole payment.
-    Money basketPaid;
-    if (in.basketMode && !in.basketLines.empty()) {
-        BasketPaying paying;
-        paying.paymentMethod = pm;
-        paying.date = in.date.isValid() ? in.date : QDate::currentDate();
-        paying.received = RoundToCents(tendered - paid);
-        paying.fromOverview = in.fromOverview;
-        paying.memberNo = in.memberNumber;
-        paying.salesDay = salesDay;
-        paying.transactionNo = in.transactionNo;
-        paying.userId = int(CurrentUser().Number);
-        paying.pos = ws().Pos;
-        const BasketBooking basket = BookBasketItems(data, in.basketLines, paying);
-        if (basket.paidAtAnotherDesk) return paidAtAnotherDesk();
-        basketPaid = basket.paid;
-        if (pm != pmCash && !state.ticketPayments.empty()) state.ticketPayments.back().amount += basketPaid;
-        for (const int id : basket.bookedPaymentIds) out.bookedPaymentIds.push_back(id);
+public:
+    // The instalments a payment pays: the one, or the selected ones.
+    static std::vector<int> instalmentsPaid(const PaymentInput& in) {
+        if (in.severalMonths) return in.monthlyPaymentIds;
+        if (in.monthlyPaymentIds.empty()) return {};
+        return {in.monthlyPaymentIds.front()};
     }
 
-    // Paid from the club card: the balance goes down by what was paid, before and after on the row.
-    if (pm == pmCLUBCARD && in.memberNumber > 0 && kind != PaymentKind::ClubCard && in.companyNumber <= 0) {
-        namespace mb = tbl::Members;
-        const QString where = data.dialect().ident(mb::Number) + QStringLiteral(" = ?");
-        const Money before = Money::fromVariant(scalar(data.database(),
-                                                       QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(data.dialect().ident(mb::Amount), data.dialect().ident(mb::TABLE), where),
-                                                       {in.memberNumber}));
-        const Money charged = RoundToCents(paid + basketPaid);
-        MemberStore(data).chargeClubCard(in.memberNumber, charged);
-        if (!booking.written().empty()) SetBookedPaymentClubCardBalances(data, booking.written().back(), before, RoundToCents(before - charged));
-    }
+private:
+    TData& data_;
+    PaymentScreenState& state_;
+    const PaymentInput& in_;
+    const PaymentHooks& hooks_;
+    int salesDay_ = 0;
+    TillMovement till_;
+    BookingOutcome& out_;
+    Booking booking_;
+    Money tendered_;
+    Money paid_;
+    Money loaded_;  // what a top-up loads: never more than is due
+    int invoiceId_ = 0;
+    std::vector<int> basketRows_;
+};
 
-    // Paid with loyalty points: they leave the member's total with this sale's order number.
-    if (in.pointsUsed > 0 && in.memberNumber > 0) {
-        const int orderNo = kind == PaymentKind::Products ? state.orderNo : 0;
-        if (!AddPointsHistory(data, in.memberNumber, kPointsSale, -in.pointsUsed, orderNo,
-                              GetCaption(kCaptionPointsSale) + QLatin1Char(' ') + QString::number(orderNo)))
-            throw DbError(QStringLiteral("member %1 who paid with points is not stored").arg(in.memberNumber));
-    }
+}  // namespace
 
-    // The part above the amount due, kept on the method, and the same given back in cash.
-    if (out.overpaid > Money()) {
-        NewBookedPayment over = booking.base();
-        over.SubsOrderNo = 0;
-        over.AmountVAT = Money();
-        over.Location = ws().CRLocation;
-        over.Type = 10;
-        over.AmountExclVat = over.AmountInclVat = over.AmountPaid = out.overpaid;
-        over.Name = GetPayMethodName(data, pm) + QLatin1Char(' ') + GetCaption(kCaptionOverpaid);
-        booking.write(over);
-        over.Type = 11;
-        over.AmountExclVat = over.AmountInclVat = over.AmountPaid = -out.overpaid;
-        over.Name = GetCaption(kCaptionChange);
-        over.PaymentMethod = pmCash;
-        booking.write(over);
-        if (!excludeMinCard) AddToRegistered(data, salesDay, -out.overpaid);
-    }
+TillMovement TillMovementOfPayment(const PaymentInput& in) {
+    TillPayment p;
+    p.paymentMethod = in.paymentMethod;
+    p.amountDue = in.amount;
+    p.tendered = in.tendered;
+    p.basketAmount = in.basketAmount;
+    p.basketMode = in.basketMode;
+    p.tableBasket = in.tableBasket;
+    p.freeAmount = in.kind == PaymentKind::ClubCard || in.kind == PaymentKind::MinutesCard;
+    p.keptOutOfTill = ws().ExcludeMinCardFromStat && in.kind == PaymentKind::MinutesCard;
+    return TillMovementOf(p);
+}
 
-    // Cash in the till, once the payment is accepted.
-    if (pm == pmCash && !excludeMinCard) {
-        Money cashIn = paid;
-        if (kind == PaymentKind::Products && in.sale.returnMode) cashIn = -cashIn;
-        cashIn += basketPaid;
-        if (!cashIn.isZero()) AddToRegistered(data, salesDay, cashIn);
-    }
+int BookingUser(const PaymentInput& in) { return in.userNumber > 0 ? in.userNumber : int(CurrentUser().Number); }
 
+int HoldSalesDayOfPayment(TData& data, const PaymentInput& in) {
+    int salesDay = in.salesDay;
+    if (salesDay <= 0) {
+        const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, BookingUser(in));
+        if (!session || !session->open) return 0;
+        salesDay = session->salesDay;
+    }
+    return HoldOpenCashSession(data, salesDay) ? salesDay : 0;
+}
+
+bool ClaimPaidItems(TData& data, const PaymentInput& in, int invoiceId) {
+    // Two desks paying one invoice at once: the invoice is held until the commit, so the second
+    // desk waits and then finds it paid instead of paying it again.
     if (invoiceId > 0) {
-        UpdateInvoicePaidAmount(data, invoiceId, tendered);
-        // The invoice's debit is settled, whichever of the rows it was raised for.
-        for (const int id : booking.written()) CloseBankExportOfPayment(data, id, QDate::currentDate());
+        namespace inv = tbl::Invoices;
+        const auto stored = lockStoredRow(data, inv::TABLE, whereId(data, inv::ID), {invoiceId});
+        if (stored && valueOf(*stored, inv::Status).toInt() == 1) return false;
     }
+    switch (in.kind) {
+    case PaymentKind::Reservation: {
+        // A reservation's booking line: paid already (its fee paid, or booked as paid) means
+        // another desk was first.
+        namespace rd = tbl::ReservDetails;
+        if (in.reservation.bookingLineId <= 0) return true;
+        const auto line = lockStoredRow(data, rd::TABLE, whereId(data, rd::ID), {in.reservation.bookingLineId});
+        if (!line) return true;
+        const int fee = valueOf(*line, rd::TopayAfterCancel).toInt();
+        return !(fee == 2 || (fee != 1 && valueOf(*line, rd::Status).toInt() == srBOOKED));
+    }
+    case PaymentKind::Inscription: {
+        if (in.fromPayControl && !in.severalMonths) return true;  // the pay control claims its own rows
+        // Every instalment the payment pays is claimed: one paid at another desk or taken by the
+        // bank's debit meanwhile refuses the whole payment.
+        Money toSpread = minMoney(in.amount, RoundToCents(in.tendered));
+        for (const int id : PaymentBooking::instalmentsPaid(in)) {
+            if (in.severalMonths && toSpread < kTolerance) break;
+            if (!ClaimOpenInstalment(data, id)) return false;
+            namespace mp = tbl::MonthlyPayments;
+            const auto row = selectRows(data, mp::TABLE, whereId(data, mp::ID), {id});
+            if (row.empty()) return false;
+            toSpread -= RoundToCents(Money::fromVariant(valueOf(row.front(), mp::AmountInclVAT)) -
+                                     Money::fromVariant(valueOf(row.front(), mp::AmountPaid)));
+        }
+        return true;
+    }
+    case PaymentKind::Membership: {
+        // Held until the commit: the second desk waits, then finds it paid.
+        namespace ms = tbl::MemberShips;
+        const auto m = lockStoredRow(data, ms::TABLE, whereId(data, ms::ID), {in.membershipId});
+        if (!m) return true;  // the booking reports the missing membership
+        Money total = Money::fromVariant(valueOf(*m, ms::AmountInclVat2));
+        if (total.isZero()) total = Money::fromVariant(valueOf(*m, ms::PriceInclVat));
+        const Money paidBefore = Money::fromVariant(valueOf(*m, ms::Amountpaid));
+        return !(total > Money() && paidBefore > total - kTolerance) && valueOf(*m, ms::PaymentStatus).toInt() != 1;
+    }
+    default:
+        return true;
+    }
+}
+
+void MoveTill(TData& data, int salesDay, const TillMovement& till) {
+    if (!till.cashIn.isZero()) AddToRegistered(data, salesDay, till.cashIn);
+}
+
+BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const PaymentInput& in, const PaymentHooks& hooks) {
+    BookingOutcome out;
+    const int pm = in.paymentMethod;
+    const Money tendered = RoundToCents(in.tendered);
+    const auto refused = [&out](BookingResult result, int message) {
+        out = BookingOutcome{};
+        out.result = result;
+        out.message = message;
+        return out;  // the transaction is rolled back, the screen's state left as it was
+    };
+
+    // Credit mode has no writers yet: nothing may look booked that wrote nothing.
+    if (in.creditMode && !hooks.bookCredit) return refused(BookingResult::NotBooked, kMsgCreditNotBookable);
+    // A reservation is paid in full or not at all.
+    if (in.kind == PaymentKind::Reservation && tendered < in.amount - kTolerance) {
+        screen.ticketPayments.clear();
+        out.result = BookingResult::Refused;
+        out.statusCaption = kCaptionNotPaidInFull;
+        return out;
+    }
+    const TillMovement till = TillMovementOfPayment(in);
+    // What a club method takes above the amount due goes back in cash, once the cashier said so.
+    if (!in.creditMode && till.overpaid > Money()) {
+        if (!hooks.confirmCashBack || !hooks.confirmCashBack(till.overpaid, pm)) return refused(BookingResult::Declined, 0);
+    }
+
+    PaymentScreenState state = screen;  // taken over once the booking is committed
+    Transaction tx(data.database());
+    const int salesDay = HoldSalesDayOfPayment(data, in);
+    if (salesDay <= 0) return refused(BookingResult::NotBooked, kMsgSessionClosedMeanwhile);
+    state.lastPayMethod = pm;
+    PaymentBooking booking(data, state, in, hooks, salesDay, till, out);
+    booking.receiptLine();
+
+    if (in.creditMode) {
+        hooks.bookCredit(data);
+        tx.commit();
+        state.booked = true;
+        screen = state;
+        out.statusCaption = kCaptionBooked;
+        return out;
+    }
+
+    if (!ClaimPaidItems(data, in, booking.invoiceId())) return refused(BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk);
+
+    if (booking.isMonthlyDebit()) {
+        booking.bookMonthlyDebit();
+        tx.commit();
+        state.booked = true;
+        screen = state;
+        out.statusCaption = kCaptionBooked;
+        return out;
+    }
+
+    booking.bookRows();
+    if (!booking.bookBasketLines()) return refused(BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk);
+    booking.chargeClubCard();
+    booking.spendPoints();
+    booking.writeOverpayment();
+    MoveTill(data, salesDay, till);
+    booking.settleInvoice();
 
     tx.commit();
-    state.booked = amount < tendered + kTolerance;
+    state.booked = in.amount < tendered + kTolerance;
     screen = state;
-    out.bookedPaymentIds.insert(out.bookedPaymentIds.begin(), booking.written().begin(), booking.written().end());
+    out.overpaid = till.overpaid;
+    out.bookedPaymentIds = booking.rowsWritten();
     out.statusCaption = kCaptionBooked;
-    qCInfo(lcLedger).noquote() << QStringLiteral("payment of %1 booked by method %2 (kind %3): %4 rows")
+    qCInfo(lcLedger).noquote() << QStringLiteral("payment of %1 booked by method %2 (kind %3) on sales day %4: %5 rows")
                                    .arg(tendered.toString())
                                    .arg(pm)
-                                   .arg(int(kind))
+                                   .arg(int(in.kind))
+                                   .arg(salesDay)
                                    .arg(out.bookedPaymentIds.size());
     return out;
 }

@@ -7,6 +7,7 @@
 #include "core/base/money.h"
 #include "pos/basket.h"
 #include "ledger/orders.h"
+#include "ledger/till_movement.h"
 
 #include <QDate>
 #include <QString>
@@ -75,6 +76,7 @@ struct PaymentInput {
     bool creditMode = false;
     int transactionNo = 0;
     int salesDay = 0;        // the open cash session; 0: found for this point of sale
+    int userNumber = 0;      // who takes the payment (the staff member at the register); 0 the logged-in user
 
     SaleToBook sale;                     // Products
     std::vector<int> monthlyPaymentIds;  // Inscription: the instalment, or the selected ones
@@ -124,6 +126,7 @@ enum class BookingResult {
     Refused,   // a reservation paid short: caption 247, nothing written
     Declined,  // the cash back was not confirmed: nothing written
     AlreadyPaid,  // another desk paid the instalment or invoice first: message 4820, nothing written
+    NotBooked,    // refused with `message` (the session closed meanwhile, credit mode): nothing written
 };
 
 struct BookingOutcome {
@@ -132,16 +135,36 @@ struct BookingOutcome {
     std::vector<int> bookedPaymentIds;   // the rows written or completed, in order
     Money overpaid;                      // given back in cash (type 10 and 11 rows)
     Money change;                        // change of this payment
+    int message = 0;                     // NotBooked: the message that says why
 };
 
 // Messages of the booking.
 inline constexpr int kMsgConfirmCashBack = 4600;
 inline constexpr int kMsgPaidAtAnotherDesk = 4820;
+inline constexpr int kMsgSessionClosedMeanwhile = 5176;
+inline constexpr int kMsgCreditNotBookable = 5177;
 
 // Books the payment. Paid by monthly direct debit (method 3) the amount joins the client's next
 // debit as a MonthlyPayments row instead of a booked payment (a sale's order is written with
 // method 3). A DbError leaves nothing written and passes to the caller.
 BookingOutcome BookPayment(TData& data, PaymentScreenState& state, const PaymentInput& input,
                            const PaymentHooks& hooks = {});
+
+// The steps of the booking, each inside the caller's transaction (BookPayment runs them in its own).
+
+// The till movement of the payment as the booking writes it (and the screen shows it).
+TillMovement TillMovementOfPayment(const PaymentInput& input);
+// Who books: the staff member at the register, else the logged-in user.
+int BookingUser(const PaymentInput& input);
+// The sales day the payment is booked on, its session held open until the commit; 0 when the
+// session is closed (at another desk) or none is open.
+int HoldSalesDayOfPayment(TData& data, const PaymentInput& input);
+// Claims what the payment pays for, so that two desks never pay it twice: the invoice, the
+// booking line, the instalments and the membership. False when one of them was paid meanwhile
+// (at another desk, or by the bank).
+bool ClaimPaidItems(TData& data, const PaymentInput& input, int invoiceId);
+// The till of `salesDay` moves by the payment: its takings grow by the cash in (less any cash
+// given back).
+void MoveTill(TData& data, int salesDay, const TillMovement& till);
 
 }  // namespace vd

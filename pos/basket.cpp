@@ -94,7 +94,8 @@ public:
     }
 
     // The amount due of a membership is its total less what its closed, uncredited booked
-    // payments paid (nothing once it is marked paid).
+    // payments paid (nothing once it is marked paid). A membership on the direct debit (payment
+    // choice 0) is collected by the bank from its payment row: it is not due at the desk.
     void memberships() {
         namespace ms = tbl::MemberShips;
         namespace mt = tbl::MShipsTypes;
@@ -109,10 +110,10 @@ public:
         {
             QSqlQuery q = execSql(data_.database(),
                                   QStringLiteral("SELECT m.%1, m.%2, m.%3, m.%4, m.%5, m.%6, t.%7 FROM %8 m LEFT JOIN %9 t ON t.%10 = m.%11 "
-                                                 "WHERE m.%12 = ? ORDER BY m.%1")
+                                                 "WHERE m.%12 = ? AND COALESCE(m.%13, 0) <> 0 ORDER BY m.%1")
                                       .arg(id(ms::ID), id(ms::Trans), id(ms::StartPayDate), id(ms::VATPercent), id(ms::AmountInclVat2),
                                            id(ms::PaymentStatus), id(mt::Name), d_.ident(ms::TABLE), d_.ident(mt::TABLE))
-                                      .arg(id(mt::ID), id(ms::MShipID), id(ms::ClientID)),
+                                      .arg(id(mt::ID), id(ms::MShipID), id(ms::ClientID), id(ms::PaymentPeriods)),
                                   {r_.memberNo});
             while (q.next())
                 rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(5).toInt(), q.value(2).toDate(), q.value(3).toDouble(),

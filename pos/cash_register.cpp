@@ -342,7 +342,9 @@ bool CashRegister::pay(bool quickCash) {
     if (!hooks_.paySale) return false;
     const Money total = lines_.total();
     const RegisterPayResult result = hooks_.paySale(sale(), quickCash);
-    if (!result.booked) return false;
+    // A sale put on an invoice is sold too (its order is written, the invoice is open): it leaves
+    // the register, or the next pay key would sell it again.
+    if (!result.booked && !result.invoiced) return false;
     keypad_.clearSale();
     lines_.returnMode = false;
     if (client_.memberSelected() || client_.companySelected()) client_.refreshAmounts();

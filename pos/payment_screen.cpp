@@ -1,6 +1,7 @@
 #include "pos/payment_screen.h"
 
 #include "billing/account_checks.h"
+#include "ledger/till_movement.h"
 #include "core/base/date_routines.h"
 #include "core/base/person_names.h"
 #include "core/db/data_module.h"
@@ -39,6 +40,20 @@ struct BusyScope {
 
 bool freeAmountKind(int kind) {
     return kind == pkClubCardCredit || kind == pkMinuteCard;
+}
+
+// The till movement of a hand-over, from the one rule the booking writes it by.
+TillMovement tillOf(const PaymentHandOver& h, bool minutesKeptOut) {
+    TillPayment p;
+    p.paymentMethod = h.paymentMethod;
+    p.amountDue = h.amountDue;
+    p.tendered = h.received;
+    p.basketAmount = h.basketAmount;
+    p.basketMode = h.basketMode;
+    p.tableBasket = h.tableBasket;
+    p.freeAmount = freeAmountKind(h.kind);
+    p.keptOutOfTill = minutesKeptOut && h.kind == pkMinuteCard;
+    return TillMovementOf(p);
 }
 
 }  // namespace
@@ -425,8 +440,9 @@ HandOverOutcome PaymentScreen::book(int pm, bool overpay, const PaymentHandOver*
     if (out.orderNo) OrderNo = out.orderNo;
     // A paid instalment or membership has its receipt from now on.
     if (Kind == pkInscription || Kind == pkMembership) buttons.printEnabled = true;
-    // The receipt line: what the method paid of the amount due (change goes back in cash).
-    addTicketPayment(pm, overpay ? h.received : std::min(h.received, std::max(h.amountDue, h.basketAmount)));
+    // The receipt line: what the method paid of the amount due (change goes back in cash). The
+    // part a club method took above it went back in cash: it is not paid and earns no points.
+    if (!overpay) addTicketPayment(pm, std::min(h.received, std::max(h.amountDue, h.basketAmount)));
     return out;
 }
 
@@ -520,7 +536,7 @@ PayStep PaymentScreen::fcSBCashClick() {
         Received = moneyOf(receivedText);
         Overpaid = Money();
         PaymentHandOver h = handOver(pmCash, false);
-        if (!notInStat) h.registeredChange = RoundToCents(std::min(moneyOf(amountCashText), Received));
+        h.registeredChange = tillOf(h, notInStat).cashIn;
         accepted = book(pmCash, false, &h).accepted;
         if (accepted) {
             Amount -= BasketAmount;
@@ -531,22 +547,17 @@ PayStep PaymentScreen::fcSBCashClick() {
         Received = moneyOf(receivedText);
         Overpaid = Money();
         exact = Amount == Received;
-        Money cashIn = std::min(Amount, Received);
-        if (Kind == pkProducts && env_.cashRegisterOpen && env_.returnMode) cashIn = -cashIn;
         PaymentHandOver h = handOver(pmCash, false);
-        if (freeAmountKind(Kind)) {
-            if (!notInStat) h.registeredChange = Received;
-        } else {
-            h.registeredChange = cashIn;
-        }
+        // A refund (a return sale) is due below zero: the till goes down by it.
+        const TillMovement till = tillOf(h, notInStat);
+        h.registeredChange = till.cashIn;
         accepted = book(pmCash, false, &h).accepted;
         if (accepted) {
-            if (!freeAmountKind(Kind) && Received > Amount) {
-                const Money change = RoundToCents(Received - Amount);
-                returnText = FormatMoney(change);
-                ChangeGiven += change;
+            if (till.change > Money()) {
+                returnText = FormatMoney(till.change);
+                ChangeGiven += till.change;
             }
-            Amount = std::max(Money(), Amount - Received);
+            Amount = Amount < Money() ? RoundToCents(Amount - till.paid) : std::max(Money(), Amount - Received);
             amountCashText = FormatMoney(Amount);
             receivedText.clear();
         }
@@ -572,10 +583,9 @@ PayStep PaymentScreen::fcSBClubcardClick() {
     if (basketDecision()) {
         receivedDefault();
         if (basketRefused()) return step.refused = true, step;
-        Money paid = moneyOf(receivedText);
-        if (env_.cashRegisterOpen && env_.returnMode) paid = -paid;
-        if (Balance < Money() || Balance < paid) message(kMsgClubCardLow);
         PaymentHandOver h = handOver(pmCLUBCARD, false);
+        const Money paid = tillOf(h, false).clubCardDebit;
+        if (Balance < Money() || Balance < paid) message(kMsgClubCardLow);
         h.clubCardDebit = paid;
         if (book(pmCLUBCARD, false, &h).accepted) {
             Balance = RoundToCents(Balance - paid);
@@ -588,8 +598,8 @@ PayStep PaymentScreen::fcSBClubcardClick() {
     const Money received = moneyOf(receivedText);
     if (Balance < Money() || Balance < received) message(kMsgClubCardLow);
     // The card pays at most what is due: a larger amount typed takes no more off the card.
-    const Money debit = std::min(received, Amount);
     PaymentHandOver h = handOver(pmCLUBCARD, false);
+    const Money debit = tillOf(h, false).clubCardDebit;
     h.clubCardDebit = debit;
     if (book(pmCLUBCARD, false, &h).accepted) {
         Balance = RoundToCents(Balance - debit);

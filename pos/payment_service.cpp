@@ -73,6 +73,7 @@ PaymentInput PaymentService::inputFor(const PaymentHandOver& h) const {
     if (const RegisterSale* r = context_.registerSale) {
         in.sale.returnReason = r->returnReason;
         in.sale.returnMode = r->returnMode;
+        in.userNumber = r->userNo;  // the staff member logged on at the register takes the payment
     }
     in.sale.returnMode = in.sale.returnMode || h.returnMode;
     in.monthlyPaymentIds = context_.monthlyPaymentIds;
@@ -85,9 +86,8 @@ PaymentInput PaymentService::inputFor(const PaymentHandOver& h) const {
     in.reservation.qty = h.qty;
     in.reservation.unitPrice = h.unitPrice;
     in.reservation.bookingLineId = h.bookingLineId;
-    // The booking counts the takings, the club card and the points itself: of what the screen
-    // reckoned only the points spent travel on (h.registeredChange and h.clubCardDebit are the
-    // screen's own view of the same money).
+    // The booking counts the takings and the club card itself, from the same till movement the
+    // screen showed (TillMovementOf): of the screen's figures only the points spent travel on.
     in.pointsUsed = h.pointsUsed;
     in.fromOverview = h.fromOverview;
     // The basket lines taken into a basket payment, as this workstation's basket holds them.
@@ -122,8 +122,9 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
         if (screen_) screen_->statusCaption = last_.statusCaption;
         return out;
     }
-    if (last_.result == BookingResult::AlreadyPaid) {  // another desk was first: nothing written here
-        if (showMessage_) showMessage_(kMsgPaidAtAnotherDesk);
+    if (last_.result == BookingResult::AlreadyPaid || last_.result == BookingResult::NotBooked) {
+        // Another desk was first, or the session was closed meanwhile: nothing written here.
+        if (showMessage_ && last_.message) showMessage_(last_.message);
         return out;
     }
     if (last_.result != BookingResult::Booked) return out;

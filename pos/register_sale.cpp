@@ -48,13 +48,6 @@ bool listedType(const std::vector<QString>& items, int typeId) {
 
 }  // namespace
 
-Money StatusReducedPriceForBooking(int productId, const BookingProduct& product, const SaleClient& client) {
-    ProductSlot slot;
-    slot.ProductId = productId;
-    slot.UnitPrice = RoundToCents(product.price);
-    return SaleLines::ReducedPrice(slot, client);
-}
-
 std::vector<OrderLineInput> PriceOrderLines(const SaleLines& sale, const OrderPricing& pricing) {
     std::vector<OrderLineInput> out;
     std::vector<Money> charged;
@@ -85,10 +78,8 @@ std::vector<OrderLineInput> PriceOrderLines(const SaleLines& sale, const OrderPr
             } else if (pricing.payWithTokens) {
                 unit = RoundToCents(pricing.tokenRate.times(p->tokens));
                 amount = RoundToCents(unit.times(*q));
-            } else if (!l.handPriced && *q >= 0) {
-                unit = StatusReducedPriceForBooking(l.id, *p, pricing.client);
-                if (unit > Money() && !p->dailyFree) amount = RoundToCents(unit.times(*q));
             }
+            // Otherwise the line keeps what the grid charged: the member saw and paid that amount.
         } else if (l.id < 0 && pricing.inscriptionLineName) {
             if (const QString name = pricing.inscriptionLineName(-l.id); !name.isEmpty()) o.ProductName = name;
         } else if (l.id == 0 && pricing.product) {

@@ -32,6 +32,7 @@ struct RegisterPayResult {
     bool booked = false;   // the amount due is covered and the order is booked
     int orderNo = 0;
     Money clubCardBefore;  // CCbefore of the payment's booked row, for the pole display
+    bool invoiced = false; // the invoice key put the sale's order on an invoice: it is sold
 };
 
 }  // namespace vd
@@ -61,20 +62,15 @@ struct OrderPricing {
     // The order line's name of an inscription type sold on a composite (a negative number);
     // empty when no type carries the number (the grid's name stays).
     std::function<QString(int typeId)> inscriptionLineName;
-    SaleClient client;         // the member the catalogue price is reduced for
+    SaleClient client;         // the member the sale is for
     bool payWithTokens = false;
     Money tokenRate;
 };
 
-// The catalogue price of a product for the member: rounded to cents, reduced by his status and
-// age band.
-Money StatusReducedPriceForBooking(int productId, const BookingProduct& product, const SaleClient& client);
-
-// The one pricing of the sale's lines for the order: hand-priced and negative lines keep the
-// amount they were charged, every other product line is priced again from the catalogue for the
-// member (a product with a daily free count keeps its charged amount), tokens price by the
-// product's token value, product-less lines are left out, and a discount is spread so that the
-// lines add up to the sale's total.
+// The one pricing of the sale's lines for the order: every line keeps the amount the grid charged
+// (the amount the member saw and paid; the catalogue gives the name, VAT, dish and kitchen
+// group), tokens price by the product's token value, product-less lines are left out, and a
+// discount is spread so that the lines add up to the sale's total.
 std::vector<OrderLineInput> PriceOrderLines(const SaleLines& lines, const OrderPricing& pricing);
 
 // The period and visits of an inscription type sold today: "start end" in the short date format

@@ -111,6 +111,7 @@ RegisterPayResult PayRegisterSaleDialog(TData& data, const RegisterSale& sale, b
         if (sale.userNo > 0) r.registerUserName = GetUserNameByNumber(data, sale.userNo);
     };
     result.booked = runScreen(data, session, options, quickCash, &state, fill);
+    result.invoiced = session.service->context().invoiceMade && state.orderWritten;
     result.orderNo = state.orderNo;
     if (result.booked && !company) result.clubCardBefore = ClubCardBeforeOfSale(data, state.orderNo, sale.memberNo);
     return result;

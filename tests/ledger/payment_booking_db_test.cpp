@@ -553,8 +553,8 @@ TEST_P(PaymentBookingTest, DirectDebitAddsToTheNextDebit) {
     EXPECT_EQ(money("SELECT Amount FROM Members WHERE Number = 21"), m("55.00"));
 }
 
-// An instalment or an invoice paid from two desks at once is paid once: the desk that comes
-// second finds it paid and books nothing.
+// An instalment, an invoice, a booking line or a membership paid from two desks at once is paid
+// once: the desk that comes second finds it paid and books nothing.
 TEST_P(PaymentBookingTest, TwoDesksNeverPayOneThingTwice) {
     execSql(d(), "INSERT INTO Members (Number) VALUES (?)", {21});
     execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, AmountExclvat, AmountVAT, "
@@ -594,8 +594,22 @@ TEST_P(PaymentBookingTest, TwoDesksNeverPayOneThingTwice) {
         in.reservation = {res, 21, 0, 2, m("12.50"), line};
         return in;
     };
+    execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
+    execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, PaymentPeriods) "
+                 "VALUES ((SELECT MAX(ID) FROM MShipsTypes), 21, 21, 60, 60, 2)");
+    const int membership = scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
+    const auto membershipPayment = [&] {
+        PaymentInput in;
+        in.kind = PaymentKind::Membership;
+        in.amount = in.tendered = m("60.00");
+        in.date = kDay;
+        in.memberNumber = 21;
+        in.salesDay = salesDay_;
+        in.membershipId = membership;
+        return in;
+    };
     for (const auto& payment : {std::function<PaymentInput()>(instalmentPayment), std::function<PaymentInput()>(invoicePayment),
-                                std::function<PaymentInput()>(reservationPayment)}) {
+                                std::function<PaymentInput()>(reservationPayment), std::function<PaymentInput()>(membershipPayment)}) {
         execSql(d(), "DELETE FROM BookedPayments");
         const Money before = registered();
         constexpr int kDesks = 2;
@@ -614,6 +628,7 @@ TEST_P(PaymentBookingTest, TwoDesksNeverPayOneThingTwice) {
     EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {instalment}), m("30.00"));
     EXPECT_EQ(money("SELECT AmountPaid FROM Invoices WHERE ID = ?", {invoice}), m("20.00"));
     EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), srBOOKED);
+    EXPECT_EQ(money("SELECT Amountpaid FROM MemberShips WHERE ID = ?", {membership}), m("60.00"));
     // One desk after the other: the same.
     PaymentScreenState screen;
     const BookingOutcome again = BookPayment(*data_, screen, instalmentPayment());

@@ -128,10 +128,12 @@ TEST_P(BasketTest, CollectorsTakeWhatIsStillOpen) {
 
 TEST_P(BasketTest, MembershipsTablesAndDayVisitors) {
     execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
-    for (const QDate& startPay : {kToday, kToday.addDays(1)})
-        execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, StartPayDate) "
-                     "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, ?)",
-                {kMember, startPay});
+    // Paid at the desk (payment choice 2), due today and tomorrow; and one on the direct debit
+    // (choice 0), which the bank collects from its payment row: never due at the desk.
+    for (const auto& [startPay, choice] : {std::pair{kToday, 2}, std::pair{kToday.addDays(1), 2}, std::pair{kToday, 0}})
+        execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, StartPayDate, PaymentPeriods) "
+                     "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, ?, ?)",
+                {kMember, startPay, choice});
     for (const char* amount : {"12.00", "20.00"})
         execSql(d(), "INSERT INTO tables (Name, CliNum, OpenedAmount) VALUES ('T', ?, ?)", {kMember, m(amount).toVariant()});
     std::vector<BasketLine> lines = collect();
@@ -264,8 +266,8 @@ TEST_P(BasketTest, EachOriginIsSettledInItsOwnTable) {
     const int reserved = bookingLine(srRESERVED, 0, "5.00");
     const int fee = bookingLine(srCANCELED, 1, "5.00");
     execSql(d(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
-    execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, Amountpaid, StartPayDate) "
-                 "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, NULL, ?)",
+    execSql(d(), "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, Amountpaid, StartPayDate, PaymentPeriods) "
+                 "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, NULL, ?, 2)",
             {kMember, kToday});
     const int membership = scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
     execSql(d(), "INSERT INTO Invoices (Amount, AmountPaid, Status) VALUES (20, 0, 0)");

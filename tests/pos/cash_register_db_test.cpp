@@ -46,7 +46,7 @@ protected:
             paidMember = sale.memberNo;
             paidUser = sale.userNo;
             quickCash = quick;
-            return RegisterPayResult{book, 1, Money()};
+            return RegisterPayResult{book, 1, Money(), invoiced};
         };
     }
     void TearDown() override {
@@ -74,7 +74,7 @@ protected:
     std::vector<size_t> paid;
     Money paidTotal;
     int paidMember = -1, paidUser = -1;
-    bool quickCash = false, book = true;
+    bool quickCash = false, book = true, invoiced = false;
 };
 
 TEST_P(CashRegisterTest, IdentifiesTheClientByQuickSearchBarcodeAndCard) {
@@ -270,9 +270,21 @@ TEST_P(CashRegisterTest, PayHandsTheSaleOverAndABookedSaleClearsTheRegister) {
     EXPECT_EQ(reg->client().clientNo(), 21);
     EXPECT_FALSE(reg->bookedShown());
 
+    // Put on an invoice by the payment screen's invoice key and left unpaid: the sale is sold
+    // (its order and the open invoice exist), so it leaves the register and cannot be sold again.
+    invoiced = true;
+    EXPECT_TRUE(reg->pay(false));
+    EXPECT_TRUE(reg->lines().empty());
+    invoiced = false;
+    reg->client().showClient(21);
+    reg->clientChanged();
+    reg->productButton(0);
+    reg->productButton(1);
+    paid.clear();
+
     book = true;
     EXPECT_TRUE(reg->pay(true));
-    EXPECT_EQ(paid, (std::vector<size_t>{2, 2}));
+    EXPECT_EQ(paid, (std::vector<size_t>{2}));
     EXPECT_EQ(paidTotal, Money::fromUnits(4));
     EXPECT_EQ(paidMember, 21);
     EXPECT_EQ(paidUser, 1);
@@ -290,7 +302,7 @@ TEST_P(CashRegisterTest, PayHandsTheSaleOverAndABookedSaleClearsTheRegister) {
     reg->productButton(2);
     EXPECT_TRUE(reg->lines().awaitingPrice);
     EXPECT_FALSE(reg->pay(false));
-    EXPECT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid.size(), 1u);
 }
 
 // A click on the card balance tops a selected member's card up and shows what it holds now; the

@@ -1,8 +1,13 @@
 // The payment screen booked through its bridge, from the screen's key presses to the rows: one
 // order per sale however many payments it takes, the change and the cash given back counted once,
 // a refused or unconfirmed payment leaving nothing. And the register's sale as its order books it:
-// priced again for the member, hand prices and discounts kept to the total, a composite's
+// with the amounts the grid charged, hand prices and discounts kept to the total, a composite's
 // inscription given free.
+#include "ledger/booked_payments.h"
+#include "ledger/payment_booking.h"
+#include "pos/basket.h"
+#include "pos/cash_count.h"
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -274,10 +279,11 @@ TEST_P(PaymentServiceTest, AnInstalmentPaidAtAnotherDeskIsNotPaidAgain) {
     EXPECT_TRUE(nothingWritten());
 }
 
-TEST_P(PaymentServiceTest, TheOrderPricesTheLinesForTheMember) {
-    // Status 2 takes 20 % off the water.
+TEST_P(PaymentServiceTest, TheOrderCarriesTheAmountsTheGridCharged) {
+    // Status 2 takes 20 % off the water in the catalogue; the sale was rung up before the member
+    // was chosen, so the grid charged 2 x 15.00 and the member was shown and paid that.
     execSql(d(), "INSERT INTO StatRed (ProdID, Status, Reduction) VALUES (?, 2, 20)", {water_});
-    ringUp();  // rung up before the member was chosen: 2 x 15.00
+    ringUp();
     sale_.memberNo = kMember;
     sale_.client = ReadSaleClient(*data_, kMember, kDay);
     // The coffee's price was set by hand: it keeps its amount.
@@ -285,9 +291,10 @@ TEST_P(PaymentServiceTest, TheOrderPricesTheLinesForTheMember) {
     lines_.line(1).handPriced = true;
     lines_.refresh();
     const WrittenOrder order = sbCashClick(*data_, sale_, pmCash, salesDay_, false);
-    EXPECT_EQ(orderLines(), (std::vector<Money>{m("24.00"), m("9.99")}));
-    EXPECT_EQ(order.totals.incl, m("33.99"));
-    EXPECT_EQ(money("SELECT Price FROM OrdersList WHERE ProductsNo = ?", {water_}), m("12.00"));
+    EXPECT_EQ(orderLines(), (std::vector<Money>{m("30.00"), m("9.99")}));
+    EXPECT_EQ(order.totals.incl, lines_.total());
+    EXPECT_EQ(order.totals.incl, m("39.99"));
+    EXPECT_EQ(money("SELECT Price FROM OrdersList WHERE ProductsNo = ?", {water_}), m("15.00"));
     EXPECT_EQ(scalar(d(), "SELECT PersNo FROM Orders").toInt(), kMember);
     EXPECT_EQ(scalar(d(), "SELECT Position FROM Orders").toInt(), kMember % 21);
     EXPECT_EQ(scalar(d(), "SELECT UserID FROM Orders").toInt(), 7);
@@ -427,3 +434,255 @@ TEST(InscriptionTexts, PeriodEndsByTheUnitAndPlus1day) {
 }  // namespace
 
 VELDESK_INSTANTIATE_ENGINES(PaymentServiceTest);
+
+// Payments at the register that once went wrong, each a case on a club of its own: a refund,
+// what the grid charged, items paid meanwhile at another desk or by the bank, a basket paid by
+// card, a direct debit after a part payment, a session closed meanwhile, the register's own
+// staff member, a card overpayment, credit mode.
+constexpr int kLogin = 7;   // the program's login
+constexpr int kStaff = 9;   // the staff member logged on at the register
+
+class PaymentFaults : public PaymentServiceTest {
+public:
+    void SetUp() override {
+        PaymentServiceTest::SetUp();
+        if (!data_) return;
+        execSql(d(), "UPDATE PaymentMethods SET GivePoints = ? WHERE ID = ?", {true, kCard});
+        execSql(d(), "UPDATE cashreg SET CashIn = 100 WHERE SalesDay = ?", {salesDay_});
+    }
+    // Each case runs on a fresh club (a test database of its own).
+    void freshClub() {
+        TearDown();
+        lines_ = SaleLines();
+        sale_ = RegisterSale();
+        messages.clear();
+        SetUp();
+    }
+    TData& data() { return *data_; }
+    void ringUp(int member = 0, bool returnMode = false) {
+        lines_.returnMode = returnMode;
+        PaymentServiceTest::ringUp();
+        sale_.memberNo = member;  // chosen after the lines were rung up
+        if (member) sale_.client = ReadSaleClient(*data_, member, kDay);
+        sale_.returnMode = returnMode;
+    }
+    PaymentSession registerPayment(PaymentContext context = {}) {
+        PaymentSession s = PaymentServiceTest::registerPayment(std::move(context));
+        s.screen.setHooks(s.service->hooks([this](int msg) { messages.push_back(msg); }));
+        return s;
+    }
+    int instalment(const char* incl, bool booked) {
+        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, ActDate, AmountExclvat, AmountVAT, "
+                     "AmountInclVAT, AmountPaid, Booked) VALUES (1, 40, ?, 'Fitness', ?, ?, 0, ?, 0, ?)",
+                {kMember, kDay, m(incl).toVariant(), m(incl).toVariant(), booked});
+        return scalar(d(), "SELECT MAX(ID) FROM MonthlyPayments").toInt();
+    }
+    Money registered(int salesDay = 0) const {
+        return money("SELECT COALESCE(Registered, 0) FROM cashreg WHERE SalesDay = ?", {salesDay ? salesDay : salesDay_});
+    }
+    using PaymentServiceTest::count;
+    using PaymentServiceTest::money;
+    using PaymentServiceTest::rows;
+    using PaymentServiceTest::lines_;
+    using PaymentServiceTest::sale_;
+    using PaymentServiceTest::salesDay_;
+    std::vector<int> messages;
+};
+
+class PaymentFaults;
+struct FaultCase {
+    const char* name;
+    std::function<void(PaymentFaults&)> run;
+};
+
+const std::vector<FaultCase>& faultCases() {
+    static const std::vector<FaultCase> cases = {
+        {"a cash refund lowers the till by its amount, and the correct count closes the session",
+         [](PaymentFaults& t) {
+             t.ringUp(0, true);
+             PaymentSession s = t.registerPayment();
+             EXPECT_EQ(s.screen.Amount, m("-42.30"));
+             s.screen.fcSBCashClick();
+             EXPECT_EQ(t.rows(), (Rows{{kBookedProduct, m("-42.30")}}));
+             EXPECT_EQ(t.registered(), m("-42.30"));
+             // 100.00 in the drawer at the start, 42.30 handed back: 57.70 counted is right.
+             CashCountRequest r;
+             r.closing = true;
+             r.salesDay = t.salesDay_;
+             r.scope = {2, 0, kLogin};
+             r.userNumber = kLogin;
+             r.checkOnClose = true;
+             r.printZState = false;
+             r.now = QDateTime(kDay, QTime(18, 0));
+             bool asked = false;
+             CashCountHooks hooks;
+             hooks.confirmDifference = [&](const QString&, const QString&) { return asked = true, false; };
+             EXPECT_EQ(SaveCashCount(t.data(), r, QStringLiteral("57.70"), hooks), CashCountResult::Saved);
+             EXPECT_FALSE(asked);  // message 234 is not shown
+         }},
+        {"the order, the payment and the till carry what the grid charged",
+         [](PaymentFaults& t) {
+             // The member's status takes 20 % off the water in the catalogue; the grid charged
+             // the full price (rung up before the member was chosen) and he paid that.
+             execSql(t.data().database(), "INSERT INTO StatRed (ProdID, Status, Reduction) VALUES ((SELECT MIN(ID) FROM Products), 2, 20)");
+             t.ringUp(kMember);
+             PaymentSession s = t.registerPayment();
+             EXPECT_EQ(s.screen.Amount, m("42.30"));
+             s.screen.fcSBCashClick();
+             EXPECT_TRUE(s.screen.Booked);
+             EXPECT_EQ(t.money("SELECT AmountInclVAT FROM Orders"), m("42.30"));
+             EXPECT_EQ(t.money("SELECT SUM(PriceInclVAT) FROM OrdersList"), m("42.30"));
+             EXPECT_EQ(t.rows(), (Rows{{kBookedProduct, m("42.30")}}));
+             EXPECT_EQ(t.money("SELECT AmountInclVat FROM BookedPayments"), m("42.30"));
+             EXPECT_EQ(t.registered(), m("42.30"));
+         }},
+        {"instalments paid meanwhile by the bank are refused and nothing is counted",
+         [](PaymentFaults& t) {
+             const int open = t.instalment("30.00", false);
+             const int byBank = t.instalment("30.00", true);
+             PaymentContext context;
+             context.monthlyPaymentIds = {open, byBank};
+             context.severalMonths = true;
+             PaymentSession s = InstalmentPayment(t.data(), ReadPaymentSetUp(t.data(), ws(), 4, kMember, false), m("60.00"),
+                                                  std::move(context));
+             s.screen.setHooks(s.service->hooks([&t](int msg) { t.messages.push_back(msg); }));
+             s.screen.fcSBCashClick();
+             EXPECT_FALSE(s.screen.Booked);
+             EXPECT_EQ(t.messages, std::vector<int>{kMsgPaidAtAnotherDesk});
+             EXPECT_TRUE(t.rows().empty());
+             EXPECT_EQ(t.money("SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {open}), Money());
+             EXPECT_EQ(t.registered(), Money());
+         }},
+        {"a whole basket paid by card is paid exactly, nothing given back",
+         [](PaymentFaults& t) {
+             t.instalment("30.00", false);
+             BasketRequest r = StandardBasketRequest(kMember, 77);
+             r.today = kDay;
+             CollectOpenItemsIntoBasket(t.data(), r);
+             TakeAllBasketLines(t.data());
+             PaymentInput in;
+             in.kind = PaymentKind::WholeBasket;
+             in.paymentMethod = kCard;
+             in.tendered = m("30.00");
+             in.date = kDay;
+             in.memberNumber = kMember;
+             in.basketMode = true;
+             in.transactionNo = 77;
+             in.basketLines = ReadBasketLines(t.data(), true);
+             for (const BasketLine& l : in.basketLines) in.basketAmount += l.amountInclVat;
+             PaymentScreenState screen;
+             const BookingOutcome out = BookPayment(t.data(), screen, in);  // no cash back is asked
+             EXPECT_EQ(out.result, BookingResult::Booked);
+             EXPECT_EQ(out.overpaid, Money());
+             EXPECT_EQ(t.rows(), (Rows{{kBookedInscription, m("30.00")}}));
+             EXPECT_EQ(t.registered(), Money());
+         }},
+        {"a direct debit after a part payment collects only the rest",
+         [](PaymentFaults& t) {
+             t.ringUp(kMember);
+             PaymentSession s = t.registerPayment();
+             s.screen.receivedText = QStringLiteral("20.00");
+             s.screen.fcSBCashClick();
+             s.screen.fcSBMonthlyClick();
+             EXPECT_TRUE(s.screen.Booked);
+             EXPECT_EQ(t.count("Orders"), 1);
+             EXPECT_EQ(t.money("SELECT AmountInclVAT FROM MonthlyPayments WHERE Type = 0"), m("22.30"));
+             EXPECT_EQ(t.money("SELECT AmountExclvat + AmountVAT FROM MonthlyPayments WHERE Type = 0"), m("22.30"));
+             EXPECT_EQ(t.registered(), m("20.00"));
+         }},
+        {"a payment after another desk closed the session is refused",
+         [](PaymentFaults& t) {
+             t.ringUp();
+             PaymentSession s = t.registerPayment();
+             const ClosedCashSession closed = CloseCashSessionChecked(t.data(), {2, 0, kLogin}, t.salesDay_, m("100.00"), kLogin,
+                                                                      QDateTime(kDay, QTime(12, 0)));
+             ASSERT_EQ(closed.outcome, CashSessionWrite::Done);
+             s.screen.fcSBCashClick();
+             EXPECT_FALSE(s.screen.Booked);
+             EXPECT_EQ(t.messages, std::vector<int>{kMsgSessionClosedMeanwhile});
+             EXPECT_EQ(t.count("BookedPayments") + t.count("Orders"), 0);
+             EXPECT_EQ(t.count("BookedPayments", "Salesday = 0"), 0);
+         }},
+        {"the payment is the register's staff member's, on his own session",
+         [](PaymentFaults& t) {
+             ws().CashOpening = 1;  // sessions per user
+             const int staffDay = OpenCashSession(t.data(), 2, kStaff, Money(), kDay);
+             t.ringUp();
+             t.sale_.userNo = kStaff;
+             PaymentSession s = t.registerPayment();
+             s.screen.fcSBCashClick();
+             EXPECT_TRUE(s.screen.Booked);
+             EXPECT_EQ(scalar(t.data().database(), "SELECT UserID FROM BookedPayments").toInt(), kStaff);
+             EXPECT_EQ(scalar(t.data().database(), "SELECT UserID FROM Orders").toInt(), kStaff);
+             EXPECT_EQ(scalar(t.data().database(), "SELECT Salesday FROM BookedPayments").toInt(), staffDay);
+             EXPECT_EQ(t.registered(staffDay), m("42.30"));
+             EXPECT_EQ(t.registered(), Money());
+         }},
+        {"a membership is paid once",
+         [](PaymentFaults& t) {
+             execSql(t.data().database(), "INSERT INTO MShipsTypes (Name) VALUES ('Gold')");
+             execSql(t.data().database(),
+                     "INSERT INTO MemberShips (MShipID, ClientID, VATPercent, PriceInclVat, AmountInclVat2, PaymentPeriods) "
+                     "VALUES ((SELECT MAX(ID) FROM MShipsTypes), ?, 21, 60, 60, 2)",
+                     {kMember});
+             PaymentInput in;
+             in.kind = PaymentKind::Membership;
+             in.amount = in.tendered = m("60.00");
+             in.date = kDay;
+             in.memberNumber = kMember;
+             in.membershipId = scalar(t.data().database(), "SELECT MAX(ID) FROM MemberShips").toInt();
+             PaymentScreenState first, second;
+             EXPECT_EQ(BookPayment(t.data(), first, in).result, BookingResult::Booked);
+             EXPECT_EQ(BookPayment(t.data(), second, in).result, BookingResult::AlreadyPaid);
+             EXPECT_EQ(t.rows(), (Rows{{kBookedMembership, m("60.00")}}));
+             EXPECT_EQ(t.money("SELECT Amountpaid FROM MemberShips"), m("60.00"));
+             EXPECT_EQ(t.registered(), m("60.00"));
+         }},
+        {"a card overpayment given back in cash is not paid and earns no points",
+         [](PaymentFaults& t) {
+             ws().pointsRate = 10;
+             ws().pointsPurchase = 1.0;  // a point per 1.00 paid
+             t.ringUp(kMember);
+             PaymentContext context;
+             context.confirmCashBack = [](Money, int) { return true; };
+             PaymentSession s = t.registerPayment(std::move(context));
+             s.screen.receivedText = QStringLiteral("50.00");
+             s.screen.pmClick(kCard);
+             EXPECT_TRUE(s.screen.Booked);
+             EXPECT_EQ(s.screen.PaidTotal, m("42.30"));
+             const auto points = s.screen.closingPoints({});
+             ASSERT_EQ(points.size(), 1u);
+             EXPECT_EQ(points.front().points, 42);
+             EXPECT_EQ(t.rows(), (Rows{{kBookedProduct, m("42.30")}, {10, m("7.70")}, {11, m("-7.70")}}));
+             EXPECT_EQ(t.registered(), m("-7.70"));
+         }},
+        {"credit mode is refused while it has nothing to write",
+         [](PaymentFaults& t) {
+             PaymentInput in;
+             in.amount = in.tendered = m("42.30");
+             in.date = kDay;
+             in.creditMode = true;
+             PaymentScreenState screen;
+             const BookingOutcome out = BookPayment(t.data(), screen, in);
+             EXPECT_EQ(out.result, BookingResult::NotBooked);
+             EXPECT_EQ(out.message, kMsgCreditNotBookable);
+             EXPECT_FALSE(screen.booked);
+             EXPECT_EQ(t.count("BookedPayments") + t.count("Orders"), 0);
+         }},
+    };
+    return cases;
+}
+
+TEST_P(PaymentFaults, EachCaseBooksWhatWasPaid) {
+    bool first = true;
+    for (const FaultCase& c : faultCases()) {
+        SCOPED_TRACE(c.name);
+        if (!first) freshClub();
+        first = false;
+        if (!data_) return;  // no server for this engine
+        c.run(*this);
+    }
+}
+
+VELDESK_INSTANTIATE_ENGINES(PaymentFaults);
+

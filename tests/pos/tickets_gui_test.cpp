@@ -106,6 +106,7 @@ class WorkstationTicketTest : public DataTest {};
 // device the workstation names.
 TEST_P(WorkstationTicketTest, SaleReceiptCopiesGoToTheTicketPrinterDevice) {
     execSql(d(), "INSERT INTO Registration (ID, Name, CountryCode) VALUES (1, 'Sport Club', 1)");
+    ws().Pos = 2;  // the sale is booked on this point of sale's open session
     OpenCashSession(*data_, 2, 7, Money(), QDate(2026, 5, 4));
     PaymentScreenState state;
     PaymentInput in;
