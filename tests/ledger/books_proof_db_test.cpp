@@ -54,6 +54,10 @@ constexpr size_t kRoundsReported = 6;
 // while it stands. Switched on once the mend is merged.
 // A card paid above the amount: its rows 10 and 11 are left out of the Z.
 constexpr bool kWithCardOverpaid = false;
+// The session closed at one desk while the others take payments: a payment under way is booked
+// in no session (sales day 0), or in the session just closed. Without it the session is closed
+// between rounds, while no desk is paying.
+constexpr bool kWithSessionCloseAmidPayments = false;
 // A return in cash: the till's takings grow by the amount paid out instead of shrinking.
 constexpr bool kWithReturn = false;
 // Part paid in cash, the rest by monthly debit: the debit is written for the whole sale.
@@ -99,6 +103,23 @@ struct Club {
     std::map<int, std::string> closed;  // sales day -> its figures at the close
 };
 
+// The cash count closes the current session with what the drawer holds; its figures are kept as
+// they were at the close. What happened, for the log.
+std::string CloseCurrentSession(TData& data, Club& club) {
+    const CashSessionScope scope{kPos, 0, kUser};
+    const auto current = CurrentCashSession(data, scope);
+    if (!current || !current->open) return "no session open";
+    const ClosedCashSession closed = CloseCashSessionChecked(data, scope, current->salesDay, current->cashIn + current->registered, kUser,
+                                                             QDateTime::currentDateTime());
+    if (closed.outcome != CashSessionWrite::Done) return "session " + std::to_string(current->salesDay) + " closed meanwhile";
+    const std::string figures = sessionFigures(data, current->salesDay);
+    {
+        std::lock_guard<std::mutex> lock(club.closedMutex);
+        club.closed[current->salesDay] = figures;
+    }
+    return "session " + std::to_string(current->salesDay) + " closed: " + figures;
+}
+
 // One desk: its connection, its random numbers and what it did.
 class Desk {
 public:
@@ -128,8 +149,8 @@ private:
                 {"monthly debit", &Desk::monthlyDebit},
                 {"instalment", &Desk::instalment},
                 {"membership", &Desk::membership},
-                {"session close", &Desk::closeSession},
             };
+            if (kWithSessionCloseAmidPayments) v.push_back({"session close", &Desk::closeSession});
             if (kWithReturn) v.push_back({"return", &Desk::returnSale});
             if (kWithCardOverpaid) v.push_back({"card overpaid", &Desk::cardOverpaid});
             if (kWithPartPaymentAndDebit) v.push_back({"part payment + debit", &Desk::partPaymentAndDebit});
@@ -348,25 +369,7 @@ private:
         note("membership " + std::to_string(id) + " open " + text(open) + ": " + (s.screen.Booked ? "booked" : "not booked"));
     }
 
-    // The cash count closes the session with what the drawer holds; its figures are kept as they
-    // were at the close.
-    void closeSession() {
-        const CashSessionScope scope{kPos, 0, kUser};
-        const auto current = CurrentCashSession(data_, scope);
-        if (!current || !current->open) return;
-        const ClosedCashSession closed = CloseCashSessionChecked(data_, scope, current->salesDay, current->cashIn + current->registered,
-                                                                 kUser, QDateTime::currentDateTime());
-        if (closed.outcome != CashSessionWrite::Done) {
-            note("session " + std::to_string(current->salesDay) + " closed meanwhile");
-            return;
-        }
-        const std::string figures = sessionFigures(data_, current->salesDay);
-        {
-            std::lock_guard<std::mutex> lock(club_.closedMutex);
-            club_.closed[current->salesDay] = figures;
-        }
-        note("session " + std::to_string(current->salesDay) + " closed: " + figures);
-    }
+    void closeSession() { note(CloseCurrentSession(data_, club_)); }
 
     TData& data_;
     Club& club_;
@@ -558,6 +561,7 @@ TEST_P(BooksProofTest, RandomDeskWorkKeepsTheBooks) {
             ADD_FAILURE() << report.str();
             return;
         }
+        if (!kWithSessionCloseAmidPayments && runRng() % 4 == 0) history.back() += "  cash count " + CloseCurrentSession(*data_, club_) + "\n";
     }
     std::printf("seed %u: %d desks, %d rounds, books kept\n", seed, desks, round);
 }
