@@ -467,29 +467,22 @@ protected:
                      q.value(2).toString().toStdString() + ", " + text(Money::fromVariant(q.value(3))) + ") in no session: sales day " +
                      q.value(4).toString().toStdString());
         }
-        // Instalments: never paid above their amount; what they record is what was booked on them.
-        {
-            QSqlQuery q = execSql(d(), "SELECT mp.ID, mp.AmountInclVAT, mp.AmountPaid, (SELECT SUM(b.AmountPaid) FROM BookedPayments b "
-                                       "WHERE b.MonthlyID = mp.ID AND b.Type = 1) FROM MonthlyPayments mp WHERE mp.Type = 1");
+        // Instalments and memberships: never paid above their amount; what they record as paid
+        // is what was booked on them.
+        const struct { const char* item; const char* sql; } items[] = {
+            {"instalment", "SELECT mp.ID, mp.AmountInclVAT, mp.AmountPaid, (SELECT SUM(b.AmountPaid) FROM BookedPayments b "
+                           "WHERE b.MonthlyID = mp.ID AND b.Type = 1) FROM MonthlyPayments mp WHERE mp.Type = 1"},
+            {"membership", "SELECT ms.ID, ms.PriceInclVat, ms.Amountpaid, (SELECT SUM(b.AmountPaid) FROM BookedPayments b "
+                           "WHERE b.SubsOrderNo = ms.ID AND b.Type = 3) FROM MemberShips ms"},
+        };
+        for (const auto& item : items) {
+            QSqlQuery q = execSql(d(), item.sql);
             while (q.next()) {
                 const Money amount = Money::fromVariant(q.value(1));
                 const Money paid = Money::fromVariant(q.value(2));
                 const Money bookedOn = Money::fromVariant(q.value(3));
                 if (paid > amount || bookedOn > amount || bookedOn != paid)
-                    fail("instalment " + q.value(0).toString().toStdString() + " of " + text(amount) + ": paid " + text(paid) +
-                         ", booked payments " + text(bookedOn));
-            }
-        }
-        // Memberships: the same.
-        {
-            QSqlQuery q = execSql(d(), "SELECT ms.ID, ms.PriceInclVat, ms.Amountpaid, (SELECT SUM(b.AmountPaid) FROM BookedPayments b "
-                                       "WHERE b.SubsOrderNo = ms.ID AND b.Type = 3) FROM MemberShips ms");
-            while (q.next()) {
-                const Money amount = Money::fromVariant(q.value(1));
-                const Money paid = Money::fromVariant(q.value(2));
-                const Money bookedOn = Money::fromVariant(q.value(3));
-                if (paid > amount || bookedOn > amount || bookedOn != paid)
-                    fail("membership " + q.value(0).toString().toStdString() + " of " + text(amount) + ": paid " + text(paid) +
+                    fail(std::string(item.item) + " " + q.value(0).toString().toStdString() + " of " + text(amount) + ": paid " + text(paid) +
                          ", booked payments " + text(bookedOn));
             }
         }
