@@ -50,19 +50,6 @@ constexpr int kMinRounds = 4;
 // The rounds a failure report shows: the one that broke the books and those before it.
 constexpr size_t kRoundsReported = 6;
 
-// Operations whose fault is being mended elsewhere and that would drown every other finding
-// while it stands. Switched on once the mend is merged.
-// A card paid above the amount: its rows 10 and 11 are left out of the Z.
-constexpr bool kWithCardOverpaid = false;
-// The session closed at one desk while the others take payments: a payment under way is booked
-// in no session (sales day 0), or in the session just closed. Without it the session is closed
-// between rounds, while no desk is paying.
-constexpr bool kWithSessionCloseAmidPayments = false;
-// A return in cash: the till's takings grow by the amount paid out instead of shrinking.
-constexpr bool kWithReturn = false;
-// Part paid in cash, the rest by monthly debit: the debit is written for the whole sale.
-constexpr bool kWithPartPaymentAndDebit = false;
-
 quint32 seedOfRun() {
     bool ok = false;
     const uint seed = qEnvironmentVariable("VELDESK_LEDGER_SEED").toUInt(&ok);
@@ -149,11 +136,11 @@ private:
                 {"monthly debit", &Desk::monthlyDebit},
                 {"instalment", &Desk::instalment},
                 {"membership", &Desk::membership},
+                {"session close", &Desk::closeSession},
+                {"return", &Desk::returnSale},
+                {"card overpaid", &Desk::cardOverpaid},
+                {"part payment + debit", &Desk::partPaymentAndDebit},
             };
-            if (kWithSessionCloseAmidPayments) v.push_back({"session close", &Desk::closeSession});
-            if (kWithReturn) v.push_back({"return", &Desk::returnSale});
-            if (kWithCardOverpaid) v.push_back({"card overpaid", &Desk::cardOverpaid});
-            if (kWithPartPaymentAndDebit) v.push_back({"part payment + debit", &Desk::partPaymentAndDebit});
             return v;
         }();
         const Operation& op = ops[pick(ops.size())];
@@ -554,7 +541,6 @@ TEST_P(BooksProofTest, RandomDeskWorkKeepsTheBooks) {
             ADD_FAILURE() << report.str();
             return;
         }
-        if (!kWithSessionCloseAmidPayments && runRng() % 4 == 0) history.back() += "  cash count " + CloseCurrentSession(*data_, club_) + "\n";
     }
     std::printf("seed %u: %d desks, %d rounds, books kept\n", seed, desks, round);
 }
