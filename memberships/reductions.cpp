@@ -179,7 +179,7 @@ int AddAcquirerPoints(TData& data, int memberNumber, Money inscriptionPrice, con
 std::optional<int> ProlFeaturePercent(const QString& prolFeature) {
     bool ok = false;
     const int p = prolFeature.trimmed().toInt(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || p < 0) return std::nullopt;
     return p;
 }
 
@@ -195,8 +195,8 @@ std::optional<InscriptionRecord> ExtendForAcquirerReward(const std::vector<Inscr
         chosen = &r;
         break;
     }
-    // No row qualifies: nothing is extended (not the last row looked at).
-    if (!chosen) return std::nullopt;
+    // No row qualifies: nothing is extended (not the last row looked at). A reward only adds.
+    if (!chosen || rule.percent < 0) return std::nullopt;
     InscriptionRecord out = *chosen;
     int64_t days = out.StartDate.daysTo(out.EndDate) + 1;
     if (days < 1) return std::nullopt;

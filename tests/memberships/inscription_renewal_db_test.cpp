@@ -112,15 +112,16 @@ TEST_P(RenewalTest, ADueMonthIsRenewedOnceWithItsRowsAndTheMembersDays) {
     EXPECT_EQ(run(s, QDate(2024, 1, 25)).selected, 0);
 }
 
-// A next inscription of the client and type starting one to three days after the new start means
-// the client has his next period already: the old one is marked, nothing is made.
+// A next inscription of the client and type starting on the new start or up to three days after
+// it (sold by hand for the next period) means the client has his next period already: the old
+// one is marked, nothing is made, and the period is billed once.
 TEST_P(RenewalTest, ANextInscriptionJustAfterTheNewStartStopsTheRenewal) {
     const int type = addType(monthly());
     struct Case {
         int daysAfter;
         bool renewed;
     };
-    const Case cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, true}};
+    const Case cases[] = {{-1, true}, {0, false}, {1, false}, {2, false}, {3, false}, {4, true}};
     int client = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.daysAfter);

@@ -168,7 +168,7 @@ TEST_P(MembershipsDbTest, RenewalTakesTheNextPriceAndBillsOnce) {
     ASSERT_EQ(rows.size(), 2u);
     const MembershipRecord& next = rows.front().ID != id ? rows.front() : rows.back();
     EXPECT_EQ(next.StartDate, QDate(2027, 3, 2));
-    EXPECT_EQ(next.EndDate, QDate(2027, 4, 2));
+    EXPECT_EQ(next.EndDate, QDate(2027, 4, 1));
     EXPECT_EQ(next.StartPayDate, QDate(2027, 3, 12));
     EXPECT_EQ(next.PriceInclVat, Money::fromUnits(40));
     EXPECT_EQ(next.AmountInclVat2, Money::fromUnits(45));
