@@ -139,6 +139,11 @@ struct AcquirerRewardResult {
 AcquirerRewardResult RewardAcquirer(TData& data, int memberNumber, Money newMemberPrice,
                                     const WorkstationSettings& settings, const QDate& today = QDate::currentDate());
 
+// Puts the reward by length into the member save (setMemberSaveAcquirerReward of
+// members/member_store.h), on the workstation's settings; the reward's day is `today`, or the day
+// of each save when it is null. The frame module of the inscription page installs it at start.
+void InstallMemberSaveAcquirerReward(const QDate& today = QDate());
+
 // The price before a reduction of `reduction` percent of a price paid: the type's price for a
 // reduction of exactly 100, else price x 100 / (100 - reduction) to cents.
 Money OriginalPrice(Money price, double reduction, Money typePrice);
