@@ -183,6 +183,34 @@ TEST_P(MembershipsDbTest, RenewalTakesTheNextPriceAndBillsOnce) {
     EXPECT_EQ(renew().renewed, 0);
 }
 
+// With fixed payment days the follow-up's pay start and its row fall on the payment day before
+// its start, moved there once.
+TEST_P(MembershipsDbTest, FixedPaymentDaysMoveTheRenewedRowOnce) {
+    const int type = addType("Monthly", Money::fromUnits(30));
+    struct Case {
+        QDate oldEnd;
+        QDate due;
+    };
+    const Case cases[] = {{QDate(2027, 1, 31), QDate(2027, 1, 20)}, {QDate(2027, 2, 15), QDate(2027, 2, 5)}};
+    int client = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldEnd.toString(Qt::ISODate).toStdString());
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        const int id = addDue(client, type, c.oldEnd.addMonths(-1), c.oldEnd, Money::fromUnits(30));
+        MembershipRenewalOptions o;
+        o.today = c.oldEnd;
+        o.paymentDays = {true, 5, 20};
+        ASSERT_EQ(RenewMemberships(*data_, o).renewed, 1);
+        const auto rows = readMembershipsOfClient(*data_, client);
+        ASSERT_EQ(rows.size(), 2u);
+        const MembershipRecord& next = rows.front().ID != id ? rows.front() : rows.back();
+        EXPECT_EQ(next.StartPayDate, c.due);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Type = 3 AND ActDate = ?",
+                        {next.ID, c.due}),
+                  1);
+    }
+}
+
 TEST_P(MembershipsDbTest, RenewalSkipsCompaniesAndKeepsAnExistingFollowUpUnbilled) {
     const int type = addType("Monthly", Money::fromUnits(30));
     const int company = addDue(companyClientNumber(15), type, QDate(2027, 2, 1), QDate(2027, 3, 1), Money::fromUnits(30));
