@@ -1,7 +1,5 @@
 #include "memberships/ui/inscription_page.h"
 
-#include "ledger/take_back.h"
-
 #include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
