@@ -102,55 +102,12 @@ bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {
                .toInt() > 0;
 }
 
-std::vector<RemovedBookedPayment> DeleteInscriptionBookedPayments(TData& data, int inscriptionId) {
+void MarkBookedPaymentCredited(TData& data, int creditedId, int creditId) {
     namespace bp = tbl::BookedPayments;
-    const QString where = QStringLiteral("Type = ? AND SubsOrderNo = ?");
-    const QVariantList params{kBookedInscription, inscriptionId};
-    std::vector<RemovedBookedPayment> removed;
-    for (const QVariantMap& row : selectRows(data, bp::TABLE, where, params, QString(bp::ID))) {
-        RemovedBookedPayment r;
-        r.ID = row.value(bp::ID).toInt();
-        r.Salesday = row.value(bp::Salesday).toInt();
-        r.PaymentMethod = row.value(bp::PaymentMethod).toInt();
-        r.AmountPaid = Money::fromVariant(row.value(bp::AmountPaid));
-        removed.push_back(r);
-    }
-    if (deleteRows(data, bp::TABLE, where, params) > 0) data.notifyChanged(QString(bp::TABLE));
-    return removed;
-}
-
-int CreditBookedPayment(TData& data, int bookedPaymentId, const QDate& day) {
-    namespace bp = tbl::BookedPayments;
-    const Dialect& d = data.dialect();
-    Transaction tx(data.database());
-    const auto stored = lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
-    if (!stored) return 0;
-    const QVariantMap& row = *stored;
-    if (valueOf(row, bp::PaymentStatus).toInt() != 1 || valueOf(row, bp::CNNo).toInt() != 0 ||
-        valueOf(row, bp::CNfrom).toInt() != 0)
-        return 0;
-    const Money paid = Money::fromVariant(valueOf(row, bp::AmountPaid));
-    NewBookedPayment credit;
-    credit.PersNo = valueOf(row, bp::PersNo).toInt();
-    credit.Date = day;
-    credit.Type = valueOf(row, bp::Type).toInt();
-    credit.SubsOrderNo = valueOf(row, bp::SubsOrderNo).toInt();
-    credit.Name = valueOf(row, bp::Name).toString();
-    credit.PaymentStatus = 1;
-    if (!valueOf(row, bp::PaymentMethod).isNull()) credit.PaymentMethod = valueOf(row, bp::PaymentMethod).toInt();
-    credit.AmountExclVat = -Money::fromVariant(valueOf(row, bp::AmountExclVat));
-    credit.AmountVAT = -Money::fromVariant(valueOf(row, bp::AmountVAT));
-    credit.AmountInclVat = -Money::fromVariant(valueOf(row, bp::AmountInclVat));
-    credit.AmountPaid = -paid;
-    const int creditId = AppendBookedPayment(data, credit);
-    updateRows(data, bp::TABLE, {{bp::CNfrom, bookedPaymentId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {creditId});
-    updateRows(data, bp::TABLE, {{bp::CNNo, creditId}}, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
-    // A cash amount leaves the takings of the session it was taken in (its sales day is that
-    // session's own number), no other.
-    if (!valueOf(row, bp::Salesday).isNull())
-        CorrectCashSession(data, valueOf(row, bp::Salesday).toInt(), valueOf(row, bp::PaymentMethod).toInt(), paid);
-    tx.commit();
-    return creditId;
+    const QString byId = data.dialect().ident(bp::ID) + QStringLiteral(" = ?");
+    updateRows(data, bp::TABLE, {{bp::CNfrom, creditedId}}, byId, {creditId});
+    updateRows(data, bp::TABLE, {{bp::CNNo, creditId}}, byId, {creditedId});
+    data.notifyChanged(QString(bp::TABLE));
 }
 
 BookedPaymentsOfObject bookedPaymentsOf(const TData& data, int type, int subsOrderNo) {

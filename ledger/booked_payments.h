@@ -68,22 +68,9 @@ bool CloseOpenBookedPayment(TData& data, int bookedPaymentId);
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
 
-// A booked payment of an inscription as its deletion leaves it to the cash sessions.
-struct RemovedBookedPayment {
-    int ID = 0;
-    int Salesday = 0;
-    int PaymentMethod = 0;
-    Money AmountPaid;
-};
-// Deletes every booked payment of the inscription (Type 1, SubsOrderNo = the ID) inside the
-// caller's transaction, and gives what each of them was.
-std::vector<RemovedBookedPayment> DeleteInscriptionBookedPayments(TData& data, int inscriptionId);
-// Reverses a closed booked payment: a closed credit row with the amounts negated (CNfrom names
-// the credited row, whose CNNo names the credit), booked on `day` at this workstation's point of
-// sale. A cash payment's amount leaves the takings (Registered) of the cash session it was taken
-// in: the session of its own point of sale and sales day, no other. The credit row's ID; 0 when
-// the row is not closed or was credited already (nothing is written).
-int CreditBookedPayment(TData& data, int bookedPaymentId, const QDate& day = QDate::currentDate());
+// A credit row and the booked payment it credits marked as such on both (CNfrom on the credit,
+// CNNo on the credited row). Part of the take-back of a sale (ledger/take_back.h).
+void MarkBookedPaymentCredited(TData& data, int creditedId, int creditId);
 
 // The booked payments of one paid object (Type, SubsOrderNo) that are not credit rows and not
 // credited: the paid amount of the closed ones, the open amount of the open ones and their IDs.

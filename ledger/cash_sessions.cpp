@@ -5,34 +5,9 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "ledger/ledger_log.h"
-
-namespace vd {
-
-bool CorrectCashSession(TData& data, int salesDay, int paymentMethod, Money amountPaid) {
-    namespace cr = tbl::cashreg;
-    if (paymentMethod != pmCash || salesDay <= 0) return false;
-    // The sales day is the session's own number: one session, locked until the commit so that
-    // two desks taking payments back at once both come off its takings.
-    const QString where = data.dialect().ident(cr::SalesDay) + QStringLiteral(" = ?");
-    Transaction tx(data.database());
-    const std::optional<QVariantMap> session = lockStoredRow(data, cr::TABLE, where, {salesDay});
-    if (!session) return false;
-    const Money before = Money::fromVariant(valueOf(*session, cr::Registered));
-    const Money after = RoundToCents(before - amountPaid);
-    updateRows(data, cr::TABLE, {{cr::Registered, after.toVariant()}}, where, {salesDay});
-    tx.commit();
-    data.notifyChanged(QString(cr::TABLE));
-    qCInfo(lcLedger).noquote() << QStringLiteral("cash session %1: takings corrected from %2 to %3 (a cash payment of %4 taken back)")
-                                   .arg(salesDay)
-                                   .arg(before.toString(), after.toString(), amountPaid.toString());
-    return true;
-}
-
-}  // namespace vd
-
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
+#include "ledger/ledger_log.h"
 
 #include <QTime>
 
@@ -131,6 +106,15 @@ int OpenSalesDay(const TData& data, const CashSessionScope& scope) {
 
 std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber) {
     return CurrentCashSession(data, CashSessionScope{pos, cashOpening, userNumber});
+}
+
+std::optional<CashSession> LockOpenCashSession(TData& data, int pos) {
+    const Dialect& d = data.dialect();
+    const std::optional<QVariantMap> row =
+        lockStoredRow(data, cr::TABLE, d.ident(cr::Pos) + QStringLiteral(" = ? AND ") + d.ident(cr::Status) + QStringLiteral(" <> ?"),
+                      {pos, 0}, newestFirst(d));
+    if (!row) return std::nullopt;
+    return sessionOf(*row);
 }
 
 int LastZDayBefore(const TData& data, int pos, int upToSalesDay) {

@@ -12,12 +12,6 @@ namespace vd {
 
 class TData;
 
-// A cash payment of `amountPaid` booked on the session of `salesDay` that is taken back: the
-// session's registered takings are lowered by it (to cents) and the correction is logged. Other
-// payment methods never reached the till and leave the sessions alone. True when a session was
-// corrected.
-bool CorrectCashSession(TData& data, int salesDay, int paymentMethod, Money amountPaid);
-
 // The cash register's takings of a session grow by `amount` (negative lowers them), added by the
 // database itself (Registered = Registered + amount) so that two desks booking at once both
 // count. False when there is no session of that sales day.
@@ -40,6 +34,12 @@ struct CashSession {
     int zDay = 0;       // 0 while no Z was made of it
 };
 std::optional<CashSession> CurrentCashSession(const TData& data, int pos, int cashOpening, int userNumber);
+
+// The open cash session of point of sale `pos` (its newest open row), locked until the caller's
+// transaction ends, so that it stays open while the caller books into it: a close waits for the
+// commit, and a close committed first is seen. Nothing when the point of sale has no open
+// session. Only inside a transaction.
+std::optional<CashSession> LockOpenCashSession(TData& data, int pos);
 
 // Finds the open cash session of this point of sale (or user). With none open and `onlyIfOpen`
 // off, `openSession` is asked to open one (the cash-count form: true when it wrote the session).

@@ -10,22 +10,6 @@
 
 namespace vd {
 
-namespace {
-
-// amount × part ÷ whole to cents, half to even, without going through a double.
-Money shareOf(Money amount, Money part, Money whole) {
-    const __int128 num = __int128(amount.raw()) * part.raw();
-    const __int128 den = __int128(whole.raw()) * 100;  // to cents
-    __int128 q = num / den, r = num % den;
-    if (r < 0) r = -r;
-    const bool negative = (num < 0) != (den < 0);
-    const __int128 absDen = den < 0 ? -den : den;
-    if (2 * r > absDen || (2 * r == absDen && (q % 2) != 0)) q += negative ? -1 : 1;
-    return Money::fromCents(int64_t(q));
-}
-
-}  // namespace
-
 int BookMonthlyPayment(TData& data, int instalmentId, int paymentMethod, int batchId) {
     namespace mp = tbl::MonthlyPayments;
     namespace bp = tbl::BookedPayments;
@@ -41,7 +25,7 @@ int BookMonthlyPayment(TData& data, int instalmentId, int paymentMethod, int bat
         tx.commit();
         return 0;
     }
-    const Money excl = incl.isZero() ? RoundToCents(open) : shareOf(open, Money::fromVariant(valueOf(*m, mp::AmountExclvat)), incl);
+    const Money excl = incl.isZero() ? RoundToCents(open) : ShareOfAmount(open, Money::fromVariant(valueOf(*m, mp::AmountExclvat)), incl);
 
     NewBookedPayment row;
     row.Name = valueOf(*m, mp::Name).toString();

@@ -55,16 +55,46 @@ int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
     return id.toInt();
 }
 
+Money ShareOfAmount(Money amount, Money part, Money whole) {
+    const __int128 num = __int128(amount.raw()) * part.raw();
+    const __int128 den = __int128(whole.raw()) * 100;  // to cents
+    __int128 q = num / den, r = num % den;
+    if (r < 0) r = -r;
+    const bool negative = (num < 0) != (den < 0);
+    const __int128 absDen = den < 0 ? -den : den;
+    if (2 * r > absDen || (2 * r == absDen && (q % 2) != 0)) q += negative ? -1 : 1;
+    return Money::fromCents(int64_t(q));
+}
+
 Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted) {
     namespace mp = tbl::MonthlyPayments;
     const QString where = QStringLiteral("Type = ? AND OrderNoSubscrID = ? AND Booked = ? AND ActDate > ?");
     const QVariantList params{rows.type, rows.id, false, after};
+    const QString byId = data.dialect().ident(mp::ID) + QStringLiteral(" = ?");
     Money total;
-    for (const QVariantMap& row : selectRows(data, mp::TABLE, where, params)) total += Money::fromVariant(row.value(mp::AmountInclVAT));
-    const int n = deleteRows(data, mp::TABLE, where, params);
-    if (n > 0) data.notifyChanged(QString(mp::TABLE));
+    int n = 0;
+    for (const QVariantMap& row : selectRows(data, mp::TABLE, where, params)) {
+        const Money incl = Money::fromVariant(row.value(mp::AmountInclVAT));
+        const Money paid = Money::fromVariant(row.value(mp::AmountPaid));
+        // What was paid on a row stays paid: the row is kept at that amount, its net and VAT in
+        // the row's own proportion, and only the rest leaves the schedule.
+        if (paid > Money::fromRaw(10) && paid < incl) {
+            const Money excl = ShareOfAmount(paid, Money::fromVariant(row.value(mp::AmountExclvat)), incl);
+            updateRows(data, mp::TABLE,
+                       {{mp::AmountInclVAT, RoundToCents(paid).toVariant()},
+                        {mp::AmountExclvat, excl.toVariant()},
+                        {mp::AmountVAT, RoundToCents(paid - excl).toVariant()}},
+                       byId, {row.value(mp::ID)});
+            total += incl - paid;
+            continue;
+        }
+        if (paid >= incl && paid > Money::fromRaw(10)) continue;  // paid in full: kept as it is
+        n += deleteRows(data, mp::TABLE, byId, {row.value(mp::ID)});
+        total += incl;
+    }
+    data.notifyChanged(QString(mp::TABLE));
     if (deleted) *deleted = n;
-    return total;
+    return RoundToCents(total);
 }
 
 int DeletePaymentRows(TData& data, PaymentRowsOf rows, bool unbookedOnly) {

@@ -539,6 +539,12 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
 
         if (data_.TSMultiClub && clubTs != d.savedClubTS && ws().UseMotherClubForInscr)
             MoveOpenInscriptionPayments(data_, number, clubTs, d.value(QStringLiteral("Province")));
+
+        // The reward by length of the member's acquirer is given when the member is saved (the
+        // reward by value waits for his inscription), once, in this transaction.
+        if (!ws().ProlFeature.trimmed().isEmpty() && !ws().Type2 && intOf(d.value(QStringLiteral("AcquiredBy"))) > 0 &&
+            memberSaveAcquirerReward())
+            result.notice = memberSaveAcquirerReward()(data_, number);
         tx.commit();
     }
 
@@ -559,6 +565,13 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
     result.saved = true;
     return result;
 }
+
+MemberSaveAcquirerReward& memberSaveAcquirerReward() {
+    static MemberSaveAcquirerReward hook;
+    return hook;
+}
+
+void setMemberSaveAcquirerReward(MemberSaveAcquirerReward hook) { memberSaveAcquirerReward() = std::move(hook); }
 
 void MemberStore::setCardState(int number, const QString& column, const QVariant& value) {
     static const QStringList kCardColumns{QStringLiteral("HasCard"), QStringLiteral("FSNo"), QStringLiteral("Par2"),

@@ -94,11 +94,20 @@ struct MemberSaveResult {
     int focusIndex = 0;     // the tanning minute edit (1..8)
     MemberTab tab = MemberTab::None;
     std::vector<MemberFieldConflict> conflicts;  // message kMsgMemberChangedElsewhere: every such field
+    int notice = 0;         // saved, with a message to tell (the acquirer reward's setting is not usable)
     bool refused() const { return !saved && (message != 0 || caption != 0); }
 };
 
 // The e-mail syntax rules: true when the address is not acceptable.
 bool IsEmailAddressInvalid(const QString& address);
+
+// The reward of a saved member's acquirer by length, a rule of the memberships installed at
+// start (setMemberSaveAcquirerReward): called inside the save's transaction, after the member row
+// is written, when the setting ProlFeature is not blank, Type2 is off and the member has an
+// acquirer. It gives the reward once and returns a message number to tell, or 0. Empty: no reward.
+using MemberSaveAcquirerReward = std::function<int(TData& data, int memberNumber)>;
+void setMemberSaveAcquirerReward(MemberSaveAcquirerReward hook);
+MemberSaveAcquirerReward& memberSaveAcquirerReward();
 
 class MemberStore {
 public:

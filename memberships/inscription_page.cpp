@@ -20,7 +20,7 @@
 #include "memberships/payment_schedule.h"
 #include "memberships/reductions.h"
 #include "ledger/booked_payments.h"
-#include "ledger/cash_sessions.h"
+#include "ledger/take_back.h"
 #include "reservations/inscription_bookings.h"
 
 #include <QHash>
@@ -194,7 +194,11 @@ std::optional<Money> lateStopPayment(const InscriptionRecord& inscription, const
     if (!inscription.StartDate.isValid() || !inscription.EndDate.isValid()) return std::nullopt;
     const qint64 days = inscription.StartDate.daysTo(inscription.EndDate) + 1;
     if (days <= 0) return std::nullopt;
-    const Money dayPrice = RoundToCents(Money::fromRaw(divRoundHalfEven(inscription.AmountInclVat2.raw(), days)));
+    // The member pays his own part: of an inscription a company shares, the company's part of
+    // the price is the company's, billed to it, and no part of the member's extra days.
+    Money price = inscription.AmountInclVat2;
+    if (inscription.CompanyID.value_or(0) > 0 && inscription.PriceCompPart) price -= *inscription.PriceCompPart;
+    const Money dayPrice = RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw(), days)));
     const qint64 extraDays = offeredStopDate(inscription).daysTo(stopDate);
     return RoundToCents(dayPrice * extraDays);
 }
@@ -357,21 +361,28 @@ DeleteInscriptionResult DeleteInscription(TData& data, const DeleteInscriptionRe
     // Refused before anything is written, so that a refusal leaves the bookings and the
     // invoice in place too.
     if (HasOpenInscriptionPayments(data, id)) {
+        tx.commit();  // nothing was written
         result.message = kMsgOpenInscriptionPayment;
         return result;
+    }
+    // The paid sale stays in the books and is taken back by credit rows in the open session of
+    // its point of sale; refused before anything else is written.
+    const TakeBackResult takenBack = TakeBackSale(data, kBookedInscription, id, today);
+    if (!takenBack.ok()) {
+        tx.commit();  // nothing was written
+        result.message = takenBack.message;
+        result.refusedPos = takenBack.refusedPos;
+        return result;
+    }
+    for (const TakeBackResult::Credit& c : takenBack.credits) {
+        ++result.creditsBooked;
+        LogEditAccess(data, in.ClientID,
+                      GetMessageText(kMsgLogSaleTakenBack).arg(QString::number(c.salesDay), FormatMoney(c.amountPaid), typeName));
     }
     if (request.deleteBookings) DeleteInscriptionBookings(data, id);
     if (type && type->Contract) DeleteInscriptionInvoice(data, id);
     const PaymentRowsOf rows{in.TypeDef > 0 ? in.TypeDef : 1, id};
     DeletePaymentRows(data, rows, false);
-    // The cash the booked payments brought in leaves the sessions with them, each correction in
-    // the member's edit log so that the till's count does not change unexplained.
-    for (const RemovedBookedPayment& p : DeleteInscriptionBookedPayments(data, id)) {
-        if (!CorrectCashSession(data, p.Salesday, p.PaymentMethod, p.AmountPaid)) continue;
-        ++result.cashSessionsCorrected;
-        LogEditAccess(data, in.ClientID,
-                      GetMessageText(kMsgLogCashSessionCorrected).arg(QString::number(p.Salesday), FormatMoney(p.AmountPaid), typeName));
-    }
     if (request.fromMemberPage && type) {
         const QVariant stored = scalar(data.database(), QStringLiteral("SELECT Days FROM Members WHERE Number = ?"), {in.ClientID});
         if (stored.isValid()) {

@@ -32,7 +32,7 @@ inline constexpr int kMsgLogInscriptionDeleted = 209;    // edit-log lines, with
 inline constexpr int kMsgLogInscriptionHeld = 215;
 inline constexpr int kMsgLogInscriptionReleased = 216;
 inline constexpr int kMsgLogInscriptionClosed = 217;
-inline constexpr int kMsgLogCashSessionCorrected = 3350;  // session, amount, type name
+inline constexpr int kMsgLogSaleTakenBack = 3350;  // session, amount, type name
 
 // One payment row of the inscription in focus with what the page derives for it.
 struct InscriptionPaymentRow {
@@ -91,9 +91,10 @@ bool IsInscriptionUsable(const InscriptionRecord& inscription, const QDate& toda
 int closeRefusal(const InscriptionRecord& inscription, const QDate& today);
 // The stop date offered: EndDate + BonusDays.
 QDate offeredStopDate(const InscriptionRecord& inscription);
-// The price of the days after the offered date up to `stopDate`: the period's total price over
-// its days (both ends counted), to cents, times those days, to cents. Nothing when the period
-// has no dates.
+// The price of the days after the offered date up to `stopDate`: the member's price of the
+// period over its days (both ends counted), to cents, times those days, to cents. The member's
+// price is the total, less the company's part of the price when a company shares the
+// inscription. Nothing when the period has no dates.
 std::optional<Money> lateStopPayment(const InscriptionRecord& inscription, const QDate& stopDate);
 
 // The last payment row of an inscription, from which stop-payment rows go on.
@@ -170,13 +171,16 @@ struct DeleteInscriptionRequest {
 };
 struct DeleteInscriptionResult {
     bool deleted = false;
-    int message = 0;               // refusal: kMsgOpenInscriptionPayment
-    int cashSessionsCorrected = 0;
+    int message = 0;               // refusal: kMsgOpenInscriptionPayment, kMsgTakeBackNeedsOpenSession
+    int refusedPos = 0;            // kMsgTakeBackNeedsOpenSession: the point of sale without one
+    int creditsBooked = 0;         // paid booked payments taken back
 };
 // Deletes the inscription with its booking lines (their slots' places given back) and contract
-// rows, its contract invoice, payment rows, weekly windows and booked payments; each cash payment
-// taken back lowers its session's takings, logged; the member's Days and Reduction follow; the
-// edit-log line. One transaction: an open booked payment refuses with message 118 before
+// rows, its contract invoice, payment rows and weekly windows. Its paid sale stays booked and is
+// taken back (TakeBackSale of ledger/take_back.h: credit rows in the open session of each
+// payment's point of sale; a closed session never changes), each credit logged; the member's Days
+// and Reduction follow; the edit-log line. One transaction: an open booked payment refuses with
+// message 118, a point of sale without an open session with kMsgTakeBackNeedsOpenSession, before
 // anything is written, and a failure leaves everything as it was.
 DeleteInscriptionResult DeleteInscription(TData& data, const DeleteInscriptionRequest& request,
                                           const WorkstationSettings& settings, const QDate& today = QDate::currentDate());

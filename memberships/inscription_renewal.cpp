@@ -70,8 +70,8 @@ bool anyInscription(const TData& data, const QString& where, const QVariantList&
     return !selectRows(data, ins::TABLE, where, params).empty();
 }
 
-// Step "is a renewal due": no next inscription of the client and type starting one to three days
-// after the new start, the renewal stop date not reached, and (settings) no later inscription.
+// Step "is a renewal due": no next inscription of the client and type starting on the new start
+// or up to three days after it (one sold by hand for the next period), the renewal stop date not reached, and (settings) no later inscription.
 bool renewalDue(const TData& data, const InscriptionRecord& old, const InscriptionTypeRecord& type, bool companyOwn,
                 const RenewalRequest& r, const WorkstationSettings& s, RenewalPeriod& p) {
     const Dialect& d = data.dialect();
@@ -80,7 +80,7 @@ bool renewalDue(const TData& data, const InscriptionRecord& old, const Inscripti
         due = !anyInscription(data,
                               eq(data, ins::ClientID) + QStringLiteral(" AND %1 >= ? AND %1 <= ? AND ").arg(d.ident(ins::StartDate)) +
                                   eq(data, ins::SubscrID),
-                              {old.ClientID, p.StartDate.addDays(1), p.StartDate.addDays(3), old.SubscrID});
+                              {old.ClientID, p.StartDate, p.StartDate.addDays(3), old.SubscrID});
     }
     if (old.StopDate.isValid() && due) due = old.StopDate > p.StartDate;
     if (p.season) {
@@ -149,8 +149,22 @@ public:
         : data_(data), r_(r), s_(s), h_(h) {}
 
     // Renews one selected inscription in its own transaction; the new inscription's ID, 0 when
-    // none was made (also when the row was passed over or another workstation had it).
+    // none was made (also when the row was passed over or another workstation had it). A refusal
+    // the club must mend is left in refusal().
     int renew(int id) {
+        refusal_ = 0;
+        try {
+            return renewOne(id);
+        } catch (const ScheduleError& e) {
+            // The guard of the inscription's transaction has rolled back what it wrote.
+            refusal_ = e.messageNumber();
+            return 0;
+        }
+    }
+    int refusal() const { return refusal_; }
+
+private:
+    int renewOne(int id) {
         Transaction tx(data_.database());
         const std::optional<InscriptionRecord> found = readInscriptionById(data_, id);
         if (!found || found->Restarted) return 0;
@@ -169,16 +183,23 @@ public:
         if (!type) return 0;
         if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return 0;
 
-        // The claim: of two workstations only one gets past it; the other's transaction is
-        // rolled back with nothing written.
-        if (!markInscriptionRestarted(data_, id, r_.EndOldNow ? std::optional<QDate>(r_.today) : std::nullopt)) return 0;
-
         std::optional<RenewalMember> renewalMember;
         if (member)
             renewalMember = RenewalMember{member->value(QStringLiteral("Status")).toInt(), member->value(QStringLiteral("BirthDate")).toDate()};
         const double reduction = RenewalReduction(old, *type, statusRowsOf(*type->ID), renewalMember);
         RenewalPeriod period = NewRenewalPeriod(old, *type, reduction, RenewalPeriodSettings::fromSettings(s_),
                                                 {r_.Manual, r_.EndOldNow, r_.today}, periodRules());
+        // A season type renews into its next stored season; without one there are no dates to
+        // renew into, and the inscription waits, unmarked, until the season is stored.
+        if (period.season && (!period.season->StartDate.isValid() || !period.season->EndDate.isValid())) {
+            tx.commit();  // nothing was written
+            refusal_ = kMsgRenewalNoStoredSeason;
+            return 0;
+        }
+
+        // The claim: of two workstations only one gets past it; the other's transaction is
+        // rolled back with nothing written.
+        if (!markInscriptionRestarted(data_, id, r_.EndOldNow ? std::optional<QDate>(r_.today) : std::nullopt)) return 0;
         if (!renewalDue(data_, old, *type, companyOwn, r_, s_, period)) {
             tx.commit();
             return 0;
@@ -235,7 +256,6 @@ public:
         return newId;
     }
 
-private:
     RenewalPeriodRules periodRules() {
         RenewalPeriodRules rules;
         TData& data = data_;
@@ -337,6 +357,7 @@ private:
     std::map<int, std::vector<StatusReductionRow>> statusRows_;
     std::map<int, MonthReductions> monthReductions_;
     std::optional<Club> club_;
+    int refusal_ = 0;
 };
 
 }  // namespace
@@ -351,6 +372,7 @@ RenewalResult RenewInscriptions(TData& data, const RenewalRequest& request, cons
         if (out.cancelled) break;
         const int made = renewal.renew(id);
         ++out.handled;
+        if (renewal.refusal() != 0) out.refused.push_back({id, renewal.refusal()});
         if (made > 0) {
             ++out.newInscriptions;
             out.NewInscriptionID = made;
@@ -376,6 +398,13 @@ int RenewInscriptionUntil(TData& data, int id, const QDate& date, const Workstat
         id = *made->ID;
     }
     return 0;
+}
+
+QString RenewalRefusalsText(const RenewalResult& result) {
+    QString text;
+    for (const RenewalRefusal& r : result.refused)
+        text += QLatin1Char('\n') + GetMessageText(kMsgInscriptionNotRenewed).arg(QString::number(r.inscriptionId), GetMessageText(r.message));
+    return text;
 }
 
 RenewalHooks standardRenewalHooks(TData& data, const WorkstationSettings& settings) {

@@ -56,6 +56,13 @@ struct RenewalEnvironment {
     bool MultiClub = false;  // several clubs share the data: only this club's inscriptions (ClubID 0)
 };
 
+// An inscription the run left as it was (not renewed, not marked Restarted), and why: the
+// message number of the reason.
+struct RenewalRefusal {
+    int inscriptionId = 0;
+    int message = 0;
+};
+
 struct RenewalResult {
     int selected = 0;          // inscriptions the selection gave
     int handled = 0;           // of them, reached before the end or a cancel
@@ -63,10 +70,13 @@ struct RenewalResult {
     int NewInscriptionID = 0;  // the last new inscription made; 0 when none
     bool cancelled = false;    // stopped by the progress hook before the end
     std::vector<int> created;  // the new inscriptions in the order made
+    std::vector<RenewalRefusal> refused;  // left unrenewed for a reason the club must mend
 };
 
-// Renews the inscriptions the request selects, in the order of their IDs. Throws DbError; what
-// was finished before stays.
+// Renews the inscriptions the request selects, in the order of their IDs. An inscription that
+// cannot be renewed as its type stands (a season type with no stored season to renew into, a
+// schedule refused with a ScheduleError) is left as it was and listed in `refused`; the run goes
+// on. Throws DbError; what was finished before stays.
 RenewalResult RenewInscriptions(TData& data, const RenewalRequest& request, const WorkstationSettings& settings,
                                 const RenewalHooks& hooks = {}, const RenewalEnvironment& environment = {});
 
@@ -77,6 +87,10 @@ int RenewInscriptionUntil(TData& data, int id, const QDate& date, const Workstat
                           const RenewalHooks& hooks = {}, const RenewalEnvironment& environment = {},
                           const QDate& today = QDate::currentDate());
 
+// The lines of a run's summary for the inscriptions it left unrenewed, one a line, each after a
+// line break; empty when there are none.
+QString RenewalRefusalsText(const RenewalResult& result);
+
 // The program's own services behind the hooks: the points history (type 1), the membership-
 // duration award after the member's days rose, and the first minutes credit.
 RenewalHooks standardRenewalHooks(TData& data, const WorkstationSettings& settings);
@@ -86,5 +100,7 @@ inline constexpr int kCapRenewal = 374;             // the renewal window
 inline constexpr int kCapNewInscriptionsMade = 669;  // "<count> " + this after a run
 inline constexpr int kMsgRenewalNeedsLevel3 = 48;    // users below level 3 may not start it
 inline constexpr int kMsgConfirmRenewal = 95;        // asked before a run over all due inscriptions
+inline constexpr int kMsgInscriptionNotRenewed = 3401;  // "inscription %1 was not renewed: %2" (the reason's text)
+inline constexpr int kMsgRenewalNoStoredSeason = 3402;  // a season type without the season that follows
 
 }  // namespace vd

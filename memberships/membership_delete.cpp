@@ -8,17 +8,28 @@
 #include "memberships/membership_store.h"
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
+#include "ledger/take_back.h"
 
 namespace vd {
 
 MembershipDeleteStatus DeleteMembership(TData& data, int membershipId) {
     Transaction tx(data.database());
     const auto m = readMembership(data, membershipId);
-    if (!m) return MembershipDeleteStatus::NotFound;
+    // Refusals write nothing; the guard commits so that a caller's transaction goes on.
+    if (!m) {
+        tx.commit();
+        return MembershipDeleteStatus::NotFound;
+    }
     const BookedPaymentsOfObject booked = bookedPaymentsOf(data, ptMEMBERSHIP, membershipId);
-    if (booked.openCount > 0) return MembershipDeleteStatus::OpenBookedPayment;
+    if (booked.openCount > 0) {
+        tx.commit();
+        return MembershipDeleteStatus::OpenBookedPayment;
+    }
+    if (!TakeBackSale(data, ptMEMBERSHIP, membershipId).ok()) {
+        tx.commit();
+        return MembershipDeleteStatus::NoOpenCashSession;
+    }
     DeleteUnbookedPaymentRows(data, ptMEMBERSHIP, membershipId);
-    for (int id : booked.closedIds) CreditBookedPayment(data, id);
     const auto type = readMembershipType(data, m->MShipID);
     LogEditAccess(data, m->ClientID, GetMessageText(210).arg(type ? type->Name : QString()));
     deleteMembershipRow(data, membershipId);

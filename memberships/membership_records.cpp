@@ -159,7 +159,12 @@ MembershipRenewalDates RenewalDates(const MembershipRecord& old, const Membershi
     MembershipRenewalDates r;
     r.StartDate = old.EndDate.addDays(1);
     r.EndDate = MembershipPeriodEnd(r.StartDate, type);
-    if (type.PeriodUnits != kUnitMonths && type.MaxPeriod.value_or(0) > 0) r.EndDate = r.EndDate.addDays(-1);
+    // The period runs exactly its length: it ends the day before the same day a period on, so
+    // that the next one starts the day after it ends and renewals never drift. A month that lacks
+    // that day (31 January plus a month) ends on its own last day, which the move gave already.
+    const bool cutToMonthEnd = (type.PeriodUnits == kUnitMonths || type.PeriodUnits == kUnitYears) &&
+                               r.EndDate.day() < r.StartDate.day();
+    if (type.MaxPeriod.value_or(0) > 0 && !cutToMonthEnd) r.EndDate = r.EndDate.addDays(-1);
     if (const auto point = MembershipRenewalPoint(r.EndDate, type)) r.ExpirDate = *point;
     const qint64 payOffset =
         old.StartPayDate.isValid() && old.StartDate.isValid() ? old.StartDate.daysTo(old.StartPayDate) : 0;

@@ -123,10 +123,10 @@ struct MembershipRenewalDates {
     QDate ExpirDate;  // null: none
     QDate StartPayDate;
 };
-// Starts the day after the old end. A period in months runs to the new start plus the period,
-// as a sold one does (1 January - 1 February renews to 2 February - 2 March); a period in days,
-// weeks or years runs exactly its length (a one-year period ending 1 January 2027 renews to
-// 2 January 2027 - 1 January 2028), so that it does not slide a day later with every renewal.
+// Starts the day after the old end and runs exactly its length, in every unit (a month ending
+// 1 February renews to 2 February - 1 March; a one-year period ending 1 January 2027 renews to
+// 2 January 2027 - 1 January 2028), so that periods abut and never slide a day later with every
+// renewal.
 // Payment starts at the old distance from the start; `alignPayStart` (fixed payment days) gives
 // the start's aligned date instead.
 MembershipRenewalDates RenewalDates(const MembershipRecord& old, const MembershipTypeRecord& type,

@@ -89,8 +89,9 @@ Outcome renewOne(TData& data, int id, const MembershipRenewalOptions& options) {
         setColumn(row, ms::MaxVisits, type->MaxVisits ? QVariant(*type->MaxVisits) : QVariant());
         if (old.OrigPrice) setColumn(row, ms::PriceInclVat, RoundToCents(*old.OrigPrice).toVariant());
         const int newId = insertMembershipRow(data, row);
+        // The pay start is on the payment day already: its row is due on it, not moved again.
         if (old.PaymentPeriods == kMembershipPaymentRowChoice)
-            CreateMshipsMonthlyPayment(data, newId, MembershipPaymentVariant::Renewal, options.today, align);
+            CreateMshipsMonthlyPayment(data, newId, MembershipPaymentVariant::Renewal, options.today);
         outcome = Outcome::Renewed;
     }
     tx.commit();

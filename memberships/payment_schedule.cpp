@@ -106,14 +106,19 @@ std::optional<QDate> Builder::dueDate(int rowNo) const {
         if (rowNo > 0 && hasMonth1() && pp > 1) due = AddMonths(firstOfMonthOnOrAfter(ins_.StartDate), pp * k);
         return due;
     }
-    // A renewed inscription: every rule gives the plain date and the fixed payment day moves it,
-    // so the rows fall on the same payment days whether the club uses fixed days or not.
-    const int k = rowNo == 0 ? 0 : rowNo - 1;
+    // A renewed inscription. Its pay start is on the club's payment day already (the renewal's
+    // period put it there), so the rows counted from it are not moved again: a payment day moved
+    // once more lands a fortnight or a month early. Only the start date is a plain date.
+    int k = rowNo == 0 ? 0 : rowNo - 1;
     std::optional<QDate> due;
-    if (ins_.Type < 3 || rowNo == 0) due = aligned(AddMonths(ins_.StartPayDate, pp * k));
+    if (ins_.Type < 3 || rowNo == 0) due = AddMonths(ins_.StartPayDate, pp * k);
     if (ins_.Type == 1 && rowNo == 0) due = aligned(ins_.StartDate);
-    if (in_.firstPeriodAmount > Money() && (ins_.Type == 0 || ins_.Type == 1) && rowNo > 0)
-        due = aligned(AddMonths(ins_.StartPayDate, k));
+    if (in_.firstPeriodAmount > Money()) {
+        // With fixed days the pay start is the partial month's payment day, so the full months
+        // are paid from the payment day after it, one month a row.
+        if (in_.alignToPaymentDay) ++k;
+        if ((ins_.Type == 0 || ins_.Type == 1) && rowNo > 0) due = AddMonths(ins_.StartPayDate, k);
+    }
     return due;
 }
 
@@ -168,6 +173,13 @@ PaymentSchedule Builder::build() {
         if (renewal_) a1 = Money();
         else if (ins_.AdvCompPart) a1 = *ins_.AdvCompPart;
     }
+
+    // A company paying more of the advance than the advance leaves the member a negative row.
+    if (!renewal_ && sharedByCompany && ins_.AdvCompPart && *ins_.AdvCompPart > ins_.AdvancedPayment)
+        throw ScheduleError(kMsgCompanyAdvanceOverAdvance,
+                            QStringLiteral("inscription %1: the company's advance %2 is above the advance %3")
+                                .arg(ins_.ID.value_or(0))
+                                .arg(ins_.AdvCompPart->toString(), ins_.AdvancedPayment.toString()));
 
     // 2, 3. Periods and rows.
     if (seasons && type_.PaymentPeriod < 1)
@@ -224,6 +236,12 @@ PaymentSchedule Builder::build() {
         if (reference.isValid()) {
             const auto it = in_.monthReductions.find(reference.month());
             if (it != in_.monthReductions.end()) {
+                if (it->second > 100.0)
+                    throw ScheduleError(kMsgMonthReductionOver100,
+                                        QStringLiteral("inscription type %1: month %2 is reduced by %3 %")
+                                            .arg(type_.ID.value_or(0))
+                                            .arg(it->first)
+                                            .arg(it->second));
                 main = reduced(main, it->second);
                 part2 = reduced(part2, it->second);
             }

@@ -34,6 +34,8 @@ private:
 inline constexpr int kMsgSeasonWithoutPaymentPeriod = 3100;  // season type, PaymentPeriod below 1
 inline constexpr int kMsgSeasonWithoutPeriods = 3101;        // season type, MaxPeriod not positive
 inline constexpr int kMsgSeasonDeductionUnbounded = 3102;    // period amount not positive, deduction left
+inline constexpr int kMsgMonthReductionOver100 = 3103;       // a month reduction of the type above 100 %
+inline constexpr int kMsgCompanyAdvanceOverAdvance = 3104;   // the company's advance above the advance
 
 // Reduction percentage of the type's rows by calendar month (1..12), as InsMonthRed holds it.
 using MonthReductions = std::map<int, double>;
@@ -63,7 +65,9 @@ struct ScheduleInput {
     Money firstPeriodAmount;
     // Registration.CountryCode: 15 keeps a zero row for period row 1.
     int countryCode = 0;
-    // Renewals: due dates are moved to the fixed payment days; empty keeps them as they are.
+    // Renewals with fixed payment days: the rule that moves a plain date onto a payment day. The
+    // pay start (StartPayDate) is on a payment day already and is never moved again; only the
+    // partial first month's row of kind 1, due on the start date, is. Empty: no fixed days.
     PaymentDayAlignment alignToPaymentDay;
 };
 
@@ -101,7 +105,9 @@ struct PaymentSchedule {
 // at least 1.
 int SchedulePeriodCount(const InscriptionTypeRecord& type);
 
-// The schedule of an inscription. Throws ScheduleError for a season type it cannot divide.
+// The schedule of an inscription. Throws ScheduleError for a season type it cannot divide, a
+// month reduction above 100 % on one of its rows, or a company's share of the advance above the
+// advance: each would write rows below zero.
 PaymentSchedule BuildPaymentSchedule(const ScheduleInput& input);
 
 }  // namespace vd

@@ -179,7 +179,7 @@ int AddAcquirerPoints(TData& data, int memberNumber, Money inscriptionPrice, con
 std::optional<int> ProlFeaturePercent(const QString& prolFeature) {
     bool ok = false;
     const int p = prolFeature.trimmed().toInt(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || p < 0) return std::nullopt;
     return p;
 }
 
@@ -195,8 +195,8 @@ std::optional<InscriptionRecord> ExtendForAcquirerReward(const std::vector<Inscr
         chosen = &r;
         break;
     }
-    // No row qualifies: nothing is extended (not the last row looked at).
-    if (!chosen) return std::nullopt;
+    // No row qualifies: nothing is extended (not the last row looked at). A reward only adds.
+    if (!chosen || rule.percent < 0) return std::nullopt;
     InscriptionRecord out = *chosen;
     int64_t days = out.StartDate.daysTo(out.EndDate) + 1;
     if (days < 1) return std::nullopt;
@@ -231,21 +231,27 @@ AcquirerRewardResult RewardAcquirer(TData& data, int memberNumber, Money newMemb
     namespace i = tbl::Inscriptions;
     const Dialect& d = data.dialect();
     Transaction tx(data.database());
+    // Every way out without a reward wrote nothing: the guard commits, so that a caller's
+    // transaction (the member's or the inscription's save) goes on as it was.
+    const auto done = [&tx](AcquirerRewardResult r) {
+        tx.commit();
+        return r;
+    };
     // One desk at a time rewards for this member; the next one reads him marked already.
     claimInTransaction(data, QStringLiteral("Members.Aqiured:%1").arg(memberNumber));
     const auto members = selectRows(data, m::TABLE, d.ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
-    if (members.empty()) return result;
+    if (members.empty()) return done(result);
     const QVariantMap& member = members.front();
     if (isSet(valueOf(member, m::Aqiured))) {
         result.outcome = AcquirerRewardOutcome::AlreadyRewarded;
-        return result;
+        return done(result);
     }
     const int acquirer = valueOf(member, m::AcquiredBy).toInt();
-    if (acquirer <= 0) return result;
+    if (acquirer <= 0) return done(result);
     const std::optional<int> percent = ProlFeaturePercent(settings.ProlFeature);
     if (!percent) {
         result.outcome = AcquirerRewardOutcome::InvalidSetting;
-        return result;
+        return done(result);
     }
     const AcquirerRewardRule rule{*percent, settings.Type2, newMemberPrice};
 
@@ -257,13 +263,13 @@ AcquirerRewardResult RewardAcquirer(TData& data, int memberNumber, Money newMemb
         rows.push_back(readInscription(row));
     result.outcome = AcquirerRewardOutcome::NoInscription;
     const std::optional<InscriptionRecord> chosen = ExtendForAcquirerReward(rows, rule, today);
-    if (!chosen || !chosen->ID) return result;
+    if (!chosen || !chosen->ID) return done(result);
     // The row as stored now, locked until the commit: a reward for another member of the same
     // acquirer extends what this one wrote, not what it read before.
     const std::optional<QVariantMap> locked = lockStoredRow(data, i::TABLE, d.ident(i::ID) + QStringLiteral(" = ?"), {*chosen->ID});
-    if (!locked) return result;
+    if (!locked) return done(result);
     const std::optional<InscriptionRecord> extended = ExtendForAcquirerReward({readInscription(*locked)}, rule, today);
-    if (!extended) return result;
+    if (!extended) return done(result);
     QVariantMap changes{{QString(i::EndDate), extended->EndDate}};
     if (extended->MaxVisits) changes.insert(QString(i::MaxVisits), *extended->MaxVisits);
     updateInscriptionFields(data, *extended->ID, changes);
@@ -272,6 +278,14 @@ AcquirerRewardResult RewardAcquirer(TData& data, int memberNumber, Money newMemb
     result.outcome = AcquirerRewardOutcome::Rewarded;
     result.extended = extended;
     return result;
+}
+
+void InstallMemberSaveAcquirerReward(const QDate& today) {
+    setMemberSaveAcquirerReward([today](TData& data, int memberNumber) {
+        const QDate day = today.isValid() ? today : QDate::currentDate();
+        const AcquirerRewardResult r = RewardAcquirer(data, memberNumber, Money(), ws(), day);
+        return r.outcome == AcquirerRewardOutcome::InvalidSetting ? kMsgAcquirerRewardSettingInvalid : 0;
+    });
 }
 
 Money OriginalPrice(Money price, double reduction, Money typePrice) {

@@ -105,17 +105,18 @@ struct AcquirerRewardRule {
     bool byValue = false;
     Money newMemberPrice;  // the new member's inscription price (byValue)
 };
-// ProlFeature as a whole number of percent; nothing when it is blank or not a whole number.
+// ProlFeature as a whole number of percent; nothing when it is blank, not a whole number or below
+// zero (a reward never takes length off an inscription).
 std::optional<int> ProlFeaturePercent(const QString& prolFeature);
 
 // The acquirer's inscription that takes the reward among his rows, and the row as extended:
 // the first (in the given order) that runs today (its bonus days included), is active or
-// stopped, of type 0 or 1, with visits left. Nothing when no row qualifies or no extension can be
-// computed (a day price of 0).
+// stopped, of type 0 or 1, with visits left. Nothing when no row qualifies, the percentage is
+// below zero, or no extension can be computed (a day price of 0).
 std::optional<InscriptionRecord> ExtendForAcquirerReward(const std::vector<InscriptionRecord>& acquirerRows,
                                                          const AcquirerRewardRule& rule, const QDate& today);
 
-// Told when the reward's setting (ProlFeature) is not a whole number of percent.
+// Told when the reward's setting (ProlFeature) is not a whole number of percent, or below zero.
 constexpr int kMsgAcquirerRewardSettingInvalid = 3050;
 
 enum class AcquirerRewardOutcome {
@@ -123,7 +124,7 @@ enum class AcquirerRewardOutcome {
     AlreadyRewarded,  // the member's acquirer had his reward for him before
     NoAcquirer,       // the member is not stored or nobody brought him
     NotInUse,         // ProlFeature is blank
-    InvalidSetting,   // ProlFeature is not a whole number: nothing changed, tried again next time;
+    InvalidSetting,   // ProlFeature is not a whole number or below zero: nothing changed, tried again next time;
                       // the caller tells kMsgAcquirerRewardSettingInvalid
     NoInscription,    // the acquirer holds no inscription that can take the reward
 };
@@ -137,6 +138,11 @@ struct AcquirerRewardResult {
 // same member give the reward once.
 AcquirerRewardResult RewardAcquirer(TData& data, int memberNumber, Money newMemberPrice,
                                     const WorkstationSettings& settings, const QDate& today = QDate::currentDate());
+
+// Puts the reward by length into the member save (setMemberSaveAcquirerReward of
+// members/member_store.h), on the workstation's settings; the reward's day is `today`, or the day
+// of each save when it is null. The frame module of the inscription page installs it at start.
+void InstallMemberSaveAcquirerReward(const QDate& today = QDate());
 
 // The price before a reduction of `reduction` percent of a price paid: the type's price for a
 // reduction of exactly 100, else price x 100 / (100 - reduction) to cents.

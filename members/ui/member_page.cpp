@@ -1195,6 +1195,7 @@ bool TMemberPage::sbSaveClick() {
         return false;
     }
     const int number = draft_->number();
+    if (r.notice != 0) ShowInfoMessage(r.notice);
     // A picture put on the page is the member's photo now.
     if (!pendingPhoto_.isNull()) {
         QString reason;

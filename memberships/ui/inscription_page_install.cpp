@@ -4,6 +4,7 @@
 #include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
+#include "memberships/reductions.h"
 #include "memberships/ui/inscription_page.h"
 #include "pos/payment_screen.h"
 #include "pos/ui/payment_dialogs.h"
@@ -13,6 +14,8 @@ namespace vd {
 namespace {
 
 TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member) {
+    // The member's save gives his acquirer the reward by length.
+    InstallMemberSaveAcquirerReward();
     auto* page = new TInscriptionPage(data, member);
     frmMain.setPageContent(pgInscriptions, page);
     TfrmMain* frm = &frmMain;

@@ -1,5 +1,7 @@
 #include "memberships/ui/membership_grid.h"
 
+#include "ledger/take_back.h"
+
 #include "core/db/data_module.h"
 #include "core/frame/main_window_texts.h"
 #include "core/frame/member_context.h"
@@ -41,11 +43,11 @@ QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLitera
 
 bool DeleteMembershipAsked(TData& data, int membershipId) {
     if (membershipId <= 0 || ConfirmDeleteMessage(52) != mrYes) return false;
-    if (DeleteMembership(data, membershipId) == MembershipDeleteStatus::OpenBookedPayment) {
-        ShowInfoMessage(118);
-        return false;
+    switch (DeleteMembership(data, membershipId)) {
+    case MembershipDeleteStatus::OpenBookedPayment: ShowInfoMessage(118); return false;
+    case MembershipDeleteStatus::NoOpenCashSession: ShowInfoMessage(kMsgTakeBackNeedsOpenSession); return false;
+    default: return true;
     }
-    return true;
 }
 
 TMembershipGrid::TMembershipGrid(TData& data, MemberContext& member, QWidget* parent)

@@ -34,6 +34,7 @@ void showRunEnd(const RenewalResult& out) {
     } else {
         plan.text = QString::number(out.newInscriptions) + QLatin1Char(' ') + GetCaption(kCapNewInscriptionsMade);
     }
+    plan.text += RenewalRefusalsText(out);
     ShowMessagePlan(plan);
 }
 
@@ -114,7 +115,16 @@ int RenewShownInscription(QWidget* owner, TData& data, const WorkstationSettings
     r.Manual = true;
     r.today = today;
     TfrmRestart form(owner);
-    return form.run(data, r, settings, standardRenewalHooks(data, settings)).NewInscriptionID;
+    const RenewalResult out = form.run(data, r, settings, standardRenewalHooks(data, settings));
+    if (!out.refused.empty()) {
+        MessageBoxPlan plan;
+        plan.show = true;
+        plan.kind = MessageBoxKind::Information;
+        plan.number = kMsgInscriptionNotRenewed;
+        plan.text = RenewalRefusalsText(out).trimmed();
+        ShowMessagePlan(plan);
+    }
+    return out.NewInscriptionID;
 }
 
 void RenewBeforeDirectDebit(QWidget* owner, TData& data, const WorkstationSettings& settings, const QDate& payUntil,

@@ -6,6 +6,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "ledger/take_back.h"
 #include "memberships/inscription_page.h"
 #include "memberships/inscriptions.h"
 #include "tests/support/test_db.h"
@@ -49,21 +50,24 @@ protected:
         return insertInscription(*data_, r);
     }
 
-    int row(int ins, int period, const QDate& date, double amount, bool booked = false, int bpid = 0, int invoice = 0) {
+    int row(int ins, int period, const QDate& date, double amount, bool booked = false, int bpid = 0, int invoice = 0,
+            double paid = 0) {
         namespace mp = tbl::MonthlyPayments;
         return insertRow(*data_, mp::TABLE,
                          {{mp::Type, 1}, {mp::OrderNoSubscrID, ins}, {mp::ClientID, 47}, {mp::PeriodVisit, period},
-                          {mp::ActDate, date}, {mp::AmountInclVAT, amount}, {mp::AmountPaid, 0}, {mp::Booked, booked},
+                          {mp::ActDate, date}, {mp::AmountInclVAT, amount}, {mp::AmountPaid, paid}, {mp::Booked, booked},
+                          {mp::AmountExclvat, RoundToCents(amount * 100 / 121).toVariant()}, {mp::AmountVAT, amount - RoundToCents(amount * 100 / 121).toDouble()},
                           {mp::BPID, bpid}, {mp::Invoice, invoice}, {mp::Name, "Fitness"}})
             .toInt();
     }
 
-    int booked(int ins, int status, int method = 1, double paid = 0, int salesDay = 0, int invoice = 0) {
+    // A booked payment of the inscription, taken at point of sale 1 unless told.
+    int booked(int ins, int status, int method = 1, double paid = 0, int salesDay = 0, int invoice = 0, int pos = 1) {
         namespace bp = tbl::BookedPayments;
         return insertRow(*data_, bp::TABLE,
                          {{bp::PersNo, 47}, {bp::Type, 1}, {bp::SubsOrderNo, ins}, {bp::PaymentStatus, status},
-                          {bp::PaymentMethod, method}, {bp::AmountPaid, paid}, {bp::Salesday, salesDay},
-                          {bp::Invoice, invoice}, {bp::BatchID, 7}})
+                          {bp::PaymentMethod, method}, {bp::AmountPaid, paid}, {bp::AmountInclVat, paid},
+                          {bp::Salesday, salesDay}, {bp::Invoice, invoice}, {bp::BatchID, 7}, {bp::Pos, pos}})
             .toInt();
     }
 
@@ -131,16 +135,42 @@ TEST_P(InscriptionPageTest, ClosingOnTheOfferedDateStopsWithoutPayment) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 47"), 1);
 }
 
-TEST_P(InscriptionPageTest, ClosingEarlyDropsTheLaterUnbookedRows) {
-    const int ins = inscription();
-    for (int m = 1; m <= 12; ++m) row(ins, m, QDate(2026, m, 1), 60, m == 12, 0);
-    // Two months early: rows of November (unbooked) go, December (booked) stays.
-    const CloseInscriptionResult r = close(ins, QDate(2026, 10, 31));
-    EXPECT_EQ(r.rowsDeleted, 1);
-    EXPECT_EQ(readInscriptionById(*data_, ins)->StopPayment, -eur(60));
-    EXPECT_EQ(readInscriptionById(*data_, ins)->EndDate, QDate(2026, 10, 31));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE PeriodVisit = 12"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 11);
+TEST_P(InscriptionPageTest, ClosingEarlyDropsWhatIsUnpaidOfTheLaterUnbookedRows) {
+    // Two months early: November's row (unbooked) leaves the schedule as far as it is unpaid;
+    // December's (booked) stays.
+    struct Case {
+        const char* name;
+        double novemberPaid;
+        int rowsDeleted;
+        Money stopPayment;
+        int rowsLeft;
+    };
+    const Case cases[] = {
+        {"unpaid", 0, 1, -eur(60), 11},
+        // What was paid is kept: the row stays at 20.00, its VAT in its own proportion.
+        {"paid in part", 20, 0, -eur(40), 12},
+        {"paid in full", 60, 0, Money(), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int ins = inscription();
+        for (int m = 1; m <= 12; ++m) row(ins, m, QDate(2026, m, 1), 60, m == 12, 0, 0, m == 11 ? c.novemberPaid : 0);
+        const CloseInscriptionResult r = close(ins, QDate(2026, 10, 31));
+        EXPECT_EQ(r.rowsDeleted, c.rowsDeleted);
+        EXPECT_EQ(readInscriptionById(*data_, ins)->StopPayment, c.stopPayment);
+        EXPECT_EQ(readInscriptionById(*data_, ins)->EndDate, QDate(2026, 10, 31));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit = 12", {ins}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {ins}), c.rowsLeft);
+        if (c.novemberPaid > 0) {
+            const auto nov = selectRows(*data_, tbl::MonthlyPayments::TABLE, "OrderNoSubscrID = ? AND PeriodVisit = 11", {ins});
+            ASSERT_EQ(nov.size(), 1u);
+            const Money incl = Money::fromVariant(nov.front().value("AmountInclVAT"));
+            EXPECT_EQ(incl, eur(c.novemberPaid));
+            EXPECT_EQ(Money::fromVariant(nov.front().value("AmountPaid")), incl);
+            EXPECT_EQ(Money::fromVariant(nov.front().value("AmountExclvat")), RoundToCents(c.novemberPaid * 100 / 121));
+            EXPECT_EQ(Money::fromVariant(nov.front().value("AmountExclvat")) + Money::fromVariant(nov.front().value("AmountVAT")), incl);
+        }
+    }
 }
 
 TEST_P(InscriptionPageTest, ClosingLateAddsTheExtraDaysAsRowsSplitAtTheInscriptionsRate) {
@@ -203,6 +233,26 @@ TEST(InscriptionCloseRules, RefusalsAndDayPrice) {
     EXPECT_EQ(closeRefusal(in, QDate(2026, 6, 1)), -1);
     EXPECT_EQ(offeredStopDate(in), QDate(2027, 1, 5));
     EXPECT_EQ(lateStopPayment(in, QDate(2027, 1, 15)), eur(20));
+    // Of an inscription a company shares, the member pays the extra days of his own part only.
+    struct Share {
+        const char* name;
+        std::optional<int> company;
+        std::optional<Money> companyPart;
+        Money extra;
+    };
+    const Share shares[] = {
+        {"own", std::nullopt, std::nullopt, eur(20)},
+        {"company pays half", 5, eur(365), eur(10)},
+        {"company pays all", 5, eur(730), Money()},
+        {"no company, a stray share", std::nullopt, eur(365), eur(20)},
+    };
+    for (const Share& c : shares) {
+        SCOPED_TRACE(c.name);
+        InscriptionRecord shared = in;
+        shared.CompanyID = c.company;
+        shared.PriceCompPart = c.companyPart;
+        EXPECT_EQ(lateStopPayment(shared, QDate(2027, 1, 15)), c.extra);
+    }
     in.StartDate = QDate();
     EXPECT_EQ(lateStopPayment(in, QDate(2027, 1, 15)), std::nullopt);
 }
@@ -265,7 +315,10 @@ protected:
         row(ins, 1, QDate(2026, 3, 1), 30, true);
         row(ins, 2, QDate(2026, 4, 1), 30);
         execSql(d(), "INSERT INTO inscrDetails (SubscrID, ClientID, WeekDay, Visit) VALUES (?, 47, 1, 1)", {ins});
-        execSql(d(), "INSERT INTO cashreg (SalesDay, Pos, Registered) VALUES (5, 1, 100)");
+        // Paid at point of sale 1 in session 5, closed since; session 6 is open there now.
+        execSql(d(), "INSERT INTO cashreg (SalesDay, Pos, Registered, Status) VALUES (5, 1, 100, 0)");
+        execSql(d(), "INSERT INTO cashreg (SalesDay, Pos, Registered, Status) VALUES (6, 1, 40, 1)");
+        execSql(d(), "INSERT INTO cashreg (SalesDay, Pos, Registered, Status) VALUES (7, 2, 10, 1)");
         booked(ins, psCLOSED, pmCash, 12.5, 5);
         booked(ins, psCLOSED, pmCLUBCARD, 7, 5);
         return ins;
@@ -283,8 +336,23 @@ protected:
         EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList"), 2);
         EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 2);
         EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE CNNo > 0 OR CNfrom > 0"), 0);
         EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 5"), eur(100));
+        EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 6"), eur(40));
         EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 47"), 400);
+    }
+    // The sale kept and taken back once: two credit rows in the open session 6 of point of sale 1,
+    // the cash out of its takings; the closed session 5 and the other point of sale untouched.
+    void expectTakenBackOnce(int ins) {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE SubsOrderNo = ? AND CNNo > 0 AND Salesday = 5", {ins}), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE SubsOrderNo = ? AND CNfrom > 0 AND Salesday = 6 AND Pos = 1 "
+                        "AND PaymentStatus = 1 AND Type = 1", {ins}), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 4);
+        EXPECT_EQ(money("SELECT SUM(AmountPaid) FROM BookedPayments WHERE SubsOrderNo = ?", {ins}), Money());
+        EXPECT_EQ(money("SELECT SUM(AmountInclVat) FROM BookedPayments WHERE SubsOrderNo = ?", {ins}), Money());
+        EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 5"), eur(100));
+        EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 6"), eur(27.5));  // the card payment never was cash
+        EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 7"), eur(10));
     }
 };
 
@@ -292,7 +360,7 @@ TEST_P(InscriptionDeleteTest, DeletesEverythingThatHangsOnTheInscription) {
     const int ins = full();
     const DeleteInscriptionResult r = remove(ins);
     ASSERT_TRUE(r.deleted);
-    EXPECT_EQ(r.cashSessionsCorrected, 1);
+    EXPECT_EQ(r.creditsBooked, 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 0);
     EXPECT_EQ(count("SELECT QtyBooked FROM Reservations WHERE ID = 70"), 0);  // not -1
@@ -302,11 +370,10 @@ TEST_P(InscriptionDeleteTest, DeletesEverythingThatHangsOnTheInscription) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM printQueue"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM inscrDetails"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
-    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 5"), eur(87.5));  // the card payment never was cash
+    expectTakenBackOnce(ins);
     EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 47"), 400 - 31);
-    // The deletion and the session's correction are both in the member's edit log.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 47"), 2);
+    // The deletion and each payment taken back are in the member's edit log.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 47"), 3);
 }
 
 TEST_P(InscriptionDeleteTest, KeptBookingsAndDaysNeverBelowZero) {
@@ -318,22 +385,50 @@ TEST_P(InscriptionDeleteTest, KeptBookingsAndDaysNeverBelowZero) {
     EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 47"), 0);
 }
 
-TEST_P(InscriptionDeleteTest, AnOpenPaymentRefusesBeforeAnythingIsWritten) {
-    const int ins = full();
-    booked(ins, psOPENED, pmMONTHLY);
-    const DeleteInscriptionResult r = remove(ins);
-    EXPECT_FALSE(r.deleted);
-    EXPECT_EQ(r.message, kMsgOpenInscriptionPayment);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID = ?", {ins}), 1);
+TEST_P(InscriptionDeleteTest, RefusalsComeBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        const char* setup;  // SQL run on the full inscription's data
+        int message;
+    };
+    const Case cases[] = {
+        {"an open payment", "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, PaymentMethod) "
+                            "SELECT 47, 1, MAX(ID), 0, 3 FROM Inscriptions", kMsgOpenInscriptionPayment},
+        // The sale's point of sale has no open session: the sale cannot be taken back there,
+        // and no other point of sale's session takes it.
+        {"no open session where it was paid", "UPDATE cashreg SET Status = 0 WHERE Pos = 1", kMsgTakeBackNeedsOpenSession},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM BookedPayments");
+        execSql(d(), "DELETE FROM cashreg");
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM Reservations");
+        execSql(d(), "DELETE FROM InvoiceList");
+        execSql(d(), "DELETE FROM Invoices");
+        execSql(d(), "DELETE FROM MonthlyPayments");
+        execSql(d(), "DELETE FROM EditAccess");
+        const int ins = full();
+        execSql(d(), c.setup);
+        const DeleteInscriptionResult r = remove(ins);
+        EXPECT_FALSE(r.deleted);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails"), 3);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM InvoiceList"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID = ?", {ins}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE CNNo > 0 OR CNfrom > 0"), 0);
+        EXPECT_EQ(money("SELECT SUM(Registered) FROM cashreg"), eur(150));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess"), 0);
+    }
 }
 
 TEST_P(InscriptionDeleteTest, AFailureInTheMiddleLeavesNothingChanged) {
     const int ins = full();
-    // The booked payments' delete fails after the bookings, invoice and rows went.
+    // The payment rows' delete fails after the sale was taken back and the bookings and the
+    // invoice went.
     setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) {
-        if (sql.startsWith("DELETE FROM", Qt::CaseInsensitive) && sql.contains("BookedPayments", Qt::CaseInsensitive))
+        if (sql.startsWith("DELETE FROM", Qt::CaseInsensitive) && sql.contains("MonthlyPayments", Qt::CaseInsensitive))
             throw DbError(QStringLiteral("simulated failure"));
     });
     EXPECT_THROW(remove(ins), DbError);
@@ -385,8 +480,8 @@ TEST_P(InscriptionDeleteTest, DesksClosingOrDeletingAtOnceDoItOnce) {
     EXPECT_NE(closed[0], closed[1]);
     EXPECT_NE(deleted[0], deleted[1]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit > 12", {late}), 1);
-    // The cash payment leaves the session's takings once.
-    EXPECT_EQ(money("SELECT Registered FROM cashreg WHERE SalesDay = 5"), eur(87.5));
+    // The sale is taken back once, in the open session.
+    expectTakenBackOnce(gone);
 }
 
 // The page reads the rows of the inscription in focus each time the focus moves: on a club's

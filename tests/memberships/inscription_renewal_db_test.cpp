@@ -6,11 +6,13 @@
 #include "core/settings/workstation_settings.h"
 #include "memberships/inscription_renewal.h"
 #include "memberships/inscriptions.h"
+#include "memberships/payment_schedule.h"
 #include "memberships/visit_points.h"
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 
 #include <QMutex>
+#include <functional>
 #include <latch>
 
 using namespace vd;
@@ -113,15 +115,16 @@ TEST_P(RenewalTest, ADueMonthIsRenewedOnceWithItsRowsAndTheMembersDays) {
     EXPECT_EQ(run(s, QDate(2024, 1, 25)).selected, 0);
 }
 
-// A next inscription of the client and type starting one to three days after the new start means
-// the client has his next period already: the old one is marked, nothing is made.
+// A next inscription of the client and type starting on the new start or up to three days after
+// it (sold by hand for the next period) means the client has his next period already: the old
+// one is marked, nothing is made, and the period is billed once.
 TEST_P(RenewalTest, ANextInscriptionJustAfterTheNewStartStopsTheRenewal) {
     const int type = addType(monthly());
     struct Case {
         int daysAfter;
         bool renewed;
     };
-    const Case cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, true}};
+    const Case cases[] = {{-1, true}, {0, false}, {1, false}, {2, false}, {3, false}, {4, true}};
     int client = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.daysAfter);
@@ -134,6 +137,91 @@ TEST_P(RenewalTest, ANextInscriptionJustAfterTheNewStartStopsTheRenewal) {
         add(later);
         EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, c.renewed ? 1 : 0);
         EXPECT_TRUE(stored(id).Restarted);
+    }
+}
+
+// With fixed payment days the renewed rows fall on the payment day before their plain date, once:
+// the pay start is moved there, and the rows counted from it are not moved again.
+TEST_P(RenewalTest, FixedPaymentDaysMoveTheRenewedRowsOnce) {
+    s.UseFixedDays = true;
+    const int type = addType(monthly());
+    struct Case {
+        const char* name;
+        int day1, day2;
+        QDate oldEnd;  // with Plus1day the new period starts on it
+        QDate due;
+    };
+    const Case cases[] = {
+        {"a 1 February start on days 5 and 20", 5, 20, QDate(2024, 2, 1), QDate(2024, 1, 20)},
+        {"a 16 February start on days 5 and 20", 5, 20, QDate(2024, 2, 16), QDate(2024, 2, 5)},
+        {"a 1 February start on day 5", 5, 0, QDate(2024, 2, 1), QDate(2024, 1, 5)},
+    };
+    int client = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.MPDay1 = c.day1;
+        s.MPDay2 = c.day2;
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        const int id = add(old(type, c.oldEnd.addMonths(-1), c.oldEnd, QDate(2024, 1, 25), client));
+        const RenewalResult r = run(s, QDate(2024, 1, 25), id);
+        ASSERT_EQ(r.newInscriptions, 1);
+        const InscriptionRecord n = stored(r.NewInscriptionID);
+        EXPECT_EQ(n.StartDate, c.oldEnd);
+        EXPECT_EQ(n.StartPayDate, c.due);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND PeriodVisit = 1 AND ActDate = ?",
+                        {*n.ID, c.due}),
+                  1);
+    }
+}
+
+// An inscription that cannot be renewed as its type stands is left as it was, unmarked and
+// without rows, and the run names it in its summary; the others are renewed.
+TEST_P(RenewalTest, InscriptionsThatCannotBeRenewedAreLeftAndReported) {
+    struct Case {
+        const char* name;
+        std::function<void(InscriptionTypeRecord&)> type;
+        std::function<void(int typeId)> store;
+        int message;
+    };
+    const Case cases[] = {
+        // No season of the type is stored: there are no dates to renew into.
+        {"a season type without a stored season", [](InscriptionTypeRecord& t) { t.SeasonsList = QStringLiteral("  1"); },
+         [](int) {}, kMsgRenewalNoStoredSeason},
+        // A month reduction above 100 % would write a row below zero.
+        {"a month reduction above 100 %", [](InscriptionTypeRecord&) {},
+         [this](int typeId) { execSql(d(), "INSERT INTO InsMonthRed (InsType, Month, reduction) VALUES (?, 2, 120)", {typeId}); },
+         kMsgMonthReductionOver100},
+    };
+    int client = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "DELETE FROM MonthlyPayments");
+        InscriptionTypeRecord t = monthly();
+        c.type(t);
+        const int bad = addType(t);
+        c.store(bad);
+        const int good = addType(monthly());
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        const int refused = add(old(bad, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
+        const int renewed = add(old(good, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
+        const int inscriptionsBefore = count("SELECT COUNT(*) FROM Inscriptions");
+        const int rowsBefore = count("SELECT COUNT(*) FROM MonthlyPayments");
+
+        const RenewalResult r = run(s, QDate(2024, 1, 25));
+        EXPECT_EQ(r.newInscriptions, 1);
+        ASSERT_EQ(r.refused.size(), 1u);
+        EXPECT_EQ(r.refused.front().inscriptionId, refused);
+        EXPECT_EQ(r.refused.front().message, c.message);
+        EXPECT_FALSE(stored(refused).Restarted);
+        EXPECT_TRUE(stored(renewed).Restarted);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), inscriptionsBefore + 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE SubscrID = ?", {bad}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {refused}), 0);
+        EXPECT_GT(count("SELECT COUNT(*) FROM MonthlyPayments"), rowsBefore);
+        EXPECT_TRUE(RenewalRefusalsText(r).contains(QString::number(refused)));
+        // It stays due, and is reported again until its type is mended.
+        EXPECT_EQ(run(s, QDate(2024, 1, 25)).refused.size(), 1u);
     }
 }
 
@@ -338,7 +426,11 @@ TEST_P(RenewalTest, RenewingUntilADateMakesEachMonthUpToIt) {
 TEST_P(RenewalTest, ACancelledRunKeepsWhatItFinished) {
     const int type = addType(monthly());
     std::vector<int> ids;
-    for (int i = 0; i < 4; ++i) ids.push_back(add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25))));
+    // One client each: a client's next period starting on the new start is his renewal already.
+    for (int i = 0; i < 4; ++i) {
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {300 + i});
+        ids.push_back(add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300 + i)));
+    }
     RenewalHooks hooks;
     hooks.progress = [](int done, int) { return done < 2; };
     RenewalRequest r;
@@ -355,7 +447,10 @@ TEST_P(RenewalTest, ACancelledRunKeepsWhatItFinished) {
 TEST_P(RenewalTest, DesksRenewingAtOnceRenewEachInscriptionOnce) {
     const int type = addType(monthly());
     constexpr int kRows = 6;
-    for (int i = 0; i < kRows; ++i) add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+    for (int i = 0; i < kRows; ++i) {
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {300 + i});
+        add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300 + i));
+    }
     constexpr int kDesks = 2;
     QString failure[kDesks];
     int made[kDesks] = {};

@@ -33,7 +33,7 @@ protected:
             boxes_.push_back(p);
             return answer_;
         });
-        execSql(data_->database(), "INSERT INTO Members (Number, Name) VALUES (12, 'Jansen')");
+        execSql(data_->database(), "INSERT INTO Members (Number, Name) VALUES (12, 'Jansen'), (13, 'Peeters'), (14, 'Claes')");
         InscriptionTypeRecord t;
         t.Name = QStringLiteral("Monthly");
         t.MaxPeriod = 1;
@@ -43,7 +43,7 @@ protected:
             InscriptionRecord r;
             r.TypeDef = 1;
             r.SubscrID = type;
-            r.ClientID = 12;
+            r.ClientID = 12 + i;  // each his own: a client's next period is renewed once
             r.StartDate = QDate(2024, 1, 1);
             r.EndDate = QDate(2024, 2, 1);
             r.ExpirDate = QDate(2024, 1, 25);
@@ -80,6 +80,26 @@ TEST_F(RenewalWindowTest, ARunAskedAndConfirmedEndsWithTheCount) {
     EXPECT_EQ(boxes_[1].text, QStringLiteral("3 ") + GetCaption(kCapNewInscriptionsMade));
     EXPECT_EQ(marked(), 3);
     EXPECT_EQ(TfrmRestart::current(), nullptr);  // the window is gone with the run
+}
+
+TEST_F(RenewalWindowTest, TheRunsSummaryNamesTheInscriptionsLeftUnrenewed) {
+    // A season type with no season stored cannot be renewed.
+    InscriptionTypeRecord t;
+    t.Name = QStringLiteral("Season");
+    t.MaxPeriod = 1;
+    t.PaymentPeriod = 1;
+    t.SeasonsList = QStringLiteral("  1");
+    const int type = insertRow(*data_, tbl::InscrTypes::TABLE, columnValues(t)).toInt();
+    InscriptionRecord r = *readInscriptionById(*data_, ids_[0]);
+    r.ID.reset();
+    r.SubscrID = type;
+    const int season = insertInscription(*data_, r);
+    renew();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("3 ") + GetCaption(kCapNewInscriptionsMade) + QLatin1Char('\n') +
+                                  GetMessageText(kMsgInscriptionNotRenewed)
+                                      .arg(QString::number(season), GetMessageText(kMsgRenewalNoStoredSeason)));
+    EXPECT_FALSE(readInscriptionById(*data_, season)->Restarted);
 }
 
 TEST_F(RenewalWindowTest, NothingRunsWithoutTheLevelOrTheYes) {

@@ -57,11 +57,15 @@ TEST(MembershipRenewal, FollowUpPeriods) {
         MembershipTypeRecord t;
         QDate newStart, newEnd;
     } cases[] = {
-        // Months run as a sale does: the day after the end plus the period.
-        {{2027, 1, 1}, {2027, 2, 1}, type(1, kUnitMonths), {2027, 2, 2}, {2027, 3, 2}},
+        // Every unit runs exactly its length from the day after the old end; a month that lacks
+        // the start's day ends on its last day.
+        {{2027, 1, 1}, {2027, 2, 1}, type(1, kUnitMonths), {2027, 2, 2}, {2027, 3, 1}},
         {{2026, 12, 30}, {2027, 1, 30}, type(1, kUnitMonths), {2027, 1, 31}, {2027, 2, 28}},
         {{2027, 12, 30}, {2028, 1, 30}, type(1, kUnitMonths), {2028, 1, 31}, {2028, 2, 29}},
-        // Days, weeks and years run exactly their length, and keep their weekday or date.
+        {{2027, 12, 1}, {2028, 1, 30}, type(1, kUnitMonths), {2028, 1, 31}, {2028, 2, 29}},
+        {{2027, 1, 1}, {2027, 2, 28}, type(1, kUnitMonths), {2027, 3, 1}, {2027, 3, 31}},
+        {{2027, 1, 1}, {2027, 1, 27}, type(1, kUnitMonths), {2027, 1, 28}, {2027, 2, 27}},
+        {{2027, 1, 1}, {2028, 2, 28}, type(1, kUnitYears), {2028, 2, 29}, {2029, 2, 28}},
         {{2027, 1, 1}, {2027, 1, 8}, type(1, kUnitWeeks), {2027, 1, 9}, {2027, 1, 15}},
         {{2027, 1, 9}, {2027, 1, 15}, type(1, kUnitWeeks), {2027, 1, 16}, {2027, 1, 22}},
         {{2026, 1, 1}, {2027, 1, 1}, type(1, kUnitYears), {2027, 1, 2}, {2028, 1, 1}},
@@ -77,11 +81,26 @@ TEST(MembershipRenewal, FollowUpPeriods) {
         EXPECT_EQ(r.EndDate, c.newEnd) << c.end.toString().toStdString();
         EXPECT_EQ(r.StartPayDate, c.newStart.addDays(10));
     }
+    // A monthly membership renewed again and again: the periods abut, and 13 of them cover the
+    // 396 days from 1 January 2027 to 31 January 2028.
+    {
+        MembershipRecord m;
+        m.StartDate = {2027, 1, 1};
+        m.EndDate = {2027, 1, 31};
+        for (int i = 0; i < 12; ++i) {
+            const MembershipRenewalDates r = RenewalDates(m, type(1, kUnitMonths));
+            EXPECT_EQ(r.StartDate, m.EndDate.addDays(1));
+            m.StartDate = r.StartDate;
+            m.EndDate = r.EndDate;
+        }
+        EXPECT_EQ(m.EndDate, QDate(2028, 1, 31));
+        EXPECT_EQ(QDate(2027, 1, 1).daysTo(m.EndDate) + 1, 396);
+    }
     MembershipRecord old;
     old.StartDate = {2027, 1, 1};
     old.EndDate = {2027, 3, 1};
     old.StartPayDate = old.StartDate;
-    EXPECT_EQ(RenewalDates(old, type(2, kUnitMonths)).ExpirDate, QDate(2027, 4, 2));
+    EXPECT_EQ(RenewalDates(old, type(2, kUnitMonths)).ExpirDate, QDate(2027, 4, 1));
     EXPECT_FALSE(RenewalDates(old, type(1, kUnitMonths)).ExpirDate.isValid());
     EXPECT_EQ(RenewalDates(old, type(1, kUnitMonths), [](const QDate&) { return QDate(2027, 3, 5); }).StartPayDate,
               QDate(2027, 3, 5));

@@ -9,6 +9,7 @@
 #include "memberships/membership_sale.h"
 #include "memberships/membership_store.h"
 #include "ledger/booked_payments.h"
+#include "ledger/take_back.h"
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 
@@ -169,7 +170,7 @@ TEST_P(MembershipsDbTest, RenewalTakesTheNextPriceAndBillsOnce) {
     ASSERT_EQ(rows.size(), 2u);
     const MembershipRecord& next = rows.front().ID != id ? rows.front() : rows.back();
     EXPECT_EQ(next.StartDate, QDate(2027, 3, 2));
-    EXPECT_EQ(next.EndDate, QDate(2027, 4, 2));
+    EXPECT_EQ(next.EndDate, QDate(2027, 4, 1));
     EXPECT_EQ(next.StartPayDate, QDate(2027, 3, 12));
     EXPECT_EQ(next.PriceInclVat, Money::fromUnits(40));
     EXPECT_EQ(next.AmountInclVat2, Money::fromUnits(45));
@@ -181,6 +182,34 @@ TEST_P(MembershipsDbTest, RenewalTakesTheNextPriceAndBillsOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM MShipProdCli"), 0);
     // Nothing left to renew.
     EXPECT_EQ(renew().renewed, 0);
+}
+
+// With fixed payment days the follow-up's pay start and its row fall on the payment day before
+// its start, moved there once.
+TEST_P(MembershipsDbTest, FixedPaymentDaysMoveTheRenewedRowOnce) {
+    const int type = addType("Monthly", Money::fromUnits(30));
+    struct Case {
+        QDate oldEnd;
+        QDate due;
+    };
+    const Case cases[] = {{QDate(2027, 1, 31), QDate(2027, 1, 20)}, {QDate(2027, 2, 15), QDate(2027, 2, 5)}};
+    int client = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldEnd.toString(Qt::ISODate).toStdString());
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {++client});
+        const int id = addDue(client, type, c.oldEnd.addMonths(-1), c.oldEnd, Money::fromUnits(30));
+        MembershipRenewalOptions o;
+        o.today = c.oldEnd;
+        o.paymentDays = {true, 5, 20};
+        ASSERT_EQ(RenewMemberships(*data_, o).renewed, 1);
+        const auto rows = readMembershipsOfClient(*data_, client);
+        ASSERT_EQ(rows.size(), 2u);
+        const MembershipRecord& next = rows.front().ID != id ? rows.front() : rows.back();
+        EXPECT_EQ(next.StartPayDate, c.due);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Type = 3 AND ActDate = ?",
+                        {next.ID, c.due}),
+                  1);
+    }
 }
 
 TEST_P(MembershipsDbTest, RenewalSkipsCompaniesAndKeepsAnExistingFollowUpUnbilled) {
@@ -253,32 +282,62 @@ TEST_P(MembershipsDbTest, DeleteIsRefusedWhileAPaymentIsOpen) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
 }
 
-TEST_P(MembershipsDbTest, DeleteCreditsClosedPaymentsInTheirOwnSession) {
-    const int type = addType("Gold", Money::fromUnits(30));
-    addTypeProduct(*data_, type, 901, "Towel");
-    const int id = SellMembership(*data_, 15, type, kToday, 0, kToday);
-    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Booked, AmountInclVAT) VALUES (3, ?, 15, ?, 30)",
-            {id, true});
-    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Registered, Status) VALUES (2, ?, 100, 0)", {kToday});
-    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Registered, Status) VALUES (1, ?, 100, 1)", {kToday});
-    const int day2 = count("SELECT SalesDay FROM cashreg WHERE Pos = 2");
-    execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, AmountInclVat, AmountPaid, PaymentStatus, "
-                 "PaymentMethod, Salesday, Pos, Date) VALUES (3, ?, 15, 30, 30, 1, 1, ?, 2, ?)", {id, day2, kToday});
-    const int paid = count("SELECT MAX(ID) FROM BookedPayments");
+TEST_P(MembershipsDbTest, DeleteTakesThePaidSaleBackInTheOpenSessionOfItsPointOfSale) {
+    struct Case {
+        const char* name;
+        bool pos2Open;  // point of sale 2, where it was paid, has an open session now
+        MembershipDeleteStatus status;
+    };
+    const Case cases[] = {
+        {"open session", true, MembershipDeleteStatus::Deleted},
+        {"no open session where it was paid", false, MembershipDeleteStatus::NoOpenCashSession},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"MemberShips", "MonthlyPayments", "cashreg", "BookedPayments", "EditAccess", "MShipProdCli"})
+            execSql(d(), QStringLiteral("DELETE FROM %1").arg(table));
+        const int type = addType("Gold", Money::fromUnits(30));
+        addTypeProduct(*data_, type, 901, "Towel");
+        const int id = SellMembership(*data_, 15, type, kToday, 0, kToday);
+        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Booked, AmountInclVAT) VALUES (3, ?, 15, ?, 30)",
+                {id, true});
+        // Paid in cash at point of sale 2 in a session closed since.
+        execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Registered, Status) VALUES (2, ?, 100, 0)", {kToday});
+        const int closedDay = count("SELECT MAX(SalesDay) FROM cashreg");
+        execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Registered, Status) VALUES (1, ?, 100, 1)", {kToday});
+        execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Registered, Status) VALUES (2, ?, 50, ?)", {kToday, c.pos2Open ? 1 : 0});
+        const int openDay = count("SELECT MAX(SalesDay) FROM cashreg");
+        execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, AmountInclVat, AmountPaid, PaymentStatus, "
+                     "PaymentMethod, Salesday, Pos, Date) VALUES (3, ?, 15, 30, 30, 1, 1, ?, 2, ?)", {id, closedDay, kToday});
+        const int paid = count("SELECT MAX(ID) FROM BookedPayments");
+        const int rowsBefore = count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {id});
+        const int editsBefore = count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15");
 
-    EXPECT_EQ(DeleteMembership(*data_, id), MembershipDeleteStatus::Deleted);
-    EXPECT_FALSE(readMembership(*data_, id));
-    // The unbooked row goes, the booked one stays.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {id}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Booked = ?", {id, true}), 1);
-    // The sale stays; a credit row reverses it.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE ID = ? AND CNNo > 0", {paid}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE CNfrom = ? AND AmountPaid = -30 AND PaymentStatus = 1", {paid}), 1);
-    EXPECT_EQ(count("SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 3 AND SubsOrderNo = ?", {id}), 0);
-    EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE Pos = 2"), 70);
-    EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE Pos = 1"), 100);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MShipProdCli WHERE IDMS = ?", {id}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15"), 2);
+        EXPECT_EQ(DeleteMembership(*data_, id), c.status);
+        // A closed session never changes, and no other point of sale's session takes the credit.
+        EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE SalesDay = ?", {closedDay}), 100);
+        EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE Pos = 1"), 100);
+        if (c.status != MembershipDeleteStatus::Deleted) {
+            EXPECT_TRUE(readMembership(*data_, id));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {id}), rowsBefore);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
+            EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE SalesDay = ?", {openDay}), 50);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15"), editsBefore);
+            continue;
+        }
+        EXPECT_FALSE(readMembership(*data_, id));
+        // The unbooked row goes, the booked one stays.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {id}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ? AND Booked = ?", {id, true}), 1);
+        // The sale stays; a credit row in the open session of point of sale 2 reverses it.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE ID = ? AND CNNo > 0", {paid}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE CNfrom = ? AND AmountPaid = -30 AND PaymentStatus = 1 "
+                        "AND Salesday = ? AND Pos = 2", {paid, openDay}), 1);
+        EXPECT_EQ(count("SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 3 AND SubsOrderNo = ?", {id}), 0);
+        EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE SalesDay = ?", {openDay}), 20);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MShipProdCli WHERE IDMS = ?", {id}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15"), editsBefore + 1);
+    }
 }
 
 TEST_P(MembershipsDbTest, DeletingATypeKeepsItsMemberships) {

@@ -2,6 +2,8 @@
 // season types it cannot divide.
 #include "core/base/date_routines.h"
 #include "memberships/payment_schedule.h"
+#include "memberships/inscription_rules.h"
+#include "memberships/renewal_period.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -287,9 +289,11 @@ TEST(PaymentSchedule, RenewedRows) {
     const auto toFifth = [](const QDate& d) { return QDate(d.year(), d.month(), 5); };
     const Case cases[] = {
         {"no fixed days", 1, {}, QDate(2026, 3, 15), QDate(2026, 4, 1)},
-        // Fixed days fall on the same months as without them.
-        {"fixed days", 1, toFifth, QDate(2026, 3, 5), QDate(2026, 4, 5)},
-        {"kind 0", 0, toFifth, QDate(2026, 4, 5), QDate(2026, 4, 5)},
+        // With fixed days the pay start is the payment day of the partial month and is not moved
+        // again: the partial month's row is due on the start's payment day, the full months from
+        // the pay start one month on.
+        {"fixed days", 1, toFifth, QDate(2026, 3, 5), QDate(2026, 5, 1)},
+        {"kind 0", 0, toFifth, QDate(2026, 4, 1), QDate(2026, 5, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +321,76 @@ TEST(PaymentSchedule, RenewedRows) {
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows.front().amountInclVat, eur(50));
     EXPECT_EQ(s.entries.front().amountInclVat, eur(25));  // the advance, now it is the client's
+}
+
+// A renewal's pay start is on the payment day already (its period put it there): with the real
+// fixed days the rows counted from it stay on that day and are not moved a second time.
+TEST(PaymentSchedule, RenewedRowsAreMovedOntoThePaymentDayOnce) {
+    const PaymentDaySettings days{true, 5, 20};
+    InscriptionTypeRecord type = monthly(600, 12).type;
+    InscriptionRecord old = monthly(600, 12).inscription;
+    old.StartDate = QDate(2025, 2, 1);
+    old.EndDate = QDate(2026, 2, 1);
+    old.StartPayDate = QDate(2025, 1, 20);
+    RenewalPeriodSettings settings;
+    settings.UseFixedDays = true;
+    RenewalPeriodRules rules;
+    rules.alignToPaymentDay = [days](const QDate& d) { return AlignToPaymentDay(d, days); };
+    const RenewalPeriod period = NewRenewalPeriod(old, type, 0, settings, RenewalRunOptions{false, false, QDate(2026, 1, 25)}, rules);
+    ASSERT_EQ(period.StartDate, QDate(2026, 2, 1));
+    ASSERT_EQ(period.StartPayDate, QDate(2026, 1, 20));
+
+    ScheduleInput in = monthly(600, 12);
+    in.kind = ScheduleKind::Renewal;
+    in.inscription.StartDate = period.StartDate;
+    in.inscription.StartPayDate = period.StartPayDate;
+    in.alignToPaymentDay = rules.alignToPaymentDay;
+    const auto rows = periodRows(BuildPaymentSchedule(in));
+    ASSERT_EQ(rows.size(), 12u);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(*rows[i].dueDate, AddMonths(QDate(2026, 1, 20), int(i))) << i;
+}
+
+// A schedule that would write a row below zero is refused: a month reduction above 100 %, or a
+// company paying more of the advance than the advance.
+TEST(PaymentSchedule, SchedulesWithRowsBelowZeroAreRefused) {
+    struct Case {
+        const char* name;
+        ScheduleKind kind;
+        double monthReduction;    // on the start month; 0 none
+        double advance, companyAdvance;  // companyAdvance < 0: no company
+        bool forCompany;
+        int message;              // 0: made, no row below zero
+    };
+    const Case cases[] = {
+        {"reduction 100 %", ScheduleKind::NewInscription, 100, 0, -1, false, 0},
+        {"reduction 120 %", ScheduleKind::NewInscription, 120, 0, -1, false, kMsgMonthReductionOver100},
+        {"reduction 120 % on a renewal", ScheduleKind::Renewal, 120, 0, -1, false, kMsgMonthReductionOver100},
+        {"company advance equal", ScheduleKind::NewInscription, 0, 50, 50, false, 0},
+        {"company advance above, member's rows", ScheduleKind::NewInscription, 0, 50, 60, false, kMsgCompanyAdvanceOverAdvance},
+        {"company advance above, company's rows", ScheduleKind::NewInscription, 0, 50, 60, true, kMsgCompanyAdvanceOverAdvance},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScheduleInput in = monthly(600, 12);
+        in.kind = c.kind;
+        in.inscription.StartDate = QDate(2026, 3, 1);
+        in.inscription.StartPayDate = QDate(2026, 3, 1);
+        if (c.monthReduction > 0) in.monthReductions[3] = c.monthReduction;
+        in.inscription.AdvancedPayment = eur(c.advance);
+        if (c.companyAdvance >= 0) {
+            in.inscription.CompanyID = 5;
+            in.inscription.AdvCompPart = eur(c.companyAdvance);
+            in.inscription.PriceCompPart = eur(100);
+        }
+        in.forCompany = c.forCompany;
+        try {
+            const PaymentSchedule s = BuildPaymentSchedule(in);
+            EXPECT_EQ(c.message, 0);
+            for (const ScheduleEntry& e : s.entries) EXPECT_GE(e.amountInclVat, Money()) << e.rowNo;
+        } catch (const ScheduleError& e) {
+            EXPECT_EQ(e.messageNumber(), c.message);
+        }
+    }
 }
 
 // Over many prices, periods and start dates the rows add up to the price exactly, in whole

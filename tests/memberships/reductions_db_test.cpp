@@ -4,6 +4,8 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
+#include "members/member_store.h"
 #include "memberships/reductions.h"
 #include "tests/support/test_db.h"
 
@@ -170,6 +172,7 @@ TEST_P(ReductionsDbTest, NoRewardLeavesEverythingAsItWas) {
         {12, "10", AcquirerRewardOutcome::NoInscription},
         {13, "10", AcquirerRewardOutcome::NoInscription},
         {14, "ten", AcquirerRewardOutcome::InvalidSetting},
+        {14, "-10", AcquirerRewardOutcome::InvalidSetting},  // a reward never takes length off
         {14, " ", AcquirerRewardOutcome::NotInUse},
         {15, "10", AcquirerRewardOutcome::NoAcquirer},
         {99, "10", AcquirerRewardOutcome::NoAcquirer},
@@ -180,6 +183,64 @@ TEST_P(ReductionsDbTest, NoRewardLeavesEverythingAsItWas) {
         EXPECT_TRUE(memberValue(c.member, "Aqiured").isNull());
     }
     for (int id : {hold, closed, otherKind, fine}) EXPECT_EQ(inscription(id).EndDate, QDate(2026, 6, 30));
+}
+
+// The save of a new member gives his acquirer the reward by length when Type2 is off, once; with
+// Type2 on the reward waits for the member's inscription, and a setting that is not usable is told.
+TEST_P(ReductionsDbTest, TheMemberSaveGivesTheRewardByLength) {
+    CurrentUser().Number = 5;
+    CurrentUser().AccessLevel = 3;
+    execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode, Province) VALUES (1, 'Club', 7, 2, 3)");
+    execSql(d(), "UPDATE IDS SET maxNo = 100, membNumber = 10");
+    addMember(40);
+    const int row = addInscription(40, QDate(2026, 6, 1), QDate(2026, 6, 30), kInscrActive, 0, 10);
+    // What the inscription page's frame module installs at start.
+    InstallMemberSaveAcquirerReward(kToday);
+    struct Uninstall {
+        ~Uninstall() { setMemberSaveAcquirerReward({}); }
+    } uninstall;
+
+    struct Case {
+        const char* name;
+        QString setting;
+        bool type2;
+        QDate end;
+        int notice;
+    };
+    const Case cases[] = {
+        {"by length", "10", false, QDate(2026, 7, 3), 0},  // 30 days and 10 % are 33
+        {"by value: at the inscription", "10", true, QDate(2026, 6, 30), 0},
+        {"a negative setting", "-10", false, QDate(2026, 6, 30), kMsgAcquirerRewardSettingInvalid},
+        {"not in use", "", false, QDate(2026, 6, 30), 0},
+    };
+    int idMethod = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateRows(*data_, tbl::Inscriptions::TABLE, {{"EndDate", QDate(2026, 6, 30)}, {"MaxVisits", 10}}, "ID = ?", {row});
+        ws().ProlFeature = c.setting;
+        ws().Type2 = c.type2;
+        MemberStore store(*data_);
+        MemberDraft m = store.newMember();
+        m.set("Name", "Ann");
+        m.set("Lastname", QStringLiteral("Peeters%1").arg(idMethod));
+        m.set("Sex", 1);
+        m.set("IDMethod", ++idMethod);
+        m.set("BirthDate", QDate(1990, 4, 2));
+        m.set("AcquiredBy", 40);
+        const MemberSaveResult saved = store.save(m);
+        ASSERT_TRUE(saved.saved);
+        EXPECT_EQ(saved.notice, c.notice);
+        EXPECT_EQ(inscription(row).EndDate, c.end);
+        const bool rewarded = c.end != QDate(2026, 6, 30);
+        EXPECT_EQ(memberValue(m.number(), "Aqiured").toInt(), rewarded ? 1 : 0);
+        if (!rewarded) continue;
+        // Saved again, he rewards nobody a second time.
+        auto again = store.editMember(m.number());
+        ASSERT_TRUE(again);
+        again->set("Name", "Anna");
+        ASSERT_TRUE(store.save(*again).saved);
+        EXPECT_EQ(inscription(row).EndDate, c.end);
+    }
 }
 
 // Desks saving at once: two of them reward for one new member, two for another new member of the

@@ -112,6 +112,7 @@ TEST(AcquirerReward, ProlFeatureIsAWholeNumberOrNothing) {
     EXPECT_EQ(ProlFeaturePercent("1.5"), std::nullopt);
     EXPECT_EQ(ProlFeaturePercent("ten"), std::nullopt);
     EXPECT_EQ(ProlFeaturePercent(""), std::nullopt);
+    EXPECT_EQ(ProlFeaturePercent("-10"), std::nullopt);
 }
 
 namespace {
@@ -172,6 +173,9 @@ TEST(AcquirerReward, RewardByLengthStretchesThePeriodAndItsVisits) {
         {QDate(2026, 6, 1), QDate(2026, 7, 5), 10, 35, QDate(2026, 7, 8), 38},                    // 38.5 -> 38
         {QDate(2026, 6, 1), QDate(2026, 6, 30), 10, std::nullopt, QDate(2026, 7, 3), std::nullopt},
     };
+    // A negative percentage gives no reward at all: it never moves an end date back.
+    EXPECT_FALSE(ExtendForAcquirerReward({inscription(1, QDate(2026, 6, 1), QDate(2026, 6, 30))}, {-10, false, Money()}, kToday));
+    EXPECT_FALSE(ExtendForAcquirerReward({inscription(1, QDate(2026, 6, 1), QDate(2026, 6, 30))}, {-10, true, Money::fromUnits(100)}, kToday));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.percent));
         InscriptionRecord r = inscription(1, c.start, c.end);
