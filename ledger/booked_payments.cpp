@@ -1,6 +1,5 @@
 #include "ledger/booked_payments.h"
 
-
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"

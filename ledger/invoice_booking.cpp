@@ -1,5 +1,5 @@
-#include "ledger/cash_sessions.h"
 #include "ledger/invoice_booking.h"
+#include "ledger/cash_sessions.h"
 
 #include "ledger/dues.h"
 #include "ledger/sales_documents.h"

@@ -1,4 +1,5 @@
 #include "ledger/monthly_booking.h"
+#include "ledger/vat_split.h"
 
 #include "core/base/money.h"
 #include "core/db/columns.h"
@@ -25,7 +26,9 @@ int BookMonthlyPayment(TData& data, int instalmentId, int paymentMethod, int bat
         tx.commit();
         return 0;
     }
-    const Money excl = incl.isZero() ? RoundToCents(open) : ShareOfAmount(open, Money::fromVariant(valueOf(*m, mp::AmountExclvat)), incl);
+    // The instalment's VAT is what its net leaves of its amount: a stored VAT may be empty.
+    const Money rowExcl = Money::fromVariant(valueOf(*m, mp::AmountExclvat));
+    const Money excl = incl.isZero() ? RoundToCents(open) : SplitInclVatLike(open, {rowExcl, incl - rowExcl, incl}).excl;
 
     NewBookedPayment row;
     row.Name = valueOf(*m, mp::Name).toString();

@@ -1,4 +1,5 @@
 #include "ledger/monthly_payments.h"
+#include "ledger/vat_split.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
@@ -55,17 +56,6 @@ int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
     return id.toInt();
 }
 
-Money ShareOfAmount(Money amount, Money part, Money whole) {
-    const __int128 num = __int128(amount.raw()) * part.raw();
-    const __int128 den = __int128(whole.raw()) * 100;  // to cents
-    __int128 q = num / den, r = num % den;
-    if (r < 0) r = -r;
-    const bool negative = (num < 0) != (den < 0);
-    const __int128 absDen = den < 0 ? -den : den;
-    if (2 * r > absDen || (2 * r == absDen && (q % 2) != 0)) q += negative ? -1 : 1;
-    return Money::fromCents(int64_t(q));
-}
-
 Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted) {
     namespace mp = tbl::MonthlyPayments;
     const QString where = QStringLiteral("Type = ? AND OrderNoSubscrID = ? AND Booked = ? AND ActDate > ?");
@@ -79,7 +69,9 @@ Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDat
         // What was paid on a row stays paid: the row is kept at that amount, its net and VAT in
         // the row's own proportion, and only the rest leaves the schedule.
         if (paid > Money::fromRaw(10) && paid < incl) {
-            const Money excl = ShareOfAmount(paid, Money::fromVariant(row.value(mp::AmountExclvat)), incl);
+            // The row's VAT is what its net leaves of its amount: a stored VAT may be empty.
+            const Money rowExcl = Money::fromVariant(row.value(mp::AmountExclvat));
+            const Money excl = SplitInclVatLike(paid, {rowExcl, incl - rowExcl, incl}).excl;
             updateRows(data, mp::TABLE,
                        {{mp::AmountInclVAT, RoundToCents(paid).toVariant()},
                         {mp::AmountExclvat, excl.toVariant()},

@@ -53,9 +53,6 @@ struct PaymentRowsOf {
 // kept at what was paid (its net and VAT in its own proportion) and only its unpaid rest counts;
 // a row paid in full stays as it is.
 Money DeleteUnbookedPaymentRowsAfter(TData& data, PaymentRowsOf rows, const QDate& after, int* deleted = nullptr);
-// amount x part / whole, to cents (half to even), without going through a double: a share in the
-// proportion of two stored amounts (the net part of a row's amount).
-Money ShareOfAmount(Money amount, Money part, Money whole);
 // Deletes the rows (only those not booked yet when `unbookedOnly`); the number of rows.
 int DeletePaymentRows(TData& data, PaymentRowsOf rows, bool unbookedOnly);
 // The transaction number of a payment being made, on the given rows.

@@ -629,12 +629,7 @@ TillMovement TillMovementOfPayment(const PaymentInput& in) {
 int BookingUser(const PaymentInput& in) { return in.userNumber > 0 ? in.userNumber : int(CurrentUser().Number); }
 
 int HoldSalesDayOfPayment(TData& data, const PaymentInput& in) {
-    int salesDay = in.salesDay;
-    if (salesDay <= 0) {
-        const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, BookingUser(in));
-        if (!session || !session->open) return 0;
-        salesDay = session->salesDay;
-    }
+    const int salesDay = in.salesDay > 0 ? in.salesDay : OpenSalesDay(data, {ws().Pos, ws().CashOpening, BookingUser(in)});
     return HoldOpenCashSession(data, salesDay) ? salesDay : 0;
 }
 

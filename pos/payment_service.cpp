@@ -142,11 +142,7 @@ std::function<int(TData&, int)> PaymentService::orderWriter(int paymentMethod) c
     const bool tokens = context_.tokensMethod != 0 && paymentMethod == context_.tokensMethod;
     const int salesDay = context_.salesDay;
     return [sale, tokens, salesDay](TData& data, int pm) {
-        int day = salesDay;
-        if (day <= 0) {
-            const auto session = CurrentCashSession(data, ws().Pos, ws().CashOpening, sale->userNo);
-            if (session && session->open) day = session->salesDay;
-        }
+        const int day = salesDay > 0 ? salesDay : OpenSalesDay(data, {ws().Pos, ws().CashOpening, sale->userNo});
         return sbCashClick(data, *sale, pm, day, tokens).OrderNo;
     };
 }
