@@ -8,6 +8,7 @@
 #include "memberships/membership_store.h"
 #include "ledger/monthly_payments.h"
 #include "ledger/orders.h"
+#include "ledger/vat_split.h"
 
 #include <cstdlib>
 #include <optional>
@@ -221,7 +222,7 @@ int AddMembershipLines(TData& data, const DocumentSession& session, int membersh
         const QVariant vatValue = valueOf(*m, ms::VATPercent);
         const double vat = vatValue.toDouble();
         const Money incl = RoundToCents(Money::fromVariant(valueOf(*m, ms::AmountInclVat2)));
-        const Money excl = RoundToCents(Money::fromDouble(incl.toDouble() * 100.0 / (vat + 100.0)));
+        const Money excl = SplitInclVat(incl, vat).excl;
         InsertDocumentLine(data, sourceLine(session.documentId, kLineMembership, membershipId,
                                             type ? valueOf(*type, mt::Name).toString() : QString(), excl, incl - excl, incl,
                                             vatValue.isNull() ? std::nullopt : std::optional<double>(vat),

@@ -7,6 +7,7 @@
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "ledger/vat_split.h"
 
 #include <cmath>
 #include <optional>
@@ -56,7 +57,7 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
         const double vat = valueOf(s, ol::VATproc).toDouble();
         // The unit price with VAT kept to four decimals; a line without quantity has its total.
         const Money unitIncl = quantity == 0 ? total : Money::fromDouble(total.toDouble() / quantity);
-        const Money unitExcl = RoundToCents(Money::fromDouble(unitIncl.toDouble() * 100.0 / (vat + 100.0)));
+        const Money unitExcl = SplitInclVat(unitIncl, vat).excl;
         QVariantMap values{
             {line::InvoiceNo, documentId},
             {line::ProdType, kLineProduct},
@@ -74,7 +75,7 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
         // The line charges what the sale charged: worked out from the unit price rounded to
         // cents, two waters of 15.00 came to 30.01 and the invoice stayed open after 30.00 paid.
         if (total != Money()) {
-            const Money exclTot = RoundToCents(Money::fromDouble(total.toDouble() * 100.0 / (vat + 100.0)));
+            const Money exclTot = SplitInclVat(total, vat).excl;
             updateRows(data, line::TABLE,
                        {{line::PriceExclVat, exclTot.toVariant()},
                         {line::PriceInclVat, total.toVariant()},

@@ -18,6 +18,7 @@
 #include "reservations/inscription_bookings.h"
 #include "resources/slot_places.h"
 #include "resources/sunbed_checks.h"
+#include "ledger/vat_split.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -192,8 +193,9 @@ void appendPayPerVisitInstalment(TData& data, const ReaderPass& pass, const Atte
     row.ClientID = pass.member;
     row.ActDate = pass.now.date();
     row.AmountInclVAT = a.price;
-    row.AmountExclvat = RoundToCents(a.price.toDouble() * 100.0 / (100.0 + slot.VatPercent));
-    row.AmountVAT = RoundToCents(a.price - row.AmountExclvat);
+    const InclVatSplit split = SplitInclVat(a.price, slot.VatPercent);
+    row.AmountExclvat = split.excl;
+    row.AmountVAT = split.vat;
     const QLocale locale;
     row.Name = slot.Name + QLatin1Char(' ') + locale.toString(slot.ResDate, QLocale::ShortFormat) + QLatin1Char(' ') +
                locale.toString(slot.StartTime, QLocale::ShortFormat);

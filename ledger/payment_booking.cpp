@@ -22,6 +22,7 @@
 #include "reservations/booking_lines.h"
 #include "reservations/minute_credit.h"
 #include "ledger/client_numbers.h"
+#include "ledger/vat_split.h"
 
 #include <algorithm>
 
@@ -220,11 +221,10 @@ public:
             // The debit collects what is left of the sale: its part of the order's VAT goes with it.
             const OrderTotals totals = writeSaleOrder();
             debit.OrderNoSubscrID = state_.orderNo;
+            const InclVatSplit share = SplitInclVatLike(due, {totals.incl - totals.vat, totals.vat, totals.incl});
             debit.AmountInclVAT = due;
-            debit.AmountVAT = totals.incl.isZero() || due == totals.incl
-                                  ? totals.vat
-                                  : RoundToCents(totals.vat.times(due.toDouble() / totals.incl.toDouble()));
-            debit.AmountExclvat = RoundToCents(due - debit.AmountVAT);
+            debit.AmountVAT = share.vat;
+            debit.AmountExclvat = share.excl;
             debit.Name = GetCaption(kCaptionSale);
             break;
         }
@@ -491,19 +491,14 @@ private:
     }
 
     void bookKeyLink() {
-        Money pay = paid_;
-        const double ratio = in_.origAmount.isZero() ? 0.0 : pay.toDouble() / in_.origAmount.toDouble();
-        const size_t n = in_.keyLink.size();
-        for (size_t i = 0; i < n; ++i) {
+        // The payment spread over the linked items in proportion to their amounts, the rounding
+        // rest on the last one, each share split at its item's rate.
+        std::vector<VatLine> lines;
+        for (const KeyLinkItem& item : in_.keyLink) lines.push_back({item.amountInclVat, item.vatPercent});
+        const std::vector<InclVatSplit> shares = SplitInclVat(paid_, lines);
+        for (size_t i = 0; i < in_.keyLink.size(); ++i) {
             const KeyLinkItem& item = in_.keyLink[i];
-            Money part;
-            if (n == 1) {
-                part = paid_;
-            } else {
-                part = RoundToCents(item.amountInclVat.times(ratio));
-                pay = RoundToCents(pay - part);
-                if (i + 1 == n) part += pay;  // the rounding rest goes to the last one
-            }
+            const Money part = shares[i].incl;
             NewBookedPayment row = booking_.base();
             row.Type = 4;
             row.PersNo = 0;
@@ -511,8 +506,8 @@ private:
             row.Name = item.inscription;
             row.AmountPaid = part;
             row.AmountInclVat = part;
-            row.AmountExclVat = SplitInclVat(part, item.vatPercent).excl;
-            row.AmountVAT = part - *row.AmountExclVat;
+            row.AmountExclVat = shares[i].excl;
+            row.AmountVAT = shares[i].vat;
             booking_.write(row);
         }
     }

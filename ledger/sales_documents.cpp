@@ -13,6 +13,7 @@
 #include "core/users/current_user.h"
 #include "members/member_fields.h"
 #include "ledger/booked_payments.h"
+#include "ledger/vat_split.h"
 
 #include <QLocale>
 #include <cmath>
@@ -418,8 +419,7 @@ int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& 
     int added = 0;
     bool nonZero = false;
     if (in.amount2 == zero || in.vat1 == in.vat2 || in.amount1 == zero) {
-        const Money excl = rc(in.amount1.toDouble() * 100.0 / (100.0 + in.vat1) +
-                              in.amount2.toDouble() * 100.0 / (100.0 + in.vat2));
+        const Money excl = SplitInclVat(in.amount1, in.vat1).excl + SplitInclVat(in.amount2, in.vat2).excl;
         // A price that is all second part carries that part's rate and ledger number, so that
         // its VAT is the one its amount without VAT was worked out at.
         const bool secondOnly = in.amount1 == zero && in.amount2 != zero;
@@ -431,9 +431,9 @@ int AddInscriptionLine(TData& data, int documentId, const InscriptionLineInput& 
     } else if (in.amount1 > zero && in.amount2 > zero) {
         const QString part = QLatin1Char(' ') + GetCaption(144);
         appendInscriptionPart(data, documentId, in.inscriptionId, text + part + QLatin1Char('1'),
-                              rc(in.amount1.toDouble() * 100.0 / (100.0 + in.vat1)), in.vat1, in.bkNr1, in.amount1);
+                              SplitInclVat(in.amount1, in.vat1).excl, in.vat1, in.bkNr1, in.amount1);
         appendInscriptionPart(data, documentId, in.inscriptionId, text + part + QLatin1Char('2'),
-                              rc(in.amount2.toDouble() * 100.0 / (100.0 + in.vat2)), in.vat2, in.bkNr2, in.amount2);
+                              SplitInclVat(in.amount2, in.vat2).excl, in.vat2, in.bkNr2, in.amount2);
         added = 2;
         nonZero = true;
     }
@@ -467,7 +467,7 @@ DocumentLineTotals ComputeDocumentTotals(const std::vector<QVariantMap>& lines, 
         vatTotal += Money::fromVariant(valueOf(l, line::VatTot));
         t.purchase += Money::fromVariant(valueOf(l, line::PurchasePrice)) * valueOf(l, line::Qty).toLongLong();
     }
-    t.shipExcl = rc(shipIncl.toDouble() / (shipVatPercent + 100.0) * 100.0);
+    t.shipExcl = SplitInclVat(shipIncl, shipVatPercent).excl;
     t.shipVat = RoundToCents(shipIncl - t.shipExcl);
     t.exclVat = RoundToCents(exclTotal);
     t.vat = RoundToCents(vatTotal + t.shipVat);

@@ -7,6 +7,7 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "ledger/orders.h"
+#include "ledger/vat_split.h"
 
 #include <QLocale>
 #include <QTime>
@@ -572,8 +573,9 @@ TicketLayout BuildInscriptionReceipt(const TData& data, const InscriptionReceipt
             InscriptionVatRow r;
             r.incl = amount;
             r.vatPercent = p;
-            r.excl = RoundToCents(amount.times(100.0 / (100.0 + p)));
-            r.vat = amount - r.excl;
+            const InclVatSplit split = SplitInclVat(amount, p);
+            r.excl = split.excl;
+            r.vat = split.vat;
             vatRows.push_back(r);
         }
     } else {

@@ -11,6 +11,7 @@
 #include "members/member_store.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
+#include "ledger/vat_split.h"
 
 #include <cstdlib>
 
@@ -56,9 +57,9 @@ int PayReservationByClubCard(TData& data, int memberNumber, int resourceId, Mone
     if (const int salesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation()); salesDay > 0) row.Salesday = salesDay;
     row.AmountPaid = paid;
     row.AmountInclVat = paid;
-    const Money exclVat = RoundToCents(paid.times(100.0 / (100.0 + vat)));
-    row.AmountExclVat = exclVat;
-    row.AmountVAT = RoundToCents(RoundToCents(paid) - exclVat);
+    const InclVatSplit split = SplitInclVat(paid, vat);
+    row.AmountExclVat = split.excl;
+    row.AmountVAT = split.vat;
     const int id = AppendBookedPayment(data, row);
     SetBookedPaymentClubCardBalances(data, id, before, after);
     tx.commit();

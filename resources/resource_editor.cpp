@@ -8,6 +8,7 @@
 #include "reservations/booking_lines.h"
 #include "resources/resource_records.h"
 #include "resources/slot_places.h"
+#include "ledger/vat_split.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -102,8 +103,8 @@ PriceSplit SplitPrice(Money inclVat, double vatPercent) {
     std::fesetround(FE_TONEAREST);
     const double percent = std::nearbyint(vatPercent);
     std::fesetround(saved);
-    const Money excl = RoundToCents(inclVat.toDouble() * 100.0 / (100.0 + percent));
-    return {excl, RoundToCents(inclVat - excl)};
+    const InclVatSplit split = SplitInclVat(inclVat, percent);
+    return {split.excl, split.vat};
 }
 
 bool CheckPanelStart(const TData& data, int resId, int racketGroup, int panel, const QTime& start, const QTime& tick) {

@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "resources/slot_places.h"
+#include "ledger/vat_split.h"
 
 #include <QTime>
 #include <cmath>
@@ -50,7 +51,7 @@ SaveOutcome SaveTimePrice(TData& data, int bandId, QVariantMap values) {
         if (!has(values, c.incl) && !has(values, c.percent)) continue;
         const Money incl = Money::fromVariant(effective(values, stored, c.incl));
         const double percent = std::round(effective(values, stored, c.percent).toDouble());
-        const Money excl = RoundToCents(incl.toDouble() * 100.0 / (100.0 + percent));
+        const Money excl = SplitInclVat(incl, percent).excl;
         setColumn(values, c.incl, incl.toVariant());
         setColumn(values, c.excl, excl.toVariant());
         setColumn(values, c.vat, (incl - excl).toVariant());
