@@ -217,7 +217,7 @@ TEST_P(InvoiceBookingTest, ACollectiveInvoiceSpreadsEachPaymentOverTheDocumentsI
         const int a = document({.amount = 50, .paid = 10});
         const int b = document({.amount = 30});
         const bool gap = std::string(c.what).starts_with("past");
-        const int collective = document({.cliType = 2, .clientId = 4, .amount = gap ? 90 : 80, .invYear = 2026});
+        const int collective = document({.cliType = 2, .clientId = 4, .amount = gap ? 90.0 : 80.0, .invYear = 2026});
         line(collective, 0, 8, 1, 40, 33.06, a);  // what A still has open
         if (gap) line(collective, 0, 8, 1, 10, 8.26);
         line(collective, 0, 8, 1, 30, 24.79, b);
