@@ -38,7 +38,7 @@ protected:
         ws().Pos = 2;
         ws().CRLocation = 3;
         CurrentUser().Number = 7;
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 5, 'Card')", {kCard});
+        setFixedPayMethod(d(), kCard, "Card");
         salesDay_ = OpenCashSession(*data_, 2, 7, Money(), kDay);
         counted_ = product("Water", true, 1);
         plain_ = product("Coffee", false, 0);
@@ -164,7 +164,7 @@ TEST_P(PaymentBookingTest, SalePaidInTwoPartsIsOneOrder) {
 
 // Points pay part of a sale; the rest paid in cash books on the same order, stock taken once.
 TEST_P(PaymentBookingTest, PointsAndCashPayOneOrder) {
-    constexpr int kPoints = 11;
+    constexpr int kPoints = 60;
     execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 6, 'Points')", {kPoints});
     execSql(d(), "INSERT INTO Members (Number, Points) VALUES (?, 300)", {21});
     PaymentScreenState screen;

@@ -31,10 +31,9 @@ protected:
     void SetUp() override {
         DeskWindowTest::SetUp();
         recordBoxes(boxes_);
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (1, 'Cash', 0, ?, ?)",
-                {false, true});
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (4, 'Debit card', 0, ?)", {false});
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (6, 'Credit card', 0, ?)", {false});
+        setFixedPayMethod(d(), 1, "Cash", {{"GivePoints", true}});
+        setFixedPayMethod(d(), 4, "Debit card");
+        setFixedPayMethod(d(), 6, "Credit card");
         execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (40, 'Voucher', 5, ?)", {false});
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Amount) VALUES (21, 'Ann', 'Other', 10)");
         // The picture of method 6 is installed; the others are not.
@@ -146,7 +145,7 @@ TEST_F(PaymentFormTest, PartPaidSaleStaysOpenWithTheRefusal) {
 
 TEST_F(PaymentFormTest, CardLayoutEditorAndMethodList) {
     execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
-    execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (9, 'Gift card', 0, ?)", {false});
+    setFixedPayMethod(d(), 9, "Gift card");
     TfrmPayCardLayout layout(*data_, 1);
     // Opened with nothing placed: the default order, where the methods exist.
     EXPECT_EQ(layout.pmbtn[0]->text(), "1: Debit card");
