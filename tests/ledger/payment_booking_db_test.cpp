@@ -11,6 +11,7 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
 #include "ledger/payment_booking.h"
+#include "pos/payment_methods.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>
@@ -160,6 +161,29 @@ TEST_P(PaymentBookingTest, SalePaidInTwoPartsIsOneOrder) {
     EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = ?", {counted_}).toInt(), 0);
     EXPECT_EQ(registered(), m("20.00"));
     EXPECT_EQ(screen.ticketPayments.size(), 2u);
+}
+
+// Only the club card's own number charges the club card: the club's own "Debit card" does not,
+// neither as a new method (numbered after the fixed ones) nor where an older database had given
+// it number 2.
+TEST_P(PaymentBookingTest, OnlyTheClubCardChargesTheClubCard) {
+    PayMethodEdit edit;
+    edit.name = "Debit card";
+    const int debitCard = AddUserPayMethod(*data_, edit);
+    auto pay = [&](int member, int pm) {
+        execSql(d(), "INSERT INTO Members (Number, Amount) VALUES (?, 0)", {member});
+        PaymentScreenState screen;
+        PaymentInput in = sale(pm, "42.30");
+        in.memberNumber = member;
+        EXPECT_EQ(BookPayment(*data_, screen, in).result, BookingResult::Booked) << pm;
+        return money("SELECT Amount FROM Members WHERE Number = ?", {member});
+    };
+    EXPECT_EQ(pay(21, pmCLUBCARD), m("-42.30"));
+    EXPECT_EQ(pay(22, debitCard), Money());
+    execSql(d(), "UPDATE PaymentMethods SET Type = ?, Name = 'Debit card' WHERE ID = ?", {kUserPayMethodType, pmCLUBCARD});
+    EXPECT_EQ(pay(23, pmCLUBCARD), Money());
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE PersNo = 23"), m("42.30"));
+    EXPECT_EQ(registered(), Money());  // no cash moved
 }
 
 // Points pay part of a sale; the rest paid in cash books on the same order, stock taken once.
