@@ -116,7 +116,7 @@ MemberOpenItems OpenItemsOfMember(const TData& data, int memberNumber, const QDa
                                                           "AND (EndDate IS NULL OR EndDate >= ?)"),
                                        {memberNumber, isHold, today})
                                     .toInt();
-    items.comingBookings = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate >= ? "
+    items.comingBookings = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE COALESCE(CliType, 0) = 0 AND CliNum = ? AND resDate >= ? "
                                                      "AND Status IN (?, ?, ?)"),
                                   {memberNumber, today, srRESERVED, srRESERVEDINSCR, srBOOKED})
                                .toInt();

@@ -75,6 +75,9 @@ QString messageWithPlace(const QString& text, const QString& place);
 // installed once before the first open, by the program's start and by the tests' support, and
 // runs at every open after the schema and the shipped texts; it writes only what is missing, so
 // an open with nothing to add writes nothing. A filler installed twice under its name runs once.
+// Not a numbered data step: a step is recorded as done by whichever program ran it, filler or
+// not, while a filler that checks at every open also completes an older database the day its
+// owner's program first opens it.
 class TData;
 using FixedRowsFiller = std::function<void(TData& data)>;
 void installFixedRows(const QString& name, FixedRowsFiller filler);

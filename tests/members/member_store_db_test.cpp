@@ -534,6 +534,7 @@ TEST_P(MemberStoreTest, AMemberWithSomethingOpenIsNotDeleted) {
              inscription(n, 2, today.addDays(30));
              booking(n, srCANCELED, today.addDays(1));
              booking(n, srRESERVED, today.addDays(-1));
+             execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, Status, resDate) VALUES (1, ?, 0, ?)", {n, today});  // a group
          }, QString()},
     };
     MemberStore store(*data_);
