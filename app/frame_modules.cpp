@@ -1,6 +1,7 @@
 #include "app/frame_modules.h"
 
 #include "billing/ui/billing_frame_module.h"
+#include "core/db/data_module.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
@@ -15,6 +16,7 @@
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/membership_frame_module.h"
 #include "memberships/ui/renewal_frame_module.h"
+#include "pos/payment_methods.h"
 #include "pos/pole_drawer.h"
 #include "pos/pos_frame_module.h"
 #include "pos/ui/payment_form_methods.h"
@@ -32,6 +34,8 @@
 #include "resources/ui/booking_groups_form.h"
 
 namespace vd {
+
+void installFixedRowFillers() { installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods); }
 
 FrameModules frameModules() {
     FrameModules modules;

@@ -7,4 +7,8 @@ namespace vd {
 // A new set of the program's frame modules, in the order they are installed.
 FrameModules frameModules();
 
+// The subsystems' fixed rows (the payment methods 1 .. 11), installed in the data module before
+// it opens the club database, so that a new database holds them from its first start.
+void installFixedRowFillers();
+
 }  // namespace vd

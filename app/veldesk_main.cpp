@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     splash->show();
     app.processEvents();
 
+    installFixedRowFillers();
     try {
         data.DataCreate(options);
         // Every text is read before anybody acts: no save fills a cache inside its transaction.

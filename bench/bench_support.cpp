@@ -3,6 +3,7 @@
 #include "bench/chain_data.h"
 #include "core/base/app_paths.h"
 #include "core/settings/workstation_settings.h"
+#include "pos/payment_methods.h"
 
 #include <QCoreApplication>
 #include <QSqlRecord>
@@ -19,6 +20,8 @@ std::unique_ptr<BenchClub> openClub(const BenchPlan& plan, const QString& engine
     c->engine = engine;
     c->folder = std::make_unique<QTemporaryDir>();
     const QString dir = c->folder->path();
+    // As the program starts: the club holds its fixed payment methods.
+    installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
     c->data = std::make_unique<TData>();
     c->data->open(dir, dir + QStringLiteral("/Data"), settings);
     plan.fill(*c);

@@ -343,7 +343,9 @@ void deleteJob(benchmark::State& state, Chain& c) {
         qint64 i = 0;
         for (auto _ : state) {
             Transaction outer(c.data->database());
-            if (!store.deleteMember(memberFor(c, ++i))) throw std::runtime_error("no such member");
+            // A member who still owes or is expected is refused after the checks: that counts too.
+            const MemberDeleteResult r = store.deleteMember(memberFor(c, ++i));
+            if (!r.deleted && !r.open.any()) throw std::runtime_error("no such member");
         }
     });
 }

@@ -60,7 +60,7 @@ void fill(Club& c) {
         Transaction tx(db);
         execSql(db, QStringLiteral("INSERT INTO Users (Number, Name) VALUES (1, 'Anna'), (2, 'Bob'), (3, 'Carl'), (4, 'Dora')"));
         execSql(db, QStringLiteral("INSERT INTO BookedKeepNo (ID, %1) VALUES (8000, 0)").arg(c.data->dialect().ident(QStringLiteral("Type"))));
-        execSql(db, QStringLiteral("INSERT INTO PaymentMethods (ID, Name, BkNr) VALUES (10, 'Card', 8000)"));
+        execSql(db, QStringLiteral("UPDATE PaymentMethods SET Name = 'Card', BkNr = 8000 WHERE ID = 10"));
         execSql(db, QStringLiteral("INSERT INTO prodType (%1, Name) VALUES (1, 'Drinks'), (2, 'Food')").arg(c.data->dialect().ident(QStringLiteral("Type"))));
         PreparedStatement product(db, QStringLiteral("INSERT INTO Products (Name, %1, Dish) VALUES (?, ?, ?)").arg(c.data->dialect().ident(QStringLiteral("Type"))));
         for (int i = 0; i < 50; ++i) product.exec({QStringLiteral("Product %1").arg(i), 1 + i % 2, i % 2 == 1});

@@ -30,13 +30,19 @@ Money memberBalance(const TData& data, int memberNumber, const char* column) {
 }
 }  // namespace
 
-Money GetOpenBookedPayments(const TData& data, int clientNumber) {
-    if (!ws().ShowDues) return Money();
+namespace {
+Money openBookedPayments(const TData& data, int clientNumber) {
     QString sql = QStringLiteral(
         "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
         "WHERE PersNo = ? AND PaymentStatus = ? AND Type <> ?");
     if (IsCompanyClient(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
     return RoundToCents(sumOf(data, sql, {clientNumber, psOPENED, ptMEMBERSHIP}));
+}
+}  // namespace
+
+Money GetOpenBookedPayments(const TData& data, int clientNumber) {
+    if (!ws().ShowDues) return Money();
+    return openBookedPayments(data, clientNumber);
 }
 
 Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today) {
@@ -83,14 +89,38 @@ Money GetClubCardCreditDebt(const TData& data, int memberNumber, const QDate& to
 
 Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& now) {
     if (!ws().ShowDues) return Money();
+    return ClientAmountDueNow(data, clientNumber, now);
+}
+
+Money ClientAmountDueNow(const TData& data, int clientNumber, const QDateTime& now) {
     const QDate today = now.date();
-    Money total = GetOpenBookedPayments(data, clientNumber);
+    Money total = openBookedPayments(data, clientNumber);
     total += openInstalments(data, clientNumber, today);
     total += GetClubCardAmountDue(data, clientNumber, false, today);
     total += GetMembershipsAmountDue(data, clientNumber, today);
     total += GetClubCardCreditDebt(data, clientNumber, today);
     total += GetReservationsDue(data, clientNumber, now, ws().ConfirmResHours);
     return RoundToCents(total);
+}
+
+MemberOpenItems OpenItemsOfMember(const TData& data, int memberNumber, const QDateTime& now) {
+    const QSqlDatabase db = data.database();
+    const QDate today = now.date();
+    MemberOpenItems items;
+    items.amountDue = ClientAmountDueNow(data, memberNumber, now);
+    items.openInvoices = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Invoices WHERE ClientID = ? AND CliType = ? "
+                                                   "AND Status = ? AND InvType IN (2, 3)"),
+                                {memberNumber, 0, psOPENED})
+                             .toInt();
+    items.runningInscriptions = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = ? AND Status IN (1, ?) "
+                                                          "AND (EndDate IS NULL OR EndDate >= ?)"),
+                                       {memberNumber, isHold, today})
+                                    .toInt();
+    items.comingBookings = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE COALESCE(CliType, 0) = 0 AND CliNum = ? AND resDate >= ? "
+                                                     "AND Status IN (?, ?, ?)"),
+                                  {memberNumber, today, srRESERVED, srRESERVEDINSCR, srBOOKED})
+                               .toInt();
+    return items;
 }
 
 Money GetCompanyOpenInvoices(const TData& data, int companyNumber) {

@@ -31,6 +31,23 @@ Money GetClubCardCreditDebt(const TData& data, int memberNumber, const QDate& to
 // Everything the client owes now: open booked payments, open instalments, club-card debts,
 // memberships due and bookings due; rounded to cents once. Gated.
 Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& now = QDateTime::currentDateTime());
+// The same sum whatever the setting ShowDues says: what a client really owes, for the checks
+// that must not depend on whether the desk shows it (a client who owes is never deleted).
+Money ClientAmountDueNow(const TData& data, int clientNumber, const QDateTime& now = QDateTime::currentDateTime());
+
+// What keeps a member from being deleted: money he owes, sales invoices and credit notes not
+// paid, inscriptions that still run (active or on hold, not ended before `now`'s day) and
+// bookings from today on that are neither cancelled, attended nor replaced. Read with plain
+// queries of their tables, inside the caller's transaction.
+struct MemberOpenItems {
+    Money amountDue;
+    int openInvoices = 0;
+    int runningInscriptions = 0;
+    int comingBookings = 0;
+    bool any() const { return amountDue > Money() || openInvoices > 0 || runningInscriptions > 0 || comingBookings > 0; }
+};
+MemberOpenItems OpenItemsOfMember(const TData& data, int memberNumber, const QDateTime& now = QDateTime::currentDateTime());
+
 // Everything the company owes now: open instalments, open booked payments, memberships due and
 // open sales invoices and credit notes. Gated.
 Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& today = QDate::currentDate());

@@ -142,9 +142,9 @@ QString whereId(const TData& data, ColumnName id) { return data.dialect().ident(
 class PaymentBooking {
 public:
     PaymentBooking(TData& data, PaymentScreenState& state, const PaymentInput& in, const PaymentHooks& hooks, int salesDay,
-                   const TillMovement& till, BookingOutcome& out)
-        : data_(data), state_(state), in_(in), hooks_(hooks), salesDay_(salesDay), till_(till), out_(out),
-          booking_(data, in, salesDay) {
+                   const TillMovement& till, bool clubOwnMethod, BookingOutcome& out)
+        : data_(data), state_(state), in_(in), hooks_(hooks), salesDay_(salesDay), till_(till), clubOwn_(clubOwnMethod),
+          out_(out), booking_(data, in, salesDay) {
         tendered_ = RoundToCents(in.tendered);
         paid_ = minMoney(in.amount, tendered_);  // what this payment pays of its own amount due
         loaded_ = paid_;
@@ -157,7 +157,7 @@ public:
     // The receipt's payment line and the change.
     void receiptLine() {
         const int pm = in_.paymentMethod;
-        if (pm == pmCash) {
+        if (pm == pmCash && !clubOwn_) {
             out_.change = till_.change;
             state_.changeGiven += out_.change;
             state_.ticketPayments.push_back({pm, RoundToCents(tendered_ - out_.change)});
@@ -203,7 +203,7 @@ public:
     // booked payment nor cash is written.
     bool isMonthlyDebit() const {
         const PaymentKind kind = in_.kind;
-        return in_.paymentMethod == pmMONTHLY && invoiceId_ == 0 &&
+        return in_.paymentMethod == pmMONTHLY && !clubOwn_ && invoiceId_ == 0 &&
                (kind == PaymentKind::Products || kind == PaymentKind::ClubCard || kind == PaymentKind::Membership ||
                 kind == PaymentKind::Reservation || kind == PaymentKind::MinutesCard);
     }
@@ -322,7 +322,7 @@ public:
 
     // Paid from the club card: the balance goes down by what was paid, before and after on the row.
     void chargeClubCard() {
-        if (in_.paymentMethod != pmCLUBCARD || in_.memberNumber <= 0 || in_.kind == PaymentKind::ClubCard || in_.companyNumber > 0)
+        if (in_.paymentMethod != pmCLUBCARD || clubOwn_ || in_.memberNumber <= 0 || in_.kind == PaymentKind::ClubCard || in_.companyNumber > 0)
             return;
         namespace mb = tbl::Members;
         const Money before = Money::fromVariant(scalar(data_.database(),
@@ -597,6 +597,7 @@ private:
     const PaymentHooks& hooks_;
     int salesDay_ = 0;
     TillMovement till_;
+    bool clubOwn_ = false;  // the method is one of the club's own under a fixed number
     BookingOutcome& out_;
     Booking booking_;
     Money tendered_;
@@ -608,9 +609,20 @@ private:
 
 }  // namespace
 
-TillMovement TillMovementOfPayment(const PaymentInput& in) {
+bool IsClubOwnMethodNumber(const TData& data, int paymentMethod) {
+    if (paymentMethod != pmCash && paymentMethod != pmCLUBCARD && paymentMethod != pmMONTHLY) return false;
+    namespace pm = tbl::PaymentMethods;
+    const Dialect& d = data.dialect();
+    const QVariant type = scalar(data.database(),
+                                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.ident(pm::Type), d.ident(pm::TABLE), d.ident(pm::ID)),
+                                 {paymentMethod});
+    return type.isValid() && type.toInt() == kUserPayMethodType;
+}
+
+TillMovement TillMovementOfPayment(const PaymentInput& in, bool clubOwnMethod) {
     TillPayment p;
     p.paymentMethod = in.paymentMethod;
+    p.clubOwnMethod = clubOwnMethod;
     p.amountDue = in.amount;
     p.tendered = in.tendered;
     p.basketAmount = in.basketAmount;
@@ -702,7 +714,8 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         out.statusCaption = kCaptionNotPaidInFull;
         return out;
     }
-    const TillMovement till = TillMovementOfPayment(in);
+    const bool clubOwnMethod = IsClubOwnMethodNumber(data, pm);
+    const TillMovement till = TillMovementOfPayment(in, clubOwnMethod);
     // What a club method takes above the amount due goes back in cash, once the cashier said so.
     if (!in.creditMode && till.overpaid > Money()) {
         if (!hooks.confirmCashBack || !hooks.confirmCashBack(till.overpaid, pm)) return refused(BookingResult::Declined, 0);
@@ -713,7 +726,7 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     const int salesDay = HoldSalesDayOfPayment(data, in);
     if (salesDay <= 0) return refused(BookingResult::NotBooked, kMsgSessionClosedMeanwhile);
     state.lastPayMethod = pm;
-    PaymentBooking booking(data, state, in, hooks, salesDay, till, out);
+    PaymentBooking booking(data, state, in, hooks, salesDay, till, clubOwnMethod, out);
     booking.receiptLine();
 
     if (in.creditMode) {

@@ -152,8 +152,13 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& state, const Payment
 
 // The steps of the booking, each inside the caller's transaction (BookPayment runs them in its own).
 
+// Whether payment method 1, 2 or 3 is one of the club's own methods (Type 5): a database made
+// before those numbers were reserved for cash, club card and direct debit may have given one of
+// them to the club's first own method. Such a payment is booked as that method: no change, no
+// club-card charge, no direct debit.
+bool IsClubOwnMethodNumber(const TData& data, int paymentMethod);
 // The till movement of the payment as the booking writes it (and the screen shows it).
-TillMovement TillMovementOfPayment(const PaymentInput& input);
+TillMovement TillMovementOfPayment(const PaymentInput& input, bool clubOwnMethod = false);
 // Who books: the staff member at the register, else the logged-in user.
 int BookingUser(const PaymentInput& input);
 // The sales day the payment is booked on, its session held open until the commit; 0 when the

@@ -25,7 +25,7 @@ TillMovement TillMovementOf(const TillPayment& p) {
     m.paid = refund ? std::max(m.due, tendered) : std::min(m.due, tendered);
     const Money above = RoundToCents(tendered - m.due);
 
-    switch (p.paymentMethod) {
+    switch (p.clubOwnMethod ? 0 : p.paymentMethod) {
     case pmCash:
         // A table's basket gives back what is above its amount, also when it is short.
         if (p.tableBasket)

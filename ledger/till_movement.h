@@ -18,6 +18,9 @@ struct TillPayment {
     bool tableBasket = false;  // a restaurant table's basket: the own amount is due, whatever it is
     bool freeAmount = false;   // a top-up (club card, minutes card): the amount typed is what is due
     bool keptOutOfTill = false;  // a minutes card kept out of the takings: the drawer does not count it
+    // One of the club's own methods that an older database numbered 1, 2 or 3 before those
+    // numbers were reserved: it moves the till as the club's own method it is.
+    bool clubOwnMethod = false;
 };
 
 struct TillMovement {

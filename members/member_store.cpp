@@ -605,12 +605,31 @@ void MemberStore::copyMemberToProspect(const QVariantMap& member) {
     AddProspect(data_, row);
 }
 
-bool MemberStore::deleteMember(int number) {
-    auto member = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
-    if (member.empty()) return false;
+QString MemberOpenItemsText(const MemberOpenItems& open) {
+    QStringList parts;
+    if (open.amountDue > Money()) parts << GetCaption(136) + QLatin1Char(' ') + FormatMoney(open.amountDue);
+    const std::pair<int, int> counted[] = {{877, open.openInvoices}, {101, open.runningInscriptions}, {498, open.comingBookings}};
+    for (const auto& [caption, count] : counted)
+        if (count > 0) parts << GetCaption(caption) + QStringLiteral(": ") + QString::number(count);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString MemberStillOpenMessage(const MemberOpenItems& open) {
+    return GetMessageText(kMsgMemberStillOpen).arg(MemberOpenItemsText(open));
+}
+
+MemberDeleteResult MemberStore::deleteMember(int number) {
+    MemberDeleteResult result;
     const QSqlDatabase db = data_.database();
+    std::optional<QVariantMap> member;
     {
         Transaction tx(db);
+        // Locked before the check: a desk booking him or saving his inscription waits for this
+        // transaction, and one that came first has committed what it added.
+        member = lockStoredRow(data_, tbl::Members::TABLE, data_.dialect().ident(tbl::Members::Number) + QStringLiteral(" = ?"), {number});
+        if (!member) return result;
+        result.open = OpenItemsOfMember(data_, number);
+        if (result.open.any()) return result;
         // Every row of the member's own detail tables, whatever it holds, and nobody else's.
         for (const TableHandle& h : tableHandles()) {
             if (!isMemberDetail(h, true)) continue;
@@ -619,14 +638,15 @@ bool MemberStore::deleteMember(int number) {
         }
         DeleteKelvoFingers(data_, number);
         DeleteMemberMinuteCard(data_, number);
-        copyMemberToProspect(member.front());
+        copyMemberToProspect(*member);
         execSql(db, QStringLiteral("DELETE FROM Members WHERE Number = ?"), {number});
         tx.commit();
     }
     // The photo files go once the rows are gone for good.
     for (const char* ext : {".jpg", ".bmp"}) QFile::remove(data_.PhotosDir + QString::number(number) + QLatin1String(ext));
     data_.notifyChanged(kMembers);
-    return true;
+    result.deleted = true;
+    return result;
 }
 
 bool MemberStore::setHasCard(int number, bool hasCard) {

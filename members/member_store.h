@@ -11,6 +11,7 @@
 // The member's portal password is held in the clear only in a draft; the table keeps it
 // protected by the installation's secret store.
 #include "core/base/money.h"
+#include "ledger/dues.h"
 
 #include <QDate>
 #include <QString>
@@ -36,6 +37,7 @@ enum class MemberTab { None, Clients, PersInfo, Financial, Tanning };
 // Refusals of a save when another workstation saved the same member since the edit began.
 constexpr int kMsgMemberChangedElsewhere = 530;  // a field this edit changed was changed there too
 constexpr int kMsgMemberDeletedElsewhere = 531;  // the member was deleted there
+constexpr int kMsgMemberStillOpen = 5263;        // not deleted: %1 names what is open
 
 // A member being edited: the row of Members and the rows of the member detail tables that are
 // edited with him, each under its data-module component (tAddFields, tTanning, tMembContracts,
@@ -84,6 +86,18 @@ struct MemberFieldConflict {
 };
 
 // The result of a save: saved, or the first check that failed.
+struct MemberDeleteResult {
+    bool deleted = false;
+    MemberOpenItems open;  // what kept him, when he was refused
+    explicit operator bool() const { return deleted; }
+};
+
+// What is open, as message kMsgMemberStillOpen names it in place of %1: the amount due and the
+// count of open invoices, running inscriptions and coming bookings, each only when there is one.
+QString MemberOpenItemsText(const MemberOpenItems& open);
+// The refusal's message text.
+QString MemberStillOpenMessage(const MemberOpenItems& open);
+
 struct MemberSaveResult {
     bool saved = false;
     int message = 0;        // the message number shown for the refusal
@@ -146,9 +160,13 @@ public:
     // other workstation has drawn a later one.
     void cancel(const MemberDraft& draft);
     // Deletes the member with his detail rows (whatever they hold), his fingerprint and
-    // minutes-card rows and his photo files, after copying him into the prospects; false when
-    // there is no such member.
-    bool deleteMember(int number);
+    // minutes-card rows and his photo files, after copying him into the prospects. A member who
+    // still owes money, has an open invoice, a running inscription or a coming booking is not
+    // deleted: the result names what is open (kMsgMemberStillOpen). The check runs inside the
+    // delete's transaction with the member's row locked, which a booking or an inscription save
+    // locks too, so nothing is added to him between the check and the delete. False (nothing
+    // open, nothing deleted) when there is no such member.
+    MemberDeleteResult deleteMember(int number);
 
     // The fields of a stored member that the page's buttons write on their own: HasCard (a chip
     // card carries his header), the card codes FSNo and Par2 (a null value removes one) and

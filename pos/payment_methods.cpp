@@ -1,7 +1,9 @@
 #include "pos/payment_methods.h"
 
+#include "core/base/languages.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
@@ -12,6 +14,69 @@
 namespace vd {
 
 namespace pm = tbl::PaymentMethods;
+
+QString FixedPayMethodName(int id, const std::function<QString(int caption)>& caption) {
+    switch (id) {
+    case pmCash: return caption(142);
+    case pmCLUBCARD: return caption(129);
+    case pmMONTHLY: return caption(130);
+    default: return caption(25) + QLatin1Char(' ') + QString::number(id);
+    }
+}
+
+namespace {
+
+std::vector<int> freeFixedNumbers(const QSqlDatabase& db) {
+    std::vector<bool> taken(size_t(kLastFixedPayMethod + 1), false);
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID FROM PaymentMethods WHERE ID >= ? AND ID <= ?"),
+                          {1, kLastFixedPayMethod});
+    while (q.next()) taken[size_t(q.value(0).toInt())] = true;
+    std::vector<int> free;
+    for (int id = 1; id <= kLastFixedPayMethod; ++id)
+        if (!taken[size_t(id)]) free.push_back(id);
+    return free;
+}
+
+// A caption's text read from the database being opened (the text caches follow the program's
+// current data module, which this may not be yet).
+QString captionOf(const TData& data, int number) {
+    const Dialect& d = data.dialect();
+    QString language = QStringLiteral("English");
+    for (const QString& known : LanguageNames())
+        if (known.compare(data.UILanguage, Qt::CaseInsensitive) == 0) language = known;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2 FROM Captions WHERE ID = ?").arg(d.ident(language), d.ident(QStringLiteral("English"))),
+                          {number});
+    if (!q.next()) return QString();
+    const QString text = q.value(0).toString();
+    return text.isEmpty() ? q.value(1).toString() : text;
+}
+
+}  // namespace
+
+void ReserveFixedPayMethods(TData& data) {
+    if (!data.catalogue().table(QString(pm::TABLE))) return;
+    QSqlDatabase db = data.database();
+    if (freeFixedNumbers(db).empty()) return;  // the usual start: nothing to write, no lock taken
+    {
+        Transaction tx(db);
+        takeSchemaLock(db, data.dialect());
+        // Another desk may have reserved them meanwhile.
+        const std::vector<int> free = freeFixedNumbers(db);
+        if (free.empty()) return;
+        for (int id : free) {
+            execSql(db, QStringLiteral("INSERT INTO PaymentMethods (ID, Name, Type, ClosePayScreen, SubsFromMain, deleted, "
+                                       "PrintTicket, GivePoints) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {id, FixedPayMethodName(id, [&](int c) { return captionOf(data, c); }), kFixedPayMethodType, false,
+                     false, false, false, true});
+        }
+        // Rows inserted with their own numbers leave PostgreSQL's identity counter where it was.
+        const QString sync = data.dialect().syncIdentity(QStringLiteral("PaymentMethods"), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        tx.commit();
+    }
+    data.notifyChanged(pm::TABLE);
+}
 
 std::optional<int> EnsureKeptPayMethod(TData& data, const KeptPayMethod& method) {
     QVariantMap row = method.options;
@@ -174,7 +239,7 @@ QVariantMap editedColumns(int type, const PayMethodEdit& e, bool isNew) {
     row.insert(pm::PrintTicket, e.printTicket);
     row.insert(pm::GivePoints, e.givePoints);
     row.insert(pm::BkNrBy, e.bkNrBy);
-    if (type == 1) row.insert(pm::BkNr, e.bkNr);
+    if (type == kFixedPayMethodType) row.insert(pm::BkNr, e.bkNr);
     if (type == kTokenPayMethodType) row.insert(pm::Rate, e.rate.toVariant());
     return row;
 }

@@ -41,10 +41,30 @@ std::optional<int> EnsureLoyaltyPayMethod(TData& data);
 // with `useTokenSystem` on; the caller may show the payment-method editor on the new ID.
 std::optional<int> EnsureTokenPayMethod(TData& data, bool useTokenSystem);
 
-// ---- Availability per point of sale and the payment screen's card buttons ----------------
+// ---- The fixed methods ------------------------------------------------------------------
 
-// User-defined methods (the fixed method numbers are in core/base/shared_codes.h).
-inline constexpr int kUserPayMethodType = 5;
+// The methods every database holds under their own numbers: 1 cash, 2 club card, 3 monthly
+// direct debit (core/base/shared_codes.h) and 4 .. 11, the payment screen's card buttons. They
+// are stored with this Type: fixed (their name is not edited, they are never deleted), the
+// editor offers their ledger number (kFixedPayMethodType of core/base/shared_codes.h, beside
+// kUserPayMethodType, the club's own methods).
+inline constexpr int kLastFixedPayMethod = 11;
+
+// The stored name of fixed method `id`: captions 142, 129 and 130 for 1, 2 and 3, caption 25
+// ("Card") and the number for a card button; `caption` gives a caption's text.
+QString FixedPayMethodName(int id, const std::function<QString(int caption)>& caption);
+
+// The write path of the fixed rows: adds each of the methods 1 .. 11 whose number is free, and
+// moves the table's numbering past 11, so that the club's own methods are numbered after them.
+// It runs at every open of the data module (installed by the program's start), after the
+// schema and the shipped texts, and writes nothing when all eleven numbers are taken. A number
+// that a database made before the fixed rows existed already gave to one of the club's own
+// methods (Type 5) stays that method: its bookings keep their number and the booking treats a
+// payment with it as the club's own method, not as cash, club card or direct debit
+// (`IsClubOwnMethodNumber` of ledger/payment_booking.h). One transaction under the start-up lock.
+void ReserveFixedPayMethods(TData& data);
+
+// ---- Availability per point of sale and the payment screen's card buttons ----------------
 
 // The card buttons pmbtn1 .. pmbtn8 carry these methods when the point of sale placed none.
 inline constexpr std::array<int, 8> kDefaultCardOrder{4, 6, 11, 8, 7, 5, 9, 10};

@@ -43,6 +43,9 @@ constexpr int pmCash = 1;
 constexpr int pmCLUBCARD = 2;
 constexpr int pmMONTHLY = 3;  // monthly direct debit
 constexpr int pmBASKET = 777;  // put on the member's basket, paid later
+// PaymentMethods.Type: the fixed methods 1 .. 11, and one of the club's own (user-defined).
+constexpr int kFixedPayMethodType = 1;
+constexpr int kUserPayMethodType = 5;
 constexpr int psOPENED = 0;
 constexpr int psCLOSED = 1;
 // An inscription on hold (Inscriptions.Status).

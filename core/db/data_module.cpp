@@ -298,6 +298,23 @@ void TData::DataCreate(const StartupOptions& options) {
     open(app, dataDir, s, Catalogue::standard(), options.reindexAtStart);
 }
 
+namespace {
+std::vector<std::pair<QString, FixedRowsFiller>>& fixedRowsFillers() {
+    static std::vector<std::pair<QString, FixedRowsFiller>> fillers;
+    return fillers;
+}
+}  // namespace
+
+void installFixedRows(const QString& name, FixedRowsFiller filler) {
+    auto& fillers = fixedRowsFillers();
+    for (auto& [installed, f] : fillers)
+        if (installed == name) {
+            f = std::move(filler);
+            return;
+        }
+    fillers.emplace_back(name, std::move(filler));
+}
+
 void TData::open(const QString& appDir, const QString& dataDir, const DatabaseSettings& settings,
                  const Catalogue& catalogue, bool reindexAtStart) {
     close();
@@ -368,6 +385,8 @@ void TData::openDatabases(const Catalogue& catalogue) {
     }
     // The shipped captions, messages and help texts: numbers the database lacks are added.
     loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
+    // After the texts: a fixed row may take its name from the captions.
+    for (const auto& [name, fill] : fixedRowsFillers()) fill(*this);
 
     // Caches of rows read from the database (texts) see a new generation and read again.
     generation_ = ++g_openGeneration;

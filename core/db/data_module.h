@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
+#include <functional>
 #include <stdexcept>
 
 namespace vd {
@@ -68,6 +69,18 @@ private:
 
 // The text of a message with the place it names: in place of %1, or after it.
 QString messageWithPlace(const QString& text, const QString& place);
+
+// The rows a table holds from a database's first day on (the fixed payment methods 1 to 11),
+// written by the table's own write path, which lives above core/. The owner's filler is
+// installed once before the first open, by the program's start and by the tests' support, and
+// runs at every open after the schema and the shipped texts; it writes only what is missing, so
+// an open with nothing to add writes nothing. A filler installed twice under its name runs once.
+// Not a numbered data step: a step is recorded as done by whichever program ran it, filler or
+// not, while a filler that checks at every open also completes an older database the day its
+// owner's program first opens it.
+class TData;
+using FixedRowsFiller = std::function<void(TData& data)>;
+void installFixedRows(const QString& name, FixedRowsFiller filler);
 
 class TData : public QObject {
     Q_OBJECT

@@ -1233,8 +1233,15 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
     if (editing_ || !shown_) return;
     if (askConfirmation && ConfirmDeleteMessage(166) != mrYes) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
-    bool deleted = false;
-    if (!guarded([&] { deleted = store_.deleteMember(number); }, kMsgSaveFailed, lcMembers()) || !deleted) return;
+    MemberDeleteResult result;
+    if (!guarded([&] { result = store_.deleteMember(number); }, kMsgSaveFailed, lcMembers())) return;
+    if (result.open.any()) {
+        MessageBoxPlan plan = planErrorMessage(kMsgMemberStillOpen);
+        plan.text = MemberStillOpenMessage(result.open);
+        ShowMessagePlan(plan);
+        return;
+    }
+    if (!result.deleted) return;
     edNumQsearch->clear();  // the deleted member's number finds nobody any more
     emit memberDeleted(number);
     std::optional<int> next = memberNavigationTarget(data_, number, RecordMove::Next);

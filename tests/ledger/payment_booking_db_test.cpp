@@ -11,6 +11,7 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
 #include "ledger/payment_booking.h"
+#include "pos/payment_methods.h"
 #include "tests/support/test_db.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ protected:
         ws().Pos = 2;
         ws().CRLocation = 3;
         CurrentUser().Number = 7;
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 5, 'Card')", {kCard});
+        setFixedPayMethod(d(), kCard, "Card");
         salesDay_ = OpenCashSession(*data_, 2, 7, Money(), kDay);
         counted_ = product("Water", true, 1);
         plain_ = product("Coffee", false, 0);
@@ -162,9 +163,32 @@ TEST_P(PaymentBookingTest, SalePaidInTwoPartsIsOneOrder) {
     EXPECT_EQ(screen.ticketPayments.size(), 2u);
 }
 
+// Only the club card's own number charges the club card: the club's own "Debit card" does not,
+// neither as a new method (numbered after the fixed ones) nor where an older database had given
+// it number 2.
+TEST_P(PaymentBookingTest, OnlyTheClubCardChargesTheClubCard) {
+    PayMethodEdit edit;
+    edit.name = "Debit card";
+    const int debitCard = AddUserPayMethod(*data_, edit);
+    auto pay = [&](int member, int pm) {
+        execSql(d(), "INSERT INTO Members (Number, Amount) VALUES (?, 0)", {member});
+        PaymentScreenState screen;
+        PaymentInput in = sale(pm, "42.30");
+        in.memberNumber = member;
+        EXPECT_EQ(BookPayment(*data_, screen, in).result, BookingResult::Booked) << pm;
+        return money("SELECT Amount FROM Members WHERE Number = ?", {member});
+    };
+    EXPECT_EQ(pay(21, pmCLUBCARD), m("-42.30"));
+    EXPECT_EQ(pay(22, debitCard), Money());
+    execSql(d(), "UPDATE PaymentMethods SET Type = ?, Name = 'Debit card' WHERE ID = ?", {kUserPayMethodType, pmCLUBCARD});
+    EXPECT_EQ(pay(23, pmCLUBCARD), Money());
+    EXPECT_EQ(money("SELECT AmountPaid FROM BookedPayments WHERE PersNo = 23"), m("42.30"));
+    EXPECT_EQ(registered(), Money());  // no cash moved
+}
+
 // Points pay part of a sale; the rest paid in cash books on the same order, stock taken once.
 TEST_P(PaymentBookingTest, PointsAndCashPayOneOrder) {
-    constexpr int kPoints = 11;
+    constexpr int kPoints = 60;
     execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 6, 'Points')", {kPoints});
     execSql(d(), "INSERT INTO Members (Number, Points) VALUES (?, 300)", {21});
     PaymentScreenState screen;

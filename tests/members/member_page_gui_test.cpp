@@ -288,6 +288,19 @@ TEST_F(MemberPageTest, CancelAndDelete) {
     EXPECT_EQ(boxes_.back().number, 166);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 1);
     answer_ = mrYes;
+    // Yes with a running inscription and 75.00 still open: refused, and the message names both.
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, Status, StartDate, EndDate) VALUES (4, 1, ?, ?)",
+            {QDate::currentDate().addDays(-10), QDate::currentDate().addDays(20)});
+    execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, AmountInclVat, AmountPaid, PaymentStatus) VALUES (4, 0, 75, 0, 0)");
+    page.sbDelete->click();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 1);
+    ASSERT_EQ(boxes_.back().number, kMsgMemberStillOpen);
+    EXPECT_EQ(boxes_.back().kind, MessageBoxKind::Error);
+    EXPECT_TRUE(boxes_.back().text.contains(FormatMoney(Money::fromString("75.00"))));
+    EXPECT_TRUE(boxes_.back().text.contains(GetCaption(101) + ": 1"));
+    EXPECT_EQ(context.current(), 4);
+    execSql(d(), "DELETE FROM Inscriptions WHERE ClientID = 4");
+    execSql(d(), "UPDATE BookedPayments SET AmountPaid = 75, PaymentStatus = 1 WHERE PersNo = 4");
     page.sbDelete->click();
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = 4").toInt(), 0);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Tanning WHERE PersNo = 4").toInt(), 0);

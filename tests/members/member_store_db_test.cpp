@@ -4,6 +4,9 @@
 #include "core/users/current_user.h"
 #include "core/texts/messages.h"
 #include "core/db/sql.h"
+#include "core/db/columns.h"
+#include "core/db/table_rows.h"
+#include "core/base/shared_codes.h"
 #include "core/settings/workstation_settings.h"
 #include "members/member_store.h"
 #include "platform/secret_store.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <latch>
+#include <QThread>
 
 using namespace vd;
 using namespace vd::test;
@@ -487,6 +492,91 @@ TEST_P(MemberStoreTest, TwoDesksEditingOneMemberLoseNothing) {
     ASSERT_TRUE(deskB.deleteMember(n));
     EXPECT_EQ(deskA.save(*a).message, kMsgMemberDeletedElsewhere);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = ?", {n}), 0);
+}
+
+// A member who still owes or is still expected is not deleted, whatever the desk shows of dues:
+// the refusal names each thing that is open, and every row stays. What is over (a paid invoice,
+// an inscription that ended, a cancelled or a past booking) keeps nobody.
+TEST_P(MemberStoreTest, AMemberWithSomethingOpenIsNotDeleted) {
+    ws().ShowDues = false;
+    const QDate today = QDate::currentDate();
+    auto member = [&](int n) { execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (?, 'Ann', 'Other')", {n}); };
+    auto owes = [&](int n) {
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, AmountInclVat, AmountPaid, PaymentStatus) VALUES (?, 0, 75, 0, 0)", {n});
+    };
+    auto invoice = [&](int n, int status) {
+        execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount) VALUES (?, 0, ?, 2, 20)", {n, status});
+    };
+    auto inscription = [&](int n, int status, QDate end) {
+        execSql(d(), "INSERT INTO Inscriptions (ClientID, Status, StartDate, EndDate) VALUES (?, ?, ?, ?)",
+                {n, status, today.addDays(-60), end});
+    };
+    auto booking = [&](int n, int status, QDate day) {
+        execSql(d(), "INSERT INTO ReservDetails (CliNum, Status, resDate) VALUES (?, ?, ?)", {n, status, day});
+    };
+    const QString due = GetCaption(136) + " " + FormatMoney(Money::fromString("75.00"));
+    const QString invoices = GetCaption(877) + ": 1", inscriptions = GetCaption(101) + ": 1", bookings = GetCaption(498) + ": 1";
+    const struct {
+        int number;
+        std::function<void(int)> open;
+        QString named;  // empty: nothing keeps him
+    } cases[] = {
+        {1, owes, due},
+        {2, [&](int n) { invoice(n, 0); }, invoices},
+        {3, [&](int n) { inscription(n, 1, today.addDays(30)); }, inscriptions},
+        {4, [&](int n) { inscription(n, isHold, today); }, inscriptions},
+        {5, [&](int n) { booking(n, srRESERVED, today.addDays(1)); }, bookings},
+        {6, [&](int n) { owes(n); invoice(n, 0); inscription(n, 1, today.addDays(30)); booking(n, srBOOKED, today); },
+         due + ", " + invoices + ", " + inscriptions + ", " + bookings},
+        {7, [&](int n) {
+             invoice(n, 1);
+             inscription(n, 1, today.addDays(-1));
+             inscription(n, 2, today.addDays(30));
+             booking(n, srCANCELED, today.addDays(1));
+             booking(n, srRESERVED, today.addDays(-1));
+             execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, Status, resDate) VALUES (1, ?, 0, ?)", {n, today});  // a group
+         }, QString()},
+    };
+    MemberStore store(*data_);
+    for (const auto& c : cases) {
+        member(c.number);
+        c.open(c.number);
+        const MemberDeleteResult r = store.deleteMember(c.number);
+        EXPECT_EQ(r.deleted, c.named.isEmpty()) << c.number;
+        EXPECT_EQ(MemberOpenItemsText(r.open), c.named) << c.number;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = ?", {c.number}), c.named.isEmpty() ? 0 : 1) << c.number;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE PersNo = 6"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = 6"), 1);
+    EXPECT_TRUE(MemberStillOpenMessage(store.deleteMember(6).open).contains(due + ", " + invoices));
+}
+
+// A desk that books the member while another deletes him: the delete waits for the booking's
+// transaction and then finds the booking, so no booking is left without its member.
+TEST_P(MemberStoreTest, ABookingMadeMeanwhileKeepsTheMember) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (1, 'Ann', 'Other')");
+    QString failures[2];
+    MemberDeleteResult deleting;
+    std::latch locked(2);
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            Transaction tx(data.database());
+            lockStoredRow(data, tbl::Members::TABLE, "Number = ?", {1});
+            locked.arrive_and_wait();
+            QThread::msleep(300);
+            execSql(data.database(), "INSERT INTO ReservDetails (CliNum, Status, resDate) VALUES (1, 0, ?)",
+                    {QDate::currentDate().addDays(2)});
+            tx.commit();
+        } else {
+            locked.arrive_and_wait();
+            deleting = MemberStore(data).deleteMember(1);
+        }
+    });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_FALSE(deleting.deleted);
+    EXPECT_EQ(deleting.open.comingBookings, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = 1"), 1);
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberStoreTest);

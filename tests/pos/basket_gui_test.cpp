@@ -28,7 +28,7 @@ protected:
         DeskWindowTest::SetUp();
         ws().Pos = 2;
         CurrentUser().Number = 7;
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (1, 'Cash', 0, ?)", {false});
+        setFixedPayMethod(d(), 1, "Cash");
         execSql(d(), "INSERT INTO Members (Number, Lastname, Amount) VALUES (?, 'Peeters', -5)", {kMember});
         salesDay_ = OpenCashSession(*data_, 2, 7, Money(), QDate::currentDate());
     }

@@ -28,7 +28,7 @@ protected:
         DeskWindowTest::SetUp();
         ws().Pos = 2;
         CurrentUser().Number = 7;
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (1, 'Cash', 0, ?)", {false});
+        setFixedPayMethod(d(), 1, "Cash");
         execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (40, 'Voucher', 5, ?)", {false});
         execSql(d(), "INSERT INTO Products (Name, PriceInclVAT, Vat) VALUES ('Water', 15, 21)");
         execSql(d(), "INSERT INTO Products (Name, PriceInclVAT, Vat) VALUES ('Coffee', 12.30, 6)");

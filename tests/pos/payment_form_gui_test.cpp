@@ -31,10 +31,9 @@ protected:
     void SetUp() override {
         DeskWindowTest::SetUp();
         recordBoxes(boxes_);
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (1, 'Cash', 0, ?, ?)",
-                {false, true});
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (4, 'Debit card', 0, ?)", {false});
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (6, 'Credit card', 0, ?)", {false});
+        setFixedPayMethod(d(), 1, "Cash", {{"GivePoints", true}});
+        setFixedPayMethod(d(), 4, "Debit card");
+        setFixedPayMethod(d(), 6, "Credit card");
         execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (40, 'Voucher', 5, ?)", {false});
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Amount) VALUES (21, 'Ann', 'Other', 10)");
         // The picture of method 6 is installed; the others are not.
@@ -107,6 +106,7 @@ TEST_F(PaymentFormTest, CashTypedOnTheKeypadIsHandedOverAndTheChangeShown) {
 }
 
 TEST_F(PaymentFormTest, CardsShowTheirPictureOrTheMethodsName) {
+    for (int pm : {5, 7, 8, 9, 10, 11}) execSql(d(), "INSERT INTO PmPos (POS, PM, State) VALUES (?, ?, 1)", {ws().Pos, pm});
     auto form = open("10.00");
     QPushButton* debit = form->PayButtons[0];   // method 4: no picture
     QPushButton* credit = form->PayButtons[1];  // method 6: its picture
@@ -116,8 +116,10 @@ TEST_F(PaymentFormTest, CardsShowTheirPictureOrTheMethodsName) {
     EXPECT_TRUE(credit->text().isEmpty());
     EXPECT_FALSE(credit->icon().isNull());
     EXPECT_EQ(credit->toolTip(), "Credit card");
-    // Methods 11, 8, 7, 5, 9 and 10 are not set up in this club: no card for them.
-    for (size_t i = 2; i < 8; ++i) EXPECT_FALSE(form->PayButtons[i]->isVisible()) << "pmbtn" << i + 1;
+    // Methods 11, 8, 7, 5, 9 and 10 are switched off at this point of sale: their cards of the
+    // default order cannot be pressed.
+    for (size_t i = 2; i < 8; ++i) EXPECT_FALSE(form->PayButtons[i]->isEnabled()) << "pmbtn" << i + 1;
+    EXPECT_TRUE(debit->isEnabled());
     if (const QByteArray shot = qgetenv("VELDESK_PAYMENT_SHOT"); !shot.isEmpty())
         form->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral(".open.png"));
     // The user-defined method sits on the first special key; Enter pays the amount in cash.
@@ -146,9 +148,10 @@ TEST_F(PaymentFormTest, PartPaidSaleStaysOpenWithTheRefusal) {
 
 TEST_F(PaymentFormTest, CardLayoutEditorAndMethodList) {
     execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
-    execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (9, 'Gift card', 0, ?)", {false});
+    setFixedPayMethod(d(), 9, "Gift card");
+    for (int pm : {5, 7, 8, 10, 11}) execSql(d(), "INSERT INTO PmPos (POS, PM, State) VALUES (1, ?, 1)", {pm});
     TfrmPayCardLayout layout(*data_, 1);
-    // Opened with nothing placed: the default order, where the methods exist.
+    // Opened with nothing placed: the default order, where the methods are available.
     EXPECT_EQ(layout.pmbtn[0]->text(), "1: Debit card");
     EXPECT_TRUE(layout.pmbtn[1]->text().isEmpty());  // method 6 shows its picture
     EXPECT_FALSE(layout.pmbtn[1]->icon().isNull());

@@ -168,3 +168,48 @@ TEST_P(PaymentMethodsTest, DesksLoggingInAtOnceMakeTheMethodOnce) {
     EXPECT_EQ(scalar(sql(), "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 7").toInt(), 1);
     EXPECT_EQ(scalar(sql(), "SELECT COUNT(*) FROM PaymentMethods WHERE Type = 6").toInt(), 1);
 }
+
+// A new database holds cash, club card, direct debit and the eight card methods under their own
+// numbers; the club's own methods and the kept ones are numbered after them.
+TEST_P(PaymentMethodsTest, ANewDatabaseHoldsTheFixedMethods) {
+    QSqlQuery q = execSql(sql(), "SELECT ID, Name, Type FROM PaymentMethods ORDER BY ID");
+    QStringList names;
+    for (int id = 1; id <= 11; ++id) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), id);
+        EXPECT_EQ(q.value(2).toInt(), kFixedPayMethodType);
+        names << q.value(1).toString();
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(names, (QStringList{"Cash", "Club card", "Direct debit", "Card 4", "Card 5", "Card 6", "Card 7", "Card 8",
+                                  "Card 9", "Card 10", "Card 11"}));
+    PayMethodEdit debit;
+    debit.name = "Debit card";
+    const int own = AddUserPayMethod(*data_, debit);
+    EXPECT_GT(own, 11);
+    EXPECT_GT(EnsureLoyaltyPayMethod(*data_).value_or(0), own);
+}
+
+// A database whose club gave number 2 to its own method before the numbers were reserved keeps
+// that method (its bookings keep their number); the free numbers are reserved, once.
+TEST_P(PaymentMethodsTest, AnOlderDatabaseKeepsAnOwnMethodUnderAFixedNumber) {
+    auto reopen = [&] {
+        TData::setInstance(nullptr);
+        data_.reset();
+        data_ = db().openData();
+        TData::setInstance(data_.get());
+    };
+    execSql(sql(), "DELETE FROM PaymentMethods");
+    execSql(sql(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (2, ?, 'Debit card')", {kUserPayMethodType});
+    reopen();
+    reopen();  // a second start finds nothing to add
+    QSqlQuery q = execSql(sql(), "SELECT ID, Type, Name FROM PaymentMethods ORDER BY ID");
+    for (int id = 1; id <= 11; ++id) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), id);
+        EXPECT_EQ(q.value(1).toInt(), id == 2 ? kUserPayMethodType : kFixedPayMethodType) << id;
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(scalar(sql(), "SELECT Name FROM PaymentMethods WHERE ID = 2").toString(), "Debit card");
+    EXPECT_GT(AddUserPayMethod(*data_, PayMethodEdit{"Voucher"}), 11);
+}

@@ -19,8 +19,7 @@ Money M(const char* text) { return Money::fromString(QString::fromLatin1(text));
 
 TEST_P(PaymentScreenReadTest, LayoutMethodsAndClientAsTheScreenOpensThem) {
     const QSqlDatabase db = d();
-    for (int id : {1, 2, 4, 9}) execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (?, ?, 0, ?, ?)",
-                                        {id, QStringLiteral("M%1").arg(id), false, true});
+    for (int id : {1, 2, 4, 9}) setFixedPayMethod(db, id, QStringLiteral("M%1").arg(id), {{"GivePoints", true}});
     execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (40, 'Voucher', 5, ?)", {false});
     execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (41, 'Old voucher', 5, ?)", {true});
     // Point of sale 3 places method 9 on button 2 and switches the club card off; point of sale
@@ -35,7 +34,7 @@ TEST_P(PaymentScreenReadTest, LayoutMethodsAndClientAsTheScreenOpensThem) {
     WorkstationSettings s;
     s.Pos = 3;
     PayEnvironment env = ReadPayEnvironment(*data_, s, 4);
-    ASSERT_EQ(env.methods.size(), 5u);  // the deleted one left out
+    ASSERT_EQ(env.methods.size(), 12u);  // the eleven fixed ones and the voucher; the deleted one left out
     const PaymentScreen at3 = PaymentScreen::CreatePayment(env, ReadPayClient(*data_, 21, false), "0.01", pkProducts,
                                                            QString(), false, false, 0);
     EXPECT_EQ(at3.buttons.cards.cards[1].method, 9);
@@ -91,10 +90,7 @@ protected:
         DataTest::SetUp();
         if (IsSkipped()) return;
         for (int pos : {1, 2}) execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (?, ?)", {pos, QStringLiteral("Bar %1").arg(pos)});
-        for (int id : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11})
-            execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (?, ?, 0, ?)",
-                    {id, QStringLiteral("M%1").arg(id), false});
-        if (const QString sync = data_->dialect().syncIdentity("PaymentMethods", "ID"); !sync.isEmpty()) execSql(d(), sync);
+        for (int id : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}) setFixedPayMethod(d(), id, QStringLiteral("M%1").arg(id));
     }
     int rows(const char* where, const QVariantList& params = {}) {
         return scalar(d(), QStringLiteral("SELECT COUNT(*) FROM PmPos WHERE %1").arg(QLatin1String(where)), params).toInt();
@@ -148,7 +144,7 @@ TEST_P(PayMethodEditorsTest, CardLayoutEditorPlacesWhatThePaymentScreenShows) {
     CardLayoutEditor e = OpenCardLayoutEditor(*data_, 1);
     EXPECT_EQ(e.buttons, (std::array<int, 8>{4, 6, 0, 8, 7, 5, 9, 10}));
     EXPECT_TRUE(e.unplaced.empty());
-    EXPECT_EQ(rows("POS = 1"), 10);  // every method has its row now
+    EXPECT_EQ(rows("POS = 1"), 11);  // every method has its row now
 
     e = ClearCardLayout(*data_, 1);
     EXPECT_EQ(e.buttons, (std::array<int, 8>{}));
@@ -177,7 +173,7 @@ VELDESK_INSTANTIATE_ENGINES(PayMethodEditorsTest);
 TEST_P(PaymentScreenReadTest, PointsOfTheBookedOrderAreWrittenAtClosing) {
     const QSqlDatabase db = d();
     execSql(db, "INSERT INTO Members (Number, Name, Lastname, Points) VALUES (21, 'Ann', 'Other', 0)");
-    execSql(db, "INSERT INTO PaymentMethods (ID, Name, Type, deleted, GivePoints) VALUES (1, 'Cash', 0, ?, ?)", {false, true});
+    setFixedPayMethod(db, 1, "Cash", {{"GivePoints", true}});
     execSql(db, "INSERT INTO Products (ID, Points) VALUES (3, 4)");
     execSql(db, "INSERT INTO OrdersList (OrderNo, ProductsNo, Amount, PriceInclVAT) VALUES (900, 3, 3, 15)");
     execSql(db, "INSERT INTO OrdersList (OrderNo, ProductsNo, Amount, PriceInclVAT) VALUES (900, -1, 1, 30)");

@@ -48,7 +48,7 @@ protected:
         ws().Pos = 2;
         ws().CRLocation = 3;
         CurrentUser().Number = 7;
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 5, 'Card')", {kCard});
+        setFixedPayMethod(d(), kCard, "Card");
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Status) VALUES (?, 'Ann', 'Other', 2)", {kMember});
         salesDay_ = OpenCashSession(*data_, 2, 7, Money(), kDay);
         water_ = product("Water", "15.00", 21);

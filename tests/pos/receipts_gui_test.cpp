@@ -48,7 +48,7 @@ protected:
         execSql(d(), "INSERT INTO Registration (ID, Name, CountryCode) VALUES (1, 'Sport Club', 1)");
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Amount) VALUES (?, 'Anna', 'Peeters', 4021, 0)",
                 {kMember});
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (1, 'Cash', 0, ?)", {false});
+        setFixedPayMethod(d(), 1, "Cash");
         execSql(d(), "INSERT INTO Products (Name, PriceInclVAT, Vat) VALUES ('Water', 15, 21)");
         execSql(d(), "INSERT INTO Products (Name, PriceInclVAT, Vat) VALUES ('Coffee', 12.30, 6)");
         OpenCashSession(*data_, 2, 7, Money(), QDate::currentDate());

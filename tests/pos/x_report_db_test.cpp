@@ -44,8 +44,9 @@ protected:
         execSql(d(), "INSERT INTO Users (Number, Name) VALUES (7, 'Anna'), (8, 'Bert')");
         execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (3, 'Bar'), (4, 'Shop')");
         execSql(d(), "INSERT INTO BookedKeepNo (ID, Type) VALUES (8000, 0), (8001, 0)");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name) VALUES (1, 'Cash')");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr) VALUES (2, 'club card', 8000), (10, 'Card', 8001)");
+        setFixedPayMethod(d(), 1, "Cash");
+        setFixedPayMethod(d(), 2, "club card", {{"BkNr", 8000}});
+        setFixedPayMethod(d(), 10, "Card", {{"BkNr", 8001}});
         execSql(d(), "INSERT INTO prodType (Type, Name) VALUES (4, 'Drinks'), (5, 'Food')");
         execSql(d(), "INSERT INTO Products (ID, Type, Name, Dish, Vat) VALUES (20, 4, 'Cola', ?, 21), (21, 5, 'Soup', ?, 21)",
                 {true, false});

@@ -37,7 +37,7 @@ protected:
         ws().Preview1 = false;
         CurrentUser().Number = 7;
         execSql(d(), "INSERT INTO Users (Number, Name) VALUES (7, 'Anna')");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, Type, deleted) VALUES (1, 'Cash', 0, ?)", {false});
+        setFixedPayMethod(d(), 1, "Cash");
         execSql(d(), "INSERT INTO Products (Name, PriceInclVAT, Vat) VALUES ('Water', 15, 21)");
         OpenCashSession(*data_, 2, 7, Money(), QDate::currentDate());
         ProductSlot water;

@@ -33,9 +33,11 @@ protected:
         if (!data_) return;
         execSql(d(), "INSERT INTO Users (Number, Name) VALUES (7, 'Anna')");
         execSql(d(), "INSERT INTO BookedKeepNo (ID, Type) VALUES (8000, 0), (8001, 0), (8002, 1)");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name) VALUES (1, 'cash')");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr) VALUES (2, 'club card', 8000), (10, 'Card', 8001), (11, 'Voucher', 8002), "
-                     "(12, 'Old', 9999)");
+        setFixedPayMethod(d(), 1, "cash");
+        setFixedPayMethod(d(), 2, "club card", {{"BkNr", 8000}});
+        setFixedPayMethod(d(), 10, "Card", {{"BkNr", 8001}});
+        setFixedPayMethod(d(), 11, "Voucher", {{"BkNr", 8002}});
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr) VALUES (12, 'Old', 9999)");
         execSql(d(), "INSERT INTO prodType (Type, Name) VALUES (4, 'Drinks')");
         execSql(d(), "INSERT INTO Products (ID, Type, Name, Dish) VALUES (20, 4, 'Cola', true)");
     }

@@ -30,8 +30,9 @@ protected:
                 {data_->registrationRowId()});
         execSql(d(), "INSERT INTO Users (Number, Name) VALUES (7, 'Anna'), (8, 'Bob')");
         execSql(d(), "INSERT INTO BookedKeepNo (ID, Type) VALUES (8000, 0), (8001, 0)");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name) VALUES (1, 'cash')");
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr) VALUES (2, 'club card', 8000), (10, 'Card', 8001)");
+        setFixedPayMethod(d(), 1, "cash");
+        setFixedPayMethod(d(), 2, "club card", {{"BkNr", 8000}});
+        setFixedPayMethod(d(), 10, "Card", {{"BkNr", 8001}});
         execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (3, 'Bar'), (4, 'Shop')");
     }
     void pay(int pos, int user, const char* name, const char* excl, const char* vat, const char* paid, int method, int salesDay) {

@@ -5,9 +5,11 @@
 #include "core/users/current_user.h"
 #include "core/settings/workstation_settings.h"
 #include "core/db/sql.h"
+#include "pos/payment_methods.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -78,6 +80,8 @@ TestDatabase::~TestDatabase() {
 QString TestDatabase::appDir() const { return withSlash(dir_.path()); }
 
 std::unique_ptr<TData> TestDatabase::openData(const Catalogue& catalogue) const {
+    // As the program's start installs it: every database holds the fixed payment methods.
+    installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
     auto data = std::make_unique<TData>();
     data->open(appDir(), dataDir(), settings_, catalogue);
     return data;
@@ -111,6 +115,18 @@ void DataTest::TearDown() {
     resetProgramState();
     data_.reset();
     EngineTest::TearDown();
+}
+
+void setFixedPayMethod(const QSqlDatabase& db, int id, const QString& name, const QVariantMap& fields) {
+    QStringList sets{QStringLiteral("Name = ?")};
+    QVariantList values{name};
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        sets << it.key() + QStringLiteral(" = ?");
+        values << it.value();
+    }
+    values << id;
+    QSqlQuery q = execSql(db, QStringLiteral("UPDATE PaymentMethods SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), values);
+    if (q.numRowsAffected() != 1) ADD_FAILURE() << "payment method " << id << " is not one of the fixed methods";
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {

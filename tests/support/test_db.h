@@ -57,6 +57,10 @@ protected:
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
+// Every database holds the fixed payment methods 1 .. 11: a test gives one of them the name and
+// the fields (column to value) it needs.
+void setFixedPayMethod(const QSqlDatabase& db, int id, const QString& name, const QVariantMap& fields = {});
+
 // Runs work(0) .. work(count - 1) each on a thread of its own, all at once, like desks working
 // side by side; returns when every one has ended. A desk's failure is the work's to record.
 void runOnThreads(int count, const std::function<void(int)>& work);
