@@ -324,6 +324,20 @@ TEST_P(PaymentServiceTest, TheOrderCarriesTheAmountsTheGridCharged) {
     EXPECT_EQ(booked[0] + booked[1] + booked[2], total);
 }
 
+TEST_P(PaymentServiceTest, TheSaleReadsItsProductsInOneStatement) {
+    // A statement per line was a round trip per line inside the booking's transaction.
+    ringUp();
+    lines_.addProduct(slot(product("Tea", "2.10", 6), "Tea", "2.10", 6), sale_.client);
+    int reads = 0;
+    setStatementObserver([&reads](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("FROM Products"))) ++reads;
+    });
+    sbCashClick(*data_, sale_, pmCash, salesDay_, false);
+    setStatementObserver({});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(orderLines(), (std::vector<Money>{m("30.00"), m("12.30"), m("2.10")}));
+}
+
 TEST_P(PaymentServiceTest, TokensPriceTheLinesByTheirTokenValue) {
     execSql(d(), "UPDATE Products SET Getons = 3 WHERE ID = ?", {water_});
     execSql(d(), "UPDATE Products SET Getons = 2 WHERE ID = ?", {coffee_});
