@@ -91,7 +91,8 @@ void job(benchmark::State& state, Club& c) {
 }
 
 // The same rows summed by the database: the lines' share of their payments and the other
-// payments, per point of sale, user and payment method, of the sales days since the last Z.
+// payments of the point of sale, per point of sale, user and payment method, of the sales days
+// since the last Z.
 void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
@@ -102,11 +103,12 @@ void bare(benchmark::State& state, Club& c) {
             "SELECT b.Pos, b.UserID, b.PaymentMethod, l.PriceExclVAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS excl, "
             "l.VAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS vat, l.PriceInclVAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS incl "
             "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
-            "WHERE b.%1 = 0 AND b.AmountPaid <> 0 AND l.SalesDay > ? AND l.SalesDay <= ? "
+            "WHERE b.%1 = 0 AND b.AmountPaid <> 0 AND l.SalesDay > ? AND l.SalesDay <= ? AND b.Pos = ? "
             "UNION ALL SELECT Pos, UserID, PaymentMethod, AmountExclVat, AmountVAT, AmountPaid FROM BookedPayments "
-            "WHERE %1 IN (1, 4, 3, 5, 2) AND AmountPaid <> 0 AND Salesday > ? AND Salesday <= ?) x "
+            "WHERE %1 IN (1, 4, 3, 5, 2, 6, 10, 11) AND AmountPaid <> 0 AND Salesday > ? AND Salesday <= ? AND Pos = ?) x "
             "GROUP BY Pos, UserID, PaymentMethod").arg(type);
-        const QVariantList params{c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.period.afterSalesDay, c.z.period.upToSalesDay};
+        const QVariantList params{c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.pos,
+                                  c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.pos};
         for (auto _ : state) benchmark::DoNotOptimize(drain(execSql(db, sql, params)));
     });
 }
