@@ -65,6 +65,9 @@ std::optional<int> PaymentMethodDebitFlag(const TData& data, int paymentMethod) 
 
 namespace {
 
+std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
+std::optional<bool> optionalBool(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool()); }
+
 // The names of the staff users and payment methods and the methods' debit flags, read once per
 // build (a few small tables) before the rows: reading them while a result is still being read
 // would end that result on PostgreSQL.
@@ -96,6 +99,11 @@ public:
             QSqlQuery t = execSql(data.database(), QStringLiteral("SELECT %1, Name FROM prodType").arg(d.ident(QStringLiteral("Type"))));
             while (t.next()) productTypes_.insert(t.value(0).toInt(), t.value(1).toString());
         }
+        {
+            // The catalogue is small beside the lines of a few days: read once, not joined per line.
+            QSqlQuery p = execSql(data.database(), QStringLiteral("SELECT ID, %1, Dish FROM Products").arg(d.ident(QStringLiteral("Type"))));
+            while (p.next()) products_.insert(p.value(0).toInt(), {optionalInt(p.value(1)), optionalBool(p.value(2))});
+        }
         // Methods 1, 2, 3 and 777 are named by their captions.
         for (int method : {1, 2, 3, 777}) fixed_.insert(method, fixedMethodName(method));
     }
@@ -106,6 +114,15 @@ public:
         r.pmName = f != fixed_.constEnd() ? *f : m != methods_.constEnd() ? m->name : QString();
         if (m != methods_.constEnd()) r.debit = m->debit;
         else r.debit = fixedMethodWithoutRow(r.payMethod);
+    }
+    // A product's type and dish flag as stored; none for a product that is not there (any more).
+    struct Product {
+        std::optional<int> type;
+        std::optional<bool> dish;
+    };
+    const Product* product(int id) const {
+        const auto p = products_.constFind(id);
+        return p == products_.constEnd() ? nullptr : &*p;
     }
     // The name of a product type; empty for a type without a row.
     QString productTypeName(int type) const { return productTypes_.value(type); }
@@ -127,10 +144,9 @@ private:
     QHash<int, Method> methods_;
     QHash<int, QString> fixed_;
     QHash<int, QString> productTypes_;
+    QHash<int, Product> products_;
 };
 
-std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
-std::optional<bool> optionalBool(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool()); }
 
 // A selection of rows as SQL text with its values.
 struct Where {
@@ -158,9 +174,8 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
     const Dialect& d = data.dialect();
     const QString sql = QStringLiteral(
         "SELECT b.Pos, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
-        "b.AmountPaid, o.TakeAway, l.KitchenGroup, p.ID, p.%1, p.Dish, b.ID, l.IDN "
+        "b.AmountPaid, o.TakeAway, l.KitchenGroup, l.ProductsNo, b.ID, l.IDN "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
-        "LEFT JOIN Products p ON p.ID = l.ProductsNo "
         "WHERE b.%1 = ?%2 AND %3")
                             .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql);
     QVariantList params{ptPRODUCT};
@@ -194,17 +209,16 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         r.payMethod = q.value(5).toInt();
         names.fill(r);
         r.kitchenGroup = optionalInt(q.value(11));
-        const bool productFound = !q.value(12).isNull();
+        const Names::Product* product = names.product(q.value(12).toInt());
         if (byPos) {
             r.takeAway = q.value(10).toInt() == 1;
-            if (productFound) {
-                const QVariant type = q.value(13);
-                r.prodType = optionalInt(type);
-                if (!type.isNull()) r.pTypeName = names.productTypeName(type.toInt());
+            if (product) {
+                r.prodType = product->type;
+                if (product->type) r.pTypeName = names.productTypeName(*product->type);
             }
         }
-        if (productFound) r.dish = optionalBool(q.value(14)).value_or(false);
-        found.push_back({{q.value(15).toLongLong(), q.value(16).toLongLong()},
+        if (product) r.dish = product->dish.value_or(false);
+        found.push_back({{q.value(13).toLongLong(), q.value(14).toLongLong()},
                          Money::fromVariant(q.value(9)),
                          {Money::fromVariant(q.value(6)), Money::fromVariant(q.value(7)), Money::fromVariant(q.value(8))},
                          std::move(r)});
