@@ -1,10 +1,13 @@
-// The booking of a 10-line cash sale, as the payment screen books every sale: the order with its
-// lines and totals, the stock of the products, the booked payment and the session's takings in
-// one transaction, on 3,000 products and 500,000 booked payments, beside the bare statements the
-// same booking needs (2n + 4 for n lines, inserts returning their keys, one transaction): a
-// temporary SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG
-// names (VELDESK_BENCH_PG_DATABASE, default veldesk_payment_booking_bench). The table at the end
-// gives the times and the ratio job / bare; the goal is at most 2.
+// The register's 10-line cash sale as the pay key books it, through the payment screen and its
+// bridge to the booking: the order with its lines and totals, the stock of the products, the
+// booked payment, the till movement and the session's takings in one transaction, on 3,000
+// products and 500,000 booked payments; beside the bare writes of the same rows (the order and
+// its lines inserted returning their keys, the stock of each line, the booked payment and the
+// takings: 2n + 3 statements for n lines, each prepared once, in one transaction). A temporary
+// SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG names
+// (VELDESK_BENCH_PG_DATABASE, default veldesk_payment_booking_bench). VELDESK_BENCH_TRACE=1 prints
+// the statements of one sale. The table at the end gives the times and the ratio job / bare; the
+// goal is at most 3.
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 

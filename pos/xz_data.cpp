@@ -163,10 +163,13 @@ Where salesDaysWhere(const QString& column, const XZSalesDays& days) {
     return w;
 }
 
-// The rows of one point of sale only (`pos` above 0), on the booked payments' Pos.
+// The rows of one point of sale only (`pos` above 0), on the booked payments' Pos. The reads
+// below go by the sales days (or the date) asked for, never by the point of sale or the payment
+// type: those select a point of sale's whole history, and a planner with sampled statistics may
+// take them ("+" keeps their indexes out of the choice).
 void addPosFilter(Where& where, int pos) {
     if (pos <= 0) return;
-    where.sql += QStringLiteral(" AND b.Pos = ?");
+    where.sql += QStringLiteral(" AND +b.Pos = ?");
     where.params << pos;
 }
 
@@ -176,7 +179,7 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         "SELECT b.Pos, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
         "b.AmountPaid, o.TakeAway, l.KitchenGroup, l.ProductsNo, b.ID, l.IDN "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
-        "WHERE b.%1 = ?%2 AND %3")
+        "WHERE +b.%1 = ?%2 AND %3")
                             .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql);
     QVariantList params{ptPRODUCT};
     params << where.params;
@@ -276,7 +279,7 @@ void appendPaymentRows(const TData& data, const Names& names, const QList<QList<
     params << where.params;
     const QString sql = QStringLiteral(
         "SELECT b.Pos, b.UserID, b.%1, %2, b.Name, b.PaymentMethod, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid "
-        "FROM BookedPayments b WHERE %2 IN (%3) AND b.AmountPaid <> 0 AND %4 ORDER BY %5, b.ID")
+        "FROM BookedPayments b WHERE +%2 IN (%3) AND b.AmountPaid <> 0 AND %4 ORDER BY %5, b.ID")
                             .arg(d.ident(QStringLiteral("Date")), type, marks.join(QStringLiteral(", ")), where.sql, groupOf);
     QVariant lastDateValue;
     QDate lastDate;
