@@ -135,6 +135,23 @@ TEST_P(PaymentServiceTest, CashPaysTheSaleOnceWithItsChange) {
     EXPECT_EQ(registered(), m("42.30"));
 }
 
+TEST_P(PaymentServiceTest, TheSaleIsOrderedOnTheSalesDayItsPaymentHolds) {
+    // The order writer takes the sales day the booking holds open: the session is looked up
+    // once per payment, not again for the order.
+    ringUp();
+    PaymentSession s = registerPayment();
+    int lookups = 0;
+    setStatementObserver([&lookups](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.contains(QLatin1String("cashreg"), Qt::CaseInsensitive) && sql.contains(QLatin1String(" DESC"))) ++lookups;
+    });
+    s.screen.fcSBCashClick();
+    setStatementObserver({});
+    EXPECT_TRUE(s.screen.Booked);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(scalar(d(), "SELECT SalesDay FROM Orders").toInt(), salesDay_);
+    EXPECT_EQ(scalar(d(), "SELECT Salesday FROM BookedPayments").toInt(), salesDay_);
+}
+
 TEST_P(PaymentServiceTest, CardOverpaymentGoesBackInCashOnlyWhenConfirmed) {
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm);
