@@ -21,6 +21,7 @@
 #include "pos/register_sale.h"
 #include "pos/sale_lines.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -95,11 +96,15 @@ void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         if (qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE")) {
             // The statements of one sale, as the sql layer is asked for them.
+            // Each with the microseconds since the statement before it.
             int n = 0;
-            setStatementObserver([&n](const QSqlDatabase&, const QString& sql, const QVariantList&) {
-                std::fprintf(stderr, "%3d %s\n", ++n, qPrintable(sql.left(400)));
+            QElapsedTimer clock;
+            clock.start();
+            setStatementObserver([&n, &clock](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+                std::fprintf(stderr, "%3d %6lld %s\n", ++n, clock.nsecsElapsed() / 1000, qPrintable(sql.left(400)));
+                clock.restart();
             });
-            ringUpAndPay(c);
+            for (int i = 0; i < 3; ++i) ringUpAndPay(c);  // the last one after the statements are kept
             setStatementObserver({});
         }
         for (auto _ : state)
