@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace vd::bench {
 
@@ -45,16 +48,25 @@ std::vector<std::unique_ptr<BenchClub>> openClubs(const BenchPlan& plan, const Q
     return clubs;
 }
 
-// Keeps the real time of every finished run by its registered name.
+// Keeps the real times of every finished run by its registered name (one per round).
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
 };
+
+// The middle one of the rounds' times (the lower middle of an even count).
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[(v.size() - 1) / 2];
+}
+
+// The name of a run in round `round` of `rounds`: the rounds after the first are told apart.
+std::string roundName(const std::string& name, int round) { return round == 0 ? name : name + "/round:" + std::to_string(round + 1); }
 
 const char* unitName(benchmark::TimeUnit unit) {
     switch (unit) {
@@ -97,12 +109,16 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
         std::fprintf(stderr, "the club cannot be made: %s\n", e.what());
         return 1;
     }
+    // Each job and its bare statements run one after the other, round after round: on a busy
+    // machine both see the same load, and the table compares the medians of the rounds.
+    const int rounds = int(sizeFromEnvironment("VELDESK_BENCH_ROUNDS", 1));
+    for (int round = 0; round < rounds; ++round)
     for (auto& c : clubs) {
         BenchClub* club = c.get();
         const std::string e = club->engine.toStdString();
         for (const JobAgainstBare& run : plan.runs) {
             for (const auto& [kind, body] : {std::pair{"job", run.job}, std::pair{"bare", run.bare}}) {
-                auto* b = benchmark::RegisterBenchmark((e + "/" + run.name + "/" + kind).c_str(),
+                auto* b = benchmark::RegisterBenchmark(roundName(e + "/" + run.name + "/" + kind, round).c_str(),
                                                        [body, club](benchmark::State& s) { body(s, *club); });
                 b->Unit(run.unit);
                 if (run.manualTime && std::string(kind) == "job")
@@ -116,18 +132,29 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\n%-12s %-32s %12s %12s %8s\n", "engine", "job", "job", "bare", "ratio");
+    const auto timesOf = [&collector, rounds](const std::string& name) {
+        std::vector<double> all;
+        for (int round = 0; round < rounds; ++round) {
+            const auto found = collector.times.find(roundName(name, round));
+            if (found != collector.times.end()) all.insert(all.end(), found->second.begin(), found->second.end());
+        }
+        return all;
+    };
+    std::printf("\n%-12s %-32s %12s %12s %8s %s\n", "engine", "job", "job", "bare", "ratio", rounds > 1 ? "(medians; ratios of the rounds)" : "");
     for (auto& c : clubs) {
         const std::string e = c->engine.toStdString();
         for (const JobAgainstBare& run : plan.runs) {
-            const auto j = collector.times.find(e + "/" + run.name + "/job");
-            const auto b = collector.times.find(e + "/" + run.name + "/bare");
-            if (j == collector.times.end() || b == collector.times.end() || b->second <= 0) {
+            const std::vector<double> j = timesOf(e + "/" + run.name + "/job");
+            const std::vector<double> b = timesOf(e + "/" + run.name + "/bare");
+            if (j.empty() || b.empty() || median(b) <= 0) {
                 std::printf("%-12s %-32s failed or filtered out\n", e.c_str(), run.name.c_str());
                 continue;
             }
-            std::printf("%-12s %-32s %9.1f %-2s %9.1f %-2s %8.2f\n", e.c_str(), run.name.c_str(), j->second, unitName(run.unit),
-                        b->second, unitName(run.unit), j->second / b->second);
+            std::printf("%-12s %-32s %9.1f %-2s %9.1f %-2s %8.2f", e.c_str(), run.name.c_str(), median(j), unitName(run.unit), median(b),
+                        unitName(run.unit), median(j) / median(b));
+            if (rounds > 1 && j.size() == b.size())
+                for (std::size_t i = 0; i < j.size(); ++i) std::printf(" %.2f", b[i] > 0 ? j[i] / b[i] : 0.0);
+            std::printf("\n");
         }
     }
     std::fflush(stdout);

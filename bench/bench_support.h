@@ -57,7 +57,9 @@ struct BenchPlan {
 };
 
 // The benchmark program: opens and fills the clubs, runs every job and its bare reads on each,
-// prints the ratios. The exit code of main.
+// prints the ratios. With VELDESK_BENCH_ROUNDS=n every job and its bare statements run n times,
+// interleaved round after round, and the table gives the medians and each round's ratio. The
+// exit code of main.
 int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan);
 
 // The number a size variable of the environment gives (a smaller club for a quick run), or

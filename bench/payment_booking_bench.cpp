@@ -1,10 +1,13 @@
-// The booking of a 10-line cash sale, as the payment screen books every sale: the order with its
-// lines and totals, the stock of the products, the booked payment and the session's takings in
-// one transaction, on 3,000 products and 500,000 booked payments, beside the bare statements the
-// same booking needs (2n + 4 for n lines, inserts returning their keys, one transaction): a
-// temporary SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG
-// names (VELDESK_BENCH_PG_DATABASE, default veldesk_payment_booking_bench). The table at the end
-// gives the times and the ratio job / bare; the goal is at most 2.
+// The register's 10-line cash sale as the pay key books it, through the payment screen and its
+// bridge to the booking: the order with its lines and totals, the stock of the products, the
+// booked payment, the till movement and the session's takings in one transaction, on 3,000
+// products and 500,000 booked payments; beside the bare writes of the same rows (the order and
+// its lines inserted returning their keys, the stock of each line, the booked payment and the
+// takings: 2n + 3 statements for n lines, each prepared once, in one transaction). A temporary
+// SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG names
+// (VELDESK_BENCH_PG_DATABASE, default veldesk_payment_booking_bench). VELDESK_BENCH_TRACE=1 prints
+// the statements of one sale. The table at the end gives the times and the ratio job / bare; the
+// goal is at most 3.
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
@@ -14,8 +17,14 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
 #include "ledger/payment_booking.h"
+#include "pos/payment_service.h"
+#include "pos/register_sale.h"
+#include "pos/sale_lines.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 using namespace vd;
 using namespace vd::bench;
@@ -24,6 +33,7 @@ namespace {
 
 constexpr int kProducts = 3000;
 constexpr int kLines = 10;
+constexpr int kPriceCents = 250;
 
 struct Club : BenchClub {
     QDate today = QDate::currentDate();
@@ -52,65 +62,96 @@ void fill(Club& c) {
     c.salesDay = OpenCashSession(*c.data, 1, 1, Money(), c.today);
 }
 
-std::vector<OrderLineInput> saleLines(Club& c) {
-    std::vector<OrderLineInput> lines;
-    for (int i = 0; i < kLines; ++i) {
-        const int product = c.firstProduct + (c.next + i * 297) % kProducts;
-        lines.push_back({product, QStringLiteral("Product"), 2, Money::fromCents(500), Money::fromCents(250), 21});
-    }
+// The register's sale as the pay key books it: the payment screen opened on the grid's lines
+// (the workstation and the paying client read as the register reads them) and its cash key
+// pressed for the exact amount, which books the sale through the payment screen's bridge.
+std::vector<int> saleProducts(Club& c) {
+    std::vector<int> products;
+    for (int i = 0; i < kLines; ++i) products.push_back(c.firstProduct + (c.next + i * 297) % kProducts);
     c.next = (c.next + 1) % kProducts;
-    return lines;
+    return products;
+}
+
+bool ringUpAndPay(Club& c) {
+    SaleLines lines;
+    for (const int product : saleProducts(c)) {
+        ProductSlot slot;
+        slot.ProductId = product;
+        slot.Name = QStringLiteral("Product");
+        slot.UnitPrice = Money::fromCents(kPriceCents);
+        slot.Vat = 21;
+        lines.addProduct(slot, SaleClient());
+    }
+    RegisterSale sale;
+    sale.lines = &lines;
+    sale.userNo = 1;
+    sale.sessionDate = QDateTime(c.today, QTime(8, 0));
+    PaymentSession s = RegisterSalePayment(*c.data, ReadPaymentSetUp(*c.data, ws(), 4, 0, false), sale, {});
+    s.service->attach(&s.screen);
+    s.screen.fcSBCashClick();
+    return s.screen.Booked;
 }
 
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
-        for (auto _ : state) {
-            PaymentScreenState screen;
-            PaymentInput in;
-            in.paymentMethod = pmCash;
-            in.amount = in.origAmount = Money::fromCents(500 * kLines);
-            in.tendered = in.amount;
-            in.date = c.today;
-            in.salesDay = c.salesDay;
-            in.sale.lines = saleLines(c);
-            benchmark::DoNotOptimize(BookPayment(*c.data, screen, in));
+        if (qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE")) {
+            // The statements of one sale, as the sql layer is asked for them.
+            // Each with the microseconds since the statement before it.
+            int n = 0;
+            QElapsedTimer clock;
+            clock.start();
+            setStatementObserver([&n, &clock](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+                std::fprintf(stderr, "%3d %6lld %s\n", ++n, clock.nsecsElapsed() / 1000, qPrintable(sql.left(400)));
+                clock.restart();
+            });
+            for (int i = 0; i < 3; ++i) ringUpAndPay(c);  // the last one after the statements are kept
+            setStatementObserver({});
         }
+        for (auto _ : state)
+            if (!ringUpAndPay(c)) throw DbError(QStringLiteral("the register's sale was not booked"));
     });
 }
 
-// The statements the booking cannot do without: the order and its lines inserted returning their
-// keys, the stock of each line, the booked payment, the takings and the club's registration row.
+// The rows the sale writes, by plain statements prepared once, in one transaction: the order
+// and its lines inserted returning their keys, the stock of the counted products, the booked
+// payment, and the till's takings.
 void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
-        const bool pg = c.data->dialect().isPostgres();
+        const Dialect& d = c.data->dialect();
+        const bool pg = d.isPostgres();
         const auto returning = [pg](const char* key) { return pg ? QStringLiteral(" RETURNING ") + QLatin1String(key) : QString(); };
+        PreparedStatement order(db, QStringLiteral("INSERT INTO Orders (PersNo, Position, SaleDate, AmountExclVAT, AmountVAT, AmountInclVAT, "
+                                                   "Booked, UserID, POS, PaymentMethod, SalesDay, %1, TakeAway) "
+                                                   "VALUES (0, 0, ?, 20.7, 4.3, 25, ?, 1, 1, 1, ?, 0, 0)")
+                                        .arg(d.ident(QStringLiteral("Return"))) +
+                                        returning("OrderNo"));
+        PreparedStatement line(db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, "
+                                                  "VATproc, VAT, PriceInclVAT, Price, Dish, KitchenGroup, Pos, SalesDay) "
+                                                  "VALUES (?, 0, ?, ?, 1, 2.07, 21, 0.43, 2.5, 2.5, ?, 0, 1, ?)") +
+                                       returning("IDN"));
+        PreparedStatement stock(db, QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 "
+                                                   "ELSE COALESCE(Stock, 0) - ? END WHERE ID = ? AND IsCounted = ?"));
+        PreparedStatement payment(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, %1, %2, SubsOrderNo, Name, "
+                                                     "PaymentStatus, Salesday, PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, "
+                                                     "AmountPaid, UserID, Pos, Location, BookTime, TakeAway) "
+                                                     "VALUES (0, 0, ?, 0, ?, 'Sale', 1, ?, 1, 20.7, 4.3, 25, 25, 1, 1, -1, ?, 0)")
+                                          .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Type"))) +
+                                          returning("ID"));
+        PreparedStatement till(db, QStringLiteral("UPDATE cashreg SET Registered = COALESCE(Registered, 0) + ? WHERE SalesDay = ?"));
         for (auto _ : state) {
-            const std::vector<OrderLineInput> lines = saleLines(c);
+            const std::vector<int> products = saleProducts(c);
             Transaction tx(db);
-            QSqlQuery o = execSql(db, QStringLiteral("INSERT INTO Orders (PersNo, Position, SaleDate, AmountExclVAT, AmountVAT, AmountInclVAT, Booked, "
-                                                     "UserID, POS, PaymentMethod, SalesDay) VALUES (0, 0, ?, 41.3, 8.7, 50, ?, 1, 1, 1, ?)") +
-                                          returning("OrderNo"),
-                                  {c.today, true, c.salesDay});
+            QSqlQuery& o = order.exec({c.today, true, c.salesDay});
             const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
-            for (const OrderLineInput& line : lines) {
-                QSqlQuery l = execSql(db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, "
-                                                         "VATproc, VAT, PriceInclVAT, Price, Pos, SalesDay) VALUES (?, 0, ?, ?, 2, 4.13, 21, 0.87, 5, 2.5, 1, ?)") +
-                                              returning("IDN"),
-                                      {orderNo, line.ProductsNo, line.ProductName, c.salesDay});
+            for (const int product : products) {
+                QSqlQuery& l = line.exec({orderNo, product, QStringLiteral("Product"), false, c.salesDay});
                 if (pg) l.next();
-                execSql(db, QStringLiteral("UPDATE Products SET Stock = CASE WHEN COALESCE(Stock, 0) - ? < 0 THEN 0 ELSE COALESCE(Stock, 0) - ? END "
-                                           "WHERE ID = ? AND IsCounted = ?"),
-                        {2, 2, line.ProductsNo, true});
+                stock.exec({1, 1, product, true});
             }
-            QSqlQuery b = execSql(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, Date, Type, SubsOrderNo, Name, PaymentStatus, "
-                                                     "Salesday, PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, "
-                                                     "Location, BookTime) VALUES (0, 0, ?, 0, ?, 'Products', 1, ?, 1, 41.3, 8.7, 50, 50, 1, 1, -1, ?)") +
-                                          returning("ID"),
-                                  {c.today, orderNo, c.salesDay, QTime::currentTime()});
+            QSqlQuery& b = payment.exec({c.today, orderNo, c.salesDay, QTime::currentTime()});
             if (pg) b.next();
-            execSql(db, QStringLiteral("UPDATE cashreg SET Registered = COALESCE(Registered, 0) + ? WHERE SalesDay = ?"), {50.0, c.salesDay});
-            benchmark::DoNotOptimize(scalar(db, QStringLiteral("SELECT Province FROM Registration WHERE ID = ?"), {1}));
+            till.exec({25.0, c.salesDay});
             tx.commit();
         }
     });
@@ -123,6 +164,6 @@ int main(int argc, char** argv) {
     plan.postgresDatabase = QStringLiteral("veldesk_payment_booking_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"10-line cash sale", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
+    plan.runs.push_back({"10-line register sale", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
     return runJobsAgainstBare(argc, argv, plan);
 }

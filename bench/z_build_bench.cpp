@@ -1,11 +1,12 @@
-// The Z of a point of sale at closing: the X/Z rows of every sales day since its last Z (100,000
+// The Z of a point of sale at closing: the X/Z rows of its sales day since its last Z (100,000
 // rows: 25,000 sales of three lines each with their product payments, and 25,000 payments of
 // other kinds) and the Z ticket made from them, on a database that holds as many rows again of
-// other points of sale and of the days before the last Z; beside one grouped query over the same
-// rows (the lines' share of their payments and the other payments, summed per point of sale, user
-// and payment method). A temporary SQLite database, and a PostgreSQL database made anew on the
-// server VELDESK_BENCH_PG names (VELDESK_BENCH_PG_DATABASE, default veldesk_z_build_bench). The
-// table at the end gives the times and the ratio job / bare; the goal is at most 3.
+// another point of sale in the same sales days and four days as large before the last Z; beside
+// one grouped query over the same booked payments (the lines' share of their payments and the
+// other payments of the point of sale, summed per point of sale, user and payment method). A
+// temporary SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG
+// names (VELDESK_BENCH_PG_DATABASE, default veldesk_z_build_bench). The table at the end gives
+// the times and the ratio job / bare; the goal is at most 2.
 #include "bench/bench_support.h"
 
 #include "core/base/shared_codes.h"
@@ -22,6 +23,7 @@ using namespace vd::bench;
 namespace {
 
 constexpr int kPos = 1;
+constexpr int kHistoryDays = 4;  // sessions of the point of sale before its last Z
 
 struct Club : BenchClub {
     ZTicketRequest z;
@@ -68,10 +70,12 @@ void fill(Club& c) {
     }
     const QDate today = QDate::currentDate();
     const QDateTime now = QDateTime::currentDateTime();
-    // Before the last Z of the point of sale, and another point of sale meanwhile.
-    const int before = OpenCashSession(*c.data, kPos, 1, Money(), today.addDays(-1));
-    sell(db, pg, kPos, before, sales, sales, today.addDays(-1));
-    CloseCashSessionChecked(*c.data, {kPos, 0, 1}, before, Money(), 1, now);
+    // Days before the last Z of the point of sale, and another point of sale meanwhile.
+    for (int day = kHistoryDays; day >= 1; --day) {
+        const int before = OpenCashSession(*c.data, kPos, 1, Money(), today.addDays(-day));
+        sell(db, pg, kPos, before, sales, sales, today.addDays(-day));
+        CloseCashSessionChecked(*c.data, {kPos, 0, 1}, before, Money(), 1, now);
+    }
     const int other = OpenCashSession(*c.data, 2, 1, Money(), today);
     sell(db, pg, 2, other, sales, sales, today);
     const int salesDay = OpenCashSession(*c.data, kPos, 1, Money(), today);
@@ -91,7 +95,8 @@ void job(benchmark::State& state, Club& c) {
 }
 
 // The same rows summed by the database: the lines' share of their payments and the other
-// payments, per point of sale, user and payment method, of the sales days since the last Z.
+// payments of the point of sale, per point of sale, user and payment method, of the sales days
+// since the last Z; read by the sales days as the job reads them.
 void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
@@ -102,11 +107,12 @@ void bare(benchmark::State& state, Club& c) {
             "SELECT b.Pos, b.UserID, b.PaymentMethod, l.PriceExclVAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS excl, "
             "l.VAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS vat, l.PriceInclVAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS incl "
             "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
-            "WHERE b.%1 = 0 AND b.AmountPaid <> 0 AND l.SalesDay > ? AND l.SalesDay <= ? "
+            "WHERE +b.%1 = 0 AND b.AmountPaid <> 0 AND l.SalesDay > ? AND l.SalesDay <= ? AND +b.Pos = ? "
             "UNION ALL SELECT Pos, UserID, PaymentMethod, AmountExclVat, AmountVAT, AmountPaid FROM BookedPayments "
-            "WHERE %1 IN (1, 4, 3, 5, 2) AND AmountPaid <> 0 AND Salesday > ? AND Salesday <= ?) x "
+            "WHERE +%1 IN (1, 4, 3, 5, 2, 6, 10, 11) AND AmountPaid <> 0 AND Salesday > ? AND Salesday <= ? AND +Pos = ?) x "
             "GROUP BY Pos, UserID, PaymentMethod").arg(type);
-        const QVariantList params{c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.period.afterSalesDay, c.z.period.upToSalesDay};
+        const QVariantList params{c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.pos,
+                                  c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.pos};
         for (auto _ : state) benchmark::DoNotOptimize(drain(execSql(db, sql, params)));
     });
 }

@@ -172,7 +172,7 @@ public:
         OrderTotals totals;
         if (!state_.orderWritten) {
             if (hooks_.writeOrder) {
-                state_.orderNo = hooks_.writeOrder(data_, pm);
+                state_.orderNo = hooks_.writeOrder(data_, pm, salesDay_);
                 totals = StoredOrderTotals(data_, state_.orderNo);
             } else {
                 NewOrder order;

@@ -115,8 +115,8 @@ struct PaymentHooks {
     // back unasked: such a payment is declined.
     std::function<bool(Money overpaid, int paymentMethod)> confirmCashBack;
     // Another order writer (a tab, a table bill, an agenda sale): writes the order of the sale in
-    // the booking's transaction and gives its OrderNo.
-    std::function<int(TData& data, int paymentMethod)> writeOrder;
+    // the booking's transaction, on the sales day the booking holds open, and gives its OrderNo.
+    std::function<int(TData& data, int paymentMethod, int salesDay)> writeOrder;
     // The credit writers in credit mode, in the booking's transaction.
     std::function<void(TData& data)> bookCredit;
 };

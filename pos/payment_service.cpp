@@ -135,14 +135,18 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
     return out;
 }
 
-std::function<int(TData&, int)> PaymentService::orderWriter(int paymentMethod) const {
-    if (context_.writeOrder) return context_.writeOrder;
+std::function<int(TData&, int, int)> PaymentService::orderWriter(int paymentMethod) const {
+    if (context_.writeOrder)
+        return [writer = context_.writeOrder](TData& data, int pm, int) { return writer(data, pm); };
     const RegisterSale* sale = context_.registerSale;
     if (!sale) return {};
     const bool tokens = context_.tokensMethod != 0 && paymentMethod == context_.tokensMethod;
-    const int salesDay = context_.salesDay;
-    return [sale, tokens, salesDay](TData& data, int pm) {
-        const int day = salesDay > 0 ? salesDay : OpenSalesDay(data, {ws().Pos, ws().CashOpening, sale->userNo});
+    const int ownDay = context_.salesDay;
+    // The booking hands over the sales day it holds open: the order goes on the same day as its
+    // payment, without reading the session again.
+    return [sale, tokens, ownDay](TData& data, int pm, int salesDay) {
+        int day = ownDay > 0 ? ownDay : salesDay;
+        if (day <= 0) day = OpenSalesDay(data, {ws().Pos, ws().CashOpening, sale->userNo});
         return sbCashClick(data, *sale, pm, day, tokens).OrderNo;
     };
 }
@@ -184,7 +188,7 @@ InvoiceOutcome PaymentService::makeInvoice(const InvoiceRequest& r) {
             if (!state_.orderWritten) {
                 const auto writer = orderWriter(0);
                 if (!writer) return out;  // a sale without an order writer has nothing to invoice
-                orderNo = writer(data_, 0);
+                orderNo = writer(data_, 0, 0);
                 wroteOrder = true;
             }
             const bool agendaCompany = r.agendaSale && company;

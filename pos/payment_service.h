@@ -80,8 +80,9 @@ public:
     PaymentContext& context() { return context_; }
 
 private:
-    // The writer of the sale's order, when the sale has one (the register's, or the caller's).
-    std::function<int(TData& data, int paymentMethod)> orderWriter(int paymentMethod) const;
+    // The writer of the sale's order, when the sale has one (the register's, or the caller's),
+    // on the sales day it is given (0: the open session of this point of sale).
+    std::function<int(TData& data, int paymentMethod, int salesDay)> orderWriter(int paymentMethod) const;
 
     TData& data_;
     PaymentContext context_;

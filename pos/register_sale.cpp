@@ -15,7 +15,11 @@
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <QStringList>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace vd {
 
@@ -207,22 +211,42 @@ OrderPricing RegisterOrderPricing(const TData& data, const RegisterSale& sale, b
     p.client = sale.client;
     p.payWithTokens = payWithTokens;
     p.tokenRate = sale.tokenRate;
-    const QSqlDatabase db = data.database();
-    p.product = [db](int productId) -> std::optional<BookingProduct> {
-        QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT Name, PriceInclVAT, Vat, Dish, KitchenGroup, Getons, Counter "
-                                             "FROM Products WHERE ID = ?"),
-                              {productId});
-        if (!q.next()) return std::nullopt;
-        BookingProduct b;
-        b.name = q.value(0).toString();
-        b.price = RoundToCents(Money::fromVariant(q.value(1)));
-        b.vat = q.value(2).toDouble();
-        b.dish = q.value(3).toBool();
-        b.kitchenGroup = q.value(4).toInt();
-        b.tokens = q.value(5).toInt();
-        b.dailyFree = q.value(6).toInt() > 0;
-        return b;
+    // Every product of the sale is read in one statement per chunk when the booking prices the
+    // lines: a statement per line cost a round trip each inside the booking's transaction.
+    std::set<int> ids;
+    if (sale.lines)
+        for (const SaleLine& l : sale.lines->lines())
+            if (l.kind != SaleLine::Kind::Discount && l.id > 0) ids.insert(l.id);
+    auto products = std::make_shared<std::map<int, BookingProduct>>();
+    constexpr std::size_t kChunk = 500;
+    for (auto it = ids.begin(); it != ids.end();) {
+        QStringList marks;
+        QVariantList params;
+        for (; it != ids.end() && std::size_t(params.size()) < kChunk; ++it) {
+            marks << QStringLiteral("?");
+            params << *it;
+        }
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT ID, Name, PriceInclVAT, Vat, Dish, KitchenGroup, Getons, Counter "
+                                             "FROM Products WHERE ID IN (%1)")
+                                  .arg(marks.join(QStringLiteral(", "))),
+                              params);
+        while (q.next()) {
+            BookingProduct b;
+            b.name = q.value(1).toString();
+            b.price = RoundToCents(Money::fromVariant(q.value(2)));
+            b.vat = q.value(3).toDouble();
+            b.dish = q.value(4).toBool();
+            b.kitchenGroup = q.value(5).toInt();
+            b.tokens = q.value(6).toInt();
+            b.dailyFree = q.value(7).toInt() > 0;
+            products->insert_or_assign(q.value(0).toInt(), std::move(b));
+        }
+    }
+    p.product = [products](int productId) -> std::optional<BookingProduct> {
+        const auto found = products->find(productId);
+        if (found == products->end()) return std::nullopt;
+        return found->second;
     };
     const QDate today = QDate::currentDate();  // the inscription's period runs from the day it is sold
     const bool plus1day = ws().Plus1day;

@@ -85,7 +85,8 @@ int SellCompositeInscription(TData& data, int memberNo, int typeId, bool forComp
                              int salesDay);
 int SellCompositeMembership(TData& data, int clientId, int typeId, const QDate& today);
 
-// The pricing the register's sale is booked with: the catalogue, the member, tokens.
+// The pricing the register's sale is booked with: the catalogue (every product of the sale's
+// lines, read when the pricing is made), the member, tokens.
 OrderPricing RegisterOrderPricing(const TData& data, const RegisterSale& sale, bool payWithTokens);
 
 // The order writer of the register's sale (the booking's writeOrder): the composite sub-items

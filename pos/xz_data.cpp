@@ -10,7 +10,9 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 
@@ -63,6 +65,9 @@ std::optional<int> PaymentMethodDebitFlag(const TData& data, int paymentMethod) 
 
 namespace {
 
+std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
+std::optional<bool> optionalBool(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool()); }
+
 // The names of the staff users and payment methods and the methods' debit flags, read once per
 // build (a few small tables) before the rows: reading them while a result is still being read
 // would end that result on PostgreSQL.
@@ -90,6 +95,15 @@ public:
             else m.debit = 1 - q.value(4).toInt();
             methods_.insert(id, m);
         }
+        {
+            QSqlQuery t = execSql(data.database(), QStringLiteral("SELECT %1, Name FROM prodType").arg(d.ident(QStringLiteral("Type"))));
+            while (t.next()) productTypes_.insert(t.value(0).toInt(), t.value(1).toString());
+        }
+        {
+            // The catalogue is small beside the lines of a few days: read once, not joined per line.
+            QSqlQuery p = execSql(data.database(), QStringLiteral("SELECT ID, %1, Dish FROM Products").arg(d.ident(QStringLiteral("Type"))));
+            while (p.next()) products_.insert(p.value(0).toInt(), {optionalInt(p.value(1)), optionalBool(p.value(2))});
+        }
         // Methods 1, 2, 3 and 777 are named by their captions.
         for (int method : {1, 2, 3, 777}) fixed_.insert(method, fixedMethodName(method));
     }
@@ -101,6 +115,17 @@ public:
         if (m != methods_.constEnd()) r.debit = m->debit;
         else r.debit = fixedMethodWithoutRow(r.payMethod);
     }
+    // A product's type and dish flag as stored; none for a product that is not there (any more).
+    struct Product {
+        std::optional<int> type;
+        std::optional<bool> dish;
+    };
+    const Product* product(int id) const {
+        const auto p = products_.constFind(id);
+        return p == products_.constEnd() ? nullptr : &*p;
+    }
+    // The name of a product type; empty for a type without a row.
+    QString productTypeName(int type) const { return productTypes_.value(type); }
 
 private:
     struct Method {
@@ -118,10 +143,10 @@ private:
     QHash<int, QString> users_;
     QHash<int, Method> methods_;
     QHash<int, QString> fixed_;
+    QHash<int, QString> productTypes_;
+    QHash<int, Product> products_;
 };
 
-std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
-std::optional<bool> optionalBool(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool()); }
 
 // A selection of rows as SQL text with its values.
 struct Where {
@@ -138,14 +163,23 @@ Where salesDaysWhere(const QString& column, const XZSalesDays& days) {
     return w;
 }
 
+// The rows of one point of sale only (`pos` above 0), on the booked payments' Pos. The reads
+// below go by the sales days (or the date) asked for, never by the point of sale or the payment
+// type: those select a point of sale's whole history, and a planner with sampled statistics may
+// take them ("+" keeps their indexes out of the choice).
+void addPosFilter(Where& where, int pos) {
+    if (pos <= 0) return;
+    where.sql += QStringLiteral(" AND +b.Pos = ?");
+    where.params << pos;
+}
+
 void appendProductRows(const TData& data, const Names& names, const Where& where, bool byPos, XZData& out) {
     const Dialect& d = data.dialect();
     const QString sql = QStringLiteral(
         "SELECT b.Pos, b.UserID, o.SaleDate, l.ProductName, l.Amount, b.PaymentMethod, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
-        "b.AmountPaid, b.AmountInclVat, o.TakeAway, l.KitchenGroup, p.ID, p.%1, p.Dish, t.Name, b.ID, l.IDN "
+        "b.AmountPaid, o.TakeAway, l.KitchenGroup, l.ProductsNo, b.ID, l.IDN "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
-        "LEFT JOIN Products p ON p.ID = l.ProductsNo LEFT JOIN prodType t ON t.%1 = p.%1 "
-        "WHERE b.%1 = ?%2 AND %3")
+        "WHERE +b.%1 = ?%2 AND %3")
                             .arg(d.ident(QStringLiteral("Type")), byPos ? QStringLiteral(" AND b.AmountPaid <> 0") : QString(), where.sql);
     QVariantList params{ptPRODUCT};
     params << where.params;
@@ -158,48 +192,64 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
         XZRow row;
     };
     std::vector<Found> found;
+    // The sale date as text repeats over the rows of a day: it is read as a date once per change.
+    QVariant lastDateValue;
+    QDate lastDate;
     QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) {
         XZRow r;
         r.pos = q.value(0).toInt();
         r.userId = q.value(1).toInt();
-        r.selldate = q.value(2).toDate();
+        const QVariant date = q.value(2);
+        if (date != lastDateValue) {
+            lastDateValue = date;
+            lastDate = date.toDate();
+        }
+        r.selldate = lastDate;
         r.type = 0;
         r.prodname = q.value(3).toString();
         r.qty = int(std::nearbyint(q.value(4).toDouble()));
         r.payMethod = q.value(5).toInt();
         names.fill(r);
-        r.kitchenGroup = optionalInt(q.value(12));
-        const bool productFound = !q.value(13).isNull();
+        r.kitchenGroup = optionalInt(q.value(11));
+        const Names::Product* product = names.product(q.value(12).toInt());
         if (byPos) {
-            r.takeAway = q.value(11).toInt() == 1;
-            if (productFound) {
-                r.prodType = optionalInt(q.value(14));
-                r.pTypeName = q.value(16).toString();
+            r.takeAway = q.value(10).toInt() == 1;
+            if (product) {
+                r.prodType = product->type;
+                if (product->type) r.pTypeName = names.productTypeName(*product->type);
             }
         }
-        if (productFound) r.dish = optionalBool(q.value(15)).value_or(false);
-        found.push_back({{q.value(17).toLongLong(), q.value(18).toLongLong()},
+        if (product) r.dish = product->dish.value_or(false);
+        found.push_back({{q.value(13).toLongLong(), q.value(14).toLongLong()},
                          Money::fromVariant(q.value(9)),
                          {Money::fromVariant(q.value(6)), Money::fromVariant(q.value(7)), Money::fromVariant(q.value(8))},
                          std::move(r)});
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    // Mostly in that order already (the database walks the payments by key): only then is the
+    // order of the rows taken as it came; otherwise an index is sorted, not the wide rows.
+    std::vector<std::uint32_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+    const auto before = [&found](std::uint32_t a, std::uint32_t b) { return found[a].key < found[b].key; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::stable_sort(order.begin(), order.end(), before);
     // What a payment paid, spread over its sale's lines: the rows of one payment add up to it.
-    for (size_t first = 0; first < found.size();) {
-        size_t end = first;
-        std::vector<InclVatSplit> lines;
-        while (end < found.size() && found[end].key.first == found[first].key.first) lines.push_back(found[end++].line);
-        const std::vector<InclVatSplit> shares = SplitInclVatLike(found[first].paid, lines);
-        for (size_t i = first; i < end; ++i) {
-            found[i].row.excl = shares[i - first].excl;
-            found[i].row.vat = shares[i - first].vat;
-            found[i].row.incl = shares[i - first].incl;
+    out.rows.reserve(out.rows.size() + found.size());
+    std::vector<InclVatSplit> lines;
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first;
+        lines.clear();
+        const qint64 payment = found[order[first]].key.first;
+        while (end < order.size() && found[order[end]].key.first == payment) lines.push_back(found[order[end++]].line);
+        const std::vector<InclVatSplit> shares = SplitInclVatLike(found[order[first]].paid, lines);
+        for (std::size_t i = first; i < end; ++i) {
+            XZRow& row = found[order[i]].row;
+            row.excl = shares[i - first].excl;
+            row.vat = shares[i - first].vat;
+            row.incl = shares[i - first].incl;
+            out.rows.push_back(std::move(row));
         }
         first = end;
     }
-    out.rows.reserve(out.rows.size() + found.size());
-    for (Found& f : found) out.rows.push_back(std::move(f.row));
 }
 
 // Every kind of booked payment besides the sales' own (type 0): inscriptions (1, and 4 sold on a
@@ -209,27 +259,41 @@ void appendProductRows(const TData& data, const Names& names, const Where& where
 // enters.
 const QList<QList<int>> kPaymentRowTypes{{ptINSCRIPTION, 4}, {ptMEMBERSHIP}, {ptRESERVATION}, {cCARD}, {cMINCARD}, {ptOVERPAID}, {ptCHANGEGIVEN}};
 
-// The booked payments of these types with something paid; a part payment reports its own
-// share of the VAT.
-void appendPaymentRows(const TData& data, const Names& names, const QList<int>& types, const Where& where, XZData& out) {
+// The booked payments of these groups of types with something paid, group after group, each in
+// the order of the payments; a part payment reports its own share of the VAT. One statement for
+// every group: the sales days' payments are walked once.
+void appendPaymentRows(const TData& data, const Names& names, const QList<QList<int>>& groups, const Where& where, XZData& out) {
     const Dialect& d = data.dialect();
+    const QString type = QStringLiteral("b.") + d.ident(QStringLiteral("Type"));
     QStringList marks;
+    QString groupOf = QStringLiteral("CASE");
     QVariantList params;
-    for (int t : types) {
-        marks << QStringLiteral("?");
-        params << t;
-    }
+    for (const QList<int>& group : groups)
+        for (int t : group) {
+            marks << QStringLiteral("?");
+            params << t;
+        }
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        for (int t : groups[g]) groupOf += QStringLiteral(" WHEN %1 = %2 THEN %3").arg(type).arg(t).arg(g);
+    groupOf += QStringLiteral(" END");
     params << where.params;
     const QString sql = QStringLiteral(
-        "SELECT b.Pos, b.UserID, b.%1, b.%2, b.Name, b.PaymentMethod, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid "
-        "FROM BookedPayments b WHERE b.%2 IN (%3) AND b.AmountPaid <> 0 AND %4 ORDER BY b.ID")
-                            .arg(d.ident(QStringLiteral("Date")), d.ident(QStringLiteral("Type")), marks.join(QStringLiteral(", ")), where.sql);
+        "SELECT b.Pos, b.UserID, b.%1, %2, b.Name, b.PaymentMethod, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid "
+        "FROM BookedPayments b WHERE +%2 IN (%3) AND b.AmountPaid <> 0 AND %4 ORDER BY %5, b.ID")
+                            .arg(d.ident(QStringLiteral("Date")), type, marks.join(QStringLiteral(", ")), where.sql, groupOf);
+    QVariant lastDateValue;
+    QDate lastDate;
     QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) {
         XZRow r;
         r.pos = q.value(0).toInt();
         r.userId = q.value(1).toInt();
-        r.selldate = q.value(2).toDate();
+        const QVariant date = q.value(2);
+        if (date != lastDateValue) {
+            lastDateValue = date;
+            lastDate = date.toDate();
+        }
+        r.selldate = lastDate;
         r.type = q.value(3).toInt();
         r.prodname = q.value(4).toString();
         r.qty = 1;
@@ -246,14 +310,16 @@ void appendPaymentRows(const TData& data, const Names& names, const QList<int>& 
 
 }  // namespace
 
-XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days) {
+XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos) {
     XZData out;
     const Names names(data);
     // One sales day is the paying payments'; a period the order lines' own.
-    appendProductRows(data, names, days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("l.SalesDay"), days),
-                      true, out);
-    const Where payments = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("b.Salesday"), days);
-    for (const QList<int>& types : kPaymentRowTypes) appendPaymentRows(data, names, types, payments, out);
+    Where lines = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("l.SalesDay"), days);
+    addPosFilter(lines, pos);
+    appendProductRows(data, names, lines, true, out);
+    Where payments = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("b.Salesday"), days);
+    addPosFilter(payments, pos);
+    appendPaymentRows(data, names, kPaymentRowTypes, payments, out);
     return out;
 }
 
@@ -264,7 +330,7 @@ XZData BuildXReportDataByDay(const TData& data, int salesDay, const QDate& saleD
     appendProductRows(data, names, salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{QStringLiteral("o.SaleDate = ?"), {saleDate}},
                       false, out);
     const Where payments = salesDay != 0 ? Where{QStringLiteral("b.Salesday = ?"), {salesDay}} : Where{date + QStringLiteral(" = ?"), {saleDate}};
-    for (const QList<int>& types : kPaymentRowTypes) appendPaymentRows(data, names, types, payments, out);
+    appendPaymentRows(data, names, kPaymentRowTypes, payments, out);
     return out;
 }
 

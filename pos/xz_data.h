@@ -59,9 +59,10 @@ struct XZSalesDays {
 
 // Product rows of the payments of type 0 with Amountpaid not 0 (scaled by the payment's share
 // of the order, not rounded; with take-away, product type and dish flag), then the payments of
-// types 1 and 4, 3, 5 and 2 with Amountpaid not 0, amounts as stored. Rows of every point of
-// sale enter: the reports pick theirs by Pos.
-XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days);
+// types 1 and 4, 3, 5 and 2 with Amountpaid not 0, amounts as stored. With `pos` 0 the rows of
+// every point of sale enter and the reports pick theirs by Pos; else only the rows of the
+// booked payments of that point of sale.
+XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos = 0);
 
 // One sales day (salesDay not 0), or every sale of the calendar date `saleDate`: product rows
 // (also of payments with Amountpaid 0, whose share is then 0; no take-away or product type),

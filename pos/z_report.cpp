@@ -235,9 +235,11 @@ TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, cons
 
 std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest& z, const ZTicketParts& parts, bool prodTypeInState,
                                         const QTime& now) {
-    // The rows of the sales days after the previous Z up to the session just closed.
+    // The rows of the sales days after the previous Z up to the session just closed: of the
+    // point of sale only, since every ticket of its Z is of it; the per-user ticket is of the
+    // user's takings at every point of sale.
     const XZSalesDays days = XZSalesDays::period(z.period.afterSalesDay, z.period.upToSalesDay);
-    const XZData rows = BuildXReportDataByPos(data, days);
+    const XZData rows = BuildXReportDataByPos(data, days, z.perUser ? 0 : z.pos);
     ZReportArgs args;
     args.days = days;
     args.salesDate = z.salesDate;

@@ -135,6 +135,23 @@ TEST_P(PaymentServiceTest, CashPaysTheSaleOnceWithItsChange) {
     EXPECT_EQ(registered(), m("42.30"));
 }
 
+TEST_P(PaymentServiceTest, TheSaleIsOrderedOnTheSalesDayItsPaymentHolds) {
+    // The order writer takes the sales day the booking holds open: the session is looked up
+    // once per payment, not again for the order.
+    ringUp();
+    PaymentSession s = registerPayment();
+    int lookups = 0;
+    setStatementObserver([&lookups](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.contains(QLatin1String("cashreg"), Qt::CaseInsensitive) && sql.contains(QLatin1String(" DESC"))) ++lookups;
+    });
+    s.screen.fcSBCashClick();
+    setStatementObserver({});
+    EXPECT_TRUE(s.screen.Booked);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(scalar(d(), "SELECT SalesDay FROM Orders").toInt(), salesDay_);
+    EXPECT_EQ(scalar(d(), "SELECT Salesday FROM BookedPayments").toInt(), salesDay_);
+}
+
 TEST_P(PaymentServiceTest, CardOverpaymentGoesBackInCashOnlyWhenConfirmed) {
     for (const bool confirm : {true, false}) {
         SCOPED_TRACE(confirm);
@@ -322,6 +339,20 @@ TEST_P(PaymentServiceTest, TheOrderCarriesTheAmountsTheGridCharged) {
     EXPECT_EQ(booked[0], m("13.50"));
     EXPECT_EQ(booked[1], m("11.07"));
     EXPECT_EQ(booked[0] + booked[1] + booked[2], total);
+}
+
+TEST_P(PaymentServiceTest, TheSaleReadsItsProductsInOneStatement) {
+    // A statement per line was a round trip per line inside the booking's transaction.
+    ringUp();
+    lines_.addProduct(slot(product("Tea", "2.10", 6), "Tea", "2.10", 6), sale_.client);
+    int reads = 0;
+    setStatementObserver([&reads](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("SELECT")) && sql.contains(QLatin1String("FROM Products"))) ++reads;
+    });
+    sbCashClick(*data_, sale_, pmCash, salesDay_, false);
+    setStatementObserver({});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(orderLines(), (std::vector<Money>{m("30.00"), m("12.30"), m("2.10")}));
 }
 
 TEST_P(PaymentServiceTest, TokensPriceTheLinesByTheirTokenValue) {

@@ -213,6 +213,20 @@ TEST_P(XZDataTest, TheZPeriodStartsAfterTheLastZOfThePointOfSale) {
     EXPECT_EQ(z5.upToSalesDay, 5);
     EXPECT_EQ(BuildXReportDataByPos(*data_, z5).rows.size(), 2u);
     EXPECT_EQ(BuildXReportDataByPos(*data_, XZSalesDays::period(3, 5)).rows.size(), 4u);
+
+    // A sale and a membership paid at point of sale 9 on day 6: among the rows of every point of
+    // sale, not among those of point of sale 3.
+    order(200, kDay, 6);
+    line(200, 20, "Cola", 1, "0.83", "0.17", "1.00", 6);
+    execSql(d(), "INSERT INTO BookedPayments (\"type\", SubsOrderNo, Name, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, "
+                 "PaymentMethod, Salesday, \"date\", Pos, UserID) VALUES (?, 200, 'Sale', 0.83, 0.17, 1, 1, ?, 6, ?, 9, 7), "
+                 "(?, 0, 'Membership', 10, 0, 10, 10, ?, 6, ?, 9, 7)",
+            {ptPRODUCT, pmCash, kDay, ptMEMBERSHIP, pmCash, kDay});
+    EXPECT_EQ(BuildXReportDataByPos(*data_, now).rows.size(), 4u);
+    const XZData own = BuildXReportDataByPos(*data_, now, 3);
+    ASSERT_EQ(own.rows.size(), 2u);
+    for (const XZRow& r : own.rows) EXPECT_EQ(r.pos, 3);
+    EXPECT_EQ(BuildXReportDataByPos(*data_, now, 9).bruttoIncl(), m("11.00"));
 }
 
 TEST_P(XZDataTest, TheDayBuildOfACalendarDateSelectsBothHalvesByDate) {

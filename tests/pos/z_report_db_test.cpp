@@ -9,6 +9,8 @@
 #include "pos/z_report.h"
 #include "tests/support/test_db.h"
 
+#include <set>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -119,10 +121,12 @@ TEST_P(ZReportTest, TheOtherTicketsOfTheZFollowInTheirOrderOverTheSameRows) {
     const ZTicketRequest z = secondZOfTheBar();
     std::vector<std::pair<QString, QString>> made;  // part, title
     std::size_t rowsSeen = 0;
+    std::set<int> posSeen;
     auto part = [&](const char* name) {
         return [&, name](const XZData& rows, const ZReportArgs& args) {
             made.emplace_back(QString::fromLatin1(name), args.title);
             rowsSeen = rows.rows.size();
+            for (const XZRow& r : rows.rows) posSeen.insert(r.pos);
             TicketLayout t;
             t.bands.push_back({QString::fromLatin1(name), {textLine(QString::fromLatin1(name))}});
             return t;
@@ -140,7 +144,9 @@ TEST_P(ZReportTest, TheOtherTicketsOfTheZFollowInTheirOrderOverTheSameRows) {
         for (const TicketLayout& t : tickets) firstBands << t.bands.front().name;
         EXPECT_EQ(firstBands, c.bands);
         for (const auto& [name, title] : made) EXPECT_EQ(title, "X-State") << name.toStdString();
-        EXPECT_EQ(rowsSeen, 4u);  // the Z's rows of every point of sale; each ticket picks its own
+        // The Z's rows are of its own point of sale only (the shop's card payment stays out).
+        EXPECT_EQ(rowsSeen, 3u);
+        EXPECT_EQ(posSeen, std::set<int>{z.pos});
     }
 
     // Sessions kept per user: the user's own ticket only, titled as the Z.
