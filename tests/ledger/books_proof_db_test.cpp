@@ -376,7 +376,7 @@ protected:
         ws().CRLocation = 3;
         CurrentUser().Number = kUser;
         const QDate today = QDate::currentDate();
-        execSql(d(), "INSERT INTO PaymentMethods (ID, Type, Name) VALUES (?, 5, 'Card')", {kCard});
+        setFixedPayMethod(d(), kCard, "Card");
         club_.water = product("Water", "1.50", 21);
         club_.coffee = product("Coffee", "2.35", 6);
         club_.shirt = product("Shirt", "24.99", 21);
