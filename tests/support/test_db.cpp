@@ -1,4 +1,5 @@
 #include "tests/support/test_db.h"
+#include "app/logic_hooks.h"
 
 #include "core/base/app_paths.h"
 #include "core/texts/captions.h"
@@ -79,6 +80,7 @@ QString TestDatabase::appDir() const { return withSlash(dir_.path()); }
 
 std::unique_ptr<TData> TestDatabase::openData(const Catalogue& catalogue) const {
     auto data = std::make_unique<TData>();
+    installLogicHooks(data->hooks());
     data->open(appDir(), dataDir(), settings_, catalogue);
     return data;
 }
