@@ -13,7 +13,7 @@
 #include "platform/door_opener.h"
 #include "pos/loyalty_points.h"
 #include "reservations/checkin_reservation.h"
-#include "reservations/inscription_bookings.h"
+#include "resources/inscription_bookings.h"
 #include "reservations/reservation_dues.h"
 
 namespace vd {

@@ -16,7 +16,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/membership_store.h"
 #include "memberships/reductions.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"
 

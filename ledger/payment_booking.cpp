@@ -19,7 +19,7 @@
 #include "ledger/cash_sessions.h"
 #include "pos/loyalty_points.h"
 #include "ledger/ledger_log.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/minute_credit.h"
 #include "ledger/client_numbers.h"
 

@@ -12,7 +12,7 @@
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
 #include "pos/loyalty_points.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/booking_sessions.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"

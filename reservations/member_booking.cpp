@@ -17,7 +17,7 @@
 #include "memberships/visit_points.h"
 #include "ledger/cash_sessions.h"
 #include "reservations/booking_cancel.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/client_rules.h"
 #include "reservations/minute_credit.h"
 #include "reservations/noshow_penalties.h"

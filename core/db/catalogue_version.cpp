@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 10; }
-const char* const kCatalogueFingerprint = "c191dae882934aac";
+int catalogueVersion() { return 11; }
+const char* const kCatalogueFingerprint = "377188614f4a1c60";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

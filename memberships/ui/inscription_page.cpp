@@ -18,7 +18,8 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 #include "pos/ui/ret_reason_form.h"
-#include "reservations/inscription_bookings.h"
+#include "memberships/contract_reservations.h"
+#include "resources/inscription_bookings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // the capacity rule that counts a slot's places, and a member's week counted by its dates.
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
 

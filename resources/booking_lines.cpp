@@ -1,4 +1,4 @@
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
