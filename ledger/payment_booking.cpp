@@ -17,10 +17,10 @@
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
 #include "ledger/cash_sessions.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 #include "ledger/ledger_log.h"
 #include "resources/booking_lines.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 #include "ledger/client_numbers.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // structure: writes the tables its callers name: the delete walk goes through the member's
 // detail handles and refuses, as it runs, a table whose owner is another file.
 
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "core/db/columns.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
@@ -20,7 +20,7 @@
 #include "agenda/body_data.h"
 #include "desk/block_messages.h"
 #include "desk/kelvo_fingers.h"
-#include "members/minute_cards.h"
+#include "ledger/minute_cards.h"
 #include "members/phones.h"
 #include "members/candidate_members.h"
 #include "ledger/monthly_payments.h"

@@ -292,19 +292,6 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Province", K::Integer, 0, "", "province"},
         {"Coach", K::Integer, 0, "", "user number of the member's coach"},
     }, {"Number"}, {keyIndex("ID_NUMBER", {"Number"}), {"ID_IDMETHOD", {"IDMethod"}}, {"ID_FSNO", {"FSNo"}}, {"PAR2", {"Par2"}}, {"ID_BARCODE", {"BarCode"}}, {"CLUBNUMBER", {"ClubID", "ClubNumber"}}, {"USERNAME", {"UserName"}}, {"ID_ACQUIREDBY", {"AcquiredBy"}}, {"ID_PICTURE", {"Picture"}}, {"ADDRESS", {"Address"}}, {"ID_LASTNAME", {"Lastname", "Name"}}, {"ID_SALESPERSON", {"SalesPerson"}}, {"ID_APNO", {"APNo"}}, {"ID_STATUS", {"Status"}}, {"MINUTES", {"Minutes"}}, {"ID_AMOUNT", {"Amount"}}, {"ACCOUNTNO", {"AccountNo"}}, {"ID_INTERJLASTNAME", {"Interjection", "Lastname"}}, {"INCASSONO", {"IncassoNo"}}, {"ID_NAME", {"Name"}}, {"CLUBID", {"ClubID"}}, {"ID_NICK", {"NickName"}}, {"ID_BIRTHDATE", {"BirthDate"}}, {"ID_EMAIL", {"EMail"}}}, false});
-    out.push_back({"MinuteCard", "members", "minutes card of a member", {
-        {"ClientID", K::Integer, 0, "", "member number"},
-        {"idresdet", K::Integer, 0, "", "booking line ID; only when above 0"},
-        {"Date", K::Date, 0, "", "date of the change"},
-        {"Time", K::Time, 0, "", "time of the change"},
-        {"Before", K::Money, 0, "", "balance before"},
-        {"Change", K::Money, 0, "", "amount changed (+ credit, - debit)"},
-        {"After", K::Money, 0, "", "balance after, rounded to cents"},
-        {"Reason", K::Text, 32, "", "reason text"},
-        {"ResDate", K::Date, 0, "", "reservation date; only after 1 Jan 2001"},
-        {"ID", K::AutoInc, 0, "", "row id"},
-        {"Cliname", K::Text, 32, "", "client name (not written by these routines)"},
-    }, {"ID"}, {{"IDRESDET", {"idresdet"}}, {"ID_CLIENTID", {"ClientID"}}}, false});
     out.push_back({"MissedCalls", "members", "missed call (caller identification)", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"Stamp", K::Timestamp, 0, "", "date and time of the call"},
@@ -376,7 +363,6 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"KNVB", "members/member_store.cpp"},
         {"Tanning", "members/member_store.cpp"},
         {"Phones", "members/phones.cpp"},
-        {"MinuteCard", "members/minute_cards.cpp"},
         {"prospects", "members/candidate_members.cpp"},
     });
 }

@@ -11,7 +11,7 @@
 #include "memberships/inscriptions.h"
 #include "resources/booking_lines.h"
 #include "reservations/group_lines.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 
 namespace vd {
 

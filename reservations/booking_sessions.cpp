@@ -6,7 +6,7 @@
 #include "memberships/inscriptions.h"
 #include "reservations/booking_checks.h"
 #include "resources/booking_lines.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 #include "reservations/res_sessions.h"
 #include "resources/slot_places.h"
 

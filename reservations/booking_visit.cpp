@@ -11,7 +11,7 @@
 #include "desk/visit_rows.h"
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 #include "resources/booking_lines.h"
 #include "reservations/booking_sessions.h"
 #include "reservations/checkin_reservation.h"

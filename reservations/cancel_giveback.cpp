@@ -12,7 +12,7 @@
 #include "memberships/inscriptions.h"
 #include "ledger/booked_payments.h"
 #include "resources/booking_lines.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 #include "reservations/reservation_payment.h"
 #include "resources/slot_routines.h"
 

@@ -19,7 +19,7 @@
 #include "reservations/booking_cancel.h"
 #include "resources/booking_lines.h"
 #include "reservations/client_rules.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 #include "reservations/noshow_penalties.h"
 #include "reservations/reservation_payment.h"
 #include "reservations/waiting_list.h"

@@ -1,4 +1,4 @@
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 
 #include "core/base/text_routines.h"
 #include "core/settings/workstation_settings.h"

@@ -1,4 +1,4 @@
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 
 #include "ledger/dues.h"
 #include "core/db/columns.h"

@@ -1,4 +1,4 @@
-#include "reservations/reservation_dues.h"
+#include "ledger/reservation_dues.h"
 
 #include "core/db/data_module.h"
 #include "core/base/shared_codes.h"

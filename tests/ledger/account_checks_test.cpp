@@ -1,6 +1,6 @@
 // The check digits of bank accounts and payer references that the member save and the bank
 // files rely on.
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

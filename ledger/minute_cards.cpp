@@ -1,4 +1,4 @@
-#include "members/minute_cards.h"
+#include "ledger/minute_cards.h"
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"

@@ -1,11 +1,11 @@
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "members/member_store.h"
-#include "members/minute_cards.h"
+#include "ledger/minute_cards.h"
 
 #include <cstdlib>
 
