@@ -1,13 +1,13 @@
 #include "ledger/loyalty_points.h"
 
 #include "ledger/dues.h"
+#include "ledger/ledger_hooks.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
-#include "members/member_store.h"
 #include "ledger/client_numbers.h"
 
 #include <QDateTime>
@@ -40,7 +40,7 @@ bool AddPointsHistory(TData& data, int clientId, int pointsType, int change, int
     // A member's total is raised in the database first (the row stays locked until the commit),
     // so the history's before and after chain even when desks give points at once. A company
     // keeps no total: its history chains from the sum of its earlier rows.
-    if (MemberStore(data).addPoints(clientId, change)) {
+    if (requireHook(ledgerHooks(data).addMemberPoints, "addMemberPoints")(data, clientId, change)) {
         after = scalar(data.database(), QStringLiteral("SELECT Points FROM Members WHERE Number = ?"), {clientId}).toInt();
     } else if (IsCompanyClient(clientId)) {
         claimInTransaction(data, QStringLiteral("Points:%1").arg(clientId));

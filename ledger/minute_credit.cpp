@@ -4,7 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "members/member_store.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/minute_cards.h"
 
 #include <cstdlib>
@@ -32,7 +32,7 @@ bool ChangeMinuteCredit(TData& data, int clientNumber, int bookingLineId, const 
     row.reason = reason;
     row.resDate = reservationDate;
     AppendMinuteCardChange(data, row);
-    MemberStore(data).setMinutes(clientNumber, row.after.toVariant());
+    requireHook(ledgerHooks(data).setMemberMinutes, "setMemberMinutes")(data, clientNumber, row.after);
     data.notifyChanged(QString(tbl::MinuteCard::TABLE));
     tx.commit();
     return true;

@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/entitlement.h"
 #include "members/add_field_lists.h"
+#include "ledger/sales_documents.h"
 #include "members/member_fields.h"
 #include "memberships/inscription_validity.h"
 #include "tests/support/test_db.h"
