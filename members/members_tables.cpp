@@ -352,7 +352,46 @@ void declareMembersTables(std::vector<TableDef>& out) {
     }, {"PersNo"}, {keyIndex("PERSNO", {"PersNo"})}, false});
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
+    out.push_back({"KELVO", "members", "one enrolled finger of a member at the fingerprint server", {
+        {"Number", K::Integer, 0, "", "member number"},
+        {"KELVOID", K::Text, 40, "", "server's person id"},
+        {"FINGER", K::Text, 20, "", "server's finger id"},
+    }, {}, {{"NUMBER", {"Number"}}, {"KELVOID", {"KELVOID"}}, {"FINGER", {"FINGER"}}}, false});
+    out.push_back({"BlockMess", "members", "entrances at which a member's block message applies", {
+        {"PersNo", K::Integer, 0, "", "member number"},
+        {"List", K::Memo, 0, "", "gate numbers, one per line; empty = every entrance"},
+    }, {}, {{"PERSNO", {"PersNo"}}}, false});
+    out.push_back({"Body", "members", "one body-data record of a member", {
+        {"ID", K::AutoInc, 0, "", "key"},
+        {"ClientID", K::Integer, 0, "", "member number"},
+        {"Datum", K::Timestamp, 0, "", "date and time recorded"},
+        {"User", K::Text, 20, "", "name of the logged-in user"},
+        {"Gewicht", K::Double, 0, "", "weight"},
+        {"Lengte", K::Double, 0, "", "height"},
+        {"vetmassa", K::Double, 0, "", "fat mass"},
+        {"Skelet", K::Double, 0, "", "skeleton mass"},
+        {"Spiermassa", K::Double, 0, "", "muscle mass"},
+        {"Vochtmassa", K::Double, 0, "", "body water"},
+        {"Fitnesscore", K::Double, 0, "", "fitness score"},
+        {"Streefgewicht", K::Double, 0, "", "target weight"},
+        {"BMI", K::Double, 0, "", "body-mass index"},
+    }, {"ID"}, {{"CLIENTID", {"ClientID", "ID"}}}, false});
+    out.push_back({"Parvolomembers", "members", "a member's member-portal row", {
+        {"ClientID", K::Integer, 0, "", "member Number"},
+        {"PvlNo", K::Integer, 0, "", "member id at the portal; 0/empty none"},
+        {"MK", K::Bool, 0, "", "MK option"},
+        {"MKStart", K::Date, 0, "", "start of the MK period"},
+        {"MKEnd", K::Date, 0, "", "end of the MK period"},
+        {"OwnPage", K::Bool, 0, "", "own free page at the portal"},
+        {"SportNews", K::Bool, 0, "", "receives sport news"},
+        {"CanUpload", K::Integer, 0, "", "0 none,1 changed,2 queued,3 duplicate"},
+        {"Response", K::Memo, 0, "", "portal answer listing duplicates"},
+    }, {"ClientID"}, {keyIndex("CLIENTID", {"ClientID"})}, false});
     assignOwners(out, "members", {
+        {"Parvolomembers", "members/parvolo_members.cpp"},
+        {"Body", "members/body_data.cpp"},
+        {"BlockMess", "members/block_messages.cpp"},
+        {"KELVO", "members/kelvo_fingers.cpp"},
         {"Members", "members/member_store.cpp"},
         {"EntryCodes", "members/member_store.cpp"},
         {"AddFields", "members/member_store.cpp"},

@@ -11,7 +11,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/entitlement.h"
-#include "desk/kelvo_fingers.h"
+#include "members/kelvo_fingers.h"
 #include "desk/ui/visitors_page.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"

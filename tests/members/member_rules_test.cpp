@@ -4,8 +4,8 @@
 #include "ledger/sales_documents.h"
 #include "members/member_fields.h"
 #include "members/member_store.h"
-#include "pos/scanned_codes.h"
-#include "reservations/online_login.h"
+#include "members/scanned_codes.h"
+#include "members/online_login.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

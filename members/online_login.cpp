@@ -1,4 +1,4 @@
-#include "reservations/online_login.h"
+#include "members/online_login.h"
 
 #include <QRandomGenerator>
 

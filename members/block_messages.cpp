@@ -1,4 +1,4 @@
-#include "desk/block_messages.h"
+#include "members/block_messages.h"
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

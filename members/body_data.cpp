@@ -1,4 +1,4 @@
-#include "agenda/body_data.h"
+#include "members/body_data.h"
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

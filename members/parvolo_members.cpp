@@ -1,4 +1,4 @@
-#include "online/parvolo_members.h"
+#include "members/parvolo_members.h"
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

@@ -1,4 +1,4 @@
-#include "pos/scanned_codes.h"
+#include "members/scanned_codes.h"
 
 #include "core/settings/workstation_settings.h"
 

@@ -1,4 +1,4 @@
-#include "desk/kelvo_fingers.h"
+#include "members/kelvo_fingers.h"
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
