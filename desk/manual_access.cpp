@@ -8,7 +8,7 @@
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/visits.h"
 #include "members/member_lookups.h"
 #include "memberships/inscription_fields.h"

@@ -11,7 +11,7 @@
 #include "core/users/current_user.h"
 #include "desk/booking_entitlement.h"
 #include "desk/checkin_support.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "memberships/inscription_renewal.h"
 #include "memberships/inscriptions.h"
 #include "memberships/visit_points.h"

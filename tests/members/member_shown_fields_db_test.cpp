@@ -3,7 +3,7 @@
 #include "core/texts/captions.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "members/add_field_lists.h"
 #include "ledger/sales_documents.h"
 #include "members/member_fields.h"

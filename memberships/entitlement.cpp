@@ -1,4 +1,4 @@
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 
 #include "core/db/data_module.h"
 #include "core/base/shared_codes.h"
@@ -224,6 +224,14 @@ int FindBookingLineByID(const TData& data, int bookingLineId) {
     return minusId(scalar(data.database(),
                           QStringLiteral("SELECT rd.ID FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID WHERE rd.ID = ?"),
                           {bookingLineId}));
+}
+
+MemberValidity MemberValidityOf(const TData& data, int memberNumber, const QDate& day) {
+    if (HasActiveStopPeriod(data, memberNumber, day)) return {1177, ValidityLevel::Stopped};
+    if (!IsClientEntitledToday(data, memberNumber, true, day)) return {125, ValidityLevel::Invalid};
+    const std::optional<int> current = HasValidInscription(data, memberNumber, day);
+    const bool expiring = current && IsInscriptionExpiring(data, *current, day);
+    return {14, expiring ? ValidityLevel::Expiring : ValidityLevel::Valid};
 }
 
 }  // namespace vd

@@ -1,6 +1,6 @@
 // The day's entitlement tests beside the check-in decision: company and VIP inscriptions, the
 // blocking message, schedules and the bookings of the moment.
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 
 #include "tests/desk/checkin_fixture.h"
 
@@ -109,3 +109,21 @@ TEST_P(EntitlementTest, StopThatWaitsForTheCheckin) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(EntitlementTest);
+
+// The member page's label through the hook memberships installs, for the day it is shown: not
+// valid without an inscription, valid with one, stopped while a stop period runs.
+TEST_P(EntitlementTest, MemberValidityForThePage) {
+    const auto& validity = data_->hooks().get<MembersHooks>().memberValidity;
+    ASSERT_TRUE(validity);
+    const QDate t = QDate::currentDate();
+    auto is = [&](int caption, ValidityLevel level) {
+        const MemberValidity v = validity(*data_, kMember);
+        EXPECT_EQ(v.caption, caption);
+        EXPECT_EQ(v.level, level);
+    };
+    is(125, ValidityLevel::Invalid);
+    addInscription({{"StartDate", t.addDays(-30)}, {"EndDate", t.addDays(300)}});
+    is(14, ValidityLevel::Valid);
+    addStop(t, t);
+    is(1177, ValidityLevel::Stopped);
+}

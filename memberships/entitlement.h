@@ -2,6 +2,8 @@
 // May a member use the club today: his inscriptions (or his company's), memberships, stop
 // periods, weekly schedules, bookings of the moment and blocking message. Every test reads what
 // it needs and keeps no state; "now" and "day" default to the clock so that tests can fix them.
+#include "members/members_hooks.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -72,5 +74,10 @@ int FindRecentBookingOnResource(const TData& data, int clientNumber, int resourc
                                 const QDateTime& now = QDateTime::currentDateTime());
 // The line with that ID, whoever booked it and whatever its status.
 int FindBookingLineByID(const TData& data, int bookingLineId);
+
+// The member's standing today: stopped (caption 1177) while a stop period runs, else valid (14)
+// when he is entitled today, expiring when his current inscription runs out soon, else not
+// valid (125).
+MemberValidity MemberValidityOf(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 
 }  // namespace vd
