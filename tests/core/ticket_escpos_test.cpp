@@ -1,6 +1,6 @@
 // A ticket layout as the bytes an ESC/POS ticket printer takes: reset, code page 1252, the
 // lines in fixed columns with bold where asked, and the cut.
-#include "pos/ticket_escpos.h"
+#include "core/letters/ticket_escpos.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,11 @@
 // A ticket layout as the bytes of an ESC/POS ticket printer: the printer reset, the Windows-1252
 // code page, each line laid out in the printer's fixed columns (bold where the layout says so),
 // a feed and the cut.
-#include "pos/ticket_layout.h"
+#include "core/letters/ticket_layout.h"
+#include "platform/ticket_printer.h"
 
 #include <QByteArray>
+#include <memory>
 
 namespace vd {
 
@@ -23,5 +25,12 @@ QStringList escPosLineTexts(const TicketLine& line, int columns);
 
 // The whole ticket; `columns` is the printer's characters per line (48 on 80 mm paper).
 QByteArray encodeEscPos(const TicketLayout& layout, int columns = 48);
+
+struct WorkstationSettings;
+
+// The ticket printer the workstation's settings name (TicketPrinterDevice: a COM or printer
+// port through the section "Ports", a device file or a print queue, the serial line from
+// TicketPrinterBaud and TicketPrinterEvenParity); none when the setting is empty.
+std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& settings);
 
 }  // namespace vd

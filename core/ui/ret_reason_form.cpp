@@ -1,10 +1,10 @@
-#include "pos/ui/ret_reason_form.h"
+#include "core/ui/ret_reason_form.h"
 
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
-#include "pos/pos_log.h"
-#include "pos/return_reasons.h"
+#include "core/ui/ui_log.h"
+#include "core/texts/return_reasons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent, bool requi
     DBLookupComboBox1->setMinimumWidth(320);
     guarded([&] {
         for (const ReturnReason& r : readReturnReasons(data, group)) DBLookupComboBox1->addItem(r.Reason, r.ID);
-    }, kMsgReadFailed, lcPos());
+    }, kMsgReadFailed, lcUi());
     DBLookupComboBox1->setCurrentIndex(-1);
     auto* label = new QLabel(GetCaption(3359), this);
     label->setBuddy(DBLookupComboBox1);

@@ -1,4 +1,4 @@
-#include "pos/ticket_layout.h"
+#include "core/letters/ticket_layout.h"
 
 #include <QFileInfo>
 #include <QFont>

@@ -1,6 +1,7 @@
-#include "pos/ticket_escpos.h"
+#include "core/letters/ticket_escpos.h"
 
 #include "core/base/cp1252.h"
+#include "core/settings/workstation_settings.h"
 
 namespace vd {
 
@@ -64,6 +65,15 @@ QByteArray encodeEscPos(const TicketLayout& layout, int columns) {
     }
     out += escpos::kFeedAndCut;
     return out;
+}
+
+std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& ws) {
+    TicketPrinterPorts ports;
+    ports.comDevice = [&ws](int n) { return ws.comPortDevice(n); };
+    ports.printerPortDevice = [&ws](int n) { return ws.printerPortDevice(n); };
+    ports.serialLine.baudRate = ws.TicketPrinterBaud > 0 ? ws.TicketPrinterBaud : 9600;
+    ports.serialLine.parity = ws.TicketPrinterEvenParity ? SerialLine::Parity::Even : SerialLine::Parity::None;
+    return makeTicketPrinter(ws.TicketPrinterDevice, ports);
 }
 
 }  // namespace vd

@@ -1,4 +1,4 @@
-#include "pos/return_reasons.h"
+#include "core/texts/return_reasons.h"
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
