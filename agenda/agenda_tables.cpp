@@ -57,21 +57,6 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         hours.columns.push_back({"bAllowRes", K::Bool, 0, "", "reservations may be booked in this block"});
         out.push_back(std::move(hours));
     }
-    out.push_back({"Body", "agenda", "one body-data record of a member", {
-        {"ID", K::AutoInc, 0, "", "key"},
-        {"ClientID", K::Integer, 0, "", "member number"},
-        {"Datum", K::Timestamp, 0, "", "date and time recorded"},
-        {"User", K::Text, 20, "", "name of the logged-in user"},
-        {"Gewicht", K::Double, 0, "", "weight"},
-        {"Lengte", K::Double, 0, "", "height"},
-        {"vetmassa", K::Double, 0, "", "fat mass"},
-        {"Skelet", K::Double, 0, "", "skeleton mass"},
-        {"Spiermassa", K::Double, 0, "", "muscle mass"},
-        {"Vochtmassa", K::Double, 0, "", "body water"},
-        {"Fitnesscore", K::Double, 0, "", "fitness score"},
-        {"Streefgewicht", K::Double, 0, "", "target weight"},
-        {"BMI", K::Double, 0, "", "body-mass index"},
-    }, {"ID"}, {{"CLIENTID", {"ClientID", "ID"}}}, false});
     out.push_back({"Bodyfat", "agenda", "one-row menu-rotation counter", {
         {"Today", K::Date, 0, "", "day of the counter"},
         {"LastToday", K::Integer, 0, "", "menu ID where next new member's menus start"},
@@ -366,7 +351,6 @@ void declareAgendaTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "agenda", {
-        {"Body", "agenda/body_data.cpp"},
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/desk_program.h"
+#include "app/logic_hooks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -66,6 +67,8 @@ DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModule
     // The settings come before the main window: the window and its pages read them as they are
     // made (the key reader's port, caption numbers, the member page's start tab).
     login_->controller().readSettings();
+    // The logic-side hooks before the frame modules, which add the window-side ones.
+    installLogicHooks(data.hooks());
     main_ = std::make_unique<TfrmMain>(data);
     context_.reset(new AppContext{data, ws(), CurrentUser(), *main_->memberContext(), main_->commands(), loginHooks(),
                                   runtimeFolder});

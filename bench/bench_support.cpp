@@ -1,4 +1,5 @@
 #include "bench/bench_support.h"
+#include "app/logic_hooks.h"
 
 #include "bench/chain_data.h"
 #include "core/base/app_paths.h"
@@ -26,6 +27,7 @@ std::unique_ptr<BenchClub> openClub(const BenchPlan& plan, const QString& engine
     // As the program starts: the club holds its fixed payment methods.
     installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
     c->data = std::make_unique<TData>();
+    installLogicHooks(c->data->hooks());
     c->data->open(dir, dir + QStringLiteral("/Data"), settings);
     plan.fill(*c);
     return c;

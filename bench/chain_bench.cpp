@@ -10,6 +10,7 @@
 // iteration, so the chain is the same for every iteration and every run; job and bare alike
 // do all their statements and leave out only the commit.
 #include "bench/bench_support.h"
+#include "app/logic_hooks.h"
 #include "bench/chain_data.h"
 
 #include "ledger/dues.h"
@@ -527,6 +528,7 @@ void openChains(const QString& runtime) {
         setProgramFolder(sqlite);
         setIniFilePath(sqlite + QStringLiteral("/VLINI.INI"));
         c->data = std::make_unique<TData>();
+        installLogicHooks(c->data->hooks());
         c->data->open(sqlite, sqlite + QStringLiteral("/Data"), DatabaseSettings());
         g_chains.push_back(std::move(c));
     }
@@ -539,6 +541,7 @@ void openChains(const QString& runtime) {
         auto c = std::make_unique<Chain>();
         c->engine = QStringLiteral("PostgreSQL");
         c->data = std::make_unique<TData>();
+        installLogicHooks(c->data->hooks());
         c->data->open(runtime, runtime + QStringLiteral("/Data"), settingsOf(t));
         g_chains.push_back(std::move(c));
     }

@@ -4,6 +4,7 @@
 //   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S]
 //   veldesk_generate_chain --postgres "host=... port=... user=... dbname=..." --database NAME [--members N]
 #include "bench/chain_data.h"
+#include "app/logic_hooks.h"
 
 #include "core/base/app_paths.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         TData data;
+        installLogicHooks(data.hooks());
         data.open(appDir, appDir + QStringLiteral("/Data"), settingsOf(target));
         generateChain(data, size, QDate::currentDate(), [](const QString& line) {
             std::printf("%s\n", qPrintable(line));

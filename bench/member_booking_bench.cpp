@@ -7,7 +7,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/member_booking.h"
 
 #include <benchmark/benchmark.h>

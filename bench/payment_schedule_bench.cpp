@@ -3,6 +3,7 @@
 // when VELDESK_BENCH_PG names a server ("host=... port=... user=..."), on a scratch database
 // of it. Both sides commit every iteration.
 #include "core/base/app_paths.h"
+#include "app/logic_hooks.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -122,6 +123,7 @@ std::unique_ptr<Club> openClub(Engine engine) {
         settings.database = club->pgDatabase;
     }
     club->data = std::make_unique<TData>();
+    installLogicHooks(club->data->hooks());
     club->data->open(path, path + "/Data", settings);
     return club;
 }

@@ -1,6 +1,6 @@
 #include "billing/bank_fields.h"
 
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

@@ -1,6 +1,6 @@
 #include "billing/batch_generation.h"
 
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "billing/bank_fields.h"
 #include "billing/clieop03.h"
 #include "billing/document_lines.h"

@@ -1,6 +1,6 @@
 #include "billing/clieop03.h"
 
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "billing/bank_fields.h"
 #include "core/base/cp1252.h"
 #include "core/base/text_routines.h"

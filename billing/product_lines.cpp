@@ -91,50 +91,6 @@ int AddOrderLines(TData& data, int documentId, int orderNo) {
     return added;
 }
 
-void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocumentId, int sourceNumber) {
-    const QString byDoc = eq(data, line::InvoiceNo);
-    const QString order = data.dialect().ident(line::ID);
-    const int sign = docType == dtCreditNote ? -1 : 1;
-    const auto negated = [&](const QVariant& v) -> QVariant {
-        if (v.isNull() || sign == 1) return v;
-        const int type = v.typeId();
-        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
-            return -v.toLongLong();
-        return -v.toDouble();
-    };
-    Transaction tx(data.database());
-    for (const QVariantMap& l : selectRows(data, line::TABLE, byDoc, {sourceDocumentId}, order)) {
-        const int prodNo = valueOf(l, line::ProdNo).toInt();
-        if (sourceNumber > 1 && prodNo != -1) {
-            const auto same = selectRows(data, line::TABLE, byDoc + QStringLiteral(" AND ") + eq(data, line::ProdNo),
-                                         {documentId, prodNo}, order);
-            if (!same.empty()) {
-                const QVariantMap& t = same.front();
-                const bool equal =
-                    valueOf(t, line::DiscountProc).toDouble() == valueOf(l, line::DiscountProc).toDouble() &&
-                    std::llabs(Money::fromVariant(valueOf(t, line::PricePerUnitExcl)).raw()) ==
-                        std::llabs(Money::fromVariant(valueOf(l, line::PricePerUnitExcl)).raw()) &&
-                    valueOf(t, line::VatPercent).toDouble() == valueOf(l, line::VatPercent).toDouble();
-                if (equal) {
-                    const int lineId = valueOf(t, line::ID).toInt();
-                    UpdateDocumentLineQuantity(data, lineId, valueOf(t, line::Qty).toInt() + valueOf(l, line::Qty).toInt());
-                    RecalcLineAndTotals(data, lineId, docType, true, false);
-                    continue;
-                }
-            }
-        }
-        QVariantMap values{{line::InvoiceNo, documentId}};
-        for (const ColumnName& c : {line::ProdNo, line::ProdType, line::ProdName, line::Qty, line::VatPercent, line::BkNr, line::PurchasePrice})
-            values.insert(QString(c), valueOf(l, c));
-        for (const ColumnName& c : {line::PricePerUnitExcl, line::PricePerUnitIncl, line::DiscountProc, line::PriceExclVat,
-                                    line::PriceInclVat, line::Vat})
-            values.insert(QString(c), negated(valueOf(l, c)));
-        const int lineId = InsertDocumentLine(data, values);
-        RecalcLineAndTotals(data, lineId, docType, true, false);
-    }
-    tx.commit();
-}
-
 int CheckFreeLine(const FreeLineInput& input) {
     for (const QString* text : {&input.vatText, &input.priceText, &input.priceInclText, &input.purchaseText})
         if (!typedNumber(*text)) return kMsgFreeLineNotANumber;

@@ -14,13 +14,6 @@ class TData;
 // the number of lines added.
 int AddOrderLines(TData& data, int documentId, int orderNo);
 
-// The lines of the source document as lines of the document (`sourceNumber`: its place among the
-// sources, 1 for the first): from the second source on, a line of a product the document has
-// already with the same discount, the same unit price (either sign) and the same VAT adds its
-// quantity to that line; free-text lines are always new lines. On a credit note (`docType` 3) the
-// copied prices are negated. Each line is recalculated; the totals are the caller's.
-void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocumentId, int sourceNumber);
-
 // The free-line dialog's values as typed.
 struct FreeLineInput {
     QString name;

@@ -22,6 +22,7 @@ set(VELDESK_LAYER_users_LINKS veldesk_platform)
 set(VELDESK_LAYER_frame_DEPENDS base db texts settings users)
 set(VELDESK_LAYER_frame_LINKS veldesk_platform Qt6::Gui Qt6::Network)
 # The letter templates: finding them by number, merging their placeholders with the rows a
-# letter is about, and reading their RTF into a text document for printing.
+# letter is about, and reading their RTF into a text document for printing; the layout of tickets
+# (bands of cells on a page, or ESC/POS bytes) and the workstation's ticket printer.
 set(VELDESK_LAYER_letters_DEPENDS base db texts settings)
-set(VELDESK_LAYER_letters_LINKS Qt6::Gui)
+set(VELDESK_LAYER_letters_LINKS veldesk_platform Qt6::Gui)

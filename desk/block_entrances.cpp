@@ -3,7 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
-#include "desk/block_messages.h"
+#include "members/block_messages.h"
 
 #include <QRegularExpression>
 #include <QStringList>

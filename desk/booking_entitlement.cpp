@@ -4,7 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/visits.h"
 #include "memberships/inscription_records.h"
 #include "memberships/inscription_renewal.h"

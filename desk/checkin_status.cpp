@@ -5,7 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/dues_at_entry.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/stop_periods.h"
 

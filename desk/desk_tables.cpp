@@ -4,10 +4,6 @@ namespace vd {
 
 void declareDeskTables(std::vector<TableDef>& out) {
     using K = ColumnKind;
-    out.push_back({"BlockMess", "desk", "entrances at which a member's block message applies", {
-        {"PersNo", K::Integer, 0, "", "member number"},
-        {"List", K::Memo, 0, "", "gate numbers, one per line; empty = every entrance"},
-    }, {}, {{"PERSNO", {"PersNo"}}}, false});
     out.push_back({"CheckinScreens", "desk", "one turnstile monitor window of a workstation", {
         {"CompID", K::Integer, 0, "", "workstation's computer number"},
         {"Turngate", K::Integer, 0, "", "relay IDAct shown, or -1000 reservation console"},
@@ -88,11 +84,6 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"ResID2", K::Integer, 0, "", "booking line of the 2nd paid attendance"},
         {"MonthID2", K::Integer, 0, "", "instalment row of the 2nd paid attendance"},
     }, {}, {{"CLIENTID", {"ClientID"}}}, false});
-    out.push_back({"KELVO", "desk", "one enrolled finger of a member at the fingerprint server", {
-        {"Number", K::Integer, 0, "", "member number"},
-        {"KELVOID", K::Text, 40, "", "server's person id"},
-        {"FINGER", K::Text, 20, "", "server's finger id"},
-    }, {}, {{"NUMBER", {"Number"}}, {"KELVOID", {"KELVOID"}}, {"FINGER", {"FINGER"}}}, false});
     out.push_back({"KELVOReaders", "desk", "one self-service (fingerprint/card) reader", {
         {"ID", K::AutoInc, 0, "", "reader number (numbered automatically)"},
         {"Name", K::Text, 40, "", "reader name in lists"},
@@ -290,11 +281,9 @@ void declareDeskTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "desk", {
-        {"BlockMess", "desk/block_messages.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
         {"InscrVisitAdd", "desk/reader_billing.cpp"},
         {"dvisits", "desk/visitors.cpp"},
-        {"KELVO", "desk/kelvo_fingers.cpp"},
         {"LightConfig", "resources/resource_lights.cpp"},
         {"Stamp", "resources/resource_lights.cpp"},
         {"TCPIPRelay", "resources/resource_lights.cpp"},

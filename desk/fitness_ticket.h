@@ -2,7 +2,7 @@
 // The small visit ticket of an accepted check-in: the member, his inscription and its visits,
 // on a ticket 80 mm wide. What it says is built (and tested) apart from the drawing; the drawing
 // goes to any paged device: a PDF file here, the ticket printer on the forms' side.
-#include "pos/ticket_layout.h"
+#include "core/letters/ticket_layout.h"
 
 #include <QDateTime>
 #include <QString>

@@ -11,10 +11,10 @@
 #include "desk/dues_at_entry.h"
 #include "desk/visits.h"
 #include "platform/door_opener.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 #include "reservations/checkin_reservation.h"
-#include "reservations/inscription_bookings.h"
-#include "reservations/reservation_dues.h"
+#include "resources/inscription_bookings.h"
+#include "ledger/reservation_dues.h"
 
 namespace vd {
 

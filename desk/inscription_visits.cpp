@@ -10,7 +10,7 @@
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
 #include "memberships/membership_store.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 
 namespace vd {
 

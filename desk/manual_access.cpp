@@ -8,7 +8,7 @@
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/visits.h"
 #include "members/member_lookups.h"
 #include "memberships/inscription_fields.h"
@@ -16,7 +16,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/membership_store.h"
 #include "memberships/reductions.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"
 

@@ -15,7 +15,7 @@
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
-#include "reservations/inscription_bookings.h"
+#include "resources/inscription_bookings.h"
 #include "resources/slot_places.h"
 #include "resources/sunbed_checks.h"
 #include "ledger/vat_split.h"

@@ -10,7 +10,7 @@
 #include "core/texts/messages.h"
 #include "desk/checkin_status.h"
 #include "desk/checkin_support.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/gate_passes.h"
 #include "members/member_card.h"
 #include "members/member_lookups.h"

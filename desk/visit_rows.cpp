@@ -10,7 +10,7 @@
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
 #include "memberships/visit_points.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 
 namespace vd {
 

@@ -369,12 +369,4 @@ QString visitorsMemberName(const TData& data, int number) {
     return GetFullName(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
 }
 
-bool dueBlinkStepRuns(bool dueBlink, unsigned birthdayColour) {
-    return dueBlink && (birthdayColour & 0xFFFFFF) != kBirthdayYellow;
-}
-
-unsigned nextDueBlinkColour(unsigned current, unsigned windowColour) {
-    return (current & 0xFFFFFF) == kDueBlinkRed ? windowColour : kDueBlinkRed;
-}
-
 }  // namespace vd

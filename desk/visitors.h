@@ -137,11 +137,5 @@ VisitorsLookups visitorsLookups(const TData& data);
 // The full name of member `number`, as the acquirer boxes show it; empty when there is none.
 QString visitorsMemberName(const TData& data, int number);
 
-// The open-amount fields blink every half second while an amount is open, between the window's
-// colour and this red; not while the birth-date field is yellow (the member's birthday).
-inline constexpr unsigned kDueBlinkRed = 0xFFA4A4;        // red 255, green 164, blue 164
-inline constexpr unsigned kBirthdayYellow = 0xFFFF00;     // the birth-date field's yellow
-bool dueBlinkStepRuns(bool dueBlink, unsigned birthdayColour);
-unsigned nextDueBlinkColour(unsigned current, unsigned windowColour);
 
 }  // namespace vd

@@ -4,7 +4,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "reservations/reservation_dues.h"
+#include "ledger/reservation_dues.h"
 #include "ledger/client_numbers.h"
 
 namespace vd {

@@ -65,4 +65,15 @@ struct DueDisplay {
 };
 DueDisplay dueDisplayFor(Money amount, bool blinkDue);
 
+// The open-amount fields blink every half second while an amount is open, between the window's
+// colour and this red; not while the birth-date field is yellow (the member's birthday).
+inline constexpr unsigned kDueBlinkRed = 0xFFA4A4;        // red 255, green 164, blue 164
+inline constexpr unsigned kBirthdayYellow = 0xFFFF00;     // the birth-date field's yellow
+inline bool dueBlinkStepRuns(bool dueBlink, unsigned birthdayColour) {
+    return dueBlink && (birthdayColour & 0xFFFFFF) != kBirthdayYellow;
+}
+inline unsigned nextDueBlinkColour(unsigned current, unsigned windowColour) {
+    return (current & 0xFFFFFF) == kDueBlinkRed ? windowColour : kDueBlinkRed;
+}
+
 }  // namespace vd

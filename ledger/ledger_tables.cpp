@@ -242,7 +242,35 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"Comment", K::Integer, 0, "", "not filled"},
         {"CommentStr", K::Text, 32, "", "bank's rejection reason"},
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"CLIID", {"CliID", "UDate"}}}, false});
+    out.push_back({"Points", "ledger", "one change of a member's loyalty points", {
+        {"ID", K::AutoInc, 0, "", "row key"},
+        {"ClientID", K::Integer, 0, "", "member number"},
+        {"Date", K::Date, 0, "", "day of the change"},
+        {"Time", K::Time, 0, "", "time of the change"},
+        {"Type", K::Integer, 0, "", "cause: 0 sale,1 inscr.,3 mship,5 reserv.,13..16"},
+        {"Number", K::Integer, 0, "", "source record (order, inscription, ...) or 0"},
+        {"Reason", K::Text, 60, "", "readable cause"},
+        {"before", K::Integer, 0, "", "member's total before the change"},
+        {"Change", K::Integer, 0, "", "points added (negative when spent)"},
+        {"after", K::Integer, 0, "", "before + Change"},
+        {"days", K::Integer, 0, "", "duration awards: months the award is for"},
+    }, {"ID"}, {{"CLIENTID", {"ClientID"}}}, false});
+    out.push_back({"MinuteCard", "ledger", "minutes card of a member", {
+        {"ClientID", K::Integer, 0, "", "member number"},
+        {"idresdet", K::Integer, 0, "", "booking line ID; only when above 0"},
+        {"Date", K::Date, 0, "", "date of the change"},
+        {"Time", K::Time, 0, "", "time of the change"},
+        {"Before", K::Money, 0, "", "balance before"},
+        {"Change", K::Money, 0, "", "amount changed (+ credit, - debit)"},
+        {"After", K::Money, 0, "", "balance after, rounded to cents"},
+        {"Reason", K::Text, 32, "", "reason text"},
+        {"ResDate", K::Date, 0, "", "reservation date; only after 1 Jan 2001"},
+        {"ID", K::AutoInc, 0, "", "row id"},
+        {"Cliname", K::Text, 32, "", "client name (not written by these routines)"},
+    }, {"ID"}, {{"IDRESDET", {"idresdet"}}, {"ID_CLIENTID", {"ClientID"}}}, false});
     assignOwners(out, "ledger", {
+        {"MinuteCard", "ledger/minute_cards.cpp"},
+        {"Points", "ledger/loyalty_points.cpp"},
         {"BookedPayments", "ledger/booked_payments.cpp"},
         {"cashreg", "ledger/cash_sessions.cpp"},
         {"Orders", "ledger/orders.cpp"},

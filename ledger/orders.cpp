@@ -6,7 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "ledger/booked_payments.h"
-#include "pos/product_stock.h"
+#include "ledger/ledger_hooks.h"
 
 #include <cmath>
 
@@ -101,7 +101,7 @@ WrittenOrder WriteOrder(TData& data, const NewOrder& order) {
         if (line.ProductsNo <= 0) continue;
         const int units = int(std::trunc(line.Amount));
         const int stockUnits = line.StockUnits.value_or(units);
-        if (stockUnits != 0) TakeSoldStock(data, line.ProductsNo, stockUnits);
+        if (stockUnits != 0) requireHook(ledgerHooks(data).takeSoldStock, "takeSoldStock")(data, line.ProductsNo, stockUnits);
         if (line.CountsFree && order.FreeCountMember > 0 && units != 0)
             countFreeProduct(data, order.FreeCountMember, freeCountDay, line.ProductsNo, units);
     }

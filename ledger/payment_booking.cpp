@@ -1,7 +1,7 @@
 #include "ledger/payment_booking.h"
 
-#include "billing/bank_batches.h"
 #include "ledger/invoice_payments.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/sales_documents.h"
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
@@ -12,15 +12,12 @@
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "core/users/current_user.h"
-#include "members/member_store.h"
-#include "memberships/membership_store.h"
 #include "ledger/monthly_payments.h"
 #include "ledger/booked_payments.h"
 #include "ledger/cash_sessions.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 #include "ledger/ledger_log.h"
-#include "reservations/booking_lines.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 #include "ledger/client_numbers.h"
 #include "ledger/vat_split.h"
 
@@ -234,7 +231,7 @@ public:
             debit.AmountInclVAT = debit.AmountExclvat = due;
             debit.Name = GetCaption(kind == PaymentKind::ClubCard ? kCaptionClubCard : kCaptionMinutesCard);
             if (kind == PaymentKind::ClubCard) {
-                if (!MemberStore(data_).chargeClubCard(in_.memberNumber, -due))
+                if (!requireHook(ledgerHooks(data_).chargeClubCard, "chargeClubCard")(data_, in_.memberNumber, -due))
                     throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in_.memberNumber));
             } else {
                 ChangeMinuteCredit(data_, in_.memberNumber, 0, GetCaption(kCaptionMinutesSold), due);
@@ -249,7 +246,7 @@ public:
             debit.AmountVAT = split.vat;
             debit.AmountExclvat = split.excl;
             debit.Name = nameOf(data_, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name, valueOf(m, ms::MShipID).toInt());
-            addMembershipPaid(data_, in_.membershipId, due);
+            requireHook(ledgerHooks(data_).addMembershipPaid, "addMembershipPaid")(data_, in_.membershipId, due);
             break;
         }
         case PaymentKind::Reservation: {
@@ -263,7 +260,7 @@ public:
             debit.AmountVAT = split.vat;
             debit.AmountExclvat = split.excl;
             debit.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
-            if (r.bookingLineId > 0) MarkBookingLinePaid(data_, r.bookingLineId);
+            if (r.bookingLineId > 0) requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId);
             break;
         }
         default:
@@ -288,7 +285,7 @@ public:
             booking_.writeCredit(6, loaded_, GetCaption(kCaptionMinutesCard));
             break;
         case PaymentKind::ClubCard:
-            if (!MemberStore(data_).chargeClubCard(in_.memberNumber, -loaded_))
+            if (!requireHook(ledgerHooks(data_).chargeClubCard, "chargeClubCard")(data_, in_.memberNumber, -loaded_))
                 throw DbError(QStringLiteral("member %1 of the club-card credit is not stored").arg(in_.memberNumber));
             booking_.writeCredit(2, loaded_, GetCaption(kCaptionClubCard));
             break;
@@ -313,7 +310,7 @@ public:
         paying.transactionNo = in_.transactionNo;
         paying.userId = BookingUser(in_);
         paying.pos = ws().Pos;
-        const BasketBooking basket = BookBasketItems(data_, in_.basketLines, paying);
+        const BasketBooking basket = requireHook(ledgerHooks(data_).bookBasketItems, "bookBasketItems")(data_, in_.basketLines, paying);
         if (basket.paidAtAnotherDesk) return false;
         if (pm != pmCash && !state_.ticketPayments.empty()) state_.ticketPayments.back().amount += basket.paid;
         basketRows_ = basket.bookedPaymentIds;
@@ -330,7 +327,7 @@ public:
                                                            .arg(data_.dialect().ident(mb::Amount), data_.dialect().ident(mb::TABLE), whereId(data_, mb::Number)),
                                                        {in_.memberNumber}));
         const Money charged = RoundToCents(till_.clubCardDebit);
-        MemberStore(data_).chargeClubCard(in_.memberNumber, charged);
+        requireHook(ledgerHooks(data_).chargeClubCard, "chargeClubCard")(data_, in_.memberNumber, charged);
         if (!booking_.written().empty()) SetBookedPaymentClubCardBalances(data_, booking_.written().back(), before, RoundToCents(before - charged));
     }
 
@@ -365,7 +362,7 @@ public:
     void settleInvoice() {
         if (invoiceId_ <= 0) return;
         UpdateInvoicePaidAmount(data_, invoiceId_, tendered_);
-        for (const int id : booking_.written()) CloseBankExportOfPayment(data_, id, QDate::currentDate());
+        for (const int id : booking_.written()) requireHook(ledgerHooks(data_).closeBankExportOfPayment, "closeBankExportOfPayment")(data_, id, QDate::currentDate());
     }
 
     std::vector<int> rowsWritten() const {
@@ -487,7 +484,7 @@ private:
         row.AmountVAT = split.vat;
         row.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
         booking_.write(row);
-        if (r.bookingLineId > 0) MarkBookingLinePaid(data_, r.bookingLineId);
+        if (r.bookingLineId > 0) requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId);
     }
 
     void bookKeyLink() {
@@ -578,7 +575,7 @@ private:
         row.Name = nameOf(data_, tbl::MShipsTypes::TABLE, tbl::MShipsTypes::ID, tbl::MShipsTypes::Name, valueOf(m, ms::MShipID).toInt());
         row.AmountPaid = paid_;
         booking_.write(row);
-        addMembershipPaid(data_, in_.membershipId, paid_);
+        requireHook(ledgerHooks(data_).addMembershipPaid, "addMembershipPaid")(data_, in_.membershipId, paid_);
         if (valueOf(m, ms::PaymentPeriods).toInt() == 0) PayFirstMembershipInstalment(data_, in_.membershipId, paid_);
     }
 

@@ -5,7 +5,7 @@
 // cash session's takings. One call is one transaction: a payment that fails anywhere leaves no
 // row, no stock change and no takings behind.
 #include "core/base/money.h"
-#include "pos/basket.h"
+#include "ledger/basket_lines.h"
 #include "ledger/orders.h"
 #include "ledger/till_movement.h"
 

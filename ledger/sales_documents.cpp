@@ -1,22 +1,23 @@
 #include "ledger/sales_documents.h"
 
 #include "ledger/invoice_booking.h"
-#include "billing/product_lines.h"
 
+#include "core/base/date_routines.h"
 #include "core/base/person_names.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
-#include "members/member_fields.h"
 #include "ledger/booked_payments.h"
 #include "ledger/vat_split.h"
 
 #include <QLocale>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace vd {
@@ -192,6 +193,55 @@ QVariantMap memberHeader(const QVariantMap& member, int docType, int status, con
 }
 
 void requireDocument(const TData& data, int documentId) { (void)header(data, documentId); }
+
+// The lines of the source document as lines of the document (`sourceNumber`: its place among the
+// sources, 1 for the first): from the second source on, a line of a product the document has
+// already with the same discount, the same unit price (either sign) and the same VAT adds its
+// quantity to that line; free-text lines are always new lines. On a credit note (`docType` 3) the
+// copied prices are negated. Each line is recalculated; the totals are the caller's.
+void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocumentId, int sourceNumber) {
+    const QString byDoc = byId(data, line::InvoiceNo);
+    const QString order = data.dialect().ident(line::ID);
+    const int sign = docType == dtCreditNote ? -1 : 1;
+    const auto negated = [&](const QVariant& v) -> QVariant {
+        if (v.isNull() || sign == 1) return v;
+        const int type = v.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+            return -v.toLongLong();
+        return -v.toDouble();
+    };
+    Transaction tx(data.database());
+    for (const QVariantMap& l : selectRows(data, line::TABLE, byDoc, {sourceDocumentId}, order)) {
+        const int prodNo = valueOf(l, line::ProdNo).toInt();
+        if (sourceNumber > 1 && prodNo != -1) {
+            const auto same = selectRows(data, line::TABLE, byDoc + QStringLiteral(" AND ") + byId(data, line::ProdNo),
+                                         {documentId, prodNo}, order);
+            if (!same.empty()) {
+                const QVariantMap& t = same.front();
+                const bool equal =
+                    valueOf(t, line::DiscountProc).toDouble() == valueOf(l, line::DiscountProc).toDouble() &&
+                    std::llabs(Money::fromVariant(valueOf(t, line::PricePerUnitExcl)).raw()) ==
+                        std::llabs(Money::fromVariant(valueOf(l, line::PricePerUnitExcl)).raw()) &&
+                    valueOf(t, line::VatPercent).toDouble() == valueOf(l, line::VatPercent).toDouble();
+                if (equal) {
+                    const int lineId = valueOf(t, line::ID).toInt();
+                    UpdateDocumentLineQuantity(data, lineId, valueOf(t, line::Qty).toInt() + valueOf(l, line::Qty).toInt());
+                    RecalcLineAndTotals(data, lineId, docType, true, false);
+                    continue;
+                }
+            }
+        }
+        QVariantMap values{{line::InvoiceNo, documentId}};
+        for (const ColumnName& c : {line::ProdNo, line::ProdType, line::ProdName, line::Qty, line::VatPercent, line::BkNr, line::PurchasePrice})
+            values.insert(QString(c), valueOf(l, c));
+        for (const ColumnName& c : {line::PricePerUnitExcl, line::PricePerUnitIncl, line::DiscountProc, line::PriceExclVat,
+                                    line::PriceInclVat, line::Vat})
+            values.insert(QString(c), negated(valueOf(l, c)));
+        const int lineId = InsertDocumentLine(data, values);
+        RecalcLineAndTotals(data, lineId, docType, true, false);
+    }
+    tx.commit();
+}
 
 }  // namespace
 
@@ -803,6 +853,20 @@ void SetContractInvoiceDates(TData& data, int documentId, const QDate& date, con
     if (updateRows(data, inv::TABLE, {{inv::printdate, date}, {inv::RegDate, date}, {inv::PayDate, payDate}},
                    data.dialect().ident(inv::ID) + QStringLiteral(" = ?"), {documentId}) > 0)
         data.notifyChanged(QString(inv::TABLE));
+}
+
+QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today) {
+    const int juniors = ws().JuniorsAge;
+    if (juniors > 0 && birthDate.isValid() && GetAgeOn(birthDate, today) <= juniors)
+        return sex == 1 ? ws().GirlsTitle : ws().BoysTitle;
+    return GetCaption(sex == 1 ? 1007 : 1006);
+}
+
+QString GetTitledName(const QString& name, const QString& interjection, const QString& lastName, const QVariant& sex,
+                      const QDate& birthDate, const QDate& today) {
+    const QString full = GetFullName(name, interjection, lastName);
+    if (sex.isNull() || sex.toString().trimmed().isEmpty()) return full;
+    return MemberTitleField(sex.toInt(), birthDate, today) + QLatin1Char(' ') + full;
 }
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -288,4 +289,15 @@ namespace vd {
 bool SetDocumentPrintDateWhenEmpty(TData& data, int documentId, const QDate& printDate);
 // A contract invoice printed on `date`: printed, dated and due (`payDate`) as given.
 void SetContractInvoiceDates(TData& data, int documentId, const QDate& date, const QDate& payDate);
+}  // namespace vd
+
+// How an invoice addresses a member.
+namespace vd {
+// The salutation: caption 1007 for a woman (sex 1), else caption 1006; with the setting
+// JuniorsAge above 0 and the member no older than that in whole years, GirlsTitle or BoysTitle.
+QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today = QDate::currentDate());
+// The salutation, a blank and the full name (GetFullName), as letters and labels address a person;
+// the full name alone when the sex is not filled in.
+QString GetTitledName(const QString& name, const QString& interjection, const QString& lastName, const QVariant& sex,
+                      const QDate& birthDate, const QDate& today = QDate::currentDate());
 }  // namespace vd

@@ -15,20 +15,6 @@ QString MemberFullNameField(const QString& name, const QString& interjection, co
 
 QString MemberLNameNameField(const QString& lastName, const QString& name) { return lastName + QLatin1Char(' ') + name; }
 
-QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today) {
-    const int juniors = ws().JuniorsAge;
-    if (juniors > 0 && birthDate.isValid() && GetAgeOn(birthDate, today) <= juniors)
-        return sex == 1 ? ws().GirlsTitle : ws().BoysTitle;
-    return GetCaption(sex == 1 ? 1007 : 1006);
-}
-
-QString GetTitledName(const QString& name, const QString& interjection, const QString& lastName, const QVariant& sex,
-                      const QDate& birthDate, const QDate& today) {
-    const QString full = GetFullName(name, interjection, lastName);
-    if (sex.isNull() || sex.toString().trimmed().isEmpty()) return full;
-    return MemberTitleField(sex.toInt(), birthDate, today) + QLatin1Char(' ') + full;
-}
-
 QString MemberClubName(const TData& data, int clubId) {
     return scalar(data.database(), QStringLiteral("SELECT Name FROM Companies WHERE Number = ?"), {clubId}).toString();
 }

@@ -14,13 +14,6 @@ class TData;
 QString MemberFullNameField(const QString& name, const QString& interjection, const QString& lastName);
 // Last name, a blank and the first name.
 QString MemberLNameNameField(const QString& lastName, const QString& name);
-// The salutation: caption 1007 for a woman (sex 1), else caption 1006; with the setting
-// JuniorsAge above 0 and the member no older than that in whole years, GirlsTitle or BoysTitle.
-QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today = QDate::currentDate());
-// The salutation, a blank and the full name (GetFullName), as letters and labels address a person;
-// the full name alone when the sex is not filled in.
-QString GetTitledName(const QString& name, const QString& interjection, const QString& lastName, const QVariant& sex,
-                      const QDate& birthDate, const QDate& today = QDate::currentDate());
 // Name and ID of the company the member belongs to (ClubID); empty when there is none.
 QString MemberClubName(const TData& data, int clubId);
 QString MemberClubCode(const TData& data, int clubId);

@@ -5,7 +5,7 @@
 #include "core/base/text_routines.h"
 #include "core/settings/workstation_settings.h"
 #include "platform/secret_store.h"
-#include "pos/scanned_codes.h"
+#include "members/scanned_codes.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 // structure: writes the tables its callers name: the delete walk goes through the member's
 // detail handles and refuses, as it runs, a table whose owner is another file.
 
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "core/db/columns.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
@@ -17,17 +17,17 @@
 #include "core/settings/workstation_settings.h"
 #include "members/edit_access_log.h"
 #include "core/db/table_rows.h"
-#include "agenda/body_data.h"
-#include "desk/block_messages.h"
-#include "desk/kelvo_fingers.h"
-#include "members/minute_cards.h"
+#include "members/body_data.h"
+#include "members/block_messages.h"
+#include "members/kelvo_fingers.h"
+#include "ledger/minute_cards.h"
 #include "members/phones.h"
 #include "members/candidate_members.h"
 #include "ledger/monthly_payments.h"
-#include "online/parvolo_members.h"
+#include "members/parvolo_members.h"
 #include "platform/secret_store.h"
-#include "pos/scanned_codes.h"
-#include "reservations/online_login.h"
+#include "members/scanned_codes.h"
+#include "members/online_login.h"
 
 #include <QFile>
 

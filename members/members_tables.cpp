@@ -292,19 +292,6 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Province", K::Integer, 0, "", "province"},
         {"Coach", K::Integer, 0, "", "user number of the member's coach"},
     }, {"Number"}, {keyIndex("ID_NUMBER", {"Number"}), {"ID_IDMETHOD", {"IDMethod"}}, {"ID_FSNO", {"FSNo"}}, {"PAR2", {"Par2"}}, {"ID_BARCODE", {"BarCode"}}, {"CLUBNUMBER", {"ClubID", "ClubNumber"}}, {"USERNAME", {"UserName"}}, {"ID_ACQUIREDBY", {"AcquiredBy"}}, {"ID_PICTURE", {"Picture"}}, {"ADDRESS", {"Address"}}, {"ID_LASTNAME", {"Lastname", "Name"}}, {"ID_SALESPERSON", {"SalesPerson"}}, {"ID_APNO", {"APNo"}}, {"ID_STATUS", {"Status"}}, {"MINUTES", {"Minutes"}}, {"ID_AMOUNT", {"Amount"}}, {"ACCOUNTNO", {"AccountNo"}}, {"ID_INTERJLASTNAME", {"Interjection", "Lastname"}}, {"INCASSONO", {"IncassoNo"}}, {"ID_NAME", {"Name"}}, {"CLUBID", {"ClubID"}}, {"ID_NICK", {"NickName"}}, {"ID_BIRTHDATE", {"BirthDate"}}, {"ID_EMAIL", {"EMail"}}}, false});
-    out.push_back({"MinuteCard", "members", "minutes card of a member", {
-        {"ClientID", K::Integer, 0, "", "member number"},
-        {"idresdet", K::Integer, 0, "", "booking line ID; only when above 0"},
-        {"Date", K::Date, 0, "", "date of the change"},
-        {"Time", K::Time, 0, "", "time of the change"},
-        {"Before", K::Money, 0, "", "balance before"},
-        {"Change", K::Money, 0, "", "amount changed (+ credit, - debit)"},
-        {"After", K::Money, 0, "", "balance after, rounded to cents"},
-        {"Reason", K::Text, 32, "", "reason text"},
-        {"ResDate", K::Date, 0, "", "reservation date; only after 1 Jan 2001"},
-        {"ID", K::AutoInc, 0, "", "row id"},
-        {"Cliname", K::Text, 32, "", "client name (not written by these routines)"},
-    }, {"ID"}, {{"IDRESDET", {"idresdet"}}, {"ID_CLIENTID", {"ClientID"}}}, false});
     out.push_back({"MissedCalls", "members", "missed call (caller identification)", {
         {"ID", K::AutoInc, 0, "", "row id"},
         {"Stamp", K::Timestamp, 0, "", "date and time of the call"},
@@ -365,7 +352,46 @@ void declareMembersTables(std::vector<TableDef>& out) {
     }, {"PersNo"}, {keyIndex("PERSNO", {"PersNo"})}, false});
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
+    out.push_back({"KELVO", "members", "one enrolled finger of a member at the fingerprint server", {
+        {"Number", K::Integer, 0, "", "member number"},
+        {"KELVOID", K::Text, 40, "", "server's person id"},
+        {"FINGER", K::Text, 20, "", "server's finger id"},
+    }, {}, {{"NUMBER", {"Number"}}, {"KELVOID", {"KELVOID"}}, {"FINGER", {"FINGER"}}}, false});
+    out.push_back({"BlockMess", "members", "entrances at which a member's block message applies", {
+        {"PersNo", K::Integer, 0, "", "member number"},
+        {"List", K::Memo, 0, "", "gate numbers, one per line; empty = every entrance"},
+    }, {}, {{"PERSNO", {"PersNo"}}}, false});
+    out.push_back({"Body", "members", "one body-data record of a member", {
+        {"ID", K::AutoInc, 0, "", "key"},
+        {"ClientID", K::Integer, 0, "", "member number"},
+        {"Datum", K::Timestamp, 0, "", "date and time recorded"},
+        {"User", K::Text, 20, "", "name of the logged-in user"},
+        {"Gewicht", K::Double, 0, "", "weight"},
+        {"Lengte", K::Double, 0, "", "height"},
+        {"vetmassa", K::Double, 0, "", "fat mass"},
+        {"Skelet", K::Double, 0, "", "skeleton mass"},
+        {"Spiermassa", K::Double, 0, "", "muscle mass"},
+        {"Vochtmassa", K::Double, 0, "", "body water"},
+        {"Fitnesscore", K::Double, 0, "", "fitness score"},
+        {"Streefgewicht", K::Double, 0, "", "target weight"},
+        {"BMI", K::Double, 0, "", "body-mass index"},
+    }, {"ID"}, {{"CLIENTID", {"ClientID", "ID"}}}, false});
+    out.push_back({"Parvolomembers", "members", "a member's member-portal row", {
+        {"ClientID", K::Integer, 0, "", "member Number"},
+        {"PvlNo", K::Integer, 0, "", "member id at the portal; 0/empty none"},
+        {"MK", K::Bool, 0, "", "MK option"},
+        {"MKStart", K::Date, 0, "", "start of the MK period"},
+        {"MKEnd", K::Date, 0, "", "end of the MK period"},
+        {"OwnPage", K::Bool, 0, "", "own free page at the portal"},
+        {"SportNews", K::Bool, 0, "", "receives sport news"},
+        {"CanUpload", K::Integer, 0, "", "0 none,1 changed,2 queued,3 duplicate"},
+        {"Response", K::Memo, 0, "", "portal answer listing duplicates"},
+    }, {"ClientID"}, {keyIndex("CLIENTID", {"ClientID"})}, false});
     assignOwners(out, "members", {
+        {"Parvolomembers", "members/parvolo_members.cpp"},
+        {"Body", "members/body_data.cpp"},
+        {"BlockMess", "members/block_messages.cpp"},
+        {"KELVO", "members/kelvo_fingers.cpp"},
         {"Members", "members/member_store.cpp"},
         {"EntryCodes", "members/member_store.cpp"},
         {"AddFields", "members/member_store.cpp"},
@@ -376,7 +402,6 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"KNVB", "members/member_store.cpp"},
         {"Tanning", "members/member_store.cpp"},
         {"Phones", "members/phones.cpp"},
-        {"MinuteCard", "members/minute_cards.cpp"},
         {"prospects", "members/candidate_members.cpp"},
     });
 }

@@ -2,7 +2,10 @@
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "resources/booking_lines.h"
+#include "resources/slot_places.h"
 
 namespace vd {
 
@@ -11,6 +14,25 @@ int DeleteContractReservations(TData& data, int inscriptionId) {
     const int n = deleteRows(data, cr::TABLE, QStringLiteral("InscrID = ?"), {inscriptionId});
     if (n > 0) data.notifyChanged(QString(cr::TABLE));
     return n;
+}
+
+bool InscriptionHasBookings(const TData& data, int inscriptionId) {
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ?"), {inscriptionId})
+               .toInt() > 0;
+}
+
+int DeleteInscriptionBookings(TData& data, int inscriptionId) {
+    namespace rd = tbl::ReservDetails;
+    Transaction tx(data.database());
+    const std::vector<QVariantMap> lines =
+        selectRows(data, rd::TABLE, QStringLiteral("SubscrID = ?"), {inscriptionId}, QString(rd::ID));
+    for (const QVariantMap& line : lines) {
+        ReleaseSlotPlaces(data, line.value(rd::AtomID).toInt(), line.value(rd::QtyBooked).toInt());
+        DeleteBookingLine(data, line.value(rd::ID).toInt());
+    }
+    DeleteContractReservations(data, inscriptionId);
+    tx.commit();
+    return int(lines.size());
 }
 
 }  // namespace vd

@@ -6,7 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "memberships/inscription_rules.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/reductions.h"

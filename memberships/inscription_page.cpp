@@ -21,7 +21,8 @@
 #include "memberships/reductions.h"
 #include "ledger/booked_payments.h"
 #include "ledger/take_back.h"
-#include "reservations/inscription_bookings.h"
+#include "memberships/contract_reservations.h"
+#include "resources/inscription_bookings.h"
 
 #include <QHash>
 #include <QSet>

@@ -18,8 +18,8 @@
 #include "memberships/reductions.h"
 #include "memberships/renewal_period.h"
 #include "memberships/seasons.h"
-#include "pos/loyalty_points.h"
-#include "reservations/minute_credit.h"
+#include "ledger/loyalty_points.h"
+#include "ledger/minute_credit.h"
 #include "ledger/client_numbers.h"
 
 #include <QLocale>

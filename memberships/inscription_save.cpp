@@ -11,8 +11,8 @@
 #include "members/member_store.h"
 #include "ledger/monthly_payments.h"
 #include "memberships/reductions.h"
-#include "pos/loyalty_points.h"
-#include "reservations/minute_credit.h"
+#include "ledger/loyalty_points.h"
+#include "ledger/minute_credit.h"
 
 #include <cmath>
 

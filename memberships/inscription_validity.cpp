@@ -3,7 +3,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
-#include "desk/desk_log.h"
+#include "memberships/memberships_log.h"
 
 namespace vd {
 
@@ -163,7 +163,7 @@ std::optional<int> HasValidInscription(const TData& data, int clientNumber, cons
 
 std::optional<int> HasValidFingerInscription(const TData& data, int clientNumber, const QDate& day) {
     const ClientInscriptions c = loadForValidity(data, clientNumber);
-    qCDebug(lcDesk).noquote() << QStringLiteral("%1 inscriptions to check").arg(c.rows.size());
+    qCDebug(lcMemberships).noquote() << QStringLiteral("%1 inscriptions to check").arg(c.rows.size());
     const std::optional<std::size_t> i = firstValidInscriptionIndex(c.rows, day);
     if (!i) return std::nullopt;
     return c.rows[*i].ID;

@@ -7,7 +7,7 @@
 #include "core/db/table_rows.h"
 #include "memberships/membership_store.h"
 #include "ledger/booked_payments.h"
-#include "pos/product_stock.h"
+#include "ledger/ledger_hooks.h"
 
 #include <QHash>
 
@@ -76,7 +76,7 @@ bool HandOutProduct(TData& data, int membershipId, int productId, const QDate& d
     const HandOutRecord* row = findRow(rows, productId);
     if (!row || row->Given) return false;
     markHandedOut(data, membershipId, productId, day);
-    ChangeProductStock(data, productId, -1);
+    requireHook(ledgerHooks(data).changeProductStock, "changeProductStock")(data, productId, -1);
     tx.commit();
     return true;
 }
@@ -87,7 +87,7 @@ bool TakeBackProduct(TData& data, int membershipId, int productId) {
     const HandOutRecord* row = findRow(rows, productId);
     if (!row || !row->Given) return false;
     markTakenBack(data, membershipId, productId);
-    ChangeProductStock(data, productId, 1);
+    requireHook(ledgerHooks(data).changeProductStock, "changeProductStock")(data, productId, 1);
     tx.commit();
     return true;
 }

@@ -8,7 +8,7 @@
 #include "members/edit_access_log.h"
 #include "memberships/membership_payment.h"
 #include "memberships/membership_store.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 
 #include <cmath>
 

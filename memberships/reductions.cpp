@@ -40,7 +40,6 @@ bool isSet(const QVariant& v) { return !v.isNull() && v.isValid() && v.toInt() !
 
 }  // namespace
 
-int WeekdayIndex(const QDate& date) { return GetIsoWeekday(date) - 1; }
 
 QString GetBookGroupName(const TData& data, int id) {
     namespace g = tbl::BookGroupNames;

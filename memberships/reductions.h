@@ -22,10 +22,6 @@ namespace vd {
 class TData;
 struct WorkstationSettings;
 
-// The weekday of a date numbered Monday first from 0: Monday 0, Tuesday 1 ... Sunday 6. Every
-// weekday mask and weekly schedule of the program is indexed by it.
-int WeekdayIndex(const QDate& date);
-
 // The Name of the booking group (BookGroupNames) with that ID; empty when there is none.
 QString GetBookGroupName(const TData& data, int id);
 

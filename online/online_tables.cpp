@@ -21,21 +21,9 @@ void declareOnlineTables(std::vector<TableDef>& out) {
         {"request", K::Memo, 0, "", "request text, with passwords and keys masked before it is logged"},
         {"response", K::Memo, 0, "", "response text, with passwords and keys masked before it is logged"},
     }, {"ID"}, {{"ID_DATE", {"Date"}}, {"ID_METHOD", {"method"}}}, false});
-    out.push_back({"Parvolomembers", "online", "a member's member-portal row", {
-        {"ClientID", K::Integer, 0, "", "member Number"},
-        {"PvlNo", K::Integer, 0, "", "member id at the portal; 0/empty none"},
-        {"MK", K::Bool, 0, "", "MK option"},
-        {"MKStart", K::Date, 0, "", "start of the MK period"},
-        {"MKEnd", K::Date, 0, "", "end of the MK period"},
-        {"OwnPage", K::Bool, 0, "", "own free page at the portal"},
-        {"SportNews", K::Bool, 0, "", "receives sport news"},
-        {"CanUpload", K::Integer, 0, "", "0 none,1 changed,2 queued,3 duplicate"},
-        {"Response", K::Memo, 0, "", "portal answer listing duplicates"},
-    }, {"ClientID"}, {keyIndex("CLIENTID", {"ClientID"})}, false});
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "online", {
-        {"Parvolomembers", "online/parvolo_members.cpp"},
     });
 }
 

@@ -17,7 +17,7 @@
 #include "ledger/booked_payments.h"
 #include "ledger/orders.h"
 #include "ledger/vat_split.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 
 #include <QAtomicInt>
 #include <QSqlQuery>

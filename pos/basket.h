@@ -7,6 +7,7 @@
 // basket. The source rows are shared, so the booking claims each one before it pays it and a
 // line another desk paid meanwhile stops the whole payment.
 #include "core/base/money.h"
+#include "ledger/basket_lines.h"
 #include "pos/ticket_builders.h"
 
 #include <QDate>
@@ -25,24 +26,6 @@ enum BasketOrigin : int {
     boTable = 3,         // an open restaurant table
     boMembership = 5,    // a membership due
     boClubCardDebt = 6,  // a negative club-card balance
-};
-
-struct BasketLine {
-    int id = 0;
-    int persNo = 0;
-    int origin = 0;
-    int type = 0;          // the booked-payment type the line is paid as
-    int monthlyId = 0;     // the source row (per origin)
-    int subsOrderNo = 0;
-    int periodVisit = 0;   // reservations: the resource
-    QString name;
-    QDate date;
-    int invoice = 0;
-    int bkNr = 0;
-    Money amountInclVat;   // still to pay
-    Money amountExclVat;
-    Money amountVat;
-    bool taken = false;
 };
 
 // The number of the payment under way: drawn anew from the club's counter whenever a payment
@@ -79,23 +62,6 @@ std::vector<BasketLine> ReadBasketLines(const TData& data, bool takenOnly = fals
 // An open restaurant table is paid on the table screen and stays untaken.
 std::vector<Money> TakeAllBasketLines(TData& data);
 
-// The paying side of a basket booking.
-struct BasketPaying {
-    int paymentMethod = 0;
-    QDate date;
-    Money received;         // what the payment gives the basket lines
-    bool fromOverview = false;
-    int memberNo = 0;       // the paying member (club-card debt)
-    int salesDay = 0;
-    int transactionNo = 0;
-    int userId = 0;
-    int pos = 0;
-};
-struct BasketBooking {
-    bool paidAtAnotherDesk = false;  // a line was settled meanwhile: nothing may be kept
-    Money paid;                      // what the lines took of `received`
-    std::vector<int> bookedPaymentIds;
-};
 // Books the taken lines in turn, each taking the smaller of its open amount and what is still
 // left of `received`: a sale on the basket is closed, an instalment gets a closed booked payment
 // and its paid part, a reservation is paid (only in full), a membership gets its paid part, a

@@ -1,6 +1,6 @@
 #include "pos/payment_screen.h"
 
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "ledger/till_movement.h"
 #include "core/base/date_routines.h"
 #include "core/base/person_names.h"
@@ -10,7 +10,7 @@
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
 #include "ledger/vat_split.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 #include "memberships/payment_schedule.h"
 
 #include <QSqlQuery>

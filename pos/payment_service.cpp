@@ -13,6 +13,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
+#include "pos/basket.h"
 #include "pos/pos_log.h"
 
 #include <QSqlQuery>

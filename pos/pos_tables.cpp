@@ -176,19 +176,6 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"State", K::Integer, 0, "", "0 available, other value not available"},
         {"BtnPos", K::Integer, 0, "", "card button 1..8; empty = not placed"},
     }, {"PM", "POS"}, {keyIndex("ID_PMPOS", {"PM", "POS"}), {"PM", {"PM"}}, {"POS", {"POS"}}}, false});
-    out.push_back({"Points", "pos", "one change of a member's loyalty points", {
-        {"ID", K::AutoInc, 0, "", "row key"},
-        {"ClientID", K::Integer, 0, "", "member number"},
-        {"Date", K::Date, 0, "", "day of the change"},
-        {"Time", K::Time, 0, "", "time of the change"},
-        {"Type", K::Integer, 0, "", "cause: 0 sale,1 inscr.,3 mship,5 reserv.,13..16"},
-        {"Number", K::Integer, 0, "", "source record (order, inscription, ...) or 0"},
-        {"Reason", K::Text, 60, "", "readable cause"},
-        {"before", K::Integer, 0, "", "member's total before the change"},
-        {"Change", K::Integer, 0, "", "points added (negative when spent)"},
-        {"after", K::Integer, 0, "", "before + Change"},
-        {"days", K::Integer, 0, "", "duration awards: months the award is for"},
-    }, {"ID"}, {{"CLIENTID", {"ClientID"}}}, false});
     out.push_back({"PointsOfSales", "pos", "one point of sale", {
         {"Pos", K::AutoInc, 0, "", "point-of-sale key"},
         {"Name", K::Text, 32, "", "name"},
@@ -451,7 +438,6 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"PmPos", "pos/payment_methods.cpp"},
         {"Compositeproducts", "pos/catalogue.cpp"},
         {"PointsOfSales", "pos/points_of_sale.cpp"},
-        {"Points", "pos/loyalty_points.cpp"},
         {"prodType", "pos/catalogue.cpp"},
         {"Products", "pos/catalogue.cpp"},
     });

@@ -9,7 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/users.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/manual_access.h"
 #include "members/member_card.h"
 #include "members/member_lookups.h"

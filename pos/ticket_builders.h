@@ -6,7 +6,7 @@
 // receipt with its VAT split.
 #include "core/base/money.h"
 #include "pos/payment_screen.h"
-#include "pos/ticket_layout.h"
+#include "core/letters/ticket_layout.h"
 
 #include <QDateTime>
 #include <QString>

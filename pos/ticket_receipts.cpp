@@ -5,7 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "platform/ticket_printer.h"
 #include "pos/pos_log.h"
-#include "pos/ticket_escpos.h"
+#include "core/letters/ticket_escpos.h"
 
 #include <QSqlQuery>
 
@@ -106,15 +106,6 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& s, const ReceiptSource
     }
     if (t.isEmpty() || !sink) return 0;
     return sink(t) ? 1 : 0;
-}
-
-std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& ws) {
-    TicketPrinterPorts ports;
-    ports.comDevice = [&ws](int n) { return ws.comPortDevice(n); };
-    ports.printerPortDevice = [&ws](int n) { return ws.printerPortDevice(n); };
-    ports.serialLine.baudRate = ws.TicketPrinterBaud > 0 ? ws.TicketPrinterBaud : 9600;
-    ports.serialLine.parity = ws.TicketPrinterEvenParity ? SerialLine::Parity::Even : SerialLine::Parity::None;
-    return makeTicketPrinter(ws.TicketPrinterDevice, ports);
 }
 
 int InscriptionOfMonthlyPayment(const TData& data, int monthlyPaymentId) {

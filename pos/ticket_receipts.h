@@ -67,11 +67,6 @@ int PrintPaymentReceipt(const TData& data, PaymentScreen& screen, const ReceiptS
 int PrintSaleTicket(const TData& data, int orderNo, const TicketPayState& pay, const TicketContext& ctx,
                     const TicketSink& sink, int copies = 1);
 
-// The ticket printer the workstation's settings name (TicketPrinterDevice: a COM or printer
-// port through the section "Ports", a device file or a print queue, the serial line from
-// TicketPrinterBaud and TicketPrinterEvenParity); none when the setting is empty.
-std::unique_ptr<TicketPrinter> WorkstationTicketPrinter(const WorkstationSettings& settings);
-
 // What the receipts of the payment dialogs read besides the screen.
 // The inscription whose instalment (MonthlyPayments.ID) is paid; 0 when it is not one.
 int InscriptionOfMonthlyPayment(const TData& data, int monthlyPaymentId);

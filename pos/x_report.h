@@ -4,7 +4,7 @@
 // detailed report, from the booked orders of one date; drawing, printing and the ticket printer
 // take the layout as it is. Amounts are always the full stored amounts and the dish counts the
 // full counts. "brutto" sums every row, "netto" the rows whose payment method's debit flag is 1.
-#include "pos/ticket_layout.h"
+#include "core/letters/ticket_layout.h"
 #include "pos/xz_data.h"
 #include "pos/z_report.h"
 

@@ -7,7 +7,7 @@
 // Both print "brutto" as the sum of every row and "netto" as the sum of the rows whose payment
 // method is a debit (the club card never counts there).
 #include "pos/cash_count.h"
-#include "pos/ticket_layout.h"
+#include "core/letters/ticket_layout.h"
 #include "pos/xz_data.h"
 
 #include <QDate>

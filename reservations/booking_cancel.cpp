@@ -9,9 +9,9 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "memberships/inscriptions.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/group_lines.h"
-#include "reservations/minute_credit.h"
+#include "ledger/minute_credit.h"
 
 namespace vd {
 

@@ -5,8 +5,8 @@
 #include "core/texts/messages.h"
 #include "memberships/inscriptions.h"
 #include "reservations/booking_checks.h"
-#include "reservations/booking_lines.h"
-#include "reservations/minute_credit.h"
+#include "resources/booking_lines.h"
+#include "ledger/minute_credit.h"
 #include "reservations/res_sessions.h"
 #include "resources/slot_places.h"
 

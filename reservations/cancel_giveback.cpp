@@ -11,8 +11,8 @@
 #include "members/member_store.h"
 #include "memberships/inscriptions.h"
 #include "ledger/booked_payments.h"
-#include "reservations/booking_lines.h"
-#include "reservations/minute_credit.h"
+#include "resources/booking_lines.h"
+#include "ledger/minute_credit.h"
 #include "reservations/reservation_payment.h"
 #include "resources/slot_routines.h"
 

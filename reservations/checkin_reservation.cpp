@@ -12,7 +12,7 @@
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
 #include "reservations/fitness_window.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
 namespace vd {

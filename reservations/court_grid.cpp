@@ -4,7 +4,7 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "core/texts/lookups.h"
-#include "memberships/reductions.h"
+#include "core/base/date_routines.h"
 
 #include <QHash>
 #include <algorithm>

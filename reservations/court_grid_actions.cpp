@@ -3,7 +3,7 @@
 #include "core/base/money.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "resources/slot_routines.h"
 

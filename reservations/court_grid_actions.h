@@ -3,7 +3,7 @@
 // a slot to another slot (also of another day), moving a block of selected slotKeys, cancelling the
 // lines of selected slotKeys and switching a court's light from its header. A move checks every
 // line first and then moves them all in one transaction, or moves nothing.
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/court_grid.h"
 #include "resources/resource_lights.h"
 

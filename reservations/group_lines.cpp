@@ -2,7 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 
 namespace vd {
 

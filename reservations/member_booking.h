@@ -7,7 +7,7 @@
 // credit and the club-card payment are written with the line or not at all, so two desks
 // taking a slot's last place make one line.
 #include "core/base/money.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "ledger/booked_payments.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 
 #include <vector>
 

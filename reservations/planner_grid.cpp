@@ -3,8 +3,8 @@
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
-#include "memberships/reductions.h"
-#include "reservations/booking_lines.h"
+#include "core/base/date_routines.h"
+#include "resources/booking_lines.h"
 #include "resources/resource_records.h"
 #include "resources/slot_places.h"
 

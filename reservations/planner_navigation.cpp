@@ -1,6 +1,6 @@
 #include "reservations/planner_navigation.h"
 
-#include "memberships/reductions.h"
+#include "core/base/date_routines.h"
 
 namespace vd {
 

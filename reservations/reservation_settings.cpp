@@ -10,8 +10,7 @@
 #include "core/users/login.h"
 #include "members/member_store.h"
 #include "platform/secret_store.h"
-#include "reservations/booking_lines.h"
-#include "reservations/inscription_bookings.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
 #include <QSqlQuery>

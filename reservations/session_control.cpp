@@ -3,7 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/res_sessions.h"
 #include "resources/slot_places.h"
 

@@ -5,7 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/resource_records.h"
 #include "resources/slot_places.h"
 #include "ledger/vat_split.h"

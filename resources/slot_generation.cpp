@@ -1,11 +1,12 @@
 #include "resources/slot_generation.h"
 
+#include "core/base/date_routines.h"
+
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "memberships/reductions.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
 #include <QSet>

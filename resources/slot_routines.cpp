@@ -5,8 +5,6 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "memberships/inscription_types.h"
-#include "memberships/reductions.h"
 
 namespace vd {
 
@@ -144,7 +142,7 @@ Money ApplyStatusReduction(const TData& data, Money price, int resId, int client
 }
 
 bool IsMultiClubClient(const TData& data, int memberNumber) {
-    if (!IsMultiClub(data)) return false;
+    if (!data.ClubsTablesPresent) return false;  // not a multi-club installation
     return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM ClubClient WHERE ID = ?"), {memberNumber}).toInt() > 0;
 }
 

@@ -11,6 +11,10 @@ QDateTime StartOfWeek(const QDateTime& dateTime);
 inline QDate FirstDayOfWeek(const QDate& date) { return StartOfWeek(date); }
 inline QDateTime FirstDayOfWeek(const QDateTime& dateTime) { return StartOfWeek(dateTime); }
 int GetIsoWeekday(const QDate& date);  // 1 Monday ... 7 Sunday
+// The weekday of a date numbered Monday first from 0: Monday 0, Tuesday 1 ... Sunday 6. Every
+// weekday mask and weekly schedule of the program is indexed by it.
+inline int WeekdayIndex(const QDate& date) { return GetIsoWeekday(date) - 1; }
+
 
 // The one calendar arithmetic of months and years: the day of the month is kept and clamped to
 // the last day of the target month (31 January + 1 month = 28 or 29 February; 29 February + 1

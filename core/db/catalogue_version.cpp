@@ -4,8 +4,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 10; }
-const char* const kCatalogueFingerprint = "c191dae882934aac";
+int catalogueVersion() { return 13; }
+const char* const kCatalogueFingerprint = "aa051fb05b69c32e";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {};

@@ -3,6 +3,7 @@
 // connection, the data folder and the program folders, and knows the table catalogue.
 // Nothing else opens the club database; a thread gets its own connection from it by name.
 #include "core/db/dialect.h"
+#include "core/db/hook_registry.h"
 #include "core/db/schema.h"
 #include "core/db/schema_builder.h"
 #include "core/base/startup_options.h"
@@ -146,6 +147,11 @@ public:
     // generation it read them in and reads again when it differs.
     quint64 generation() const { return generation_; }
 
+    // The calls lower subsystems make into higher ones, filled in at start (installLogicHooks
+    // and the frame modules). Each data module has its own.
+    HookRegistry& hooks() { return hooks_; }
+    const HookRegistry& hooks() const { return hooks_; }
+
     // Program-wide values set at creation.
     QString AppDir;
     QString DataDir;
@@ -184,6 +190,7 @@ private:
     bool reindexAtStart_ = false;
     bool clubConnected_ = false;  // opened by connectClub and not closed by close()
     quint64 generation_ = 0;
+    HookRegistry hooks_;
 };
 
 }  // namespace vd

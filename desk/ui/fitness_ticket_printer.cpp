@@ -3,8 +3,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/desk_log.h"
 #include "platform/ticket_printer.h"
-#include "pos/ticket_escpos.h"
-#include "pos/ticket_receipts.h"
+#include "core/letters/ticket_escpos.h"
 
 #include <QPainter>
 #include <QPrinter>

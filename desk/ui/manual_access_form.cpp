@@ -9,7 +9,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "desk/desk_log.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
 #include "members/member_card.h"

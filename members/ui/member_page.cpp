@@ -10,9 +10,9 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/settings/workstation_settings.h"
-#include "desk/entitlement.h"
-#include "desk/kelvo_fingers.h"
-#include "desk/ui/visitors_page.h"
+#include "members/kelvo_fingers.h"
+#include "members/members_hooks.h"
+#include "members/ui/due_blink.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
 #include "core/frame/member_context.h"
@@ -23,8 +23,6 @@
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
 #include "members/members_log.h"
-#include "memberships/inscription_validity.h"
-#include "memberships/stop_periods.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 
@@ -611,7 +609,7 @@ void TMemberPage::bbActClick() {
     if (!shown_) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     bool any = false;
-    if (!guarded([&] { any = HasInscriptions(data_, number); }, kMsgReadFailed, lcMembers()) || !any) return;
+    if (!guarded([&] { any = requireHook(data_.hooks().get<MembersHooks>().hasInscriptions, "hasInscriptions")(data_, number); }, kMsgReadFailed, lcMembers()) || !any) return;
     if (!activityVisits_) {
         ShowInfoMessage(501);  // the activity-visits screen is not part of this version
         return;
@@ -831,20 +829,13 @@ void TMemberPage::showPhoto(int number) {
 }
 
 void TMemberPage::showValidity(int number) {
-    const bool stopped = HasActiveStopPeriod(data_, number);
+    // The standing is memberships'; the page keeps only its colours.
+    const MembersHooks& hooks = data_.hooks().get<MembersHooks>();
+    const MemberValidity v = requireHook(hooks.memberValidity, "memberValidity")(data_, number);
     QColor colour(255, 0, 0);
-    int caption = stopped ? 1177 : 125;
-    if (IsClientEntitledToday(data_, number, true)) {
-        const std::optional<int> current = HasValidInscription(data_, number);
-        const bool expiring = current && IsInscriptionExpiring(data_, *current);
-        colour = expiring ? QColor(255, 128, 0) : QColor(0, 128, 0);
-        caption = 14;
-        if (stopped) {
-            colour = QColor(255, 0, 0);
-            caption = 1177;
-        }
-    }
-    lbValid->setText(GetCaption(caption));
+    if (v.level == ValidityLevel::Valid) colour = QColor(0, 128, 0);
+    else if (v.level == ValidityLevel::Expiring) colour = QColor(255, 128, 0);
+    lbValid->setText(GetCaption(v.caption));
     QPalette p = lbValid->palette();
     p.setColor(QPalette::WindowText, colour);
     lbValid->setPalette(p);
@@ -1277,7 +1268,8 @@ void TMemberPage::lbValidClick() {
     if (!shown_ || lbValid->text() != GetCaption(1177)) return;
     if (ConfirmMessage(127) != mrYes) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
-    guarded([&] { EndStopPeriodAtCheckin(data_, number); }, kMsgSaveFailed, lcMembers());
+    guarded([&] { requireHook(data_.hooks().get<MembersHooks>().endStopPeriodAtCheckin, "endStopPeriodAtCheckin")(data_, number); },
+            kMsgSaveFailed, lcMembers());
     showValidity(number);
 }
 

@@ -17,8 +17,9 @@
 #include "memberships/ui/stop_inscription_form.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
-#include "pos/ui/ret_reason_form.h"
-#include "reservations/inscription_bookings.h"
+#include "core/ui/ret_reason_form.h"
+#include "memberships/contract_reservations.h"
+#include "resources/inscription_bookings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

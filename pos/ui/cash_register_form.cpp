@@ -11,8 +11,8 @@
 #include "members/ui/member_search_form.h"
 #include "pos/cash_layout_colors.h"
 #include "pos/pos_log.h"
-#include "pos/return_reasons.h"
-#include "pos/ui/ret_reason_form.h"
+#include "core/texts/return_reasons.h"
+#include "core/ui/ret_reason_form.h"
 #include "pos/ui/select_addon_form.h"
 
 #include <QAbstractTableModel>

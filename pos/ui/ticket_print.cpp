@@ -5,7 +5,7 @@
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/ticket_printer.h"
 #include "pos/pos_log.h"
-#include "pos/ticket_escpos.h"
+#include "core/letters/ticket_escpos.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>

@@ -14,7 +14,7 @@
 #include "members/ui/member_search_form.h"
 #include "pos/ui/payment_dialogs.h"
 #include "reservations/booking_cancel.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/rights.h"
-#include "memberships/reductions.h"
+#include "core/base/date_routines.h"
 #include "reservations/planner_grid.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"

@@ -5,7 +5,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/rights.h"
-#include "memberships/reductions.h"
+#include "core/base/date_routines.h"
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "resources/ui/booking_groups_form.h"

@@ -1,5 +1,5 @@
 // Fixed-width fields of the bank files and the KIDs made for members.
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "billing/bank_fields.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The ClieOP03 direct-debit file and its tab-separated variant written from a batch: the bytes
 // against the files kept in golden/, the records read back by their positions, what the batch
 // records, and the payment numbers behind the payment KIDs.
-#include "billing/account_checks.h"
+#include "ledger/account_checks.h"
 #include "billing/bank_batches.h"
 #include "billing/bank_fields.h"
 #include "billing/clieop03.h"

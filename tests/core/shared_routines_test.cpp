@@ -217,3 +217,10 @@ TEST(CalendarArithmetic, MonthsAndYearsClampToTheMonthsEnd) {
     EXPECT_EQ(ClampedDate(2026, 6, 0), QDate(2026, 6, 1));
     EXPECT_FALSE(ClampedDate(2026, 13, 1).isValid());
 }
+
+TEST(Weekdays, IndexCountsFromMondayAtZero) {
+    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 21)), 0);  // Monday
+    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 22)), 1);
+    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 26)), 5);
+    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 27)), 6);  // Sunday
+}

@@ -5,7 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/checkin_status.h"
 #include "desk/dues_at_entry.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 

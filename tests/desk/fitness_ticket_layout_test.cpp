@@ -1,6 +1,6 @@
 // The desk's fitness ticket on the ESC/POS ticket printer: its label and value rows as lines.
 #include "desk/fitness_ticket.h"
-#include "pos/ticket_escpos.h"
+#include "core/letters/ticket_escpos.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // main window shows its own member again; the amount fields of the member page and the desk blink
 // between the window colour and red.
 #include "app/desk_program.h"
+#include "members/ui/due_blink.h"
 #include "app/frame_modules.h"
 #include "core/base/startup_options.h"
 #include "core/db/sql.h"

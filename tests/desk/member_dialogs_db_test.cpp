@@ -5,7 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "desk/block_entrances.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "desk/fitness_ticket.h"
 #include "desk/member_documents.h"
 #include "tests/support/test_db.h"

@@ -1,5 +1,6 @@
 // The labels and the start time of the Visitors page.
 #include "desk/visitors.h"
+#include "ledger/dues.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

@@ -4,7 +4,7 @@
 // length, kept characters stay, each mapped one becomes the highest digit whose key has it (0
 // when none), a mapped code never starts with "4", and a normalised code normalises to itself.
 #include "core/settings/workstation_settings.h"
-#include "pos/scanned_codes.h"
+#include "members/scanned_codes.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace vd;

@@ -3,7 +3,7 @@
 #include "ledger/dues.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "reservations/reservation_dues.h"
+#include "ledger/reservation_dues.h"
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 

@@ -7,6 +7,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/booked_payments.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
@@ -251,6 +252,20 @@ TEST_P(PaymentBookingTest, AFailureMidBookingLeavesNothing) {
     EXPECT_EQ(registered(), Money());
     EXPECT_FALSE(screen.orderWritten);
     EXPECT_TRUE(screen.ticketPayments.empty());
+}
+
+// The stock of a sale is pos's: a data module that nobody gave the hook refuses the booking and
+// the whole payment rolls back, rather than selling without taking the stock.
+TEST_P(PaymentBookingTest, ASaleWithoutTheStockHookLeavesNothing) {
+    data_->hooks().get<LedgerHooks>().takeSoldStock = nullptr;
+    execSql(d(), "INSERT INTO Members (Number) VALUES (?)", {21});
+    PaymentScreenState screen;
+    PaymentInput in = sale(pmCash, "50.00");
+    in.memberNumber = 21;
+    EXPECT_THROW(BookPayment(*data_, screen, in), DbError);
+    EXPECT_EQ(count("Orders") + count("OrdersList") + count("ProdCounter") + count("BookedPayments"), 0);
+    EXPECT_EQ(scalar(d(), "SELECT Stock FROM Products WHERE ID = ?", {counted_}).toInt(), 1);
+    EXPECT_EQ(registered(), Money());
 }
 
 TEST_P(PaymentBookingTest, TwoDesksAddToOneSessionsTakings) {

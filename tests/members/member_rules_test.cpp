@@ -1,10 +1,11 @@
 // The rules of the member save that need no database: the e-mail syntax, the scanner code
 // repair applied to bar codes, and the portal log-in given on save.
 #include "core/settings/workstation_settings.h"
+#include "ledger/sales_documents.h"
 #include "members/member_fields.h"
 #include "members/member_store.h"
-#include "pos/scanned_codes.h"
-#include "reservations/online_login.h"
+#include "members/scanned_codes.h"
+#include "members/online_login.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"

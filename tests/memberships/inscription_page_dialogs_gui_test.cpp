@@ -5,7 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
 #include "memberships/ui/stop_inscription_form.h"
-#include "pos/ui/ret_reason_form.h"
+#include "core/ui/ret_reason_form.h"
 #include "tests/support/test_db.h"
 
 #include <QComboBox>

@@ -11,8 +11,8 @@
 #include "core/users/current_user.h"
 #include "memberships/inscription_save.h"
 #include "ledger/monthly_payments.h"
-#include "pos/loyalty_points.h"
-#include "reservations/minute_credit.h"
+#include "ledger/loyalty_points.h"
+#include "ledger/minute_credit.h"
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 

@@ -227,10 +227,3 @@ TEST(InscriptionReductionRecord, OriginalPriceIsTheTypesForAFullReduction) {
     EXPECT_EQ(OriginalPrice(Money::fromUnits(0), 100, Money::fromUnits(95)), Money::fromUnits(95));
     EXPECT_EQ(OriginalPrice(Money::fromString("59.99"), 7.5, Money()), Money::fromString("64.85"));  // 64.8540...
 }
-
-TEST(Weekdays, IndexCountsFromMondayAtZero) {
-    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 21)), 0);  // Monday
-    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 22)), 1);
-    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 26)), 5);
-    EXPECT_EQ(WeekdayIndex(QDate(2026, 12, 27)), 6);  // Sunday
-}

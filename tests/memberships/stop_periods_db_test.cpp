@@ -1,6 +1,6 @@
 // Ending a member's stop period as a check-in does: only his period that waits for the check-in.
 #include "core/db/sql.h"
-#include "desk/entitlement.h"
+#include "memberships/entitlement.h"
 #include "memberships/stop_periods.h"
 #include "tests/support/test_db.h"
 

@@ -13,7 +13,7 @@
 #include "pos/ui/pos_editor_form.h"
 #include "pos/ui/product_form.h"
 #include "pos/ui/product_picker_form.h"
-#include "pos/ui/ret_reason_form.h"
+#include "core/ui/ret_reason_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
 #include "ledger/payment_booking.h"
-#include "pos/ticket_escpos.h"
+#include "core/letters/ticket_escpos.h"
 #include "pos/ticket_receipts.h"
 #include "tests/support/test_db.h"
 

@@ -2,7 +2,7 @@
 // at once, the session that ended where it begins is finished and its players settled for the
 // time they used, and the light goes on or over to the new players.
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/booking_sessions.h"
 #include "reservations/res_sessions.h"
 #include "tests/support/test_db.h"

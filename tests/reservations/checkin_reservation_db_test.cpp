@@ -6,7 +6,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/visits.h"
-#include "pos/loyalty_points.h"
+#include "ledger/loyalty_points.h"
 #include "reservations/checkin_reservation.h"
 #include "reservations/fitness_window.h"
 #include "tests/support/test_db.h"

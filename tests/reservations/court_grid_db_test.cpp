@@ -4,7 +4,7 @@
 // program's cancel; lights from the headers.
 #include "core/base/money.h"
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/court_grid.h"
 #include "reservations/court_grid_actions.h"
 #include "resources/slot_places.h"

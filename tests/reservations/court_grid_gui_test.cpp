@@ -15,7 +15,7 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/users/rights.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/session_control.h"
 #include "reservations/ui/court_grid_frame_module.h"
 #include "reservations/ui/court_grid_window.h"

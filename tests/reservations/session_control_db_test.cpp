@@ -3,7 +3,7 @@
 // slot twice when two workstations walk at once.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "reservations/res_sessions.h"
 #include "reservations/session_control.h"
 #include "tests/support/query_plans.h"

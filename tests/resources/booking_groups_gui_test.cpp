@@ -13,7 +13,7 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/users/rights.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/resource_lists.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"

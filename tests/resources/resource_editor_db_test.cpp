@@ -4,7 +4,7 @@
 // writes nothing.
 #include "core/base/money.h"
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/booking_groups.h"
 #include "resources/group_editor.h"
 #include "resources/resource_editor.h"

@@ -3,7 +3,7 @@
 // one reduction row per status, built-in reservation statuses.
 #include "core/base/money.h"
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/booking_groups.h"
 #include "resources/resource_prices.h"
 #include "resources/resource_records.h"

@@ -1,7 +1,7 @@
 // The atoms (time slots): the standard new atom, one atom per slot when desks make it at once,
 // an empty session state stored as 0, and which future atoms a clean-up may remove.
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_generation.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"

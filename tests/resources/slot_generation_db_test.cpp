@@ -2,7 +2,7 @@
 // period, past days included, and keeps every atom something hangs on; a moved event keeps its
 // one atom and takes its lines along.
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_generation.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"

@@ -2,7 +2,7 @@
 // through indexes on a club with many slots and lines.
 #include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
-#include "reservations/booking_lines.h"
+#include "resources/booking_lines.h"
 #include "resources/resource_records.h"
 #include "resources/slot_generation.h"
 #include "resources/slot_routines.h"

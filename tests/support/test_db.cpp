@@ -1,4 +1,5 @@
 #include "tests/support/test_db.h"
+#include "app/logic_hooks.h"
 
 #include "core/base/app_paths.h"
 #include "core/texts/captions.h"
@@ -83,6 +84,7 @@ std::unique_ptr<TData> TestDatabase::openData(const Catalogue& catalogue) const 
     // As the program's start installs it: every database holds the fixed payment methods.
     installFixedRows(QStringLiteral("PaymentMethods"), ReserveFixedPayMethods);
     auto data = std::make_unique<TData>();
+    installLogicHooks(data->hooks());
     data->open(appDir(), dataDir(), settings_, catalogue);
     return data;
 }

@@ -1,0 +1,21 @@
+#include "app/logic_hooks.h"
+
+#include "billing/billing_install.h"
+#include "core/db/hook_registry.h"
+#include "members/members_install.h"
+#include "memberships/memberships_install.h"
+#include "pos/pos_install.h"
+#include "resources/resources_install.h"
+
+namespace vd {
+
+void installLogicHooks(HookRegistry& hooks) {
+    // Each provider fills in the fields of the lower subsystems' hook structs it answers.
+    installMembersHooks(hooks);
+    installResourcesHooks(hooks);
+    installMembershipsHooks(hooks);
+    installPosHooks(hooks);
+    installBillingHooks(hooks);
+}
+
+}  // namespace vd

@@ -1,0 +1,167 @@
+#include "core/letters/ticket_layout.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <functional>
+
+namespace vd {
+
+QString TicketLine::text() const {
+    if (rule) return QString(10, QLatin1Char('_'));
+    QStringList parts;
+    for (const TicketCell& c : cells) parts << c.text;
+    return parts.join(QLatin1Char(' '));
+}
+
+const TicketBand* TicketLayout::band(const QString& name) const {
+    for (const TicketBand& b : bands)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+QStringList TicketLayout::textLines() const {
+    QStringList out;
+    for (const TicketBand& b : bands)
+        for (const TicketLine& l : b.lines) out << l.text();
+    return out;
+}
+
+TicketLine textLine(const QString& text, TicketAlign align, bool bold) {
+    TicketLine l;
+    l.cells = {{text, 1, align}};
+    l.bold = bold;
+    return l;
+}
+
+TicketLine ruleLine(bool bold) {
+    TicketLine l;
+    l.rule = true;
+    l.bold = bold;
+    return l;
+}
+
+TicketLine cellsLine(std::vector<TicketCell> cells, bool bold) {
+    TicketLine l;
+    l.cells = std::move(cells);
+    l.bold = bold;
+    return l;
+}
+
+namespace {
+
+QFont lineFont(const TicketLayout& t, const TicketLine& l) {
+    QFont f(l.totalFont && !t.totalFontFamily.isEmpty() ? t.totalFontFamily : t.fontFamily);
+    f.setPointSize(l.totalFont && t.totalFontSize > 0 ? t.totalFontSize : (t.fontSize > 0 ? t.fontSize : 10));
+    // The rules of the summary band are bold 12 point.
+    if (l.rule && l.bold) f.setPointSize(12);
+    f.setBold(l.bold);
+    return f;
+}
+
+Qt::Alignment qtAlign(TicketAlign a) {
+    switch (a) {
+    case TicketAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case TicketAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case TicketAlign::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Draws the lines from the top of the printable area; `nextPage` is asked when a line does not
+// fit (false: the rest is dropped). The height used on the last page.
+int paintLines(const TicketLayout& t, QPainter& p, int width, int pageHeight, const std::function<bool()>& nextPage) {
+    int y = 0;
+    for (const TicketBand& band : t.bands) {
+        for (const TicketLine& line : band.lines) {
+            const QFont font = lineFont(t, line);
+            p.setFont(font);
+            const QFontMetrics fm(font, p.device());
+            const int h = fm.height() * 23 / 20;
+            if (pageHeight > 0 && y + h > pageHeight) {
+                if (!nextPage || !nextPage()) return y;
+                y = 0;
+            }
+            if (line.rule) {
+                const int ruleY = y + h - fm.descent() - 1;
+                QPen pen(Qt::black);
+                pen.setWidth(std::max(1, fm.lineWidth() * (line.bold ? 2 : 1)));
+                p.setPen(pen);
+                p.drawLine(0, ruleY, width, ruleY);
+            } else {
+                p.setPen(Qt::black);
+                int shares = 0;
+                for (const TicketCell& c : line.cells) shares += std::max(1, c.width);
+                int x = 0;
+                for (const TicketCell& c : line.cells) {
+                    const int w = shares > 0 ? width * std::max(1, c.width) / shares : width;
+                    p.drawText(QRect(x, y, w, h), int(qtAlign(c.align)) | Qt::TextSingleLine, c.text);
+                    x += w;
+                }
+            }
+            y += h;
+        }
+    }
+    return y;
+}
+
+}  // namespace
+
+void setTicketPageLayout(const TicketLayout& t, QPagedPaintDevice& device) {
+    const QPageSize size(QSizeF(t.pageWidthMm, t.pageHeightMm), QPageSize::Millimeter, QStringLiteral("Ticket"),
+                         QPageSize::ExactMatch);
+    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait,
+                                     QMarginsF(t.marginLeftMm, t.marginTopMm, t.marginRightMm, t.marginBottomMm),
+                                     QPageLayout::Millimeter));
+}
+
+void paintTicket(const TicketLayout& t, QPagedPaintDevice& device) {
+    QPainter p(&device);
+    if (!p.isActive()) return;
+    paintLines(t, p, device.width(), device.height(), [&device] { return device.newPage(); });
+}
+
+bool writeTicketPdf(const TicketLayout& t, const QString& path) {
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(300);
+        pdf.setCreator(QStringLiteral("Veldesk"));
+        setTicketPageLayout(t, pdf);
+        paintTicket(t, pdf);
+    }
+    return QFileInfo(path).size() > 0;
+}
+
+QImage renderTicketImage(const TicketLayout& t, int dotsPerInch) {
+    const double dotsPerMm = dotsPerInch / 25.4;
+    const int pageWidth = int(t.pageWidthMm * dotsPerMm);
+    const int left = int(t.marginLeftMm * dotsPerMm);
+    const int printable = pageWidth - left - int(t.marginRightMm * dotsPerMm);
+    // Measure first on a scratch picture of the same resolution, then draw.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(int(dotsPerMm * 1000));
+    probe.setDotsPerMeterY(int(dotsPerMm * 1000));
+    int used = 0;
+    {
+        QPainter p(&probe);
+        p.setOpacity(0);
+        used = paintLines(t, p, printable, 0, {});
+    }
+    const int height = int(t.marginTopMm * dotsPerMm) + used + int(t.marginBottomMm * dotsPerMm);
+    QImage image(pageWidth, std::max(1, height), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dotsPerMm * 1000));
+    image.setDotsPerMeterY(int(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(left, int(t.marginTopMm * dotsPerMm));
+    paintLines(t, p, printable, 0, {});
+    return image;
+}
+
+}  // namespace vd

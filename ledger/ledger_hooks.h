@@ -1,0 +1,42 @@
+#pragma once
+// What the ledger's bookings ask of the subsystems above it. The booking of a payment settles
+// the balance or the row it pays (a club card, points, the minutes credit, a membership, a
+// booking line, a bank export) and takes the stock it sells; those rows have their own owners
+// above the ledger, which fill these in at start (app/logic_hooks.cpp). Each is called inside
+// the booking's transaction through requireHook: one nobody installed rolls the booking back.
+#include "core/base/money.h"
+#include "ledger/basket_lines.h"
+
+#include <QDate>
+#include <functional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+struct LedgerHooks {
+    // The member's club-card balance changes by `amount`. False when there is no such member.
+    std::function<bool(TData&, int member, Money amount)> chargeClubCard;
+    // The member's loyalty-points total changes by `points`. False when there is no such member.
+    std::function<bool(TData&, int member, int points)> addMemberPoints;
+    // The member's minutes credit is set to `minutes`. False when there is no such member.
+    std::function<bool(TData&, int member, Money minutes)> setMemberMinutes;
+    // The membership's paid amount grows by `amount`. False when it is gone.
+    std::function<bool(TData&, int membershipId, Money amount)> addMembershipPaid;
+    // The booking line is paid. False when it is gone.
+    std::function<bool(TData&, int lineId)> markBookingLinePaid;
+    // A sale takes `units` of the product's counted stock (a return's negative units come back).
+    std::function<bool(TData&, int productId, int units)> takeSoldStock;
+    // The product's counted stock changes by `quantity` (a hand-out, its take-back).
+    std::function<bool(TData&, int productId, int quantity)> changeProductStock;
+    // Books the basket lines taken into a payment.
+    std::function<BasketBooking(TData&, const std::vector<BasketLine>&, const BasketPaying&)> bookBasketItems;
+    // The bank-export row of a booked payment is settled on `today`. False when it has none.
+    std::function<bool(TData&, int bookedPaymentId, const QDate& today)> closeBankExportOfPayment;
+};
+
+// The data module's ledger hooks.
+const LedgerHooks& ledgerHooks(TData& data);
+
+}  // namespace vd

@@ -1,0 +1,33 @@
+#include "ledger/minute_cards.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+
+#include <QDateTime>
+
+namespace vd {
+
+void DeleteMemberMinuteCard(const TData& data, int memberNumber) {
+    execSql(data.database(), QStringLiteral("DELETE FROM MinuteCard WHERE ClientID = ?"), {memberNumber});
+}
+
+int AppendMinuteCardChange(const TData& data, const MinuteCardChange& change) {
+    namespace mc = tbl::MinuteCard;
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantMap values{
+        {mc::ClientID, change.ClientID},
+        {mc::Date, now.date()},
+        {mc::Time, now.time()},
+        {mc::Before, change.before.toVariant()},
+        {mc::Change, change.change.toVariant()},
+        {mc::After, change.after.toVariant()},
+        {mc::Reason, change.reason.left(32)},
+    };
+    if (change.bookingLineId > 0) values.insert(mc::idresdet, change.bookingLineId);
+    if (change.resDate.isValid() && change.resDate > QDate(2001, 1, 1)) values.insert(mc::ResDate, change.resDate);
+    return insertRow(data, mc::TABLE, values).toInt();
+}
+
+}  // namespace vd

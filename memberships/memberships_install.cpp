@@ -1,0 +1,21 @@
+#include "memberships/memberships_install.h"
+
+#include "core/db/hook_registry.h"
+#include "ledger/ledger_hooks.h"
+#include "memberships/entitlement.h"
+#include "memberships/inscription_validity.h"
+#include "memberships/membership_store.h"
+#include "memberships/stop_periods.h"
+#include "members/members_hooks.h"
+
+namespace vd {
+
+void installMembershipsHooks(HookRegistry& hooks) {
+    hooks.get<LedgerHooks>().addMembershipPaid = [](TData& data, int id, Money amount) { return addMembershipPaid(data, id, amount); };
+    MembersHooks& members = hooks.get<MembersHooks>();
+    members.memberValidity = [](const TData& data, int member) { return MemberValidityOf(data, member); };
+    members.hasInscriptions = [](const TData& data, int member) { return HasInscriptions(data, member); };
+    members.endStopPeriodAtCheckin = [](TData& data, int member) { return EndStopPeriodAtCheckin(data, member); };
+}
+
+}  // namespace vd

@@ -1,0 +1,21 @@
+#include "pos/pos_install.h"
+
+#include "core/db/hook_registry.h"
+#include "ledger/ledger_hooks.h"
+#include "pos/basket.h"
+#include "pos/product_stock.h"
+
+namespace vd {
+
+void installPosHooks(HookRegistry& hooks) {
+    LedgerHooks& ledger = hooks.get<LedgerHooks>();
+    ledger.takeSoldStock = [](TData& data, int productId, int units) { return TakeSoldStock(data, productId, units); };
+    ledger.changeProductStock = [](TData& data, int productId, int quantity) {
+        return ChangeProductStock(data, productId, quantity);
+    };
+    ledger.bookBasketItems = [](TData& data, const std::vector<BasketLine>& lines, const BasketPaying& paying) {
+        return BookBasketItems(data, lines, paying);
+    };
+}
+
+}  // namespace vd

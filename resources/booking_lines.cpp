@@ -1,0 +1,333 @@
+#include "resources/booking_lines.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/texts/captions.h"
+#include "resources/slot_places.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace vd {
+
+namespace {
+
+namespace rd = tbl::ReservDetails;
+
+constexpr int kFeeToPay = 1;  // TopayAfterCancel: the cancellation fee is still to be paid
+
+QDate dateValue(const QVariant& v) {
+    if (v.isNull()) return QDate();
+    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// Times are stored as "HH:mm:ss" on both engines, as the slots store them.
+void normaliseTimes(QVariantMap& row) {
+    for (auto it = row.begin(); it != row.end(); ++it)
+        if (it.value().typeId() == QMetaType::QTime)
+            it.value() = it.value().toTime().isValid() ? QVariant(it.value().toTime().toString(QStringLiteral("HH:mm:ss")))
+                                                       : QVariant();
+}
+
+void setDefault(QVariantMap& row, const QString& column, const QVariant& value) {
+    if (!valueOf(row, column).isValid()) row.insert(column, value);
+}
+
+bool changed(TData& data, int n) {
+    if (n > 0) data.notifyChanged(QString(rd::TABLE));
+    return n > 0;
+}
+
+}  // namespace
+
+BookingLineDates bookingLineDates(const QDate& resDate) {
+    BookingLineDates d;
+    if (!resDate.isValid()) return d;
+    d.weekNr = resDate.weekNumber();
+    d.year = resDate.year();
+    d.month = resDate.month();
+    return d;
+}
+
+void applyBookingLineDates(QVariantMap& row) {
+    QString dateKey;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(QString(rd::resDate), Qt::CaseInsensitive) == 0) dateKey = it.key();
+    if (dateKey.isEmpty()) return;
+    // Drop any spelling of the three fields first, so that the rule's values are the only ones.
+    for (const ColumnName& c : {rd::WeekNr, rd::Year, rd::Month})
+        for (auto it = row.begin(); it != row.end();)
+            it = it.key().compare(QString(c), Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
+    const QDate day = dateValue(row.value(dateKey));
+    if (!day.isValid()) {
+        row.insert(QString(rd::WeekNr), QVariant());
+        row.insert(QString(rd::Year), QVariant());
+        row.insert(QString(rd::Month), QVariant());
+        return;
+    }
+    const BookingLineDates d = bookingLineDates(day);
+    row.insert(QString(rd::WeekNr), d.weekNr);
+    row.insert(QString(rd::Year), d.year);
+    row.insert(QString(rd::Month), d.month);
+}
+
+int InsertBookingLine(TData& data, QVariantMap values) {
+    const QDateTime now = QDateTime::currentDateTime();
+    setDefault(values, QString(rd::CliType), 0);
+    setDefault(values, QString(rd::Qtycame), 0);
+    setDefault(values, QString(rd::ExtStatus), 0);
+    setDefault(values, QString(rd::Status), srRESERVED);
+    setDefault(values, QString(rd::QtyBooked), 1);
+    setDefault(values, QString(rd::Joinee), false);
+    setDefault(values, QString(rd::Bookdate), now.date());
+    setDefault(values, QString(rd::BookTime), now.time());
+    normaliseTimes(values);
+    applyBookingLineDates(values);
+    const int id = insertRow(data, rd::TABLE, values).toInt();
+    data.notifyChanged(QString(rd::TABLE));
+    return id;
+}
+
+bool UpdateBookingLine(TData& data, int lineId, QVariantMap values) {
+    normaliseTimes(values);
+    applyBookingLineDates(values);
+    return changed(data, updateRows(data, rd::TABLE, values, QStringLiteral("ID = ?"), {lineId}));
+}
+
+bool DeleteBookingLine(TData& data, int lineId) {
+    return changed(data, deleteRows(data, rd::TABLE, QStringLiteral("ID = ?"), {lineId}));
+}
+
+int MoveBookingLinesOfAtom(TData& data, int atomId, const QDate& date, const QTime& start) {
+    QVariantMap values{{QString(rd::resDate), date}, {QString(rd::StartTime), start}};
+    normaliseTimes(values);
+    applyBookingLineDates(values);
+    const int n = updateRows(data, rd::TABLE, values, QStringLiteral("AtomID = ?"), {atomId});
+    changed(data, n);
+    return n;
+}
+
+bool LinkBookingLineToInscription(TData& data, int lineId, int inscriptionId) {
+    const Dialect& d = data.dialect();
+    // In one statement, so that a status another desk set meanwhile is the one looked at.
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET %1 = ?, %2 = 0, %3 = CASE WHEN %3 = ? THEN ? ELSE %3 END "
+                                                "WHERE %4 = ?")
+                                     .arg(d.ident(rd::SubscrID), d.ident(rd::Price), d.ident(rd::Status), d.ident(rd::ID)),
+                                 {inscriptionId, srRESERVED, srRESERVEDINSCR, lineId})
+                             .numRowsAffected());
+}
+
+bool SetBookingLineStatus(TData& data, int lineId, int status) {
+    return UpdateBookingLine(data, lineId, {{QString(rd::Status), status}});
+}
+
+int CountBookedPlaces(const TData& data, int atomId) {
+    return scalar(data.database(),
+                  // A line whose status or client type was never written counts as a reserved member line.
+                  QStringLiteral("SELECT SUM(QtyBooked) AS Qty FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ? "
+                                 "AND COALESCE(CliType, 0) <> ? AND COALESCE(Status, 0) <> ?"),
+                  {atomId, srCANCELED, rtGROUP, srREPLACED})
+        .toInt();
+}
+
+int RecountAtomPlaces(TData& data, int atomId) {
+    const int places = CountBookedPlaces(data, atomId);
+    SetAtomBookedCount(data, atomId, places);
+    return places;
+}
+
+bool IsSlotFull(int capacity, int booked, int requested) {
+    return capacity > 0 && booked + requested > capacity;
+}
+
+int bookingStatusCaption(int status, int topayAfterCancel) {
+    switch (status) {
+    case srRESERVED: return 567;
+    case srRESERVEDINSCR: return 568;
+    case srCANCELED: return topayAfterCancel == 1 ? 1461 : topayAfterCancel == 2 ? 1462 : 569;
+    case srCAME: return 570;
+    case srCAMEINSCR: return 571;
+    case srBOOKED: return 203;
+    case srREPLACED: return 1232;
+    default: return 0;
+    }
+}
+
+QString bookingStatusText(int status, int topayAfterCancel, int extStatus) {
+    const int caption = bookingStatusCaption(status, topayAfterCancel);
+    QString text = caption > 0 ? GetCaption(caption) : QString();
+    if (extStatus != vsNOTCONFIRMED && extStatus != vsNOTDONE) text += QLatin1Char('*');
+    return text;
+}
+
+QString bookingChannelText(int resType, int groupId) {
+    if (groupId > 0) return GetCaption(419);
+    switch (resType) {
+    case 0: return GetCaption(1497);
+    case 1: return GetCaption(378);
+    case 2: return GetCaption(1316);
+    case 3: return QStringLiteral("Internet");
+    case 4: return GetCaption(419);
+    case 5: return GetCaption(525);
+    default: return QString();
+    }
+}
+
+WeekRange weekRangeOf(const QDate& day) {
+    const QDate first = day.addDays(1 - day.dayOfWeek());
+    return {first, first.addDays(6)};
+}
+
+int CountMemberBookingsInWeek(const TData& data, int memberNumber, const QDate& day) {
+    const WeekRange week = weekRangeOf(day);
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE COALESCE(CliType, 0) = 0 AND CliNum = ? AND resDate >= ? "
+                                 "AND resDate <= ? AND COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ?"),
+                  {memberNumber, week.first, week.last, srCANCELED, srREPLACED})
+        .toInt();
+}
+
+bool HasOpenBookingLinesFrom(const TData& data, int resId, const QDate& from) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND resDate >= ? AND "
+                                 "((COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ?) OR COALESCE(TopayAfterCancel, 0) = ?)"),
+                  {resId, from, srCANCELED, srREPLACED, kFeeToPay})
+               .toInt() > 0;
+}
+
+bool HasActiveBookingLinesBetween(const TData& data, int resId, const QDate& from, const QDate& to) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE ResID = ? AND resDate >= ? AND resDate <= ? AND "
+                                 "COALESCE(Status, 0) IN (?, ?, ?)"),
+                  {resId, from, to, srRESERVED, srRESERVEDINSCR, srBOOKED})
+               .toInt() > 0;
+}
+
+int MostActivePlacesOnOneSlotFrom(const TData& data, int resId, const QDate& from) {
+    // Places, not rows: a line for a party of three takes three.
+    return scalar(data.database(),
+                  QStringLiteral("SELECT MAX(Qty) FROM (SELECT SUM(QtyBooked) AS Qty FROM ReservDetails "
+                                 "WHERE ResID = ? AND resDate >= ? AND COALESCE(Status, 0) IN (?, ?, ?) AND "
+                                 "COALESCE(CliType, 0) <> ? GROUP BY AtomID) AS PerSlot"),
+                  {resId, from, srRESERVED, srRESERVEDINSCR, srBOOKED, rtGROUP})
+        .toInt();
+}
+
+int DeleteBookingLinesFrom(TData& data, int resId, const QDate& from) {
+    const int n = deleteRows(data, rd::TABLE, QStringLiteral("ResID = ? AND resDate >= ?"), {resId, from});
+    changed(data, n);
+    return n;
+}
+
+int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("DELETE FROM ReservDetails WHERE resDate >= ? AND ResID IS NOT NULL AND "
+                                         "NOT EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = ReservDetails.ResID)"),
+                          {from});
+    const int rows = q.numRowsAffected();
+    if (rows > 0) data.notifyChanged(QString(tbl::ReservDetails::TABLE));
+    return rows;
+}
+
+// Cancelling lines and taking client groups out of a slot.
+std::optional<QVariantMap> LockBookingLine(TData& data, int lineId) {
+    return lockStoredRow(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {lineId});
+}
+
+std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exceptLineId) {
+    const Dialect& d = data.dialect();
+    return lockStoredRow(data, rd::TABLE,
+                         QStringLiteral("%1 = ? AND %2 <> ? AND COALESCE(%3, 0) <> 0 AND COALESCE(%4, 0) <> ?")
+                             .arg(d.ident(rd::AtomID), d.ident(rd::ID), d.ident(rd::SecondPlayer), d.ident(rd::Status)),
+                         {atomId, exceptLineId, srCANCELED}, d.ident(rd::ID));
+}
+
+std::vector<QVariantMap> BookingLinesOfGroup(const TData& data, int atomId, int groupId) {
+    const Dialect& d = data.dialect();
+    return selectRows(data, rd::TABLE, QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(rd::AtomID), d.ident(rd::GroupID)),
+                      {atomId, groupId}, d.ident(rd::ID));
+}
+
+bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places) {
+    const Dialect& d = data.dialect();
+    // The first group line of the slot, lowered where it is stored.
+    const QVariant first = scalar(data.database(),
+                                  QStringLiteral("SELECT MIN(%1) FROM ReservDetails WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                                      .arg(d.ident(rd::ID), d.ident(rd::AtomID), d.ident(rd::GroupID), d.ident(rd::CliType)),
+                                  {atomId, groupId, rtGROUP});
+    if (first.isNull()) return false;
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET %1 = CASE WHEN COALESCE(%1, 0) - ? < 0 THEN 0 ELSE COALESCE(%1, 0) - ? END "
+                                                "WHERE %2 = ?")
+                                     .arg(d.ident(rd::QtyBooked), d.ident(rd::ID)),
+                                 {places, places, first.toInt()})
+                             .numRowsAffected());
+}
+
+}  // namespace vd
+
+// Booking lines paid at the cash desk.
+namespace vd {
+
+bool MarkBookingLinePaid(TData& data, int lineId) {
+    namespace rd = tbl::ReservDetails;
+    const QString where = data.dialect().ident(rd::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, rd::TABLE, where, {lineId});
+    if (!stored) return false;
+    if (valueOf(*stored, rd::TopayAfterCancel).toInt() == 1)
+        updateRows(data, rd::TABLE, {{rd::TopayAfterCancel, 2}}, where, {lineId});
+    else
+        updateRows(data, rd::TABLE, {{rd::Status, 5}}, where, {lineId});
+    tx.commit();
+    data.notifyChanged(QString(rd::TABLE));
+    return true;
+}
+
+// Sessions of the slots (the session control and the check-in of a booking).
+bool JoinBookingLineToSession(TData& data, int lineId, int session) {
+    const QSqlDatabase db = data.database();
+    const bool confirmed = scalar(db, QStringLiteral("SELECT ExtStatus FROM ReservDetails WHERE ID = ?"), {lineId}).toInt() == 1;
+    changed(data, execSql(db,
+                          QStringLiteral("UPDATE ReservDetails SET Session = ?, ExtStatus = CASE WHEN ExtStatus = 1 THEN 2 "
+                                         "ELSE ExtStatus END WHERE ID = ?"),
+                          {session, lineId})
+                      .numRowsAffected());
+    return confirmed;
+}
+
+int CloseSessionBookingLines(TData& data, int atomId, int session) {
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE ReservDetails SET ExtStatus = CASE WHEN ExtStatus IS NULL OR ExtStatus = 0 "
+                                         "THEN 5 ELSE 4 END WHERE AtomID = ? AND Session = ? AND CliType = 0 AND "
+                                         "EXISTS (SELECT 1 FROM Members m WHERE m.Number = ReservDetails.CliNum)"),
+                          {atomId, session})
+                      .numRowsAffected();
+    changed(data, n);
+    return n;
+}
+
+bool ClaimTanningLineSession(TData& data, int lineId) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET Session = ID, ExtStatus = CASE WHEN ExtStatus = 1 "
+                                                "THEN 2 ELSE ExtStatus END WHERE ID = ? AND (Session IS NULL OR Session = 0)"),
+                                 {lineId})
+                             .numRowsAffected());
+}
+
+bool SetBookingLineSessionState(TData& data, int lineId, int extStatus) {
+    return UpdateBookingLine(data, lineId, {{QString(rd::ExtStatus), extStatus}});
+}
+
+bool StartBookingLineInSession(TData& data, int lineId, int session) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET Session = ?, ExtStatus = CASE WHEN ExtStatus IS NULL OR "
+                                                "ExtStatus < 2 THEN 2 ELSE ExtStatus END WHERE ID = ?"),
+                                 {session, lineId})
+                             .numRowsAffected());
+}
+
+}  // namespace vd

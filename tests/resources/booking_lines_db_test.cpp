@@ -1,0 +1,124 @@
+// The booking lines' write path: the week, year and month every posted line takes from its date,
+// the capacity rule that counts a slot's places, and a member's week counted by its dates.
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "resources/booking_lines.h"
+#include "resources/slot_places.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+TEST(BookingLineDates, WeekYearAndMonthComeFromTheDate) {
+    struct Case {
+        QDate date;
+        int week, year, month;
+    };
+    const Case cases[] = {
+        {QDate(2024, 12, 30), 1, 2024, 12},  // ISO week 1 of 2025, calendar year 2024
+        {QDate(2021, 1, 3), 53, 2021, 1},    // last ISO week of 2020
+        {QDate(2026, 12, 31), 53, 2026, 12},
+        {QDate(2025, 6, 15), 24, 2025, 6},
+    };
+    for (const Case& c : cases) {
+        const BookingLineDates d = bookingLineDates(c.date);
+        EXPECT_EQ(d.weekNr, c.week) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(d.year, c.year) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(d.month, c.month) << c.date.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST(BookingLineCapacity, ZeroCapacityIsNoLimit) {
+    EXPECT_FALSE(IsSlotFull(6, 5, 1));
+    EXPECT_TRUE(IsSlotFull(6, 5, 2));
+    EXPECT_FALSE(IsSlotFull(0, 500, 1));
+}
+
+class BookingLinesTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        atom_ = EnsureAtom(*data_, {3, QDate(2024, 12, 30), QTime(18, 0)}, QTime(19, 0), 6);
+    }
+    int line(int cliType, int qty, int status, const QDate& date = QDate(2024, 12, 30), int cliNum = 1) {
+        return InsertBookingLine(*data_, {{"AtomID", atom_}, {"ResID", 3}, {"resDate", date}, {"StartTime", QTime(18, 0)},
+                                          {"CliType", cliType}, {"CliNum", cliNum}, {"QtyBooked", qty}, {"Status", status}});
+    }
+    QVariant field(const char* column, int id) {
+        return scalar(d(), QStringLiteral("SELECT %1 FROM ReservDetails WHERE ID = ?").arg(column), {id});
+    }
+    int atom_ = 0;
+};
+
+TEST_P(BookingLinesTest, PostedLineGetsItsDatesAndDefaultsAndAMoveTakesThemAlong) {
+    const int id = InsertBookingLine(*data_, {{"AtomID", atom_}, {"ResID", 3}, {"resDate", QDate(2024, 12, 30)},
+                                              {"WeekNr", 52}, {"Year", 2025}});
+    EXPECT_EQ(field("WeekNr", id).toInt(), 1);
+    EXPECT_EQ(field("\"year\"", id).toInt(), 2024);
+    EXPECT_EQ(field("\"month\"", id).toInt(), 12);
+    EXPECT_EQ(field("Status", id).toInt(), srRESERVED);
+    EXPECT_EQ(field("ExtStatus", id).toInt(), 0);
+    EXPECT_EQ(field("QtyBooked", id).toInt(), 1);
+    EXPECT_EQ(field("Qtycame", id).toInt(), 0);
+    EXPECT_FALSE(field("Bookdate", id).isNull());
+
+    ASSERT_TRUE(UpdateBookingLine(*data_, id, {{"resDate", QDate(2025, 3, 4)}}));
+    EXPECT_EQ(field("WeekNr", id).toInt(), 10);
+    EXPECT_EQ(field("\"year\"", id).toInt(), 2025);
+    EXPECT_EQ(field("\"month\"", id).toInt(), 3);
+    ASSERT_TRUE(UpdateBookingLine(*data_, id, {{"Price", 12.5}}));
+    EXPECT_EQ(field("WeekNr", id).toInt(), 10);
+    EXPECT_FALSE(UpdateBookingLine(*data_, id + 50, {{"Price", 1}}));
+}
+
+TEST_P(BookingLinesTest, GroupLineDoesNotCountItsMembersDo) {
+    line(rtGROUP, 5, srRESERVED);
+    for (int m = 0; m < 5; ++m) line(0, 1, srRESERVEDINSCR, QDate(2024, 12, 30), 100 + m);
+    const int booked = CountBookedPlaces(*data_, atom_);
+    EXPECT_EQ(booked, 5);
+    EXPECT_EQ(RecountAtomPlaces(*data_, atom_), 5);
+    EXPECT_EQ(ReadAtom(*data_, atom_)->qtyBooked, 5);
+    EXPECT_FALSE(IsSlotFull(6, booked, 1));
+    EXPECT_TRUE(IsSlotFull(6, booked, 2));
+}
+
+TEST_P(BookingLinesTest, CancelledReplacedAndGroupLinesCountNothing) {
+    EXPECT_EQ(CountBookedPlaces(*data_, atom_), 0);
+    line(0, 1, srCANCELED);
+    line(2, 3, srREPLACED);
+    line(rtGROUP, 4, srCAME);
+    EXPECT_EQ(CountBookedPlaces(*data_, atom_), 0);
+    line(rtDAYVISITOR, 2, srBOOKED);
+    EXPECT_EQ(CountBookedPlaces(*data_, atom_), 2);
+}
+
+TEST_P(BookingLinesTest, MemberWeekAcrossTheYearEndIsOneWeek) {
+    // 30 December 2024 and 2 January 2025 lie in one ISO week, stored as (1, 2024) and (1, 2025).
+    line(0, 1, srRESERVED, QDate(2024, 12, 30), 9);
+    line(0, 1, srRESERVED, QDate(2025, 1, 2), 9);
+    line(0, 1, srCANCELED, QDate(2025, 1, 3), 9);
+    line(0, 1, srRESERVED, QDate(2025, 1, 6), 9);
+    line(0, 1, srRESERVED, QDate(2025, 1, 1), 10);
+    EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2025, 1, 5)), 2);
+    EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2024, 12, 30)), 2);
+    EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2025, 1, 6)), 1);
+}
+
+TEST_P(BookingLinesTest, StatusAndChannelTexts) {
+    EXPECT_EQ(bookingStatusText(srRESERVED, 0, vsNOTCONFIRMED), GetCaption(567));
+    EXPECT_EQ(bookingStatusText(srCANCELED, 1, vsNOTDONE), GetCaption(1461));
+    EXPECT_EQ(bookingStatusText(srCANCELED, 2, 1), GetCaption(1462) + "*");
+    EXPECT_EQ(bookingStatusText(srCANCELED, 0, 0), GetCaption(569));
+    EXPECT_FALSE(GetCaption(1232).isEmpty());
+    EXPECT_EQ(bookingChannelText(5, 0), GetCaption(525));
+    EXPECT_EQ(bookingChannelText(0, 12), GetCaption(419));
+    EXPECT_EQ(bookingChannelText(3, 0), QStringLiteral("Internet"));
+    EXPECT_TRUE(bookingChannelText(9, 0).isEmpty());
+}
+
+VELDESK_INSTANTIATE_ENGINES(BookingLinesTest);
+
+}  // namespace
