@@ -1,8 +1,10 @@
 #include "billing/billing_install.h"
 
 #include "billing/bank_batches.h"
+#include "billing/direct_debit_hold.h"
 #include "core/db/hook_registry.h"
 #include "ledger/ledger_hooks.h"
+#include "memberships/memberships_hooks.h"
 
 namespace vd {
 
@@ -10,6 +12,9 @@ void installBillingHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().closeBankExportOfPayment = [](TData& data, int bookedPaymentId, const QDate& today) {
         return CloseBankExportOfPayment(data, bookedPaymentId, today);
     };
+    MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
+    memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };
+    memberships.releaseInscriptionDebits = [](TData& data, int id) { return ReleaseInscriptionDebits(data, id); };
 }
 
 }  // namespace vd
