@@ -2,6 +2,7 @@
 
 #include "billing/bank_batches.h"
 #include "billing/direct_debit_hold.h"
+#include "billing/payment_invoice.h"
 #include "core/db/hook_registry.h"
 #include "ledger/ledger_hooks.h"
 #include "memberships/memberships_hooks.h"
@@ -12,6 +13,7 @@ void installBillingHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().closeBankExportOfPayment = [](TData& data, int bookedPaymentId, const QDate& today) {
         return CloseBankExportOfPayment(data, bookedPaymentId, today);
     };
+    hooks.get<PosHooks>().makeInvoice = MakeInvoiceOfPayment;
     MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
     memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };
     memberships.releaseInscriptionDebits = [](TData& data, int id) { return ReleaseInscriptionDebits(data, id); };
