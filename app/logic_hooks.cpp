@@ -5,6 +5,7 @@
 #include "members/members_install.h"
 #include "memberships/memberships_install.h"
 #include "pos/pos_install.h"
+#include "reservations/reservations_install.h"
 #include "resources/resources_install.h"
 
 namespace vd {
@@ -14,6 +15,7 @@ void installLogicHooks(HookRegistry& hooks) {
     installMembersHooks(hooks);
     installResourcesHooks(hooks);
     installMembershipsHooks(hooks);
+    installReservationsHooks(hooks);
     installPosHooks(hooks);
     installBillingHooks(hooks);
 }

@@ -1,8 +1,11 @@
 #include "billing/billing_install.h"
 
 #include "billing/bank_batches.h"
+#include "billing/direct_debit_hold.h"
+#include "billing/payment_invoice.h"
 #include "core/db/hook_registry.h"
 #include "ledger/ledger_hooks.h"
+#include "memberships/memberships_hooks.h"
 
 namespace vd {
 
@@ -10,6 +13,10 @@ void installBillingHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().closeBankExportOfPayment = [](TData& data, int bookedPaymentId, const QDate& today) {
         return CloseBankExportOfPayment(data, bookedPaymentId, today);
     };
+    hooks.get<PosHooks>().makeInvoice = MakeInvoiceOfPayment;
+    MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
+    memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };
+    memberships.releaseInscriptionDebits = [](TData& data, int id) { return ReleaseInscriptionDebits(data, id); };
 }
 
 }  // namespace vd

@@ -26,3 +26,9 @@ set(VELDESK_LAYER_frame_LINKS veldesk_platform Qt6::Gui Qt6::Network)
 # (bands of cells on a page, or ESC/POS bytes) and the workstation's ticket printer.
 set(VELDESK_LAYER_letters_DEPENDS base db texts settings)
 set(VELDESK_LAYER_letters_LINKS veldesk_platform Qt6::Gui)
+
+# The subsystems, lowest first: a subsystem's files (logic and ui/) include only their own and
+# lower subsystems; a call upward goes through a hook in the data module's registry
+# (core/db/hook_registry.h). The structure check fails the build on an include upward.
+set(VELDESK_SUBSYSTEMS ledger members resources memberships desk reservations pos billing statistics agenda online
+    settings supporttool)

@@ -280,7 +280,17 @@ void declareDeskTables(std::vector<TableDef>& out) {
     }, {"ID"}, {}, true});
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
+    out.push_back({"ActVisits", "desk", "visits of one activity on one inscription", {
+        {"ID", K::AutoInc, 0, "", "row id"},
+        {"ClientID", K::Integer, 0, "", "member number"},
+        {"InscrTypeID", K::Integer, 0, "", "inscription type (not written here)"},
+        {"InscrID", K::Integer, 0, "", "inscription (Inscriptions.ID)"},
+        {"ActID", K::Integer, 0, "", "activity (resource ID)"},
+        {"VisitsDone", K::Integer, 0, "", "visits of this activity on the inscription"},
+        {"Checkin", K::Time, 0, "", "check-in time"},
+    }, {"ID"}, {{"INSCRID", {"InscrID", "ActID"}}}, false});
     assignOwners(out, "desk", {
+        {"ActVisits", "desk/fitness_window.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
         {"InscrVisitAdd", "desk/reader_billing.cpp"},
         {"dvisits", "desk/visitors.cpp"},

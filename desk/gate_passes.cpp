@@ -1,4 +1,5 @@
 #include "desk/gate_passes.h"
+#include "desk/desk_hooks.h"
 
 #include "ledger/dues.h"
 #include "core/db/columns.h"
@@ -12,7 +13,6 @@
 #include "desk/visits.h"
 #include "platform/door_opener.h"
 #include "ledger/loyalty_points.h"
-#include "reservations/checkin_reservation.h"
 #include "resources/inscription_bookings.h"
 #include "ledger/reservation_dues.h"
 
@@ -188,13 +188,13 @@ GateHooks standardGateHooks(GateHooks hooks) {
     if (!hooks.checkinReservation) {
         hooks.checkinReservation = [find = hooks.findInscriptionForBooking, visit = hooks.visit,
                                     secondary = hooks.isSecondaryIPTurngate](TData& data, int line) {
-            ReservationCheckinHooks h;
+            DeskBookingCheckin h;
             h.findInscriptionForBooking = find;
             h.suppressMessages = true;  // nobody answers a dialog at a gate
             h.secondaryGate = secondary && secondary(data);
             h.visit.visit = visit;
             h.visit.kioskOpen = false;
-            CheckinReservation(data, line, h);
+            CheckinBookingLine(data, line, h);
         };
     }
     if (!hooks.addReservationPoints)

@@ -1,4 +1,5 @@
 #include "desk/manual_access.h"
+#include "desk/desk_hooks.h"
 
 #include "core/base/person_names.h"
 #include "core/db/columns.h"
@@ -17,8 +18,7 @@
 #include "memberships/membership_store.h"
 #include "memberships/reductions.h"
 #include "resources/booking_lines.h"
-#include "reservations/checkin_reservation.h"
-#include "reservations/fitness_window.h"
+#include "desk/fitness_window.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -377,11 +377,11 @@ DeskCheckinHooks standardDeskCheckinHooks(int userId) {
     h.visit.userId = userId;
     const InscriptionVisitHooks visit = h.visit;
     h.checkinReservation = [visit](TData& data, int line) {
-        ReservationCheckinHooks rh;
+        DeskBookingCheckin rh;
         rh.suppressMessages = true;
         rh.visit = visit;
         rh.findInscriptionForBooking = findInscriptionForTheDay;
-        return CheckinReservation(data, line, rh);
+        return CheckinBookingLine(data, line, rh);
     };
     h.updateActivityVisits = [](TData& data, int member, int resource, int inscriptionId) {
         UpdateActivityVisits(data, member, resource, inscriptionId, false, QDate::currentDate(), QTime(0, 0));

@@ -1,4 +1,5 @@
 #include "desk/self_checkin.h"
+#include "desk/desk_hooks.h"
 
 #include "ledger/dues.h"
 #include "core/base/person_names.h"
@@ -18,7 +19,6 @@
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
 #include "platform/sound_player.h"
-#include "reservations/checkin_reservation.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -108,9 +108,9 @@ QString SelfCheckin::Member::passName() const {
 SelfCheckin::SelfCheckin(TData& data, SelfCheckinDevices devices) : data_(data), devices_(std::move(devices)) {
     if (!devices_.checkinReservation)
         devices_.checkinReservation = [](TData& d, int line) {
-            ReservationCheckinHooks h;
+            DeskBookingCheckin h;
             h.suppressMessages = true;
-            CheckinReservation(d, line, h);
+            CheckinBookingLine(d, line, h);
         };
     if (!devices_.findClientByInscriptionBarcode)
         devices_.findClientByInscriptionBarcode = [](const TData& d, const QString& code) {

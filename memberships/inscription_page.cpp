@@ -1,6 +1,5 @@
 #include "memberships/inscription_page.h"
 
-#include "billing/direct_debit_hold.h"
 #include "ledger/sales_documents.h"
 #include "core/base/date_routines.h"
 #include "core/base/person_names.h"
@@ -22,6 +21,7 @@
 #include "ledger/booked_payments.h"
 #include "ledger/take_back.h"
 #include "memberships/contract_reservations.h"
+#include "memberships/memberships_hooks.h"
 #include "resources/inscription_bookings.h"
 
 #include <QHash>
@@ -329,8 +329,9 @@ bool moveHold(TData& data, int inscriptionId, int logClient, int fromStatus, int
     Transaction tx(data.database());
     const std::optional<InscriptionRecord> in = lockInscriptionForChange(data, inscriptionId);
     if (!in || in->Status != fromStatus) return false;
-    if (hold) HoldInscriptionDebits(data, inscriptionId);
-    else ReleaseInscriptionDebits(data, inscriptionId);
+    const MembershipsHooks& debits = data.hooks().get<MembershipsHooks>();
+    if (hold) requireHook(debits.holdInscriptionDebits, "holdInscriptionDebits")(data, inscriptionId);
+    else requireHook(debits.releaseInscriptionDebits, "releaseInscriptionDebits")(data, inscriptionId);
     logLine(data, logClient != 0 ? logClient : in->ClientID, message, typeNameOf(data, in->SubscrID));
     tx.commit();
     return true;

@@ -1,8 +1,5 @@
 #include "pos/payment_service.h"
 
-#include "billing/document_editor.h"
-#include "billing/document_lines.h"
-#include "billing/product_lines.h"
 #include "ledger/sales_documents.h"
 
 #include "core/base/shared_codes.h"
@@ -14,6 +11,7 @@
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
 #include "pos/basket.h"
+#include "pos/pos_hooks.h"
 #include "pos/pos_log.h"
 
 #include <QSqlQuery>
@@ -154,95 +152,31 @@ std::function<int(TData&, int, int)> PaymentService::orderWriter(int paymentMeth
 
 InvoiceOutcome PaymentService::makeInvoice(const InvoiceRequest& r) {
     InvoiceOutcome out;
-    const bool company = context_.companyNumber > 0 || (context_.memberNumber <= 0 && r.company);
-    const int companyNo = context_.companyNumber > 0 ? context_.companyNumber : r.clientNo;
-    const int memberNo = context_.memberNumber > 0 ? context_.memberNumber : r.clientNo;
-    const QDate today = QDate::currentDate();
-    const auto companyInvoice = [&] {
-        CompanyDocumentRequest d;
-        d.docType = dtInvoice;
-        d.companyNumber = companyNo;
-        return CreateDocument(data_, d, today);
-    };
-    const auto memberInvoice = [&](int sourceKind) {
-        ClientDocumentRequest d;
-        d.docType = dtInvoice;
-        d.sourceKind = sourceKind;
-        d.memberNumber = memberNo;
-        return CreateForClient(data_, d, today);
-    };
-    std::optional<DocumentSession> session;
-    bool wroteOrder = false;
-    int orderNo = state_.orderNo;
+    const auto& make = data_.hooks().get<PosHooks>().makeInvoice;
+    if (!make) return out;  // no invoicing in this program: the key is hidden (invoiceWired)
+    InvoiceOfPayment in;
+    in.kind = r.kind;
+    in.company = context_.companyNumber > 0 || (context_.memberNumber <= 0 && r.company);
+    in.companyNo = context_.companyNumber > 0 ? context_.companyNumber : r.clientNo;
+    in.memberNo = context_.memberNumber > 0 ? context_.memberNumber : r.clientNo;
+    in.agendaSale = r.agendaSale;
+    in.monthlyPaymentIds = context_.monthlyPaymentIds;
+    in.membershipId = r.membershipId > 0 ? r.membershipId : context_.membershipId;
+    in.orderWritten = state_.orderWritten;
+    in.orderNo = state_.orderNo;
+    const InvoiceOfPaymentResult made = make(data_, in, orderWriter(0), context_.printDocument);
     // An order written for the invoice is the sale's from then on, invoice or not.
-    const auto keepWrittenOrder = [&] {
-        if (!wroteOrder) return;
+    if (made.wroteOrder) {
         state_.orderWritten = true;
-        state_.orderNo = orderNo;
+        state_.orderNo = made.orderNo;
         out.orderWritten = true;
-        out.orderNo = orderNo;
-    };
-    {
-        Transaction tx(data_.database());
-        switch (r.kind) {
-        case pkProducts: {
-            if (!state_.orderWritten) {
-                const auto writer = orderWriter(0);
-                if (!writer) return out;  // a sale without an order writer has nothing to invoice
-                orderNo = writer(data_, 0, 0);
-                wroteOrder = true;
-            }
-            const bool agendaCompany = r.agendaSale && company;
-            session = agendaCompany || company ? companyInvoice() : memberInvoice(r.kind);
-            AddOrderLines(data_, session->documentId, orderNo);
-            // The sale's order holds these lines already: printing the invoice sends none again.
-            for (const QVariantMap& l :
-                 selectRows(data_, tbl::InvoiceList::TABLE, data_.dialect().ident(tbl::InvoiceList::InvoiceNo) + QStringLiteral(" = ?"),
-                            {session->documentId}))
-                ClaimDocumentLineForOrder(data_, valueOf(l, tbl::InvoiceList::ID).toInt());
-            out.booked = agendaCompany;
-            break;
-        }
-        case pkInscription: {
-            const QList<int> ids(context_.monthlyPaymentIds.begin(), context_.monthlyPaymentIds.end());
-            if (company) {
-                session = companyInvoice();
-                AddSelectedCompanyMonthlyPayments(data_, session->documentId, ids);
-            } else {
-                session = memberInvoice(kSourceInscriptionPayments);
-                AddSelectedMonthlyPayments(data_, *session, ids);
-            }
-            break;
-        }
-        case pkMembership: {
-            session = memberInvoice(kSourceMembership);
-            AddMembershipLines(data_, *session, r.membershipId > 0 ? r.membershipId : context_.membershipId);
-            break;
-        }
-        default:
-            return out;
-        }
-        DocumentEditor editor(data_, *session);
-        editor.finishLoading();
-        if (editor.lines().empty()) {
-            // Nothing of it could go on an invoice (already on one): no empty document is left.
-            editor.close();
-            tx.commit();
-            keepWrittenOrder();
-            out.booked = false;
-            return out;
-        }
-        editor.save();
-        tx.commit();
+        out.orderNo = made.orderNo;
     }
-    keepWrittenOrder();
-    context_.invoiceId = session->documentId;
-    context_.invoiceMade = true;
-    out.invoiceId = session->documentId;
-    // Printed after the commit: a printer that takes its time holds no other desk back.
-    if (context_.printDocument) {
-        DocumentEditor editor(data_, *session);
-        editor.print(context_.printDocument);
+    out.booked = made.booked;
+    if (made.invoiceId > 0) {
+        context_.invoiceId = made.invoiceId;
+        context_.invoiceMade = true;
+        out.invoiceId = made.invoiceId;
     }
     return out;
 }
@@ -251,7 +185,8 @@ PaymentScreenHooks PaymentService::hooks(std::function<void(int)> showMessage, s
     PaymentScreenHooks h = standardPaymentScreenHooks(data_);
     showMessage_ = showMessage;
     h.bookPayment = [this](const PaymentHandOver& over) { return bookPayment(over); };
-    h.makeInvoice = [this](const InvoiceRequest& r) { return makeInvoice(r); };
+    // Without billing's invoicing the screen shows no invoice key.
+    if (data_.hooks().get<PosHooks>().makeInvoice) h.makeInvoice = [this](const InvoiceRequest& r) { return makeInvoice(r); };
     h.showMessage = std::move(showMessage);
     h.openCashDrawer = std::move(openCashDrawer);
     return h;

@@ -1,8 +1,10 @@
 #include "pos/pos_install.h"
 
 #include "core/db/hook_registry.h"
+#include "desk/desk_hooks.h"
 #include "ledger/ledger_hooks.h"
 #include "pos/basket.h"
+#include "pos/pole_drawer.h"
 #include "pos/product_stock.h"
 
 namespace vd {
@@ -16,6 +18,7 @@ void installPosHooks(HookRegistry& hooks) {
     ledger.bookBasketItems = [](TData& data, const std::vector<BasketLine>& lines, const BasketPaying& paying) {
         return BookBasketItems(data, lines, paying);
     };
+    hooks.get<DeskHooks>().checkinPoleDisplay = [] { return programCheckinPoleDisplay(); };
 }
 
 }  // namespace vd

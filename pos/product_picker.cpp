@@ -60,9 +60,4 @@ int NearestPickerProduct(const std::vector<PickerProduct>& products, ProductSear
     return int(products.size()) - 1;
 }
 
-QString PickerProductName(TData& data, int productId) {
-    if (productId <= 0) return {};
-    return scalar(data.database(), QStringLiteral("SELECT Name FROM Products WHERE ID = ?"), {productId}).toString();
-}
-
 }  // namespace vd

@@ -1,6 +1,7 @@
 #pragma once
 // The product chooser's data: the products that are not deleted, in the order of the column
 // the user searches by, and the jump to the nearest product at or after a typed text.
+#include "ledger/product_reads.h"
 #include "core/base/money.h"
 
 #include <QString>
@@ -36,7 +37,5 @@ std::vector<PickerProduct> LoadPickerProducts(TData& data, ProductSearchBy by, c
 // typed text (upper-cased and trimmed); the last row when none is; -1 for an empty list or text.
 int NearestPickerProduct(const std::vector<PickerProduct>& products, ProductSearchBy by, const QString& text);
 
-// The name of a product that exists (deleted or not); empty when there is none.
-QString PickerProductName(TData& data, int productId);
 
 }  // namespace vd

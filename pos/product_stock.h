@@ -1,5 +1,7 @@
 #pragma once
-// The product catalogue as the pickers show it, and the stock of counted products.
+// The stock of counted products (the catalogue as the pickers show it: ledger/product_reads.h).
+#include "ledger/product_reads.h"
+
 #include <QString>
 #include <vector>
 
@@ -11,14 +13,6 @@ class TData;
 // stock never goes below 0. False when the product does not exist or is not counted. It writes
 // through the catalogue's write path (pos/catalogue.cpp).
 bool ChangeProductStock(TData& data, int productId, int quantity);
-
-struct ProductTypeNode {
-    int type = 0;
-    QString name;
-    std::vector<std::pair<int, QString>> products;  // ID, name; not deleted, by name
-};
-// The product types by name with their products, for the product picker.
-std::vector<ProductTypeNode> ReadProductTree(const TData& data);
 
 }  // namespace vd
 

@@ -15,7 +15,7 @@
 #include "resources/booking_lines.h"
 #include "reservations/booking_sessions.h"
 #include "reservations/checkin_reservation.h"
-#include "reservations/fitness_window.h"
+#include "desk/fitness_window.h"
 
 namespace vd {
 

@@ -11,7 +11,7 @@
 #include "desk/visit_rows.h"
 #include "desk/visits.h"
 #include "memberships/inscriptions.h"
-#include "reservations/fitness_window.h"
+#include "desk/fitness_window.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 

@@ -4,15 +4,6 @@ namespace vd {
 
 void declareReservationsTables(std::vector<TableDef>& out) {
     using K = ColumnKind;
-    out.push_back({"ActVisits", "reservations", "visits of one activity on one inscription", {
-        {"ID", K::AutoInc, 0, "", "row id"},
-        {"ClientID", K::Integer, 0, "", "member number"},
-        {"InscrTypeID", K::Integer, 0, "", "inscription type (not written here)"},
-        {"InscrID", K::Integer, 0, "", "inscription (Inscriptions.ID)"},
-        {"ActID", K::Integer, 0, "", "activity (resource ID)"},
-        {"VisitsDone", K::Integer, 0, "", "visits of this activity on the inscription"},
-        {"Checkin", K::Time, 0, "", "check-in time"},
-    }, {"ID"}, {{"INSCRID", {"InscrID", "ActID"}}}, false});
     out.push_back({"ResAgenda", "reservations", "one item of the agenda-mode planner", {
         {"ID", K::AutoInc, 0, "", "row id; slots and coach rows point to it"},
         {"ResID", K::Integer, 0, "", "resource (Resourses.ID)"},
@@ -105,7 +96,6 @@ void declareReservationsTables(std::vector<TableDef>& out) {
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"ATOMID", {"AtomID"}}, {"ID_SESSION", {"Session"}}, {"ID_RESID", {"ResID"}}, {"ID_EXTSTATUS", {"ExtStatus"}}, {"TOSTART", {"ToStart"}}, {"TOFINISH", {"ToFinish"}}, {"RESTOFINISH", {"ResID", "ToFinish"}}, {"KEY_ATOMID_SESSION", {"AtomID", "Session"}}, {"RESDATE_EXTSTATUS", {"ResDate", "ExtStatus"}}}, false});
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "reservations", {
-        {"ActVisits", "reservations/fitness_window.cpp"},
         {"ReservWaitList", "reservations/waiting_list.cpp"},
         {"ResSessions", "reservations/res_sessions.cpp"},
     });

@@ -1,5 +1,8 @@
 #include "billing/ui/billing_frame_module.h"
 
+#include "core/db/data_module.h"
+#include "pos/pos_hooks.h"
+
 #include "billing/billing_log.h"
 #include "billing/ui/batch_making.h"
 #include "billing/ui/document_editor_form.h"
@@ -21,9 +24,11 @@ void BillingFrameModule::install(AppContext& context) {
     // Runs once per installation: the batch claims the club record's state itself, so a second
     // login (or a second desk) finds nothing to do.
     // The editors and the payment screen's invoice key print through the workstation's printing.
-    setDocumentPrintHook([&data](QWidget* parent, int invoiceId, int bookingType, bool skipBooking) {
+    DocumentPrintHook print = [&data](QWidget* parent, int invoiceId, int bookingType, bool skipBooking) {
         return PrintInvoiceDocumentHere(data, invoiceId, bookingType, skipBooking, parent).printed;
-    });
+    };
+    setDocumentPrintHook(print);
+    data.hooks().get<PosHooks>().printDocument = print;
     context.login.add(LoginMoment::NormalLogin, [&data] { RunCorrectedPaymentsAtStart(data, QApplication::activeWindow()); });
 }
 

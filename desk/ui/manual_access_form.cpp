@@ -19,7 +19,7 @@
 #include "memberships/membership_store.h"
 #include "memberships/stop_periods.h"
 #include "platform/chip_card.h"
-#include "pos/ui/payment_dialogs.h"
+#include "ledger/pos_dialogs.h"
 #include "platform/sound_player.h"
 #include "core/users/rights.h"
 
@@ -527,10 +527,13 @@ void TfrmManAccess::showDue() {
 // due is shown anew after it was paid.
 void TfrmManAccess::payBasket() {
     if (!FMemberFound || member_ <= 0) return;
-    PayDialogOptions options;
-    options.parent = this;
+    const auto& payBasket = data_.hooks().get<PosDialogHooks>().payBasket;
+    if (!payBasket) {
+        ShowInfoMessage(kMsgNotAvailable);
+        return;
+    }
     bool paid = false;
-    guarded([&] { paid = PayCurrentClientBasket(data_, member_, options); }, kMsgSaveFailed, lcDesk());
+    guarded([&] { paid = payBasket(data_, this, member_); }, kMsgSaveFailed, lcDesk());
     if (paid) showDue();
 }
 

@@ -9,7 +9,8 @@
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
-#include "pos/pole_drawer.h"
+#include "core/db/data_module.h"
+#include "desk/desk_hooks.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -164,7 +165,7 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     devices.door = door;
     devices.sound = sound;
     devices.cardReader = CardReader();
-    devices.pole = programCheckinPoleDisplay();
+    if (const auto& pole = data.hooks().get<DeskHooks>().checkinPoleDisplay) devices.pole = pole();
     devices.changed = [this] { showDisplay(); };
     TData* d = &data;
     devices.printFitnessTicket = [d](int member, std::optional<int> inscription) { PrintFitnessTicket(*d, member, inscription); };

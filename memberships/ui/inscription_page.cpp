@@ -321,7 +321,7 @@ void TInscriptionPage::fcbPayClick() {
     guarded([&] { countryCode = clubCountryCode(data_); }, kMsgReadFailed, lcMembers());
     if (payment.total.isZero() && countryCode != 15) return;
     PaymentRequest request;
-    request.kind = 1;
+    request.kind = PaymentRequest::kInstalments;
     request.amount = payment.total;
     request.salesDate = today();
     request.severalRows = payment.several();
@@ -354,7 +354,7 @@ void TInscriptionPage::sbAddToClubClick() {
     int salesDay = 0;
     if (!guarded([&] { salesDay = OpenSalesDay(data_, CashSessionScope::ofWorkstation()); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
     PaymentRequest request;
-    request.kind = 2;
+    request.kind = PaymentRequest::kClubCardCredit;
     request.salesDate = today();
     paymentScreen(request);
     changed();

@@ -51,7 +51,9 @@ public:
     // The payment screen of the point of sale: kind 1 inscription rows, 2 club-card money; true
     // when a payment was made. Without one the pay and club-card buttons stay disabled.
     struct PaymentRequest {
-        int kind = 1;
+        static constexpr int kInstalments = 1;
+        static constexpr int kClubCardCredit = 2;  // a top-up of the club-card credit
+        int kind = kInstalments;
         Money amount;
         QDate salesDate;
         bool severalRows = false;

@@ -6,8 +6,9 @@
 #include "core/ui/main_window.h"
 #include "memberships/reductions.h"
 #include "memberships/ui/inscription_page.h"
-#include "pos/payment_screen.h"
-#include "pos/ui/payment_dialogs.h"
+#include "core/db/data_module.h"
+#include "core/ui/message_boxes.h"
+#include "ledger/pos_dialogs.h"
 
 namespace vd {
 
@@ -24,12 +25,14 @@ TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member)
     // The instalments and the club-card credit are paid on the payment screen.
     MemberContext* current = &member;
     page->setPaymentScreen([&data, current, page](const TInscriptionPage::PaymentRequest& r) {
-        PayDialogOptions options;
-        options.parent = page;
-        options.transactionNo = r.transaction;
-        if (r.kind == pkClubCardCredit) return PayCardTopUpDialog(data, current->current(), pkClubCardCredit, Money(), options);
-        return PayInstalmentsDialog(data, current->current(), false, r.amount, std::vector<int>(r.rows.begin(), r.rows.end()),
-                                    r.severalRows, options);
+        const PosDialogHooks& pos = data.hooks().get<PosDialogHooks>();
+        if (r.kind == TInscriptionPage::PaymentRequest::kClubCardCredit) {
+            if (!pos.payCardTopUp) return ShowInfoMessage(501), false;
+            return pos.payCardTopUp(data, page, current->current(), r.transaction);
+        }
+        if (!pos.payInstalments) return ShowInfoMessage(501), false;
+        return pos.payInstalments(data, page, current->current(), r.amount, std::vector<int>(r.rows.begin(), r.rows.end()),
+                                  r.severalRows, r.transaction);
     });
     QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, page, [page](int) { page->ShowInscriptions(); });
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {

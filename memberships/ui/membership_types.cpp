@@ -9,7 +9,7 @@
 #include "memberships/membership_store.h"
 #include "memberships/ui/membership_linking.h"
 #include "memberships/ui/type_forms_common.h"
-#include "pos/product_stock.h"
+#include "ledger/product_reads.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "pos/ui/payment_dialogs.h"
 
-#include "billing/ui/document_editor_form.h"
+#include "pos/pos_hooks.h"
 
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
@@ -60,7 +60,7 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
     }
     PaymentService& service = *session.service;
     if (!service.context().printDocument) {
-        auto print = options.printDocument ? options.printDocument : documentPrintHook();
+        auto print = options.printDocument ? options.printDocument : data.hooks().get<PosHooks>().printDocument;
         if (print)
             service.context().printDocument = [print, parent = options.parent](int id, int bookingType, bool skip) {
                 return print(parent, id, bookingType, skip);

@@ -9,8 +9,12 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "ledger/pos_dialogs.h"
 #include "memberships/inscription_types.h"
+#include "pos/payment_screen.h"
 #include "pos/pos_log.h"
+#include "pos/ui/payment_dialogs.h"
+#include "pos/ui/product_picker_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -357,10 +361,40 @@ void TfrmPayCardLayout::showLayout(const CardLayoutEditor& editor) {
     if (!editor.unplaced.empty()) sl->setCurrentCell(0, 0);
 }
 
+// ---- the payment screen and the product chooser for the screens below pos ----
+
+void installPosDialogHooks(PosDialogHooks& hooks) {
+    auto options = [](QWidget* parent, int transactionNo) {
+        PayDialogOptions o;
+        o.parent = parent;
+        o.transactionNo = transactionNo;
+        return o;
+    };
+    hooks.payInstalments = [options](TData& data, QWidget* parent, int member, Money amount, const std::vector<int>& rows,
+                                     bool severalRows, int transactionNo) {
+        return PayInstalmentsDialog(data, member, false, amount, rows, severalRows, options(parent, transactionNo));
+    };
+    hooks.payCardTopUp = [options](TData& data, QWidget* parent, int member, int transactionNo) {
+        return PayCardTopUpDialog(data, member, pkClubCardCredit, Money(), options(parent, transactionNo));
+    };
+    hooks.payBasket = [options](TData& data, QWidget* parent, int member) {
+        return PayCurrentClientBasket(data, member, options(parent, 0));
+    };
+    hooks.payReservationLine = [options](TData& data, QWidget* parent, int lineId, bool force) {
+        return PayReservationLineDialog(data, lineId, force, options(parent, 0));
+    };
+    hooks.chooseProduct = [](TData& data, QWidget* parent) -> std::optional<ChosenProduct> {
+        TfrmselProd1 picker(data, parent);
+        if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;
+        return ChosenProduct{picker.productId(), picker.productName()};
+    };
+}
+
 // ---- the settings menu ----------------------------------------------------------------------
 
 void PaymentMethodsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
+    installPosDialogHooks(data.hooks().get<PosDialogHooks>());
     const WorkstationSettings& settings = context.settings;
     context.commands.setHandler(QStringLiteral("msSpecPay"), [&frame, &data] {
         TfrmSpecPayList list(data, &frame);

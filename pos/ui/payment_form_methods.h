@@ -22,6 +22,10 @@ class QTableWidget;
 namespace vd {
 
 class TData;
+struct PosDialogHooks;
+
+// The payment screen and the product chooser as the screens below pos open them.
+void installPosDialogHooks(PosDialogHooks& hooks);
 
 class TfrmEdSpecPay : public QDialog {
     Q_OBJECT

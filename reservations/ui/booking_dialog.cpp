@@ -12,7 +12,8 @@
 #include "members/member_lookups.h"
 #include "members/members_log.h"
 #include "members/ui/member_search_form.h"
-#include "pos/ui/payment_dialogs.h"
+#include "core/db/data_module.h"
+#include "ledger/pos_dialogs.h"
 #include "reservations/booking_cancel.h"
 #include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
@@ -206,9 +207,12 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(fcbPay, &QPushButton::clicked, this, [this] {
         const int row = dbgMain->currentRow();
         if (row < 0 || row >= static_cast<int>(lines_.size())) return;
-        PayDialogOptions options;
-        options.parent = this;
-        guarded([&] { PayReservationLineDialog(data_, lines_[row].id, false, options); }, kMsgSaveFailed, lcDb());
+        const auto& payLine = data_.hooks().get<PosDialogHooks>().payReservationLine;
+        if (!payLine) {
+            ShowInfoMessage(501);  // the payment screen is not part of this version
+            return;
+        }
+        guarded([&] { payLine(data_, this, lines_[row].id, false); }, kMsgSaveFailed, lcDb());
         fillLines();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
         UpdateCounts();

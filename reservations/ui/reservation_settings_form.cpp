@@ -9,8 +9,9 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "members/member_store.h"
-#include "pos/product_picker.h"
-#include "pos/ui/product_picker_form.h"
+#include "ledger/product_reads.h"
+#include "core/db/data_module.h"
+#include "ledger/pos_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -229,10 +230,15 @@ void TfrmReservSettings::bbSaveClick() {
 }
 
 void TfrmReservSettings::btSelSubgroupClick() {
-    TfrmselProd1 picker(data_, this);
-    if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return;
-    penaltyProductId_ = picker.productId();
-    edPenaltyProduct->setText(picker.productName());
+    const auto& choose = data_.hooks().get<PosDialogHooks>().chooseProduct;
+    if (!choose) {
+        ShowInfoMessage(501);  // the product chooser is not part of this version
+        return;
+    }
+    const std::optional<ChosenProduct> chosen = choose(data_, this);
+    if (!chosen) return;
+    penaltyProductId_ = chosen->id;
+    edPenaltyProduct->setText(chosen->name);
 }
 
 void TfrmReservSettings::btClearProductClick() {

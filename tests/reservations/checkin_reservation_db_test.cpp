@@ -8,7 +8,7 @@
 #include "desk/visits.h"
 #include "ledger/loyalty_points.h"
 #include "reservations/checkin_reservation.h"
-#include "reservations/fitness_window.h"
+#include "desk/fitness_window.h"
 #include "tests/support/test_db.h"
 
 #include <optional>

@@ -3,6 +3,8 @@
 // number stopping the save before anything is written, the maintenance buttons kept to the
 // settings menu's level, and the penalty product chosen with the product chooser.
 #include "app/desk_program.h"
+#include "ledger/pos_dialogs.h"
+#include "pos/ui/payment_form_methods.h"
 #include "app/frame_modules.h"
 #include "core/base/app_paths.h"
 #include "core/base/ini_file.h"
@@ -122,6 +124,8 @@ TEST_F(ReservationSettingsScreenTest, MaintenanceNeedsTheSettingsLevelAndAsksFir
 }
 
 TEST_F(ReservationSettingsScreenTest, PenaltyProductComesFromTheChooser) {
+    // The chooser is pos's, given to the screen as the program's main window gives it.
+    installPosDialogHooks(data_->hooks().get<PosDialogHooks>());
     TfrmReservSettings form(*data_, nullptr);
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -187,6 +187,36 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
 
 // A write that names its table through a namespace alias of the generated names is held against
 // the table's owner; the alias is in force only in its block, and an inner one hides an outer one.
+// The subsystems stand in order (members below pos): an include of a higher subsystem's header
+// is reported at its line, from logic and forms alike; a lower or its own subsystem's is not.
+TEST_F(FixtureTree, ASubsystemIncludesOnlyItsOwnAndLowerOnes) {
+    struct Case {
+        const char* file;
+        const char* include;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"members/x.cpp", "pos/y.h", true},
+        {"members/ui/f.cpp", "pos/ui/g.h", true},
+        {"members/z.h", "pos/ui/g.h", true},
+        {"pos/z.cpp", "members/w.h", false},
+        {"pos/ui/h.cpp", "members/ui/w.h", false},
+        {"members/v.cpp", "members/ui/w.h", false},
+        {"members/u.cpp", "core/db/sql.h", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral("#include \"core/base/money.h\"\n#include \"%1\"\n").arg(QLatin1String(c.include));
+        const std::vector<Finding> findings = checkFile(QLatin1String(c.file), text, rules_);
+        if (!c.reported) {
+            EXPECT_TRUE(findings.empty()) << c.file << " -> " << c.include << ": " << listed(findings).toStdString();
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << c.file << " -> " << c.include << ": " << listed(findings).toStdString();
+        EXPECT_EQ(findings.front().line, 2) << c.file;
+        EXPECT_TRUE(findings.front().message.contains(QStringLiteral("pos stands above members"))) << findings.front().message.toStdString();
+    }
+}
+
 TEST_F(FixtureTree, WritesThroughATableAliasAreSeen) {
     write("members/aliased.cpp",
           "namespace m = vd::tbl::Members;\n"                       // 1

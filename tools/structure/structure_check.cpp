@@ -350,6 +350,7 @@ public:
             subsystemIncludes(incs);
             layerIncludes(incs);
         }
+        if (rules_.subsystems.contains(path_.section(QLatin1Char('/'), 0, 0))) subsystemOrderIncludes(incs);
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
         return findings_;
     }
@@ -450,6 +451,20 @@ private:
             const QString first = inc.path.section(QLatin1Char('/'), 0, 0);
             if (inc.path.contains(QLatin1Char('/')) && rules_.subsystems.contains(first))
                 add(inc.line, QStringLiteral("core/ includes the subsystem header %1").arg(inc.path));
+        }
+    }
+
+    // A subsystem's files (logic and ui/) include only their own subsystem and those below it in
+    // the declared order; a call upward goes through a hook in the data module's registry.
+    void subsystemOrderIncludes(const std::vector<Include>& incs) {
+        const QString own = path_.section(QLatin1Char('/'), 0, 0);
+        const qsizetype ownRank = rules_.subsystems.indexOf(own);
+        for (const Include& inc : incs) {
+            if (!inc.path.contains(QLatin1Char('/'))) continue;
+            const QString used = inc.path.section(QLatin1Char('/'), 0, 0);
+            if (rules_.subsystems.indexOf(used) > ownRank)
+                add(inc.line, QStringLiteral("subsystem %1 may not include %2 (%3 stands above %1; call it through a hook)")
+                                  .arg(own, inc.path, used));
         }
     }
 

@@ -28,7 +28,7 @@ struct TableOwner {
 
 struct Rules {
     std::vector<TableOwner> owners;          // every declared table (a name may come twice: club and scratch)
-    QStringList subsystems;                  // the subsystem folders: members, desk, pos, ...
+    QStringList subsystems;                  // the subsystem folders, lowest first (core/layers.cmake)
     std::map<QString, QStringList> layers;   // a core layer and the layers it may use besides itself
 };
 

@@ -1,4 +1,4 @@
-#include "reservations/fitness_window.h"
+#include "desk/fitness_window.h"
 
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"

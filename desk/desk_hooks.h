@@ -1,0 +1,38 @@
+#pragma once
+// What the desk asks of the subsystems above it: the check-in of a member's booking (the
+// reservations' rules) and the program's pole display (the point of sale's device). They fill
+// these in at start (app/logic_hooks.cpp).
+#include "desk/inscription_visits.h"
+
+#include <QDate>
+#include <functional>
+#include <optional>
+
+namespace vd {
+
+class CheckinPoleDisplay;
+class TData;
+
+// How the desk checks a booking in: the fields of the check-in that are the desk's to choose.
+struct DeskBookingCheckin {
+    // The inscription that entitles the member to a booking of the group on the day; 0 none.
+    // Empty: the desk's entitlement rules.
+    std::function<int(TData&, int memberNumber, int bookGroup, const QDate& day)> findInscriptionForBooking;
+    bool suppressMessages = false;     // no dialog may appear (a gate, a hands-free screen)
+    std::optional<bool> secondaryGate;  // empty: as this workstation is set up
+    InscriptionVisitHooks visit;
+};
+
+struct DeskHooks {
+    // Checks the booking line in inside its own transaction. False when the line is gone, was not
+    // checked in or its visit was refused.
+    std::function<bool(TData&, int bookingLineId, const DeskBookingCheckin&)> checkinReservation;
+    // The program's pole display; empty or null: none.
+    std::function<CheckinPoleDisplay*()> checkinPoleDisplay;
+};
+
+// The booking line checked in through the installed hook; a desk whose program has no
+// reservations (nobody installed it) throws, as a check-in it cannot do.
+bool CheckinBookingLine(TData& data, int bookingLineId, const DeskBookingCheckin& how);
+
+}  // namespace vd

@@ -1,0 +1,39 @@
+#pragma once
+// The point of sale's payment screen and product chooser as the screens below it open them (the
+// inscription page, the desk, the booking dialog, the reservation settings). pos's frame module
+// fills these in when the main window is made; a screen opened without them says that the
+// payment is not part of this version (message 501).
+#include "core/base/money.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace vd {
+
+class TData;
+
+struct ChosenProduct {
+    int id = 0;
+    QString name;
+};
+
+struct PosDialogHooks {
+    // The member's instalment rows (payment-row IDs) on the payment screen; true when paid.
+    std::function<bool(TData&, QWidget* parent, int member, Money amount, const std::vector<int>& rows, bool severalRows,
+                       int transactionNo)>
+        payInstalments;
+    // A top-up of the member's club-card credit on the payment screen.
+    std::function<bool(TData&, QWidget* parent, int member, int transactionNo)> payCardTopUp;
+    // The member's whole basket on the payment screen of this workstation's point of sale.
+    std::function<bool(TData&, QWidget* parent, int member)> payBasket;
+    // The pay key of a booking line.
+    std::function<bool(TData&, QWidget* parent, int bookingLineId, bool force)> payReservationLine;
+    // The product chooser; empty when nothing was chosen.
+    std::function<std::optional<ChosenProduct>(TData&, QWidget* parent)> chooseProduct;
+};
+
+}  // namespace vd

@@ -1,0 +1,47 @@
+#pragma once
+// What the point of sale asks of billing, which stands above it: the invoice its payment
+// screen's invoice key makes (billing installs it with the logic hooks), and printing it
+// (billing's frame module fills that in).
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace vd {
+
+class TData;
+
+// What the invoice key puts on a new invoice: the request's kind (products, instalments or a
+// membership) with the client and the payment's sources.
+struct InvoiceOfPayment {
+    int kind = 0;
+    bool company = false;  // a company's invoice (the company number below)
+    int companyNo = 0;
+    int memberNo = 0;
+    bool agendaSale = false;
+    std::vector<int> monthlyPaymentIds;
+    int membershipId = 0;
+    bool orderWritten = false;  // the sale's order is written already, as orderNo
+    int orderNo = 0;
+};
+struct InvoiceOfPaymentResult {
+    int invoiceId = 0;        // the document saved; 0 none (nothing could go on one)
+    bool booked = false;      // the invoice settles the sale (an agenda sale of a company)
+    bool wroteOrder = false;  // the sale's order was written for it (kept, invoice or not)
+    int orderNo = 0;
+};
+// Writes the sale's order when it is not yet (`writeOrder`; a products invoice without one
+// makes nothing) and the invoice in one transaction; prints it after the commit with `print`
+// when given.
+using InvoiceOfPaymentMaker = std::function<InvoiceOfPaymentResult(
+    TData&, const InvoiceOfPayment&, const std::function<int(TData&, int paymentMethod, int salesDay)>& writeOrder,
+    const std::function<bool(int documentId, int bookingType, bool skipBooking)>& print)>;
+
+struct PosHooks {
+    InvoiceOfPaymentMaker makeInvoice;
+    // Prints the document (the window, its ID, the booking type, whether its booking is skipped);
+    // true when it printed.
+    std::function<bool(QWidget* parent, int documentId, int bookingType, bool skipBooking)> printDocument;
+};
+
+}  // namespace vd
