@@ -13,10 +13,48 @@
 #include <QSqlResult>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <vector>
 
 namespace vd {
+
+namespace {
+struct TxState {
+    int depth = 0;
+    bool failed = false;
+    // Statements run inside the transaction that may have changed something (every statement
+    // but a plain read, and every statement that failed): an inner guard that leaves without
+    // commit() knows from it whether it did anything.
+    quint64 changes = 0;
+    std::vector<std::pair<QString, std::function<void()>>> afterCommit;  // by key, in order
+};
+QMutex g_txMutex;
+QHash<QString, TxState> g_tx;  // by connection name; connections are per thread
+
+// Whether a statement only reads: SELECT (with FOR UPDATE too: a lock changes nothing), VALUES,
+// EXPLAIN, SHOW, and a WITH that ends in a read. Everything else counts as a change.
+bool onlyReads(const QString& sql) {
+    int i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('('))) ++i;
+    int j = i;
+    while (j < sql.size() && sql.at(j).isLetter()) ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
+    auto is = [&](const char* w) { return word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+    if (is("SELECT") || is("VALUES") || is("EXPLAIN") || is("SHOW")) return true;
+    if (!is("WITH")) return false;
+    static const QRegularExpression writes(QStringLiteral(R"(\b(insert|update|delete|merge)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !writes.match(sql).hasMatch();
+}
+
+// Counts a change on a connection inside its transaction; nothing outside one.
+void noteChange(const QSqlDatabase& db) {
+    QMutexLocker lock(&g_txMutex);
+    auto it = g_tx.find(db.connectionName());
+    if (it != g_tx.end() && it->depth > 0) ++it->changes;
+}
+}  // namespace
 
 DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
 
@@ -318,6 +356,7 @@ private:
 // holds it open is closed here, so that the data module connects again on its next use; what
 // was prepared on it belongs to the session that ended.
 [[noreturn]] void throwError(const QSqlError& driverError, const QSqlDatabase& db, const QString& sql) {
+    noteChange(db);  // PostgreSQL has given the whole transaction up
     const DbError error = DbError::fromDriver(driverError, db, sql);
     if (error.connectionLost()) {
         forgetStatements(db.connectionName());
@@ -380,6 +419,7 @@ StatementCounts statementCounts(const QString& connectionName) {
 
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     observe(db, sql, params);
+    if (!onlyReads(sql)) noteChange(db);
     if (params.isEmpty()) {
         // Statements without values run directly: PostgreSQL cannot prepare DDL.
         QSqlQuery q(db);
@@ -436,7 +476,8 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     return q.next() ? q.value(0) : QVariant();
 }
 
-PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql) : db_(db), sql_(sql), query_(db) {
+PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
+    : db_(db), sql_(sql), query_(db), reads_(onlyReads(sql)) {
     query_.setForwardOnly(true);
     countOn(db_, &StatementCounts::prepared);
     if (!query_.prepare(sql_)) throwFailure(query_, db_, sql_);
@@ -449,20 +490,11 @@ PreparedStatement::~PreparedStatement() {
 QSqlQuery& PreparedStatement::exec(const QVariantList& params) {
     if (query_.isActive()) query_.finish();
     countOn(db_, &StatementCounts::executed);
+    if (!reads_) noteChange(db_);
     bindAll(query_, params);
     if (!query_.exec()) throwFailure(query_, db_, sql_);
     return query_;
 }
-
-namespace {
-struct TxState {
-    int depth = 0;
-    bool failed = false;
-    std::vector<std::pair<QString, std::function<void()>>> afterCommit;  // by key, in order
-};
-QMutex g_txMutex;
-QHash<QString, TxState> g_tx;  // by connection name; connections are per thread
-}  // namespace
 
 bool transactionOpen(const QString& connectionName) {
     QMutexLocker lock(&g_txMutex);
@@ -477,6 +509,8 @@ Transaction::Transaction(QSqlDatabase db) : db_(std::move(db)) {
         TxState& st = g_tx[name];
         if (st.depth > 0) {
             ++st.depth;
+            changesAtStart_ = st.changes;
+            exceptionsAtStart_ = std::uncaught_exceptions();
             return;
         }
     }
@@ -512,7 +546,10 @@ Transaction::~Transaction() {
         TxState& st = g_tx[db_.connectionName()];
         --st.depth;
         if (!outer_) {
-            st.failed = true;
+            // An inner unit of work that had nothing to do and left normally leaves the caller's
+            // transaction as it was; one that changed something, or left by an exception, did
+            // not finish, and nothing of the whole transaction may be kept.
+            if (st.changes != changesAtStart_ || std::uncaught_exceptions() > exceptionsAtStart_) st.failed = true;
             return;
         }
         st = TxState();

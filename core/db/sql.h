@@ -110,13 +110,16 @@ private:
     QSqlDatabase db_;
     QString sql_;
     QSqlQuery query_;
+    bool reads_ = false;
 };
 
 // One transaction on a connection. Rolls back when it goes out of scope without commit().
 // Guards nest: an inner guard joins the outer transaction, and an inner guard that ends
-// without commit() makes the whole transaction roll back. On SQLite the outermost guard takes
-// the write lock first (BEGIN IMMEDIATE), so it waits within the busy timeout while another
-// connection writes instead of failing at its first write.
+// without commit() after it changed something (ran any statement but a plain read, or a
+// statement that failed), or by an exception, makes the whole transaction roll back. An inner
+// guard that had nothing to do and returned early leaves the caller's transaction as it was.
+// On SQLite the outermost guard takes the write lock first (BEGIN IMMEDIATE), so it waits
+// within the busy timeout while another connection writes instead of failing at its first write.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
@@ -130,6 +133,8 @@ private:
     QSqlDatabase db_;
     bool outer_ = false;
     bool done_ = false;
+    quint64 changesAtStart_ = 0;  // an inner guard: the transaction's changes when it began
+    int exceptionsAtStart_ = 0;
 };
 
 // Keeps `action` while a transaction is open on `db` and runs it once the outermost guard has

@@ -290,6 +290,50 @@ TEST_P(SchemaTest, TransactionGuardRollsBackUnlessCommitted) {
     EXPECT_EQ(rowCount(d, "Members"), 2);
 }
 
+// An inner unit of work that finds nothing to do and returns early leaves the caller's work to
+// be saved; one that changed something, hit a failing statement or left by an exception does
+// not.
+TEST_P(SchemaTest, InnerGuardWithNothingToDoLeavesTheOuterTransactionAsItWas) {
+    Catalogue cat(smallCatalogue());
+    auto data = db().openData(cat);
+    QSqlDatabase d = data->database();
+    struct Case {
+        const char* inner;
+        std::function<void()> run;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"reads and returns", [&] { Transaction in(d); scalar(d, "SELECT COUNT(*) FROM Members"); }, true},
+        {"reads with a lock and returns",
+         [&] { Transaction in(d); execSql(d, "SELECT Number FROM Members WHERE Number = ?" + data->dialect().lockRows(), {1}); }, true},
+        {"an inner inner that reads", [&] { Transaction a(d); { Transaction b(d); scalar(d, "SELECT 1"); } a.commit(); }, true},
+        {"writes and returns", [&] { Transaction in(d); execSql(d, "UPDATE Members SET Name = 'x' WHERE Number = ?", {-1}); }, false},
+        {"a failing statement caught inside",
+         [&] {
+             Transaction in(d);
+             try { execSql(d, "SELECT NoSuchColumn FROM Members"); } catch (const DbError&) {}
+         },
+         false},
+        {"throws after reading",
+         [&] {
+             try { Transaction in(d); scalar(d, "SELECT 1"); throw std::runtime_error("x"); } catch (const std::runtime_error&) {}
+         },
+         false},
+    };
+    int number = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner);
+        {
+            Transaction outer(d);
+            execSql(d, "INSERT INTO Members (Number) VALUES (?)", {++number});
+            c.run();
+            if (c.saved) outer.commit();
+            else EXPECT_THROW(outer.commit(), DbError);
+        }
+        EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM Members WHERE Number = ?", {number}).toInt(), c.saved ? 1 : 0);
+    }
+}
+
 TEST_P(SchemaTest, DialectPiecesAgreeOnBothEngines) {
     Catalogue cat(smallCatalogue());
     auto data = db().openData(cat);
