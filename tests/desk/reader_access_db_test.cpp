@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kMember = 21;
 constexpr int kGroup = 3;
+// The refusal of a member who owes money (message 111), as the display shows it.
+const QString kMustPayText = QStringLiteral("Please report to the front desk.");
 
 class ReaderAccessTest : public DataTest {
 protected:
@@ -123,7 +125,7 @@ TEST_P(ReaderAccessTest, ClubCardCreditLimit) {
     execSql(d(), "UPDATE Members SET Amount = 4.99");
     ReaderDecision r = card(555, 2);
     EXPECT_FALSE(r.granted);
-    EXPECT_EQ(r.displayText, GetMessageTextNative(111));
+    EXPECT_EQ(r.displayText, kMustPayText);
     EXPECT_EQ(count("Orders"), 0);
     execSql(d(), "UPDATE Members SET Amount = 5");
     r = card(555, 2);
@@ -173,7 +175,8 @@ TEST_P(ReaderAccessTest, FingerAnswers) {
     execSql(d(), "UPDATE Members SET IncassoNo = '000000000102'");
     r = finger("Door", now_);
     EXPECT_FALSE(r.granted);
-    EXPECT_EQ(displays_.value(0), GetMessageTextNative(111));
+    ASSERT_EQ(displays_.size(), 1);
+    EXPECT_EQ(displays_.value(0), kMustPayText);
     execSql(d(), "UPDATE Members SET IncassoNo = '000000000101'");
     displays_.clear();
     answers_.clear();
