@@ -188,7 +188,8 @@ struct TextField {
 
 class SourceScan {
 public:
-    // Constants that headers declare are seen by every file that includes them.
+    // The constants and the row structs that headers declare are seen by every file that
+    // includes them.
     void addHeader(const QString& source) {
         const QString code = blankCommentsAndStrings(source);
         addStructs(code, structs_);
@@ -213,6 +214,7 @@ public:
             if (headerConstants_.contains(arg) && !ambiguous_.contains(arg)) return headerConstants_.value(arg);
             return std::nullopt;
         };
+        // 0 stands for "no text" wherever a number is passed (a box with a free text, no refusal).
         auto use = [&](Kind kind, std::optional<int> number, qsizetype pos) {
             if (number && *number > 0) uses_.insert({kind, *number, at(pos)});
         };
