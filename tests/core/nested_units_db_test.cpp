@@ -10,6 +10,7 @@
 #include "desk/inscription_visits.h"
 #include "desk/reader_billing.h"
 #include "desk/visit_rows.h"
+#include "desk/visitors.h"
 #include "ledger/booked_payments.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/invoice_booking.h"
@@ -72,6 +73,7 @@ protected:
         execSql(d(), "INSERT INTO TCPIPRelay (ID, IDAct, Pulse, Active, Turngate, \"trigger\", Min10) VALUES (1, 10, ?, 1, 0, 1, 1)",
                 {true});
         execSql(d(), "INSERT INTO LightConfig (IDAct, Status, Change) VALUES (12, 1, 0)");
+        execSql(d(), "INSERT INTO Visits (ClientID, VisitDate, Checkin) VALUES (?, ?, ?)", {kMember, today, QTime(11, 55)});
         salesDay_ = OpenCashSession(*data_, 0, 0, Money(), today);
     }
 
@@ -105,7 +107,7 @@ struct Case {
 
 TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing) {
     const QDate today = QDate::currentDate();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now(today, QTime(12, 0));  // five minutes after the member came in
     const int salesDay = salesDay_;
     const Case cases[] = {
         // The books.
@@ -133,6 +135,8 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
         {"ShiftOpenInscriptionPayments: no open instalments",
          [](TData& data) { EXPECT_EQ(ShiftOpenInscriptionPayments(data, 1, kMissing, 2), 0); }},
         {"PayInstalment: no such instalment", [](TData& data) { EXPECT_FALSE(PayInstalment(data, kMissing, Money::fromCents(500), 0, 0)); }},
+        {"PayInstalmentFromBasket: no such instalment",
+         [&](TData& data) { EXPECT_FALSE(PayInstalmentFromBasket(data, kMissing, Money::fromCents(500), 0, 0, today)); }},
         {"PayFirstMembershipInstalment: no such membership",
          [](TData& data) { EXPECT_FALSE(PayFirstMembershipInstalment(data, kMissing, Money::fromCents(500))); }},
         {"MoveOrderToPayment: no such order",
@@ -163,6 +167,18 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
              DocumentSession s;
              s.documentId = kDocument;
              BuildFromSelectedDocuments(data, s, {});
+         }},
+        {"AddInscriptionLine: a price whose parts make no line",
+         [&](TData& data) {
+             InscriptionLineInput line;
+             line.typeName = QStringLiteral("Gold");
+             line.startDate = today;
+             line.endDate = today.addMonths(1);
+             line.amount1 = Money::fromCents(-1000);
+             line.amount2 = Money::fromCents(500);
+             line.vat1 = 21;
+             line.vat2 = 9;
+             EXPECT_EQ(AddInscriptionLine(data, kDocument, line), 0);
          }},
         {"RebuildBookkeepingSplit: a document without lines", [](TData& data) { RebuildBookkeepingSplit(data, kDocument); }},
         {"SaveDocument: the edited document is gone",
@@ -246,6 +262,13 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
              EXPECT_FALSE(RegisterVisitOnInscription(data, kMember, std::nullopt, 0, today, false, {}, now).visitId);
              ws().NotRegisterPass = false;
          }},
+        {"ProcessGateVisit: back at the gate too soon",
+         [&](TData& data) {
+             GatePass pass;
+             pass.memberNumber = kMember;
+             pass.now = now;
+             EXPECT_EQ(ProcessGateVisit(data, pass), kCheckReentryTooSoon);
+         }},
         {"ProcessGateVisit: refused by the reader already",
          [&](TData& data) {
              GatePass pass;
@@ -254,12 +277,13 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
              pass.now = now;
              EXPECT_EQ(ProcessGateVisit(data, pass), 2);
          }},
-        {"RegisterReaderVisitOnInscription: a pass of no kind that counts",
+        {"RegisterReaderVisitOnInscription: a product pass whose inscription is gone",
          [&](TData& data) {
              ReaderPass pass;
              pass.member = kMember;
+             pass.inscriptionId = kMissing;
              pass.now = now;
-             RegisterReaderVisitOnInscription(data, pass, -1);
+             RegisterReaderVisitOnInscription(data, pass, kReaderProduct);
          }},
         {"RegisterReaderVisitPayPerVisit: a reservation pass without a slot",
          [&](TData& data) {
@@ -274,6 +298,12 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
              pass.member = kMember;
              pass.now = now;
              EXPECT_TRUE(RegisterReaderTanningOnInscription(data, pass, 10).wait.isEmpty());
+         }},
+        {"VisitStatistics: no day visitors to list",
+         [&](TData& data) {
+             StatisticsFilter f;
+             f.view = StatisticsView::DayVisitors;
+             EXPECT_TRUE(VisitStatistics(data, f, 3, today).empty());
          }},
         {"SellReaderProduct: no such product",
          [&](TData& data) {
