@@ -230,27 +230,16 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
          [&](TData& data) { EXPECT_FALSE(UpdateActivityVisits(data, kMember, 10, kMissing, false, today, QTime(10, 0), now)); }},
         {"RegisterInscriptionVisit: no such inscription",
          [&](TData& data) {
-             InscriptionVisit v;
-             v.memberNumber = kMember;
-             v.inscriptionId = kMissing;
-             v.now = now;
-             EXPECT_FALSE(RegisterInscriptionVisit(data, v).registered);
+             EXPECT_FALSE(RegisterInscriptionVisit(data, {.memberNumber = kMember, .inscriptionId = kMissing, .now = now}).registered);
          }},
         {"RegisterInscriptionVisit: the inscription is not valid today",
          [&](TData& data) {
-             InscriptionVisit v;
-             v.memberNumber = kMember;
-             v.inscriptionId = kFullInscription;
-             v.now = now;
-             EXPECT_FALSE(RegisterInscriptionVisit(data, v).registered);
+             EXPECT_FALSE(
+                 RegisterInscriptionVisit(data, {.memberNumber = kMember, .inscriptionId = kFullInscription, .now = now}).registered);
          }},
         {"RegisterMembershipVisit: no such membership",
          [&](TData& data) {
-             MembershipVisit v;
-             v.memberNumber = kMember;
-             v.membershipId = kMissing;
-             v.now = now;
-             EXPECT_FALSE(RegisterMembershipVisit(data, v).registered);
+             EXPECT_FALSE(RegisterMembershipVisit(data, {.memberNumber = kMember, .membershipId = kMissing, .now = now}).registered);
          }},
         {"RegisterVisitOnInscription: every visit of the inscription used",
          [&](TData& data) {
@@ -263,42 +252,15 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
              ws().NotRegisterPass = false;
          }},
         {"ProcessGateVisit: back at the gate too soon",
-         [&](TData& data) {
-             GatePass pass;
-             pass.memberNumber = kMember;
-             pass.now = now;
-             EXPECT_EQ(ProcessGateVisit(data, pass), kCheckReentryTooSoon);
-         }},
+         [&](TData& data) { EXPECT_EQ(ProcessGateVisit(data, {.memberNumber = kMember, .now = now}), kCheckReentryTooSoon); }},
         {"ProcessGateVisit: refused by the reader already",
-         [&](TData& data) {
-             GatePass pass;
-             pass.memberNumber = kMember;
-             pass.code = 2;
-             pass.now = now;
-             EXPECT_EQ(ProcessGateVisit(data, pass), 2);
-         }},
+         [&](TData& data) { EXPECT_EQ(ProcessGateVisit(data, {.memberNumber = kMember, .code = 2, .now = now}), 2); }},
         {"RegisterReaderVisitOnInscription: a product pass whose inscription is gone",
-         [&](TData& data) {
-             ReaderPass pass;
-             pass.member = kMember;
-             pass.inscriptionId = kMissing;
-             pass.now = now;
-             RegisterReaderVisitOnInscription(data, pass, kReaderProduct);
-         }},
+         [&](TData& data) { RegisterReaderVisitOnInscription(data, {.member = kMember, .inscriptionId = kMissing, .now = now}, kReaderProduct); }},
         {"RegisterReaderVisitPayPerVisit: a reservation pass without a slot",
-         [&](TData& data) {
-             ReaderPass pass;
-             pass.member = kMember;
-             pass.now = now;
-             RegisterReaderVisitPayPerVisit(data, pass, kReaderReservation);
-         }},
+         [&](TData& data) { RegisterReaderVisitPayPerVisit(data, {.member = kMember, .now = now}, kReaderReservation); }},
         {"RegisterReaderTanningOnInscription: no slot",
-         [&](TData& data) {
-             ReaderPass pass;
-             pass.member = kMember;
-             pass.now = now;
-             EXPECT_TRUE(RegisterReaderTanningOnInscription(data, pass, 10).wait.isEmpty());
-         }},
+         [&](TData& data) { EXPECT_TRUE(RegisterReaderTanningOnInscription(data, {.member = kMember, .now = now}, 10).wait.isEmpty()); }},
         {"VisitStatistics: no day visitors to list",
          [&](TData& data) {
              StatisticsFilter f;
@@ -306,13 +268,7 @@ TEST_P(NestedUnitsTest, HelperWithNothingToDoKeepsTheCallersWorkAndWritesNothing
              EXPECT_TRUE(VisitStatistics(data, f, 3, today).empty());
          }},
         {"SellReaderProduct: no such product",
-         [&](TData& data) {
-             ReaderPass pass;
-             pass.member = kMember;
-             pass.productId = kMissing;
-             pass.now = now;
-             EXPECT_FALSE(SellReaderProduct(data, pass));
-         }},
+         [&](TData& data) { EXPECT_FALSE(SellReaderProduct(data, {.member = kMember, .productId = kMissing, .now = now})); }},
     };
 
     std::map<QString, QStringList> before = snapshot();
