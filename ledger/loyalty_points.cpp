@@ -48,6 +48,7 @@ bool AddPointsHistory(TData& data, int clientId, int pointsType, int change, int
                     .toInt() +
                 change;
     } else {
+        tx.commit();  // no such client: the raise matched no row, and a caller's transaction goes on
         return false;
     }
     const QDateTime now = QDateTime::currentDateTime();

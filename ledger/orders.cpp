@@ -126,7 +126,10 @@ bool MoveOrderToPayment(TData& data, int orderNo, int paymentMethod, const QDate
                              {{o::PaymentMethod, paymentMethod}, {o::SaleDate, saleDate}, {o::SalesDay, salesDay}, {o::POS, pos},
                               {o::UserID, userId}},
                              data.dialect().ident(o::OrderNo) + QStringLiteral(" = ?"), {orderNo});
-    if (n == 0) return false;
+    if (n == 0) {
+        tx.commit();  // no such order: the update changed nothing, and a caller's transaction goes on
+        return false;
+    }
     updateRows(data, ol::TABLE, {{ol::SalesDay, salesDay}, {ol::Pos, pos}}, data.dialect().ident(ol::OrderNo) + QStringLiteral(" = ?"),
                {orderNo});
     tx.commit();
