@@ -4,6 +4,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "resources/resource_schedule.h"
 
 #include <algorithm>
 
@@ -35,7 +36,8 @@ std::optional<BookingClash> FindChildCareClash(const TData& data, int memberNumb
         const int t = QTime(0, 0).secsTo(lineStart);
         bool clash = s <= t && t < e;
         if (!clash && !q.value(2).isNull()) {
-            const int a = QTime(0, 0).secsTo(q.value(2).toTime());
+            // The slot's own end: 00:00 is its midnight.
+            const int a = SlotEndSeconds(q.value(2).toTime());
             clash = (s + 1 <= a && a < e) || (t < s && a > e);
         }
         if (clash) return BookingClash{q.value(1).toString(), lineStart};

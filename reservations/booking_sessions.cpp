@@ -8,6 +8,7 @@
 #include "resources/booking_lines.h"
 #include "ledger/minute_credit.h"
 #include "reservations/res_sessions.h"
+#include "resources/resource_schedule.h"
 #include "resources/slot_places.h"
 
 #include <QSqlQuery>
@@ -234,9 +235,11 @@ SessionControlHooks programHooks(TData& data) {
 
 Money ComputeSessionCharge(Money price, const QTime& toStart, const QTime& toFinish, const QTime& startTime,
                            const QTime& endTime) {
-    const qint64 length = toStart.secsTo(toFinish);
-    if (length <= 0) return Money();
-    const qint64 overtime = endTime.isValid() ? toFinish.secsTo(endTime) : 0;
+    // Seconds of the session's day: a planned finish of 00:00 is its midnight.
+    const qint64 finish = SlotEndSeconds(toFinish);
+    const qint64 length = finish - toStart.msecsSinceStartOfDay() / 1000;
+    if (!toStart.isValid() || !toFinish.isValid() || length <= 0) return Money();
+    const qint64 overtime = endTime.isValid() ? endTime.msecsSinceStartOfDay() / 1000 - finish : 0;
     const qint64 early = startTime.isValid() ? startTime.secsTo(toStart) : 0;
     return RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw() * overtime, length))) +
            RoundToCents(Money::fromRaw(divRoundHalfEven(price.raw() * early, length)));

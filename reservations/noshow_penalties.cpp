@@ -9,6 +9,7 @@
 #include "core/db/table_rows.h"
 #include "ledger/booked_payments.h"
 #include "resources/booking_lines.h"
+#include "resources/resource_schedule.h"
 
 #include <vector>
 
@@ -55,7 +56,8 @@ bool AddNoShowPenalties(TData& data, int clientNumber, const QDateTime& now, con
             if (storedInt(q.value(2)).value_or(0) > 0) continue;  // charged already
             const QDate day = storedDate(q.value(1));
             const QTime end = storedTime(q.value(3));
-            if (day < now.date() || (end.isValid() && now.time() > end)) {
+            // A slot ending at 00:00 ends at midnight: it has not ended at any time of its day.
+            if (day < now.date() || (end.isValid() && now.time().msecsSinceStartOfDay() / 1000 > SlotEndSeconds(end))) {
                 counted.push_back(q.value(0).toInt());
                 completing = counted.back();
             }

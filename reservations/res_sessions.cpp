@@ -101,7 +101,10 @@ std::vector<SessionRow> OpenSessionsOfDay(const TData& data, const QDate& day) {
 }
 
 std::vector<SessionRow> SessionsDueToFinish(const TData& data, const QDate& day, const QTime& now) {
-    return sessionsWhere(data, QStringLiteral("ResDate = ? AND ExtStatus < ? AND ToFinish <= ?"), {day, kSessionDone, timeValue(now)},
+    // A session planned to end at 00:00 ends at its day's midnight: it is due on no time of that
+    // day and is finished with the sessions left open from earlier days.
+    return sessionsWhere(data, QStringLiteral("ResDate = ? AND ExtStatus < ? AND ToFinish <= ? AND ToFinish > ?"),
+                         {day, kSessionDone, timeValue(now), timeValue(QTime(0, 0))},
                          QStringLiteral("ToFinish, ResID, ID"));
 }
 

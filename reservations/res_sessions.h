@@ -45,7 +45,8 @@ int InsertSession(TData& data, const SessionRow& row);
 
 // The open sessions (state below 4) of the day; ordered by resource and planned end.
 std::vector<SessionRow> OpenSessionsOfDay(const TData& data, const QDate& day);
-// The open sessions of the day whose planned end is `now` or earlier.
+// The open sessions of the day whose planned end is `now` or earlier; one planned to end at 00:00
+// (midnight) is not due on its own day.
 std::vector<SessionRow> SessionsDueToFinish(const TData& data, const QDate& day, const QTime& now);
 // The open sessions of days before `day` (left open at midnight).
 std::vector<SessionRow> OpenSessionsBefore(const TData& data, const QDate& day);

@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "desk/checkin_support.h"
+#include "resources/save_outcome.h"
 #include "resources/sunbed_checks.h"
 
 #include <QSqlRecord>
@@ -21,7 +22,13 @@ int InsertWaitingLine(TData& data, QVariantMap values) {
     fill("CliType", 0);
     fill("Bookdate", now.date());
     fill("BookTime", now.time());
+    Transaction tx(data.database());
+    // The slot is held while the line is written: a schedule save or a resource delete that
+    // removes slots holds it too, so the line never lands on a slot that is going.
+    if (!lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {valueOf(values, QStringLiteral("AtomID"))}))
+        return 0;
     const int id = insertRow(data, tbl::ReservWaitList::TABLE, values).toInt();
+    tx.commit();
     data.notifyChanged(QString(tbl::ReservWaitList::TABLE));
     return id;
 }
@@ -73,6 +80,10 @@ MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot
         if (HasTanningBookingOnDate(data, memberNumber, slot.date)) return o.message = kMsgTanningBookedThatDay, o;
         if (IsTanningWeekLimitReached(data, memberNumber, slot.date)) return o.message = kMsgTanningWeekLimit, o;
     }
+    Transaction tx(data.database());
+    // The slot held, so that of two desks putting the member on its list at once the second
+    // sees the first one's line, and a slot that went meanwhile takes no line.
+    if (!lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId})) return o.message = kMsgRowGone, o;
     if (IsOnWaitingList(data, slot.atomId, 0, memberNumber)) return o.message = kMsgAlreadyWaiting, o;
     // As on the booking list: today a bed still in use after the slot's start takes no one.
     if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start))
@@ -97,6 +108,7 @@ MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot
     }
     line.insert("StartTime", start);
     o.waitLineId = InsertWaitingLine(data, line);
+    tx.commit();
     o.places = res.places();
     return o;
 }

@@ -14,7 +14,8 @@ class TData;
 inline constexpr int kMsgAlreadyWaiting = 64;
 
 // Posts a waiting line (columns by name); Qtycame 0, QtyBooked 1 and Bookdate/BookTime now when
-// not given. The line's ID.
+// not given. Its slot (AtomID) is locked while the line is written. The line's ID; 0, with
+// nothing written, when the slot does not exist.
 int InsertWaitingLine(TData& data, QVariantMap values);
 // Deletes a waiting line; false when it was gone.
 bool DeleteWaitingLine(TData& data, int lineId);
@@ -32,8 +33,9 @@ std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId);
 bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum);
 
 // The waiting-list "+client": 279 age, 353 gender, on a sun bed 138/140/141, 64 already on the
-// list; else the member's waiting line with his name, phone, places wanted (the resource's
-// places when it is booked whole) and, on a sun bed, the session times.
+// list (tested with the slot locked), kMsgRowGone when the slot is gone; else the member's
+// waiting line with his name, phone, places wanted (the resource's places when it is booked
+// whole) and, on a sun bed, the session times.
 MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot, int memberNumber,
                                             const QDateTime& now = QDateTime::currentDateTime());
 

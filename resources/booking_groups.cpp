@@ -77,8 +77,10 @@ SaveOutcome DeleteBookingGroup(TData& data, int groupId, const QDate& today) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID FROM Resourses WHERE IDBook = ? ORDER BY ID"), {groupId});
     QList<int> resources;
     while (q.next()) resources << q.value(0).toInt();
-    for (int resId : resources)
-        if (!DeleteResource(data, resId, today).saved()) return {groupId, kMsgGroupHasBookings};
+    for (int resId : resources) {
+        const SaveOutcome r = DeleteResource(data, resId, today);
+        if (!r.saved()) return {groupId, r.message == kMsgResourceHasBookings ? kMsgGroupHasBookings : r.message};
+    }
     const int n = deleteRows(data, bg::TABLE, QStringLiteral("ID = ?"), {groupId});
     tx.commit();
     if (n > 0) data.notifyChanged(QString(bg::TABLE));

@@ -21,7 +21,8 @@ QVariantMap NewBookingGroup(NewGroupOrigin origin);
 SaveOutcome SaveBookingGroup(TData& data, int groupId, QVariantMap values);
 // Deletes the group after each of its resources, the way a single resource is deleted (see
 // DeleteResource); refused, and nothing deleted, while one of them has open bookings from
-// `today` on (kMsgGroupHasBookings).
+// `today` on (kMsgGroupHasBookings) or clients waiting for one of its slots from then on
+// (kMsgResourceHasWaitingList).
 SaveOutcome DeleteBookingGroup(TData& data, int groupId, const QDate& today = QDate::currentDate());
 
 // A racket group: one court grid window. A new one is white unless a colour is given.

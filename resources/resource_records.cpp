@@ -75,9 +75,30 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
     return {id, 0};
 }
 
+bool LockResourceAndSlotsFrom(TData& data, int resId, const QDate& from) {
+    const bool found = lockStoredRow(data, rs::TABLE, QStringLiteral("ID = ?"), {resId}).has_value();
+    execSql(data.database(),
+            QStringLiteral("SELECT ID FROM Reservations WHERE ResID = ? AND resDate >= ?") + data.dialect().lockRows(), {resId, from});
+    return found;
+}
+
+bool HasWaitingLinesFrom(const TData& data, int resId, const QDate& from) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM ReservWaitList w JOIN Reservations a ON a.ID = w.AtomID "
+                                 "WHERE a.ResID = ? AND a.resDate >= ?"),
+                  {resId, from})
+               .toInt() > 0;
+}
+
 SaveOutcome DeleteResource(TData& data, int resId, const QDate& today) {
     Transaction tx(data.database());
+    // Its coming slots are held before they are tested: a desk booking one of them or putting a
+    // client on its waiting list holds the slot while it writes, so its line is seen here, or it
+    // waits and then finds the slot gone.
+    LockResourceAndSlotsFrom(data, resId, today);
     if (HasOpenBookingLinesFrom(data, resId, today)) return {resId, kMsgResourceHasBookings};
+    // A waiting line is only ever taken off by hand (or booked): the desk tells the client.
+    if (HasWaitingLinesFrom(data, resId, today)) return {resId, kMsgResourceHasWaitingList};
     DeleteScheduleRows(data, resId);
     DeleteBreaksOf(data, resId);
     DeleteBookingLinesFrom(data, resId, today);

@@ -28,8 +28,18 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values);
 // `today` and later, in one transaction; its past atoms and lines, prices, reductions and
 // options stay. Refused, with nothing deleted, while it has booking lines of today or later
 // that still stand (not cancelled or moved, or a cancellation fee to pay): they would vanish
-// without what they took being given back (kMsgResourceHasBookings).
+// without what they took being given back (kMsgResourceHasBookings); and while a client waits on
+// the waiting list of one of its slots of today or later (kMsgResourceHasWaitingList): the slot
+// would go with his line, and he would never be told. The resource row and those slots are
+// locked before the tests, so that a desk writing a line on one of them at the same moment is
+// either seen or finds the slot gone.
 SaveOutcome DeleteResource(TData& data, int resId, const QDate& today = QDate::currentDate());
+
+// Inside the caller's transaction: locks the resource's row and its atoms dated `from` or later
+// until the transaction ends (the write lock on SQLite). False when the resource does not exist.
+bool LockResourceAndSlotsFrom(TData& data, int resId, const QDate& from);
+// Whether a client waits on the waiting list of one of the resource's atoms dated `from` or later.
+bool HasWaitingLinesFrom(const TData& data, int resId, const QDate& from);
 
 // Marks the resource occupied (1) or free (0), as its light or relay is switched. False when the
 // resource does not exist.

@@ -32,6 +32,21 @@ int notify(TData& data, const TableName& table, int n) {
 
 }  // namespace
 
+int SlotEndSeconds(const QTime& end) {
+    const int s = end.msecsSinceStartOfDay() / 1000;
+    return s == 0 ? kSecondsOfDay : s;
+}
+
+bool IsSlotOfOneDay(const QTime& start, const QTime& end) {
+    return start.isValid() && end.isValid() && start.msecsSinceStartOfDay() / 1000 < SlotEndSeconds(end);
+}
+
+QTime SlotEndAfter(const QTime& start, int seconds) {
+    if (!start.isValid()) return QTime();
+    const int end = start.msecsSinceStartOfDay() / 1000 + seconds;
+    return end >= kSecondsOfDay ? QTime(0, 0) : QTime(0, 0).addSecs(end);
+}
+
 QString ScheduleWeekdayText(int weekday) {
     return weekday >= 0 && weekday <= 6 ? GetCaption(248 + weekday) : QString();
 }
@@ -53,7 +68,7 @@ std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId) {
 }
 
 bool InsertScheduleRow(TData& data, int resId, const ScheduleOccurrence& o) {
-    if (o.weekday < 0 || o.weekday > 6 || !o.start.isValid() || !o.end.isValid() || !(o.start < o.end)) return false;
+    if (o.weekday < 0 || o.weekday > 6 || !IsSlotOfOneDay(o.start, o.end)) return false;
     // The period and the place are copied in the statement, from the resource as stored now.
     const int n = execSql(data.database(),
                           QStringLiteral("INSERT INTO ResActShedule (resID, Weekday, StartTime, EndTime, StartDate, EndDate, MappedTo) "

@@ -10,6 +10,19 @@ namespace vd {
 
 class TData;
 
+// A slot (an atom, a schedule occurrence) ends on the day it starts: its end is a time of that
+// day, and an end of 00:00 is that day's midnight, after every start, never its first moment.
+inline constexpr int kSecondsOfDay = 24 * 3600;
+// The end of a slot as seconds of its own day: 00:00 is midnight (kSecondsOfDay).
+int SlotEndSeconds(const QTime& end);
+// Whether a slot from `start` to `end` is one of a day: both valid, the end after the start, an
+// end of 00:00 being midnight. A span that crosses midnight is not.
+bool IsSlotOfOneDay(const QTime& start, const QTime& end);
+// The end of a slot of `seconds` from `start`: midnight (00:00) when it would reach or pass it,
+// so that a slot late in the evening ends on its own day. Plain time of day: no clock change of
+// the night moves it.
+QTime SlotEndAfter(const QTime& start, int seconds);
+
 // One weekly occurrence of an activity: weekday 0 (the first day of the ISO week) to 6 (Sunday).
 struct ScheduleOccurrence {
     int weekday = 0;
@@ -33,8 +46,8 @@ QString ScheduleWeekdayText(int weekday);
 // The activity's schedule rows by weekday and start.
 std::vector<ScheduleRow> ScheduleRowsOf(const TData& data, int resId);
 // Appends a schedule row; its period and place are the resource's own (StartDate, EndDate,
-// MappedTo as stored now). No Access is written. False for a weekday outside 0..6 or a start
-// that is not before its end.
+// MappedTo as stored now). No Access is written. False for a weekday outside 0..6 or a span that
+// is not a slot of one day (IsSlotOfOneDay; an end of 00:00 ends at midnight).
 bool InsertScheduleRow(TData& data, int resId, const ScheduleOccurrence& occurrence);
 // Deletes every schedule row of the activity; the number deleted.
 int DeleteScheduleRows(TData& data, int resId);

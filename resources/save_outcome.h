@@ -17,5 +17,7 @@ inline constexpr int kMsgResourceIdOutOfRange = 3952;   // more resources than a
 inline constexpr int kMsgBuiltInStatus = 3953;          // a built-in reservation status stays
 inline constexpr int kMsgGroupHasBookings = 3954;       // a group with a resource that has open bookings
 inline constexpr int kMsgRowGone = 3955;                // the row was deleted at another workstation
+inline constexpr int kMsgSlotNotOfOneDay = 3956;        // a slot's end not after its start on its own day
+inline constexpr int kMsgResourceHasWaitingList = 3957; // a resource with clients waiting for a slot from today on
 
 }  // namespace vd

@@ -7,6 +7,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "resources/booking_lines.h"
+#include "resources/resource_records.h"
 #include "resources/slot_places.h"
 
 #include <QSet>
@@ -71,14 +72,23 @@ int generate(TData& data, NewAtomWriter& writer, int resId, const Period& p, con
 ScheduleSaveResult SaveWeeklySchedule(TData& data, int resId, const std::vector<ScheduleOccurrence>& occurrences,
                                       const QDate& today) {
     ScheduleSaveResult result;
+    // Refused whole, before anything is written: an occurrence left out would drop its slots.
+    for (const ScheduleOccurrence& o : occurrences)
+        if (o.weekday < 0 || o.weekday > 6 || !IsSlotOfOneDay(o.start, o.end)) {
+            result.message = kMsgSlotNotOfOneDay;
+            return result;
+        }
     Transaction tx(data.database());
+    // The resource and its coming atoms are held first, so that a desk booking one of them or
+    // putting a client on its waiting list is waited for and its line seen before atoms go.
+    LockResourceAndSlotsFrom(data, resId, today);
     DeleteScheduleRows(data, resId);
     result.atomsRemoved = DeleteEmptyAtomsFrom(data, resId, today);
     const auto period = periodOf(data, resId);
     if (period) {
         NewAtomWriter writer(data);
         for (const ScheduleOccurrence& o : occurrences) {
-            if (!InsertScheduleRow(data, resId, o)) continue;
+            if (!InsertScheduleRow(data, resId, o)) throw DbError(QStringLiteral("The schedule row could not be stored."));
             result.atomsMade += generate(data, writer, resId, *period, o);
         }
     }
@@ -97,16 +107,19 @@ int GenerateEventAtom(TData& data, int resId, const QDate& eventDate) {
     const auto res = selectRows(data, rs::TABLE, QStringLiteral("ID = ?"), {resId});
     if (res.empty()) return 0;
     const QTime start = timeOf(valueOf(res.front(), QString(rs::EndTime)));
-    const QTime end = start.isValid() ? start.addSecs(3600) : QTime();
+    // An hour long, but it ends on its own day: an event at 23:30 ends at midnight.
+    const QTime end = SlotEndAfter(start, 3600);
     const std::optional<int> qtyMax = capacityValue(valueOf(res.front(), QString(rs::MaxQty)));
     Transaction tx(data.database());
-    const auto first = selectRows(data, tbl::Reservations::TABLE, QStringLiteral("ResID = ?"), {resId},
-                                  QStringLiteral("resDate, StartTime, ID"));
+    // Held while its places are counted, so that a booking another desk makes meanwhile waits
+    // and is counted afterwards rather than overwritten.
+    const auto first = lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ResID = ?"), {resId},
+                                     QStringLiteral("resDate, StartTime, ID"));
     int atomId = 0;
-    if (first.empty()) {
+    if (!first) {
         atomId = EnsureAtom(data, {resId, eventDate, start}, end, qtyMax);
     } else {
-        atomId = valueOf(first.front(), QString(tbl::Reservations::ID)).toInt();
+        atomId = valueOf(*first, QString(tbl::Reservations::ID)).toInt();
         // The lines go with the event: a line left on the old date would be checked in, listed
         // and counted on a day the event no longer takes place.
         MoveBookingLinesOfAtom(data, atomId, eventDate, start);

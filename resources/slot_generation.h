@@ -3,6 +3,7 @@
 // online booking can list them: a saved weekly schedule fills the activity's whole period with
 // atoms, a saved event keeps its one atom.
 #include "resources/resource_schedule.h"
+#include "resources/save_outcome.h"
 
 #include <QDate>
 #include <vector>
@@ -14,13 +15,19 @@ class TData;
 struct ScheduleSaveResult {
     int atomsRemoved = 0;  // empty atoms of today and later taken away
     int atomsMade = 0;
+    int message = 0;       // why nothing was saved (kMsgSlotNotOfOneDay); 0 when saved
+    bool saved() const { return message == 0; }
 };
 
 // Replaces the activity's weekly schedule by `occurrences` (in the editor's order) and renews
 // its atoms, in one transaction: the atoms of `today` and later that nothing hangs on (no line,
-// no places taken, no block, coach, memo or agenda item: DeleteEmptyAtomsFrom) go, and every occurrence gets an atom on each
-// of its weekdays of the resource's whole period, past days included, where none exists. Atoms
-// that were kept stay as they are, with their lines, also when the schedule no longer has them.
+// no places taken, no waiting line, no block, coach, memo or agenda item: DeleteEmptyAtomsFrom)
+// go, and every occurrence gets an atom on each of its weekdays of the resource's whole period,
+// past days included, where none exists. Atoms that were kept stay as they are, with their
+// lines and waiting lines, also when the schedule no longer has them. An occurrence ends on its
+// own day (an end of 00:00 is midnight, IsSlotOfOneDay); one that does not, or a weekday outside
+// 0..6, refuses the whole save with kMsgSlotNotOfOneDay and nothing written. The resource row and
+// its atoms from `today` are locked first (LockResourceAndSlotsFrom).
 ScheduleSaveResult SaveWeeklySchedule(TData& data, int resId, const std::vector<ScheduleOccurrence>& occurrences,
                                       const QDate& today = QDate::currentDate());
 
@@ -29,7 +36,7 @@ ScheduleSaveResult SaveWeeklySchedule(TData& data, int resId, const std::vector<
 int GenerateScheduleAtoms(TData& data, int resId, const ScheduleOccurrence& occurrence);
 
 // The one atom of an event on `eventDate` at the event's time (the resource's EndTime), ending
-// an hour later, with the resource's capacity: the event's first atom is moved there when it
+// an hour later but at midnight at the latest (SlotEndAfter), with the resource's capacity: the event's first atom is moved there when it
 // has one, else it is made. A moved atom keeps its lines, which move along to the new date and
 // time, and its places taken stay the count of those lines. The atom's ID; 0 when the resource
 // is gone.

@@ -167,14 +167,21 @@ int DeleteSlotsOfMissingResources(TData& data, const QDate& from) {
 }
 
 int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from) {
+    Transaction tx(data.database());
+    // The atoms are held first: a desk that books one or puts a client on its waiting list holds
+    // the atom while it writes, so that, once this lock is had, the test below sees its line.
+    execSql(data.database(),
+            QStringLiteral("SELECT ID FROM Reservations WHERE ResID = ? AND resDate >= ?") + data.dialect().lockRows(), {resId, from});
     const int n = execSql(data.database(),
                           QStringLiteral("DELETE FROM Reservations WHERE ResID = ? AND resDate >= ? AND COALESCE(QtyBooked, 0) = 0 "
                                          "AND COALESCE(Status, 0) = 0 AND COALESCE(UserID, 0) = 0 "
                                          "AND COALESCE(UserName, '') = '' AND COALESCE(Memo, '') = '' "
                                          "AND COALESCE(IBlocked, ?) = ? AND COALESCE(CBlocked, ?) = ? AND COALESCE(AgendaID, 0) = 0 "
-                                         "AND NOT EXISTS (SELECT 1 FROM ReservDetails d WHERE d.AtomID = Reservations.ID)"),
+                                         "AND NOT EXISTS (SELECT 1 FROM ReservDetails d WHERE d.AtomID = Reservations.ID) "
+                                         "AND NOT EXISTS (SELECT 1 FROM ReservWaitList w WHERE w.AtomID = Reservations.ID)"),
                           {resId, from, false, false, false, false})
                       .numRowsAffected();
+    tx.commit();
     if (n > 0) data.notifyChanged(QString(rv::TABLE));
     return n;
 }

@@ -95,8 +95,9 @@ bool AddSlotAttendance(TData& data, int atomId);
 int DeleteSlotsOfMissingResources(TData& data, const QDate& from);
 
 // Removes the resource's atoms dated `from` or later that nothing hangs on: no places taken, no
-// booking line of any status, not blocked (for everybody, online or on the kiosk), no coach, no
-// memo, no agenda item. Kept atoms keep their lines.
+// booking line of any status, no waiting line, not blocked (for everybody, online or on the
+// kiosk), no coach, no memo, no agenda item. Kept atoms keep their lines and waiting lines. The
+// atoms are locked before they are tested, so a line another desk is writing is waited for.
 // The number removed. Inside the caller's transaction when there is one.
 int DeleteEmptyAtomsFrom(TData& data, int resId, const QDate& from);
 // Gives every atom of the resource dated `from` or later the capacity `qtyMax` (the resource's

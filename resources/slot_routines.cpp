@@ -5,6 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "resources/resource_schedule.h"
 
 namespace vd {
 
@@ -70,7 +71,8 @@ std::optional<AtomRow> GetNextSlotAtom(TData& data, int resId, const QDate& date
     const int next = secondsOf(start) + secondsOf(tick);
     const int closing = secondsOf(timeOf(valueOf(*res, QString(tbl::Resourses::EndTime))));
     if (secondsOf(tick) <= 0 || next >= closing || next >= kDaySeconds) return std::nullopt;
-    return atomOn(data, {resId, date, timeAt(next)}, timeAt(next + secondsOf(tick)));
+    // The slot ends on its own day: at midnight (00:00) at the latest.
+    return atomOn(data, {resId, date, timeAt(next)}, SlotEndAfter(timeAt(next), secondsOf(tick)));
 }
 
 std::optional<AtomRow> GetNextWeekSlotAtom(TData& data, int resId, const QDate& date, const QTime& start, const QTime& tick) {
@@ -84,7 +86,7 @@ std::optional<AtomRow> GetNextWeekSlotAtom(TData& data, int resId, const QDate& 
         if (!row) return std::nullopt;
         return atomOn(data, {resId, nextWeek, start}, timeOf(valueOf(*row, QString(tbl::ResActShedule::EndTime))));
     }
-    return atomOn(data, {resId, nextWeek, start}, timeAt(secondsOf(start) + secondsOf(tick)));
+    return atomOn(data, {resId, nextWeek, start}, SlotEndAfter(start, secondsOf(tick)));
 }
 
 Money GetReservationPrice(const TData& data, int category, int resId, int clientNumber, const QTime& start,

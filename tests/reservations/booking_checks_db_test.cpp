@@ -76,6 +76,11 @@ TEST_P(BookingChecksTest, OverlapsOfTheMembersDay) {
         // A new child-care booking is never checked.
         EXPECT_FALSE(CheckChildCareReservation(*data_, 21, 2, day_, QTime(10, 0), 3600)) << c.what;
     }
+    // A slot ending at 00:00 runs to midnight, so it encloses a span late in its evening.
+    execSql(d(), "DELETE FROM ReservDetails");
+    execSql(d(), "DELETE FROM Reservations");
+    booking(1, QTime(23, 0), QTime(0, 0));
+    EXPECT_TRUE(CheckChildCareReservation(*data_, 21, 3, day_, QTime(23, 15), 1800));
 }
 
 TEST_P(BookingChecksTest, LastBookingDateAtomAndCardMember) {

@@ -172,6 +172,9 @@ TEST(SessionChargeTest, ChargesOvertimeAndEarlyStartAndCreditsTheRest) {
     for (const Case& c : cases)
         EXPECT_EQ(ComputeSessionCharge(price, QTime(9, 0), QTime(10, 0), c.started, c.ended), c.charge) << c.what;
     EXPECT_EQ(ComputeSessionCharge(price, QTime(9, 0), QTime(9, 0), QTime(9, 0), QTime(10, 0)), Money()) << "no length";
+    // Planned to end at midnight (00:00): an hour long, the quarter not used credited.
+    EXPECT_EQ(ComputeSessionCharge(price, QTime(23, 0), QTime(0, 0), QTime(23, 0), QTime(23, 45)), -Money::fromUnits(5))
+        << "ends at midnight";
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookingSessionsTest);

@@ -132,6 +132,19 @@ TEST_P(NoShowPenaltyTest, TodaysBookingCountsOnceItsSlotEnded) {
     EXPECT_GT(basketOf(id), 0);
 }
 
+// A slot ending at 00:00 ends at midnight: missed only from the next day on, never at an hour
+// of its own evening.
+TEST_P(NoShowPenaltyTest, TodaysBookingOfASlotEndingAtMidnightCountsOnlyTheNextDay) {
+    setPenalty(7, 1);
+    execSql(d(), "UPDATE Reservations SET StartTime = '23:00:00', EndTime = '00:00:00' WHERE ID = 1");
+    const int id = line({.daysAgo = 0});
+    for (const QTime& t : {QTime(20, 0), QTime(23, 30), QTime(23, 59, 59)})
+        EXPECT_FALSE(AddNoShowPenalties(*data_, kMember, QDateTime(kToday, t))) << t.toString().toStdString();
+    EXPECT_EQ(basketOf(id), 0);
+    EXPECT_TRUE(AddNoShowPenalties(*data_, kMember, QDateTime(kToday.addDays(1), QTime(0, 5))));
+    EXPECT_GT(basketOf(id), 0);
+}
+
 TEST_P(NoShowPenaltyTest, RuleOffOrProductGone) {
     const int a = line({});
     line({});

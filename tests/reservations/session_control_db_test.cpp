@@ -277,6 +277,21 @@ TEST_P(SessionControlTest, SessionsLeftOpenOverMidnightAreFinished) {
     EXPECT_EQ(light(1), -1);  // today's use of the court is not cut
 }
 
+// Its planned end of 00:00 is the midnight of its day: not due at any time of that evening,
+// finished with the sessions left open once the day is over.
+TEST_P(SessionControlTest, ASlotEndingAtMidnightRunsUntilMidnight) {
+    addResource(1, false);
+    addAtom(100, 1, QTime(23, 0), QTime(0, 0));
+    addLine(100, 1, 12, 1);
+    const SessionWalk walk = ProcessSessions(*data_, at(23, 1), hooks_);
+    EXPECT_EQ(walk.launched, 1);
+    EXPECT_EQ(walk.finished, 0);
+    EXPECT_EQ(ProcessSessions(*data_, at(23, 59), hooks_).finished, 0);
+    EXPECT_EQ(session(100, "ExtStatus").toInt(), kSessionStarted);
+    EXPECT_EQ(ProcessSessions(*data_, at(0, 1, kDay.addDays(1)), hooks_).finished, 1);
+    EXPECT_EQ(session(100, "ExtStatus").toInt(), kSessionDone);
+}
+
 TEST_P(SessionControlTest, TwoControllersLaunchOneSlotOnce) {
     addResource(1, true);
     for (int a = 0; a < 20; ++a) {

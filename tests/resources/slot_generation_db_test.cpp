@@ -2,7 +2,9 @@
 // period, past days included, and keeps every atom something hangs on; a moved event keeps its
 // one atom and takes its lines along.
 #include "core/db/sql.h"
+#include "reservations/waiting_list.h"
 #include "resources/booking_lines.h"
+#include "resources/save_outcome.h"
 #include "resources/slot_generation.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
@@ -72,6 +74,85 @@ TEST_P(SlotGenerationTest, AtomsSomethingHangsOnSurviveADroppedOccurrence) {
     for (int kept : {booked, memo, cancelled}) EXPECT_TRUE(ReadAtom(*data_, kept).has_value()) << kept;
     EXPECT_EQ(scalar(d(), "SELECT AtomID FROM ReservDetails WHERE ID = ?", {line}).toInt(), booked);
     EXPECT_EQ(ScheduleRowsOf(*data_, kActivity).size(), 1u);
+}
+
+// A client waiting for a coming slot keeps it: the slot has no place taken, but his line would
+// point at nothing.
+TEST_P(SlotGenerationTest, ASlotWithOnlyAWaitingListSurvivesTheSave) {
+    SaveWeeklySchedule(*data_, kActivity, week_, july1_);
+    const int waited = FindAtom(*data_, {kActivity, QDate(2026, 7, 6), QTime(9, 0)})->id;
+    const int line = InsertWaitingLine(*data_, {{"AtomID", waited}, {"ResID", kActivity}, {"resDate", QDate(2026, 7, 6)},
+                                                {"StartTime", QTime(9, 0)}, {"CliNum", 3}});
+    ASSERT_GT(line, 0);
+
+    const ScheduleSaveResult r = SaveWeeklySchedule(*data_, kActivity, {week_[1]}, july1_);
+    EXPECT_TRUE(r.saved());
+    EXPECT_TRUE(ReadAtom(*data_, waited).has_value());
+    EXPECT_EQ(atoms("StartTime = ? AND resDate >= ?", {"09:00:00", july1_}), 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservWaitList w WHERE NOT EXISTS "
+                          "(SELECT 1 FROM Reservations a WHERE a.ID = w.AtomID)").toInt(), 0);
+    EXPECT_EQ(ReadWaitingLines(*data_, waited).size(), 1u);
+    // A line is never put on a slot that is gone.
+    EXPECT_EQ(InsertWaitingLine(*data_, {{"AtomID", waited + 100000}, {"ResID", kActivity}, {"CliNum", 4}}), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservWaitList").toInt(), 1);
+}
+
+// A slot ends on the day it starts; an end of 00:00 is that day's midnight. The schedule, the
+// slots it makes and an event's slot agree, also on the night the clocks go forward (29 March
+// 2026 in Europe): slot times are times of the day, no clock moves them.
+TEST_P(SlotGenerationTest, SlotsEndOnTheirOwnDayAndMidnightIsZeroHours) {
+    struct Case {
+        const char* what;
+        QTime start, end;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"ends at 23:59", QTime(23, 0), QTime(23, 59), true},
+        {"ends at midnight", QTime(23, 0), QTime(0, 0), true},
+        {"the whole day", QTime(0, 0), QTime(0, 0), true},
+        {"in the hour the clocks skip", QTime(2, 0), QTime(3, 0), true},
+        {"crosses midnight", QTime(23, 0), QTime(1, 0), false},
+        {"ends before it starts", QTime(10, 0), QTime(9, 0), false},
+        {"no length", QTime(10, 0), QTime(10, 0), false},
+    };
+    const QDate dstSunday(2026, 3, 29);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "DELETE FROM Reservations");
+        execSql(d(), "DELETE FROM ResActShedule");
+        // A schedule saved before: a refused save leaves it and its slots as they were.
+        ASSERT_TRUE(SaveWeeklySchedule(*data_, kActivity, {week_[0]}, july1_).saved());
+        const ScheduleSaveResult r = SaveWeeklySchedule(*data_, kActivity, {week_[0], {6, c.start, c.end}}, july1_);
+        EXPECT_EQ(r.saved(), c.saved);
+        const auto rows = ScheduleRowsOf(*data_, kActivity);
+        ASSERT_EQ(rows.size(), c.saved ? 2u : 1u);
+        const auto slot = FindAtom(*data_, {kActivity, dstSunday, c.start});
+        EXPECT_EQ(slot.has_value(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(r.atomsMade, 26 + 52);  // the coming Mondays again, every Sunday
+            EXPECT_EQ(rows[1].occurrence.end, c.end);
+            ASSERT_TRUE(slot.has_value());
+            EXPECT_EQ(slot->end, c.end);
+        } else {
+            EXPECT_EQ(r.message, kMsgSlotNotOfOneDay);
+            EXPECT_EQ(r.atomsMade + r.atomsRemoved, 0);
+            EXPECT_EQ(atoms(), 52);
+        }
+    }
+
+    // An event's hour stops at midnight, on the eve of the clock change too.
+    const struct {
+        QTime at, ends;
+    } events[] = {{QTime(22, 59), QTime(23, 59)}, {QTime(23, 0), QTime(0, 0)}, {QTime(23, 30), QTime(0, 0)},
+                  {QTime(2, 30), QTime(3, 30)}};
+    for (const auto& e : events) {
+        execSql(d(), "UPDATE Resourses SET EndTime = ? WHERE ID = ?", {slotTimeValue(e.at), kEvent});
+        const auto atom = ReadAtom(*data_, GenerateEventAtom(*data_, kEvent, dstSunday.addDays(-1)));
+        ASSERT_TRUE(atom.has_value());
+        EXPECT_EQ(atom->date, dstSunday.addDays(-1)) << e.at.toString().toStdString();
+        EXPECT_EQ(atom->start, e.at);
+        EXPECT_EQ(atom->end, e.ends) << e.at.toString().toStdString();
+    }
 }
 
 TEST_P(SlotGenerationTest, OneDayPeriodOffTheScheduleMakesNoAtom) {

@@ -48,6 +48,12 @@ TEST_P(SlotRoutinesTest, CourtSlotAfterAStartIsOneTickLaterWhileItStartsBeforeCl
     EXPECT_EQ(atoms(), 1);
     EXPECT_FALSE(GetNextSlotAtom(*data_, kCourt, day_, QTime(21, 0), tick).has_value());
     EXPECT_EQ(atoms(), 1);
+    // Open until 23:59: the last slot starts at 23:00 and ends at midnight, on its own day.
+    execSql(d(), "UPDATE Resourses SET EndTime = '23:59:00' WHERE ID = ?", {kCourt});
+    const auto last = GetNextSlotAtom(*data_, kCourt, day_, QTime(22, 0), tick);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->start, QTime(23, 0));
+    EXPECT_EQ(last->end, QTime(0, 0));
 }
 
 TEST_P(SlotRoutinesTest, ActivitySlotsFollowTheWeeklySchedule) {
@@ -66,6 +72,7 @@ TEST_P(SlotRoutinesTest, ActivitySlotsFollowTheWeeklySchedule) {
     const auto court = GetNextWeekSlotAtom(*data_, kCourt, day_, QTime(23, 0), QTime(1, 0));
     ASSERT_TRUE(court.has_value());
     EXPECT_EQ(court->date, day_.addDays(7));
+    EXPECT_EQ(court->end, QTime(0, 0));  // 23:00 and a tick of an hour: midnight
 }
 
 TEST_P(SlotRoutinesTest, PriceComesFromTheFirstBandThatCoversTheStartOnTheDay) {
