@@ -1,4 +1,5 @@
 #include "reservations/reservation_settings.h"
+#include "reservations/waiting_list.h"
 
 #include "core/base/app_paths.h"
 #include "core/base/ini_file.h"
@@ -250,6 +251,7 @@ std::optional<CorrectedBookings> CorrectBookingsOfMissingResources(TData& data, 
     CorrectedBookings out;
     out.timeSlots = DeleteSlotsOfMissingResources(data, today);
     out.bookingLines = DeleteBookingLinesOfMissingResources(data, today);
+    out.waitingLines = DeleteWaitingLinesOfMissingSlots(data);
     tx.commit();
     return out;
 }

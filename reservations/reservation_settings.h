@@ -104,6 +104,7 @@ bool MayRunReservationMaintenance(const TUser& user);
 struct CorrectedBookings {
     int timeSlots = 0;
     int bookingLines = 0;
+    int waitingLines = 0;  // of the slots removed
 };
 std::optional<CorrectedBookings> CorrectBookingsOfMissingResources(TData& data, const TUser& user, const QDate& today);
 

@@ -33,6 +33,13 @@ int InsertWaitingLine(TData& data, QVariantMap values) {
     return id;
 }
 
+int DeleteWaitingLinesOfMissingSlots(TData& data) {
+    const int gone = deleteRows(data, tbl::ReservWaitList::TABLE,
+                                QStringLiteral("NOT EXISTS (SELECT 1 FROM Reservations a WHERE a.ID = ReservWaitList.AtomID)"), {});
+    if (gone > 0) data.notifyChanged(QString(tbl::ReservWaitList::TABLE));
+    return gone;
+}
+
 bool DeleteWaitingLine(TData& data, int lineId) {
     const bool gone = deleteRows(data, tbl::ReservWaitList::TABLE, QStringLiteral("ID = ?"), {lineId}) > 0;
     if (gone) data.notifyChanged(QString(tbl::ReservWaitList::TABLE));

@@ -19,6 +19,9 @@ inline constexpr int kMsgAlreadyWaiting = 64;
 int InsertWaitingLine(TData& data, QVariantMap values);
 // Deletes a waiting line; false when it was gone.
 bool DeleteWaitingLine(TData& data, int lineId);
+// Deletes the waiting lines whose slot no longer exists (the correction of slots of missing
+// resources); inside the caller's transaction. The number deleted.
+int DeleteWaitingLinesOfMissingSlots(TData& data);
 
 struct WaitingLine {
     int id = 0;

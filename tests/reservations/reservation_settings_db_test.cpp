@@ -160,6 +160,7 @@ TEST_P(ReservationSettingsTest, CorrectionRemovesOnlyTodayAndLaterOfDeletedResou
         execSql(d(), "INSERT INTO Reservations (ID, ResID, resDate) VALUES (?, ?, ?)", {r.id, r.res, today.addDays(r.days)});
         execSql(d(), "INSERT INTO ReservDetails (ID, AtomID, ResID, resDate) VALUES (?, ?, ?, ?)",
                 {r.id, r.id, r.res, today.addDays(r.days)});
+        execSql(d(), "INSERT INTO ReservWaitList (ID, AtomID, CliType, CliNum) VALUES (?, ?, 0, ?)", {r.id, r.id, 100 + r.id});
     }
     CurrentUser().AccessLevel = 2;
     EXPECT_FALSE(CorrectBookingsOfMissingResources(*data_, CurrentUser(), today).has_value());
@@ -170,7 +171,8 @@ TEST_P(ReservationSettingsTest, CorrectionRemovesOnlyTodayAndLaterOfDeletedResou
     ASSERT_TRUE(done.has_value());
     EXPECT_EQ(done->timeSlots, 2);
     EXPECT_EQ(done->bookingLines, 2);
-    for (const char* table : {"Reservations", "ReservDetails"}) {
+    EXPECT_EQ(done->waitingLines, 2);  // no waiting line is left pointing at a removed slot
+    for (const char* table : {"Reservations", "ReservDetails", "ReservWaitList"}) {
         SCOPED_TRACE(table);
         QSqlQuery q = execSql(d(), QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(QLatin1String(table)));
         std::vector<int> left;
