@@ -65,7 +65,12 @@ SaveOutcome SaveResource(TData& data, int resId, QVariantMap values) {
     Transaction tx(data.database());
     int id = resId;
     if (id > 0) {
-        updateRows(data, rs::TABLE, values, QStringLiteral("ID = ?"), {id});
+        // Another desk deleted it after it was read: nothing to save; the caller's transaction
+        // stays as it was.
+        if (updateRows(data, rs::TABLE, values, QStringLiteral("ID = ?"), {id}) == 0) {
+            tx.commit();
+            return {0, kMsgRowGone};
+        }
     } else {
         id = insertRow(data, rs::TABLE, values).toInt();
         if (id < 1 || id > kMaxResourceId) return {0, kMsgResourceIdOutOfRange};  // rolled back
