@@ -5,6 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "memberships/week_cells.h"
 
 #include <set>
 #include <utility>
@@ -151,7 +152,7 @@ int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows) {
     for (const InscriptionWindow& w : windows) {
         if (w.WeekDay < 1 || w.WeekDay > 7) return kMsgBadInscriptionWindow;
         if (w.Visit != 1 && w.Visit != 2) return kMsgBadInscriptionWindow;
-        if (!w.StartTime.isValid() || !w.EndTime.isValid() || w.EndTime < w.StartTime) return kMsgBadInscriptionWindow;
+        if (!WeekWindowTimesValid(w.StartTime, w.EndTime)) return kMsgBadInscriptionWindow;
         if (!seen.insert({w.WeekDay, w.Visit}).second) return kMsgBadInscriptionWindow;
     }
     return 0;

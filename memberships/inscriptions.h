@@ -76,8 +76,9 @@ InscriptionEditResult saveInscriptionEdit(TData& data, const InscriptionRecord& 
 std::vector<InscriptionWindow> readInscriptionWindows(const TData& data, int inscriptionId);
 
 // What a set of windows cannot be saved for; 0 when it can. A weekday outside 1 to 7, a window
-// number other than 1 or 2, a window that ends before it starts, or two windows with the same
-// weekday and number.
+// number other than 1 or 2, times that WeekWindowTimesValid refuses (memberships/week_cells.h: a
+// window that ends before it starts or runs over midnight), or two windows with the same weekday
+// and number.
 int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows);
 inline constexpr int kMsgBadInscriptionWindow = 3000;
 
