@@ -119,7 +119,6 @@ int freePeriodsAfterStartMovedBack(const InscriptionTypeRecord& type, bool isNew
 inline constexpr int kWeekGridColumns = 7;
 inline constexpr int kWeekGridRows = 3;
 using WeekGridCells = std::array<std::array<QString, kWeekGridRows>, kWeekGridColumns>;  // [column][row]
-inline const QString& kWindowSeparator = kWeekCellSeparator;
 
 QString formatWindowCell(const QTime& from, const QTime& to);
 // The grid with the windows written in; a window of another weekday or window number, or one

@@ -135,7 +135,7 @@ void TWeekGrid::sgWeekSelectCell(int row, int column) {
     const bool first = row == 1;
     const QString from = (first ? edMFrom : edEFrom)->text();
     const QString to = (first ? edMTo : edETo)->text();
-    sgWeek->item(row, column)->setText(from + kWindowSeparator + to);
+    sgWeek->item(row, column)->setText(from + kWeekCellSeparator + to);
 }
 
 void TWeekGrid::clearCell(int row, int column) {
