@@ -126,7 +126,8 @@ int renewForBooking(TData& data, int clientId, int bookGroupId, const QDate& dat
         if (r.VisitsDone >= r.MaxVisits.value_or(kNoLimit)) continue;
         if (r.StopDate.isValid() && r.StopDate < date) continue;
         if (!groupLinkOf(data, r.SubscrID, bookGroupId)) continue;
-        return RenewInscriptionUntil(data, *r.ID, date, ws(), standardRenewalHooks(data, ws()), {}, today);
+        return RenewInscriptionUntil(data, *r.ID, date, ws(), standardRenewalHooks(data, ws()), RenewalEnvironmentOf(data),
+                                     today);
     }
     return 0;
 }

@@ -272,9 +272,7 @@ int freePeriodsAfterStartMovedBack(const InscriptionTypeRecord& type, bool isNew
     return k;
 }
 
-QString formatWindowCell(const QTime& from, const QTime& to) {
-    return from.toString(QStringLiteral("hh:mm")) + kWindowSeparator + to.toString(QStringLiteral("hh:mm"));
-}
+QString formatWindowCell(const QTime& from, const QTime& to) { return WeekCellOf(from, to); }
 
 void putWindows(WeekGridCells& cells, const std::vector<WeeklyWindow>& windows) {
     for (const WeeklyWindow& w : windows) {
@@ -302,11 +300,9 @@ WeekGridRows weekGridRows(const WeekGridCells& cells, int subscrId, int clientId
     WeekGridRows out;
     for (int c = 0; c < kWeekGridColumns; ++c) {
         for (int r = 1; r < kWeekGridRows; ++r) {
-            const QString text = cells[c][r].trimmed();
-            if (text.isEmpty()) continue;
-            const QTime from = QTime::fromString(text.left(5), QStringLiteral("hh:mm"));
-            const QTime to = QTime::fromString(text.mid(11, 5), QStringLiteral("hh:mm"));
-            if (text.size() != 16 || !from.isValid() || !to.isValid()) {
+            const WeekCellReading cell = ReadWeekCell(cells[c][r]);
+            if (cell.kind == WeekCellKind::Blank) continue;
+            if (cell.kind == WeekCellKind::Invalid) {
                 // One bad cell keeps every window as it was: nothing is given to write.
                 out.valid = false;
                 out.badColumn = c;
@@ -315,7 +311,7 @@ WeekGridRows weekGridRows(const WeekGridCells& cells, int subscrId, int clientId
                 out.rows.clear();
                 return out;
             }
-            out.rows.push_back({subscrId, clientId, {c + 1, r, from, to}});
+            out.rows.push_back({subscrId, clientId, {c + 1, r, cell.from, cell.to}});
         }
     }
     return out;

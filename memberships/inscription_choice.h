@@ -6,6 +6,7 @@
 // number of types, so the form and the callers that drive it unshown share one rule.
 #include "memberships/inscription_records.h"
 #include "memberships/inscriptions.h"
+#include "memberships/week_cells.h"
 
 #include <QDate>
 #include <QTime>
@@ -118,7 +119,6 @@ int freePeriodsAfterStartMovedBack(const InscriptionTypeRecord& type, bool isNew
 inline constexpr int kWeekGridColumns = 7;
 inline constexpr int kWeekGridRows = 3;
 using WeekGridCells = std::array<std::array<QString, kWeekGridRows>, kWeekGridColumns>;  // [column][row]
-inline const QString kWindowSeparator = QStringLiteral("  ..  ");
 
 QString formatWindowCell(const QTime& from, const QTime& to);
 // The grid with the windows written in; a window of another weekday or window number, or one
@@ -127,7 +127,8 @@ void putWindows(WeekGridCells& cells, const std::vector<WeeklyWindow>& windows);
 void clearWindows(WeekGridCells& cells);  // rows 1 and 2
 bool windowsEmpty(const WeekGridCells& cells);
 
-// The inscrDetails rows the grid stands for, every cell checked before any row is given:
+// The inscrDetails rows the grid stands for, every cell read by ReadWeekCell
+// (memberships/week_cells.h) before any row is given:
 // either all rows, or the first cell that holds no valid window and nothing else.
 struct InscriptionWindowRow {
     int SubscrID = 0;

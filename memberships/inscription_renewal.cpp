@@ -13,6 +13,7 @@
 #include "memberships/inscription_choice.h"
 #include "memberships/inscription_rules.h"
 #include "memberships/inscription_save.h"
+#include "memberships/inscription_types.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
 #include "memberships/reductions.h"
@@ -166,22 +167,28 @@ public:
 private:
     int renewOne(int id) {
         Transaction tx(data_.database());
+        // Every way out before the claim has written nothing: the guard commits that nothing, so
+        // that a caller's transaction (a booking that renews) goes on as it was.
+        const auto passOver = [&tx] {
+            tx.commit();
+            return 0;
+        };
         const std::optional<InscriptionRecord> found = readInscriptionById(data_, id);
-        if (!found || found->Restarted) return 0;
+        if (!found || found->Restarted || found->Status != kInscrActive) return passOver();
         const InscriptionRecord& old = *found;
         const bool companyOwn = IsCompanyClient(old.ClientID);
         std::optional<QVariantMap> member;
         if (companyOwn) {
             if (selectRows(data_, QStringLiteral("Companies"), eq(data_, QStringLiteral("Number")), {CompanyOfClient(old.ClientID)}).empty())
-                return 0;
+                return passOver();
         } else {
             // Locked until the commit: his days and reduction are written from this row.
             member = lockStoredRow(data_, tbl::Members::TABLE, eq(data_, tbl::Members::Number), {old.ClientID});
-            if (!member) return 0;
+            if (!member) return passOver();
         }
         const std::optional<InscriptionTypeRecord>& type = typeOf(old.SubscrID);
-        if (!type) return 0;
-        if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return 0;
+        if (!type) return passOver();
+        if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return passOver();
 
         std::optional<RenewalMember> renewalMember;
         if (member)
@@ -192,14 +199,15 @@ private:
         // A season type renews into its next stored season; without one there are no dates to
         // renew into, and the inscription waits, unmarked, until the season is stored.
         if (period.season && (!period.season->StartDate.isValid() || !period.season->EndDate.isValid())) {
-            tx.commit();  // nothing was written
             refusal_ = kMsgRenewalNoStoredSeason;
-            return 0;
+            return passOver();
         }
 
-        // The claim: of two workstations only one gets past it; the other's transaction is
-        // rolled back with nothing written.
-        if (!markInscriptionRestarted(data_, id, r_.EndOldNow ? std::optional<QDate>(r_.today) : std::nullopt)) return 0;
+        // The claim, on the row as stored now: of two workstations only one gets past it, and an
+        // inscription another desk closed, held or stopped since the selection (or, for the
+        // automatic run, no longer renews by itself) is passed over with nothing billed.
+        if (!markInscriptionRestarted(data_, id, r_.EndOldNow ? std::optional<QDate>(r_.today) : std::nullopt, !r_.Manual))
+            return passOver();
         if (!renewalDue(data_, old, *type, companyOwn, r_, s_, period)) {
             tx.commit();
             return 0;
@@ -362,10 +370,12 @@ private:
 
 }  // namespace
 
+RenewalEnvironment RenewalEnvironmentOf(const TData& data) { return RenewalEnvironment{IsMultiClub(data)}; }
+
 RenewalResult RenewInscriptions(TData& data, const RenewalRequest& request, const WorkstationSettings& settings,
-                                const RenewalHooks& hooks, const RenewalEnvironment& environment) {
+                                const RenewalHooks& hooks, const std::optional<RenewalEnvironment>& environment) {
     RenewalResult out;
-    const std::vector<int> ids = selectDue(data, request, environment);
+    const std::vector<int> ids = selectDue(data, request, environment.value_or(RenewalEnvironmentOf(data)));
     out.selected = int(ids.size());
     Renewal renewal(data, request, settings, hooks);
     for (int id : ids) {
@@ -384,7 +394,8 @@ RenewalResult RenewInscriptions(TData& data, const RenewalRequest& request, cons
 }
 
 int RenewInscriptionUntil(TData& data, int id, const QDate& date, const WorkstationSettings& settings,
-                          const RenewalHooks& hooks, const RenewalEnvironment& environment, const QDate& today) {
+                          const RenewalHooks& hooks, const std::optional<RenewalEnvironment>& environment,
+                          const QDate& today) {
     RenewalRequest r;
     r.Date = date;
     r.today = today;

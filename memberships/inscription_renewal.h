@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -55,6 +56,9 @@ struct RenewalHooks {
 struct RenewalEnvironment {
     bool MultiClub = false;  // several clubs share the data: only this club's inscriptions (ClubID 0)
 };
+// The switches as the data module knows them (MultiClub: the club uses the clubs tables,
+// IsMultiClub). A run given no environment uses these.
+RenewalEnvironment RenewalEnvironmentOf(const TData& data);
 
 // An inscription the run left as it was (not renewed, not marked Restarted), and why: the
 // message number of the reason.
@@ -78,13 +82,15 @@ struct RenewalResult {
 // schedule refused with a ScheduleError) is left as it was and listed in `refused`; the run goes
 // on. Throws DbError; what was finished before stays.
 RenewalResult RenewInscriptions(TData& data, const RenewalRequest& request, const WorkstationSettings& settings,
-                                const RenewalHooks& hooks = {}, const RenewalEnvironment& environment = {});
+                                const RenewalHooks& hooks = {},
+                                const std::optional<RenewalEnvironment>& environment = std::nullopt);
 
 // Renews inscription `id`, then its renewal, and so on (at most 20 times), until the newest one is
 // valid on `date` (its EndDate plus BonusDays on or after it). The ID of that inscription, or 0
 // when a renewal makes nothing or 20 do not reach the date.
 int RenewInscriptionUntil(TData& data, int id, const QDate& date, const WorkstationSettings& settings,
-                          const RenewalHooks& hooks = {}, const RenewalEnvironment& environment = {},
+                          const RenewalHooks& hooks = {},
+                          const std::optional<RenewalEnvironment>& environment = std::nullopt,
                           const QDate& today = QDate::currentDate());
 
 // The lines of a run's summary for the inscriptions it left unrenewed, one a line, each after a

@@ -5,6 +5,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "memberships/week_cells.h"
 
 #include <set>
 #include <utility>
@@ -95,13 +96,18 @@ bool closeInscriptionPayment(TData& data, int inscriptionId) {
     return n > 0;
 }
 
-bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate) {
+bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate, bool autoRenewing) {
     const Dialect& d = data.dialect();
     QVariantMap set{{QString(ins::Restarted), true}};
     if (endDate) set.insert(ins::EndDate, *endDate);
-    const int n = updateRows(data, ins::TABLE, set,
-                             whereId(data) + QStringLiteral(" AND COALESCE(%1, ?) = ?").arg(d.ident(ins::Restarted)),
-                             {inscriptionId, false, false});
+    // The conditions of the renewal's selection, evaluated again on the row as stored now.
+    QString where = whereId(data) + QStringLiteral(" AND COALESCE(%1, ?) = ? AND %2 = ?").arg(d.ident(ins::Restarted), d.ident(ins::Status));
+    QVariantList params{inscriptionId, false, false, int(kInscrActive)};
+    if (autoRenewing) {
+        where += QStringLiteral(" AND %1 = ?").arg(d.ident(ins::Restart));
+        params << true;
+    }
+    const int n = updateRows(data, ins::TABLE, set, where, params);
     if (n > 0) data.notifyChanged(ins::TABLE);
     return n > 0;
 }
@@ -146,7 +152,7 @@ int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows) {
     for (const InscriptionWindow& w : windows) {
         if (w.WeekDay < 1 || w.WeekDay > 7) return kMsgBadInscriptionWindow;
         if (w.Visit != 1 && w.Visit != 2) return kMsgBadInscriptionWindow;
-        if (!w.StartTime.isValid() || !w.EndTime.isValid() || w.EndTime < w.StartTime) return kMsgBadInscriptionWindow;
+        if (!WeekWindowTimesValid(w.StartTime, w.EndTime)) return kMsgBadInscriptionWindow;
         if (!seen.insert({w.WeekDay, w.Visit}).second) return kMsgBadInscriptionWindow;
     }
     return 0;

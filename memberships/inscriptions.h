@@ -54,10 +54,13 @@ bool deleteInscription(TData& data, int inscriptionId);
 // this call closed it, so that of two desks showing the row only one does.
 bool closeInscriptionPayment(TData& data, int inscriptionId);
 
-// Marks the inscription renewed (Restarted) unless it is marked already, and when `endDate` is
-// given ends it on that day; true when this call marked it, so that of two workstations renewing
-// at once only one renews it.
-bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate = std::nullopt);
+// The claim of a renewal, inside the renewal's transaction: marks the inscription renewed
+// (Restarted) only while it is still open for one (not marked yet, still active: another desk may
+// have closed, held or stopped it since the run selected it; with `autoRenewing` also still set to
+// renew by itself), and when `endDate` is given ends it on that day. True when this call marked
+// it; of two workstations renewing at once only one does, and one that loses bills nothing.
+bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate = std::nullopt,
+                              bool autoRenewing = false);
 
 // Saves an edit of a loaded inscription: only the fields the edit changed are written, and a
 // field another desk changed meanwhile is refused (nothing is written, `conflicts` says which).
@@ -73,8 +76,9 @@ InscriptionEditResult saveInscriptionEdit(TData& data, const InscriptionRecord& 
 std::vector<InscriptionWindow> readInscriptionWindows(const TData& data, int inscriptionId);
 
 // What a set of windows cannot be saved for; 0 when it can. A weekday outside 1 to 7, a window
-// number other than 1 or 2, a window that ends before it starts, or two windows with the same
-// weekday and number.
+// number other than 1 or 2, times that WeekWindowTimesValid refuses (memberships/week_cells.h: a
+// window that ends before it starts or runs over midnight), or two windows with the same weekday
+// and number.
 int checkInscriptionWindows(const std::vector<InscriptionWindow>& windows);
 inline constexpr int kMsgBadInscriptionWindow = 3000;
 

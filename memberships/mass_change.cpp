@@ -6,6 +6,7 @@
 #include "core/db/dialect.h"
 #include "core/db/schema.h"
 #include "core/db/sql.h"
+#include "memberships/week_cells.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "memberships/first_payment.h"
@@ -103,20 +104,13 @@ bool MassChangeValues::hasWeek() const {
 }
 
 std::optional<std::pair<QTime, QTime>> parseWeekCell(const QString& cell, bool* ok) {
-    if (ok) *ok = true;
-    if (cell.trimmed().isEmpty()) return std::nullopt;
-    const QTime from = QTime::fromString(cell.mid(0, 5), QStringLiteral("HH:mm"));
-    const QTime to = QTime::fromString(cell.mid(11, 5), QStringLiteral("HH:mm"));
-    if (!from.isValid() || !to.isValid() || cell.mid(5, 6) != QLatin1String("  ..  ") || to < from) {
-        if (ok) *ok = false;
-        return std::nullopt;
-    }
-    return std::make_pair(from, to);
+    const WeekCellReading r = ReadWeekCell(cell);
+    if (ok) *ok = r.kind != WeekCellKind::Invalid;
+    if (r.kind != WeekCellKind::Window) return std::nullopt;
+    return std::make_pair(r.from, r.to);
 }
 
-QString formatWeekCell(const QTime& from, const QTime& to) {
-    return from.toString(QStringLiteral("HH:mm")) + QStringLiteral("  ..  ") + to.toString(QStringLiteral("HH:mm"));
-}
+QString formatWeekCell(const QTime& from, const QTime& to) { return WeekCellOf(from, to); }
 
 Money RaiseByPercent(double percent, Money amount) { return RoundToCents(amount.times((100.0 + percent) / 100.0)); }
 

@@ -69,8 +69,8 @@ struct MassChangeValues {
     bool hasWeek() const;
 };
 
-// A week grid cell: "from  ..  to" (two five-character times); nothing for a blank cell. A cell
-// that is not blank and not such a text is refused with `ok` false.
+// A week grid cell as ReadWeekCell (memberships/week_cells.h) reads it; nothing for a blank cell.
+// A cell that is not blank and holds no window is refused with `ok` false.
 std::optional<std::pair<QTime, QTime>> parseWeekCell(const QString& cell, bool* ok = nullptr);
 QString formatWeekCell(const QTime& from, const QTime& to);
 

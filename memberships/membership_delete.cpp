@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/texts/messages.h"
+#include "core/users/rights.h"
 #include "members/edit_access_log.h"
 #include "memberships/membership_store.h"
 #include "ledger/monthly_payments.h"
@@ -12,9 +13,12 @@
 
 namespace vd {
 
-MembershipDeleteStatus DeleteMembership(TData& data, int membershipId) {
+bool MayDeleteMembership(const TUser& user) { return HasRight(user, kRightDeleteMembership); }
+
+MembershipDeleteStatus DeleteMembership(TData& data, int membershipId, const TUser& user) {
+    if (!MayDeleteMembership(user)) return MembershipDeleteStatus::NoRight;
     Transaction tx(data.database());
-    const auto m = readMembership(data, membershipId);
+    const auto m = lockMembership(data, membershipId);
     // Refusals write nothing; the guard commits so that a caller's transaction goes on.
     if (!m) {
         tx.commit();
@@ -32,7 +36,7 @@ MembershipDeleteStatus DeleteMembership(TData& data, int membershipId) {
     DeleteUnbookedPaymentRows(data, ptMEMBERSHIP, membershipId);
     const auto type = readMembershipType(data, m->MShipID);
     LogEditAccess(data, m->ClientID, GetMessageText(210).arg(type ? type->Name : QString()));
-    deleteMembershipRow(data, membershipId);
+    deleteMembershipRow(data, membershipId);  // under the lock: it is still there
     tx.commit();
     return MembershipDeleteStatus::Deleted;
 }

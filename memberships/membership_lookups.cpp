@@ -10,6 +10,7 @@
 #include "ledger/ledger_hooks.h"
 
 #include <QHash>
+#include <functional>
 
 namespace vd {
 
@@ -70,26 +71,27 @@ const HandOutRecord* findRow(const std::vector<HandOutRecord>& rows, int product
 
 }  // namespace
 
-bool HandOutProduct(TData& data, int membershipId, int productId, const QDate& day) {
+namespace {
+
+// The row's move claimed, then the stock moved by its owner in the same transaction: a desk whose
+// claim another desk won moves no stock. A lost claim has written nothing and leaves a caller's
+// transaction as it was.
+bool moveHandOutWithStock(TData& data, const std::function<bool()>& claim, int productId, int stockChange) {
     Transaction tx(data.database());
-    const auto rows = readHandOuts(data, membershipId);
-    const HandOutRecord* row = findRow(rows, productId);
-    if (!row || row->Given) return false;
-    markHandedOut(data, membershipId, productId, day);
-    requireHook(ledgerHooks(data).changeProductStock, "changeProductStock")(data, productId, -1);
+    const bool claimed = claim();
+    if (claimed) requireHook(ledgerHooks(data).changeProductStock, "changeProductStock")(data, productId, stockChange);
     tx.commit();
-    return true;
+    return claimed;
+}
+
+}  // namespace
+
+bool HandOutProduct(TData& data, int membershipId, int productId, const QDate& day) {
+    return moveHandOutWithStock(data, [&] { return markHandedOut(data, membershipId, productId, day); }, productId, -1);
 }
 
 bool TakeBackProduct(TData& data, int membershipId, int productId) {
-    Transaction tx(data.database());
-    const auto rows = readHandOuts(data, membershipId);
-    const HandOutRecord* row = findRow(rows, productId);
-    if (!row || !row->Given) return false;
-    markTakenBack(data, membershipId, productId);
-    requireHook(ledgerHooks(data).changeProductStock, "changeProductStock")(data, productId, 1);
-    tx.commit();
-    return true;
+    return moveHandOutWithStock(data, [&] { return markTakenBack(data, membershipId, productId); }, productId, 1);
 }
 
 int TakeOverProducts(TData& data, int membershipId, const std::vector<std::pair<int, QString>>& products, const QDate& day) {

@@ -31,6 +31,12 @@ std::optional<MembershipRecord> readMembership(const TData& data, int id) {
     return MembershipRecord::fromRow(*row);
 }
 
+std::optional<MembershipRecord> lockMembership(TData& data, int id) {
+    const auto row = lockStoredRow(data, ms::TABLE, eq(data, ms::ID), {id});
+    if (!row) return std::nullopt;
+    return MembershipRecord::fromRow(*row);
+}
+
 std::vector<MembershipRecord> readMembershipsOfClient(const TData& data, int clientId) {
     const Dialect& d = data.dialect();
     std::vector<MembershipRecord> out;
@@ -188,21 +194,28 @@ void addHandOut(TData& data, const HandOutRecord& row) {
     changed(data, mc::TABLE);
 }
 
-bool markHandedOut(TData& data, int membershipId, int productId, const QDate& day) {
-    const int n = updateRows(data, mc::TABLE, {{mc::Given, true}, {mc::GivDate, day}},
-                             eq(data, mc::IDMS) + QStringLiteral(" AND ") + eq(data, mc::ProdNo) + QStringLiteral(" AND ") +
-                                 eq(data, mc::Given),
-                             {membershipId, productId, false});
+namespace {
+
+// Moves the membership's row of the product from handed out `from` to `to`: the statement
+// succeeds only while the row still stands at `from`, so of two desks only one moves it.
+bool moveHandOut(TData& data, int membershipId, int productId, bool from, const QVariantMap& set) {
+    const QString given = data.dialect().ident(mc::Given);
+    const int n = updateRows(data, mc::TABLE, set,
+                             eq(data, mc::IDMS) + QStringLiteral(" AND ") + eq(data, mc::ProdNo) +
+                                 QStringLiteral(" AND COALESCE(%1, ?) = ?").arg(given),
+                             {membershipId, productId, false, from});
     if (n > 0) changed(data, mc::TABLE);
-    if (n > 0) return true;
-    return !selectRows(data, mc::TABLE, eq(data, mc::IDMS) + QStringLiteral(" AND ") + eq(data, mc::ProdNo), {membershipId, productId}).empty();
+    return n > 0;
+}
+
+}  // namespace
+
+bool markHandedOut(TData& data, int membershipId, int productId, const QDate& day) {
+    return moveHandOut(data, membershipId, productId, false, {{mc::Given, true}, {mc::GivDate, day}});
 }
 
 bool markTakenBack(TData& data, int membershipId, int productId) {
-    const int n = updateRows(data, mc::TABLE, {{mc::Given, false}, {mc::GivDate, QVariant()}},
-                             eq(data, mc::IDMS) + QStringLiteral(" AND ") + eq(data, mc::ProdNo), {membershipId, productId});
-    if (n > 0) changed(data, mc::TABLE);
-    return n > 0;
+    return moveHandOut(data, membershipId, productId, true, {{mc::Given, false}, {mc::GivDate, QVariant()}});
 }
 
 std::vector<std::pair<int, QString>> productsGivenElsewhere(const TData& data, int clientId, int membershipId) {

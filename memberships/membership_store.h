@@ -14,6 +14,9 @@ class TData;
 // --- memberships
 std::optional<MembershipRecord> readMembership(const TData& data, int id);
 std::optional<QVariantMap> readMembershipRow(const TData& data, int id);
+// The membership as stored now, locked until the caller's transaction ends (throws DbError
+// without one); nothing when it is gone.
+std::optional<MembershipRecord> lockMembership(TData& data, int id);
 // A client's memberships (member number or company number + 1000000), newest type key first as
 // the shared cursor shows them (ClientID, MShipID descending), then by start.
 std::vector<MembershipRecord> readMembershipsOfClient(const TData& data, int clientId);
@@ -53,8 +56,10 @@ void removeTypeProduct(TData& data, int typeId, int productId);
 // --- hand-out rows
 std::vector<HandOutRecord> readHandOuts(const TData& data, int membershipId);
 void addHandOut(TData& data, const HandOutRecord& row);
-// Marks the not yet handed-out row of the product as handed out on `day`; false when the
-// membership has no such row.
+// The claims of a hand-out and its take-back: marks the membership's not yet handed-out row of
+// the product handed out on `day` (or the handed-out row not handed out), in one statement that
+// succeeds only while the row still stands as it did. True when this call changed it; false when
+// the membership has no such row or another desk changed it first.
 bool markHandedOut(TData& data, int membershipId, int productId, const QDate& day);
 bool markTakenBack(TData& data, int membershipId, int productId);
 // The products (ID, name) the owner received with any other membership.

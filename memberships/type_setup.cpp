@@ -36,11 +36,9 @@ InscriptionTypeRecord NewInscrTypeDefaults(double vatPercent) {
 QString WeekCellText(const QString& from, const QString& to) { return from + kWeekCellSeparator + to; }
 
 std::optional<std::pair<QTime, QTime>> ParseWeekCell(const QString& cell) {
-    if (cell.size() != 16 || cell.mid(5, 6) != kWeekCellSeparator) return std::nullopt;
-    const QTime from = QTime::fromString(cell.left(5), QStringLiteral("HH:mm"));
-    const QTime to = QTime::fromString(cell.mid(11, 5), QStringLiteral("HH:mm"));
-    if (!from.isValid() || !to.isValid()) return std::nullopt;
-    return std::make_pair(from, to);
+    const WeekCellReading r = ReadWeekCell(cell);
+    if (r.kind != WeekCellKind::Window) return std::nullopt;
+    return std::make_pair(r.from, r.to);
 }
 
 std::optional<std::vector<WeekWindow>> WeekWindowsFromGrid(const WeekGrid& grid, std::pair<int, int>* badCell) {
@@ -66,8 +64,7 @@ WeekGrid WeekGridFromWindows(const std::vector<WeekWindow>& windows) {
         if (w.WeekDay < 1 || w.WeekDay > 7 || w.Visit < 1 || w.Visit > 2 || !w.StartTime.isValid() ||
             !w.EndTime.isValid())
             continue;
-        grid.cell(w.WeekDay, w.Visit) =
-            WeekCellText(w.StartTime.toString(QStringLiteral("HH:mm")), w.EndTime.toString(QStringLiteral("HH:mm")));
+        grid.cell(w.WeekDay, w.Visit) = WeekCellOf(w.StartTime, w.EndTime);
     }
     return grid;
 }

@@ -5,6 +5,7 @@
 // type is saved, and the wizard's page flow and payment check.
 #include "memberships/inscription_records.h"
 #include "memberships/renewal_period.h"  // WeeksToMonths
+#include "memberships/week_cells.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,11 +26,9 @@ InscriptionTypeRecord NewInscrTypeDefaults(double vatPercent);
 
 // --- weekly entry windows -----------------------------------------------------------------
 
-// The text between the two times of a grid cell.
-inline const QString kWeekCellSeparator = QStringLiteral("  ..  ");
-// A filled cell: "09:00  ..  12:30".
+// A filled cell from the texts of two time edits: "09:00  ..  12:30" (memberships/week_cells.h).
 QString WeekCellText(const QString& from, const QString& to);
-// The two times of a cell; nothing when the cell does not hold two valid times.
+// The two times of a cell as ReadWeekCell reads it; nothing when the cell holds no window.
 std::optional<std::pair<QTime, QTime>> ParseWeekCell(const QString& cell);
 
 struct WeekWindow {
@@ -47,7 +46,7 @@ struct WeekGrid {
 };
 
 // The windows of a grid, weekday by weekday, first window before second. A cell that is not
-// blank yet does not hold two valid times refuses the whole grid: `badCell` gets its weekday
+// blank yet holds no window (ReadWeekCell) refuses the whole grid: `badCell` gets its weekday
 // and visit and nothing is returned, so that nothing stored is replaced by half a grid.
 std::optional<std::vector<WeekWindow>> WeekWindowsFromGrid(const WeekGrid& grid,
                                                            std::pair<int, int>* badCell = nullptr);

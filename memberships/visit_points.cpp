@@ -11,7 +11,7 @@ namespace vd {
 
 VisitOutcome ApplyVisitPointsAndRestart(TData& data, int inscriptionId, int memberNumber, bool noPoints,
                                         const WorkstationSettings& s, const VisitPointsHooks& hooks, const QDate& today,
-                                        const RenewalEnvironment& environment) {
+                                        const std::optional<RenewalEnvironment>& environment) {
     VisitOutcome out;
     if (s.PntPerVisit > 0 && !noPoints &&
         (!s.givePntperVisitOnceAday || !hooks.hasRecentVisit || !hooks.hasRecentVisit(memberNumber))) {

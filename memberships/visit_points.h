@@ -32,10 +32,11 @@ struct VisitOutcome {
 
 // Called right after a visit was counted on `inscriptionId` (its VisitsDone raised and stored) for
 // member `memberNumber`. `noPoints`: a visit registered through a reservation or a sun bed, which
-// gives no points.
+// gives no points. Without an environment the renewal takes the data module's
+// (RenewalEnvironmentOf).
 VisitOutcome ApplyVisitPointsAndRestart(TData& data, int inscriptionId, int memberNumber, bool noPoints,
                                         const WorkstationSettings& settings, const VisitPointsHooks& hooks = {},
                                         const QDate& today = QDate::currentDate(),
-                                        const RenewalEnvironment& environment = {});
+                                        const std::optional<RenewalEnvironment>& environment = std::nullopt);
 
 }  // namespace vd

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kRightAdd = 34;
 constexpr int kRightEdit = 35;
-constexpr int kRightDelete = 36;
+constexpr int kRightDelete = kRightDeleteMembership;
 
 QStandardItem* cell(const QString& text, bool red = false, int id = 0) {
     auto* item = new QStandardItem(text);
@@ -42,12 +42,22 @@ QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLitera
 }  // namespace
 
 bool DeleteMembershipAsked(TData& data, int membershipId) {
-    if (membershipId <= 0 || ConfirmDeleteMessage(52) != mrYes) return false;
-    switch (DeleteMembership(data, membershipId)) {
+    if (membershipId <= 0) return false;
+    // Refused before the question; the delete asks the right again.
+    if (!MayDeleteMembership(CurrentUser())) {
+        ShowInfoMessage(kMsgNoRightDeleteMembership);
+        return false;
+    }
+    if (ConfirmDeleteMessage(52) != mrYes) return false;
+    switch (DeleteMembership(data, membershipId, CurrentUser())) {
+    case MembershipDeleteStatus::Deleted: return true;
     case MembershipDeleteStatus::OpenBookedPayment: ShowInfoMessage(118); return false;
     case MembershipDeleteStatus::NoOpenCashSession: ShowInfoMessage(kMsgTakeBackNeedsOpenSession); return false;
-    default: return true;
+    case MembershipDeleteStatus::NoRight: ShowInfoMessage(kMsgNoRightDeleteMembership); return false;
+    // Gone all the same: the lists are shown again without it.
+    case MembershipDeleteStatus::NotFound: ShowInfoMessage(kMsgMembershipGone); return true;
     }
+    return false;
 }
 
 TMembershipGrid::TMembershipGrid(TData& data, MemberContext& member, QWidget* parent)

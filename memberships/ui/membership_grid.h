@@ -48,8 +48,9 @@ private:
     bool mayDelete_ = false;
 };
 
-// Deletes the membership after confirmation 52; message 118 while one of its booked payments is
-// open. True when it was deleted. The company memberships window uses it too.
+// Deletes the membership after confirmation 52: refused without right 36 (before the question),
+// message 118 while one of its booked payments is open, message 3453 when another desk deleted it
+// first. True when it is gone. The company memberships window uses it too.
 bool DeleteMembershipAsked(TData& data, int membershipId);
 
 }  // namespace vd

@@ -77,7 +77,7 @@ RenewalResult TfrmRestart::run(TData& data, const RenewalRequest& request, const
         if (outer && !outer(done, total)) return false;
         return !stop_;
     };
-    RenewalResult out = RenewInscriptions(data, request, settings, hooks);
+    RenewalResult out = RenewInscriptions(data, request, settings, hooks, RenewalEnvironmentOf(data));
     hide();
     return out;
 }

@@ -61,8 +61,11 @@ TWeekGrid::TWeekGrid(QWidget* parent) : QWidget(parent) {
     }
     sgWeek->setCurrentCell(-1, -1);
     sgWeek->installEventFilter(this);
-    connect(sgWeek, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column, int, int) { sgWeekSelectCell(row, column); });
+    // A cell picked with the mouse takes the default window. Moving over the grid (the arrow
+    // keys, the form putting the cursor on a refused cell) changes no cell: the windows loaded
+    // from the inscription stay as they are until a cell is picked, typed with Space or Enter, or
+    // emptied.
+    connect(sgWeek, &QTableWidget::cellClicked, this, &TWeekGrid::sgWeekSelectCell);
     connect(sgWeek, &QTableWidget::cellDoubleClicked, this, &TWeekGrid::clearCell);
 
     edMFrom = timeEdit(this, "edMFrom");
@@ -132,7 +135,7 @@ void TWeekGrid::sgWeekSelectCell(int row, int column) {
     const bool first = row == 1;
     const QString from = (first ? edMFrom : edEFrom)->text();
     const QString to = (first ? edMTo : edETo)->text();
-    sgWeek->item(row, column)->setText(from + kWindowSeparator + to);
+    sgWeek->item(row, column)->setText(from + kWeekCellSeparator + to);
 }
 
 void TWeekGrid::clearCell(int row, int column) {
@@ -141,10 +144,18 @@ void TWeekGrid::clearCell(int row, int column) {
 }
 
 bool TWeekGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sgWeek && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        clearCell(sgWeek->currentRow(), sgWeek->currentColumn());
-        return true;
+    if (watched == sgWeek && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Delete:
+            clearCell(sgWeek->currentRow(), sgWeek->currentColumn());
+            return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            sgWeekSelectCell(sgWeek->currentRow(), sgWeek->currentColumn());
+            return true;
+        default: break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

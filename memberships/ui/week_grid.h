@@ -1,7 +1,8 @@
 #pragma once
 // The week tab's grid of entry windows: seven weekday columns (Monday first) under their
 // titles, the first and the second window of each day, and the four default window times.
-// Selecting a cell writes the default window of its row into it; a double click or the Delete
+// A cell picked with the mouse (or Space or Enter on the current cell) takes the default window of
+// its row; moving over the grid with the arrow keys changes no cell; a double click or the Delete
 // key empties it. The cells are plain text; weekGridRows (memberships/inscription_choice.h)
 // turns them into the rows to write.
 #include "memberships/inscription_choice.h"

@@ -67,6 +67,11 @@ protected:
                 {type, weekDay, visit, from, to});
     }
     static QString cell(TfrmInscr& f, int row, int column) { return f.weekGrid->sgWeek->item(row, column)->text(); }
+    // A cell picked from the keyboard: the cursor moved onto it, then Space.
+    static void pick(TfrmInscr& f, int row, int column) {
+        f.weekGrid->sgWeek->setCurrentCell(row, column);
+        QTest::keyClick(f.weekGrid->sgWeek, Qt::Key_Space);
+    }
     static QString shown(const QDate& d) { return d.toString(QStringLiteral("dd-MM-yyyy")); }
     std::vector<int> messageNumbers() const {
         std::vector<int> out;
@@ -122,10 +127,10 @@ TEST_F(InscriptionFormTest, WeekGridCellsTakeTheDefaultWindowAndAreCheckedBefore
     QTableWidget* grid = form.weekGrid->sgWeek;
     EXPECT_EQ(cell(form, 0, 0), GetCaption(248));
 
-    grid->setCurrentCell(1, 1);  // Tuesday, first window
+    pick(form, 1, 1);  // Tuesday, first window
     EXPECT_EQ(cell(form, 1, 1), QStringLiteral("09:00  ..  12:30"));
     form.weekGrid->edEFrom->setText(QStringLiteral("18:00"));
-    grid->setCurrentCell(2, 4);
+    pick(form, 2, 4);
     EXPECT_EQ(cell(form, 2, 4), QStringLiteral("18:00  ..  21:30"));
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(cell(form, 2, 4), QString());
@@ -147,7 +152,7 @@ TEST_F(InscriptionFormTest, WeekGridCellsTakeTheDefaultWindowAndAreCheckedBefore
     int saves = 0;
     form.setSaveHandler([&saves](TfrmInscr&) { ++saves; return false; });
     form.weekGrid->edMTo->clear();
-    grid->setCurrentCell(1, 3);
+    pick(form, 1, 3);
     const QString bad = cell(form, 1, 3);
     QTest::mouseClick(form.btOk, Qt::LeftButton);
     EXPECT_EQ(saves, 0);
@@ -157,8 +162,7 @@ TEST_F(InscriptionFormTest, WeekGridCellsTakeTheDefaultWindowAndAreCheckedBefore
     EXPECT_EQ(grid->currentColumn(), 3);
 
     form.weekGrid->bbDefaultClick();
-    grid->setCurrentCell(1, 1);
-    grid->setCurrentCell(1, 3);
+    pick(form, 1, 3);
     QTest::mouseClick(form.btOk, Qt::LeftButton);
     EXPECT_EQ(saves, 1);
 }
@@ -183,12 +187,27 @@ TEST_F(InscriptionFormTest, ExistingInscriptionShowsItsOwnWindowsElseItsTypes) {
     EXPECT_TRUE(own.chbRestart->isEnabled());
     EXPECT_TRUE(own.DBPriceInclVat->isReadOnly());  // prices are set when the inscription is sold
 
+    // Moving over the grid with the arrow keys leaves the stored windows as they are.
+    own.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+    QTableWidget* grid = own.weekGrid->sgWeek;
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) QTest::keyClick(grid, key);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(cell(own, 1, 0), QStringLiteral("07:00  ..  08:00"));
+    EXPECT_EQ(cell(own, 2, 0), QString());
+    EXPECT_EQ(cell(own, 2, 1), QString());
+    const WeekGridRows kept = own.weekWindowRows(first);
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_EQ(kept.rows[0].window, (WeeklyWindow{1, 1, QTime(7, 0), QTime(8, 0)}));
+
     TfrmInscr fromType(*data_, false, false, {12, 0, first + 1});
     EXPECT_EQ(cell(fromType, 2, 4), QStringLiteral("16:30  ..  21:30"));
     EXPECT_FALSE(fromType.chbRestart->isEnabled());  // stopped
 
     // Changed values are named by their labels, in the order of the edit log.
-    own.show();
     own.KeepShownValues();
     own.DBEMax->setText(QStringLiteral("8"));
     own.dbchVIP->setChecked(true);
@@ -205,7 +224,7 @@ TEST_F(InscriptionFormTest, CompanyInscriptionHasNoPaymentChoiceAndTheCompanysCl
     form.DBLCBInsTypesClick();
     EXPECT_EQ(form.row().ClientID, CompanyClientNumber(40));
     EXPECT_EQ(form.row().PriceInclVat, Money::fromUnits(600));
-    form.weekGrid->sgWeek->setCurrentCell(1, 0);
+    pick(form, 1, 0);
     const WeekGridRows rows = form.weekWindowRows(9);
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0].ClientID, CompanyClientNumber(40));

@@ -465,6 +465,140 @@ TEST_P(RenewalTest, DesksRenewingAtOnceRenewEachInscriptionOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE Restarted = ?", {true}), kRows);
 }
 
+// The claim of a renewal holds only while the inscription is still open for one: a run that
+// selected it earlier bills nothing once it is closed, held or stopped, or (automatic runs) no
+// longer renews by itself.
+TEST_P(RenewalTest, TheClaimHoldsOnlyWhileTheInscriptionIsOpenForARenewal) {
+    const int type = addType(monthly());
+    struct Case {
+        const char* what;
+        int status;
+        bool restart;
+        bool autoRenewing;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {"active", kInscrActive, true, true, true},
+        {"closed", kInscrClosed, true, true, false},
+        {"on hold", kInscrOnHold, true, false, false},
+        {"stopped", kInscrStopped, true, false, false},
+        {"no longer renewing, automatic run", kInscrActive, false, true, false},
+        {"no longer renewing, by hand", kInscrActive, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InscriptionRecord o = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25));
+        o.Status = c.status;
+        o.Restart = c.restart;
+        const int id = add(o);
+        Transaction tx(d());
+        EXPECT_EQ(markInscriptionRestarted(*data_, id, std::nullopt, c.autoRenewing), c.claimed);
+        tx.commit();
+        EXPECT_EQ(stored(id).Restarted, c.claimed);
+        if (c.claimed) EXPECT_FALSE(markInscriptionRestarted(*data_, id, std::nullopt, c.autoRenewing));  // never twice
+    }
+}
+
+// Another desk closes or holds an inscription after the run selected it: the run bills nothing
+// for it and leaves it unmarked.
+TEST_P(RenewalTest, AnInscriptionClosedAtAnotherDeskAfterTheSelectionIsNotBilled) {
+    const int type = addType(monthly());
+    execSql(d(), "INSERT INTO Members (Number, Name) VALUES (301, 'x')");
+    for (int status : {int(kInscrClosed), int(kInscrOnHold)}) {
+        SCOPED_TRACE(status);
+        execSql(d(), "DELETE FROM Inscriptions");
+        execSql(d(), "DELETE FROM MonthlyPayments");
+        const int first = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25)));
+        const int second = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 301));
+        std::unique_ptr<TData> otherDesk = db().openData();
+        RenewalHooks hooks;
+        // Between the two inscriptions of the run the other desk closes the second one.
+        hooks.progress = [&](int done, int) {
+            if (done == 1) updateInscriptionFields(*otherDesk, second, {{QString(tbl::Inscriptions::Status), status}});
+            return true;
+        };
+        RenewalRequest r;
+        r.Date = r.today = QDate(2024, 1, 25);
+        const RenewalResult out = RenewInscriptions(*data_, r, s, hooks);
+        EXPECT_EQ(out.selected, 2);
+        EXPECT_EQ(out.newInscriptions, 1);
+        EXPECT_TRUE(stored(first).Restarted);
+        EXPECT_FALSE(stored(second).Restarted);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 301"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ClientID = 301"), 0);
+    }
+}
+
+// A desk closing an inscription while another renews it: either the renewal came first (the
+// close finds it renewed) or the close did (nothing billed), never both, every round.
+TEST_P(RenewalTest, ACloseAndARenewalAtOnceNeverBothWin) {
+    const int type = addType(monthly());
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int client = 500 + round;
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {client});
+        const int id = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), client));
+        QString failure[2];
+        int made = 0;
+        bool closedFirst = false;
+        runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
+            if (desk == 0) {
+                RenewalRequest r;
+                r.ID = id;
+                r.Date = r.today = QDate(2024, 1, 25);
+                made = RenewInscriptions(data, r, s).newInscriptions;
+                return;
+            }
+            Transaction tx(data.database());
+            const std::optional<InscriptionRecord> now = lockInscriptionForChange(data, id);
+            closedFirst = now && !now->Restarted;
+            if (closedFirst) updateInscriptionFields(data, id, {{QString(tbl::Inscriptions::Status), int(kInscrClosed)}});
+            tx.commit();
+        });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        const int newRows = count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = ? AND ID <> ?", {client, id});
+        EXPECT_EQ(newRows, closedFirst ? 0 : 1);
+        EXPECT_EQ(made, newRows);
+        EXPECT_EQ(stored(id).Restarted, !closedFirst);
+        if (closedFirst) EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ClientID = ?", {client}), 0);
+    }
+}
+
+// Where several clubs share the data, every run renews only this club's inscriptions, also the
+// runs whose callers give no switches (the desk's visit, a booking's renewal until its date).
+TEST_P(RenewalTest, AMultiClubInstallationRenewsOnlyThisClubsInscriptions) {
+    const int type = addType(monthly());
+    InscriptionRecord own = old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25));
+    InscriptionRecord other = own;
+    other.ClubID = 5;
+    const int ownId = add(own);
+    const int otherId = add(other);
+    EXPECT_FALSE(RenewalEnvironmentOf(*data_).MultiClub);
+    data_->ClubsTablesPresent = true;  // the club keeps clubs and their clients
+    EXPECT_TRUE(RenewalEnvironmentOf(*data_).MultiClub);
+
+    const RenewalResult out = run(s, QDate(2024, 1, 25));
+    EXPECT_EQ(out.selected, 1);
+    EXPECT_TRUE(stored(ownId).Restarted);
+    EXPECT_FALSE(stored(otherId).Restarted);
+    EXPECT_EQ(RenewInscriptionUntil(*data_, otherId, QDate(2024, 4, 15), s, {}, {}, QDate(2024, 1, 10)), 0);
+
+    InscriptionTypeRecord card = monthly();
+    card.MaxVisits = 10;
+    card.RestartVisitsAfter = true;
+    InscriptionRecord otherCard = old(addType(card), QDate(2024, 3, 1), QDate(2024, 4, 1), QDate(2024, 3, 25));
+    otherCard.ClubID = 5;
+    otherCard.MaxVisits = 10;
+    otherCard.VisitsDone = 10;
+    const int cardId = add(otherCard);
+    EXPECT_EQ(ApplyVisitPointsAndRestart(*data_, cardId, 12, false, s, {}, QDate(2024, 3, 10)).renewedBy, 0);
+    EXPECT_FALSE(stored(cardId).Restarted);
+    // Switches given by the caller still decide.
+    const RenewalRequest byHand{otherId, false, QDate(2024, 1, 25), true, false, QDate(2024, 1, 25)};
+    EXPECT_EQ(RenewInscriptions(*data_, byHand, s, {}, RenewalEnvironment{false}).newInscriptions, 1);
+}
+
 // The last visit of a card that renews by its visits renews it at once; other visits give only
 // their points.
 TEST_P(RenewalTest, TheLastVisitOfACardRenewsIt) {

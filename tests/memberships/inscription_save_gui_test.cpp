@@ -100,7 +100,8 @@ TEST_F(InscriptionSaveFormTest, NewInscriptionIsStoredWithItsPaymentRows) {
 
     boxes_.clear();
     QTest::keyClick(form.cbPayment, Qt::Key_Down);
-    form.weekGrid->sgWeek->setCurrentCell(1, 1);  // Tuesday, first window
+    form.weekGrid->sgWeek->setCurrentCell(1, 1);  // Tuesday, first window, picked with Space
+    QTest::keyClick(form.weekGrid->sgWeek, Qt::Key_Space);
     QTest::mouseClick(form.btOk, Qt::LeftButton);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(form.result(), QDialog::Accepted);

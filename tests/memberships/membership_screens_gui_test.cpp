@@ -13,6 +13,7 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "memberships/membership_store.h"
+#include "memberships/membership_delete.h"
 #include "memberships/ui/membership_company.h"
 #include "memberships/ui/membership_form.h"
 #include "memberships/ui/membership_grid.h"
@@ -183,6 +184,13 @@ TEST_F(MembershipScreensTest, CompanyEditTakesTheEditRightAndOpenPaymentsBlockDe
     boxes_.clear();
     window.fcbDelClick();
     EXPECT_EQ(boxes_, (std::vector<int>{52, 118}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MemberShips"), 1);
+    // Without the right to delete the window refuses before asking.
+    execSql(d(), "DELETE FROM BookedPayments");
+    CurrentUser().ManageItem[36 - 1] = '0';
+    boxes_.clear();
+    window.fcbDelClick();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgNoRightDeleteMembership});
     EXPECT_EQ(count("SELECT COUNT(*) FROM MemberShips"), 1);
 }
 

@@ -10,10 +10,12 @@
 #include "memberships/membership_store.h"
 #include "ledger/booked_payments.h"
 #include "ledger/take_back.h"
+#include "core/users/rights.h"
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 
 #include <QMutex>
+#include <algorithm>
 #include <latch>
 
 using namespace vd;
@@ -32,6 +34,14 @@ protected:
         execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (15, 15, 'Acme')");
     }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    // A desk user whose one right is deleting memberships.
+    static TUser deleter() {
+        TUser u;
+        u.AccessLevel = 3;
+        u.ManageItem = NoRightsString();
+        u.ManageItem[kRightDeleteMembership - 1] = QLatin1Char('1');
+        return u;
+    }
 
     // A monthly type at `price` with a second amount, renewing, payment choice 0 by default.
     int addType(const QString& name, Money price, Money second = Money(), int months = 1, int paymentMethod = 2) {
@@ -276,7 +286,7 @@ TEST_P(MembershipsDbTest, DeleteIsRefusedWhileAPaymentIsOpen) {
     const int id = SellMembership(*data_, 15, type, kToday, 0, kToday);
     execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, AmountInclVat, AmountPaid, PaymentStatus) "
                  "VALUES (3, ?, 15, 30, 0, 0)", {id});
-    EXPECT_EQ(DeleteMembership(*data_, id), MembershipDeleteStatus::OpenBookedPayment);
+    EXPECT_EQ(DeleteMembership(*data_, id, deleter()), MembershipDeleteStatus::OpenBookedPayment);
     EXPECT_TRUE(readMembership(*data_, id));
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
@@ -313,7 +323,7 @@ TEST_P(MembershipsDbTest, DeleteTakesThePaidSaleBackInTheOpenSessionOfItsPointOf
         const int rowsBefore = count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {id});
         const int editsBefore = count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15");
 
-        EXPECT_EQ(DeleteMembership(*data_, id), c.status);
+        EXPECT_EQ(DeleteMembership(*data_, id, deleter()), c.status);
         // A closed session never changes, and no other point of sale's session takes the credit.
         EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE SalesDay = ?", {closedDay}), 100);
         EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE Pos = 1"), 100);
@@ -338,6 +348,47 @@ TEST_P(MembershipsDbTest, DeleteTakesThePaidSaleBackInTheOpenSessionOfItsPointOf
         EXPECT_EQ(count("SELECT COUNT(*) FROM MShipProdCli WHERE IDMS = ?", {id}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15"), editsBefore + 1);
     }
+}
+
+// Deleting takes right 36, also from a window that shows the delete button to everybody.
+TEST_P(MembershipsDbTest, DeleteIsRefusedWithoutTheRightToDelete) {
+    const int type = addType("Gold", Money::fromUnits(30));
+    const int id = SellMembership(*data_, 15, type, kToday, 0, kToday);
+    TUser clerk = deleter();
+    clerk.ManageItem[kRightDeleteMembership - 1] = QLatin1Char('0');
+    clerk.ManageItem[35 - 1] = QLatin1Char('1');  // may change memberships, not delete them
+    EXPECT_FALSE(MayDeleteMembership(clerk));
+    EXPECT_EQ(DeleteMembership(*data_, id, clerk), MembershipDeleteStatus::NoRight);
+    EXPECT_TRUE(readMembership(*data_, id));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {id}), 1);
+    EXPECT_EQ(DeleteMembership(*data_, id, deleter()), MembershipDeleteStatus::Deleted);
+    EXPECT_FALSE(readMembership(*data_, id));
+}
+
+// Two desks deleting one paid membership at once: one deletes it and takes the sale back once,
+// the other finds it deleted already, with no failure, every round.
+TEST_P(MembershipsDbTest, DesksDeletingOneMembershipAtOnceDeleteItOnce) {
+    const int type = addType("Gold", Money::fromUnits(30));
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Registered, Status) VALUES (1, ?, 100, 1)", {kToday});
+    const int openDay = count("SELECT MAX(SalesDay) FROM cashreg");
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int id = SellMembership(*data_, 15, type, kToday, 0, kToday);
+        execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, AmountInclVat, AmountPaid, PaymentStatus, "
+                     "PaymentMethod, Salesday, Pos, Date) VALUES (3, ?, 15, 30, 30, 1, 1, ?, 1, ?)", {id, openDay, kToday});
+        const int editsBefore = count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15");
+        QString failure[2];
+        MembershipDeleteStatus status[2] = {};
+        runOnDesks(db(), 2, failure, [&](TData& data, int desk) { status[desk] = DeleteMembership(data, id, deleter()); });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_EQ(std::count(std::begin(status), std::end(status), MembershipDeleteStatus::Deleted), 1);
+        EXPECT_EQ(std::count(std::begin(status), std::end(status), MembershipDeleteStatus::NotFound), 1);
+        EXPECT_FALSE(readMembership(*data_, id));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE SubsOrderNo = ? AND Type = 3 AND AmountPaid = -30", {id}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 15"), editsBefore + 1);
+    }
+    EXPECT_EQ(count("SELECT Registered FROM cashreg WHERE SalesDay = ?", {openDay}), 100 - 30 * kRounds);
 }
 
 TEST_P(MembershipsDbTest, DeletingATypeKeepsItsMemberships) {
@@ -392,6 +443,41 @@ TEST_P(MembershipsDbTest, HandOutsMoveTheStockOfCountedProducts) {
     EXPECT_TRUE(TakeBackProduct(*data_, first, towel));
     EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 1);
     EXPECT_FALSE(readHandOuts(*data_, first).front().GivDate.isValid());
+}
+
+// Desks handing out (and taking back) at once: each row moves once and the stock moves once per
+// move, whichever desk wins, every round; two memberships' hand-outs of one product both count.
+TEST_P(MembershipsDbTest, DesksHandingOutAtOnceMoveTheStockOncePerProductHandedOut) {
+    constexpr int kStart = 50;
+    execSql(d(), "INSERT INTO Products (Name, IsCounted, Stock) VALUES ('Towel', ?, ?)", {true, kStart});
+    const int towel = count("SELECT ID FROM Products WHERE Name = 'Towel'");
+    const int type = addType("Gold", Money::fromUnits(30));
+    addTypeProduct(*data_, type, towel, "Towel");
+    constexpr int kRounds = 6;
+    int handedOut = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const int first = SellMembership(*data_, 15, type, kToday, 0, kToday);
+        const int second = SellMembership(*data_, 16, type, kToday, 0, kToday);
+        QString failure[3];
+        bool moved[3] = {};
+        // Desks 0 and 1 hand out the same row, desk 2 the other membership's.
+        runOnDesks(db(), 3, failure, [&](TData& data, int desk) {
+            moved[desk] = HandOutProduct(data, desk < 2 ? first : second, towel, kToday);
+        });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_NE(moved[0], moved[1]);
+        EXPECT_TRUE(moved[2]);
+        handedOut += 2;
+        EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), kStart - handedOut);
+
+        runOnDesks(db(), 2, failure, [&](TData& data, int desk) { moved[desk] = TakeBackProduct(data, first, towel); });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_NE(moved[0], moved[1]);
+        --handedOut;
+        EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), kStart - handedOut);
+        EXPECT_FALSE(readHandOuts(*data_, first).front().Given);
+    }
 }
 
 TEST_P(MembershipsDbTest, GroupLinkingSellsToTheMembersThatStillExist) {
