@@ -684,14 +684,13 @@ void TfrmResSquash::btPlusVisitClick() {
 }
 
 void TfrmResSquash::weekTyped() {
-    bool ok = false;
-    const int n = neWeek->text().toInt(&ok);
-    if (!ok || n == 0 || n >= 53) {
+    const std::optional<QDate> day = DayOfTypedWeek(shownDate(), neWeek->text());
+    if (!day) {
         ShowDate();
         return;
     }
-    if (n != weekNo_) {
-        DTP->setDate(shownDate().addDays(7 * (n - weekNo_)));
+    if (*day != shownDate()) {
+        DTP->setDate(*day);
         ShowDate();
     }
 }

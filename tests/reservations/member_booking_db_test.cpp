@@ -117,12 +117,19 @@ protected:
                 {kMember, type, today_.addDays(-10), today_.addDays(60), maxVisits, done});
         return scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
     }
+    // A line written as another desk left it, its place taken on its slot.
     int line(const QDate& day, int status = srRESERVED, int atom = 0, int member = kMember) {
         execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, QtyBooked, ExtStatus) "
                      "VALUES (?, 0, ?, ?, ?, '10:00:00', ?, 1, 0)",
                 {atom, member, kCourt, day, status});
+        if (LineTakesPlaces(status, 0)) execSql(d(), "UPDATE Reservations SET QtyBooked = QtyBooked + 1 WHERE ID = ?", {atom});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
+    void clearLines() {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    }
+    int stored(int atom) { return scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(); }
     QVariant field(const char* column, int lineId) {
         return scalar(d(), QStringLiteral("SELECT %1 FROM ReservDetails WHERE ID = ?").arg(column), {lineId});
     }
@@ -202,7 +209,7 @@ TEST_P(MemberBookingTest, PlusClientRefusesInItsOrder) {
          }, 0},
     };
     for (const Case& c : cases) {
-        execSql(d(), "DELETE FROM ReservDetails");
+        clearLines();
         execSql(d(), "DELETE FROM StopPeriods");
         execSql(d(), "DELETE FROM Tanning");
         execSql(d(), "DELETE FROM Sunbenches");
@@ -260,7 +267,7 @@ TEST_P(MemberBookingTest, PriceAndStatusByEntitlement) {
          }, 0, srBOOKED, false},
     };
     for (const Case& c : cases) {
-        execSql(d(), "DELETE FROM ReservDetails");
+        clearLines();
         execSql(d(), "DELETE FROM Inscriptions");
         execSql(d(), "UPDATE Resourses SET PriceInclVat = 12");
         ws() = WorkstationSettings();
@@ -322,7 +329,7 @@ TEST_P(MemberBookingTest, ClientRulesTakeVisitsAndMinutesWithTheLine) {
     // Visit 5.00, slot 12.00.
     const Case cases[] = {{2, 2, 2.0, -2.0}, {3, 3, -3.0, 3.0}};
     for (const Case& c : cases) {
-        execSql(d(), "DELETE FROM ReservDetails");
+        clearLines();
         execSql(d(), "DELETE FROM Inscriptions");
         execSql(d(), "DELETE FROM MinuteCard");
         execSql(d(), "UPDATE Members SET Minutes = 0");
@@ -356,7 +363,7 @@ TEST_P(MemberBookingTest, ARefusalOrAFailedPaymentLeavesNothingTaken) {
     ASSERT_TRUE(o.booked());
     EXPECT_EQ(field("Status", o.lineId).toInt(), srRESERVED);
     EXPECT_EQ(field("BorrMoney", o.lineId).toDouble(), 0.0);
-    execSql(d(), "DELETE FROM ReservDetails");
+    clearLines();
     // A club-card resource whose card cannot be charged: the charge already made, the visits and
     // the line go back together.
     ws().MoneyCliResRules = false;
