@@ -299,17 +299,6 @@ bool SwitchCourtLight(TData& data, int resId, const std::function<bool()>& confi
     return true;
 }
 
-std::optional<QDate> DayOfTypedWeek(const QDate& shown, const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    int year = 0;
-    const int week = shown.weekNumber(&year);
-    // 28 December always lies in the last ISO week of its year.
-    const int weeks = QDate(year, 12, 28).weekNumber();
-    if (!ok || n < 1 || n > weeks) return std::nullopt;
-    return shown.addDays(7 * (n - week));
-}
-
 std::vector<int> CourtRowWaitingLines(const TData& data, const std::vector<int>& atomIds) {
     std::vector<int> out;
     if (atomIds.empty()) return out;

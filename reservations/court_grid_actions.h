@@ -90,11 +90,6 @@ int VisitCourtSlots(TData& data, const std::vector<CourtSlotKey>& slotKeys, cons
 // was switched (no court, no booking group, no light, or not confirmed).
 bool SwitchCourtLight(TData& data, int resId, const std::function<bool()>& confirmSunBed, const ResourceLightHooks& hooks);
 
-// The day the court grid's week box leads to when `text` is typed while `shown` is shown: a week
-// N from 1 to the number of ISO weeks of the shown week's year (52 or 53) moves the date by
-// 7 x (N - the shown week); nothing for anything else (the box is reset).
-std::optional<QDate> DayOfTypedWeek(const QDate& shown, const QString& text);
-
 // The waiting-list lines of the slotKeys of a row (the booking dialog opened from the grid shows
 // the waiting lists of all courts at that time), by the times they were added.
 std::vector<int> CourtRowWaitingLines(const TData& data, const std::vector<int>& atomIds);

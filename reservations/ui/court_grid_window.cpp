@@ -8,6 +8,7 @@
 #include "core/users/rights.h"
 #include "core/base/date_routines.h"
 #include "reservations/planner_grid.h"
+#include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/slot_places.h"
@@ -684,7 +685,7 @@ void TfrmResSquash::btPlusVisitClick() {
 }
 
 void TfrmResSquash::weekTyped() {
-    const std::optional<QDate> day = DayOfTypedWeek(shownDate(), neWeek->text());
+    const std::optional<QDate> day = DateForWeekNumber(shownDate(), neWeek->text());
     if (!day) {
         ShowDate();
         return;
