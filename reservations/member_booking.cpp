@@ -348,40 +348,44 @@ int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int i
     return id;
 }
 
+namespace {
+namespace rd = tbl::ReservDetails;
+
+// The line the quantity keys work on, locked until the caller's transaction ends: nothing when
+// it is gone or a client group's line.
+std::optional<QVariantMap> lockQuantityLine(TData& data, int lineId) {
+    std::optional<QVariantMap> row = LockBookingLine(data, lineId);
+    if (row && valueOf(*row, rd::CliType).toInt() == rtGROUP) return std::nullopt;
+    return row;
+}
+bool takesPlaces(const QVariantMap& row) { return LineTakesPlaces(valueOf(row, rd::Status).toInt(), valueOf(row, rd::CliType).toInt()); }
+}  // namespace
+
 int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId) {
     if (slot.blocked) return kMsgSlotBlocked;
-    namespace rd = tbl::ReservDetails;
     Transaction tx(data.database());
-    const std::optional<QVariantMap> row = LockBookingLine(data, lineId);
-    if (!row || valueOf(*row, rd::CliType).toInt() == rtGROUP) {
+    const std::optional<QVariantMap> row = lockQuantityLine(data, lineId);
+    if (!row) {
         tx.commit();  // nothing written
         return 0;
     }
-    const bool counted = LineTakesPlaces(valueOf(*row, rd::Status).toInt(), valueOf(*row, rd::CliType).toInt());
-    if (counted && !ClaimSlotPlaces(data, valueOf(*row, rd::AtomID).toInt(), 1)) return kMsgSlotFull;
+    if (takesPlaces(*row) && !ClaimSlotPlaces(data, valueOf(*row, rd::AtomID).toInt(), 1)) return kMsgSlotFull;
     UpdateBookingLine(data, lineId, {{"QtyBooked", valueOf(*row, rd::QtyBooked).toInt() + 1}});
     tx.commit();
     return 0;
 }
 
 int RemovePlaceFromLine(TData& data, const BookingSlot&, int lineId, const std::function<int(TData&, int)>& cancel) {
-    namespace rd = tbl::ReservDetails;
     {
         Transaction tx(data.database());
-        const std::optional<QVariantMap> row = LockBookingLine(data, lineId);
-        if (!row || valueOf(*row, rd::CliType).toInt() == rtGROUP) {
-            tx.commit();  // nothing written
-            return 0;
-        }
-        const int qty = valueOf(*row, rd::QtyBooked).toInt();
+        const std::optional<QVariantMap> row = lockQuantityLine(data, lineId);
+        const int qty = row ? valueOf(*row, rd::QtyBooked).toInt() : 0;
         if (qty > 1) {
             UpdateBookingLine(data, lineId, {{"QtyBooked", qty - 1}});
-            if (LineTakesPlaces(valueOf(*row, rd::Status).toInt(), valueOf(*row, rd::CliType).toInt()))
-                ReleaseSlotPlaces(data, valueOf(*row, rd::AtomID).toInt(), 1);
-            tx.commit();
-            return 0;
+            if (takesPlaces(*row)) ReleaseSlotPlaces(data, valueOf(*row, rd::AtomID).toInt(), 1);
         }
-        tx.commit();  // nothing written: a line of one place is cancelled, in a transaction of its own
+        tx.commit();  // a line of one place is cancelled below, in a transaction of its own
+        if (!row || qty > 1) return 0;
     }
     return cancel ? cancel(data, lineId) : kMsgNotAvailableYet;
 }
