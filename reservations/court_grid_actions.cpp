@@ -3,6 +3,7 @@
 #include "core/base/money.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "resources/slot_routines.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace vd {
 
@@ -47,18 +49,42 @@ struct MoveLine {
     int extStatus = 0;
     int qtyBooked = 0;
     Money price;
+    // What the line takes of its slot: nothing for a client group's line (its members have lines
+    // of their own) or a replaced one.
+    int places() const { return LineTakesPlaces(status, cliType) ? qtyBooked : 0; }
 };
 
-// The lines of a slot that move with it: every line but the cancelled ones.
-std::vector<MoveLine> movingLines(const QSqlDatabase& db, int atomId) {
+// The lines of a slot that move with it, every line but the cancelled ones, locked until the
+// move commits: a desk cancelling one of them meanwhile waits, or is waited for.
+std::vector<MoveLine> lockMovingLines(TData& data, int atomId) {
     std::vector<MoveLine> out;
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, CliType, CliNum, VIP, Status, ExtStatus, QtyBooked, Price FROM ReservDetails "
-                                             "WHERE AtomID = ? AND COALESCE(Status, 0) <> ? ORDER BY Bookdate, BookTime, ID"),
-                          {atomId, kLineCancelled});
-    while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toBool(), q.value(4).toInt(), q.value(5).toInt(),
-                       q.value(6).toInt(), Money::fromVariant(q.value(7))});
+    for (const QVariantMap& r : LockBookingLinesOfAtom(data, atomId))
+        out.push_back({valueOf(r, QStringLiteral("ID")).toInt(), valueOf(r, QStringLiteral("CliType")).toInt(),
+                       valueOf(r, QStringLiteral("CliNum")).toInt(), valueOf(r, QStringLiteral("VIP")).toBool(),
+                       valueOf(r, QStringLiteral("Status")).toInt(), valueOf(r, QStringLiteral("ExtStatus")).toInt(),
+                       valueOf(r, QStringLiteral("QtyBooked")).toInt(), Money::fromVariant(valueOf(r, QStringLiteral("Price")))});
     return out;
+}
+
+int placesOf(const std::vector<MoveLine>& lines) {
+    int places = 0;
+    for (const MoveLine& l : lines) places += l.places();
+    return places;
+}
+
+// The slots of a move locked after their lines, in the order of their IDs, so that two moves
+// between the same slots in opposite directions never hold one each; then read as stored.
+// Nothing when one of them is gone.
+std::optional<std::map<int, SlotRow>> lockSlots(TData& data, const std::set<int>& ids) {
+    for (int id : ids)
+        if (!LockAtom(data, id)) return std::nullopt;
+    std::map<int, SlotRow> rows;
+    for (int id : ids) {
+        const std::optional<SlotRow> row = readSlot(data.database(), id);
+        if (!row) return std::nullopt;
+        rows[id] = *row;
+    }
+    return rows;
 }
 
 // What the line costs at the target: a member at the member's (or VIP) price, anyone else at
@@ -91,37 +117,36 @@ int EnsureCourtSlot(TData& data, const CourtSlotKey& key, const QTime& tick) {
 CourtMoveResult MoveCourtSlot(TData& data, const CourtSlotKey& source, CourtMoveMode mode, int lineId, const CourtSlotKey& target,
                               const QTime& tick) {
     if (mode == CourtMoveMode::None) return {};
-    const QSqlDatabase db = data.database();
-    Transaction t(db);
+    Transaction t(data.database());
     const std::optional<AtomRow> found = FindAtom(data, {source.resId, source.date, source.start});
     if (!found) return {};
-    const std::optional<SlotRow> src = readSlot(db, found->id);
     const int targetId = EnsureCourtSlot(data, target, tick);
-    if (!src || targetId == src->id) return {};
-    const std::optional<SlotRow> tgt = readSlot(db, targetId);
-    if (!tgt) return {};
-    if (tgt->status == 1) return {kMsgSlotBlocked, 0};
-    std::vector<MoveLine> lines = movingLines(db, src->id);
+    if (targetId == found->id) return {};
+    std::vector<MoveLine> lines = lockMovingLines(data, found->id);
     if (mode == CourtMoveMode::Line)
         lines.erase(std::remove_if(lines.begin(), lines.end(), [lineId](const MoveLine& l) { return l.id != lineId; }), lines.end());
     if (lines.empty()) return {};
-    // The places that move: the chosen line's, or all the slot holds.
-    const int places = mode == CourtMoveMode::Line ? lines.front().qtyBooked : src->qtyBooked;
-    if (IsSlotFull(tgt->qtyMax, tgt->qtyBooked, places)) return {kMsgSlotFull, 0};
+    const std::optional<std::map<int, SlotRow>> rows = lockSlots(data, {found->id, targetId});
+    if (!rows) return {};
+    const SlotRow& src = rows->at(found->id);
+    const SlotRow& tgt = rows->at(targetId);
+    if (tgt.status == 1) return {kMsgSlotBlocked, 0};
+    // The places that move: those the moving lines take, counted by the one rule.
+    const int places = placesOf(lines);
+    if (IsSlotFull(tgt.qtyMax, tgt.qtyBooked, places)) return {kMsgSlotFull, 0};
     std::vector<Money> prices;
     for (const MoveLine& l : lines) {
         prices.push_back(priceAt(data, l, target));
         if (!canMove(l, prices.back())) return {kMsgLineCannotMove, 0};
     }
+    if (places > 0 && !ClaimSlotPlaces(data, targetId, places)) return {kMsgSlotFull, 0};
     for (std::size_t i = 0; i < lines.size(); ++i) moveLine(data, lines[i], target, targetId, prices[i]);
-    UpdateAtom(data, src->id, {{QStringLiteral("QtyBooked"), std::max(0, src->qtyBooked - places)},
-                               {QStringLiteral("Memo"), nullText()},
-                               {QStringLiteral("RStatus"), nullInt()}});
-    UpdateAtom(data, targetId, {{QStringLiteral("QtyBooked"), tgt->qtyBooked + places},
-                                {QStringLiteral("QTYCame"), src->qtyCame},
-                                {QStringLiteral("ExtStatus"), src->extStatus},
-                                {QStringLiteral("Memo"), src->memo},
-                                {QStringLiteral("RStatus"), src->rStatus}});
+    if (places > 0) ReleaseSlotPlaces(data, src.id, places);
+    UpdateAtom(data, src.id, {{QStringLiteral("Memo"), nullText()}, {QStringLiteral("RStatus"), nullInt()}});
+    UpdateAtom(data, targetId, {{QStringLiteral("QTYCame"), src.qtyCame},
+                                {QStringLiteral("ExtStatus"), src.extStatus},
+                                {QStringLiteral("Memo"), src.memo},
+                                {QStringLiteral("RStatus"), src.rStatus}});
     t.commit();
     return {0, static_cast<int>(lines.size())};
 }
@@ -141,45 +166,59 @@ std::optional<std::vector<CourtCellPos>> FitCourtBlock(const CourtPanel& panel, 
 }
 
 CourtMoveResult MoveCourtBlock(TData& data, const std::vector<std::pair<CourtSlotKey, CourtSlotKey>>& moves, const QTime& tick) {
-    const QSqlDatabase db = data.database();
-    Transaction t(db);
+    Transaction t(data.database());
     struct Step {
-        SlotRow source;
+        int sourceId = 0;
         int targetId = 0;
         CourtSlotKey target;
         std::vector<MoveLine> lines;
         std::vector<Money> prices;
+        int places = 0;
     };
     std::vector<Step> steps;
-    std::map<int, SlotRow> rows;  // every slot involved, as read before anything moves
-    std::map<int, int> delta;      // places each slot gains (or loses)
+    std::set<int> involved;  // every slot of the block
     for (const auto& [from, to] : moves) {
         const std::optional<AtomRow> found = FindAtom(data, {from.resId, from.date, from.start});
         if (!found) return {};
         Step s;
-        s.source = *readSlot(db, found->id);
+        s.sourceId = found->id;
         s.targetId = EnsureCourtSlot(data, to, tick);
         s.target = to;
-        const std::optional<SlotRow> target = readSlot(db, s.targetId);
-        if (!target) return {};
-        rows[s.source.id] = s.source;
-        rows[s.targetId] = *target;
-        if (s.targetId == s.source.id) continue;  // a slot onto itself stays as it is
-        s.lines = movingLines(db, s.source.id);
-        delta[s.source.id] -= s.source.qtyBooked;
-        delta[s.targetId] += s.source.qtyBooked;
+        involved.insert(s.sourceId);
+        involved.insert(s.targetId);
+        if (s.targetId == s.sourceId) continue;  // a slot onto itself stays as it is
         steps.push_back(std::move(s));
     }
+    // The lines first, slot by slot in the order of their IDs, then the slots.
+    std::vector<Step*> bySource;
+    for (Step& s : steps) bySource.push_back(&s);
+    std::sort(bySource.begin(), bySource.end(), [](const Step* a, const Step* b) { return a->sourceId < b->sourceId; });
+    for (Step* s : bySource) {
+        s->lines = lockMovingLines(data, s->sourceId);
+        s->places = placesOf(s->lines);
+    }
+    const std::optional<std::map<int, SlotRow>> rows = lockSlots(data, involved);
+    if (!rows) return {};
+    std::map<int, int> delta;  // places each slot gains (or loses)
+    for (const Step& s : steps) {
+        delta[s.sourceId] -= s.places;
+        delta[s.targetId] += s.places;
+    }
     for (Step& s : steps) {
-        const SlotRow& target = rows[s.targetId];
+        const SlotRow& target = rows->at(s.targetId);
         if (target.status == 1) return {kMsgSlotBlocked, 0};
-        const int incoming = s.source.qtyBooked;
-        if (IsSlotFull(target.qtyMax, target.qtyBooked + delta[s.targetId] - incoming, incoming)) return {kMsgSlotFull, 0};
+        if (IsSlotFull(target.qtyMax, target.qtyBooked + delta[s.targetId] - s.places, s.places)) return {kMsgSlotFull, 0};
         for (const MoveLine& l : s.lines) {
             s.prices.push_back(priceAt(data, l, s.target));
             if (!canMove(l, s.prices.back())) return {kMsgLineCannotMove, 0};
         }
     }
+    // What leaves a slot is given back before what arrives is claimed, so that a block shifted
+    // onto itself fits as it did.
+    for (const auto& [atomId, d] : delta)
+        if (d < 0) ReleaseSlotPlaces(data, atomId, -d);
+    for (const auto& [atomId, d] : delta)
+        if (d > 0 && !ClaimSlotPlaces(data, atomId, d)) return {kMsgSlotFull, 0};
     int moved = 0;
     for (const Step& s : steps) {
         for (std::size_t i = 0; i < s.lines.size(); ++i) moveLine(data, s.lines[i], s.target, s.targetId, s.prices[i]);
@@ -188,14 +227,14 @@ CourtMoveResult MoveCourtBlock(TData& data, const std::vector<std::pair<CourtSlo
     // Sources lose their memo and manual status before the targets take theirs, so a slot that
     // is both keeps what arrived.
     for (const Step& s : steps)
-        UpdateAtom(data, s.source.id, {{QStringLiteral("Memo"), nullText()}, {QStringLiteral("RStatus"), nullInt()}});
-    for (const auto& [atomId, d] : delta)
-        if (d != 0) UpdateAtom(data, atomId, {{QStringLiteral("QtyBooked"), std::max(0, rows[atomId].qtyBooked + d)}});
-    for (const Step& s : steps)
-        UpdateAtom(data, s.targetId, {{QStringLiteral("QTYCame"), s.source.qtyCame},
-                                      {QStringLiteral("ExtStatus"), s.source.extStatus},
-                                      {QStringLiteral("Memo"), s.source.memo},
-                                      {QStringLiteral("RStatus"), s.source.rStatus}});
+        UpdateAtom(data, s.sourceId, {{QStringLiteral("Memo"), nullText()}, {QStringLiteral("RStatus"), nullInt()}});
+    for (const Step& s : steps) {
+        const SlotRow& source = rows->at(s.sourceId);
+        UpdateAtom(data, s.targetId, {{QStringLiteral("QTYCame"), source.qtyCame},
+                                      {QStringLiteral("ExtStatus"), source.extStatus},
+                                      {QStringLiteral("Memo"), source.memo},
+                                      {QStringLiteral("RStatus"), source.rStatus}});
+    }
     t.commit();
     return {0, moved};
 }

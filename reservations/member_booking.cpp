@@ -23,6 +23,7 @@
 #include "reservations/noshow_penalties.h"
 #include "reservations/reservation_payment.h"
 #include "reservations/waiting_list.h"
+#include "resources/slot_places.h"
 #include "resources/slot_routines.h"
 #include "resources/sunbed_checks.h"
 
@@ -145,7 +146,8 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
         if (!hooks.confirm || !hooks.confirm(kMsgConfirmWaitingList, {})) return {};
         return PutMemberOnWaitingList(data, slot, memberNumber, now);
     };
-    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return offerWaitingList();
+    // A resource booked whole needs every place free, not one.
+    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), res.places())) return offerWaitingList();
     MemberBookingOutcome booked = BookClient(data, slot, memberNumber, hooks, now);
     // Another desk took the last place since it was counted.
     if (booked.message == kMsgSlotFull) return offerWaitingList();
@@ -169,16 +171,19 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
     QSqlDatabase db = data.database();
     try {
         Transaction tx(db);
-        // The atom is held until the commit: a second desk counts the places after this line.
-        namespace a = tbl::Reservations;
-        if (!lockStoredRow(data, a::TABLE, QStringLiteral("ID = ?"), {slot.atomId})) throw BookingRefused{kMsgSlotFull, {}};
-        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) throw BookingRefused{kMsgSlotFull, {}};
-
+        // The member first, then his places on the slot, both held until the commit (the order
+        // a cancel takes them in too): a second desk booking him, here or on another slot, counts
+        // his bookings after this one, and the places are claimed only while they fit.
         namespace m = tbl::Members;
         const std::optional<QVariantMap> member =
             lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
         const QVariantMap mrow = member.value_or(QVariantMap());
         const int places = res.places();
+        if (!ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
+        // The checks "+client" made before are hints; these decide.
+        if (isLineOfMember(data, slot.atomId, memberNumber)) throw BookingRefused{kMsgAlreadyBooked, {}};
+        if (HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
+        if (HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
 
         const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
         const bool rulesRun = s.UseCliResRules;
@@ -276,7 +281,6 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
                 ChangeMinuteCredit(data, memberNumber, lineId, reason, -rules.rest, slot.date);
             }
         }
-        RecountAtomPlaces(data, slot.atomId);
         tx.commit();
         if (res.tanning && s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data, lineId);
         if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
@@ -313,8 +317,9 @@ int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, co
     const int kind = !onInscription ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
     const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, onInscription);
     Transaction tx(data.database());
-    lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
-    // Another desk may have booked him meanwhile.
+    // No room: nothing written, nothing booked.
+    if (!ClaimSlotPlaces(data, slot.atomId, res.places())) return 0;
+    // Another desk may have booked him meanwhile: the claim goes back with the transaction.
     if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
     QVariantMap line = memberLine(data, slot, memberNumber, res.places(), now);
     line.insert("ResType", 2);
@@ -323,49 +328,66 @@ int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, co
     line.insert("SubscrID", std::abs(ent.inscriptionId));
     line.insert("Status", srRESERVEDINSCR);
     const int id = InsertBookingLine(data, line);
-    RecountAtomPlaces(data, slot.atomId);
     tx.commit();
     return id;
 }
 
 int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId, const QDateTime& now) {
     const QVariant own = scalar(data.database(), QStringLiteral("SELECT PriceInclVat FROM Resourses WHERE ID = ?"), {slot.resId});
+    const int places = ReadSlotResource(data, slot.resId).places();
     Transaction tx(data.database());
-    QVariantMap line = memberLine(data, slot, memberNumber, ReadSlotResource(data, slot.resId).places(), now);
+    if (!ClaimSlotPlaces(data, slot.atomId, places)) return 0;
+    QVariantMap line = memberLine(data, slot, memberNumber, places, now);
     line.insert("ResType", 0);
     line.insert("VIP", false);
     line.insert("Price", Money::fromVariant(own).toVariant());
     line.insert("SubscrID", inscriptionId);
     line.insert("Status", srRESERVEDINSCR);
     const int id = InsertBookingLine(data, line);
-    RecountAtomPlaces(data, slot.atomId);
     tx.commit();
     return id;
 }
 
+namespace {
+namespace rd = tbl::ReservDetails;
+
+// The line the quantity keys work on, locked until the caller's transaction ends: nothing when
+// it is gone or a client group's line.
+std::optional<QVariantMap> lockQuantityLine(TData& data, int lineId) {
+    std::optional<QVariantMap> row = LockBookingLine(data, lineId);
+    if (row && valueOf(*row, rd::CliType).toInt() == rtGROUP) return std::nullopt;
+    return row;
+}
+bool takesPlaces(const QVariantMap& row) { return LineTakesPlaces(valueOf(row, rd::Status).toInt(), valueOf(row, rd::CliType).toInt()); }
+}  // namespace
+
 int AddPlaceToLine(TData& data, const BookingSlot& slot, int lineId) {
     if (slot.blocked) return kMsgSlotBlocked;
     Transaction tx(data.database());
-    lockStoredRow(data, tbl::Reservations::TABLE, QStringLiteral("ID = ?"), {slot.atomId});
-    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), 1)) return kMsgSlotFull;
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT QtyBooked, CliType FROM ReservDetails WHERE ID = ?"), {lineId});
-    if (!q.next() || q.value(1).toInt() == rtGROUP) return 0;
-    UpdateBookingLine(data, lineId, {{"QtyBooked", q.value(0).toInt() + 1}});
-    RecountAtomPlaces(data, slot.atomId);
+    const std::optional<QVariantMap> row = lockQuantityLine(data, lineId);
+    if (!row) {
+        tx.commit();  // nothing written
+        return 0;
+    }
+    if (takesPlaces(*row) && !ClaimSlotPlaces(data, valueOf(*row, rd::AtomID).toInt(), 1)) return kMsgSlotFull;
+    UpdateBookingLine(data, lineId, {{"QtyBooked", valueOf(*row, rd::QtyBooked).toInt() + 1}});
     tx.commit();
     return 0;
 }
 
-int RemovePlaceFromLine(TData& data, const BookingSlot& slot, int lineId, const std::function<int(TData&, int)>& cancel) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT QtyBooked, CliType FROM ReservDetails WHERE ID = ?"), {lineId});
-    if (!q.next() || q.value(1).toInt() == rtGROUP) return 0;
-    const int qty = q.value(0).toInt();
-    if (qty <= 1) return cancel ? cancel(data, lineId) : kMsgNotAvailableYet;
-    Transaction tx(data.database());
-    UpdateBookingLine(data, lineId, {{"QtyBooked", qty - 1}});
-    RecountAtomPlaces(data, slot.atomId);
-    tx.commit();
-    return 0;
+int RemovePlaceFromLine(TData& data, const BookingSlot&, int lineId, const std::function<int(TData&, int)>& cancel) {
+    {
+        Transaction tx(data.database());
+        const std::optional<QVariantMap> row = lockQuantityLine(data, lineId);
+        const int qty = row ? valueOf(*row, rd::QtyBooked).toInt() : 0;
+        if (qty > 1) {
+            UpdateBookingLine(data, lineId, {{"QtyBooked", qty - 1}});
+            if (takesPlaces(*row)) ReleaseSlotPlaces(data, valueOf(*row, rd::AtomID).toInt(), 1);
+        }
+        tx.commit();  // a line of one place is cancelled below, in a transaction of its own
+        if (!row || qty > 1) return 0;
+    }
+    return cancel ? cancel(data, lineId) : kMsgNotAvailableYet;
 }
 
 MemberBookingHooks standardMemberBookingHooks() {

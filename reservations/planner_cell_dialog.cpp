@@ -52,7 +52,7 @@ std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool grou
                                       : QStringLiteral("COALESCE(CliType, 0) <> ?");
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT ID, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus, PhoneNo, Price, ResType, GroupID, "
-                                         "BorrVisits, BorrMoney FROM ReservDetails WHERE AtomID = ? AND %1 ORDER BY Bookdate, BookTime, ID").arg(filter),
+                                         "BorrVisits, BorrMoney, TopayAfterCancel FROM ReservDetails WHERE AtomID = ? AND %1 ORDER BY Bookdate, BookTime, ID").arg(filter),
                           {atomId, kGroup});
     std::vector<DialogLine> out;
     while (q.next()) {
@@ -70,6 +70,7 @@ std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool grou
         l.groupId = q.value(10).toInt();
         l.borrVisits = q.value(11).toInt();
         l.borrMoney = q.value(12).toDouble();
+        l.topayAfterCancel = q.value(13).toInt();
         out.push_back(l);
     }
     return out;

@@ -46,6 +46,7 @@ struct DialogLine {
     QString cliName;
     int qtyBooked = 0;
     int status = 0;
+    int topayAfterCancel = 0;  // a cancelled line's fee: 1 to pay, 2 paid
     int extStatus = 0;
     QString phone;
     double price = 0;

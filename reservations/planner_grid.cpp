@@ -61,10 +61,6 @@ struct Atom {
     int id = 0, qtyBooked = 0, status = 0, userId = 0;
     bool iBlocked = false, cBlocked = false;
 };
-struct LineSums {
-    int booked = 0;
-    bool anonymous = false;
-};
 struct Schedule {
     int start = 0, end = 0, mappedTo = 0;
 };
@@ -117,13 +113,6 @@ Atom readAtom(const QSqlQuery& q, int from) {
     return a;
 }
 
-// The places the counting lines of the atoms take, and whether a line has no client and is no
-// joinee (a ResComplete slot booked so shows as not complete). The grid counts group lines.
-// Parameters: false, false (an empty Joinee counts as false).
-const char* kLineSumsSql =
-    "SUM(CASE WHEN COALESCE(Status, 0) <> 2 AND COALESCE(Status, 0) <> 6 THEN COALESCE(QtyBooked, 0) ELSE 0 END), "
-    "MAX(CASE WHEN COALESCE(Status, 0) <> 2 AND COALESCE(CliNum, 0) = 0 AND COALESCE(Joinee, ?) = ? THEN 1 ELSE 0 END)";
-
 struct Light {
     bool on = false;
     bool relay = false;
@@ -133,7 +122,7 @@ struct Light {
 struct DayData {
     QHash<int, Resource> resources;
     std::map<std::pair<int, int>, Atom> atoms;  // (ResID, start secs)
-    QHash<int, LineSums> sums;                   // by AtomID
+    QHash<int, SlotLinesSummary> sums;           // by AtomID
     QHash<int, int> coachColors;                 // Users.Number -> Color
     QHash<int, Light> lights;                    // by IDAct
     std::multimap<int, Schedule> scheduleByRes;  // weekday's rows by resID
@@ -276,9 +265,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     };
     readAtoms();
     {
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT AtomID, %1 FROM ReservDetails WHERE resDate = ? GROUP BY AtomID").arg(QLatin1String(kLineSumsSql)),
-                              {false, false, options.date});
-        while (q.next()) d.sums.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt() > 0});
+        d.sums = SummariseSlotLinesOfDay(data, options.date);
     }
     {
         QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, Color FROM Users WHERE Color > ?"), {0});
@@ -434,7 +421,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     }
 
     // Step three: the cells, and the counts of small resources that another writer left wrong.
-    std::vector<std::pair<int, int>> repairs;
+    std::vector<int> repairs;
     for (const SlotRef& s : slotRefs) {
         const Resource& r = d.resources[rows_[s.row].id];
         const Group& g = *rowGroup[s.row];
@@ -453,13 +440,13 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
             in.atomExists = true;
             in.atomBlocked = a.status == 1;
             in.booked = a.qtyBooked;
-            const LineSums sums = d.sums.value(a.id);
-            in.hasAnonymousLine = sums.anonymous;
+            const SlotLinesSummary sums = d.sums.value(a.id);
+            in.hasAnonymousLine = sums.lineWithoutClient;
             if (r.maxQty && *r.maxQty <= options.maxPrecisionCount) {
-                in.booked = sums.booked;
-                if (a.qtyBooked != sums.booked) {
-                    repairs.emplace_back(a.id, sums.booked);
-                    a.qtyBooked = sums.booked;
+                in.booked = sums.places;
+                if (a.qtyBooked != sums.places) {
+                    repairs.push_back(a.id);
+                    a.qtyBooked = sums.places;
                 }
             }
             if (a.userId > 0) c.coachColor = d.coachColors.value(a.userId, 0);
@@ -467,7 +454,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
         c.text = CellText(in);
         setCell(s.row, s.col, c);
     }
-    if (!repairs.empty() && writes.setBookedCounts) writes.setBookedCounts(data, repairs);
+    if (!repairs.empty() && writes.recountBookedPlaces) writes.recountBookedPlaces(data, repairs);
 
     // The vertical list.
     if (vertical_) {
@@ -613,12 +600,11 @@ void PlannerGrid::refreshCell(TData& data, int row, int col, const PlannerAtomWr
         in.atomExists = true;
         in.atomBlocked = a->status == 1;
         in.booked = a->qtyBooked;
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM ReservDetails WHERE AtomID = ?").arg(QLatin1String(kLineSumsSql)), {false, false, a->id});
-        const int sum = q.next() ? q.value(0).toInt() : 0;
-        in.hasAnonymousLine = q.isValid() && q.value(1).toInt() > 0;
+        const SlotLinesSummary sums = SummariseSlotLines(data, a->id);
+        in.hasAnonymousLine = sums.lineWithoutClient;
         if (s.r.maxQty && *s.r.maxQty <= options_.maxPrecisionCount) {
-            in.booked = sum;
-            if (a->qtyBooked != sum && writes.setBookedCounts) writes.setBookedCounts(data, {{a->id, sum}});
+            in.booked = sums.places;
+            if (a->qtyBooked != sums.places && writes.recountBookedPlaces) writes.recountBookedPlaces(data, {a->id});
         }
         if (a->userId > 0) c.coachColor = scalar(db, QStringLiteral("SELECT Color FROM Users WHERE Number = ?"), {a->userId}).toInt();
         if (c.coachColor < 0) c.coachColor = 0;
@@ -712,19 +698,23 @@ PlannerAtomWrites standardPlannerAtomWrites() {
         t.commit();
         return ids;
     };
-    w.setBookedCounts = [](TData& data, const std::vector<std::pair<int, int>>& counts) {
+    w.recountBookedPlaces = [](TData& data, const std::vector<int>& atomIds) {
         Transaction t(data.database());
-        for (const auto& [atomId, qty] : counts) SetAtomBookedCount(data, atomId, qty);
+        for (int atomId : atomIds) RecountAtomPlaces(data, atomId);
         t.commit();
     };
     w.writeOnClose = [](TData& data, const AtomCloseValues& v) {
-        QVariantMap values{{QStringLiteral("QtyBooked"), v.qtyBooked},
-                           {QStringLiteral("Status"), v.blocked ? 1 : 0},
+        // The places are counted again under the slot's lock, not taken from the dialog's count:
+        // another desk may have booked since.
+        Transaction t(data.database());
+        RecountAtomPlaces(data, v.atomId);
+        QVariantMap values{{QStringLiteral("Status"), v.blocked ? 1 : 0},
                            {QStringLiteral("CBlocked"), v.cBlocked},
                            {QStringLiteral("IBlocked"), v.iBlocked}};
         if (v.memo) values.insert(QStringLiteral("Memo"), *v.memo);
         if (v.setRStatus) values.insert(QStringLiteral("RStatus"), v.rStatus ? QVariant(*v.rStatus) : QVariant(QMetaType(QMetaType::Int)));
         UpdateAtom(data, v.atomId, values);
+        t.commit();
     };
     w.resetLaunchStatus = [](TData& data, const QDate& today) {
         // An empty launch state, or the -1 of "not known", becomes 0.

@@ -30,7 +30,7 @@ struct NewAtom {
 // The values the booking dialog writes back to its atom when it closes.
 struct AtomCloseValues {
     int atomId = 0;
-    int qtyBooked = 0;
+    int qtyBooked = 0;       // the places taken as the dialog counted them
     bool blocked = false;    // Status 1
     bool cBlocked = false;   // not bookable at the kiosk
     bool iBlocked = false;   // not bookable online
@@ -44,9 +44,9 @@ struct AtomCloseValues {
 struct PlannerAtomWrites {
     // Appends the atoms (one transaction for all); the ID of each in the same order.
     std::function<std::vector<int>(TData&, const std::vector<NewAtom>&)> createAtoms;
-    // Sets QtyBooked of each atom (one transaction for all).
-    std::function<void(TData&, const std::vector<std::pair<int, int>>& atomQty)> setBookedCounts;
-    // The booking dialog's write-back on close.
+    // Stores each atom's places taken as its lines count them (one transaction for all).
+    std::function<void(TData&, const std::vector<int>& atomIds)> recountBookedPlaces;
+    // The booking dialog's write-back on close (its places counted again as it is written).
     std::function<void(TData&, const AtomCloseValues&)> writeOnClose;
     // Empty launch states of today's atoms become 0, once a day for the whole club.
     std::function<void(TData&, const QDate& today)> resetLaunchStatus;

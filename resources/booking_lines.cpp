@@ -8,6 +8,7 @@
 #include "resources/slot_places.h"
 
 #include <QDateTime>
+#include <QSqlRecord>
 #include <QTime>
 
 namespace vd {
@@ -124,16 +125,58 @@ bool SetBookingLineStatus(TData& data, int lineId, int status) {
     return UpdateBookingLine(data, lineId, {{QString(rd::Status), status}});
 }
 
+namespace {
+
+// The rule of the places taken, in SQL: a line takes its QtyBooked from the slot unless it is
+// cancelled, replaced or a client group's line. A line whose status or client type was never
+// written counts as a reserved member line. Its parameters: placesRuleParams().
+const char* kTakesPlacesSql = "COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ? AND COALESCE(CliType, 0) <> ?";
+QVariantList placesRuleParams() { return {srCANCELED, srREPLACED, rtGROUP}; }
+
+// The places and the line without a client, summed per slot over the lines that match `where`.
+// Parameters: the rule's, false, false (an empty Joinee counts as false), then `where`'s.
+QString slotSummarySql(const QString& where) {
+    return QStringLiteral("SELECT AtomID, SUM(CASE WHEN %1 THEN COALESCE(QtyBooked, 0) ELSE 0 END), "
+                          "MAX(CASE WHEN COALESCE(Status, 0) <> ? AND COALESCE(CliNum, 0) = 0 AND COALESCE(Joinee, ?) = ? "
+                          "THEN 1 ELSE 0 END) FROM ReservDetails WHERE %2 GROUP BY AtomID")
+        .arg(QLatin1String(kTakesPlacesSql), where);
+}
+
+QHash<int, SlotLinesSummary> summarise(const TData& data, const QString& where, const QVariantList& params) {
+    QHash<int, SlotLinesSummary> out;
+    QVariantList all = placesRuleParams();
+    all << srCANCELED << false << false;
+    all += params;
+    QSqlQuery q = execSql(data.database(), slotSummarySql(where), all);
+    while (q.next()) out.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt() > 0});
+    return out;
+}
+
+}  // namespace
+
 int CountBookedPlaces(const TData& data, int atomId) {
+    QVariantList params{atomId};
+    params += placesRuleParams();
     return scalar(data.database(),
-                  // A line whose status or client type was never written counts as a reserved member line.
-                  QStringLiteral("SELECT SUM(QtyBooked) AS Qty FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ? "
-                                 "AND COALESCE(CliType, 0) <> ? AND COALESCE(Status, 0) <> ?"),
-                  {atomId, srCANCELED, rtGROUP, srREPLACED})
+                  QStringLiteral("SELECT SUM(QtyBooked) AS Qty FROM ReservDetails WHERE AtomID = ? AND %1").arg(QLatin1String(kTakesPlacesSql)),
+                  params)
         .toInt();
 }
 
+bool LineTakesPlaces(int status, int cliType) { return status != srCANCELED && status != srREPLACED && cliType != rtGROUP; }
+
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QDate& day) {
+    return summarise(data, QStringLiteral("resDate = ?"), {day});
+}
+
+SlotLinesSummary SummariseSlotLines(const TData& data, int atomId) {
+    return summarise(data, QStringLiteral("AtomID = ?"), {atomId}).value(atomId);
+}
+
 int RecountAtomPlaces(TData& data, int atomId) {
+    // Held first, so that the count below, a statement of its own, sees every place claimed on
+    // the slot by a transaction that got there before.
+    if (!LockAtom(data, atomId)) return 0;
     const int places = CountBookedPlaces(data, atomId);
     SetAtomBookedCount(data, atomId, places);
     return places;
@@ -235,6 +278,23 @@ int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from) {
 // Cancelling lines and taking client groups out of a slot.
 std::optional<QVariantMap> LockBookingLine(TData& data, int lineId) {
     return lockStoredRow(data, rd::TABLE, data.dialect().ident(rd::ID) + QStringLiteral(" = ?"), {lineId});
+}
+
+std::vector<QVariantMap> LockBookingLinesOfAtom(TData& data, int atomId) {
+    if (!transactionOpen(data.database().connectionName()))
+        throw DbError(QStringLiteral("the booking lines of a slot are locked outside a transaction"));
+    std::vector<QVariantMap> out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT * FROM ReservDetails WHERE AtomID = ? AND COALESCE(Status, 0) <> ? ORDER BY Bookdate, BookTime, ID") +
+                              data.dialect().lockRows(),
+                          {atomId, srCANCELED});
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) row.insert(r.fieldName(i), q.value(i));
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exceptLineId) {

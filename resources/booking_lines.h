@@ -5,6 +5,7 @@
 #include "core/base/shared_codes.h"  // booking-line statuses sr..., client types rt...
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
@@ -50,14 +51,31 @@ int MoveBookingLinesOfAtom(TData& data, int atomId, const QDate& date, const QTi
 bool LinkBookingLineToInscription(TData& data, int lineId, int inscriptionId);
 bool SetBookingLineStatus(TData& data, int lineId, int status);
 
-// The places taken on a slot: the summed QtyBooked of its lines that are not cancelled, not
-// replaced and not client-group lines (the members who come with a group have lines of their
-// own). 0 without such lines.
+// The places taken on a slot, the one count every screen and check uses: the summed QtyBooked
+// of its lines that are not cancelled, not replaced and not client-group lines (the members who
+// come with a group have lines of their own, one place each or the whole slot when the resource
+// is booked whole). 0 without such lines. The slot's stored QtyBooked is kept equal to it by
+// every writer; places are claimed against the stored figure (ClaimSlotPlaces).
 int CountBookedPlaces(const TData& data, int atomId);
-// Stores the count of the slot's lines (CountBookedPlaces) as its places taken; the count.
+// Whether a line of that status and client type takes its QtyBooked from the slot: the same rule
+// as CountBookedPlaces, for lines already read.
+bool LineTakesPlaces(int status, int cliType);
+// CountBookedPlaces of every slot with lines dated `day`, in one read (the planner's day), with
+// whether the slot has a line without a client that is neither cancelled nor a joinee.
+struct SlotLinesSummary {
+    int places = 0;
+    bool lineWithoutClient = false;
+};
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QDate& day);
+// The same of one slot.
+SlotLinesSummary SummariseSlotLines(const TData& data, int atomId);
+// Stores the slot's CountBookedPlaces as its places taken, inside the caller's transaction: the
+// slot's row is locked first, so that a booking of another desk is either counted or made after
+// this count is stored. The count.
 int RecountAtomPlaces(TData& data, int atomId);
 // Whether a request of `requested` places does not fit: capacity above 0 and booked +
-// requested above it. A capacity of 0 is no limit.
+// requested above it. A capacity of 0 is no limit. A hint before a transaction; the claim
+// decides.
 bool IsSlotFull(int capacity, int booked, int requested);
 
 // What the lists show of a line. The caption of its status (567 reserved ... 1232 replaced; a
@@ -99,6 +117,9 @@ int DeleteBookingLinesOfMissingResources(TData& data, const QDate& from);
 // The line as stored now, locked until the caller's transaction ends (one is required); nothing
 // when it is gone.
 std::optional<QVariantMap> LockBookingLine(TData& data, int lineId);
+// The slot's lines that are not cancelled, by booking date, time and ID, locked like
+// LockBookingLine (a move takes them before it takes the slots).
+std::vector<QVariantMap> LockBookingLinesOfAtom(TData& data, int atomId);
 // The slot's first line (by ID) of a second player other than `exceptLineId` that is not
 // cancelled, locked like LockBookingLine; nothing when there is none.
 std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exceptLineId);

@@ -134,6 +134,25 @@ bool SetAtomBookedCount(TData& data, int atomId, int places) {
     return UpdateAtom(data, atomId, {{QString(rv::QtyBooked), std::max(0, places)}});
 }
 
+bool ClaimSlotPlaces(TData& data, int atomId, int places) {
+    if (places < 0) throw DbError(QStringLiteral("places are given back, not claimed"));
+    // The condition reads the stored count as the statement finds it: on PostgreSQL a second
+    // desk's claim waits for the first one's commit and then sees its places.
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Reservations SET QtyBooked = COALESCE(QtyBooked, 0) + ? WHERE ID = ? AND "
+                                         "(COALESCE(QtyMax, 0) <= 0 OR COALESCE(QtyBooked, 0) + ? <= QtyMax)"),
+                          {places, atomId, places})
+                      .numRowsAffected();
+    if (n > 0 && places > 0) data.notifyChanged(QString(rv::TABLE));
+    return n > 0;
+}
+
+std::optional<AtomRow> LockAtom(TData& data, int atomId) {
+    const auto row = lockStoredRow(data, rv::TABLE, data.dialect().ident(rv::ID) + QStringLiteral(" = ?"), {atomId});
+    if (!row) return std::nullopt;
+    return atomFrom(*row);
+}
+
 bool ReleaseSlotPlaces(TData& data, int atomId, int places) {
     // In one statement, so that places another desk books meanwhile are counted too.
     const int n = execSql(data.database(),

@@ -83,6 +83,15 @@ bool UpdateAtom(TData& data, int atomId, QVariantMap values);
 // Stores the places taken on the slot (the booking lines' count, see CountBookedPlaces).
 bool SetAtomBookedCount(TData& data, int atomId, int places);
 
+// Claims `places` (0 or more) on the slot, inside the writing transaction, in one statement that
+// succeeds only while they fit: the stored places taken plus `places` within QtyMax (an empty
+// QtyMax or one of 0 or less is no limit). The slot's row stays locked until the transaction
+// ends. False, with nothing written, when they do not fit or the slot is gone (message 61).
+bool ClaimSlotPlaces(TData& data, int atomId, int places);
+// The slot as stored now, its row locked until the caller's transaction ends (one is required);
+// nothing when it is gone.
+std::optional<AtomRow> LockAtom(TData& data, int atomId);
+
 // Lowers the places booked on the slot by `places`, never below 0. False when the slot no
 // longer exists (nothing is written then).
 bool ReleaseSlotPlaces(TData& data, int atomId, int places);

@@ -283,7 +283,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     // The places of the planner's resource; the slot's own when the resource has none.
     const int resourcePlaces = ReadSlotResource(data, atom_.resId).maxQty;
     capacity_ = resourcePlaces > 0 ? resourcePlaces : atom_.qtyMax.value_or(0);
-    bookedCount_ = atom_.qtyBooked;
+    bookedCount_ = CountBookedPlaces(data_, atom_.atomId);
     MemberBookingHooks hooks = standardMemberBookingHooks();
     // A desk booking's reservation ticket (PrintDesktopres) is the one the desk prints at check-in.
     hooks.printReservationTicket = [](TData& d, int line) { printOnTicketPrinter(buildReservationTicket(d, line)); };
@@ -424,7 +424,7 @@ void TfrmResCell::fillLines() {
     dbgMain->setRowCount(static_cast<int>(lines_.size()));
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
         const DialogLine& l = lines_[i];
-        const QString cells[] = {l.cliName, QString::number(l.qtyBooked), QString::number(l.status), l.phone,
+        const QString cells[] = {l.cliName, QString::number(l.qtyBooked), bookingStatusText(l.status, l.topayAfterCancel, l.extStatus), l.phone,
                                  QString::number(l.price, 'f', 2), QString::number(l.resType)};
         for (int c = 0; c < 6; ++c) dbgMain->setItem(i, c, new QTableWidgetItem(cells[c]));
     }

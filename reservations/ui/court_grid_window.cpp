@@ -8,6 +8,7 @@
 #include "core/users/rights.h"
 #include "core/base/date_routines.h"
 #include "reservations/planner_grid.h"
+#include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"
 #include "resources/slot_places.h"
@@ -684,14 +685,13 @@ void TfrmResSquash::btPlusVisitClick() {
 }
 
 void TfrmResSquash::weekTyped() {
-    bool ok = false;
-    const int n = neWeek->text().toInt(&ok);
-    if (!ok || n == 0 || n >= 53) {
+    const std::optional<QDate> day = DateForWeekNumber(shownDate(), neWeek->text());
+    if (!day) {
         ShowDate();
         return;
     }
-    if (n != weekNo_) {
-        DTP->setDate(shownDate().addDays(7 * (n - weekNo_)));
+    if (*day != shownDate()) {
+        DTP->setDate(*day);
         ShowDate();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
 #include "reservations/ui/booking_dialog.h"
+#include "resources/booking_lines.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QPushButton>
@@ -34,7 +35,7 @@ TEST_F(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
         grid->selectRow(0);
         QTest::mouseClick(dialog.findChild<QPushButton*>("fcAddVis"), Qt::LeftButton);
         EXPECT_EQ(scalar(d, "SELECT Status FROM ReservDetails").toInt(), srCAME);
-        EXPECT_EQ(grid->item(0, 2)->text(), QString::number(srCAME));
+        EXPECT_EQ(grid->item(0, 2)->text(), bookingStatusText(srCAME, 0, scalar(d, "SELECT ExtStatus FROM ReservDetails").toInt()));
         EXPECT_TRUE(grid->isEnabled());
         EXPECT_FALSE(boxes.contains(501));
     }

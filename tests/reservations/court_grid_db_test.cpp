@@ -3,6 +3,7 @@
 // slots and of blocks, each checked first and written at once or not at all; cancels through the
 // program's cancel; lights from the headers.
 #include "core/base/money.h"
+#include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "resources/booking_lines.h"
 #include "reservations/court_grid.h"
@@ -11,6 +12,7 @@
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace vd;
@@ -263,6 +265,54 @@ TEST_P(CourtGridTest, MovesCountPlacesRefuseBlockedSlotsAndKeepTheWeek) {
     EXPECT_EQ(field("SELECT QtyBooked FROM Reservations WHERE ID = ?", at).toInt(), 2);
     EXPECT_EQ(field("SELECT resDate FROM ReservDetails WHERE ID = ?", pair).toDate(), next);
     EXPECT_EQ(field("SELECT WeekNr FROM ReservDetails WHERE ID = ?", pair).toInt(), next.weekNumber());
+}
+
+TEST_P(CourtGridTest, AClientGroupsLineMovedAloneTakesNoPlaces) {
+    // A group of two on court 1: its line names the group, its members hold the places.
+    const int src = slot(10, "08:00", 2);
+    const int group = line(src, {{"CliType", rtGROUP}, {"CliNum", 3}, {"GroupID", 3}, {"QtyBooked", 2}});
+    line(src, {{"GroupID", 3}, {"CliNum", 5}});
+    line(src, {{"GroupID", 3}, {"CliNum", 6}});
+    const CourtMoveResult r = MoveCourtSlot(*data_, key(10, "08:00"), CourtMoveMode::Line, group, key(11, "08:00"), kHour);
+    EXPECT_EQ(r.message, 0);
+    EXPECT_EQ(r.moved, 1);
+    const int at = field("SELECT AtomID FROM ReservDetails WHERE ID = ?", group).toInt();
+    ASSERT_NE(at, src);
+    for (const int atom : {src, at})
+        EXPECT_EQ(ReadAtom(*data_, atom)->qtyBooked, CountBookedPlaces(*data_, atom)) << atom;
+    EXPECT_EQ(ReadAtom(*data_, src)->qtyBooked, 2);
+    EXPECT_EQ(ReadAtom(*data_, at)->qtyBooked, 0);
+}
+
+// Two desks moving a line each onto the last place of one slot at once: one moves, and the
+// slot's stored places are its lines' count.
+TEST_P(CourtGridTest, TwoDesksMovingOntoTheLastPlace) {
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const QDate day = kDay.addDays(7 * round);
+        const int target = EnsureResourceAtom(*data_, {11, day, QTime(8, 0)}, QTime(9, 0));
+        UpdateAtom(*data_, target, {{"QtyBooked", 1}});
+        line(target, {{"CliNum", 9}});
+        int moving[2];
+        for (int desk = 0; desk < 2; ++desk) {
+            const int from = EnsureResourceAtom(*data_, {10, day, QTime(9 + desk, 0)}, QTime(10 + desk, 0));
+            UpdateAtom(*data_, from, {{"QtyBooked", 1}});
+            moving[desk] = line(from, {{"CliNum", 5 + desk}});
+        }
+        std::atomic<int> moved{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            const CourtSlotKey from{10, day, QTime(9 + desk, 0)};
+            if (MoveCourtSlot(data, from, CourtMoveMode::Line, moving[desk], {11, day, QTime(8, 0)}, kHour).moved == 1) ++moved;
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(moved.load(), 1) << round;
+        EXPECT_EQ(CountBookedPlaces(*data_, target), 2) << round;
+        EXPECT_EQ(ReadAtom(*data_, target)->qtyBooked, 2) << round;
+        const int stayed = scalar(d(), "SELECT AtomID FROM ReservDetails WHERE ID IN (?, ?) AND ResID = 10", {moving[0], moving[1]}).toInt();
+        EXPECT_EQ(ReadAtom(*data_, stayed)->qtyBooked, 1) << round;
+    }
 }
 
 TEST_P(CourtGridTest, BlockMoves) {

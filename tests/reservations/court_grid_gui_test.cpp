@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -142,6 +143,26 @@ TEST_F(CourtGridWindowTest, ShowsTheBookingFromTheLaunchPanelAndCancelsIt) {
     const IniFile ini = IniFile::load(db_->iniFile());
     EXPECT_EQ(ini.value("Racket3", "RHeight").value_or(""), "640");
     EXPECT_EQ(ini.value("Racket3", "RWidth").value_or(""), "960");
+}
+
+TEST_F(CourtGridWindowTest, TheWeekBoxTakesWeek53OfAYearThatHasIt) {
+    TfrmResSquash w(*data_, 3, {});
+    w.show();
+    auto* neWeek = w.findChild<QLineEdit*>("neWeek");
+    ASSERT_NE(neWeek, nullptr);
+    const QDate wednesday(2026, 12, 23);  // 2026 has 53 ISO weeks
+    w.setShownDate(wednesday);
+    neWeek->setText("53");
+    emit neWeek->editingFinished();
+    EXPECT_EQ(w.shownDate(), wednesday.addDays(7));
+    EXPECT_EQ(neWeek->text(), "53");
+    // 2025 has 52: the date stays and the box shows its week again.
+    const QDate june(2025, 6, 4);
+    w.setShownDate(june);
+    neWeek->setText("53");
+    emit neWeek->editingFinished();
+    EXPECT_EQ(w.shownDate(), june);
+    EXPECT_EQ(neWeek->text(), QString::number(june.weekNumber()));
 }
 
 TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {

@@ -8,6 +8,7 @@
 #include "reservations/client_rules.h"
 #include "reservations/member_booking.h"
 #include "reservations/waiting_list.h"
+#include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
 
@@ -117,12 +118,19 @@ protected:
                 {kMember, type, today_.addDays(-10), today_.addDays(60), maxVisits, done});
         return scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt();
     }
+    // A line written as another desk left it, its place taken on its slot.
     int line(const QDate& day, int status = srRESERVED, int atom = 0, int member = kMember) {
         execSql(d(), "INSERT INTO ReservDetails (AtomID, CliType, CliNum, ResID, resDate, StartTime, Status, QtyBooked, ExtStatus) "
                      "VALUES (?, 0, ?, ?, ?, '10:00:00', ?, 1, 0)",
                 {atom, member, kCourt, day, status});
+        if (LineTakesPlaces(status, 0)) execSql(d(), "UPDATE Reservations SET QtyBooked = QtyBooked + 1 WHERE ID = ?", {atom});
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
+    void clearLines() {
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    }
+    int stored(int atom) { return scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {atom}).toInt(); }
     QVariant field(const char* column, int lineId) {
         return scalar(d(), QStringLiteral("SELECT %1 FROM ReservDetails WHERE ID = ?").arg(column), {lineId});
     }
@@ -202,7 +210,7 @@ TEST_P(MemberBookingTest, PlusClientRefusesInItsOrder) {
          }, 0},
     };
     for (const Case& c : cases) {
-        execSql(d(), "DELETE FROM ReservDetails");
+        clearLines();
         execSql(d(), "DELETE FROM StopPeriods");
         execSql(d(), "DELETE FROM Tanning");
         execSql(d(), "DELETE FROM Sunbenches");
@@ -260,7 +268,7 @@ TEST_P(MemberBookingTest, PriceAndStatusByEntitlement) {
          }, 0, srBOOKED, false},
     };
     for (const Case& c : cases) {
-        execSql(d(), "DELETE FROM ReservDetails");
+        clearLines();
         execSql(d(), "DELETE FROM Inscriptions");
         execSql(d(), "UPDATE Resourses SET PriceInclVat = 12");
         ws() = WorkstationSettings();
@@ -322,7 +330,7 @@ TEST_P(MemberBookingTest, ClientRulesTakeVisitsAndMinutesWithTheLine) {
     // Visit 5.00, slot 12.00.
     const Case cases[] = {{2, 2, 2.0, -2.0}, {3, 3, -3.0, 3.0}};
     for (const Case& c : cases) {
-        execSql(d(), "DELETE FROM ReservDetails");
+        clearLines();
         execSql(d(), "DELETE FROM Inscriptions");
         execSql(d(), "DELETE FROM MinuteCard");
         execSql(d(), "UPDATE Members SET Minutes = 0");
@@ -356,7 +364,7 @@ TEST_P(MemberBookingTest, ARefusalOrAFailedPaymentLeavesNothingTaken) {
     ASSERT_TRUE(o.booked());
     EXPECT_EQ(field("Status", o.lineId).toInt(), srRESERVED);
     EXPECT_EQ(field("BorrMoney", o.lineId).toDouble(), 0.0);
-    execSql(d(), "DELETE FROM ReservDetails");
+    clearLines();
     // A club-card resource whose card cannot be charged: the charge already made, the visits and
     // the line go back together.
     ws().MoneyCliResRules = false;
@@ -427,18 +435,74 @@ TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
     EXPECT_EQ(lines(), 3);
 }
 
+TEST_P(MemberBookingTest, AWholeSlotNeedsEveryPlaceFree) {
+    execSql(d(), "UPDATE Resourses SET ResComplete = ?, MaxQty = 4", {true});
+    const BookingSlot court = slotOn(today_.addDays(2), 4);
+    for (int i = 0; i < 3; ++i) line(court.date, srRESERVED, court.atomId, kOther);
+    hooks_.confirm = [this](int m, const QStringList&) { asked_ << m; return false; };
+    // "+client" offers the waiting list, and the booking itself refuses: 3 of 4 taken stays so.
+    EXPECT_FALSE(add(court).booked());
+    EXPECT_EQ(asked_, QList<int>{kMsgConfirmWaitingList});
+    EXPECT_EQ(BookClient(*data_, court, kMember, hooks_, now_).message, kMsgSlotFull);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(stored(court.atomId), 3);
+    // With every place free he takes them all.
+    clearLines();
+    const MemberBookingOutcome o = add(court);
+    ASSERT_TRUE(o.booked());
+    EXPECT_EQ(o.places, 4);
+    EXPECT_EQ(stored(court.atomId), 4);
+    EXPECT_EQ(CountBookedPlaces(*data_, court.atomId), 4);
+}
+
 TEST_P(MemberBookingTest, TwoDesksOnTheLastPlaceMakeOneLine) {
-    const BookingSlot last = slotOn(today_.addDays(2), 1);
-    std::atomic<int> booked{0};
-    QString failures[2];
-    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-        if (BookClient(data, last, desk == 0 ? kMember : kOther, {}, now_).booked()) ++booked;
-    });
-    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
-    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
-    EXPECT_EQ(booked.load(), 1);
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {last.atomId}).toInt(), 1);
-    EXPECT_EQ(scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {last.atomId}).toInt(), 1);
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const BookingSlot last = slotOn(today_.addDays(2 + round), 1);
+        std::atomic<int> booked{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (BookClient(data, last, desk == 0 ? kMember : kOther, {}, now_).booked()) ++booked;
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(booked.load(), 1) << round;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ?", {last.atomId}).toInt(), 1) << round;
+        EXPECT_EQ(stored(last.atomId), 1) << round;
+        clearLines();
+    }
+}
+
+// Two desks booking one member at once: on one slot he is booked once (63 for the other), and
+// his day's limit holds across two slots (77), though both desks' checks before the booking
+// passed.
+TEST_P(MemberBookingTest, TwoDesksBookingOneMemberKeepHisLimits) {
+    ws().MaxOpenedReserv = 100;
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const QDate day = today_.addDays(2 + round);
+        for (const bool sameSlot : {true, false}) {
+            ws().MaxReservPerDay = sameSlot ? 5 : 1;
+            const BookingSlot first = slotOn(day);
+            const int other = EnsureAtom(*data_, {kCourt, day, QTime(12, 0)}, QTime(13, 0), 2);
+            const BookingSlot second = sameSlot ? first : BookingSlot{other, kCourt, day, QTime(12, 0), 2, false};
+            std::atomic<int> booked{0};
+            int refusals[2] = {0, 0};
+            QString failures[2];
+            runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+                const MemberBookingOutcome o = AddMemberToSlot(data, desk == 0 ? first : second, kMember, {}, now_);
+                if (o.booked()) ++booked;
+                refusals[desk] = o.message;
+            });
+            EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+            EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+            EXPECT_EQ(booked.load(), 1) << round << sameSlot;
+            EXPECT_EQ(refusals[0] + refusals[1], sameSlot ? kMsgAlreadyBooked : kMsgTooManyBookingsOnDay) << round << sameSlot;
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND resDate = ?", {kMember, day}).toInt(), 1);
+            EXPECT_EQ(stored(first.atomId) + stored(other), 1) << round << sameSlot;
+            clearLines();
+        }
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberBookingTest);

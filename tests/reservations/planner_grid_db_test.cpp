@@ -93,6 +93,24 @@ TEST_P(PlannerGridTest, TodayFromTheClockWithTextsColoursAndRepairs) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE LaunchStatus = 0 AND QtyBooked = 0").toInt(), 7);
 }
 
+TEST_P(PlannerGridTest, TheRepairLeavesAClientGroupsLineOut) {
+    // A group of two on a court of four: the group's line and its two members.
+    const int a = atom(10, "10:30:00", 4);
+    line(a, 2, 0, 1);
+    line(a, 1);
+    line(a, 1);
+    PlannerGrid g;
+    g.build(*data_, at(10, 17, true), testWrites());
+    const int r = rowOf(g, 10);
+    EXPECT_EQ(g.cell(r, colOf(g, r, "10:30"))->text, QString("2") + QChar(0x00A0));
+    EXPECT_EQ(scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {a}).toInt(), 2);
+    // A cell read again after its dialog closed counts the same.
+    execSql(d(), "UPDATE Reservations SET QtyBooked = 4 WHERE ID = ?", {a});
+    g.refreshCell(*data_, r, colOf(g, r, "10:30"), testWrites());
+    EXPECT_EQ(g.cell(r, colOf(g, r, "10:30"))->text, QString("2") + QChar(0x00A0));
+    EXPECT_EQ(scalar(d(), "SELECT QtyBooked FROM Reservations WHERE ID = ?", {a}).toInt(), 2);
+}
+
 TEST_P(PlannerGridTest, BlocksBreaksFlagsAndCoaches) {
     resource(13, "Squash", 2, 15, "08:15:00", "10:15:00");
     execSql(d(), "INSERT INTO ResBreaks (ResID, StartTime, EndTime) VALUES (10, '09:00:00', '10:00:00')");

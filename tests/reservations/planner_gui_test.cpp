@@ -128,6 +128,19 @@ TEST_F(PlannerWindowTest, BookingGroupsButtonOpensTheScreenAndItsNewCourtShows) 
     EXPECT_TRUE(dialog.findChild<QPushButton*>("btDayVis2")->isHidden());
 }
 
+TEST_F(PlannerWindowTest, TheBookingListShowsStatusesAsWordsAndCountsThePlaces) {
+    // A cancelled line with its fee still to pay, beside Ann's reserved one.
+    execSql(data_->database(), "INSERT INTO ReservDetails (AtomID, resDate, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus, TopayAfterCancel) "
+                               "VALUES (?, ?, 0, 4, 'Bea', 1, 2, 1, 1)",
+            {atom_, QDate::currentDate()});
+    TfrmResCell dialog(*data_, atom_, "Studio", "", "22:00", true, standardPlannerAtomWrites());
+    auto* dbgMain = dialog.findChild<QTableWidget*>("dbgMain");
+    ASSERT_EQ(dbgMain->rowCount(), 2);
+    EXPECT_EQ(dbgMain->item(0, 2)->text(), GetCaption(567));
+    EXPECT_EQ(dbgMain->item(1, 2)->text(), GetCaption(1461) + "*");
+    EXPECT_EQ(dialog.bookedCount(), 3);  // Ann's three places, the stored 0 notwithstanding
+}
+
 TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
     TfrmReserv planner(*data_, standardPlannerAtomWrites());
     const QDate wednesday(2026, 12, 23);

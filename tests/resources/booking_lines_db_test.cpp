@@ -79,7 +79,13 @@ TEST_P(BookingLinesTest, GroupLineDoesNotCountItsMembersDo) {
     for (int m = 0; m < 5; ++m) line(0, 1, srRESERVEDINSCR, QDate(2024, 12, 30), 100 + m);
     const int booked = CountBookedPlaces(*data_, atom_);
     EXPECT_EQ(booked, 5);
-    EXPECT_EQ(RecountAtomPlaces(*data_, atom_), 5);
+    EXPECT_EQ(SummariseSlotLinesOfDay(*data_, QDate(2024, 12, 30)).value(atom_).places, 5);
+    EXPECT_EQ(SummariseSlotLines(*data_, atom_).places, 5);
+    {
+        Transaction tx(d());
+        EXPECT_EQ(RecountAtomPlaces(*data_, atom_), 5);
+        tx.commit();
+    }
     EXPECT_EQ(ReadAtom(*data_, atom_)->qtyBooked, 5);
     EXPECT_FALSE(IsSlotFull(6, booked, 1));
     EXPECT_TRUE(IsSlotFull(6, booked, 2));

@@ -91,6 +91,57 @@ TEST_P(SlotAtomsTest, TwoDesksMakingTheSameSlotsMakeOneAtomEach) {
     EXPECT_EQ(atoms(), kSlots);
 }
 
+TEST_P(SlotAtomsTest, PlacesAreClaimedOnlyWhileTheyFit) {
+    struct Case {
+        const char* what;
+        QVariant qtyMax;
+        int booked, claimed;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the last place", 2, 1, 1, true},
+        {"one place too many", 2, 2, 1, false},
+        {"a whole slot of four with three taken", 4, 3, 4, false},
+        {"a whole slot of four, all free", 4, 0, 4, true},
+        {"an empty capacity is no limit", QVariant(QMetaType(QMetaType::Int)), 40, 5, true},
+        {"a capacity of 0 is no limit", 0, 40, 5, true},
+        {"nothing claimed on a full slot", 2, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        execSql(d(), "DELETE FROM Reservations");
+        const int atom = EnsureAtom(*data_, {4, day_, QTime(8, 0)}, QTime(9, 0), 2);
+        execSql(d(), "UPDATE Reservations SET QtyMax = ?, QtyBooked = ? WHERE ID = ?", {c.qtyMax, c.booked, atom});
+        Transaction tx(d());
+        EXPECT_EQ(ClaimSlotPlaces(*data_, atom, c.claimed), c.fits) << c.what;
+        tx.commit();
+        EXPECT_EQ(ReadAtom(*data_, atom)->qtyBooked, c.booked + (c.fits ? c.claimed : 0)) << c.what;
+    }
+    Transaction tx(d());
+    EXPECT_FALSE(ClaimSlotPlaces(*data_, 9999, 1));  // gone
+    EXPECT_THROW(ClaimSlotPlaces(*data_, 9999, -1), DbError);
+}
+
+// Desks claiming the places of one slot at once never take more than it holds.
+TEST_P(SlotAtomsTest, DesksClaimingAtOnceStayWithinTheCapacity) {
+    constexpr int kDesks = 3;
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        const int atom = EnsureAtom(*data_, {4, day_, QTime(8 + round, 0)}, QTime(9 + round, 0), 5);
+        std::atomic<int> claimed{0};
+        QString failure[kDesks];
+        runOnDesks(db(), kDesks, failure, [&](TData& data, int) {
+            for (int i = 0; i < 3; ++i) {
+                Transaction tx(data.database());
+                if (ClaimSlotPlaces(data, atom, 1)) ++claimed;
+                tx.commit();
+            }
+        });
+        for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_EQ(claimed.load(), 5) << round;
+        EXPECT_EQ(ReadAtom(*data_, atom)->qtyBooked, 5) << round;
+    }
+}
+
 TEST_P(SlotAtomsTest, EmptySessionStateIsStoredAsZero) {
     execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, QtyBooked) VALUES (4, ?, '12:00:00', 0)", {day_});
     const int id = FindAtom(*data_, {4, day_, QTime(12, 0)})->id;
