@@ -414,18 +414,18 @@ protected:
 
         // Places: within the slot's QtyMax, and the stored count is the count of its lines.
         {
+            struct Atom {
+                int id, resId, stored, max;
+            };
+            std::vector<Atom> atoms;
             QSqlQuery q = execSql(d(), "SELECT ID, ResID, QtyBooked, QtyMax FROM Reservations ORDER BY ID");
-            while (q.next()) {
-                const int atom = q.value(0).toInt();
-                const int taken = placesTakenOn(*data_, atom);
-                const int stored = q.value(2).toInt();
-                const int max = q.value(3).toInt();
-                if (max > 0 && taken > max)
-                    fail("slot " + std::to_string(atom) + " (resource " + str(q.value(1)) + "): " + std::to_string(taken) + " places taken of " +
-                         std::to_string(max));
-                if (stored != taken)
-                    fail("slot " + std::to_string(atom) + " (resource " + str(q.value(1)) + "): QtyBooked " + std::to_string(stored) +
-                         ", its lines take " + std::to_string(taken));
+            while (q.next()) atoms.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+            for (const Atom& slot : atoms) {
+                const int taken = placesTakenOn(*data_, slot.id);
+                const std::string which = "slot " + std::to_string(slot.id) + " (resource " + std::to_string(slot.resId) + "): ";
+                if (slot.max > 0 && taken > slot.max)
+                    fail(which + std::to_string(taken) + " places taken of " + std::to_string(slot.max));
+                if (slot.stored != taken) fail(which + "QtyBooked " + std::to_string(slot.stored) + ", its lines take " + std::to_string(taken));
             }
         }
         // No member holds two lines on one slot.
