@@ -60,7 +60,7 @@ namespace {
 constexpr quint32 kDefaultSeed = 20261227;
 constexpr int kDefaultSeconds = 3;
 constexpr int kMinRounds = 4;
-constexpr size_t kRoundsReported = 4;
+constexpr size_t kRoundsReported = 6;
 constexpr int kUser = 7;
 
 // The booking group and its courts: slots of 1, 2 and 3 places, a hall booked whole (4 places)
