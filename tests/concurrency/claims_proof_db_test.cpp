@@ -1,23 +1,25 @@
 // The club's limited things under several desks at once. Two to eight desks, each on a thread
 // with its own data module, work random sequences through the functions the desk and the
 // screens call: "+client" (a member booked onto a slot), one place more on a line, a slot booked
-// whole, a cancel, a move on the court grid, the check-in of a booking at the desk and at the gate, a member's pass at the
-// gate and at the desk, the renewal run, the hand-out of a membership's product and the save of
-// an activity's weekly schedule. After every round the claims are checked straight from the
-// tables:
+// whole, a cancel, a move on the court grid, the check-in of a booking at the desk and at the
+// gate, a member's pass at the gate and at the desk, the renewal run, the hand-out of a
+// membership's product and the save of an activity's weekly schedule. After every round the
+// claims are checked straight from the tables:
 // - every slot's places taken stay within its QtyMax, and its stored count (QtyBooked) is the
 //   count of its lines;
-// - each booking is checked in at most once, with one visit detail, and a member's visit row of a
-//   day is one; each member's pass counts one visit a day whichever desk or gate took it;
+// - each booking is checked in at most once: a member's booking check-ins (visit details) are
+//   his lines that came, and his booking visit row of a day is one; each member's pass counts
+//   one visit a day whichever desk or gate took it;
 // - no member holds two lines on one slot;
 // - a product's stock is its start less what is handed out;
 // - each inscription is renewed at most once, and one on hold never;
 // - no waiting-list line or booking line points at a slot that is gone.
 // A refusal (slot full, already booked, re-entry too soon, ...) is an outcome like any other; an
 // exception a desk meets is a failure. Nothing is tried again: the desk's screens show a database
-// error (a busy SQLite included) and leave it to the user.
-// VELDESK_CONCURRENCY_SEED fixes the run (default below), VELDESK_CONCURRENCY_SECONDS bounds it;
-// a failure prints the seed and what every desk did in the rounds before.
+// error (a busy SQLite or a deadlock included) and leave it to the user.
+// VELDESK_CONCURRENCY_SEED fixes each desk's sequence (default below; the threads' interleaving
+// is the machine's), VELDESK_CONCURRENCY_SECONDS bounds the run; a failure prints the seed and
+// what every desk did in the rounds before.
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
