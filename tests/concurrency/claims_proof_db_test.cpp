@@ -462,7 +462,8 @@ protected:
                 const int checkins = details.count(member) ? details.at(member) : 0;
                 if (checkins != came)
                     fail("member " + std::to_string(member) + ": " + std::to_string(checkins) + " booking check-ins recorded, " +
-                         std::to_string(came) + " of his lines came");
+                         std::to_string(came) + " of his lines came (" +
+                         (checkins > came ? "a line checked in twice, or cancelled after it came" : "a line came unrecorded") + ")");
             }
             QSqlQuery rows = execSql(d(), "SELECT ClientID, VisitDate, COUNT(*) FROM Visits WHERE VisitType IN (?, ?) "
                                           "GROUP BY ClientID, VisitDate HAVING COUNT(*) > 1",
