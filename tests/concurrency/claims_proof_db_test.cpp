@@ -68,6 +68,7 @@ constexpr int kUser = 7;
 // The booking group and its courts: slots of 1, 2 and 3 places, a hall booked whole (4 places)
 // and an activity whose slots its weekly schedule makes (2 places).
 constexpr int kGroup = 1;
+constexpr int kClientGroup = 7;
 constexpr int kCourt1 = 11, kCourt2 = 12, kClass = 13, kHall = 14, kYoga = 15;
 constexpr int kCourts[] = {kCourt1, kCourt2, kClass, kHall};
 constexpr int kBookingMembers[] = {21, 22, 23, 24, 25, 26, 27, 28};
@@ -172,14 +173,16 @@ private:
         if (!atom) return std::nullopt;
         return BookingSlot{atom->id, atom->resId, atom->date, atom->start, atom->qtyMax, false};
     }
-    // A random booking line that is not cancelled or replaced (`reservedOnly`: one that has not
-    // come yet, as the desk cancels or moves; `courtsOnly`: on a court); 0 none.
-    int lineOf(bool reservedOnly = false, bool courtsOnly = false) {
+    // A random booking line that is not cancelled or replaced; a client group's own line only
+    // with `groupLines` (the cancel), `reservedOnly` one that has not come yet (as the desk
+    // cancels, moves or adds a place), `courtsOnly` one on a court. 0 when there is none.
+    int lineOf(bool reservedOnly = false, bool courtsOnly = false, bool groupLines = false) {
         std::vector<int> ids;
         QSqlQuery q = execSql(data_.database(),
-                              QStringLiteral("SELECT ID FROM ReservDetails WHERE Status NOT IN (?, ?, ?, ?)%1 ORDER BY ID")
+                              QStringLiteral("SELECT ID FROM ReservDetails WHERE Status NOT IN (?, ?, ?, ?) AND CliType <> ?%1 ORDER BY ID")
                                   .arg(courtsOnly ? QStringLiteral(" AND ResID <> ?") : QString()),
-                              QVariantList{srCANCELED, srREPLACED, reservedOnly ? srCAME : srCANCELED, reservedOnly ? srCAMEINSCR : srCANCELED} +
+                              QVariantList{srCANCELED, srREPLACED, reservedOnly ? srCAME : srCANCELED, reservedOnly ? srCAMEINSCR : srCANCELED,
+                                           groupLines ? -1 : rtGROUP} +
                                   (courtsOnly ? QVariantList{kYoga} : QVariantList{}));
         while (q.next()) ids.push_back(q.value(0).toInt());
         return ids.empty() ? 0 : ids[pick(ids.size())];
@@ -223,8 +226,16 @@ private:
              outcomeText(AddMemberToSlot(data_, *slot, member, bookingHooks(), club_.bookingNow)));
     }
     void cancel() {
-        const int line = lineOf(true);
+        const int line = lineOf(true, false, true);
         if (!line) return note("no line");
+        // A client group is cancelled with its members' lines: the desk does it before any of
+        // them came.
+        if (scalar(data_.database(),
+                   "SELECT COUNT(*) FROM ReservDetails g JOIN ReservDetails m ON m.AtomID = g.AtomID AND m.GroupID = g.GroupID "
+                   "WHERE g.ID = ? AND g.CliType = ? AND m.Status IN (?, ?)",
+                   {line, rtGROUP, srCAME, srCAMEINSCR})
+                .toInt() > 0)
+            return note("line " + std::to_string(line) + ": its group came");
         CancelRequest request;
         request.lineId = line;
         request.sender = pick(2) ? CancelSender::ListDelete : CancelSender::ActionDelete;
@@ -342,6 +353,20 @@ protected:
             execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID, Amount, Minutes) "
                          "VALUES (?, 'Di', 'Eck', '0611', 0, 0, '1980-01-01', 0, 0, 0)",
                     {member});
+        // A client group on the class at noon: its own line and the lines of the two members who
+        // come with it, which alone take places.
+        {
+            const std::optional<AtomRow> noon = FindAtom(*data_, {kClass, club_.slotDay, QTime(12, 0)});
+            const auto groupLine = [&](int cliType, int cliNum, int places) {
+                InsertBookingLine(*data_, {{"AtomID", noon->id}, {"CliType", cliType}, {"CliNum", cliNum}, {"ResID", kClass},
+                                           {"resDate", club_.slotDay}, {"StartTime", QTime(12, 0)}, {"QtyBooked", places},
+                                           {"GroupID", kClientGroup}, {"ResType", 4}});
+            };
+            groupLine(rtGROUP, kClientGroup, 2);
+            groupLine(0, kBookingMembers[6], 1);
+            groupLine(0, kBookingMembers[7], 1);
+            RecountAtomPlaces(*data_, noon->id);
+        }
 
         // Members who pass the gate and the desk, each on an open fitness inscription.
         const int fitness = insertRow(*data_, "InscrTypes", {{"Name", "Fitness"}, {"FitnAct", true}}).toInt();
