@@ -365,7 +365,9 @@ protected:
             groupLine(rtGROUP, kClientGroup, 2);
             groupLine(0, kBookingMembers[6], 1);
             groupLine(0, kBookingMembers[7], 1);
+            Transaction tx(data_->database());
             RecountAtomPlaces(*data_, noon->id);
+            tx.commit();
         }
 
         // Members who pass the gate and the desk, each on an open fitness inscription.
