@@ -63,6 +63,11 @@ void optimizeBeforeClose(const QSqlDatabase& db, const Dialect& d) {
         execSql(db, QStringLiteral("PRAGMA analysis_limit = %1").arg(kSqliteAnalysisLimit));
         execSql(db, QStringLiteral("PRAGMA optimize"));
     } catch (const DbError& e) {
+        // Another workstation writing just now holds the lock; the next close optimises.
+        if (e.nativeCode() == QLatin1String("5")) {
+            qCInfo(lcDb) << "PRAGMA optimize left for a later close: another connection is writing";
+            return;
+        }
         qCWarning(lcDb).noquote() << "PRAGMA optimize failed at close:" << e.logText();
     }
 }
