@@ -124,6 +124,8 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
         hooks.printLineTicket(data, line->id);
 
     Transaction tx(data.database());
+    // The member's visits are claimed before anything is locked, as every check-in does.
+    if (line->cliType == 0 && line->cliNum > 0) ClaimMemberVisits(data, line->cliNum);
     // Read again under the transaction: another desk may have checked the line in meanwhile.
     line = ReadCheckinLine(data, lineId);
     if (!line) {
@@ -137,7 +139,14 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
     }
     // A line that came already had its visit: checking it in again only confirms it.
     const bool cameBefore = line->status == srCAME || line->status == srCAMEINSCR;
-    if (*status != line->status) SetBookingLineStatus(data, line->id, *status);
+    if (!cameBefore) {
+        // Another desk that checked the line in meanwhile holds it: its visit is the only one.
+        if (!ClaimBookingLineCheckIn(data, line->id, line->status, *status)) {
+            tx.commit();
+            return result;
+        }
+        result.claimed = true;
+    }
     result.checkedIn = true;
     result.status = *status;
 

@@ -68,6 +68,7 @@ BookingVisitHooks standardBookingVisitHooks(BookingVisitHooks hooks = {});
 
 struct BookingVisitResult {
     bool checkedIn = false;        // the line's status was written
+    bool claimed = false;          // this call claimed the line's check-in (its visit is this call's)
     int status = 0;                // the line's status afterwards
     bool visitRegistered = false;  // a visit was registered on the inscription
     bool sessionSteps = false;     // the booking was confirmed or its session started
@@ -75,9 +76,11 @@ struct BookingVisitResult {
     int refusalMessage = 0;        // the message it showed, 0 none
 };
 
-// Checks the line in, in one transaction. A line that came already gets no second visit; a
-// visit the inscription refuses leaves everything as it was (and, inside a caller's
-// transaction, makes that transaction roll back).
+// Checks the line in, in one transaction. The check-in of a line not come yet is claimed once
+// (ClaimBookingLineCheckIn): of two desks checking it in at once, the one whose claim holds
+// registers the visit, the other writes nothing and gets checkedIn false. A line that came
+// already gets no second visit; a visit the inscription refuses leaves everything as it was
+// (and, inside a caller's transaction, makes that transaction roll back).
 BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHooks& hooks = {},
                                    const QDateTime& now = QDateTime::currentDateTime());
 

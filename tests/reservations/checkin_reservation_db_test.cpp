@@ -169,4 +169,28 @@ TEST_P(CheckinReservationTest, ConfirmedBookingEarnsItsPoints) {
     EXPECT_EQ(scalar(d(), "SELECT Type FROM Points").toInt(), kPointsReservation);
 }
 
+// One booking checked in from two desks at once is one visit: one visit row, counted once on its
+// inscription, whichever desk wins; also for a booked (paid) line, whose status stays.
+TEST_P(CheckinReservationTest, TwoDesksCheckingOneBookingInAtOnceCountOneVisit) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "DELETE FROM VisitDetails");
+        execSql(d(), "UPDATE Inscriptions SET VisitsDone = 4, LastVisit = NULL WHERE ID = 50");
+        const int status = round % 2 ? srBOOKED : srRESERVED;
+        const int id = line(status, 50);
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            ReservationCheckinHooks hooks;
+            hooks.suppressMessages = true;
+            CheckinReservation(data, id, hooks, at(12, 0));
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(visits(), 1);
+        EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = 50").toInt(), 5);
+        EXPECT_EQ(lineValue("Status", id).toInt(), status == srBOOKED ? srBOOKED : srCAME);
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(CheckinReservationTest);
