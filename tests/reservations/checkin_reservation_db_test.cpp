@@ -5,8 +5,10 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/gate_passes.h"
 #include "desk/visits.h"
 #include "ledger/loyalty_points.h"
+#include "reservations/booking_cancel.h"
 #include "reservations/checkin_reservation.h"
 #include "desk/fitness_window.h"
 #include "tests/support/test_db.h"
@@ -190,6 +192,28 @@ TEST_P(CheckinReservationTest, TwoDesksCheckingOneBookingInAtOnceCountOneVisit) 
         EXPECT_EQ(visits(), 1);
         EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = 50").toInt(), 5);
         EXPECT_EQ(lineValue("Status", id).toInt(), status == srBOOKED ? srBOOKED : srCAME);
+    }
+}
+
+// A gate passing the member on his booking while a desk cancels it: the pass is either stored
+// with its visit or refused (12) with nothing written, every round.
+TEST_P(CheckinReservationTest, GatePassAndCancelOfItsBookingAtOnce) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM Visits");
+        const int id = line(srRESERVED, 50);
+        int code = 1;
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0)
+                code = ProcessGateVisit(data, GatePass{kMember, -id, false, std::nullopt, at(12, 0)}, standardGateHooks());
+            else
+                CancelBookingLine(data, {id, CancelSender::ListDelete, at(11, 0), {}});
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        ASSERT_TRUE(code == -id || code == kCheckBookingGone) << code;
+        EXPECT_EQ(visits(), code == -id ? 1 : 0);
     }
 }
 
