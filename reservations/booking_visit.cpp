@@ -71,6 +71,7 @@ std::optional<CheckinLine> ReadCheckinLine(const TData& data, int lineId) {
     l.resType = i(r::ResType);
     l.borrVisits = i(r::BorrVisits);
     l.qty = i(r::QtyBooked);
+    l.qtyCame = i(r::Qtycame);
     l.cancelType = storedInt(valueOf(row, QString(r::CancelType)));
     l.borrMoney = Money::fromVariant(valueOf(row, QString(r::BorrMoney)));
     l.borrCC = Money::fromVariant(valueOf(row, QString(r::BorrCC)));
@@ -78,6 +79,10 @@ std::optional<CheckinLine> ReadCheckinLine(const TData& data, int lineId) {
     l.resDate = storedDate(valueOf(row, QString(r::resDate)));
     l.startTime = storedTime(valueOf(row, QString(r::StartTime)));
     return l;
+}
+
+bool CheckinLineCame(const CheckinLine& line) {
+    return line.status == srCAME || line.status == srCAMEINSCR || (line.status == srBOOKED && line.qtyCame > 0);
 }
 
 std::optional<int> BookingVisitStatus(int status, int extStatus) {
@@ -138,7 +143,7 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
         return result;
     }
     // A line that came already had its visit: checking it in again only confirms it.
-    const bool cameBefore = line->status == srCAME || line->status == srCAMEINSCR;
+    const bool cameBefore = CheckinLineCame(*line);
     if (!cameBefore) {
         // Another desk that checked the line in meanwhile holds it: its visit is the only one.
         if (!ClaimBookingLineCheckIn(data, line->id, line->status, *status)) {

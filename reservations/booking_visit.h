@@ -32,6 +32,7 @@ struct CheckinLine {
     int resType = 0;
     int borrVisits = 0;
     int qty = 0;
+    int qtyCame = 0;  // the persons recorded as come by its check-in
     std::optional<int> cancelType;
     Money borrMoney;
     Money borrCC;
@@ -41,6 +42,8 @@ struct CheckinLine {
 };
 // The line as stored now; nothing when it is gone.
 std::optional<CheckinLine> ReadCheckinLine(const TData& data, int lineId);
+// The line's check-in is done: it came (3 or 4), or, booked (5), its persons were recorded as come.
+bool CheckinLineCame(const CheckinLine& line);
 
 // The status a check-in gives a line of `status` in session state `extStatus`: reserved lines
 // come (0 -> 3, 1 -> 4) when not confirmed yet or not come (0 or 5); a line that came or is

@@ -152,6 +152,13 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
         if (!visitHooks.secondaryGate) visitHooks.secondaryGate = hooks.secondaryGate;
         return AddBookingVisit(data, line->id, standardBookingVisitHooks(visitHooks), now);
     };
+    // Came already (also a booked line whose persons came): only confirmed, never a second visit.
+    if (CheckinLineCame(*line)) {
+        if (dialogVisit && runDialogVisit().refused) return false;
+        if (confirm && line->extStatus == vsNOTCONFIRMED && hooks.confirmThroughDialog) hooks.confirmThroughDialog(data, line->id);
+        tx.commit();
+        return true;
+    }
     switch (line->status) {
     case srRESERVED:
     case srBOOKED:
@@ -167,8 +174,10 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
         }
         if (!claimed) {
             if (!ClaimBookingLineCheckIn(data, line->id, line->status, came)) {
+                // Checked in by another meanwhile (his visit is the one), or changed otherwise.
+                const std::optional<Line> stored = readLine(data, bookingLineId);
                 tx.commit();
-                return false;
+                return stored && CheckinLineCame(*stored);
             }
             if (!confirm)
                 registerBookingInscriptionVisit(data, *line, hooks, now);
@@ -178,12 +187,6 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
         if (line->status != srRESERVEDINSCR) writeBookingVisit(data, *line, hooks, now);
         break;
     }
-    case srCAME:
-    case srCAMEINSCR:
-        // Came already: only confirmed, never a second visit.
-        if (dialogVisit && runDialogVisit().refused) return false;
-        if (confirm && line->extStatus == vsNOTCONFIRMED && hooks.confirmThroughDialog) hooks.confirmThroughDialog(data, line->id);
-        break;
     default:
         tx.commit();
         return false;

@@ -36,10 +36,11 @@ struct ReservationCheckinHooks {
 // (0 may first become 1 through the relink); cancelled and replaced lines are left alone. The
 // member's visits are claimed first (ClaimMemberVisits), then the line's check-in
 // (ClaimBookingLineCheckIn): of two desks or gates checking one line in at once, one writes the
-// visit and the other nothing (false). A line not confirmed yet is confirmed through the visit
-// action when messages may appear or its resource asks for it; a visit the inscription refuses
-// there leaves everything as it was. False when the line is gone, was not checked in (checked in
-// by another meanwhile, cancelled, replaced) or its visit was refused.
+// visit and the other nothing. A line that came already (a booked one whose persons came too) is
+// only confirmed, never given a second visit. A line not confirmed yet is confirmed through the
+// visit action when messages may appear or its resource asks for it; a visit the inscription
+// refuses there leaves everything as it was. False when the line is gone, cancelled or replaced,
+// was not checked in or its visit was refused; true when it came, here or at another desk.
 bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckinHooks& hooks = {},
                         const QDateTime& now = QDateTime::currentDateTime());
 

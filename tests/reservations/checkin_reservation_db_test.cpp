@@ -9,6 +9,7 @@
 #include "desk/visits.h"
 #include "ledger/loyalty_points.h"
 #include "reservations/booking_cancel.h"
+#include "resources/booking_lines.h"
 #include "reservations/checkin_reservation.h"
 #include "desk/fitness_window.h"
 #include "tests/support/test_db.h"
@@ -69,6 +70,25 @@ TEST_P(CheckinReservationTest, StatusAfterCheckin) {
         EXPECT_EQ(CheckinReservation(*data_, id, hooks, at(12, 0)), c.checkedIn);
         EXPECT_EQ(lineValue("Status", id).toInt(), c.after);
         EXPECT_EQ(visits(), c.visitRows);
+    }
+}
+
+// A line that came, also one paid (booked) before or after, is checked in again without a second
+// visit or count.
+TEST_P(CheckinReservationTest, ALineThatCameIsNeverGivenASecondVisit) {
+    for (const int status : {srRESERVED, srBOOKED}) {
+        SCOPED_TRACE(status);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "UPDATE Inscriptions SET VisitsDone = 4, LastVisit = NULL WHERE ID = 50");
+        const int id = line(status, 50);
+        ReservationCheckinHooks hooks;
+        hooks.suppressMessages = true;
+        ASSERT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 0)));
+        ASSERT_TRUE(MarkBookingLinePaid(*data_, id));
+        EXPECT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 5)));
+        EXPECT_EQ(lineValue("Status", id).toInt(), srBOOKED);
+        EXPECT_EQ(visits(), 1);
+        EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = 50").toInt(), 5);
     }
 }
 
