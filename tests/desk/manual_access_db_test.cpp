@@ -299,23 +299,13 @@ TEST_P(ManualAccessTest, AVisitWrittenSinceTheDecisionTakesThePass) {
     const int ins = addInscription();
     const int ms = addMembership(today().addDays(-5), today().addDays(5), 10, 3);
     const int gate = insertVisit(*data_, {{"ClientID", kMember}, {"VisitDate", today()}, {"Checkin", QTime(9, 59)}, {"Status", 1}});
-    InscriptionVisit iv;
-    iv.memberNumber = kMember;
-    iv.inscriptionId = ins;
-    iv.visitType = kVisitStaff;
-    iv.visitDate = today();
-    iv.now = now_;
-    iv.visitSeen = 0;
+    InscriptionVisit iv{.memberNumber = kMember, .inscriptionId = ins, .visitType = kVisitStaff, .visitDate = today(), .now = now_,
+                        .visitSeen = 0};
     InscriptionVisitResult r = RegisterInscriptionVisit(*data_, iv);
     EXPECT_EQ(r.takenBy, gate);
     EXPECT_FALSE(r.registered);
-    MembershipVisit mv;
-    mv.memberNumber = kMember;
-    mv.membershipId = ms;
-    mv.visitType = kVisitStaff;
-    mv.visitDate = today();
-    mv.now = now_;
-    mv.visitSeen = 0;
+    const MembershipVisit mv{.memberNumber = kMember, .membershipId = ms, .visitType = kVisitStaff, .visitDate = today(), .now = now_,
+                             .visitSeen = 0};
     EXPECT_EQ(RegisterMembershipVisit(*data_, mv).takenBy, gate);
     EXPECT_EQ(visitRows(), 1);
     EXPECT_EQ(visitsDone(ins), 0);
