@@ -13,6 +13,7 @@
 #include "desk/visits.h"
 #include "platform/door_opener.h"
 #include "ledger/loyalty_points.h"
+#include "resources/booking_lines.h"
 #include "resources/inscription_bookings.h"
 #include "ledger/reservation_dues.h"
 
@@ -82,13 +83,6 @@ struct BookingLine {
     QVariantMap row;
 };
 
-std::optional<BookingLine> readBookingLine(const TData& data, int id) {
-    namespace r = tbl::ReservDetails;
-    const auto rows = selectRows(data, r::TABLE, data.dialect().ident(r::ID) + QStringLiteral(" = ?"), {id});
-    if (rows.empty()) return std::nullopt;
-    return BookingLine{id, rows.front()};
-}
-
 std::optional<QVariantMap> readResource(const TData& data, const QVariant& resId) {
     namespace rs = tbl::Resourses;
     if (resId.isNull()) return std::nullopt;
@@ -116,11 +110,22 @@ void relinkBooking(TData& data, const BookingLine& line, const GateHooks& hooks)
     LinkBookingToInscription(data, line.id, ins);
 }
 
+// The line the entry counts, locked until the pass commits: a cancel or delete of another desk
+// waits for it. Nothing when it is gone, cancelled or replaced.
+std::optional<BookingLine> claimBookingLine(TData& data, int lineId) {
+    namespace r = tbl::ReservDetails;
+    const std::optional<QVariantMap> row = LockBookingLine(data, lineId);
+    if (!row) return std::nullopt;
+    const int status = valueOf(*row, QString(r::Status)).toInt();
+    if (status == srCANCELED || status == srREPLACED) return std::nullopt;
+    return BookingLine{lineId, *row};
+}
+
 int bookingEntry(TData& data, const GatePass& pass, const GateHooks& hooks) {
     const int lineId = -pass.code;
     const QDate today = pass.now.date();
-    const std::optional<BookingLine> line = readBookingLine(data, lineId);
-    if (!line) return pass.code;
+    const std::optional<BookingLine> line = claimBookingLine(data, lineId);
+    if (!line) return kCheckBookingGone;
     if (const auto resource = readResource(data, valueOf(line->row, QString(tbl::ReservDetails::ResID)))) {
         const int pos1 = valueOf(*resource, QString(tbl::Resourses::POS1)).toInt();
         const int pos2 = valueOf(*resource, QString(tbl::Resourses::POS2)).toInt();
@@ -129,12 +134,10 @@ int bookingEntry(TData& data, const GatePass& pass, const GateHooks& hooks) {
     const bool relink = ws().relinkOncheckin;
     if (ws().BlockCheckin && blocks(entryDues(data, hooks, pass.memberNumber, today, !relink))) return kCheckDues;
     if (relink) {
-        const std::optional<BookingLine> again = readBookingLine(data, lineId);
-        if (!again) return pass.code;
-        relinkBooking(data, *again, hooks);
+        relinkBooking(data, *line, hooks);
         if (ws().BlockCheckin && blocks(entryDues(data, hooks, pass.memberNumber, today, true))) return kCheckDues;
     }
-    if (hooks.checkinReservation) hooks.checkinReservation(data, lineId);
+    if (hooks.checkinReservation && !hooks.checkinReservation(data, lineId)) return kCheckBookingGone;
     if (hooks.addReservationPoints) hooks.addReservationPoints(data, lineId);
     return pass.code;
 }
@@ -194,7 +197,7 @@ GateHooks standardGateHooks(GateHooks hooks) {
             h.secondaryGate = secondary && secondary(data);
             h.visit.visit = visit;
             h.visit.kioskOpen = false;
-            CheckinBookingLine(data, line, h);
+            return CheckinBookingLine(data, line, h);
         };
     }
     if (!hooks.addReservationPoints)
@@ -221,7 +224,7 @@ int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks, 
     Transaction tx(data.database());
     // One pass of a member at a time: two gates reading his recent visit at the same moment
     // would otherwise both find none and both write one.
-    claimInTransaction(data, QStringLiteral("Visits:member:%1").arg(member));
+    ClaimMemberVisits(data, member);
     // A refusal has written nothing when it returns; the guard still ends cleanly, so that a
     // caller's transaction goes on.
     const auto run = [&]() -> int {
@@ -257,8 +260,10 @@ int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks, 
     return result;
     };
     const int result = run();
+    // Only a pass that is stored opens: the door waits for the outermost commit and stays shut
+    // when it fails.
+    if (openExit) runAfterCommit(data.database(), QStringLiteral("gate exit"), [door] { door->openExit(); });
     tx.commit();
-    if (openExit) door->openExit();
     return result;
 }
 

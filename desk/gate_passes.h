@@ -20,6 +20,9 @@ inline constexpr int kCheckAdmitted = 0;
 inline constexpr int kCheckReentryTooSoon = 8;
 inline constexpr int kCheckDues = 9;
 inline constexpr int kCheckOtherPos = 10;
+// The booking the decision admitted on is gone, cancelled or replaced, or could not be checked
+// in: the pass is refused with "Entry refused." (message 130).
+inline constexpr int kCheckBookingGone = 12;
 inline constexpr int kCheckCheckout = 19;
 inline constexpr int kCheckCheckoutTooSoon = 24;
 
@@ -35,8 +38,9 @@ struct GateHooks {
     std::function<bool(const TData&)> isSecondaryIPTurngate;
     // The inscription that entitles the member to a booking of the group on the day; 0 none.
     std::function<int(TData&, int memberNumber, int bookGroup, const QDate& day)> findInscriptionForBooking;
-    // The member came for the booking line (its visit row and status).
-    std::function<void(TData&, int bookingLineId)> checkinReservation;
+    // The member came for the booking line (its visit row and status); false when the line was
+    // not checked in (gone, cancelled, its visit refused): the pass is refused then.
+    std::function<bool(TData&, int bookingLineId)> checkinReservation;
     // The loyalty points of the booking line.
     std::function<void(TData&, int bookingLineId)> addReservationPoints;
     VisitHooks visit;
@@ -57,8 +61,10 @@ struct GatePass {
 };
 
 // Registers the pass in one transaction and opens the exit (through `door`, when given) after
-// it committed. The final code: a refusal passed on unchanged, minus the booking line, 0, 8, 9,
-// 10, 19 or 24. A refusal writes and opens nothing.
+// it committed (after the caller's, when it runs inside one). The final code: a refusal passed on
+// unchanged, minus the booking line, 0, 8, 9, 10, 12, 19 or 24. A refusal writes and opens
+// nothing. An entry on a booking holds the booking line from its check to the commit, so that a
+// cancel or delete of another desk waits; a line found gone, cancelled or replaced refuses 12.
 int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks = {}, DoorOpener* door = nullptr);
 
 // The member's open basket payments (booked with the basket method, still open); without

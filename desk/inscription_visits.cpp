@@ -84,6 +84,14 @@ bool isMergeType(int visitType) {
     return visitType == kVisitKiosk || visitType == kVisitReservation || visitType == kVisitSecondaryGate;
 }
 
+// Under the member's claim: another desk or gate wrote his visit since the caller decided on
+// this one (it saw `visitSeen`). That visit is the pass; this one writes nothing.
+std::optional<int> visitTakenSince(const TData& data, int member, const std::optional<int>& visitSeen, const QDate& day) {
+    if (!visitSeen) return std::nullopt;
+    const int latest = LatestVisitOfDay(data, member, day);
+    return latest != *visitSeen ? std::optional<int>(latest) : std::nullopt;
+}
+
 // A refusal has written nothing; its guard ends cleanly, so that a caller's transaction goes on.
 InscriptionVisitResult refuse(Transaction& tx, const InscriptionVisitHooks& hooks, int message) {
     tx.commit();
@@ -111,6 +119,11 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
         return result;
 
     Transaction tx(data.database());
+    ClaimMemberVisits(data, visit.memberNumber);
+    if ((result.takenBy = visitTakenSince(data, visit.memberNumber, visit.visitSeen, today))) {
+        tx.commit();
+        return result;
+    }
     std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, visit.inscriptionId);
     if (!ins) {
         tx.commit();
@@ -196,6 +209,11 @@ InscriptionVisitResult RegisterMembershipVisit(TData& data, const MembershipVisi
     if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(visit.memberNumber));
 
     Transaction tx(data.database());
+    ClaimMemberVisits(data, visit.memberNumber);
+    if ((result.takenBy = visitTakenSince(data, visit.memberNumber, visit.visitSeen, today))) {
+        tx.commit();
+        return result;
+    }
     const std::optional<QVariantMap> stored =
         lockStoredRow(data, ms::TABLE, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {visit.membershipId});
     if (!stored) {
@@ -234,6 +252,7 @@ int AddVisitRecord(TData& data, int memberNumber, int resId, const QDate& visitD
     if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(memberNumber));
     const int window = ws().SubtractFromFitness;
     Transaction tx(data.database());
+    ClaimMemberVisits(data, memberNumber);
     const std::optional<VisitRecord> running = fitnessVisit(data, memberNumber, window, false, now);
     QVariantMap row = baseVisitRow(data, *member, visitDate, kVisitReservation, now, hooks);
     if (resId > 0) {

@@ -39,6 +39,10 @@ struct InscriptionVisit {
     bool askRepeat = false;   // ask before a second visit of the day
     bool noCount = false;     // register without counting on the inscription
     QDateTime now = QDateTime::currentDateTime();
+    // The member's newest visit of the day (LatestVisitOfDay, 0 none) when the caller decided on
+    // this one. Given, and a visit of his written since, that desk or gate took the pass: nothing
+    // is written or counted, and `takenBy` names that visit.
+    std::optional<int> visitSeen;
 };
 
 struct InscriptionVisitResult {
@@ -47,9 +51,11 @@ struct InscriptionVisitResult {
     std::optional<int> visitId;  // the row written or merged into
     bool merged = false;
     bool counted = false;
+    std::optional<int> takenBy;  // the visit another desk or gate wrote since the caller decided
 };
 
-// Counts the visit and writes (or merges) its visit row with its detail, in one transaction.
+// Counts the visit and writes (or merges) its visit row with its detail, in one transaction that
+// claims the member's visits (ClaimMemberVisits) before it locks the inscription.
 // An inscription not valid on the day (before its start, past its end and bonus days, its visits
 // used up) is refused with message 3650 and nothing is written.
 InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVisit& visit, const InscriptionVisitHooks& hooks = {});
@@ -66,6 +72,7 @@ struct MembershipVisit {
     QDate visitDate = QDate::currentDate();
     bool noCount = false;
     QDateTime now = QDateTime::currentDateTime();
+    std::optional<int> visitSeen;  // as for an inscription
 };
 InscriptionVisitResult RegisterMembershipVisit(TData& data, const MembershipVisit& visit, const InscriptionVisitHooks& hooks = {});
 

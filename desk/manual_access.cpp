@@ -328,6 +328,9 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         return r;
     }
     const int visitType = c.byButton ? kVisitStaff : kVisitGate;
+    // What this check-in is decided on: the member's visits as they stand now. A gate or desk
+    // that writes his visit before this one is stored took the pass (the registration tells).
+    const int visitSeen = LatestVisitOfDay(data, c.memberNumber, c.now.date());
     // A second check-in within SubtractFromFitness hours of the last one is not counted again.
     bool noCount = false;
     const int window = ws().SubtractFromFitness;
@@ -346,6 +349,7 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         iv.askRepeat = true;
         iv.noCount = noCount;
         iv.now = c.now;
+        iv.visitSeen = visitSeen;
         v = RegisterInscriptionVisit(data, iv, hooks.visit);
     } else {
         MembershipVisit mv;
@@ -355,7 +359,15 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         mv.visitDate = c.visitDate;
         mv.noCount = noCount;
         mv.now = c.now;
+        mv.visitSeen = visitSeen;
         v = RegisterMembershipVisit(data, mv, hooks.visit);
+    }
+    if (v.takenBy) {
+        // Checked in at that moment by a gate or another desk: he is in, on that visit alone.
+        r.done = true;
+        r.visitId = v.takenBy;
+        r.caption = kCapDeskCheckedIn;
+        return r;
     }
     r.counted = v.counted;
     if (!v.registered) return r;  // the registration showed its own refusal

@@ -207,7 +207,9 @@ struct DeskCheckinResult {
 // The check-in of the person on the desk: his bookings awaiting check-in, all at once; else the
 // selected inscription (inside its weekly schedule), company inscription or membership, as visit
 // type 4 by button and 0 automatically, not counted again within SubtractFromFitness hours of his
-// last check-in of today.
+// last check-in of today. The visit is decided on the member's visits as they stand when it
+// starts: when a gate or another desk writes his visit before this one is stored, that visit is
+// the pass (done, its visitId, caption 385) and nothing more is written or counted.
 DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& checkin, const DeskCheckinHooks& hooks);
 
 // The hooks of this program: the silent reservation check-in, the activity counter and the

@@ -117,6 +117,7 @@ VisitRowResult RegisterVisitOnInscription(TData& data, int memberNumber, std::op
     if (!member) throw DbError(QStringLiteral("There is no member %1 for the visit.").arg(memberNumber));
     const WorkstationSettings& s = ws();
     Transaction tx(data.database());
+    ClaimMemberVisits(data, memberNumber);
     std::optional<InscriptionRecord> ins;
     if (inscriptionId) {
         ins = lockInscriptionForChange(data, *inscriptionId);

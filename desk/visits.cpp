@@ -83,6 +83,18 @@ bool MarkFitnessVisitGivenBack(TData& data, int visitId) {
     return n > 0;
 }
 
+void ClaimMemberVisits(const TData& data, int memberNumber) {
+    claimInTransaction(data, QStringLiteral("Visits:member:%1").arg(memberNumber));
+}
+
+int LatestVisitOfDay(const TData& data, int clientId, const QDate& day) {
+    const Dialect& d = data.dialect();
+    return scalar(data.database(),
+                  QStringLiteral("SELECT MAX(%1) FROM Visits WHERE %2 = ? AND %3 = ?").arg(d.ident(v::ID), d.ident(v::ClientID), d.ident(v::VisitDate)),
+                  {clientId, day})
+        .toInt();
+}
+
 std::optional<VisitRecord> readVisit(const TData& data, int visitId) {
     const auto rows = selectRows(data, v::TABLE, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
     if (rows.empty()) return std::nullopt;

@@ -55,6 +55,14 @@ bool HasRecentVisit(const TData& data, int clientId, int hours, const QDateTime&
 std::optional<VisitRecord> FindRecentVisitForResource(const TData& data, int clientId, int resId,
                                                       const QDateTime& now = QDateTime::currentDateTime());
 
+// Inside the caller's transaction, holds the member's visits until it ends: every gate, desk and
+// check-in that decides on his visit of now and writes it takes this claim first (before the
+// rows it locks), so that two of them never both find no visit and both write one.
+void ClaimMemberVisits(const TData& data, int memberNumber);
+// The newest visit row of the client on the day (by ID), 0 without any: what a desk saw when it
+// decided, to tell afterwards whether another desk or gate wrote his visit since.
+int LatestVisitOfDay(const TData& data, int clientId, const QDate& day);
+
 // Minutes from the time `t` of the day of `now` to now (negative when `t` lies later).
 int minutesSince(const QTime& t, const QDateTime& now);
 

@@ -13,6 +13,8 @@
 #include "reservations/group_lines.h"
 #include "ledger/minute_credit.h"
 
+#include <algorithm>
+
 namespace vd {
 
 Q_LOGGING_CATEGORY(lcBookingCancel, "veldesk.reservations.cancel")
@@ -32,6 +34,21 @@ std::optional<CancelLine> readLine(const TData& data, int lineId) {
 std::optional<QDateTime> deadlineOf(const TData& data, const CancelLine& line) {
     const QVariant period = scalar(data.database(), QStringLiteral("SELECT CancelPeriod FROM Resourses WHERE ID = ?"), {line.resId});
     return CancelDeadline(line.resDate, line.startTime, storedInt(period));
+}
+
+// The moment the clock of `zone` shows the wall time `wall` (held as UTC): the first of the two
+// when the clock is put back and shows it twice; when the clock skips it, the moment it skips.
+QDateTime wallClockMoment(const QDateTime& wall, const QTimeZone& zone) {
+    // The offsets of the zone a day either side hold every offset the wall time can have.
+    const int offsets[] = {zone.offsetFromUtc(wall.addDays(-1)), zone.offsetFromUtc(wall.addDays(1))};
+    std::optional<QDateTime> first;
+    for (const int offset : offsets) {
+        const QDateTime moment = wall.addSecs(-offset);
+        if (zone.offsetFromUtc(moment) == offset && (!first || moment < *first)) first = moment;
+    }
+    if (first) return first->toTimeZone(zone);
+    const int before = std::max(offsets[0], offsets[1]);
+    return zone.nextTransition(wall.addSecs(-before)).atUtc.toTimeZone(zone);
 }
 
 // A price to the nearest whole unit, halves to even.
@@ -65,10 +82,17 @@ void chargeLateCancel(TData& data, const CancelLine& line, CancelResult& result)
 
 }  // namespace
 
-std::optional<QDateTime> CancelDeadline(const QDate& date, const QTime& start, std::optional<int> cancelPeriodHours) {
+std::optional<QDateTime> CancelDeadline(const QDate& date, const QTime& start, std::optional<int> cancelPeriodHours,
+                                        const QTimeZone& zone) {
     if (!cancelPeriodHours || !date.isValid()) return std::nullopt;
     const int hours = *cancelPeriodHours;
-    return QDateTime(date, start.isValid() ? start : QTime(0, 0)).addDays(-(hours / 24)).addSecs(-qint64(hours % 24) * 3600);
+    // Counted back on the club's clock, as its members read it: the days, then the hours of the
+    // wall clock, so that a night that loses or gains an hour moves nothing (a clock without
+    // daylight saving does that arithmetic).
+    const QDateTime wall = QDateTime(date, start.isValid() ? start : QTime(0, 0), QTimeZone::utc())
+                               .addDays(-(hours / 24))
+                               .addSecs(-qint64(hours % 24) * 3600);
+    return wallClockMoment(wall, zone);
 }
 
 bool IsCancelTooLate(const std::optional<QDateTime>& deadline, const QDateTime& now) { return deadline && now > *deadline; }

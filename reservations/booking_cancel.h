@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QDateTime>
 #include <QTime>
+#include <QTimeZone>
 #include <functional>
 #include <optional>
 
@@ -25,9 +26,13 @@ inline constexpr int kMsgConfirmLateCancel = 79;
 inline constexpr int scTOPAY = 1;
 
 // The moment after which a cancel of a booking that starts at `start` on `date` is late: the
-// start minus `cancelPeriodHours` hours (30: 1 day and 6 hours before). Nothing without a
-// period: the resource has no deadline.
-std::optional<QDateTime> CancelDeadline(const QDate& date, const QTime& start, std::optional<int> cancelPeriodHours);
+// start minus `cancelPeriodHours` hours (30: 1 day and 6 hours before), counted on the wall clock
+// of the club's time zone `zone`, so that the deadline keeps its clock time across a change to or
+// from daylight saving. A deadline the clock skips (the spring night) is the moment it skips; one
+// the clock shows twice (the autumn night) is the first. Nothing without a period: the resource
+// has no deadline.
+std::optional<QDateTime> CancelDeadline(const QDate& date, const QTime& start, std::optional<int> cancelPeriodHours,
+                                        const QTimeZone& zone = QTimeZone::systemTimeZone());
 // Late when `now` is strictly after the deadline; exactly at it is in time.
 bool IsCancelTooLate(const std::optional<QDateTime>& deadline, const QDateTime& now);
 // The same for a stored line and its resource's CancelPeriod; a line or resource that is gone

@@ -71,6 +71,7 @@ std::optional<CheckinLine> ReadCheckinLine(const TData& data, int lineId) {
     l.resType = i(r::ResType);
     l.borrVisits = i(r::BorrVisits);
     l.qty = i(r::QtyBooked);
+    l.qtyCame = i(r::Qtycame);
     l.cancelType = storedInt(valueOf(row, QString(r::CancelType)));
     l.borrMoney = Money::fromVariant(valueOf(row, QString(r::BorrMoney)));
     l.borrCC = Money::fromVariant(valueOf(row, QString(r::BorrCC)));
@@ -78,6 +79,10 @@ std::optional<CheckinLine> ReadCheckinLine(const TData& data, int lineId) {
     l.resDate = storedDate(valueOf(row, QString(r::resDate)));
     l.startTime = storedTime(valueOf(row, QString(r::StartTime)));
     return l;
+}
+
+bool CheckinLineCame(const CheckinLine& line) {
+    return line.status == srCAME || line.status == srCAMEINSCR || (line.status == srBOOKED && line.qtyCame > 0);
 }
 
 std::optional<int> BookingVisitStatus(int status, int extStatus) {
@@ -124,6 +129,8 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
         hooks.printLineTicket(data, line->id);
 
     Transaction tx(data.database());
+    // The member's visits are claimed before anything is locked, as every check-in does.
+    if (line->cliType == 0 && line->cliNum > 0) ClaimMemberVisits(data, line->cliNum);
     // Read again under the transaction: another desk may have checked the line in meanwhile.
     line = ReadCheckinLine(data, lineId);
     if (!line) {
@@ -136,8 +143,15 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
         return result;
     }
     // A line that came already had its visit: checking it in again only confirms it.
-    const bool cameBefore = line->status == srCAME || line->status == srCAMEINSCR;
-    if (*status != line->status) SetBookingLineStatus(data, line->id, *status);
+    const bool cameBefore = CheckinLineCame(*line);
+    if (!cameBefore) {
+        // Another desk that checked the line in meanwhile holds it: its visit is the only one.
+        if (!ClaimBookingLineCheckIn(data, line->id, line->status, *status)) {
+            tx.commit();
+            return result;
+        }
+        result.claimed = true;
+    }
     result.checkedIn = true;
     result.status = *status;
 

@@ -32,6 +32,7 @@ struct CheckinLine {
     int resType = 0;
     int borrVisits = 0;
     int qty = 0;
+    int qtyCame = 0;  // the persons recorded as come by its check-in
     std::optional<int> cancelType;
     Money borrMoney;
     Money borrCC;
@@ -41,6 +42,8 @@ struct CheckinLine {
 };
 // The line as stored now; nothing when it is gone.
 std::optional<CheckinLine> ReadCheckinLine(const TData& data, int lineId);
+// The line's check-in is done: it came (3 or 4), or, booked (5), its persons were recorded as come.
+bool CheckinLineCame(const CheckinLine& line);
 
 // The status a check-in gives a line of `status` in session state `extStatus`: reserved lines
 // come (0 -> 3, 1 -> 4) when not confirmed yet or not come (0 or 5); a line that came or is
@@ -68,6 +71,7 @@ BookingVisitHooks standardBookingVisitHooks(BookingVisitHooks hooks = {});
 
 struct BookingVisitResult {
     bool checkedIn = false;        // the line's status was written
+    bool claimed = false;          // this call claimed the line's check-in (its visit is this call's)
     int status = 0;                // the line's status afterwards
     bool visitRegistered = false;  // a visit was registered on the inscription
     bool sessionSteps = false;     // the booking was confirmed or its session started
@@ -75,9 +79,11 @@ struct BookingVisitResult {
     int refusalMessage = 0;        // the message it showed, 0 none
 };
 
-// Checks the line in, in one transaction. A line that came already gets no second visit; a
-// visit the inscription refuses leaves everything as it was (and, inside a caller's
-// transaction, makes that transaction roll back).
+// Checks the line in, in one transaction. The check-in of a line not come yet is claimed once
+// (ClaimBookingLineCheckIn): of two desks checking it in at once, the one whose claim holds
+// registers the visit, the other writes nothing and gets checkedIn false. A line that came
+// already gets no second visit; a visit the inscription refuses leaves everything as it was
+// (and, inside a caller's transaction, makes that transaction roll back).
 BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHooks& hooks = {},
                                    const QDateTime& now = QDateTime::currentDateTime());
 

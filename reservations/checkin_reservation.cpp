@@ -126,6 +126,16 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
         tx.commit();
         return false;
     }
+    // The member's visits are claimed before the line: a gate or desk passing him now waits, and
+    // the line is read again as that one left it.
+    if (line->cliType == 0 && line->cliNum > 0) {
+        ClaimMemberVisits(data, line->cliNum);
+        line = readLine(data, bookingLineId);
+        if (!line) {
+            tx.commit();
+            return false;
+        }
+    }
     relink(data, *line, hooks);
     line = readLine(data, bookingLineId);
     if (!line || line->status == srCANCELED || line->status == srREPLACED) {
@@ -133,46 +143,56 @@ bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckin
         return false;
     }
     const bool confirm = !hooks.suppressMessages || ResourceConfirmsOnCheckin(data, line->resId);
-    // The desk's confirmation of a line not confirmed yet, as the booking dialog of its slot
-    // would do it; false when the visit was refused there.
-    auto confirmThroughDialog = [&] {
-        if (line->extStatus != vsNOTCONFIRMED) return true;
-        if (hooks.confirmThroughDialog) {
-            hooks.confirmThroughDialog(data, line->id);
-            return true;
-        }
-        if (!lineIsOnItsAtom(data, *line)) return true;
+    // The booking dialog's visit action runs for a line not confirmed yet that the dialog of its
+    // slot lists, unless the caller confirms it his own way.
+    const bool dialogVisit = confirm && line->extStatus == vsNOTCONFIRMED && !hooks.confirmThroughDialog && lineIsOnItsAtom(data, *line);
+    auto runDialogVisit = [&] {
         BookingVisitHooks visitHooks = hooks.bookingVisit;
         visitHooks.visit = hooks.visit;
         if (!visitHooks.secondaryGate) visitHooks.secondaryGate = hooks.secondaryGate;
-        return !AddBookingVisit(data, line->id, standardBookingVisitHooks(visitHooks), now).refused;
+        return AddBookingVisit(data, line->id, standardBookingVisitHooks(visitHooks), now);
     };
-    auto confirmOrCount = [&] {
-        if (confirm) return confirmThroughDialog();
-        registerBookingInscriptionVisit(data, *line, hooks, now);
+    // Came already (also a booked line whose persons came): only confirmed, never a second visit.
+    if (CheckinLineCame(*line)) {
+        if (dialogVisit && runDialogVisit().refused) return false;
+        if (confirm && line->extStatus == vsNOTCONFIRMED && hooks.confirmThroughDialog) hooks.confirmThroughDialog(data, line->id);
+        tx.commit();
         return true;
-    };
-    bool checkedIn = true;
+    }
     switch (line->status) {
     case srRESERVED:
     case srBOOKED:
-        if (!confirmOrCount()) return false;  // the guard leaves everything as it was
-        writeBookingVisit(data, *line, hooks, now);
-        if (line->status != srBOOKED) SetBookingLineStatus(data, line->id, srCAME);
+    case srRESERVEDINSCR: {
+        const int came = line->status == srRESERVED ? srCAME : line->status == srRESERVEDINSCR ? srCAMEINSCR : srBOOKED;
+        // The check-in is claimed once: the visit action claims it itself; otherwise it is claimed
+        // here. A desk that finds it claimed by another writes no visit.
+        bool claimed = false;
+        if (dialogVisit) {
+            const BookingVisitResult visit = runDialogVisit();
+            if (visit.refused) return false;  // the guard leaves everything as it was
+            claimed = visit.claimed;
+        }
+        if (!claimed) {
+            if (!ClaimBookingLineCheckIn(data, line->id, line->status, came)) {
+                // Checked in by another meanwhile (his visit is the one), or changed otherwise.
+                const std::optional<Line> stored = readLine(data, bookingLineId);
+                tx.commit();
+                return stored && CheckinLineCame(*stored);
+            }
+            if (!confirm)
+                registerBookingInscriptionVisit(data, *line, hooks, now);
+            else if (hooks.confirmThroughDialog && line->extStatus == vsNOTCONFIRMED)
+                hooks.confirmThroughDialog(data, line->id);
+        }
+        if (line->status != srRESERVEDINSCR) writeBookingVisit(data, *line, hooks, now);
         break;
-    case srRESERVEDINSCR:
-        if (!confirmOrCount()) return false;
-        SetBookingLineStatus(data, line->id, srCAMEINSCR);
-        break;
-    case srCAME:
-    case srCAMEINSCR:
-        if (confirm && !confirmThroughDialog()) return false;
-        break;
+    }
     default:
-        checkedIn = false;
+        tx.commit();
+        return false;
     }
     tx.commit();
-    return checkedIn;
+    return true;
 }
 
 }  // namespace vd

@@ -19,8 +19,9 @@ struct ReservationCheckinHooks {
     // The inscription that entitles the member to a booking of the group on the day; 0 none.
     // Empty: the desk's entitlement rules (findInscriptionForTheDay).
     std::function<int(TData&, int memberNumber, int bookGroup, const QDate& day)> findInscriptionForBooking;
-    // The booking dialog's visit action on the line (the desk's confirmation); empty: the visit
-    // action itself (AddBookingVisit) with `bookingVisit`.
+    // The booking dialog's visit action on the line (the desk's confirmation), called once the
+    // line's check-in is claimed; empty: the visit action itself (AddBookingVisit) with
+    // `bookingVisit`, which claims it.
     std::function<void(TData&, int bookingLineId)> confirmThroughDialog;
     // The session steps, ticket and refunds of the visit action.
     BookingVisitHooks bookingVisit;
@@ -32,10 +33,14 @@ struct ReservationCheckinHooks {
 };
 
 // Checks the booking line in, in one transaction: status 0 becomes 3 and 1 becomes 4, 5 stays
-// (0 may first become 1 through the relink); cancelled and replaced lines are left alone. A
-// line not confirmed yet is confirmed through the visit action when messages may appear or its
-// resource asks for it; a visit the inscription refuses there leaves everything as it was.
-// False when the line is gone, was not checked in or its visit was refused.
+// (0 may first become 1 through the relink); cancelled and replaced lines are left alone. The
+// member's visits are claimed first (ClaimMemberVisits), then the line's check-in
+// (ClaimBookingLineCheckIn): of two desks or gates checking one line in at once, one writes the
+// visit and the other nothing. A line that came already (a booked one whose persons came too) is
+// only confirmed, never given a second visit. A line not confirmed yet is confirmed through the
+// visit action when messages may appear or its resource asks for it; a visit the inscription
+// refuses there leaves everything as it was. False when the line is gone, cancelled or replaced,
+// was not checked in or its visit was refused; true when it came, here or at another desk.
 bool CheckinReservation(TData& data, int bookingLineId, const ReservationCheckinHooks& hooks = {},
                         const QDateTime& now = QDateTime::currentDateTime());
 

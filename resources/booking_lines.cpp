@@ -390,4 +390,14 @@ bool StartBookingLineInSession(TData& data, int lineId, int session) {
                              .numRowsAffected());
 }
 
+bool ClaimBookingLineCheckIn(TData& data, int lineId, int seenStatus, int newStatus) {
+    const Dialect& d = data.dialect();
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET %1 = ?, %2 = CASE WHEN COALESCE(%3, 0) > 0 THEN %3 ELSE 1 END "
+                                                "WHERE %4 = ? AND COALESCE(%1, 0) = ? AND COALESCE(%2, 0) = 0")
+                                     .arg(d.ident(rd::Status), d.ident(rd::Qtycame), d.ident(rd::QtyBooked), d.ident(rd::ID)),
+                                 {newStatus, lineId, seenStatus})
+                             .numRowsAffected());
+}
+
 }  // namespace vd

@@ -154,4 +154,11 @@ bool SetBookingLineSessionState(TData& data, int lineId, int extStatus);
 // A session started by hand: the line takes part in it and is started (2) unless it is further.
 bool StartBookingLineInSession(TData& data, int lineId, int session);
 
+// The check-in of a booking line, claimed once: the line goes from `seenStatus` to `newStatus`
+// (the same for a booked line) and records its persons as come (Qtycame, its QtyBooked and at
+// least 1), in one conditional statement that holds only while the line still has that status and
+// nobody came on it yet. Of two desks checking one line in at once, one gets true and writes the
+// visit; false too when the line is gone or was changed meanwhile.
+bool ClaimBookingLineCheckIn(TData& data, int lineId, int seenStatus, int newStatus);
+
 }  // namespace vd

@@ -1,6 +1,7 @@
 // A member passing a gate: the visit counted on his inscription, re-entries, check-outs with
 // the exit, the dues and point-of-sale refusals, and desks counting one inscription at once.
 #include "core/base/date_routines.h"
+#include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/gate_passes.h"
@@ -202,12 +203,62 @@ TEST_P(GateVisitTest, BookingEntryKeepsToItsPointOfSale) {
     ws().Pos = 1;
     int checkedIn = 0;
     GateHooks hooks;
-    hooks.checkinReservation = [&](TData&, int line) { checkedIn = line; };
+    hooks.checkinReservation = [&](TData&, int line) { checkedIn = line; return true; };
     EXPECT_EQ(pass(-40, false, std::nullopt, noon_, hooks), 10);
     EXPECT_EQ(checkedIn, 0);
     ws().Pos = 2;
     EXPECT_EQ(pass(-40, false, std::nullopt, noon_, hooks), -40);
     EXPECT_EQ(checkedIn, 40);
+}
+
+// A booking gone, cancelled or replaced since the decision refuses the pass with 12 ("Entry
+// refused."), as does one whose check-in fails: nothing written, no points, nothing opened.
+TEST_P(GateVisitTest, BookingGoneSinceTheDecisionRefusesThePass) {
+    execSql(d(), "INSERT INTO Resourses (ID, Name, IDBook, ConfirmMethod) VALUES (3, 'Court', 1, 2)");
+    const struct { const char* what; int status; bool deleted; bool checkinWorks; int checkins; } cases[] = {
+        {"deleted", srRESERVED, true, true, 0},
+        {"cancelled", srCANCELED, false, true, 0},
+        {"replaced", srREPLACED, false, true, 0},
+        {"its check-in fails", srRESERVED, false, false, 1},
+    };
+    int id = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        execSql(d(), "INSERT INTO ReservDetails (ID, CliType, CliNum, ResID, resDate, StartTime, Status, Price, QtyBooked) "
+                     "VALUES (?, 0, ?, 3, ?, '12:00:00', ?, 0, 1)",
+                {id, kMember, today_, c.status});
+        if (c.deleted) execSql(d(), "DELETE FROM ReservDetails WHERE ID = ?", {id});
+        int checkins = 0;
+        int points = 0;
+        GateHooks hooks;
+        hooks.checkinReservation = [&](TData&, int) { ++checkins; return c.checkinWorks; };
+        hooks.addReservationPoints = [&](TData&, int) { ++points; };
+        EXPECT_EQ(pass(-id, false, std::nullopt, noon_, hooks), kCheckBookingGone);
+        EXPECT_EQ(checkins, c.checkins);
+        EXPECT_EQ(points, 0);
+        EXPECT_EQ(count("Visits") + count("TgPasses"), 0);
+        EXPECT_EQ(door_.entries + door_.exits, 0);
+    }
+}
+
+// The exit opens once the pass is stored: after the caller's commit, never after its rollback.
+TEST_P(GateVisitTest, TheExitOpensOnlyOnceThePassIsStored) {
+    visit(QTime(9, 0), QTime(9, 0));
+    {
+        Transaction dropped(d());
+        EXPECT_EQ(pass(0, true, std::nullopt, noon_), kCheckCheckout);
+    }
+    EXPECT_EQ(door_.exits, 0);
+    EXPECT_EQ(count("TgPasses"), 0);
+    {
+        Transaction outer(d());
+        EXPECT_EQ(pass(0, true, std::nullopt, noon_), kCheckCheckout);
+        EXPECT_EQ(door_.exits, 0);
+        outer.commit();
+    }
+    EXPECT_EQ(door_.exits, 1);
+    EXPECT_EQ(count("TgPasses"), 1);
 }
 
 // What fails inside a pass leaves nothing: no count, no visit, no detail.

@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/gate_passes.h"
 #include "desk/manual_access.h"
 #include "desk/visits.h"
 #include "tests/desk/checkin_fixture.h"
@@ -265,6 +266,56 @@ TEST_P(ManualAccessTest, CheckinOnACompanyInscriptionOrAMembership) {
     }
     EXPECT_EQ(visitRows(), rows);
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {usedUp}).toInt(), 2);
+}
+
+// The gate and the desk checking one member in at the same moment: whichever writes first takes
+// the pass, the other writes nothing; one visit row, counted once, every round.
+TEST_P(ManualAccessTest, GateAndDeskCheckingOneMemberInAtOnceCountOneVisit) {
+    ws().SubtractFromFitness = 2;
+    ws().bNotShowAddVis = true;
+    const int ins = addInscription();
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "DELETE FROM VisitDetails");
+        execSql(d(), "UPDATE Inscriptions SET VisitsDone = 0, VisitsLastWeek = 0, VisitsperMonth = 0, LastVisit = NULL WHERE ID = ?", {ins});
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0)
+                ProcessGateVisit(data, GatePass{kMember, 0, false, ins, now_});
+            else
+                RunDeskCheckin(data, checkinOn(ins), standardDeskCheckinHooks(7));
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(visitRows(), 1);
+        EXPECT_EQ(visitsDone(ins), 1);
+    }
+}
+
+// A registration decided before another desk wrote the member's visit writes nothing: that visit
+// is the pass. Decided after it, it is registered by its own rules.
+TEST_P(ManualAccessTest, AVisitWrittenSinceTheDecisionTakesThePass) {
+    const int ins = addInscription();
+    const int ms = addMembership(today().addDays(-5), today().addDays(5), 10, 3);
+    const int gate = insertVisit(*data_, {{"ClientID", kMember}, {"VisitDate", today()}, {"Checkin", QTime(9, 59)}, {"Status", 1}});
+    InscriptionVisit iv{.memberNumber = kMember, .inscriptionId = ins, .visitType = kVisitStaff, .visitDate = today(), .now = now_,
+                        .visitSeen = 0};
+    InscriptionVisitResult r = RegisterInscriptionVisit(*data_, iv);
+    EXPECT_EQ(r.takenBy, gate);
+    EXPECT_FALSE(r.registered);
+    const MembershipVisit mv{.memberNumber = kMember, .membershipId = ms, .visitType = kVisitStaff, .visitDate = today(), .now = now_,
+                             .visitSeen = 0};
+    EXPECT_EQ(RegisterMembershipVisit(*data_, mv).takenBy, gate);
+    EXPECT_EQ(visitRows(), 1);
+    EXPECT_EQ(visitsDone(ins), 0);
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {ms}).toInt(), 3);
+
+    iv.visitSeen = gate;
+    r = RegisterInscriptionVisit(*data_, iv);
+    EXPECT_TRUE(r.registered);
+    EXPECT_FALSE(r.takenBy);
+    EXPECT_EQ(visitsDone(ins), 1);
 }
 
 TEST_P(ManualAccessTest, DesksCheckingInOnOneMembershipAtOnceBothCount) {

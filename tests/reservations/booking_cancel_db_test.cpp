@@ -11,6 +11,7 @@
 #include "reservations/group_lines.h"
 #include "tests/support/test_db.h"
 
+#include <QTimeZone>
 #include <atomic>
 
 using namespace vd;
@@ -35,6 +36,38 @@ TEST(CancelDeadline, PeriodInHoursBeforeTheStart) {
     };
     for (const auto& c : cases) EXPECT_EQ(IsCancelTooLate(kDeadline, c.now), c.late) << c.now.toString(Qt::ISODate).toStdString();
     EXPECT_FALSE(IsCancelTooLate(std::nullopt, kDeadline.addDays(10)));
+}
+
+// The deadline keeps its clock time on the nights the club's clock changes (Amsterdam: forward
+// 02:00 -> 03:00 on 31 March 2030, back 03:00 -> 02:00 on 27 October 2030).
+TEST(CancelDeadline, CountedOnTheClubsWallClockAcrossDaylightSaving) {
+    const QTimeZone zone("Europe/Amsterdam");
+    if (!zone.isValid()) GTEST_SKIP() << "no time zone data";
+    auto at = [&](int month, int day, int h, int m = 0) { return QDateTime(QDate(2030, month, day), QTime(h, m), zone); };
+    auto utc = [](int month, int day, int h, int m = 0) { return QDateTime(QDate(2030, month, day), QTime(h, m), QTimeZone::utc()); };
+    const struct {
+        const char* what;
+        QDate day;
+        QTime start;
+        int hours;
+        QDateTime deadline;
+    } cases[] = {
+        {"a night that loses an hour lies between", QDate(2030, 3, 31), QTime(10, 0), 12, at(3, 30, 22)},
+        {"whole days across it", QDate(2030, 3, 31), QTime(10, 0), 24, at(3, 30, 10)},
+        {"a clock time skipped: the moment it skips", QDate(2030, 3, 31), QTime(10, 0), 8, utc(3, 31, 1)},
+        {"just after the skip", QDate(2030, 3, 31), QTime(10, 0), 7, at(3, 31, 3)},
+        {"a night that gains an hour lies between", QDate(2030, 10, 27), QTime(10, 0), 12, at(10, 26, 22)},
+        {"a clock time shown twice: the first", QDate(2030, 10, 27), QTime(9, 30), 7, utc(10, 27, 0, 30)},
+        {"30 hours on an ordinary day", QDate(2030, 6, 10), QTime(10, 0), 30, at(6, 9, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QDateTime> deadline = CancelDeadline(c.day, c.start, c.hours, zone);
+        ASSERT_TRUE(deadline);
+        EXPECT_EQ(deadline->toUTC(), c.deadline.toUTC()) << deadline->toString(Qt::ISODate).toStdString();
+        EXPECT_FALSE(IsCancelTooLate(deadline, c.deadline));
+        EXPECT_TRUE(IsCancelTooLate(deadline, c.deadline.addSecs(1)));
+    }
 }
 
 class BookingCancelTest : public DataTest {

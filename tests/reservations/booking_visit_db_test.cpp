@@ -9,6 +9,7 @@
 #include "reservations/checkin_reservation.h"
 #include "tests/support/test_db.h"
 
+#include <atomic>
 #include <vector>
 
 using namespace vd;
@@ -243,6 +244,38 @@ TEST_P(BookingVisitTest, FitnessVisitStaysGivenBackAfterAVisitWithoutClubCardCre
     ASSERT_TRUE(AddBookingVisit(*data_, line({.borrVisits = 1, .start = QTime(11, 0)}), recordingHooks(), at(10, 57)).checkedIn);
     EXPECT_EQ(visitsDone(), 3);
     EXPECT_EQ(scalar(d(), "SELECT SubstractedFromFitness FROM Visits WHERE ClientID = ?", {kMember}).toInt(), 1);
+}
+
+// The visit action on one line from two desks at once: one claims the line and registers the
+// visit, the other writes nothing.
+TEST_P(BookingVisitTest, TwoDesksOnOneLineAtOnceRegisterOneVisit) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM Visits");
+        const int before = visitsDone();
+        const int activity = activityVisits();
+        const int id = line({.start = QTime(8 + round, 0)});
+        std::atomic<int> claimed{0};
+        std::atomic<int> registered{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            BookingVisitHooks h;
+            h.secondaryGate = false;
+            h.confirmArrival = [](TData&, int, const QDateTime&) {};
+            h.startLateArrival = [](TData&, int, const QDateTime&) {};
+            const BookingVisitResult r = AddBookingVisit(data, id, h, at(7, 55));
+            claimed += r.claimed;
+            registered += r.visitRegistered;
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(claimed.load(), 1);
+        EXPECT_EQ(registered.load(), 1);
+        EXPECT_EQ(visitsDone(), before + 1);
+        EXPECT_EQ(activityVisits(), activity + 1);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits").toInt(), 1);
+        EXPECT_EQ(lineInt("Status", id), srCAMEINSCR);
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookingVisitTest);

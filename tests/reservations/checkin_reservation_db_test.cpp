@@ -5,8 +5,11 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "desk/gate_passes.h"
 #include "desk/visits.h"
 #include "ledger/loyalty_points.h"
+#include "reservations/booking_cancel.h"
+#include "resources/booking_lines.h"
 #include "reservations/checkin_reservation.h"
 #include "desk/fitness_window.h"
 #include "tests/support/test_db.h"
@@ -67,6 +70,25 @@ TEST_P(CheckinReservationTest, StatusAfterCheckin) {
         EXPECT_EQ(CheckinReservation(*data_, id, hooks, at(12, 0)), c.checkedIn);
         EXPECT_EQ(lineValue("Status", id).toInt(), c.after);
         EXPECT_EQ(visits(), c.visitRows);
+    }
+}
+
+// A line that came, also one paid (booked) before or after, is checked in again without a second
+// visit or count.
+TEST_P(CheckinReservationTest, ALineThatCameIsNeverGivenASecondVisit) {
+    for (const int status : {srRESERVED, srBOOKED}) {
+        SCOPED_TRACE(status);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "UPDATE Inscriptions SET VisitsDone = 4, LastVisit = NULL WHERE ID = 50");
+        const int id = line(status, 50);
+        ReservationCheckinHooks hooks;
+        hooks.suppressMessages = true;
+        ASSERT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 0)));
+        ASSERT_TRUE(MarkBookingLinePaid(*data_, id));
+        EXPECT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 5)));
+        EXPECT_EQ(lineValue("Status", id).toInt(), srBOOKED);
+        EXPECT_EQ(visits(), 1);
+        EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = 50").toInt(), 5);
     }
 }
 
@@ -167,6 +189,52 @@ TEST_P(CheckinReservationTest, ConfirmedBookingEarnsItsPoints) {
     EXPECT_EQ(AddReservationPoints(*data_, id, settings), 3);
     EXPECT_EQ(scalar(d(), "SELECT Points FROM Members WHERE Number = ?", {kMember}).toInt(), 3);
     EXPECT_EQ(scalar(d(), "SELECT Type FROM Points").toInt(), kPointsReservation);
+}
+
+// One booking checked in from two desks at once is one visit: one visit row, counted once on its
+// inscription, whichever desk wins; also for a booked (paid) line, whose status stays.
+TEST_P(CheckinReservationTest, TwoDesksCheckingOneBookingInAtOnceCountOneVisit) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "DELETE FROM VisitDetails");
+        execSql(d(), "UPDATE Inscriptions SET VisitsDone = 4, LastVisit = NULL WHERE ID = 50");
+        const int status = round % 2 ? srBOOKED : srRESERVED;
+        const int id = line(status, 50);
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            ReservationCheckinHooks hooks;
+            hooks.suppressMessages = true;
+            CheckinReservation(data, id, hooks, at(12, 0));
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(visits(), 1);
+        EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = 50").toInt(), 5);
+        EXPECT_EQ(lineValue("Status", id).toInt(), status == srBOOKED ? srBOOKED : srCAME);
+    }
+}
+
+// A gate passing the member on his booking while a desk cancels it: the pass is either stored
+// with its visit or refused (12) with nothing written, every round.
+TEST_P(CheckinReservationTest, GatePassAndCancelOfItsBookingAtOnce) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM Visits");
+        const int id = line(srRESERVED, 50);
+        int code = 1;
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0)
+                code = ProcessGateVisit(data, GatePass{kMember, -id, false, std::nullopt, at(12, 0)}, standardGateHooks());
+            else
+                CancelBookingLine(data, {id, CancelSender::ListDelete, at(11, 0), {}});
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        ASSERT_TRUE(code == -id || code == kCheckBookingGone) << code;
+        EXPECT_EQ(visits(), code == -id ? 1 : 0);
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(CheckinReservationTest);

@@ -1,10 +1,13 @@
 // The booking lines' write path: the week, year and month every posted line takes from its date,
-// the capacity rule that counts a slot's places, and a member's week counted by its dates.
+// the capacity rule that counts a slot's places, a member's week counted by its dates, and the
+// check-in of a line claimed once.
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
+
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -123,6 +126,41 @@ TEST_P(BookingLinesTest, StatusAndChannelTexts) {
     EXPECT_EQ(bookingChannelText(0, 12), GetCaption(419));
     EXPECT_EQ(bookingChannelText(3, 0), QStringLiteral("Internet"));
     EXPECT_TRUE(bookingChannelText(9, 0).isEmpty());
+}
+
+// A line's check-in is claimed once: only from the status it was seen in, only while nobody came
+// on it; the claim records its persons as come.
+TEST_P(BookingLinesTest, CheckInIsClaimedOnceFromTheStatusSeen) {
+    const int party = line(0, 3, srRESERVED);
+    EXPECT_FALSE(ClaimBookingLineCheckIn(*data_, party, srRESERVEDINSCR, srCAMEINSCR));  // seen wrong
+    ASSERT_TRUE(ClaimBookingLineCheckIn(*data_, party, srRESERVED, srCAME));
+    EXPECT_EQ(field("Status", party).toInt(), srCAME);
+    EXPECT_EQ(field("Qtycame", party).toInt(), 3);
+    EXPECT_FALSE(ClaimBookingLineCheckIn(*data_, party, srRESERVED, srCAME));
+    // A booked line keeps its status: what came is what claims it.
+    const int booked = line(0, 0, srBOOKED);
+    ASSERT_TRUE(ClaimBookingLineCheckIn(*data_, booked, srBOOKED, srBOOKED));
+    EXPECT_EQ(field("Qtycame", booked).toInt(), 1);
+    EXPECT_FALSE(ClaimBookingLineCheckIn(*data_, booked, srBOOKED, srBOOKED));
+    EXPECT_FALSE(ClaimBookingLineCheckIn(*data_, party + booked + 1, srRESERVED, srCAME));  // gone
+}
+
+TEST_P(BookingLinesTest, TwoDesksClaimingOneCheckInAtOnceOneWins) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const int id = line(0, 1, round % 2 ? srBOOKED : srRESERVED);
+        const int seen = round % 2 ? srBOOKED : srRESERVED;
+        std::atomic<int> won{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            Transaction tx(data.database());
+            if (ClaimBookingLineCheckIn(data, id, seen, seen == srBOOKED ? srBOOKED : srCAME)) ++won;
+            tx.commit();
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(won.load(), 1);
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookingLinesTest);
