@@ -122,6 +122,11 @@ CancelResult CancelBookingLine(TData& data, const CancelRequest& request, const 
         late = ws().MustPayCancelingTooLate || (request.confirmLateCharge && request.confirmLateCharge());
 
     Transaction tx(data.database());
+    // A member of a client group: the group's lines are locked in the order the cancel of the
+    // whole group locks them (by ID), so that the two never wait for each other.
+    if (seen->groupId > 0)
+        for (const QVariantMap& groupLine : BookingLinesOfGroup(data, seen->atomId, seen->groupId))
+            LockBookingLine(data, cancelLineFromRow(groupLine).id);
     const std::optional<QVariantMap> row = LockBookingLine(data, request.lineId);
     // Gone, or another desk cancelled it meanwhile: nothing to write.
     if (!row || cancelLineFromRow(*row).status == srCANCELED) {
