@@ -46,6 +46,8 @@ void setServiceLogins(const ServiceLogins& logins);
 // none) up to the first character at position 4 or later that is not a digit. 0 when there are
 // no digits: ";0012345?" gives 12345, "%B123;999?" gives 0.
 int ParseSwipeCode(const QString& text);
+// The digits ParseSwipeCode reads, as text (a reader makes its own number of them).
+QString SwipeCodeDigits(const QString& text);
 
 // Collects the bytes of the swipe port; a line feed ends a code.
 class SwipeBuffer {
