@@ -1,8 +1,7 @@
 #include "core/db/schema_builder.h"
+#include "core/db/sql.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <stdexcept>
+#include <QSqlRecord>
 
 namespace vd {
 
@@ -15,9 +14,9 @@ const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {
         {1, QStringLiteral("members without a bar code have none stored (NULL), not an empty one"),
          [](const QSqlDatabase& db, const Dialect&) {
-             QSqlQuery q(db);
-             if (!q.exec(QStringLiteral("UPDATE Members SET BarCode = NULL WHERE TRIM(BarCode) = ''")))
-                 throw std::runtime_error(q.lastError().text().toStdString());
+             // A catalogue without the column (a tool's or a test's own) has nothing to move.
+             if (!db.record(QStringLiteral("members")).contains(QStringLiteral("BarCode"))) return;  // as PostgreSQL folds it
+             execSql(db, QStringLiteral("UPDATE Members SET BarCode = NULL WHERE TRIM(BarCode) = ''"));
          }},
     };
     return steps;
