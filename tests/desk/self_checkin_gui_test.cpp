@@ -65,14 +65,22 @@ protected:
     std::vector<int> boxes_;
 };
 
-TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumber) {
-    TfrmMain frame(*data_);
+// The main window shown with the self check-in module installed.
+struct CheckinFrame {
+    explicit CheckinFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), hooks, {}} {
+        frame.installModule(module, context);
+        frame.show();
+    }
+    TfrmMain frame;
     MemberContext member;
     LoginHooks hooks;
-    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
+    AppContext context;
     SelfCheckinModule module;
-    frame.installModule(module, context);
-    frame.show();
+};
+
+TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumber) {
+    CheckinFrame window(*data_);
+    TfrmMain& frame = window.frame;
     auto* button = frame.findChild<QToolButton*>("atbCheckin");
     ASSERT_NE(button, nullptr);
 
@@ -121,13 +129,8 @@ TEST_F(SelfCheckinScreenTest, TheScannersLineChecksInByBarcodeAndItsPrefixAloneI
                                        {"EndDate", QDate::currentDate().addDays(5)}, {"Status", 1}});
     ws().OpenDoorMin = 0;
     ws().staffbarcodePrefix = QStringLiteral("ST");
-    TfrmMain frame(*data_);
-    MemberContext member;
-    LoginHooks hooks;
-    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
-    SelfCheckinModule module;
-    frame.installModule(module, context);
-    frame.show();
+    CheckinFrame window(*data_);
+    TfrmMain& frame = window.frame;
     ReaderScreens screens;
     connectReaderScreens(screens);
     ReaderDispatch readers(screens, {}, {});
