@@ -3,7 +3,15 @@
 #include "desk/checkin_support.h"
 #include "desk/desk_log.h"
 
+#include <limits>
+
 namespace vd {
+
+namespace {
+// The self check-in screen takes a code as a 32-bit number: one beyond it is offered to no one
+// there, never cut down to its low bits (which would name another card).
+bool checkinCode(std::int64_t code) { return code > 0 && code <= std::numeric_limits<int>::max(); }
+}  // namespace
 
 ReaderDispatch::ReaderDispatch(ReaderScreens screens, SwipeSettings settings,
                                std::function<void(int, int)> checkCardAccess)
@@ -41,7 +49,7 @@ void ReaderDispatch::showMemberByCode(std::int64_t code) {
 void ReaderDispatch::dispatchSwipeCode(std::int64_t code, int entrance) {
     if (code <= 0) return;  // no code
     auto& s = screens_;
-    s.checkinByCode.offer(static_cast<int>(code), entrance);
+    if (checkinCode(code)) s.checkinByCode.offer(static_cast<int>(code), entrance);
     if (entrance != 1) return;  // the other screens listen to the first swipe port only
     if (mainActive()) showMemberByCode(code);
     const QString text = QString::number(code);
@@ -146,7 +154,8 @@ void ReaderDispatch::tgymData(const QByteArray& bytes, bool* writePending) {
 void ReaderDispatch::dispatchTGymKey(std::int64_t number, const QByteArray& key) {
     if (number <= 0) return;  // no key
     auto& s = screens_;
-    if (s.checkinByCode.offer(static_cast<int>(number), 1) && s.checkinAccepted && s.checkinAccepted() && s.keyAccepted)
+    if (checkinCode(number) && s.checkinByCode.offer(static_cast<int>(number), 1) && s.checkinAccepted && s.checkinAccepted() &&
+        s.keyAccepted)
         s.keyAccepted(number, key);
     if (mainActive()) showMemberByCode(number);
     s.manualAccessByCode.offer(number);
@@ -158,7 +167,7 @@ void ReaderDispatch::dispatchTGymKey(std::int64_t number, const QByteArray& key)
 void ReaderDispatch::keyMessage(std::int64_t number) {
     if (number <= 0) return;  // the key-reader program read no key
     auto& s = screens_;
-    s.checkinByCode.offer(static_cast<int>(number), 1);
+    if (checkinCode(number)) s.checkinByCode.offer(static_cast<int>(number), 1);
     s.manualAccessByCode.offer(number);
     s.cardLink.offer(number);
     s.staffCardLink.offer(QString::number(number));

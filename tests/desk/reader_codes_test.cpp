@@ -308,6 +308,10 @@ TEST(ReaderDispatch, HostileInputsReachNoScreen) {
     t.d->dispatchTGymKey(0, QByteArray(26, '\0'));
     t.d->dispatchSwipeCode(0, 1);
     EXPECT_TRUE(t.screens.got.isEmpty()) << t.screens.got.join(", ").toStdString();
+    // A key number past 32 bits is never cut down to the card code of its low bits at the screen.
+    t.screens.main = t.screens.manual = t.screens.cardLink = t.screens.cash = false;
+    t.d->keyMessage((std::int64_t{1} << 32) + 5);
+    EXPECT_TRUE(t.screens.got.isEmpty()) << t.screens.got.join(", ").toStdString();
 }
 
 TEST(ReaderDispatch, TheScannersLineReachesTheScreensWithoutItsLineEnd) {
