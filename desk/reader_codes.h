@@ -4,6 +4,8 @@
 // key reads and iButton ROMs. Pure byte work, so every device path is tested without a port.
 // Each port keeps a receive buffer of its own: data of two readers arriving together never
 // mixes into one line.
+#include "core/users/login.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -17,7 +19,7 @@ namespace vd {
 QByteArray FilterSwipeLine(const QByteArray& line);
 
 // The longest line a swipe or barcode port keeps waiting for its line feed.
-inline constexpr qsizetype kMaxReaderLine = 256;
+inline constexpr qsizetype kMaxReaderLine = kMaxSwipeLine;
 
 // Collects the bytes of one swipe or barcode port until a line feed ends the line. Bytes that
 // pile up past kMaxReaderLine without one are noise: they are dropped (with a log line).

@@ -86,6 +86,11 @@ int ParseSwipeCode(const QString& text) {
 
 std::optional<int> SwipeBuffer::feed(const QByteArray& bytes) {
     buffer_ += bytes;
+    if (buffer_.size() > kMaxSwipeLine) {
+        qCWarning(lcUsers) << "swipe line of" << buffer_.size() << "bytes dropped";
+        buffer_.clear();
+        return std::nullopt;
+    }
     if (buffer_.isEmpty() || buffer_.back() != '\n') return std::nullopt;
     const int code = ParseSwipeCode(QString::fromLatin1(buffer_));
     buffer_.clear();
