@@ -210,7 +210,8 @@ ReaderDecision CheckCardAccess(TData& data, int entrance, int code, const Reader
     d.out.readerFound = true;
     [&] {
         namespace m = tbl::Members;
-        const auto member = memberWhere(data, QStringLiteral("FSNo = ?"), code);
+        // Code 0 is no card: it would find every member stored without one.
+        const auto member = code > 0 ? memberWhere(data, QStringLiteral("FSNo = ?"), code) : std::nullopt;
         if (!member) return d.refuseCaption(kCaptionUnknown, QStringLiteral("Client with this card not found"));
         d.member = *member;
         d.debug(QStringLiteral("ClientID=") + valueOf(d.member, QString(m::IDMethod)).toString());

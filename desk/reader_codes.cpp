@@ -1,6 +1,10 @@
 #include "desk/reader_codes.h"
 
 #include "core/users/login.h"
+#include "desk/desk_log.h"
+
+#include <cctype>
+#include <limits>
 
 namespace vd {
 
@@ -16,16 +20,38 @@ QByteArray FilterSwipeLine(const QByteArray& line) {
 
 std::optional<QByteArray> ReaderLineBuffer::feed(const QByteArray& bytes) {
     buffer_ += bytes;
+    if (buffer_.size() > kMaxReaderLine) {
+        // No reader sends a line this long: it is noise on the line, and none of it is a code.
+        qCWarning(lcDesk) << "reader line of" << buffer_.size() << "bytes dropped";
+        buffer_.clear();
+        return std::nullopt;
+    }
     if (buffer_.isEmpty() || buffer_.back() != '\n') return std::nullopt;
     QByteArray line = buffer_;
     buffer_.clear();
     return line;
 }
 
+QByteArray WithoutLineEnd(QByteArray line) {
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r')) line.chop(1);
+    return line;
+}
+
+int ReaderSwipeCode(const QString& text) {
+    const QString digits = SwipeCodeDigits(text);
+    if (digits.isEmpty()) return 0;
+    // The digits' value modulo 2^64, of which only the low 32 bits count.
+    quint32 low = 0;
+    for (QChar c : digits) low = low * 10u + quint32(c.unicode() - '0');
+    const qint32 value = static_cast<qint32>(low);
+    if (value == std::numeric_limits<qint32>::min()) return 0;  // no positive 32-bit number
+    return value < 0 ? -value : value;
+}
+
 SwipeLine DecodeSwipeLine(const QByteArray& line, bool filterSwipe) {
     SwipeLine out;
     out.text = filterSwipe ? FilterSwipeLine(line) : line;
-    out.code = ParseSwipeCode(QString::fromLatin1(out.text));
+    out.code = ReaderSwipeCode(QString::fromLatin1(out.text));
     return out;
 }
 
@@ -118,15 +144,23 @@ std::optional<TGymFrame> TGymBuffer::processOne() {
     TGymFrame out;
     out.station = frame.at(1);
     if (frame.at(0) == 'S') {
+        // The status is the third byte; a frame without one, or with no digit there, answers no write.
+        if (frame.size() < 3) return std::nullopt;
         const char s = frame.at(2);
-        if (s < '0' || s > '9') return std::nullopt;  // a garbled status answers no write
+        if (s < '0' || s > '9') return std::nullopt;
         out.kind = TGymFrame::WriteStatus;
         out.status = s - '0';
     } else if (frame.at(0) == 'P') {
-        out.kind = TGymFrame::KeyData;
-        out.key = QByteArray::fromHex(frame.mid(2, 52));
-        out.key.resize(26, '\0');
+        // A key frame is whole only with its 52 hex digits; a short or garbled one, and a blank
+        // key (number 0), carry no key and are dropped.
+        const QByteArray digits = frame.mid(2);
+        if (digits.size() != 2 * kTGymKeySize) return std::nullopt;
+        for (char c : digits)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        out.key = QByteArray::fromHex(digits);
         out.keyNumber = TGymKeyNumber(out.key);
+        if (out.keyNumber == 0) return std::nullopt;
+        out.kind = TGymFrame::KeyData;
     } else {
         out.kind = TGymFrame::Other;
     }
@@ -139,6 +173,11 @@ std::vector<TGymFrame> TGymBuffer::feed(const QByteArray& bytes) {
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && buffer_.isEmpty()) break;
         if (auto f = processOne(); f && f->kind != TGymFrame::Other) frames.push_back(*f);
+    }
+    if (buffer_.size() > kMaxTGymBuffer) {
+        // A frame is a few dozen bytes: what waits beyond this is noise, never a key.
+        qCWarning(lcDesk) << "TGym reader:" << buffer_.size() << "bytes without a frame end dropped";
+        buffer_.clear();
     }
     return frames;
 }

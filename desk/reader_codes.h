@@ -4,6 +4,8 @@
 // key reads and iButton ROMs. Pure byte work, so every device path is tested without a port.
 // Each port keeps a receive buffer of its own: data of two readers arriving together never
 // mixes into one line.
+#include "core/users/login.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -16,7 +18,11 @@ namespace vd {
 // and when those are two equal halves to one of them (readers that send the track twice).
 QByteArray FilterSwipeLine(const QByteArray& line);
 
-// Collects the bytes of one swipe or barcode port until a line feed ends the line.
+// The longest line a swipe or barcode port keeps waiting for its line feed.
+inline constexpr qsizetype kMaxReaderLine = kMaxSwipeLine;
+
+// Collects the bytes of one swipe or barcode port until a line feed ends the line. Bytes that
+// pile up past kMaxReaderLine without one are noise: they are dropped (with a log line).
 class ReaderLineBuffer {
 public:
     // The whole line, line end included, once `bytes` complete one (the buffer is emptied).
@@ -28,12 +34,20 @@ private:
     QByteArray buffer_;
 };
 
+// A line without its line end (every CR and LF at its end).
+QByteArray WithoutLineEnd(QByteArray line);
+
+// The code of a swipe line at a reader: the digits of the track (SwipeCodeDigits of
+// core/users/login.h) as a 32-bit number; digits that do not fit give the low 32 bits of their
+// value made positive. 0 (no code) for no digits, or for low bits that make no positive number.
+int ReaderSwipeCode(const QString& text);
+
 // One decoded swipe line: the text as received (after filtering) and its code.
 struct SwipeLine {
     QByteArray text;
     int code = 0;
 };
-// The code of a complete swipe line (ParseSwipeCode of core/users/login.h), after FilterSwipe.
+// The code of a complete swipe line (ReaderSwipeCode), after FilterSwipe.
 SwipeLine DecodeSwipeLine(const QByteArray& line, bool filterSwipe);
 
 // Whether a code lies in the range that the club's registration allows (L1..L2, texts holding
@@ -65,7 +79,12 @@ struct MegalockKey {
 MegalockKey DecodeMegalockKey(const QByteArray& stateBuffer);
 std::int64_t FeigSerialNumber(const QByteArray& dataBuffer);
 
-// The TGym key port: frames STX (02) ... ETX (03). Processing one frame of the buffer.
+// The TGym key port: frames STX (02) ... ETX (03). Processing one frame of the buffer. A key
+// frame ("P", station, 52 hex digits) that is short, garbled or carries key number 0 is dropped;
+// so is a status frame without its status digit.
+inline constexpr int kTGymKeySize = 26;
+// What the TGym buffer keeps at most while a frame's end has not come; the rest is dropped.
+inline constexpr qsizetype kMaxTGymBuffer = 512;
 struct TGymFrame {
     enum Kind { None, WriteStatus, KeyData, Other } kind = None;
     char station = 0;     // the frame's second byte

@@ -1,8 +1,17 @@
 #include "desk/reader_dispatch.h"
 
 #include "desk/checkin_support.h"
+#include "desk/desk_log.h"
+
+#include <limits>
 
 namespace vd {
+
+namespace {
+// The self check-in screen takes a code as a 32-bit number: one beyond it is offered to no one
+// there, never cut down to its low bits (which would name another card).
+bool checkinCode(std::int64_t code) { return code > 0 && code <= std::numeric_limits<int>::max(); }
+}  // namespace
 
 ReaderDispatch::ReaderDispatch(ReaderScreens screens, SwipeSettings settings,
                                std::function<void(int, int)> checkCardAccess)
@@ -38,8 +47,9 @@ void ReaderDispatch::showMemberByCode(std::int64_t code) {
 }
 
 void ReaderDispatch::dispatchSwipeCode(std::int64_t code, int entrance) {
+    if (code <= 0) return;  // no code
     auto& s = screens_;
-    s.checkinByCode.offer(static_cast<int>(code), entrance);
+    if (checkinCode(code)) s.checkinByCode.offer(static_cast<int>(code), entrance);
     if (entrance != 1) return;  // the other screens listen to the first swipe port only
     if (mainActive()) showMemberByCode(code);
     const QString text = QString::number(code);
@@ -56,8 +66,12 @@ void ReaderDispatch::dispatchSwipeCode(std::int64_t code, int entrance) {
 
 void ReaderDispatch::barcodeData(const QByteArray& bytes) {
     const auto line = barcode_.feed(bytes);
-    if (!line || line->isEmpty()) return;
-    dispatchBarcodeLine(QString::fromLatin1(*line));
+    if (!line) return;
+    // The scanner ends its line with CR LF; the screens take the code without them (a line end
+    // left in would become digits of the code). A line of nothing but blanks is no code.
+    const QByteArray code = WithoutLineEnd(*line);
+    if (code.trimmed().isEmpty()) return;
+    dispatchBarcodeLine(QString::fromLatin1(code));
 }
 
 void ReaderDispatch::dispatchBarcodeLine(const QString& line) {
@@ -71,10 +85,30 @@ void ReaderDispatch::dispatchBarcodeLine(const QString& line) {
     s.reservationKioskBarcodeLine.offer(line);
 }
 
-void ReaderDispatch::transData(const QByteArray& bytes) { dispatchBarcode(DecodeSerialReaderCode(bytes)); }
+namespace {
+// A serial code reader's event is one code; an empty one, zeros alone, or more bytes than any
+// code has (noise on the line) name nobody.
+QString serialReaderCode(const QByteArray& bytes) {
+    if (bytes.size() > kMaxReaderLine) {
+        qCWarning(lcDesk) << "code reader event of" << bytes.size() << "bytes dropped";
+        return {};
+    }
+    const QString code = DecodeSerialReaderCode(bytes);
+    // Zeros alone are what a reader sends for a blank or unread tag: code 0, no code.
+    for (QChar c : code)
+        if (c != QLatin1Char('0')) return code;
+    return {};
+}
+}  // namespace
+
+void ReaderDispatch::transData(const QByteArray& bytes) {
+    const QString code = serialReaderCode(bytes);
+    if (!code.isEmpty()) dispatchBarcode(code);
+}
 
 void ReaderDispatch::trans2Data(const QByteArray& bytes) {
-    screens_.checkoutByBarcode.offer(DecodeSerialReaderCode(bytes));
+    const QString code = serialReaderCode(bytes);
+    if (!code.isEmpty()) screens_.checkoutByBarcode.offer(code);
 }
 
 bool ReaderDispatch::codeToMemberBeingEdited(const QString& code) {
@@ -118,8 +152,10 @@ void ReaderDispatch::tgymData(const QByteArray& bytes, bool* writePending) {
 }
 
 void ReaderDispatch::dispatchTGymKey(std::int64_t number, const QByteArray& key) {
+    if (number <= 0) return;  // no key
     auto& s = screens_;
-    if (s.checkinByCode.offer(static_cast<int>(number), 1) && s.checkinAccepted && s.checkinAccepted() && s.keyAccepted)
+    if (checkinCode(number) && s.checkinByCode.offer(static_cast<int>(number), 1) && s.checkinAccepted && s.checkinAccepted() &&
+        s.keyAccepted)
         s.keyAccepted(number, key);
     if (mainActive()) showMemberByCode(number);
     s.manualAccessByCode.offer(number);
@@ -129,8 +165,9 @@ void ReaderDispatch::dispatchTGymKey(std::int64_t number, const QByteArray& key)
 }
 
 void ReaderDispatch::keyMessage(std::int64_t number) {
+    if (number <= 0) return;  // the key-reader program read no key
     auto& s = screens_;
-    s.checkinByCode.offer(static_cast<int>(number), 1);
+    if (checkinCode(number)) s.checkinByCode.offer(static_cast<int>(number), 1);
     s.manualAccessByCode.offer(number);
     s.cardLink.offer(number);
     s.staffCardLink.offer(QString::number(number));

@@ -254,6 +254,12 @@ void SelfCheckin::nedBarcodeKeyPress(const QString& typed) {
     QString s = text;
     const QString prefix = ws().staffbarcodePrefix;
     if (!prefix.isEmpty() && s.startsWith(prefix)) s = s.mid(prefix.size());
+    // A prefix alone (or "$" alone) is no code: it names nobody in any of the modes.
+    if (IsNoBarcode(s)) {
+        member_.reset();
+        ShowCheckinRefusal(checkin::NoMemberFound);
+        return;
+    }
     if (ws().UseBarcodeIns) {
         const int number = devices_.findClientByInscriptionBarcode ? devices_.findClientByInscriptionBarcode(data_, text) : 0;
         CheckinByNumber(QString::number(number), s);

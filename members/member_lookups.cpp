@@ -19,24 +19,35 @@ std::optional<int> firstNumber(const TData& data, const QString& where, const QV
 }
 }  // namespace
 
+bool IsNoBarcode(const QString& code) {
+    QString rest = code.trimmed();
+    if (rest.startsWith(QLatin1Char('$'))) rest.remove(0, 1);
+    return rest.trimmed().isEmpty();
+}
+
+// An empty, blank or prefix-only code and code 0 name nobody: they never reach the members
+// table, where they would match every member stored without that code.
 std::optional<int> FindMemberByBarcode(const TData& data, const QString& code) {
+    if (IsNoBarcode(code)) return std::nullopt;
     const QString key = NormalizeScannedCode(code);
     if (auto m = firstNumber(data, QStringLiteral("BarCode = ?"), {key})) return m;
-    if (code.isEmpty()) return std::nullopt;
     return firstNumber(data, QStringLiteral("BarCode = ?"), {QStringLiteral("$") + key});
 }
 
 std::optional<int> FindMemberByIDMethod(const TData& data, int idMethod) {
+    if (idMethod == 0) return std::nullopt;
     return firstNumber(data, QStringLiteral("IDMethod = ?"), {idMethod});
 }
 
 std::optional<int> FindMemberByCardCode(const TData& data, qint64 code) {
+    if (code <= 0) return std::nullopt;
     if (auto m = firstNumber(data, QStringLiteral("FSNo = ?"), {code})) return m;
     if (!ws().Use2Swipe) return std::nullopt;
     return firstNumber(data, QStringLiteral("Par2 = ?"), {code});
 }
 
 std::optional<int> FindMemberByNumber(const TData& data, int number, int clubId) {
+    if (number <= 0) return std::nullopt;
     if (clubId > 0) return firstNumber(data, QStringLiteral("ClubID = ? AND ClubNumber = ?"), {clubId, number});
     return firstNumber(data, QStringLiteral("Number = ?"), {number});
 }

@@ -11,6 +11,11 @@ namespace vd {
 class SecretStore;
 class TData;
 
+// Each look-up answers nobody for "no code": an empty or blank bar code (or "$" alone), card
+// code 0 or below, identification number 0, member number 0 or below.
+//
+// Whether a scanned bar code is no code at all: empty, blank, or nothing but its "$" prefix.
+bool IsNoBarcode(const QString& code);
 // By bar code: the scanned code made independent of the keyboard layout, and when no member has
 // it, the same with "$" in front (codes are stored with their prefix).
 std::optional<int> FindMemberByBarcode(const TData& data, const QString& code);

@@ -1,4 +1,5 @@
 #include "members/member_store.h"
+#include "members/member_lookups.h"
 
 // structure: writes the tables its callers name: the delete walk goes through the member's
 // detail handles and refuses, as it runs, a table whose owner is another file.
@@ -447,7 +448,12 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
         if (!inserting && d.value(QStringLiteral("CreationDate")).toDate() != d.savedCreationDate)
             LogEditAccess(data_, d.number(), GetMessageText(308));
         d.set(QStringLiteral("EditDate"), today);
-        d.set(QStringLiteral("BarCode"), NormalizeScannedCode(d.text(QStringLiteral("BarCode"))));
+        // A member without a bar code has none stored (NULL), never an empty one: no scanned
+        // code may ever equal "no bar code".
+        {
+            const QString barcode = d.text(QStringLiteral("BarCode"));
+            d.set(QStringLiteral("BarCode"), IsNoBarcode(barcode) ? QVariant() : QVariant(NormalizeScannedCode(barcode)));
+        }
         d.set(QStringLiteral("ZipCode"), d.text(QStringLiteral("ZipCode")).toUpper());
         d.set(QStringLiteral("Title"), GetCaption(d.value(QStringLiteral("Sex")).toInt() == 0 ? 1006 : 1007));
         if (ws().ModesVis9 && d.value(QStringLiteral("FSNo")).isNull())

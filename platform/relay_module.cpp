@@ -67,7 +67,7 @@ int RelayModule::writeRelayOutputs(int mask) {
     if (!serial::writeAll(port, dcon::digitalOut(config_.address, mask, config_.checksum), config_.timeoutMs)) {
         code = dcon::kWriteError;
     } else {
-        const QByteArray answer = serial::readLine(port, '\r', config_.timeoutMs);
+        const QByteArray answer = serial::readLine(port, '\r', config_.timeoutMs, dcon::kMaxAnswer);
         if (!answer.endsWith('\r')) {
             code = dcon::kTimeOut;
         } else if (!answer.startsWith('>')) {

@@ -19,6 +19,8 @@ inline constexpr int kTimeOut = 3;
 inline constexpr int kChecksumError = 4;
 inline constexpr int kModuleError = 5;
 QString errorText(int code);
+// An answer is ">" or "?AA", a checksum and CR: anything longer without its CR is noise.
+inline constexpr int kMaxAnswer = 16;
 // The digital-output command for the module at `address` (two hex digits, the low byte).
 QByteArray digitalOut(int address, int value, bool checksum);
 // The checksum of a DCON text: the sum of its bytes, modulo 256, as two upper-case hex digits.

@@ -21,12 +21,18 @@ QByteArray readUpTo(QSerialPort& port, int count, int gapMs) {
     return got;
 }
 
-QByteArray readLine(QSerialPort& port, char terminator, int timeoutMs) {
+QByteArray readLine(QSerialPort& port, char terminator, int timeoutMs, qsizetype maxBytes) {
+    // The whole answer has `timeoutMs`: a line that keeps sending bytes without the terminator
+    // (noise) ends the read as surely as a silent one.
+    QElapsedTimer clock;
+    clock.start();
     QByteArray got;
-    while (!got.endsWith(terminator)) {
-        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(timeoutMs)) break;
+    while (!got.endsWith(terminator) && got.size() < maxBytes) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) break;
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(int(left))) break;
         char c;
-        while (port.getChar(&c)) {
+        while (got.size() < maxBytes && port.getChar(&c)) {
             got += c;
             if (c == terminator) break;
         }

@@ -12,7 +12,8 @@ namespace vd::serial {
 bool writeAll(QSerialPort& port, const QByteArray& frame, int timeoutMs = 1000);
 // Up to `count` bytes; fewer when no byte arrived for `gapMs`.
 QByteArray readUpTo(QSerialPort& port, int count, int gapMs);
-// Bytes up to and including `terminator`; what came when no byte arrived for `timeoutMs` first.
-QByteArray readLine(QSerialPort& port, char terminator, int timeoutMs);
+// Bytes up to and including `terminator`; what came when the terminator did not arrive within
+// `timeoutMs` in all, or within the first `maxBytes`.
+QByteArray readLine(QSerialPort& port, char terminator, int timeoutMs, qsizetype maxBytes);
 
 }  // namespace vd::serial

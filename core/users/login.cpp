@@ -64,16 +64,21 @@ void ServiceLogins::storePassword(IniFile& ini, int n, const QString& password) 
 const ServiceLogins& serviceLogins() { return installedLogins(); }
 void setServiceLogins(const ServiceLogins& logins) { installedLogins() = logins; }
 
-int ParseSwipeCode(const QString& text) {
-    int start = text.lastIndexOf(QLatin1Char(';'));
+QString SwipeCodeDigits(const QString& text) {
+    qsizetype start = text.lastIndexOf(QLatin1Char(';'));
     if (start < 0) start = 0;
     QString digits;
-    for (int i = start; i < text.size(); ++i) {
+    for (qsizetype i = start; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (i + 1 >= 4 && !digit) break;  // positions counted from 1 in the whole text
         if (digit) digits += c;
     }
+    return digits;
+}
+
+int ParseSwipeCode(const QString& text) {
+    const QString digits = SwipeCodeDigits(text);
     bool ok = false;
     const int code = digits.toInt(&ok);
     return ok ? code : 0;
@@ -81,6 +86,11 @@ int ParseSwipeCode(const QString& text) {
 
 std::optional<int> SwipeBuffer::feed(const QByteArray& bytes) {
     buffer_ += bytes;
+    if (buffer_.size() > kMaxSwipeLine) {
+        qCWarning(lcUsers) << "swipe line of" << buffer_.size() << "bytes dropped";
+        buffer_.clear();
+        return std::nullopt;
+    }
     if (buffer_.isEmpty() || buffer_.back() != '\n') return std::nullopt;
     const int code = ParseSwipeCode(QString::fromLatin1(buffer_));
     buffer_.clear();

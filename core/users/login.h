@@ -46,8 +46,14 @@ void setServiceLogins(const ServiceLogins& logins);
 // none) up to the first character at position 4 or later that is not a digit. 0 when there are
 // no digits: ";0012345?" gives 12345, "%B123;999?" gives 0.
 int ParseSwipeCode(const QString& text);
+// The digits ParseSwipeCode reads, as text (a reader makes its own number of them).
+QString SwipeCodeDigits(const QString& text);
 
-// Collects the bytes of the swipe port; a line feed ends a code.
+// The longest swipe line a port keeps waiting for its line feed; a track is far shorter.
+inline constexpr qsizetype kMaxSwipeLine = 256;
+
+// Collects the bytes of the swipe port; a line feed ends a code. Bytes that pile up past
+// kMaxSwipeLine without one are noise: they are dropped (with a log line).
 class SwipeBuffer {
 public:
     // The parsed code when `bytes` completed a swipe (the buffer is then emptied), else nothing.

@@ -1002,6 +1002,9 @@ void TMemberPage::controlsToDraft() {
                    b.column == QLatin1String("MaxVisits")) {
             // The number edits keep what was typed; the write path reads it as a number.
             v = text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+        } else if (b.column == QLatin1String("BarCode")) {
+            // No bar code typed is none stored.
+            v = text.trimmed().isEmpty() ? QVariant() : QVariant(text);
         } else {
             v = text;
         }

@@ -386,6 +386,11 @@ TEST(SwipeCodes, ALineFeedEndsTheSwipe) {
     EXPECT_EQ(b.feed("\n"), 12345);
     EXPECT_TRUE(b.pending().isEmpty());
     EXPECT_EQ(b.feed("12345\n"), 12345);
+    // Noise without a line feed is dropped once it passes the bound; the next swipe reads clean.
+    EXPECT_FALSE(b.feed(QByteArray(10 * 1024, '7')));
+    EXPECT_TRUE(b.pending().isEmpty());
+    EXPECT_FALSE(b.feed(QByteArray(10 * 1024, '7') + '\n'));
+    EXPECT_EQ(b.feed(";42?\r\n"), 42);
 }
 
 TEST(StaffCards, BytesAndNumbers) {

@@ -250,14 +250,16 @@ TEST_P(SchemaTest, DataStepsRunOnceInOrderAndRollBackOnFailure) {
     Catalogue cat(smallCatalogue());
     auto data = db().openData(cat);
     QSqlDatabase d = data->database();
+    // Numbered after the club's own steps, which opening the data module ran already.
+    const int n = clubDataSteps().empty() ? 0 : clubDataSteps().back().number;
     std::vector<DataStep> steps = {
-        {1, "first", [](const QSqlDatabase& db, const Dialect&) { execSql(db, "INSERT INTO Members (Number) VALUES (10)"); }},
-        {2, "second", [](const QSqlDatabase& db, const Dialect&) { execSql(db, "UPDATE Members SET Name = 'x' WHERE Number = 10"); }},
+        {n + 1, "first", [](const QSqlDatabase& db, const Dialect&) { execSql(db, "INSERT INTO Members (Number) VALUES (10)"); }},
+        {n + 2, "second", [](const QSqlDatabase& db, const Dialect&) { execSql(db, "UPDATE Members SET Name = 'x' WHERE Number = 10"); }},
     };
     SchemaReport r = ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), steps);
     EXPECT_EQ(r.stepsRun, 2);
     EXPECT_EQ(ensureSchema(d, data->dialect(), cat, false, catalogueVersion(), steps).stepsRun, 0);
-    steps.push_back({3, "broken", [](const QSqlDatabase& db, const Dialect&) {
+    steps.push_back({n + 3, "broken", [](const QSqlDatabase& db, const Dialect&) {
         execSql(db, "INSERT INTO Members (Number) VALUES (11)");
         execSql(db, "INSERT INTO NoSuchTable VALUES (1)");
     }});

@@ -116,6 +116,22 @@ TEST_P(ReaderAccessTest, CardRulesInOrder) {
     EXPECT_EQ(count("Visits"), 1);
 }
 
+// A member stored without a card (FSNo 0) with everything else in order: code 0 or below is
+// no card and lets nobody through.
+TEST_P(ReaderAccessTest, NoCardCodeIsNoMember) {
+    execSql(d(), "UPDATE Members SET FSNo = 0 WHERE Number = ?", {kMember});
+    addSlot(door_);
+    addInscription();
+    for (int code : {0, -1}) {
+        const ReaderDecision r = card(code);
+        EXPECT_FALSE(r.granted) << code;
+        EXPECT_EQ(r.displayText, GetCaption(1580)) << code;
+    }
+    EXPECT_TRUE(relays_.isEmpty());
+    EXPECT_EQ(count("Visits"), 0);
+    EXPECT_EQ(count("ReservDetails"), 0);
+}
+
 TEST_P(ReaderAccessTest, ClubCardCreditLimit) {
     const int product = insertRow(*data_, "Products", {{"Name", "Sauna pass"}, {"Price", 24.0}, {"PriceInclVAT", 30.0},
                                                        {"Vat", 25.0}}).toInt();

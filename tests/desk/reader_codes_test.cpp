@@ -1,6 +1,7 @@
 // The bytes of the desk readers turned into codes, and the codes handed to the screens that are
 // there in their fixed order: a line split over reads counts once, two ports never mix, a
-// doubled track keeps one copy, a garbled key status is dropped, family 81 never leaves.
+// doubled track keeps one copy, a garbled key status is dropped, family 81 never leaves; hostile
+// bytes (blanks, code 0, short frames, noise) reach no screen.
 #include "desk/reader_codes.h"
 #include "desk/reader_dispatch.h"
 
@@ -21,7 +22,12 @@ TEST(ReaderCodes, SwipeLinesAndFilter) {
         {";0012?\r\n", false, 12},
         {"4711\r\n", false, 4711},
         {";123456;123456?\r\n", true, 123456},   // doubled track: one copy
-        {";123456;123457?\r\n", true, 0},        // not doubled: all its digits, too many for a code
+        // Not doubled: all its digits, too many for 32 bits: their low 32 bits, made positive.
+        {";123456;123457?\r\n", true, 1097928127},
+        {"4294967295\r\n", false, 1},           // low bits -1
+        {"4294967296\r\n", false, 0},           // low bits 0: no code
+        {"2147483648\r\n", false, 0},           // low bits make no positive number
+        {"123456789012345678901234\r\n", false, 1821814770},  // past 64 bits: the same low bits
         {"12;34\r\n", false, 34},
         {"abcd;99\r\n", false, 0},               // the last ';' after the third character
     };
@@ -91,6 +97,56 @@ TEST(ReaderCodes, TGymFrames) {
     EXPECT_TRUE(b.pending().isEmpty());
 }
 
+// 10 kB of bytes that are no code: no STX, ETX or line feed among them unless asked for.
+QByteArray noise(bool lineEnd) {
+    QByteArray n;
+    quint32 x = 12345;
+    while (n.size() < 10 * 1024 - 2) {
+        x = x * 1103515245u + 12345u;
+        const char c = char((x >> 16) & 0xFF);
+        if (c != '\x02' && c != '\x03' && c != '\n' && c != '\r') n += c;
+    }
+    return lineEnd ? n + "\r\n" : n + "zz";
+}
+
+TEST(ReaderCodes, HostileTGymFramesCarryNoKey) {
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"1-byte frame", QByteArray("\x02P\x03")},
+        {"2-byte status frame", QByteArray("\x02S1\x03")},
+        {"2-byte key frame", QByteArray("\x02P1\x03")},
+        {"short key", QByteArray("\x02P1ABCD\x03")},
+        {"blank key", QByteArray("\x02P1") + QByteArray(52, '0') + "\x03"},
+        {"key number 0", keyFrame(0)},
+        {"key of no hex digits", QByteArray("\x02P1") + QByteArray(52, 'Z') + "\x03"},
+        {"key too long", QByteArray("\x02P1") + keyFrame(42).mid(3, 52) + "00\x03"},
+        {"noise", noise(false)},
+        {"noise after STX", "\x02" + noise(false)},
+    };
+    for (const Case& c : cases) {
+        TGymBuffer b;
+        EXPECT_TRUE(b.feed(c.bytes).empty()) << c.what;
+        EXPECT_LE(b.pending().size(), kMaxTGymBuffer) << c.what;
+        // The buffer is free for the next good frame.
+        const auto after = b.feed(QByteArray("\x03") + keyFrame(77));
+        ASSERT_EQ(after.size(), 1u) << c.what;
+        EXPECT_EQ(after[0].keyNumber, 77) << c.what;
+    }
+}
+
+TEST(ReaderCodes, ALineBufferDropsWhatPilesUpWithoutALineEnd) {
+    ReaderLineBuffer b;
+    EXPECT_FALSE(b.feed(noise(false)).has_value());
+    EXPECT_TRUE(b.pending().isEmpty());
+    EXPECT_FALSE(b.feed(noise(true)).has_value());  // a line this long is noise too
+    EXPECT_TRUE(b.pending().isEmpty());
+    EXPECT_EQ(b.feed(";12?\r\n"), QByteArray(";12?\r\n"));
+    EXPECT_EQ(WithoutLineEnd("4711\r\n"), QByteArray("4711"));
+    EXPECT_EQ(WithoutLineEnd("\r\n"), QByteArray());
+}
+
 TEST(ReaderCodes, IButtonRom) {
     EXPECT_EQ(IButtonCode(QByteArray::fromHex("0102030405060708")), QStringLiteral("0807060504030201"));
     EXPECT_FALSE(IButtonCode(QByteArray::fromHex("8102030405060708")));
@@ -104,6 +160,8 @@ struct Screens {
         ReaderScreens s;
         s.checkinByCode = {[this] { return checkin; }, [this](int c, int e) { got << QStringLiteral("checkin %1/%2").arg(c).arg(e); }};
         s.checkinByBarcode = {[this] { return checkin; }, [this](QString c) { got << "checkin barcode " + c; }};
+        s.checkoutByBarcode = {[this] { return checkin; }, [this](QString c) { got << "checkout barcode " + c; }};
+        s.checkinBarcodeLine = {[this] { return checkin; }, [this](QString c) { got << "checkin line " + c; }};
         s.mainWindowActive = [this] { return main; };
         s.memberEditing = [this] { return editing; };
         s.saveMember = [this] { got << QStringLiteral("save"); };
@@ -201,6 +259,67 @@ TEST(ReaderDispatch, TGymKeyAndWriteStatus) {
     t.d->tgymData("\x02S13\x03", &pending);
     EXPECT_EQ(status, 3);
     EXPECT_FALSE(pending);
+}
+
+// Every reader entry with every screen there: what is no code reaches none of them.
+TEST(ReaderDispatch, HostileInputsReachNoScreen) {
+    const QByteArray shortKey("\x02P1\x03");
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"blanks", QByteArray("   \r\n")},
+        {"line end alone", QByteArray("\r\n")},
+        {"code 0", QByteArray("0\r\n")},
+        {"track 0", QByteArray(";0000?\r\n")},
+        {"1-byte frame", QByteArray("\x02P\x03")},
+        {"2-byte frame", QByteArray("\x02S1\x03")},
+        {"noise", noise(false)},
+        {"noise line", noise(true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dispatch t;
+        t.screens.checkin = t.screens.main = t.screens.manual = t.screens.cardLink = t.screens.cash = true;
+        bool pending = true;
+        for (int entrance = 1; entrance <= 4; ++entrance) t.d->swipeData(entrance, c.bytes);
+        t.d->tgymData(c.bytes, &pending);
+        // A frame's status digit is a hex code to a serial code reader; frames are the key port's.
+        if (!c.bytes.startsWith('\x02')) {
+            t.d->transData(c.bytes);
+            t.d->trans2Data(c.bytes);
+        }
+        t.d->tgymData(shortKey, &pending);
+        EXPECT_TRUE(t.screens.got.isEmpty()) << t.screens.got.join(", ").toStdString();
+        EXPECT_TRUE(t.access.isEmpty());
+        // The barcode scanner hands on what is left of a line once its CR LF is gone: a blank
+        // one not at all; "0" is a bar code text, which the screens then refuse.
+        t.d->barcodeData(c.bytes);
+        const QByteArray line = WithoutLineEnd(c.bytes).trimmed();
+        if (c.bytes.endsWith('\n') && !line.isEmpty() && line.size() <= kMaxReaderLine)
+            EXPECT_EQ(t.screens.got, QStringList{"checkin line " + QString::fromLatin1(WithoutLineEnd(c.bytes))});
+        else
+            EXPECT_TRUE(t.screens.got.isEmpty()) << t.screens.got.join(", ").toStdString();
+    }
+    Dispatch t;
+    t.screens.checkin = t.screens.main = t.screens.manual = t.screens.cardLink = t.screens.cash = true;
+    t.d->keyMessage(0);
+    t.d->dispatchTGymKey(0, QByteArray(26, '\0'));
+    t.d->dispatchSwipeCode(0, 1);
+    EXPECT_TRUE(t.screens.got.isEmpty()) << t.screens.got.join(", ").toStdString();
+    // A key number past 32 bits is never cut down to the card code of its low bits at the screen.
+    t.screens.main = t.screens.manual = t.screens.cardLink = t.screens.cash = false;
+    t.d->keyMessage((std::int64_t{1} << 32) + 5);
+    EXPECT_TRUE(t.screens.got.isEmpty()) << t.screens.got.join(", ").toStdString();
+}
+
+TEST(ReaderDispatch, TheScannersLineReachesTheScreensWithoutItsLineEnd) {
+    Dispatch t;
+    t.screens.checkin = true;
+    t.d->barcodeData("47");
+    t.d->barcodeData("11\r\n");
+    EXPECT_EQ(t.screens.got, QStringList{"checkin line 4711"});
 }
 
 }  // namespace

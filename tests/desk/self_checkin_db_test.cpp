@@ -292,6 +292,52 @@ TEST_P(SelfCheckinTest, AnUnknownCodeWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
 }
 
+// A member saved without any code (bar code '', card codes and identification number 0) with a
+// valid inscription: a code that reached his row would let him in. No hostile code does, in any
+// mode of the code edit, through any entry.
+TEST_P(SelfCheckinTest, HostileCodesIdentifyNobodyOpenNothingAndWriteNothing) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, BarCode, FSNo, Par2, Status) "
+                 "VALUES (9, 'No', 'Codes', 0, '', 0, 0, 0)");
+    insertRow(*data_, "Inscriptions", {{"ClientID", 9}, {"SubscrID", 1}, {"StartDate", today_.addDays(-3)},
+                                       {"EndDate", today_.addDays(3)}, {"Status", 1}, {"BarCode", ""}});
+    QByteArray noise;
+    for (int i = 0; noise.size() < 10 * 1024; ++i) noise += char(' ' + (i * 7919) % 90);
+    const QString hostile[] = {"", "   ", "0", "ST", "$", "ST$", "\r\n", "ST\r\n", " \r\n", "\x02P\x03", "\x02S1\x03",
+                               QString::fromLatin1(noise)};
+    struct Mode {
+        const char* what;
+        bool use2BarCode, useBarcodeIns;
+    };
+    const Mode modes[] = {{"identification number", false, false}, {"member bar code", true, false}, {"inscription bar code", false, true}};
+    ws().staffbarcodePrefix = QStringLiteral("ST");
+    ws().Use2Swipe = true;
+    for (const Mode& m : modes) {
+        ws().Use2BarCode = m.use2BarCode;
+        ws().UseBarcodeIns = m.useBarcodeIns;
+        for (const QString& code : hostile) {
+            SCOPED_TRACE(std::string(m.what) + ": " + code.left(12).toStdString());
+            screen_.reset();
+            screen().nedBarcodeKeyPress(code);
+            EXPECT_NE(screen().display().state, CheckinDisplay::State::Accepted);
+            screen().CheckinByBarcode(code);
+            EXPECT_NE(screen().display().state, CheckinDisplay::State::Accepted);
+            screen().CheckoutByBarcode(code);
+            EXPECT_NE(screen().display().state, CheckinDisplay::State::Accepted);
+            screen().CheckinByNumber(code, QString());
+            EXPECT_NE(screen().display().state, CheckinDisplay::State::Accepted);
+        }
+    }
+    for (qint64 code : {qint64(0), qint64(-1)}) {
+        for (int entrance = 1; entrance <= 4; ++entrance) EXPECT_FALSE(screen().CheckinByCode(code, entrance));
+    }
+    screen().CheckinByIDMethod(0);
+    EXPECT_EQ(screen().display().code, 1);
+    EXPECT_EQ(door_.entries + door_.exits, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TgPasses"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Denied"), 0);
+}
+
 TEST_P(SelfCheckinTest, ACheckoutSaysGoodbyeByName) {
     inscription();
     ws().UseCheckout = true;

@@ -1,6 +1,7 @@
 // The self check-in screen opened from the main window's check-in button checks a member in by
 // his identification number typed into the code edit; the desk's member dialogs work from the
 // keyboard; the fitness ticket prints on an 80 mm page.
+#include "app/desk_program.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/frame/app_context.h"
@@ -15,6 +16,8 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "desk/member_documents.h"
+#include "desk/reader_dispatch.h"
+#include "desk/self_checkin.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
 #include "desk/ui/self_checkin_form.h"
@@ -62,14 +65,22 @@ protected:
     std::vector<int> boxes_;
 };
 
-TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumber) {
-    TfrmMain frame(*data_);
+// The main window shown with the self check-in module installed.
+struct CheckinFrame {
+    explicit CheckinFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), hooks, {}} {
+        frame.installModule(module, context);
+        frame.show();
+    }
+    TfrmMain frame;
     MemberContext member;
     LoginHooks hooks;
-    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
+    AppContext context;
     SelfCheckinModule module;
-    frame.installModule(module, context);
-    frame.show();
+};
+
+TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumber) {
+    CheckinFrame window(*data_);
+    TfrmMain& frame = window.frame;
     auto* button = frame.findChild<QToolButton*>("atbCheckin");
     ASSERT_NE(button, nullptr);
 
@@ -106,6 +117,55 @@ TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumb
     EXPECT_EQ(TfrmCheckin::instance(), nullptr);
     EXPECT_FALSE(CheckinScreenOpen());
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 5").toInt(), 1);
+}
+
+// The bar-code scanner's line (ended by CR LF) reaches the screen's code edit as the code alone,
+// in each mode that reads it as a bar code; the staff prefix alone is no code.
+TEST_F(SelfCheckinScreenTest, TheScannersLineChecksInByBarcodeAndItsPrefixAloneIsNoCode) {
+    execSql(d(), "UPDATE Members SET BarCode = '$77' WHERE Number = 5");
+    execSql(d(), "UPDATE Inscriptions SET BarCode = 'INS9' WHERE ClientID = 5");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, BarCode, Status) VALUES (6, 'No', 'Code', 0, '', 0)");
+    insertRow(*data_, "Inscriptions", {{"ClientID", 6}, {"SubscrID", 1}, {"StartDate", QDate::currentDate().addDays(-5)},
+                                       {"EndDate", QDate::currentDate().addDays(5)}, {"Status", 1}});
+    ws().OpenDoorMin = 0;
+    ws().staffbarcodePrefix = QStringLiteral("ST");
+    CheckinFrame window(*data_);
+    TfrmMain& frame = window.frame;
+    ReaderScreens screens;
+    connectReaderScreens(screens);
+    ReaderDispatch readers(screens, {}, {});
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmCheckin* screen = TfrmCheckin::instance();
+        ASSERT_NE(screen, nullptr);
+        const struct Case {
+            bool use2BarCode, useBarcodeIns;
+            const char* line;
+            int member;  // 0: refused
+        } cases[] = {
+            {true, false, "$77\r\n", 5},
+            {false, true, "INS9\r\n", 5},
+            {true, false, "ST\r\n", 0},
+            {false, true, "ST\r\n", 0},
+            {false, false, "ST\r\n", 0},
+        };
+        int entries = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            ws().Use2BarCode = c.use2BarCode;
+            ws().UseBarcodeIns = c.useBarcodeIns;
+            readers.barcodeData(c.line);
+            EXPECT_EQ(screen->logic().display().memberNumber, c.member);
+            if (c.member) ++entries;
+            EXPECT_EQ(door_.entries, entries);
+        }
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 6").toInt(), 0);
+        ran = true;
+        screen->reject();
+    });
+    frame.findChild<QToolButton*>("atbCheckin")->click();
+    EXPECT_TRUE(ran);
+    ws().Use2BarCode = ws().UseBarcodeIns = false;
 }
 
 TEST_F(SelfCheckinScreenTest, BlockEntrancesAreChosenWithTheKeyboard) {

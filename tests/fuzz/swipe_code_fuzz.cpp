@@ -1,7 +1,7 @@
 // The swipe login on any bytes from the swipe port. The first byte sets how the rest arrives:
 // in pieces of 1 to 8 bytes. The code is never negative and is made of digits the track holds;
 // a well-formed track (";" digits "?") gives its number whatever follows; the buffer hands out a
-// code exactly when a piece ends a line, and then starts empty.
+// code exactly when a piece ends a line, and then starts empty; a line past its bound is dropped.
 #include "core/base/text_routines.h"
 #include "core/users/login.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -38,7 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArray part = bytes.mid(at, piece);
         since += part;
         const std::optional<int> got = buffer.feed(part);
-        if (part.endsWith('\n')) {
+        if (since.size() > kMaxSwipeLine) {
+            // A line this long is noise: dropped whole, no code.
+            FUZZ_CHECK(!got.has_value());
+            FUZZ_CHECK(buffer.pending().isEmpty());
+            since.clear();
+        } else if (part.endsWith('\n')) {
             FUZZ_CHECK(got.has_value());
             FUZZ_CHECK_EQ(*got, ParseSwipeCode(QString::fromLatin1(since)));
             FUZZ_CHECK(buffer.pending().isEmpty());

@@ -1,5 +1,6 @@
 // Finding members by number, club number, card codes, bar code, identification number, and the
 // self-service log-in; moving from member to member by number.
+#include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 #include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
@@ -54,6 +55,35 @@ TEST_P(MemberLookupsTest, ByCardCodeAndBarcode) {
     EXPECT_EQ(FindMemberByBarcode(*data_, "A1B2"), 30);
     EXPECT_EQ(FindMemberByBarcode(*data_, "99"), std::nullopt);
     EXPECT_EQ(FindMemberByBarcode(*data_, ""), std::nullopt);
+}
+
+// Members saved without codes (a bar code of '' as older data has it, card codes and
+// identification number 0): "no code" must never match them, and is answered without SQL.
+TEST_P(MemberLookupsTest, NoCodeFindsNobodyAndNeverReachesTheDatabase) {
+    execSql(d(), "INSERT INTO Members (Number, IDMethod, FSNo, Par2, BarCode) VALUES (50, 0, 0, 0, '')");
+    ws().Use2Swipe = true;
+    const StatementCounts before = statementCounts(d().connectionName());
+    for (const char* code : {"", "   ", "\t", "$", " $ "}) EXPECT_EQ(FindMemberByBarcode(*data_, code), std::nullopt) << code;
+    for (qint64 code : {qint64(0), qint64(-3)}) EXPECT_EQ(FindMemberByCardCode(*data_, code), std::nullopt) << code;
+    EXPECT_EQ(FindMemberByIDMethod(*data_, 0), std::nullopt);
+    EXPECT_EQ(FindMemberByNumber(*data_, 0), std::nullopt);
+    EXPECT_EQ(FindMemberByNumber(*data_, 0, 3), std::nullopt);
+    EXPECT_EQ(statementCounts(d().connectionName()).executed, before.executed);
+    EXPECT_TRUE(IsNoBarcode(" $"));
+    EXPECT_FALSE(IsNoBarcode("$0"));
+}
+
+// A database of an earlier version holds '' for members saved without a bar code: the upgrade's
+// data step makes those none (NULL) and leaves real bar codes alone.
+TEST_P(MemberLookupsTest, TheUpgradeTurnsStoredEmptyBarcodesIntoNone) {
+    execSql(d(), "INSERT INTO Members (Number, BarCode) VALUES (51, ''), (52, '   ')");
+    const Dialect& dl = data_->dialect();
+    execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = 'data_step'")
+                     .arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
+    const SchemaReport r = ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps());
+    EXPECT_EQ(r.stepsRun, int(clubDataSteps().size()));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number IN (51, 52) AND BarCode IS NULL").toInt(), 2);
+    EXPECT_EQ(scalar(d(), "SELECT BarCode FROM Members WHERE Number = 12").toString(), QStringLiteral("$12"));
 }
 
 TEST_P(MemberLookupsTest, NavigationByNumber) {

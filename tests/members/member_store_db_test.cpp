@@ -253,6 +253,33 @@ TEST_P(MemberStoreTest, SaveCompletesTheRowAndWritesTheDetailRows) {
     EXPECT_EQ(store.loadMember(n)->value("UserName"), m.value("UserName"));
 }
 
+// A member saved without a bar code has none stored, so that no scanned code can equal it;
+// one who had a bar code and has it emptied has none either.
+TEST_P(MemberStoreTest, NoBarcodeIsStoredAsNone) {
+    MemberStore store(*data_);
+    int idMethod = 2000;
+    for (const QVariant& given : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("  "))}) {
+        MemberDraft m = validDraft(store);
+        m.set("IDMethod", ++idMethod);
+        m.set("BirthDate", QDate(1990, 4, 2).addDays(idMethod));  // no double of the one before
+        m.set("BarCode", given);
+        const MemberSaveResult r = store.save(m);
+        ASSERT_TRUE(r.saved) << r.message;
+        EXPECT_TRUE(scalar(d(), "SELECT BarCode FROM Members WHERE Number = ?", {m.number()}).isNull())
+            << given.toString().toStdString();
+    }
+    MemberDraft m = validDraft(store);
+    m.set("BirthDate", QDate(1970, 1, 1));
+    m.set("BarCode", "A1B2");
+    ASSERT_TRUE(store.save(m).saved);
+    auto e = store.editMember(m.number());
+    ASSERT_TRUE(e);
+    e->set("BarCode", QString());
+    ASSERT_TRUE(store.save(*e).saved);
+    EXPECT_TRUE(scalar(d(), "SELECT BarCode FROM Members WHERE Number = ?", {m.number()}).isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE BarCode = ''"), 0);
+}
+
 TEST_P(MemberStoreTest, EditOfAMemberWithoutCreationDate) {
     // An older row without a creation date gets today's on save, logged as a changed creation
     // date; a save made away from the main window leaves no save entry.

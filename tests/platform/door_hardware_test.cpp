@@ -155,6 +155,28 @@ TEST_F(DoorControllerTest, AShortEchoCountsAsNotSentAndItsReplyIsNotRead) {
     EXPECT_TRUE(controller.sendParameters());
 }
 
+// Card replies that carry no card of the installation: short ones, zeros, a reply drowned in
+// noise. None identifies a card and none opens the door.
+TEST_F(DoorControllerTest, HostileCardRepliesIdentifyNoCard) {
+    QByteArray noise;
+    for (int i = 0; noise.size() < 10 * 1024; ++i) noise += char(0x10 + (i * 31) % 200);
+    const QByteArray replies[] = {hex("01"), hex("0100"), QByteArray(12, char(0)), hex("01") + QByteArray(11, char(0)), noise};
+    for (const QByteArray& reply : replies) {
+        SCOPED_TRACE(reply.left(4).toHex().toStdString() + " (" + std::to_string(reply.size()) + " bytes)");
+        DoorControllerSimulator sim;
+        ASSERT_TRUE(sim.ok());
+        config_.device = sim.device();
+        DoorController controller(config_);
+        std::vector<int> cards;
+        QObject::connect(&controller, &DoorController::cardWaiting, [&](int n) { cards.push_back(n); });
+        sim.putCard(reply);
+        controller.pollOnce();
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_LE(cards[0], 0);
+        EXPECT_EQ(sim.count('O'), 0);
+    }
+}
+
 TEST(DoorControllerPort, AMissingDeviceFailsEveryCommandAndSaysSo) {
     DoorControllerConfig config;
     config.device = QStringLiteral("/nonexistent/tty");
@@ -227,6 +249,20 @@ TEST(RelayModule, AnswersAndFailures) {
     config.device = QStringLiteral("/nonexistent/tty");
     RelayModule module(config);
     EXPECT_EQ(module.writeRelayOutputs(1), dcon::kPortError);
+}
+
+// A line that never stops sending bytes without a CR ends the answer read as a silent one
+// does: the write fails and the module's thread goes on.
+TEST(RelayModule, ANoisyLineEndsTheAnswerRead) {
+    RelayModuleSimulator sim;
+    ASSERT_TRUE(sim.ok());
+    sim.setSilent(true);
+    sim.startNoise();
+    RelayModuleConfig config;
+    config.device = sim.device();
+    config.timeoutMs = 300;
+    RelayModule module(config);
+    EXPECT_EQ(module.writeRelayOutputs(1), dcon::kTimeOut);
 }
 
 TEST(RelayModule, AFailedWriteKeepsTheBitForTheEndOfThePulse) {

@@ -64,6 +64,8 @@ protected:
         write("core/ui/login.cpp", "#include \"core/users/users.h\"\n");
         write("app/main.cpp", "#include \"members/member_store.h\"\nint main() { return 0; }\n");
         write("members/members_tables.cpp", "void declare(std::vector<TableDef>& out) {\n    out.push_back({\"Members\"});\n}\n");
+        // A numbered data step moves rows of any table once, at the upgrade.
+        write("core/db/catalogue_version.cpp", "void step(QSqlQuery& q) { q.exec(\"UPDATE Members SET BarCode = NULL\"); }\n");
     }
 
     void write(const QString& path, const char* text) {

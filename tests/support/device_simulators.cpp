@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <chrono>
 #include <future>
 
 #include <fcntl.h>
@@ -81,6 +82,13 @@ void PtyDevice::writeBack(const QByteArray& bytes) {
     }
 }
 
+bool PtyDevice::writeIfRoom(const QByteArray& bytes, int waitMs) {
+    if (master_ < 0) return false;
+    pollfd p{master_, POLLOUT, 0};
+    if (::poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLOUT)) return false;
+    return ::write(master_, bytes.constData(), size_t(bytes.size())) > 0;
+}
+
 DoorControllerSimulator::DoorControllerSimulator() : startMs_(QDateTime::currentMSecsSinceEpoch()) { startReading(); }
 DoorControllerSimulator::~DoorControllerSimulator() { stopReading(); }
 
@@ -148,7 +156,22 @@ QByteArray sumOf(const QByteArray& text) {
 }  // namespace
 
 RelayModuleSimulator::RelayModuleSimulator(bool checksum) : checksum_(checksum) { startReading(); }
-RelayModuleSimulator::~RelayModuleSimulator() { stopReading(); }
+RelayModuleSimulator::~RelayModuleSimulator() {
+    noiseStop_ = true;
+    if (noise_.joinable()) noise_.join();
+    stopReading();
+}
+
+void RelayModuleSimulator::startNoise() {
+    if (noise_.joinable()) return;
+    noise_ = std::thread([this] {
+        const QByteArray bytes(32, 'x');
+        while (!noiseStop_) {
+            writeIfRoom(bytes, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+}
 
 std::vector<QByteArray> RelayModuleSimulator::commands() const {
     std::lock_guard lock(mutex_);

@@ -30,6 +30,8 @@ protected:
     void startReading();
     void stopReading();
     void writeBack(const QByteArray& bytes);
+    // Writes what the line takes within `waitMs`, never blocking longer; false when it took none.
+    bool writeIfRoom(const QByteArray& bytes, int waitMs);
     virtual void onBytes(const QByteArray& bytes) = 0;
 
 private:
@@ -92,6 +94,8 @@ public:
     explicit RelayModuleSimulator(bool checksum = false);
     ~RelayModuleSimulator() override;
     void setSilent(bool silent) { silent_ = silent; }
+    // A noisy line: bytes without a CR keep arriving, from now until the simulator ends.
+    void startNoise();
     std::vector<QByteArray> commands() const;  // without the CR
     std::vector<int> outputs() const;          // the output value of each valid command
 
@@ -99,6 +103,8 @@ private:
     void onBytes(const QByteArray& bytes) override;
     bool checksum_;
     std::atomic<bool> silent_{false};
+    std::atomic<bool> noiseStop_{false};
+    std::thread noise_;
     mutable std::mutex mutex_;
     QByteArray pending_;
     std::vector<QByteArray> commands_;

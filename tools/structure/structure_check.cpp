@@ -41,6 +41,9 @@ const QChar kOpen(0x01);
 // What a file that writes the tables its callers name says of itself, in a comment.
 constexpr const char* kGenericWriterMark = "structure: writes the tables its callers name";
 const QChar kClose(0x02);
+// The club database's numbered data steps: each moves rows of whatever table an upgrade needs,
+// once, inside the schema builder's transaction, before any owner's write path runs.
+constexpr const char* kDataStepsFile = "core/db/catalogue_version.cpp";
 
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
@@ -361,6 +364,7 @@ private:
     void write(const QString& table, int line) {
         const auto it = owners_.constFind(table.toLower());
         if (it == owners_.constEnd()) return;  // not a declared table
+        if (path_ == QLatin1String(kDataStepsFile)) return;
         for (const QString& owner : *it)
             if (covers(owner, path_)) return;
         add(line, QStringLiteral("writes table %1, whose owner is %2").arg(table, it->join(QStringLiteral(" or "))));
