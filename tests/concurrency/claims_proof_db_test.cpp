@@ -42,6 +42,7 @@
 #include "resources/booking_lines.h"
 #include "resources/slot_generation.h"
 #include "resources/slot_places.h"
+#include "tests/support/desk_rounds.h"
 #include "tests/support/test_db.h"
 
 #include <QDateTime>
@@ -551,7 +552,7 @@ TEST_P(ClaimsProofTest, RandomDeskWorkKeepsEveryClaim) {
     const size_t deskCount = size_t(desks);
     const char* engine = GetParam() == Engine::SQLite ? "SQLite" : "PostgreSQL";
     std::mt19937 runRng(seed);
-    std::vector<std::string> history;  // the last rounds' logs, for a failure report
+    DeskRounds rounds(kRoundsReported);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int round = 0;
     for (; round < kMinRounds || std::chrono::steady_clock::now() < until; ++round) {
@@ -561,31 +562,14 @@ TEST_P(ClaimsProofTest, RandomDeskWorkKeepsEveryClaim) {
         std::vector<quint32> deskSeeds(deskCount);
         for (quint32& s : deskSeeds) s = runRng();
         const int operations = 1 + int(runRng() % 4);
-        std::vector<std::vector<std::string>> logs(deskCount);
-        std::vector<QString> failures(deskCount);
-        runOnDesks(db(), desks, failures.data(), [&](TData& data, int desk) {
-            Desk(data, club_, round, deskSeeds[size_t(desk)], logs[size_t(desk)]).work(operations);
+        const bool deskFailed = rounds.run(db(), round, desks, [&](TData& data, int desk, std::vector<std::string>& log) {
+            Desk(data, club_, round, deskSeeds[size_t(desk)], log).work(operations);
         });
-        std::ostringstream roundLog;
-        roundLog << "round " << round << ":\n";
-        for (int desk = 0; desk < desks; ++desk) {
-            for (const std::string& line : logs[size_t(desk)]) roundLog << "  desk " << desk << " " << line << "\n";
-            if (!failures[size_t(desk)].isEmpty()) roundLog << "  desk " << desk << " FAILED: " << failures[size_t(desk)].toStdString() << "\n";
-        }
-        history.push_back(roundLog.str());
-        if (history.size() > kRoundsReported) history.erase(history.begin());
-        bool deskFailed = false;
-        for (const QString& f : failures) deskFailed = deskFailed || !f.isEmpty();
         const std::vector<std::string> broken = brokenClaims();
         if (deskFailed || !broken.empty()) {
-            std::ostringstream report;
-            report << "seed " << seed << " (VELDESK_CONCURRENCY_SEED) on " << engine << ", " << desks << " desks, claims broken after round "
-                   << round << ":\n";
-            for (const std::string& claim : broken) report << "  " << claim << "\n";
-            if (deskFailed) report << "  a desk failed (below)\n";
-            report << "what the desks did:\n";
-            for (const std::string& r : history) report << r;
-            ADD_FAILURE() << report.str();
+            ADD_FAILURE() << rounds.report("seed " + std::to_string(seed) + " (VELDESK_CONCURRENCY_SEED) on " + engine + ", " +
+                                               std::to_string(desks) + " desks, claims broken after round " + std::to_string(round),
+                                           broken);
             return;
         }
     }

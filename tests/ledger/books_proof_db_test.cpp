@@ -22,6 +22,7 @@
 #include "pos/sale_lines.h"
 #include "pos/xz_data.h"
 #include "pos/z_report.h"
+#include "tests/support/desk_rounds.h"
 #include "tests/support/test_db.h"
 
 #include <QDateTime>
@@ -509,36 +510,21 @@ TEST_P(BooksProofTest, RandomDeskWorkKeepsTheBooks) {
     const int desks = 2 + int(seed % 3);
     const size_t deskCount = size_t(desks);
     std::mt19937 runRng(seed);
-    std::vector<std::string> history;  // the rounds' logs, for a failure report
+    DeskRounds rounds(kRoundsReported);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int round = 0;
     for (; round < kMinRounds || std::chrono::steady_clock::now() < until; ++round) {
         std::vector<quint32> deskSeeds(deskCount);
         for (quint32& s : deskSeeds) s = runRng();
         const int operations = 1 + int(runRng() % 3);
-        std::vector<std::vector<std::string>> logs(deskCount);
-        std::vector<QString> failures(deskCount);
-        runOnDesks(db(), desks, failures.data(), [&](TData& data, int desk) {
-            Desk(data, club_, deskSeeds[size_t(desk)], logs[size_t(desk)]).work(operations);
+        const bool deskFailed = rounds.run(db(), round, desks, [&](TData& data, int desk, std::vector<std::string>& log) {
+            Desk(data, club_, deskSeeds[size_t(desk)], log).work(operations);
         });
-        std::ostringstream roundLog;
-        roundLog << "round " << round << ":\n";
-        for (int desk = 0; desk < desks; ++desk) {
-            for (const std::string& line : logs[size_t(desk)]) roundLog << "  desk " << desk << " " << line << "\n";
-            if (!failures[size_t(desk)].isEmpty()) roundLog << "  desk " << desk << " FAILED: " << failures[size_t(desk)].toStdString() << "\n";
-        }
-        history.push_back(roundLog.str());
-        if (history.size() > kRoundsReported) history.erase(history.begin());
-        bool deskFailed = false;
-        for (const QString& f : failures) deskFailed = deskFailed || !f.isEmpty();
         const std::vector<std::string> broken = brokenRules();
         if (deskFailed || !broken.empty()) {
-            std::ostringstream report;
-            report << "seed " << seed << " (VELDESK_LEDGER_SEED), " << desks << " desks, books broken after round " << round << ":\n";
-            for (const std::string& rule : broken) report << "  " << rule << "\n";
-            report << "what the desks did:\n";
-            for (const std::string& r : history) report << r;
-            ADD_FAILURE() << report.str();
+            ADD_FAILURE() << rounds.report("seed " + std::to_string(seed) + " (VELDESK_LEDGER_SEED), " + std::to_string(desks) +
+                                               " desks, books broken after round " + std::to_string(round),
+                                           broken);
             return;
         }
     }
