@@ -14,6 +14,9 @@ int DeleteGroupLines(TData& data, int atomId, int groupId, const GiveBackHooks& 
         const std::optional<QVariantMap> locked = LockBookingLine(data, cancelLineFromRow(row).id);
         if (!locked) continue;
         const CancelLine line = cancelLineFromRow(*locked);
+        // Moved to another slot, or out of the group, since it was read: no longer the group's
+        // line here, and its places are another slot's.
+        if (line.atomId != atomId || line.groupId != groupId) continue;
         // A cancelled line gave back (or kept as a charge) what it borrowed already.
         if (line.status != srCANCELED) UndoReservationBorrowing(data, line, 1, hooks);
         if (DeleteBookingLine(data, line.id)) ++deleted;

@@ -459,7 +459,16 @@ protected:
                 const std::string which = "slot " + std::to_string(slot.id) + " (resource " + std::to_string(slot.resId) + "): ";
                 if (slot.max > 0 && taken > slot.max)
                     fail(which + std::to_string(taken) + " places taken of " + std::to_string(slot.max));
-                if (slot.stored != taken) fail(which + "QtyBooked " + std::to_string(slot.stored) + ", its lines take " + std::to_string(taken));
+                if (slot.stored != taken) {
+                    std::string lines;
+                    QSqlQuery l = execSql(d(), "SELECT ID, AtomID, Status, CliType, QtyBooked, GroupID FROM ReservDetails WHERE ResID = ? ORDER BY ID",
+                                          {slot.resId});
+                    while (l.next())
+                        lines += " [line " + str(l.value(0)) + " slot " + str(l.value(1)) + " status " + str(l.value(2)) + " type " +
+                                 str(l.value(3)) + " qty " + str(l.value(4)) + " group " + str(l.value(5)) + "]";
+                    fail(which + "QtyBooked " + std::to_string(slot.stored) + ", its lines take " + std::to_string(taken) +
+                         "; the resource's lines:" + lines);
+                }
             }
         }
         // No member holds two lines on one slot.
