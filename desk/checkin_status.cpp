@@ -21,6 +21,8 @@ namespace {
 struct Candidate {
     int id = 0;
     int clientId = 0;
+    int visitsDone = 0;
+    std::optional<int> maxVisits;
     int weekNr = 0;
     int visitsLastWeek = 0;
     std::optional<int> maxPerWeek;
@@ -52,7 +54,8 @@ std::vector<Candidate> selectCandidates(const TData& data, int clientId, int com
                                         const QDate& today) {
     QString sql = QStringLiteral(
                       "SELECT i.ID, i.ClientID, i.WeekNr, i.VisitsLastWeek, i.MaxVisitsPerWeek, i.LastMonth, "
-                      "i.VisitsperMonth, i.MaxVisitsperMonth, i.LastVisit, COALESCE(t.WithoutMShip, false) "
+                      "i.VisitsperMonth, i.MaxVisitsperMonth, i.LastVisit, COALESCE(t.WithoutMShip, false), "
+                      "COALESCE(i.VisitsDone, 0), i.MaxVisits "
                       "FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID "
                       "WHERE (i.ClientID = ? OR i.ClientID = ?) AND t.FitnAct = true AND %1")
                       .arg(inscriptionValidOnSql(data.dialect(), QStringLiteral("i.")));
@@ -76,27 +79,28 @@ std::vector<Candidate> selectCandidates(const TData& data, int clientId, int com
         c.maxPerMonth = optionalInt(q.value(7));
         c.lastVisit = q.value(8).toDate();
         c.withoutMembership = q.value(9).toBool();
+        c.visitsDone = q.value(10).toInt();
+        c.maxVisits = optionalInt(q.value(11));
         rows.push_back(c);
     }
     return rows;
 }
 
 // The weekly schedule of the member: nothing restricts him when he has no rows, or when one of the
-// selected inscriptions has none (that one is chosen); otherwise a row of today must hold `now`,
-// and the last selected inscription is the chosen one.
-int scheduleTest(const TData& data, int clientId, const std::vector<Candidate>& rows, const QDateTime& now,
-                 std::size_t& chosen) {
+// inscriptions that admit him has none (that one is chosen); otherwise a row of today must hold
+// `now`, and the choice stays.
+int scheduleTest(const TData& data, int clientId, const std::vector<Candidate>& rows, const std::vector<bool>& admits,
+                 const QDateTime& now, std::size_t& chosen) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT DISTINCT SubscrID FROM inscrDetails WHERE ClientID = ?"), {clientId});
     std::vector<int> scheduled;
     while (q.next()) scheduled.push_back(q.value(0).toInt());
     if (scheduled.empty()) return checkin::Admitted;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (std::find(scheduled.begin(), scheduled.end(), rows[i].id) == scheduled.end()) {
+        if (admits[i] && std::find(scheduled.begin(), scheduled.end(), rows[i].id) == scheduled.end()) {
             chosen = i;
             return checkin::Admitted;
         }
     }
-    chosen = rows.size() - 1;
     const bool inside = scalar(data.database(),
                                data.dialect().limit(QStringLiteral("SELECT 1 FROM inscrDetails WHERE ClientID = ? AND WeekDay = ? "
                                                                    "AND StartTime <= ? AND EndTime >= ?"),
@@ -181,30 +185,41 @@ CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode
         out.code = checkin::MembershipRequired;
         return out;
     }
-    const bool weekOk = std::any_of(rows.begin(), rows.end(), [&](const Candidate& c) {
-        if (!c.maxPerWeek || !weekCounterCurrent(c, today)) return true;
-        // Coming in again on the day of the visit that reached the limit uses no further visit.
-        if (c.visitsLastWeek == *c.maxPerWeek && c.lastVisit == today) return true;
-        return c.visitsLastWeek + CountFutureBookingsThisWeek(data, clientId, c.id, today) < *c.maxPerWeek;
-    });
-    if (!weekOk) {
+    // An inscription admits when it passes both its weekly and its monthly limit; the visit counts
+    // on one that admits. Coming in again on the day of the visit that reached a limit passes it.
+    std::vector<bool> weekPasses(rows.size()), admits(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Candidate& c = rows[i];
+        weekPasses[i] = !c.maxPerWeek || !weekCounterCurrent(c, today) ||
+                        (c.visitsLastWeek == *c.maxPerWeek && c.lastVisit == today) ||
+                        c.visitsLastWeek + CountFutureBookingsThisWeek(data, clientId, c.id, today) < *c.maxPerWeek;
+        const bool monthPasses = !c.maxPerMonth || !monthCounterCurrent(c, today) || c.visitsPerMonth < *c.maxPerMonth ||
+                                 (c.visitsPerMonth == *c.maxPerMonth && c.lastVisit == today);
+        admits[i] = weekPasses[i] && monthPasses;
+    }
+    if (std::none_of(weekPasses.begin(), weekPasses.end(), [](bool b) { return b; })) {
         out.code = checkin::WeekLimitReached;
         return out;
     }
+    // Among those that admit, one that still has a visit of each limit left comes first: one that
+    // admits only by a limit used today takes no new visit.
+    const auto hasVisitLeft = [&](const Candidate& c) {
+        return (!c.maxVisits || c.visitsDone < *c.maxVisits) &&
+               (!c.maxPerWeek || !weekCounterCurrent(c, today) || c.visitsLastWeek < *c.maxPerWeek) &&
+               (!c.maxPerMonth || !monthCounterCurrent(c, today) || c.visitsPerMonth < *c.maxPerMonth);
+    };
     std::size_t chosen = rows.size();
-    for (std::size_t i = 0; i < rows.size() && chosen == rows.size(); ++i) {
-        const Candidate& c = rows[i];
-        if (!c.maxPerMonth || !monthCounterCurrent(c, today) || c.visitsPerMonth < *c.maxPerMonth ||
-            (c.visitsPerMonth == *c.maxPerMonth && c.lastVisit == today))
-            chosen = i;
-    }
+    for (std::size_t i = 0; i < rows.size() && chosen == rows.size(); ++i)
+        if (admits[i] && hasVisitLeft(rows[i])) chosen = i;
+    for (std::size_t i = 0; i < rows.size() && chosen == rows.size(); ++i)
+        if (admits[i]) chosen = i;
     if (chosen == rows.size()) {
         out.code = checkin::MonthLimitReached;
         return out;
     }
 
-    // 7. The weekly schedule (it may move the choice).
-    if (const int code = scheduleTest(data, clientId, rows, now, chosen); code != checkin::Admitted) {
+    // 7. The weekly schedule (it may move the choice to another inscription that admits).
+    if (const int code = scheduleTest(data, clientId, rows, admits, now, chosen); code != checkin::Admitted) {
         out.code = code;
         return out;
     }

@@ -52,8 +52,10 @@ struct CheckinStatus {
 // inscription with that barcode. In the check-out direction only a stop period that waits for
 // the next check-in is ended and the overdue dues are asked. The first failing test gives its
 // code: blocking message (23), booking of the moment (admits), secondary gate (16: its time
-// slots are not kept by this program), inscription (2), membership (18), weekly (6) and monthly
-// (7) limits, weekly schedule (3), stop period (11), overdue dues (9).
+// slots are not kept by this program), inscription (2), membership (18), weekly (6: no inscription
+// passes its weekly limit) and monthly (7: none passes both limits) limits, weekly schedule (3),
+// stop period (11), overdue dues (9). An admitted visit counts on an inscription that passes both
+// limits, one with a visit of each limit left first; the schedule moves it only to another such one.
 CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode, bool checkout,
                                const QDateTime& now = QDateTime::currentDateTime());
 

@@ -263,7 +263,9 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"Week", K::Integer, 0, "", "ISO week of VisitDate, stamped on post"},
         {"ClubTs", K::Integer, 0, "", "club's Registration ID, stamped on post"},
         {"Province", K::Integer, 0, "", "club's Registration Province, stamped on post"},
-    }, {"ID"}, {{"ID_CLSUBSCR", {"ClientID", "SubscrID", "VisitDate"}}, {"ID_CHECKTIME", {"Checkin", "CheckOut"}}, {"ID_GENDER", {"Gender"}}, {"ID_VISITDATE", {"VisitDate"}}, {"ID_VISITTYPE", {"VisitType"}}, {"ID_TIMEZONE", {"TimeZone"}}, {"ID_AGEZONE", {"AgeZone"}}, {"ID_CLIENT", {"ClientID", "ID"}}, {"ID_AGE", {"Age"}}, keyIndex("ID_ID", {"ID"}), {"VISITDATECH", {"VisitDate", "Checkin"}}}, false});
+    }, {"ID"}, {{"ID_CLSUBSCR", {"ClientID", "SubscrID", "VisitDate"}}, {"ID_CHECKTIME", {"Checkin", "CheckOut"}}, {"ID_GENDER", {"Gender"}}, {"ID_VISITDATE", {"VisitDate"}}, {"ID_VISITTYPE", {"VisitType"}}, {"ID_TIMEZONE", {"TimeZone"}}, {"ID_AGEZONE", {"AgeZone"}}, {"ID_CLIENT", {"ClientID", "ID"}}, {"ID_AGE", {"Age"}}, keyIndex("ID_ID", {"ID"}), {"VISITDATECH", {"VisitDate", "Checkin"}},
+           // Every pass reads the member's visits of the day (the running visit, the latest one).
+           {"ID_CLIENTDAY", {"ClientID", "VisitDate", "Checkin"}}}, false});
     out.push_back({"VisitsCR", "desk", "choice row of the activity check-in window (temp connection)", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"Type", K::Integer, 0, "", "1 heading, 12 fitness, 5 time slot, 3 membership"},

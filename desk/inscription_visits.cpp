@@ -18,15 +18,22 @@ namespace v = tbl::Visits;
 
 int CountWeeklyBookingsOfInscription(const TData& data, int memberNumber, int inscriptionId, const QDateTime& now) {
     const QDate today = now.date();
-    const QTime from = now.time().addSecs(qint64(ws().ComeBefore) * 60);
-    const QTime to = now.time().addSecs(-qint64(ws().ComeAfter) * 60);
+    // The window of the booking checked in now, as moments: near midnight it runs into the day
+    // before or after, and a booking in it never counts against itself.
+    const QDateTime from = now.addSecs(-qint64(ws().ComeAfter) * 60);
+    const QDateTime to = now.addSecs(qint64(ws().ComeBefore) * 60);
+    const bool oneDay = from.date() == to.date();
+    const QTime endOfDay(23, 59, 59, 999);
     // The week by its dates: a week that spans a year end has lines stored under two years.
     const WeekRange week = weekRangeOf(today);
     const QVariant n = scalar(data.database(),
                               QStringLiteral("SELECT COUNT(ID) FROM ReservDetails WHERE resDate >= ? AND resDate <= ? AND CliNum = ? "
-                                             "AND Status <> 2 AND Status <> 6 AND SubscrID = ? AND (resDate > ? OR "
-                                             "(resDate = ? AND NOT (StartTime <= ? AND StartTime >= ?))) AND ExtStatus = 0"),
-                              {week.first, week.last, memberNumber, inscriptionId, today, today, from, to});
+                                             "AND Status <> 2 AND Status <> 6 AND SubscrID = ? AND resDate >= ? AND ExtStatus = 0 "
+                                             "AND NOT ((resDate = ? AND StartTime >= ? AND StartTime <= ?) OR "
+                                             "(resDate = ? AND StartTime >= ? AND StartTime <= ?))"),
+                              {week.first, week.last, memberNumber, inscriptionId, today,
+                               from.date(), from.time(), oneDay ? to.time() : endOfDay,
+                               to.date(), oneDay ? from.time() : QTime(0, 0), to.time()});
     return n.toInt();
 }
 

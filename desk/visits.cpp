@@ -13,12 +13,23 @@ namespace v = tbl::Visits;
 
 namespace {
 
-void stampDay(QVariantMap& row) {
+// What every post of a visit carries: the day's year, month and ISO week, club 0 (this club),
+// and the club's own registration (its ID and province), which the visit statistics select on.
+void stampDay(const TData& data, QVariantMap& row) {
     const QDate day = valueOf(row, QString(v::VisitDate)).toDate();
     row.insert(QString(v::ClubID), 0);
     row.insert(QString(v::Year), day.isValid() ? QVariant(day.year()) : QVariant());
     row.insert(QString(v::Month), day.isValid() ? QVariant(day.month()) : QVariant());
     row.insert(QString(v::Week), day.isValid() ? QVariant(day.weekNumber()) : QVariant());
+    namespace rg = tbl::Registration;
+    const Dialect& d = data.dialect();
+    QSqlQuery club = execSql(data.database(),
+                             QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ?").arg(d.ident(rg::ID), d.ident(rg::Province), d.ident(rg::TABLE)),
+                             {data.registrationRowId()});
+    if (club.next()) {
+        row.insert(QString(v::ClubTs), club.value(0));
+        row.insert(QString(v::Province), club.value(1));
+    }
 }
 
 VisitRecord readRecord(const QVariantMap& row) {
@@ -55,7 +66,7 @@ int minutesSince(const QTime& t, const QDateTime& now) {
 }
 
 int insertVisit(TData& data, QVariantMap row) {
-    stampDay(row);
+    stampDay(data, row);
     const QVariant id = insertRow(data, v::TABLE, row);
     if (!id.isValid()) throw DbError(QStringLiteral("The new visit got no ID."));
     data.notifyChanged(v::TABLE);
@@ -65,7 +76,7 @@ int insertVisit(TData& data, QVariantMap row) {
 bool updateVisitFields(TData& data, int visitId, const QVariantMap& values) {
     QVariantMap set = values;
     set.remove(QString(v::ID));
-    if (set.contains(QString(v::VisitDate))) stampDay(set);
+    if (set.contains(QString(v::VisitDate))) stampDay(data, set);
     if (set.isEmpty()) return readVisit(data, visitId).has_value();
     const int n = updateRows(data, v::TABLE, set, data.dialect().ident(v::ID) + QStringLiteral(" = ?"), {visitId});
     if (n > 0) data.notifyChanged(v::TABLE);

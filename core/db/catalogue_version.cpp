@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 14; }
-const char* const kCatalogueFingerprint = "aa051fb05b69c32e";
+int catalogueVersion() { return 15; }
+const char* const kCatalogueFingerprint = "0f0d540b4215c765";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

@@ -4,6 +4,9 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
+#include "core/users/current_user.h"
+#include "core/users/rights.h"
+#include "core/users/users.h"
 #include "desk/desk_log.h"
 #include "desk/self_checkin.h"
 #include "desk/ui/fitness_ticket_printer.h"
@@ -13,6 +16,8 @@
 #include "desk/desk_hooks.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QInputDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +30,8 @@
 namespace vd {
 
 namespace {
+// The management right over the check-in screen (its settings menu): the right to leave it too.
+constexpr int kRightCheckinScreen = 7;
 TfrmCheckin* g_frmCheckin = nullptr;
 RecordingDoorOpener g_noDoor;
 DoorOpener* g_door = nullptr;
@@ -55,7 +62,7 @@ bool hasCheckinDoorOpener() { return g_door != nullptr; }
 
 TfrmCheckin* TfrmCheckin::instance() { return g_frmCheckin; }
 
-TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWidget* parent) : QDialog(parent) {
+TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWidget* parent) : QDialog(parent), data_(data) {
     setObjectName(QStringLiteral("frmCheckin"));
     setWindowFlag(Qt::FramelessWindowHint);
     // The background picture of the original screen is not shipped: a dark plain background under
@@ -202,10 +209,59 @@ void TfrmCheckin::nedBarcodeKeyPress() {
     if (nEdbarCode->isEnabled()) nEdbarCode->setFocus();
 }
 
+bool TfrmCheckin::StaffMayLeave(TData& data, const QString& code) {
+    const QString typed = code.trimmed();
+    std::optional<UserRecord> user = findUserByCode(data, typed);
+    const QString& prefix = ws().staffbarcodePrefix;
+    if (!user && !prefix.isEmpty() && typed.startsWith(prefix)) user = findUserByCode(data, typed.mid(prefix.size()));
+    if (!user) return false;
+    TUser staff;
+    staff.AccessLevel = quint8(user->AccessLevel);
+    staff.ManageItem = user->ManageItem;
+    staff.ManageItem1 = user->ManageItem1;
+    return HasManagementRight(staff, kRightCheckinScreen);
+}
+
+bool TfrmCheckin::staffLeaves() {
+    QString code;
+    if (askStaffCode) {
+        code = askStaffCode();
+    } else {
+        QInputDialog ask(this);
+        ask.setObjectName(QStringLiteral("askStaffCode"));
+        ask.setWindowTitle(GetCaption(1337));
+        ask.setLabelText(GetCaption(861));
+        ask.setTextEchoMode(QLineEdit::Password);
+        if (ask.exec() == QDialog::Accepted) code = ask.textValue();
+    }
+    bool allowed = false;
+    guarded([&] { allowed = !code.trimmed().isEmpty() && StaffMayLeave(data_, code); }, kMsgActionFailed, lcDesk());
+    if (!allowed) {
+        qCInfo(lcDesk) << "the check-in screen stays: no staff code with the right to leave it";
+        nEdbarCode->setFocus();
+    }
+    return allowed;
+}
+
 void TfrmCheckin::keyPressEvent(QKeyEvent* event) {
-    // Enter belongs to the code edit; Escape closes the screen for the staff.
+    // Enter belongs to the code edit.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    // Behind the screen lies the logged-in main window: a member at the terminal never gets there.
+    if (event->key() == Qt::Key_Escape) {
+        if (staffLeaves()) reject();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmCheckin::closeEvent(QCloseEvent* event) {
+    // A close asked for by the window system (a key of the window manager) is a way out like
+    // Escape; the program's own closing is not asked.
+    if (event->spontaneous() && !staffLeaves()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmCheckin::showDisplay() {

@@ -32,14 +32,25 @@ public:
     bool CheckinByCode(qint64 code, int entrance);
     // What the door button (automatic terminals) presses: the main window's door-open button.
     std::function<void()> doorButton;
+    // Asks whoever wants to leave the screen for his staff code; empty: he gave none. Defaults to
+    // a masked input box.
+    std::function<QString()> askStaffCode;
+    // Escape or a close of the window leaves the unattended screen, and so opens the logged-in
+    // main window behind it, only for the staff code (Users.code, as linked to a staff card or tag;
+    // a scanned code may carry the staff prefix) of a user who holds management right 7, the
+    // right over the check-in screen.
+    static bool StaffMayLeave(TData& data, const QString& code);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showDisplay();
+    bool staffLeaves();
     void nedBarcodeKeyPress();
 
+    TData& data_;
     std::unique_ptr<SelfCheckin> logic_;
     QLabel* LbHello = nullptr;
     QLabel* fcImPhoto = nullptr;

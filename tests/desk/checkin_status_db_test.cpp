@@ -199,19 +199,62 @@ TEST_P(CheckinStatusTest, TheBookingOfTheMomentIsTheEarliestInItsWindow) {
     EXPECT_EQ(decide().code, -later);
 }
 
-TEST_P(CheckinStatusTest, TheVisitCountsOnTheInscriptionTheMonthlyTestChose) {
-    // Lower MaxVisits first: over its weekly limit yet within its monthly one, it is still chosen.
-    const int overWeek = addInscription({{"MaxVisits", 50}, {"MaxVisitsPerWeek", 1}, {"VisitsLastWeek", 1}, {"WeekNr", 23},
-                                         {"LastVisit", today().addDays(-1)}});
+TEST_P(CheckinStatusTest, TheVisitCountsOnAnInscriptionThatAdmits) {
+    const QDate t = today();
+    const QVariantMap weekUsed{{"MaxVisitsPerWeek", 1}, {"VisitsLastWeek", 1}, {"WeekNr", 23}, {"LastVisit", t.addDays(-1)}};
+    const QVariantMap monthUsed{{"MaxVisitsperMonth", 1}, {"VisitsperMonth", 1}, {"LastMonth", 6}, {"LastVisit", t.addDays(-1)}};
+    // Lower MaxVisits comes first; over its weekly limit it is passed over for the second one.
+    QVariantMap first = weekUsed;
+    first.insert("MaxVisits", 50);
+    const int overWeek = addInscription(first);
     const int second = addInscription({{"MaxVisits", 100}});
-    EXPECT_EQ(decide().inscriptionId, overWeek);
-    // Over its monthly limit, the next one is chosen.
-    updateRows(*data_, "Inscriptions", {{"MaxVisitsperMonth", 1}, {"VisitsperMonth", 1}, {"LastMonth", 6}}, "ID = ?", {overWeek});
+    CheckinStatus s = decide();
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.inscriptionId, second);
+    // Over its monthly limit too: still the second one.
+    updateRows(*data_, "Inscriptions", monthUsed, "ID = ?", {overWeek});
     EXPECT_EQ(decide().inscriptionId, second);
     // A barcode limits the choice to its inscription.
     updateRows(*data_, "Inscriptions", {{"BarCode", "B1"}}, "ID = ?", {overWeek});
     EXPECT_EQ(decide(false, "B1").code, 6);  // over both its limits
     EXPECT_EQ(decide(false, "B2").code, 2);
+    // One passes only its weekly limit, the other only its monthly one: none admits.
+    updateRows(*data_, "Inscriptions", {{"MaxVisitsPerWeek", QVariant()}}, "ID = ?", {overWeek});
+    updateRows(*data_, "Inscriptions", weekUsed, "ID = ?", {second});
+    EXPECT_EQ(decide().code, 7);
+}
+
+TEST_P(CheckinStatusTest, AnInscriptionWithVisitsLeftComesBeforeOneUsedUpToday) {
+    const int usedToday = addInscription({{"MaxVisits", 10}, {"VisitsDone", 10}, {"LastVisit", today()}});
+    addInscription({{"MaxVisits", 20}, {"MaxVisitsPerWeek", 2}, {"VisitsLastWeek", 2}, {"WeekNr", 23},
+                                          {"LastVisit", today()}});
+    const int open = addInscription({{"MaxVisits", 30}});
+    EXPECT_EQ(decide().inscriptionId, open);
+    // With none left to count on, he comes in again on the first that admits by today's visit.
+    deleteRows(*data_, "Inscriptions", "ID = ?", {open});
+    EXPECT_EQ(decide().inscriptionId, usedToday);
+}
+
+TEST_P(CheckinStatusTest, TheScheduleMovesTheChoiceOnlyToAnInscriptionThatAdmits) {
+    // Both have schedule rows that hold now; the schedule keeps the one that admits.
+    const int open = addInscription({{"MaxVisits", 10}});
+    const int overMonth = addInscription({{"MaxVisits", 20}, {"MaxVisitsperMonth", 1}, {"VisitsperMonth", 1}, {"LastMonth", 6},
+                                          {"LastVisit", today().addDays(-1)}});
+    addSchedule(open, 3, QTime(9, 0), QTime(11, 0));
+    addSchedule(overMonth, 3, QTime(9, 0), QTime(11, 0));
+    CheckinStatus s = decide();
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.inscriptionId, open);
+    // An unscheduled inscription over its limits lifts no schedule and is not chosen.
+    deleteRows(*data_, "inscrDetails", "SubscrID = ?", {overMonth});
+    addSchedule(open, 3, QTime(18, 0), QTime(19, 0));
+    deleteRows(*data_, "inscrDetails", "StartTime = ?", {QTime(9, 0)});
+    EXPECT_EQ(decide().code, 3);
+    // An unscheduled one that admits lifts it and is chosen.
+    const int unscheduled = addInscription({{"MaxVisits", 30}});
+    s = decide();
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.inscriptionId, unscheduled);
 }
 
 TEST_P(CheckinStatusTest, AnUnscheduledInscriptionLiftsTheSchedule) {

@@ -154,6 +154,54 @@ TEST_P(InscriptionVisitTest, BookingsStillToComeCountAgainstTheWeek) {
     EXPECT_EQ(r.message, kMsgWeekLimitReached);
 }
 
+// Near midnight the window of the booking checked in now (ComeAfter 10 minutes before, ComeBefore
+// 30 after) runs into the next or the last day; a booking in it still never counts itself.
+TEST_P(InscriptionVisitTest, TheBookingCheckedInAroundMidnightDoesNotCountItself) {
+    ws().ComeBefore = 30;
+    ws().ComeAfter = 10;
+    const int id = inscription(open());
+    const QDate wednesday(2025, 6, 4), thursday(2025, 6, 5), sunday(2025, 6, 8), monday(2025, 6, 9);
+    const struct { const char* what; QDateTime now; QDate day; QTime start; int counted; } cases[] = {
+        {"starts in 5 minutes, before midnight", {wednesday, QTime(23, 50)}, wednesday, QTime(23, 55), 0},
+        {"starts in 25 minutes, after midnight", {wednesday, QTime(23, 50)}, thursday, QTime(0, 15), 0},
+        {"started 5 minutes ago, at midnight", {thursday, QTime(0, 5)}, thursday, QTime(0, 0), 0},
+        {"starts in 40 minutes, after midnight", {wednesday, QTime(23, 50)}, thursday, QTime(0, 30), 1},
+        {"started 20 minutes ago, before midnight", {wednesday, QTime(23, 50)}, wednesday, QTime(23, 30), 1},
+        {"in the window, of the next week", {sunday, QTime(23, 50)}, monday, QTime(0, 10), 0},
+        {"midday, in the window", {wednesday, QTime(12, 0)}, wednesday, QTime(12, 20), 0},
+        {"midday, later that day", {wednesday, QTime(12, 0)}, wednesday, QTime(18, 0), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, ResID, resDate, StartTime, Status, SubscrID, ExtStatus) "
+                     "VALUES (0, ?, 4, ?, ?, 1, ?, 0)",
+                {kMember, c.day, c.start, id});
+        EXPECT_EQ(CountWeeklyBookingsOfInscription(*data_, kMember, id, c.now), c.counted);
+    }
+}
+
+// Weekly 3 with 2 visits, checked in at 23:50 on the booking of 23:55: the visit is counted, the
+// week is not full.
+TEST_P(InscriptionVisitTest, ALateBookingIsCheckedInWithinItsWeeklyLimit) {
+    ws().ComeBefore = 30;
+    ws().ComeAfter = 10;
+    Ins i = open();
+    i.maxWeek = 3;
+    i.lastWeek = 2;
+    i.lastVisit = today_;
+    const int id = inscription(i);
+    execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, ResID, resDate, StartTime, Status, SubscrID, ExtStatus) "
+                 "VALUES (0, ?, 4, ?, ?, 1, ?, 0)",
+            {kMember, today_, QTime(23, 55), id});
+    InscriptionVisit v = request(id);
+    v.now = QDateTime(today_, QTime(23, 50));
+    const InscriptionVisitResult r = RegisterInscriptionVisit(*data_, v);
+    EXPECT_EQ(r.message, 0);
+    EXPECT_TRUE(r.registered);
+    EXPECT_TRUE(r.counted);
+}
+
 TEST_P(InscriptionVisitTest, BookingsOfAWeekAcrossTheYearEndCountTogether) {
     const int id = inscription(open());
     // Monday 30 December 2024 and Thursday 2 January 2025 lie in one ISO week, whose lines are

@@ -119,6 +119,49 @@ TEST_F(SelfCheckinScreenTest, TheScreenFromTheMainWindowChecksAMemberInByHisNumb
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 5").toInt(), 1);
 }
 
+// Escape leaves the unattended screen, and so shows the logged-in main window, only for the staff
+// code of a user with the right over the check-in screen; a member pressing it stays on the screen.
+TEST_F(SelfCheckinScreenTest, EscapeLeavesTheScreenOnlyForAStaffCodeWithTheRight) {
+    QString checkinRight = NoRightsString();
+    checkinRight[6] = QLatin1Char('1');
+    insertRow(*data_, "Users", {{"Number", 20}, {"UserName", "DESK"}, {"AccessLevel", 1}, {"ManageItem", AllRightsString()},
+                                {"ManageItem1", NoRightsString()}, {"code", "1111"}});
+    insertRow(*data_, "Users", {{"Number", 21}, {"UserName", "LEAD"}, {"AccessLevel", 1}, {"ManageItem", NoRightsString()},
+                                {"ManageItem1", checkinRight}, {"code", "4711"}});
+    ws().staffbarcodePrefix = QStringLiteral("ST");
+    EXPECT_TRUE(TfrmCheckin::StaffMayLeave(*data_, "4711"));
+    EXPECT_TRUE(TfrmCheckin::StaffMayLeave(*data_, "ST4711"));  // as a scanner reads his card
+    EXPECT_FALSE(TfrmCheckin::StaffMayLeave(*data_, "1111"));   // a staff code without the right
+    EXPECT_FALSE(TfrmCheckin::StaffMayLeave(*data_, "1005"));   // a member's number
+
+    CheckinFrame window(*data_);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmCheckin* screen = TfrmCheckin::instance();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        QStringList answers{"", "1111", "ST", "4711"};
+        int asked = 0;
+        screen->askStaffCode = [&] {
+            ++asked;
+            return answers.takeFirst();
+        };
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(screen, Qt::Key_Escape);
+            EXPECT_TRUE(screen->isVisible()) << i;
+            EXPECT_EQ(TfrmCheckin::instance(), screen);
+        }
+        EXPECT_EQ(asked, 3);
+        ran = true;
+        QTest::keyClick(screen, Qt::Key_Escape);
+        EXPECT_EQ(asked, 4);
+    });
+    window.frame.findChild<QToolButton*>("atbCheckin")->click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(TfrmCheckin::instance(), nullptr);
+    EXPECT_TRUE(window.frame.isVisible());
+}
+
 // The bar-code scanner's line (ended by CR LF) reaches the screen's code edit as the code alone,
 // in each mode that reads it as a bar code; the staff prefix alone is no code.
 TEST_F(SelfCheckinScreenTest, TheScannersLineChecksInByBarcodeAndItsPrefixAloneIsNoCode) {

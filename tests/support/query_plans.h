@@ -32,13 +32,18 @@ public:
     // The plan lines (EXPLAIN QUERY PLAN on `db`) of the statements seen that scan one of the
     // tables `tables` names (a regular expression of table names), each after its statement.
     QStringList fullScans(const QSqlDatabase& db, const QString& tables) {
+        return planLines(db, QRegularExpression(QStringLiteral("\\bSCAN (\"?)(%1)\\1\\b").arg(tables),
+                                                QRegularExpression::CaseInsensitiveOption));
+    }
+
+    // The plan lines of the statements seen that `line` matches, each after its statement.
+    QStringList planLines(const QSqlDatabase& db, const QRegularExpression& line) {
         stop();
-        const QRegularExpression scan(QStringLiteral("\\bSCAN (\"?)(%1)\\1\\b").arg(tables), QRegularExpression::CaseInsensitiveOption);
         QStringList out;
         for (const Seen& s : seen_) {
             QSqlQuery q = execSql(db, QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
             while (q.next())
-                if (scan.match(q.value(3).toString()).hasMatch()) out << s.sql + QStringLiteral("  ->  ") + q.value(3).toString();
+                if (line.match(q.value(3).toString()).hasMatch()) out << s.sql + QStringLiteral("  ->  ") + q.value(3).toString();
         }
         return out;
     }
