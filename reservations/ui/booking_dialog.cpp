@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vd {
@@ -250,8 +251,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             if (row < 0 || row >= static_cast<int>(lines_.size())) return;
             const CancelRequest request{lines_[row].id, sender, QDateTime::currentDateTime(),
                                         [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; }};
+            const int cancelled = lines_[row].id;
             if (guarded([&] { CancelBookingLine(data_, request); }, kMsgSaveFailed, lcBookingCancel())) reloadPlanner_ = true;
             fillLines();
+            selectLineAfter(row, cancelled);
             UpdateCounts();
         });
     };
@@ -402,7 +405,11 @@ void TfrmResCell::bbMinus1Click() {
         },
         kMsgSaveFailed, lcDb());
     if (!done) return;
-    if (message == 0) afterBooking();
+    if (message == 0) {
+        afterBooking();
+        // The line itself when a place was taken off, its successor when the last one went.
+        if (dbgMain->rowCount() > 0) dbgMain->selectRow(std::min(row, dbgMain->rowCount() - 1));
+    }
     showOutcome(message, {});
 }
 
@@ -430,6 +437,15 @@ void TfrmResCell::fillLines() {
     }
     if (!lines_.empty()) dbgMain->selectRow(0);
     UpdateBookingButtons();
+}
+
+// After a cancel the list stands on the line that followed the cancelled one: a line kept as
+// cancelled is passed over, a deleted one left its successor in its place; past the end, the last.
+void TfrmResCell::selectLineAfter(int row, int cancelledId) {
+    const int count = dbgMain->rowCount();
+    if (count == 0) return;
+    const bool kept = row < count && lines_[row].id == cancelledId;
+    dbgMain->selectRow(std::min(kept ? row + 1 : row, count - 1));
 }
 
 void TfrmResCell::UpdateCounts() {

@@ -58,6 +58,7 @@ protected:
 
 private:
     void fillLines();
+    void selectLineAfter(int row, int cancelledId);
     void fillWait();
     BookingSlot slot() const;
     void showOutcome(int message, const QStringList& args);
