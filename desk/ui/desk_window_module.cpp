@@ -2,6 +2,7 @@
 
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
+#include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
 #include "desk/ui/manual_access_form.h"
@@ -22,7 +23,8 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     std::shared_ptr<SoundPlayer> sound = sound_;
     auto desk = std::make_shared<QPointer<TfrmManAccess>>();
     TfrmMain* owner = &frame;
-    context.commands.setHandler(QStringLiteral("atbManAccess"), [&data, &member, sound, desk, owner] {
+    CommandTable* commands = &context.commands;
+    context.commands.setHandler(QStringLiteral("atbManAccess"), [&data, &member, sound, desk, owner, commands] {
         if (!*desk) {
             *desk = new TfrmManAccess(data, member, sound.get(), owner);
             TfrmManAccess* form = *desk;
@@ -35,6 +37,10 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
             owner->minimiseOnActivation(form);
             QObject::connect(owner, &TfrmMain::activated, form, &TfrmManAccess::MainWindowActivated);
             if (auto* page = owner->findChild<TMemberPage*>()) page->setDeskDueField(form->edDue);
+            QObject::connect(form, &TfrmManAccess::inscriptionsRequested, owner, [owner, commands] {
+                if (owner->showPage(pgInscriptions) && commands->hasHandler(QStringLiteral("atbInscr")))
+                    owner->runCommand(QStringLiteral("atbInscr"));
+            });
         }
         (*desk)->ActivateDesk();
     });

@@ -7,6 +7,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/window_steps.h"
 #include "core/users/current_user.h"
 #include "desk/desk_log.h"
 #include "memberships/entitlement.h"
@@ -115,7 +116,7 @@ TfrmManAccess* TfrmManAccess::instance() { return gDesk; }
 
 TfrmManAccess::TfrmManAccess(TData& data, MemberContext& member, SoundPlayer* sound, QWidget* parent)
     : QWidget(parent, Qt::Window), data_(data), memberContext_(member), sound_(sound) {
-    setObjectName(QStringLiteral("frmManAccess"));
+    setObjectName(QLatin1String(kManualDeskWindow));
     build();
     TranslateCaptions();
     gDesk = this;
@@ -306,8 +307,12 @@ void TfrmManAccess::build() {
     connect(btAdd, &QPushButton::clicked, this, [this] { checkin(true); });
     connect(btSelect, &QPushButton::clicked, this, [this] { leave(true); });
     connect(bbClose, &QPushButton::clicked, this, [this] { leave(false); });
-    connect(DBGridAbo, &QTableView::doubleClicked, this, [this] { leave(true); });
-    connect(DBGridMShips, &QTableView::doubleClicked, this, [this] { leave(true); });
+    const auto selectAndOpenInscriptions = [this] {
+        leave(true);
+        if (ws().Inscriptions) emit inscriptionsRequested();
+    };
+    connect(DBGridAbo, &QTableView::doubleClicked, this, selectAndOpenInscriptions);
+    connect(DBGridMShips, &QTableView::doubleClicked, this, selectAndOpenInscriptions);
     connect(bbEndStop, &QPushButton::clicked, this, [this] { endStopPeriod(); });
     connect(cbShowAllmemberships, &QCheckBox::toggled, this, [this] {
         if (FMemberFound) fillLists();
@@ -364,6 +369,7 @@ void TfrmManAccess::TranslateCaptions() {
 }
 
 void TfrmManAccess::ActivateDesk() {
+    minimiseShownWindows({QLatin1String(kPlannerWindow), QLatin1String(kCourtGridWindow)});
     if (!activated_) FPrevMember = memberContext_.current();
     activated_ = true;
     FSelected = false;

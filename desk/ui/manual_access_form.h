@@ -88,6 +88,9 @@ public:
 signals:
     // Select was pressed, or the desk was closed: the main window takes over again.
     void deskLeft();
+    // A double click in the inscription or membership grid, with the setting Inscriptions on:
+    // after Select the main window shows its inscriptions page.
+    void inscriptionsRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
