@@ -176,6 +176,9 @@ struct DeskCheckin {
     bool memberFound = true;  // FMemberFound
     DeskSource source = DeskSource::Inscription;
     std::optional<int> selectedId;  // the selected row of that list
+    // The selected row of the member's own inscription list: a visit on a company inscription
+    // counts against the activity on it.
+    std::optional<int> memberInscriptionId;
     bool byButton = true;           // btAdd or Enter in a list; false for the automatic check-in
     QDate visitDate = QDate::currentDate();
     QDateTime now = QDateTime::currentDateTime();

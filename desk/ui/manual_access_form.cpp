@@ -633,6 +633,7 @@ void TfrmManAccess::checkin(bool byButton) {
     c.selectedId = selectedId(c.source == DeskSource::Inscription        ? DBGridAbo
                               : c.source == DeskSource::CompanyInscription ? DBGridComp
                                                                            : DBGridMShips);
+    c.memberInscriptionId = selectedId(DBGridAbo);
     c.byButton = byButton;
     c.visitDate = DTP->date();
     DeskCheckinHooks hooks = standardDeskCheckinHooks(CurrentUser().Number);

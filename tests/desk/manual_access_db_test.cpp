@@ -268,6 +268,43 @@ TEST_P(ManualAccessTest, CheckinOnACompanyInscriptionOrAMembership) {
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {usedUp}).toInt(), 2);
 }
 
+TEST_P(ManualAccessTest, TheActivityCounterOfACompanyVisitGoesToTheMembersOwnInscription) {
+    // An activity type with one booking group: its visits are counted per activity.
+    const int squash = insertRow(*data_, "InscrTypes", {{"Name", "Squash"}, {"FitnAct", false}}).toInt();
+    insertRow(*data_, "InscrTypeReserv", {{"ID", squash}, {"ResID", 9}});
+    const int own = addInscription({{"SubscrID", squash}});
+    const int company = addInscription({{"SubscrID", squash}}, 77 + 1000000);
+    struct Counted {
+        int resource, inscription;
+        bool operator==(const Counted&) const = default;
+    };
+    std::vector<Counted> counted;
+    DeskCheckinHooks h = hooks();
+    h.updateActivityVisits = [&](TData&, int, int resource, int inscription) { counted.push_back({resource, inscription}); };
+    ws().bNotShowAddVis = true;
+    struct Case {
+        const char* name;
+        DeskSource source;
+        int selected;
+        std::optional<int> memberRow;
+        std::vector<Counted> expected;
+    };
+    const Case cases[] = {
+        {"own inscription", DeskSource::Inscription, own, own, {{9, own}}},
+        {"company inscription", DeskSource::CompanyInscription, company, own, {{9, own}}},
+        {"company, own list empty", DeskSource::CompanyInscription, company, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM Visits");
+        counted.clear();
+        DeskCheckin in = checkinOn(c.selected, c.source);
+        in.memberInscriptionId = c.memberRow;
+        ASSERT_TRUE(RunDeskCheckin(*data_, in, h).done);
+        EXPECT_EQ(counted, c.expected);
+    }
+}
+
 // The gate and the desk checking one member in at the same moment: whichever writes first takes
 // the pass, the other writes nothing; one visit row, counted once, every round.
 TEST_P(ManualAccessTest, GateAndDeskCheckingOneMemberInAtOnceCountOneVisit) {
