@@ -313,7 +313,7 @@ void TfrmManAccess::build() {
     };
     connect(DBGridAbo, &QTableView::doubleClicked, this, selectAndOpenInscriptions);
     connect(DBGridMShips, &QTableView::doubleClicked, this, selectAndOpenInscriptions);
-    connect(bbEndStop, &QPushButton::clicked, this, [this] { endStopPeriod(); });
+    connect(bbEndStop, &QPushButton::clicked, this, [this] { endStopPeriod(false); });
     connect(cbShowAllmemberships, &QCheckBox::toggled, this, [this] {
         if (FMemberFound) fillLists();
     });
@@ -667,9 +667,12 @@ void TfrmManAccess::checkin(bool byButton) {
 
 QPushButton* TfrmManAccess::reservedButton() const { return sideButtons.front(); }
 
-void TfrmManAccess::endStopPeriod() {
+// The end-stop button ends the stop that waits for a check-in; the red label ends the stop that
+// holds the member, a plain one with a last day as well.
+void TfrmManAccess::endStopPeriod(bool heldByAnyStop) {
     if (!FMemberFound || ConfirmMessage(kMsgDeskEndStopPeriod) != mrYes) return;
-    if (HasStopPeriodEndingAtCheckin(data_, member_)) EndStopPeriodAtCheckin(data_, member_);
+    if (heldByAnyStop) EndActiveStopPeriod(data_, member_);
+    else if (HasStopPeriodEndingAtCheckin(data_, member_)) EndStopPeriodAtCheckin(data_, member_);
     setValidity(DeskValidityOf(data_, member_, true));
     bbEndStop->setVisible(HasStopPeriodEndingAtCheckin(data_, member_));
     fillLists();
@@ -718,7 +721,7 @@ void TfrmManAccess::leave(bool select) {
 
 bool TfrmManAccess::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbValid && event->type() == QEvent::MouseButtonRelease) {
-        if (FInStopPeriod && lbValid->text() == GetCaption(kCapDeskStopped)) endStopPeriod();
+        if (FInStopPeriod && lbValid->text() == GetCaption(kCapDeskStopped)) endStopPeriod(true);
         return false;
     }
     if ((watched == edDue || watched == edPoints) && event->type() == QEvent::MouseButtonDblClick) {

@@ -111,7 +111,7 @@ private:
     void fillProducts();
     void setValidity(const DeskValidity& v);
     void checkin(bool byButton);
-    void endStopPeriod();
+    void endStopPeriod(bool heldByAnyStop);
     void changeProduct(bool give);
     void showQuickNote(const QString& text);
     void showCaptionBox(int caption);
