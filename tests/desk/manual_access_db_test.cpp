@@ -305,6 +305,30 @@ TEST_P(ManualAccessTest, TheActivityCounterOfACompanyVisitGoesToTheMembersOwnIns
     }
 }
 
+TEST_P(ManualAccessTest, AMultiClubMembersVisitAndInscriptionAreMarkedForUpload) {
+    ws().bNotShowAddVis = true;
+    const int ins = addInscription();
+    struct Case {
+        const char* name;
+        bool clubsTables;
+        bool linked;
+        int toUpload;
+    };
+    const Case cases[] = {{"linked to a club", true, true, 1}, {"not linked", true, false, 0}, {"one club only", false, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "DELETE FROM ClubClient");
+        execSql(d(), "UPDATE Inscriptions SET ToUpload = 0 WHERE ID = ?", {ins});
+        if (c.linked) execSql(d(), "INSERT INTO ClubClient (ID, ClubID) VALUES (?, 3)", {kMember});
+        data_->ClubsTablesPresent = c.clubsTables;
+        const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
+        ASSERT_TRUE(r.visitId);
+        EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), c.toUpload);
+        EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM Inscriptions WHERE ID = ?", {ins}).toInt(), c.toUpload);
+    }
+}
+
 // The gate and the desk checking one member in at the same moment: whichever writes first takes
 // the pass, the other writes nothing; one visit row, counted once, every round.
 TEST_P(ManualAccessTest, GateAndDeskCheckingOneMemberInAtOnceCountOneVisit) {
