@@ -114,6 +114,14 @@ TEST_F(ActivationGuiTest, TheDeskMinimisesThePlannerAndCourtGridsAndADoubleClick
     EXPECT_FALSE(hiddenCourt.isVisible());
     EXPECT_FALSE(other.isMinimized());
     EXPECT_FALSE(desk->isMinimized());
+    // Back on the main window, which has them step aside again once shown.
+    planner.showNormal();
+    court.showNormal();
+    activate(main);
+    EXPECT_TRUE(planner.isMinimized());
+    EXPECT_TRUE(court.isMinimized());
+    EXPECT_TRUE(desk->isMinimized());
+    EXPECT_FALSE(other.isMinimized());
 
     // A double click in the inscription grid selects the member; with the setting Inscriptions
     // the main window turns to its inscriptions page, without it it stays where it was.
