@@ -364,6 +364,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
             const Light l = lightOf(d.lights, *r);
             row.light = l.on;
             row.lightIsRelay = l.relay;
+            row.lightOf = r->isActivity ? r->mappedTo : r->id;
             const int ri = addRow(row);
             rowGroup.push_back(&g);
             if (r->isActivity) {
@@ -624,6 +625,17 @@ void PlannerGrid::refreshLight(TData& data, int row) {
     const Light l = lightOf(lights, s.r);
     rows_[row].light = l.on;
     rows_[row].lightIsRelay = l.relay;
+}
+
+void PlannerGrid::refreshLights(TData& data) {
+    QHash<int, Light> lights;
+    readLights(data.database(), lights);
+    for (PlannerRow& r : rows_) {
+        if (r.isHeader) continue;
+        const Light l = lights.value(r.lightOf, Light{});
+        r.light = l.on;
+        r.lightIsRelay = l.relay;
+    }
 }
 
 void PlannerGrid::setResourceLight(int resId, bool on) {

@@ -101,6 +101,7 @@ struct PlannerRow {
     QTime tick;
     bool light = false;
     bool lightIsRelay = false;
+    int lightOf = 0;       // whose light the row shows: its own, or an activity's room
     QString name;          // column 0
     std::vector<PlannerCell> cells;  // columns 1..; cells[c - 1]; header: text = "hh:nn"
 };
@@ -153,6 +154,8 @@ public:
     void refreshCell(TData& data, int row, int col, const PlannerAtomWrites& writes);
     // Reads the light of a resource row again (another desk may have switched it).
     void refreshLight(TData& data, int row);
+    // Reads the lights of every resource row again, in one pass.
+    void refreshLights(TData& data);
     // Marks the light of the first row of that resource.
     void setResourceLight(int resId, bool on);
 

@@ -1,4 +1,5 @@
 #include "reservations/ui/planner_window.h"
+#include "core/ui/window_steps.h"
 
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
@@ -533,7 +534,13 @@ void TfrmReserv::showEvent(QShowEvent* e) {
 void TfrmReserv::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // The planner outlives a change of user: the right is read again whenever it is activated.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) bbBookingGroup->setVisible(HasRight(40));
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        bbBookingGroup->setVisible(HasRight(40));
+        // The desk and the court grids step aside; the lights are as other desks left them.
+        minimiseShownWindows({QLatin1String(kManualDeskWindow), QLatin1String(kCourtGridWindow)});
+        grid_.refreshLights(data_);
+        fillGrid();
+    }
 }
 
 }  // namespace vd

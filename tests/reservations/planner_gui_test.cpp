@@ -182,6 +182,30 @@ TEST_F(PlannerWindowTest, ANameClickReadsTheLightAsItIsNow) {
     EXPECT_TRUE(boxes_.isEmpty());
 }
 
+TEST_F(PlannerWindowTest, ActivationMinimisesTheDeskAndCourtGridsAndReadsTheLightsAgain) {
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 5, 0, 0)");
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.btAllClick();
+    ASSERT_FALSE(planner.grid().rows()[1].light);
+    QWidget desk, court, other;
+    const std::pair<QWidget*, const char*> windows[] = {{&desk, "frmManAccess"}, {&court, "frmResSquash"}, {&other, "frmOther"}};
+    for (const auto& [w, name] : windows) {
+        w->setWindowFlag(Qt::Window);
+        w->setObjectName(QLatin1String(name));
+        w->show();
+    }
+    execSql(data_->database(), "UPDATE TCPIPRelay SET Active = 1");  // another desk switched it on
+    planner.show();
+    planner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&planner));
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(&planner, &change);
+    EXPECT_TRUE(desk.isMinimized());
+    EXPECT_TRUE(court.isMinimized());
+    EXPECT_FALSE(other.isMinimized());
+    EXPECT_TRUE(planner.grid().rows()[1].light);
+}
+
 TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {
     execSql(data_->database(), "UPDATE BookGroupNames SET Tanning = ?", {true});
     execSql(data_->database(), "INSERT INTO LightConfig (IDAct, Status) VALUES (5, 0)");
