@@ -203,6 +203,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     vertical_rows_.clear();
     columns_ = 0;
     vertical_ = false;
+    verticalEventGroup_ = false;
     holiday_ = scalar(db, QStringLiteral("SELECT COUNT(*) FROM holidays WHERE Dt = ?"), {options.date}).toInt() > 0;
     if (holiday_) return;
 
@@ -461,6 +462,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     if (vertical_) {
         const Group* g = options.groupId != 0 && !shown.empty() ? &shown.front() : nullptr;
         const bool subscr = g && g->subscrRes;
+        verticalEventGroup_ = subscr;
         QString sql = QStringLiteral("SELECT R.ResID, R.ID, R.resDate, R.StartTime, R.QtyMax, R.QtyBooked, R.Status FROM Reservations R, Resourses Res "
                                      "WHERE R.ResID = Res.ID AND R.resDate %1 ?").arg(subscr ? QStringLiteral(">=") : QStringLiteral("="));
         QVariantList params{options.date};

@@ -135,6 +135,9 @@ public:
 
     bool holiday() const { return holiday_; }
     bool verticalShown() const { return vertical_; }
+    // The vertical list is an event group's (SubscrRes): its rows run from the shown date on,
+    // with the resources' end dates and without rooms.
+    bool verticalEventGroup() const { return verticalEventGroup_; }
     const std::vector<PlannerRow>& rows() const { return rows_; }
     int columnCount() const { return columns_; }  // slot columns (1..columnCount)
     const std::vector<VerticalRow>& verticalRows() const { return vertical_rows_; }
@@ -163,6 +166,7 @@ private:
     PlannerOptions options_;
     bool holiday_ = false;
     bool vertical_ = false;
+    bool verticalEventGroup_ = false;
     int columns_ = 0;
     std::vector<PlannerRow> rows_;
     std::vector<VerticalRow> vertical_rows_;
