@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 
 namespace vd {
 
@@ -122,6 +123,18 @@ AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, cons
     }
     if (writes.writeOnClose) writes.writeOnClose(data, v);
     return v;
+}
+
+std::vector<StatusChoice> ReservationStatusChoices(const TData& data) {
+    // The built-in statuses 1 to 11 speak the workstation's language.
+    static const int kCaptions[] = {1395, 1396, 1397, 1398, 1399, 1400, 525, 1401, 844, 1402, 443};
+    std::vector<StatusChoice> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM RStatuses ORDER BY ID"));
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        out.push_back({id, id >= 1 && id <= 11 ? GetCaption(kCaptions[id - 1]) : q.value(1).toString()});
+    }
+    return out;
 }
 
 }  // namespace vd

@@ -89,4 +89,12 @@ struct DialogCloseInput {
 };
 AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, const PlannerAtomWrites& writes);
 
+// The reservation statuses a slot can be given by hand (the court grid's dialog), by ID, each
+// with its shown name: the built-in ones by caption, the club's own by their Name.
+struct StatusChoice {
+    int id = 0;
+    QString name;
+};
+std::vector<StatusChoice> ReservationStatusChoices(const TData& data);
+
 }  // namespace vd
