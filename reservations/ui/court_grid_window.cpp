@@ -1,4 +1,5 @@
 #include "reservations/ui/court_grid_window.h"
+#include "core/ui/window_steps.h"
 
 #include "core/base/ini_file.h"
 #include "core/db/data_module.h"
@@ -430,6 +431,7 @@ void TfrmResSquash::RebuildGrids() {
 void TfrmResSquash::RefreshAll() {
     // The planner steps aside while a court grid is worked on.
     if (TfrmReserv* planner = TfrmReserv::instance(); planner && planner->isVisible() && !planner->isMinimized()) planner->showMinimized();
+    minimiseShownWindows({QLatin1String(kManualDeskWindow)});
     moveMode_ = CourtMoveMode::None;
     unsetCursor();
     RebuildGrids();

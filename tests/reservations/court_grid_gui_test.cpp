@@ -206,7 +206,8 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
 }
 
 // The booking dialog opened from the grid: the slot's status chosen by hand and written back
-// on close, the waiting lines of every court of the row, no next week.
+// on close, the waiting lines of every court of the row, no next week; its refresh has the desk
+// step aside.
 TEST_F(CourtGridWindowTest, TheDialogOfACourtSetsItsStatusAndListsTheRowsWaitingLines) {
     const QSqlDatabase db = data_->database();
     const QDate today = QDate::currentDate();
@@ -216,8 +217,14 @@ TEST_F(CourtGridWindowTest, TheDialogOfACourtSetsItsStatusAndListsTheRowsWaiting
     for (const auto& [atom, name] : {std::pair{court1, "Wait One"}, std::pair{atom_, "Wait Two"}})
         execSql(db, "INSERT INTO ReservWaitList (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked) VALUES (?, 1, ?, '09:00:00', 0, 7, ?, 1)",
                 {atom, today, name});
+    QWidget desk;
+    desk.setWindowFlag(Qt::Window);
+    desk.setObjectName("frmManAccess");
+    desk.show();
     TfrmResSquash w(*data_, 3, CourtGridHooks{});
     w.show();
+    w.RefreshAll();
+    EXPECT_TRUE(desk.isMinimized());
 
     const CourtPanel& p = w.grid().panels()[0];
     int row = -1;
