@@ -254,9 +254,7 @@ FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const
     return t;
 }
 
-bool MarkReservationTicketPrinted(TData& data, int bookingLineId) {
-    return UpdateBookingLine(data, bookingLineId, {{QString(tbl::ReservDetails::CancelType), -1}});
-}
+bool MarkReservationTicketPrinted(TData& data, int bookingLineId) { return ClaimBookingLineTicket(data, bookingLineId); }
 
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day) {
     if (validity.red()) return kDeskSoundRefused;

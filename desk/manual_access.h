@@ -225,7 +225,8 @@ DeskCheckinHooks standardDeskCheckinHooks(int userId);
 // group, when he is to come and when he booked; drawn like the fitness ticket (80 mm). Empty
 // bands when the line does not exist.
 FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now = QDateTime::currentDateTime());
-// The line's ticket was printed: CancelType -1.
+// The line's ticket was printed: CancelType -1 (ClaimBookingLineTicket); false when it was marked
+// already.
 bool MarkReservationTicketPrinted(TData& data, int bookingLineId);
 
 // --- the main window and the desk
