@@ -173,6 +173,9 @@ InscriptionVisitResult RegisterInscriptionVisit(TData& data, const InscriptionVi
         if (!ins) throw DbError(QStringLiteral("The inscription of the visit is gone."));
         visitInscription = *ins->ID;
         result.counted = true;
+        // A member of several clubs: the counted inscription goes to the central club.
+        if (ins->ToUpload == 0 && hooks.visit.isMultiClubClient && hooks.visit.isMultiClubClient(data, visit.memberNumber))
+            updateInscriptionFields(data, visitInscription, {{QString(tbl::Inscriptions::ToUpload), 1}});
     } else if (visit.noCount && !visit.datesOnly && ins->LastVisit != visit.visitDate && visit.visitDate == today) {
         ins = addInscriptionVisit(data, visitInscription, 0, today);
     }

@@ -254,9 +254,7 @@ FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const
     return t;
 }
 
-bool MarkReservationTicketPrinted(TData& data, int bookingLineId) {
-    return UpdateBookingLine(data, bookingLineId, {{QString(tbl::ReservDetails::CancelType), -1}});
-}
+bool MarkReservationTicketPrinted(TData& data, int bookingLineId) { return ClaimBookingLineTicket(data, bookingLineId); }
 
 int DeskSoundFor(const TData& data, const DeskValidity& validity, bool birthday, const QDate& day) {
     if (validity.red()) return kDeskSoundRefused;
@@ -373,9 +371,12 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     if (!v.registered) return r;  // the registration showed its own refusal
     r.done = true;
     r.visitId = v.visitId;
-    if (c.source == DeskSource::Inscription && hooks.updateActivityVisits) {
+    // The activity counter: on the inscription visited, or for a company inscription on the
+    // member's own inscription selected in his list (the company's holds no member counters).
+    const std::optional<int> counted = c.source == DeskSource::Inscription ? c.selectedId : c.memberInscriptionId;
+    if (inscription && counted && hooks.updateActivityVisits) {
         const int resource = GetInscriptionSingleResource(data, *c.selectedId);
-        if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *c.selectedId);
+        if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *counted);
     }
     r.caption = kCapDeskCheckedIn;
     if (ws().PrintFitnessTicket && hooks.printFitnessTicket)

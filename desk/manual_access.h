@@ -176,6 +176,9 @@ struct DeskCheckin {
     bool memberFound = true;  // FMemberFound
     DeskSource source = DeskSource::Inscription;
     std::optional<int> selectedId;  // the selected row of that list
+    // The selected row of the member's own inscription list: a visit on a company inscription
+    // counts against the activity on it.
+    std::optional<int> memberInscriptionId;
     bool byButton = true;           // btAdd or Enter in a list; false for the automatic check-in
     QDate visitDate = QDate::currentDate();
     QDateTime now = QDateTime::currentDateTime();
@@ -222,7 +225,8 @@ DeskCheckinHooks standardDeskCheckinHooks(int userId);
 // group, when he is to come and when he booked; drawn like the fitness ticket (80 mm). Empty
 // bands when the line does not exist.
 FitnessTicket buildReservationTicket(const TData& data, int bookingLineId, const QDateTime& now = QDateTime::currentDateTime());
-// The line's ticket was printed: CancelType -1.
+// The line's ticket was printed: CancelType -1 (ClaimBookingLineTicket); false when it was marked
+// already.
 bool MarkReservationTicketPrinted(TData& data, int bookingLineId);
 
 // --- the main window and the desk

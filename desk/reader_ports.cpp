@@ -5,6 +5,7 @@
 #include "desk/reader_dispatch.h"
 #include "platform/feig_reader.h"
 #include "platform/one_wire.h"
+#include "platform/serial_handshake.h"
 
 #include <QSerialPort>
 #include <QThread>
@@ -64,9 +65,15 @@ QSerialPort* ReaderPorts::openPort(const QString& component, int comPort) {
         return nullptr;
     }
     // The line settings of each device (9600 baud, 8N1 unless said otherwise).
+    // The serial code readers pace their output with XON/XOFF besides RTS/CTS.
+    const bool codeReader = component.startsWith(QLatin1String("CommTrans"));
     const bool handshake = component.startsWith(QLatin1String("CommSwipe"), Qt::CaseInsensitive) ||
-                           component == QLatin1String("CommBarcode") || component.startsWith(QLatin1String("CommTrans"));
-    if (handshake) p->setFlowControl(QSerialPort::HardwareControl);
+                           component == QLatin1String("CommBarcode") || codeReader;
+    if (codeReader) {
+        if (!setHardwareAndSoftwareHandshake(*p)) qCWarning(lcDesk) << "reader port" << component << "keeps its handshake: XON/XOFF not set";
+    } else if (handshake) {
+        p->setFlowControl(QSerialPort::HardwareControl);
+    }
     if (component == QLatin1String("CommTGym") || component == QLatin1String("CommDisplay")) p->setDataTerminalReady(false);
     ports_.push_back(p);
     return p;

@@ -19,6 +19,7 @@
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
 #include "platform/sound_player.h"
+#include "resources/booking_lines.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -413,6 +414,19 @@ void SelfCheckin::ShowCheckinRefusal(int code) {
     notify();
 }
 
+// With TicketResAuto each booking checked in here gets its ticket once: the line is marked
+// ticketed (CancelType -1) in the same step, and a resource with BlockTickets prints none.
+void SelfCheckin::printCheckinTicket(int bookingLineId) {
+    if (!ws().TicketResAuto || !devices_.printReservationTicket) return;
+    QSqlQuery q = execSql(data_.database(),
+                          QStringLiteral("SELECT R.BlockTickets FROM ReservDetails D LEFT JOIN Resourses R ON R.ID = D.ResID "
+                                         "WHERE D.ID = ? AND (D.CancelType IS NULL OR D.CancelType <> -1)"),
+                          {bookingLineId});
+    if (!q.next() || q.value(0).toBool()) return;
+    if (!ClaimBookingLineTicket(data_, bookingLineId)) return;  // another screen printed it meanwhile
+    devices_.printReservationTicket(bookingLineId);
+}
+
 void SelfCheckin::confirmBookingsOfTheMoment(int code, bool activity) {
     if (ws().ConfirmResHours <= 0 || activity) return;
     Restore<int> subtract(ws().SubtractFromFitness);
@@ -425,11 +439,11 @@ void SelfCheckin::confirmBookingsOfTheMoment(int code, bool activity) {
         if (found >= 0) break;
         const int line = -found;
         QSqlQuery q = execSql(data_.database(),
-                              QStringLiteral("SELECT D.StartTime, R.Name, D.CancelType FROM ReservDetails D "
+                              QStringLiteral("SELECT D.StartTime, R.Name FROM ReservDetails D "
                                              "LEFT JOIN Resourses R ON R.ID = D.ResID WHERE D.ID = ?"),
                               {line});
         if (!q.next()) break;
-        if (ws().TicketResAuto && q.value(2).toInt() != -1 && devices_.printReservationTicket) devices_.printReservationTicket(line);
+        printCheckinTicket(line);
         if (line != firstShown) {
             const QString text = q.value(0).toTime().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + q.value(1).toString();
             display_.reservations = (display_.reservations + QLatin1Char(' ') + text).trimmed();
@@ -493,14 +507,13 @@ void SelfCheckin::ShowCheckinAccepted(int code) {
     bool activity = false;
     if (code < 0) {
         QSqlQuery q = execSql(data_.database(),
-                              QStringLiteral("SELECT D.StartTime, R.Name, D.ResType, D.CancelType FROM ReservDetails D "
+                              QStringLiteral("SELECT D.StartTime, R.Name, D.ResType FROM ReservDetails D "
                                              "LEFT JOIN Resourses R ON R.ID = D.ResID WHERE D.ID = ?"),
                               {-code});
         if (q.next()) {
             activity = q.value(2).toInt() == 2;
             display_.reservations = q.value(0).toTime().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + q.value(1).toString();
-            if (ws().TicketResAuto && q.value(3).toInt() != -1 && devices_.printReservationTicket)
-                devices_.printReservationTicket(-code);
+            printCheckinTicket(-code);
         }
     }
     // The visit just written tells the inscription and the reason of the pass row.

@@ -121,6 +121,7 @@ private:
     void addRefusalRows(const QString& reason);
     void addPassRow(int visType, const QString& reason, bool birthdayMarker);
     void confirmBookingsOfTheMoment(int code, bool activity);
+    void printCheckinTicket(int bookingLineId);
     bool loadMember(int number);
 
     TData& data_;

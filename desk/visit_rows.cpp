@@ -1,4 +1,5 @@
 #include "desk/visit_rows.h"
+#include "resources/slot_routines.h"
 
 #include "core/base/date_routines.h"
 #include "core/db/columns.h"
@@ -40,6 +41,7 @@ std::optional<VisitMember> readVisitMember(const TData& data, int memberNumber) 
 }
 
 VisitHooks standardVisitHooks(VisitHooks hooks) {
+    if (!hooks.isMultiClubClient) hooks.isMultiClubClient = [](const TData& data, int number) { return IsMultiClubClient(data, number); };
     if (hooks.applyVisitPointsAndRestart) return hooks;
     hooks.applyVisitPointsAndRestart = [](TData& data, int inscriptionId) {
         const std::optional<InscriptionRecord> ins = readInscriptionById(data, inscriptionId);

@@ -57,7 +57,8 @@ StatisticsRow statisticsRow(const QSqlQuery& q, bool withAge) {
     r.male = r.Vis - r.fem;
     if (withAge) {
         const qlonglong ages = q.value(4).toLongLong();
-        if (ages > 0) r.avAge = static_cast<int>(std::lround(q.value(3).toDouble() / static_cast<double>(ages)));
+        // The integer average: the whole years, the fraction dropped.
+        if (ages > 0) r.avAge = static_cast<int>(q.value(3).toLongLong() / ages);
     }
     r.Ages = ageZoneLabel(r.agezone);
     r.hours = hourLabel(r.agezone);

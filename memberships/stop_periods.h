@@ -11,5 +11,9 @@ class TData;
 // began on that day, and it waits no longer.
 // False when he has none.
 bool EndStopPeriodAtCheckin(TData& data, int memberNumber, const QDate& day = QDate::currentDate());
+// Ends the member's stop period that holds him on `day` (one waiting for his check-in, or one
+// whose last day is not before `day`, the latest begun) with the same last day as above.
+// False when he has none.
+bool EndActiveStopPeriod(TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 
 namespace vd {
 
@@ -48,12 +49,17 @@ SlotCounts ReadSlotCounts(const TData& data, int atomId) {
 std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool groupLines) {
     // The two filters of the dialog, fixed texts: group lines and lone clients, or the members
     // of a group and lone clients.
-    const QString filter = groupLines ? QStringLiteral("(COALESCE(GroupID, 0) = 0 OR (GroupID > 0 AND CliType = ?) OR CliType = 2)")
-                                      : QStringLiteral("COALESCE(CliType, 0) <> ?");
+    const QString filter = groupLines ? QStringLiteral("(COALESCE(D.GroupID, 0) = 0 OR (D.GroupID > 0 AND D.CliType = ?) OR D.CliType = 2)")
+                                      : QStringLiteral("COALESCE(D.CliType, 0) <> ?");
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT ID, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus, PhoneNo, Price, ResType, GroupID, "
-                                         "BorrVisits, BorrMoney, TopayAfterCancel FROM ReservDetails WHERE AtomID = ? AND %1 ORDER BY Bookdate, BookTime, ID").arg(filter),
-                          {atomId, kGroup});
+                          QStringLiteral("SELECT D.ID, D.CliType, D.CliNum, D.Cliname, D.QtyBooked, D.Status, D.ExtStatus, D.PhoneNo, D.Price, D.ResType, "
+                                         "D.GroupID, D.BorrVisits, D.BorrMoney, D.TopayAfterCancel, G.Name, "
+                                         "CASE WHEN R.IsActivity = ? THEN M.Name ELSE R.Name END, R.OccupStatus, R.ResComplete "
+                                         "FROM ReservDetails D LEFT JOIN Resourses R ON R.ID = D.ResID "
+                                         "LEFT JOIN BookGroupNames G ON G.ID = R.IDBook LEFT JOIN Resourses M ON M.ID = R.MappedTo "
+                                         "WHERE D.AtomID = ? AND %1 ORDER BY D.Bookdate, D.BookTime, D.ID")
+                              .arg(filter),
+                          {true, atomId, kGroup});
     std::vector<DialogLine> out;
     while (q.next()) {
         DialogLine l;
@@ -71,6 +77,10 @@ std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool grou
         l.borrVisits = q.value(11).toInt();
         l.borrMoney = q.value(12).toDouble();
         l.topayAfterCancel = q.value(13).toInt();
+        l.actName = q.value(14).toString();
+        l.roomName = q.value(15).toString();
+        l.roomStatus = q.value(16).toInt();
+        l.resComplete = q.value(17).toBool();
         out.push_back(l);
     }
     return out;
@@ -113,6 +123,18 @@ AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, cons
     }
     if (writes.writeOnClose) writes.writeOnClose(data, v);
     return v;
+}
+
+std::vector<StatusChoice> ReservationStatusChoices(const TData& data) {
+    // The built-in statuses 1 to 11 speak the workstation's language.
+    static const int kCaptions[] = {1395, 1396, 1397, 1398, 1399, 1400, 525, 1401, 844, 1402, 443};
+    std::vector<StatusChoice> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM RStatuses ORDER BY ID"));
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        out.push_back({id, id >= 1 && id <= 11 ? GetCaption(kCaptions[id - 1]) : q.value(1).toString()});
+    }
+    return out;
 }
 
 }  // namespace vd

@@ -54,6 +54,13 @@ struct DialogLine {
     int groupId = 0;
     int borrVisits = 0;
     double borrMoney = 0;
+    // Of the line's resource (empty or zero when the resource is gone): its booking group's name,
+    // the room it takes place in (an activity's MappedTo, else the resource itself), that
+    // resource's occupation (OccupStatus) and whether it is booked whole.
+    QString actName;
+    QString roomName;
+    int roomStatus = 0;
+    bool resComplete = false;
 };
 // The booking lines of the atom as the dialog lists them, cancelled ones included: with
 // `groupLines` the lines of client groups instead of the members booked through a group.
@@ -81,5 +88,13 @@ struct DialogCloseInput {
     std::optional<QString> memo;  // the memo as the dialog leaves it; empty when not shown
 };
 AtomCloseValues CloseBookingDialog(TData& data, const DialogCloseInput& in, const PlannerAtomWrites& writes);
+
+// The reservation statuses a slot can be given by hand (the court grid's dialog), by ID, each
+// with its shown name: the built-in ones by caption, the club's own by their Name.
+struct StatusChoice {
+    int id = 0;
+    QString name;
+};
+std::vector<StatusChoice> ReservationStatusChoices(const TData& data);
 
 }  // namespace vd

@@ -203,6 +203,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     vertical_rows_.clear();
     columns_ = 0;
     vertical_ = false;
+    verticalEventGroup_ = false;
     holiday_ = scalar(db, QStringLiteral("SELECT COUNT(*) FROM holidays WHERE Dt = ?"), {options.date}).toInt() > 0;
     if (holiday_) return;
 
@@ -364,6 +365,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
             const Light l = lightOf(d.lights, *r);
             row.light = l.on;
             row.lightIsRelay = l.relay;
+            row.lightOf = r->isActivity ? r->mappedTo : r->id;
             const int ri = addRow(row);
             rowGroup.push_back(&g);
             if (r->isActivity) {
@@ -460,6 +462,7 @@ void PlannerGrid::build(TData& data, const PlannerOptions& options, const Planne
     if (vertical_) {
         const Group* g = options.groupId != 0 && !shown.empty() ? &shown.front() : nullptr;
         const bool subscr = g && g->subscrRes;
+        verticalEventGroup_ = subscr;
         QString sql = QStringLiteral("SELECT R.ResID, R.ID, R.resDate, R.StartTime, R.QtyMax, R.QtyBooked, R.Status FROM Reservations R, Resourses Res "
                                      "WHERE R.ResID = Res.ID AND R.resDate %1 ?").arg(subscr ? QStringLiteral(">=") : QStringLiteral("="));
         QVariantList params{options.date};
@@ -624,6 +627,17 @@ void PlannerGrid::refreshLight(TData& data, int row) {
     const Light l = lightOf(lights, s.r);
     rows_[row].light = l.on;
     rows_[row].lightIsRelay = l.relay;
+}
+
+void PlannerGrid::refreshLights(TData& data) {
+    QHash<int, Light> lights;
+    readLights(data.database(), lights);
+    for (PlannerRow& r : rows_) {
+        if (r.isHeader) continue;
+        const Light l = lights.value(r.lightOf, Light{});
+        r.light = l.on;
+        r.lightIsRelay = l.relay;
+    }
 }
 
 void PlannerGrid::setResourceLight(int resId, bool on) {

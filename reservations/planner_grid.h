@@ -101,6 +101,7 @@ struct PlannerRow {
     QTime tick;
     bool light = false;
     bool lightIsRelay = false;
+    int lightOf = 0;       // whose light the row shows: its own, or an activity's room
     QString name;          // column 0
     std::vector<PlannerCell> cells;  // columns 1..; cells[c - 1]; header: text = "hh:nn"
 };
@@ -134,6 +135,9 @@ public:
 
     bool holiday() const { return holiday_; }
     bool verticalShown() const { return vertical_; }
+    // The vertical list is an event group's (SubscrRes): its rows run from the shown date on,
+    // with the resources' end dates and without rooms.
+    bool verticalEventGroup() const { return verticalEventGroup_; }
     const std::vector<PlannerRow>& rows() const { return rows_; }
     int columnCount() const { return columns_; }  // slot columns (1..columnCount)
     const std::vector<VerticalRow>& verticalRows() const { return vertical_rows_; }
@@ -153,6 +157,8 @@ public:
     void refreshCell(TData& data, int row, int col, const PlannerAtomWrites& writes);
     // Reads the light of a resource row again (another desk may have switched it).
     void refreshLight(TData& data, int row);
+    // Reads the lights of every resource row again, in one pass.
+    void refreshLights(TData& data);
     // Marks the light of the first row of that resource.
     void setResourceLight(int resId, bool on);
 
@@ -160,6 +166,7 @@ private:
     PlannerOptions options_;
     bool holiday_ = false;
     bool vertical_ = false;
+    bool verticalEventGroup_ = false;
     int columns_ = 0;
     std::vector<PlannerRow> rows_;
     std::vector<VerticalRow> vertical_rows_;

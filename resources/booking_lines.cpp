@@ -378,6 +378,14 @@ bool ClaimTanningLineSession(TData& data, int lineId) {
                              .numRowsAffected());
 }
 
+bool ClaimBookingLineTicket(TData& data, int lineId) {
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET CancelType = -1 WHERE ID = ? AND "
+                                                "(CancelType IS NULL OR CancelType <> -1)"),
+                                 {lineId})
+                             .numRowsAffected());
+}
+
 bool SetBookingLineSessionState(TData& data, int lineId, int extStatus) {
     return UpdateBookingLine(data, lineId, {{QString(rd::ExtStatus), extStatus}});
 }

@@ -149,6 +149,10 @@ int CloseSessionBookingLines(TData& data, int atomId, int session);
 // confirmed line (1) is started (2). In one conditional statement, so that a line another
 // workstation launched meanwhile is not launched again: false then.
 bool ClaimTanningLineSession(TData& data, int lineId);
+// The check-in ticket of a booking line, printed once: CancelType -1 marks the line as ticketed.
+// One conditional statement, so that of two screens checking the line in only one prints; false
+// when the line was ticketed already (or is gone).
+bool ClaimBookingLineTicket(TData& data, int lineId);
 // A booked client's arrival: the line's session state becomes `extStatus` (1 confirmed, 2 started).
 bool SetBookingLineSessionState(TData& data, int lineId, int extStatus);
 // A session started by hand: the line takes part in it and is started (2) unless it is further.

@@ -2,8 +2,10 @@
 
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
+#include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
+#include "core/ui/window_steps.h"
 #include "desk/ui/manual_access_form.h"
 #include "members/ui/member_page.h"
 #include "platform/sound_player.h"
@@ -22,7 +24,8 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     std::shared_ptr<SoundPlayer> sound = sound_;
     auto desk = std::make_shared<QPointer<TfrmManAccess>>();
     TfrmMain* owner = &frame;
-    context.commands.setHandler(QStringLiteral("atbManAccess"), [&data, &member, sound, desk, owner] {
+    CommandTable* commands = &context.commands;
+    context.commands.setHandler(QStringLiteral("atbManAccess"), [&data, &member, sound, desk, owner, commands] {
         if (!*desk) {
             *desk = new TfrmManAccess(data, member, sound.get(), owner);
             TfrmManAccess* form = *desk;
@@ -34,7 +37,15 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
             // back; the desk's amount blinks with the member page's.
             owner->minimiseOnActivation(form);
             QObject::connect(owner, &TfrmMain::activated, form, &TfrmManAccess::MainWindowActivated);
+            // While the desk exists the main window, once active, has the planner and the court
+            // grids step aside as well.
+            QObject::connect(owner, &TfrmMain::activated, form,
+                             [] { minimiseShownWindows({QLatin1String(kPlannerWindow), QLatin1String(kCourtGridWindow)}); });
             if (auto* page = owner->findChild<TMemberPage*>()) page->setDeskDueField(form->edDue);
+            QObject::connect(form, &TfrmManAccess::inscriptionsRequested, owner, [owner, commands] {
+                if (owner->showPage(pgInscriptions) && commands->hasHandler(QStringLiteral("atbInscr")))
+                    owner->runCommand(QStringLiteral("atbInscr"));
+            });
         }
         (*desk)->ActivateDesk();
     });

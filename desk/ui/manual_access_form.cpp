@@ -7,6 +7,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/window_steps.h"
 #include "core/users/current_user.h"
 #include "desk/desk_log.h"
 #include "memberships/entitlement.h"
@@ -115,7 +116,7 @@ TfrmManAccess* TfrmManAccess::instance() { return gDesk; }
 
 TfrmManAccess::TfrmManAccess(TData& data, MemberContext& member, SoundPlayer* sound, QWidget* parent)
     : QWidget(parent, Qt::Window), data_(data), memberContext_(member), sound_(sound) {
-    setObjectName(QStringLiteral("frmManAccess"));
+    setObjectName(QLatin1String(kManualDeskWindow));
     build();
     TranslateCaptions();
     gDesk = this;
@@ -306,9 +307,13 @@ void TfrmManAccess::build() {
     connect(btAdd, &QPushButton::clicked, this, [this] { checkin(true); });
     connect(btSelect, &QPushButton::clicked, this, [this] { leave(true); });
     connect(bbClose, &QPushButton::clicked, this, [this] { leave(false); });
-    connect(DBGridAbo, &QTableView::doubleClicked, this, [this] { leave(true); });
-    connect(DBGridMShips, &QTableView::doubleClicked, this, [this] { leave(true); });
-    connect(bbEndStop, &QPushButton::clicked, this, [this] { endStopPeriod(); });
+    const auto selectAndOpenInscriptions = [this] {
+        leave(true);
+        if (ws().Inscriptions) emit inscriptionsRequested();
+    };
+    connect(DBGridAbo, &QTableView::doubleClicked, this, selectAndOpenInscriptions);
+    connect(DBGridMShips, &QTableView::doubleClicked, this, selectAndOpenInscriptions);
+    connect(bbEndStop, &QPushButton::clicked, this, [this] { endStopPeriod(false); });
     connect(cbShowAllmemberships, &QCheckBox::toggled, this, [this] {
         if (FMemberFound) fillLists();
     });
@@ -364,6 +369,7 @@ void TfrmManAccess::TranslateCaptions() {
 }
 
 void TfrmManAccess::ActivateDesk() {
+    minimiseShownWindows({QLatin1String(kPlannerWindow), QLatin1String(kCourtGridWindow)});
     if (!activated_) FPrevMember = memberContext_.current();
     activated_ = true;
     FSelected = false;
@@ -627,6 +633,7 @@ void TfrmManAccess::checkin(bool byButton) {
     c.selectedId = selectedId(c.source == DeskSource::Inscription        ? DBGridAbo
                               : c.source == DeskSource::CompanyInscription ? DBGridComp
                                                                            : DBGridMShips);
+    c.memberInscriptionId = selectedId(DBGridAbo);
     c.byButton = byButton;
     c.visitDate = DTP->date();
     DeskCheckinHooks hooks = standardDeskCheckinHooks(CurrentUser().Number);
@@ -660,9 +667,12 @@ void TfrmManAccess::checkin(bool byButton) {
 
 QPushButton* TfrmManAccess::reservedButton() const { return sideButtons.front(); }
 
-void TfrmManAccess::endStopPeriod() {
+// The end-stop button ends the stop that waits for a check-in; the red label ends the stop that
+// holds the member, a plain one with a last day as well.
+void TfrmManAccess::endStopPeriod(bool heldByAnyStop) {
     if (!FMemberFound || ConfirmMessage(kMsgDeskEndStopPeriod) != mrYes) return;
-    if (HasStopPeriodEndingAtCheckin(data_, member_)) EndStopPeriodAtCheckin(data_, member_);
+    if (heldByAnyStop) EndActiveStopPeriod(data_, member_);
+    else if (HasStopPeriodEndingAtCheckin(data_, member_)) EndStopPeriodAtCheckin(data_, member_);
     setValidity(DeskValidityOf(data_, member_, true));
     bbEndStop->setVisible(HasStopPeriodEndingAtCheckin(data_, member_));
     fillLists();
@@ -711,7 +721,7 @@ void TfrmManAccess::leave(bool select) {
 
 bool TfrmManAccess::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbValid && event->type() == QEvent::MouseButtonRelease) {
-        if (FInStopPeriod && lbValid->text() == GetCaption(kCapDeskStopped)) endStopPeriod();
+        if (FInStopPeriod && lbValid->text() == GetCaption(kCapDeskStopped)) endStopPeriod(true);
         return false;
     }
     if ((watched == edDue || watched == edPoints) && event->type() == QEvent::MouseButtonDblClick) {

@@ -88,6 +88,9 @@ public:
 signals:
     // Select was pressed, or the desk was closed: the main window takes over again.
     void deskLeft();
+    // A double click in the inscription or membership grid, with the setting Inscriptions on:
+    // after Select the main window shows its inscriptions page.
+    void inscriptionsRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,7 +111,7 @@ private:
     void fillProducts();
     void setValidity(const DeskValidity& v);
     void checkin(bool byButton);
-    void endStopPeriod();
+    void endStopPeriod(bool heldByAnyStop);
     void changeProduct(bool give);
     void showQuickNote(const QString& text);
     void showCaptionBox(int caption);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vd {
@@ -157,6 +159,20 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     DBMemo1->setTabChangesFocus(true);
     DBMemo1->setMaximumHeight(60);
     wait->addWidget(DBMemo1);
+    // The slot's status, set by hand only when the court grid opened the dialog.
+    auto* status = new QHBoxLayout;
+    lbStatus = new QLabel(GetCaption(86), this);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    dbcbstatus = new QComboBox(this);
+    dbcbstatus->setObjectName(QStringLiteral("dbcbstatus"));
+    btClear = new QPushButton(QStringLiteral("x"), this);
+    btClear->setObjectName(QStringLiteral("btClear"));
+    for (QWidget* w : std::initializer_list<QWidget*>{lbStatus, dbcbstatus, btClear}) {
+        status->addWidget(w);
+        w->hide();
+    }
+    status->addStretch();
+    wait->addLayout(status);
     lists->addLayout(wait, 2);
     centre->addLayout(lists, 1);
     // The tools of the selected line.
@@ -167,7 +183,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     auto* btPrintcell = button(this, "btPrintcell", GetCaption(30), tools);
     bbPrint = button(this, "bbPrint", GetCaption(30), tools);
     auto* bbDel3 = button(this, "bbDel3", GetCaption(34), tools);
-    auto* fcnextWeek = button(this, "fcnextWeek", GetCaption(1346), tools);
+    fcnextWeek = button(this, "fcnextWeek", GetCaption(1346), tools);
     auto* fcResnext = button(this, "fcResnext", GetCaption(1235), tools);
     auto* btOverRes = button(this, "btOverRes", GetCaption(1714), tools);
     tools->addStretch();
@@ -250,8 +266,10 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             if (row < 0 || row >= static_cast<int>(lines_.size())) return;
             const CancelRequest request{lines_[row].id, sender, QDateTime::currentDateTime(),
                                         [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; }};
+            const int cancelled = lines_[row].id;
             if (guarded([&] { CancelBookingLine(data_, request); }, kMsgSaveFailed, lcBookingCancel())) reloadPlanner_ = true;
             fillLines();
+            selectLineAfter(row, cancelled);
             UpdateCounts();
         });
     };
@@ -265,6 +283,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(bbPlus1, &QPushButton::clicked, this, &TfrmResCell::bbPlus1Click);
     connect(bbMinus1, &QPushButton::clicked, this, &TfrmResCell::bbMinus1Click);
     connect(cbOnly, &QCheckBox::toggled, this, [this] { fillLines(); });
+    connect(btClear, &QPushButton::clicked, this, [this] { dbcbstatus->setCurrentIndex(-1); });
     // Enter in the number box runs the quick search only: the dialog's default button must not
     // see the key as well.
     edNumQsearch->installEventFilter(this);
@@ -402,12 +421,33 @@ void TfrmResCell::bbMinus1Click() {
         },
         kMsgSaveFailed, lcDb());
     if (!done) return;
-    if (message == 0) afterBooking();
+    if (message == 0) {
+        afterBooking();
+        // The line itself when a place was taken off, its successor when the last one went.
+        if (dbgMain->rowCount() > 0) dbgMain->selectRow(std::min(row, dbgMain->rowCount() - 1));
+    }
     showOutcome(message, {});
 }
 
+void TfrmResCell::openForCourtRow(const std::vector<int>& rowAtoms) {
+    openedForResource_ = true;
+    fcnextWeek->hide();
+    dbcbstatus->clear();
+    for (const StatusChoice& c : ReservationStatusChoices(data_)) dbcbstatus->addItem(c.name, c.id);
+    dbcbstatus->setCurrentIndex(atom_.rStatus ? dbcbstatus->findData(*atom_.rStatus) : -1);
+    for (QWidget* w : std::initializer_list<QWidget*>{lbStatus, dbcbstatus, btClear}) w->show();
+    waitAtoms_ = rowAtoms;
+    std::sort(waitAtoms_.begin(), waitAtoms_.end());
+    waitAtoms_.erase(std::unique(waitAtoms_.begin(), waitAtoms_.end()), waitAtoms_.end());
+    fillWait();
+}
+
 void TfrmResCell::fillWait() {
-    const std::vector<WaitingLine> wait = ReadWaitingLines(data_, atom_.atomId);
+    std::vector<WaitingLine> wait;
+    for (const int atom : waitAtoms_.empty() ? std::vector<int>{atom_.atomId} : waitAtoms_) {
+        const std::vector<WaitingLine> of = ReadWaitingLines(data_, atom);
+        wait.insert(wait.end(), of.begin(), of.end());
+    }
     dbgWait->setRowCount(static_cast<int>(wait.size()));
     for (int i = 0; i < static_cast<int>(wait.size()); ++i) {
         const QString cells[] = {wait[i].cliName, QString::number(wait[i].qtyBooked), wait[i].phone};
@@ -430,6 +470,15 @@ void TfrmResCell::fillLines() {
     }
     if (!lines_.empty()) dbgMain->selectRow(0);
     UpdateBookingButtons();
+}
+
+// After a cancel the list stands on the line that followed the cancelled one: a line kept as
+// cancelled is passed over, a deleted one left its successor in its place; past the end, the last.
+void TfrmResCell::selectLineAfter(int row, int cancelledId) {
+    const int count = dbgMain->rowCount();
+    if (count == 0) return;
+    const bool kept = row < count && lines_[row].id == cancelledId;
+    dbgMain->selectRow(std::min(kept ? row + 1 : row, count - 1));
 }
 
 void TfrmResCell::UpdateCounts() {
@@ -463,7 +512,9 @@ bool TfrmResCell::eventFilter(QObject* watched, QEvent* event) {
 void TfrmResCell::done(int r) {
     // Whatever closed it, the slot gets its count, blocking and status.
     if (!closed_ && atom_.atomId > 0) {
-        CloseBookingDialog(data_, {atom_.atomId, cbBlock->isChecked(), cbBlockClient->isChecked(), cbBlockInternet->isChecked(), false, {},
+        const std::optional<int> status =
+            openedForResource_ && dbcbstatus->currentIndex() >= 0 ? std::optional<int>(dbcbstatus->currentData().toInt()) : std::nullopt;
+        CloseBookingDialog(data_, {atom_.atomId, cbBlock->isChecked(), cbBlockClient->isChecked(), cbBlockInternet->isChecked(), openedForResource_, status,
                                    DBMemo1->toPlainText() != atom_.memo ? std::optional<QString>(DBMemo1->toPlainText()) : std::nullopt},
                            writes_);
     }

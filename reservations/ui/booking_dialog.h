@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -51,6 +52,10 @@ public:
     void bbMinus1Click();
     // The places booked as the dialog counts them.
     int bookedCount() const { return bookedCount_; }
+    // Opened from the court grid on one court of a row (`rowAtoms`: the slots of every court
+    // of that row): the slot's status can be set by hand and is written back on close, the
+    // waiting list shows the waiting lines of the whole row, and there is no next week.
+    void openForCourtRow(const std::vector<int>& rowAtoms);
 
 protected:
     void done(int r) override;
@@ -58,6 +63,7 @@ protected:
 
 private:
     void fillLines();
+    void selectLineAfter(int row, int cancelledId);
     void fillWait();
     BookingSlot slot() const;
     void showOutcome(int message, const QStringList& args);
@@ -75,6 +81,8 @@ private:
     bool closed_ = false;
     bool bookingMade_ = false;
     bool reloadPlanner_ = false;
+    bool openedForResource_ = false;
+    std::vector<int> waitAtoms_;  // whose waiting lines dbgWait lists; the slot alone unless set
 
     QCheckBox* cbOnly = nullptr;
     QCheckBox* cbBlock = nullptr;
@@ -94,6 +102,10 @@ private:
     QPushButton* bbMinus1 = nullptr;
     QPushButton* bbClose = nullptr;
     QPlainTextEdit* DBMemo1 = nullptr;
+    QLabel* lbStatus = nullptr;
+    QComboBox* dbcbstatus = nullptr;
+    QPushButton* btClear = nullptr;
+    QPushButton* fcnextWeek = nullptr;
 };
 
 }  // namespace vd

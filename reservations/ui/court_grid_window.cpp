@@ -1,4 +1,5 @@
 #include "reservations/ui/court_grid_window.h"
+#include "core/ui/window_steps.h"
 
 #include "core/base/ini_file.h"
 #include "core/db/data_module.h"
@@ -430,6 +431,7 @@ void TfrmResSquash::RebuildGrids() {
 void TfrmResSquash::RefreshAll() {
     // The planner steps aside while a court grid is worked on.
     if (TfrmReserv* planner = TfrmReserv::instance(); planner && planner->isVisible() && !planner->isMinimized()) planner->showMinimized();
+    minimiseShownWindows({QLatin1String(kManualDeskWindow)});
     moveMode_ = CourtMoveMode::None;
     unsetCursor();
     RebuildGrids();
@@ -595,11 +597,13 @@ void TfrmResSquash::cellDoubleClick(int p, int row, int col) {
     if (!cell || !cell->exists) return;
     const QTime start = panel.rows[row - 1];
     // The slotKeys of every court of the row, so that their waiting lists can be shown together.
+    std::vector<int> rowAtoms;
     for (int c = 1; c <= static_cast<int>(panel.columns.size()); ++c)
-        if (panel.cell(c, row)->exists) EnsureCourtSlot(data_, {panel.columns[c - 1].resId, shownDate(), start}, panel.tick);
+        if (panel.cell(c, row)->exists) rowAtoms.push_back(EnsureCourtSlot(data_, {panel.columns[c - 1].resId, shownDate(), start}, panel.tick));
     const int atomId = EnsureCourtSlot(data_, {cell->resId, shownDate(), start}, panel.tick);
     dialog_ = new TfrmResCell(data_, atomId, panel.columns[col - 1].number, shownDate().toString(QStringLiteral("dd.MM.yyyy")),
                               start.toString(QStringLiteral("hh:mm")), true, standardPlannerAtomWrites(), this);
+    dialog_->openForCourtRow(rowAtoms);
     dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(dialog_, &QDialog::finished, this, [this] {
         TfrmResCell* d = dialog_;

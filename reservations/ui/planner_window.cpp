@@ -1,4 +1,5 @@
 #include "reservations/ui/planner_window.h"
+#include "core/ui/window_steps.h"
 
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
@@ -17,6 +18,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -407,18 +409,29 @@ void TfrmReserv::fillGrid() {
 
 void TfrmReserv::fillVertical() {
     const auto& rows = grid_.verticalRows();
+    const bool eventGroup = grid_.verticalEventGroup();
     dxDBVert->clear();
-    dxDBVert->setColumnCount(6);
-    const int captions[] = {721, 483, 88, 203, 827, 672};
-    for (int i = 0; i < 6; ++i) dxDBVert->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(captions[i])));
+    // Name, the resource's end date (an event group's), start, places, booked, free, room (not
+    // for an event group).
+    constexpr int kColumns = 7, kEndDate = 1, kFree = 5, kRoom = 6;
+    dxDBVert->setColumnCount(kColumns);
+    const int captions[] = {721, 172, 483, 88, 203, 827, 672};
+    for (int i = 0; i < kColumns; ++i) dxDBVert->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(captions[i])));
+    dxDBVert->setColumnHidden(kEndDate, !eventGroup);
+    dxDBVert->setColumnHidden(kRoom, eventGroup);
     dxDBVert->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const VerticalRow& v = rows[r];
-        const QString cells[] = {v.name, v.start.toString(QStringLiteral("hh:mm")), v.qtyMax ? QString::number(*v.qtyMax) : QString(),
-                                 QString::number(v.booked), v.free ? QString::number(*v.free) : QString(), v.room};
-        for (int c = 0; c < 6; ++c) {
+        const QString cells[] = {v.name,
+                                 v.endDate.isValid() ? QLocale().toString(v.endDate, QLocale::ShortFormat) : QString(),
+                                 v.start.toString(QStringLiteral("hh:mm")),
+                                 v.qtyMax ? QString::number(*v.qtyMax) : QString(),
+                                 QString::number(v.booked),
+                                 v.free ? QString::number(*v.free) : QString(),
+                                 v.room};
+        for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            if (c == 4) item->setForeground(!v.free || *v.free > 0 ? winColor(0x008000) : winColor(0x0000FF));
+            if (c == kFree) item->setForeground(!v.free || *v.free > 0 ? winColor(0x008000) : winColor(0x0000FF));
             dxDBVert->setItem(r, c, item);
         }
     }
@@ -533,7 +546,13 @@ void TfrmReserv::showEvent(QShowEvent* e) {
 void TfrmReserv::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     // The planner outlives a change of user: the right is read again whenever it is activated.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) bbBookingGroup->setVisible(HasRight(40));
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        bbBookingGroup->setVisible(HasRight(40));
+        // The desk and the court grids step aside; the lights are as other desks left them.
+        minimiseShownWindows({QLatin1String(kManualDeskWindow), QLatin1String(kCourtGridWindow)});
+        grid_.refreshLights(data_);
+        fillGrid();
+    }
 }
 
 }  // namespace vd

@@ -7,6 +7,7 @@
 #include "app/frame_modules.h"
 #include "core/base/startup_options.h"
 #include "core/db/sql.h"
+#include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -26,6 +27,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
@@ -91,6 +94,48 @@ TEST_F(ActivationGuiTest, ActivationLeavesTheDeskAndMinimisesTheWindowsThatJoine
     activate(main);
     EXPECT_EQ(main.memberContext()->current(), 10);
     EXPECT_TRUE(desk->isMinimized());
+}
+
+TEST_F(ActivationGuiTest, TheDeskMinimisesThePlannerAndCourtGridsAndADoubleClickOpensTheInscriptions) {
+    TfrmMain& main = start(4);
+    QWidget planner, court, otherCourt, hiddenCourt, other;
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&planner, "frmReserv"}, {&court, "frmResSquash"}, {&otherCourt, "frmResSquash"}, {&hiddenCourt, "frmResSquash"}, {&other, "frmOther"}};
+    for (const auto& [w, name] : windows) {
+        w->setWindowFlag(Qt::Window);
+        w->setObjectName(QLatin1String(name));
+        if (w != &hiddenCourt) w->show();
+    }
+    TfrmManAccess* desk = openDesk(main, "1010");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_TRUE(planner.isMinimized());
+    EXPECT_TRUE(court.isMinimized());
+    EXPECT_TRUE(otherCourt.isMinimized());
+    EXPECT_FALSE(hiddenCourt.isVisible());
+    EXPECT_FALSE(other.isMinimized());
+    EXPECT_FALSE(desk->isMinimized());
+    // Back on the main window, which has them step aside again once shown.
+    planner.showNormal();
+    court.showNormal();
+    activate(main);
+    EXPECT_TRUE(planner.isMinimized());
+    EXPECT_TRUE(court.isMinimized());
+    EXPECT_TRUE(desk->isMinimized());
+    EXPECT_FALSE(other.isMinimized());
+
+    // A double click in the inscription grid selects the member; with the setting Inscriptions
+    // the main window turns to its inscriptions page, without it it stays where it was.
+    for (const bool inscriptions : {false, true}) {
+        SCOPED_TRACE(inscriptions);
+        main.showPage(pgClients);
+        ws().Inscriptions = inscriptions;
+        desk = openDesk(main, "1010");
+        ASSERT_EQ(desk->DBGridAbo->model()->rowCount(), 1);
+        emit desk->DBGridAbo->doubleClicked(desk->DBGridAbo->model()->index(0, 0));
+        EXPECT_TRUE(desk->isMinimized());
+        EXPECT_EQ(main.memberContext()->current(), 10);
+        EXPECT_EQ(main.pcMain->currentIndex(), inscriptions ? int(pgInscriptions) : int(pgClients));
+    }
 }
 
 TEST_F(ActivationGuiTest, SettingsMenuFollowsTheAccessLevel) {

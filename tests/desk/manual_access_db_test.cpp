@@ -268,6 +268,67 @@ TEST_P(ManualAccessTest, CheckinOnACompanyInscriptionOrAMembership) {
     EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM MemberShips WHERE ID = ?", {usedUp}).toInt(), 2);
 }
 
+TEST_P(ManualAccessTest, TheActivityCounterOfACompanyVisitGoesToTheMembersOwnInscription) {
+    // An activity type with one booking group: its visits are counted per activity.
+    const int squash = insertRow(*data_, "InscrTypes", {{"Name", "Squash"}, {"FitnAct", false}}).toInt();
+    insertRow(*data_, "InscrTypeReserv", {{"ID", squash}, {"ResID", 9}});
+    const int own = addInscription({{"SubscrID", squash}});
+    const int company = addInscription({{"SubscrID", squash}}, 77 + 1000000);
+    struct Counted {
+        int resource, inscription;
+        bool operator==(const Counted&) const = default;
+    };
+    std::vector<Counted> counted;
+    DeskCheckinHooks h = hooks();
+    h.updateActivityVisits = [&](TData&, int, int resource, int inscription) { counted.push_back({resource, inscription}); };
+    ws().bNotShowAddVis = true;
+    struct Case {
+        const char* name;
+        DeskSource source;
+        int selected;
+        std::optional<int> memberRow;
+        std::vector<Counted> expected;
+    };
+    const Case cases[] = {
+        {"own inscription", DeskSource::Inscription, own, own, {{9, own}}},
+        {"company inscription", DeskSource::CompanyInscription, company, own, {{9, own}}},
+        {"company, own list empty", DeskSource::CompanyInscription, company, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM Visits");
+        counted.clear();
+        DeskCheckin in = checkinOn(c.selected, c.source);
+        in.memberInscriptionId = c.memberRow;
+        ASSERT_TRUE(RunDeskCheckin(*data_, in, h).done);
+        EXPECT_EQ(counted, c.expected);
+    }
+}
+
+TEST_P(ManualAccessTest, AMultiClubMembersVisitAndInscriptionAreMarkedForUpload) {
+    ws().bNotShowAddVis = true;
+    const int ins = addInscription();
+    struct Case {
+        const char* name;
+        bool clubsTables;
+        bool linked;
+        int toUpload;
+    };
+    const Case cases[] = {{"linked to a club", true, true, 1}, {"not linked", true, false, 0}, {"one club only", false, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM Visits");
+        execSql(d(), "DELETE FROM ClubClient");
+        execSql(d(), "UPDATE Inscriptions SET ToUpload = 0 WHERE ID = ?", {ins});
+        if (c.linked) execSql(d(), "INSERT INTO ClubClient (ID, ClubID) VALUES (?, 3)", {kMember});
+        data_->ClubsTablesPresent = c.clubsTables;
+        const DeskCheckinResult r = RunDeskCheckin(*data_, checkinOn(ins), hooks());
+        ASSERT_TRUE(r.visitId);
+        EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM Visits WHERE ID = ?", {*r.visitId}).toInt(), c.toUpload);
+        EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM Inscriptions WHERE ID = ?", {ins}).toInt(), c.toUpload);
+    }
+}
+
 // The gate and the desk checking one member in at the same moment: whichever writes first takes
 // the pass, the other writes nothing; one visit row, counted once, every round.
 TEST_P(ManualAccessTest, GateAndDeskCheckingOneMemberInAtOnceCountOneVisit) {

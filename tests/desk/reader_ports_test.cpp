@@ -79,6 +79,34 @@ TEST(ReaderPorts, SwipeLineOverTwoReads) {
     EXPECT_EQ(got, QStringList{"12/1"});
 }
 
+TEST(ReaderPorts, SerialCodeReadersUseBothHandshakesTheSwipeReaderOnlyRtsCts) {
+    Pty trans, trans2, swipe;
+    ASSERT_FALSE(trans.name.isEmpty() || trans2.name.isEmpty() || swipe.name.isEmpty());
+    ReaderDispatch dispatch(ReaderScreens{}, {}, {});
+    ReaderPortSettings s;
+    s.TransponderSerPort = 1;
+    s.TransponderSerPort2 = 2;
+    s.SwipePort[0] = 3;
+    s.Megalock = false;
+    s.portName = [&](int n) { return n == 1 ? trans.name : n == 2 ? trans2.name : swipe.name; };
+    ReaderPorts ports(dispatch, s);
+    ports.OpenReaderPorts();
+    struct Case {
+        const char* component;
+        const Pty& pty;
+        bool xonXoff;
+    };
+    for (const Case& c : {Case{"CommTrans", trans, true}, Case{"CommTrans2", trans2, true}, Case{"CommSwipe", swipe, false}}) {
+        SCOPED_TRACE(c.component);
+        ASSERT_TRUE(ports.port(QLatin1String(c.component)));
+        termios t{};
+        ASSERT_EQ(::tcgetattr(c.pty.slave, &t), 0);
+        EXPECT_EQ((t.c_iflag & IXON) != 0, c.xonXoff);
+        EXPECT_EQ((t.c_iflag & IXOFF) != 0, c.xonXoff);
+        EXPECT_NE(t.c_cflag & CRTSCTS, 0u);
+    }
+}
+
 TEST(ReaderPorts, TransponderRequestAndAnswer) {
     Pty pty;
     ASSERT_FALSE(pty.name.isEmpty());

@@ -371,6 +371,40 @@ TEST_P(SelfCheckinTest, BookingsOfTheMomentAreConfirmedWithoutTakingFitnessVisit
     EXPECT_EQ(screen().display().reservations, "10:30 Court 1");
 }
 
+TEST_P(SelfCheckinTest, EachBookingCheckedInGetsItsTicketOnceUnlessItsResourceBlocksTickets) {
+    inscription();
+    const int court = insertRow(*data_, "Resourses", {{"Name", "Court 1"}, {"ConfirmMethod", 1}}).toInt();
+    const int sauna = insertRow(*data_, "Resourses", {{"Name", "Sauna"}, {"ConfirmMethod", 1}, {"BlockTickets", true}}).toInt();
+    auto booking = [&](int res, const QTime& start, const QVariant& cancelType) {
+        return insertRow(*data_, "ReservDetails", {{"CliType", 0}, {"CliNum", kAnn}, {"ResID", res}, {"resDate", today_},
+                                                   {"StartTime", start}, {"Status", 0}, {"ExtStatus", 0}, {"CancelType", cancelType}})
+            .toInt();
+    };
+    const int plain = booking(court, QTime(10, 30), QVariant());
+    const int blocked = booking(sauna, QTime(10, 40), 0);
+    const int ticketed = booking(court, QTime(10, 50), -1);
+    ws().ConfirmResHours = 2;
+    ws().TicketResAuto = true;
+    std::vector<int> printed;
+    devices_.printReservationTicket = [&](int line) { printed.push_back(line); };
+    devices_.checkinReservation = [&](TData& data, int line) {
+        execSql(data.database(), "UPDATE ReservDetails SET Status = 3 WHERE ID = ?", {line});
+    };
+    screen().CheckinByIDMethod(1005);
+    ASSERT_EQ(screen().display().state, CheckinDisplay::State::Accepted);
+    EXPECT_EQ(printed, std::vector<int>{plain});
+    EXPECT_EQ(count("SELECT CancelType FROM ReservDetails WHERE ID = ?", {plain}), -1);
+    EXPECT_EQ(count("SELECT CancelType FROM ReservDetails WHERE ID = ?", {blocked}), 0);  // no ticket: not marked
+    EXPECT_EQ(count("SELECT CancelType FROM ReservDetails WHERE ID = ?", {ticketed}), -1);
+    // The same line met again prints nothing more.
+    execSql(d(), "UPDATE ReservDetails SET Status = 0 WHERE ID = ?", {plain});
+    screen_.reset();
+    ws().OpenDoorMin = 0;
+    printed.clear();
+    screen().CheckinByIDMethod(1005);
+    EXPECT_TRUE(printed.empty());
+}
+
 TEST_P(SelfCheckinTest, AChipCardIsReadOnItsSecondPollAndTheScreenWaitsForItToGo) {
     inscription();
     execSql(d(), "UPDATE Members SET HasCard = ? WHERE Number = ?", {true, kAnn});

@@ -127,7 +127,7 @@ TEST_P(VisitorsTest, StatisticsByAgeZoneAndByHourWithTheirFilters) {
     EXPECT_EQ(rows[0].Vis, 3);
     EXPECT_EQ(rows[0].fem, 1);
     EXPECT_EQ(rows[0].male, 2);
-    EXPECT_EQ(rows[0].avAge, 27);  // (24 + 27 + 29) / 3 rounded
+    EXPECT_EQ(rows[0].avAge, 26);  // (24 + 27 + 29) / 3 = 26.67: whole years, not rounded up
     EXPECT_EQ(rows[1].Ages, QStringLiteral("?"));
     EXPECT_FALSE(rows[1].avAge);
 

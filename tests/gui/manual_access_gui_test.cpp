@@ -152,6 +152,25 @@ TEST_F(ManualAccessGuiTest, SoundsOfTheSearches) {
     EXPECT_EQ(desk.lbValid->text(), GetCaption(14));
 }
 
+TEST_F(ManualAccessGuiTest, ClickingTheRedLabelEndsAPlainStop) {
+    const QDate today = QDate::currentDate();
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, OnCheckin) VALUES (10, ?, ?, false)",
+            {today.addDays(-3), today.addDays(20)});
+    MemberContext member;
+    TfrmManAccess desk(*data_, member, nullptr);
+    desk.ActivateDesk();
+    desk.edNum->setText("1010");
+    desk.btGet->click();
+    ASSERT_EQ(desk.lbValid->text(), GetCaption(1177));
+    boxes_.clear();
+    recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrYes); });
+    QTest::mouseClick(desk.lbValid, Qt::LeftButton);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.front().number, 127);
+    EXPECT_EQ(scalar(d(), "SELECT DateUntil FROM StopPeriods WHERE ClientNo = 10").toDate(), today.addDays(-1));
+    EXPECT_EQ(desk.lbValid->text(), GetCaption(14));
+}
+
 TEST_F(ManualAccessGuiTest, TheReservationTicketIsDrawnOnAnEightyMillimetrePage) {
     const int res = insertRow(*data_, "Resourses", {{"Name", "Spinning"}}).toInt();
     const int line = insertRow(*data_, "ReservDetails", {{"CliType", 0}, {"CliNum", 10}, {"ResID", res}, {"Cliname", "Bo Berg"},

@@ -72,3 +72,42 @@ TEST_F(BookingDialogCancelTest, LateCancelAsksAndChargesOnYes) {
     EXPECT_EQ(lineValue("Status", id).toInt(), srCANCELED);
     EXPECT_EQ(lineValue("TopayAfterCancel", id).toInt(), scTOPAY);
 }
+
+TEST_F(BookingDialogCancelTest, SelectionMovesToTheNextLineOfTheSlot) {
+    const int slot = atom(QDate::currentDate().addDays(10), "10:00:00");
+    line(slot, "Ann");
+    const int bob = line(slot, "Bob");
+    const int cid = line(slot, "Cid");
+    const int dan = line(slot, "Dan");
+    TfrmResCell dialog(*data_, slot, "Court", "", "10:00", true, standardPlannerAtomWrites());
+    auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
+    auto selectedName = [&] { return grid->item(grid->currentRow(), 0)->text(); };
+    grid->selectRow(1);
+    dialog.findChild<QPushButton*>("bbdel1")->click();  // Bob stays listed as cancelled
+    EXPECT_EQ(lineValue("Status", bob).toInt(), srCANCELED);
+    EXPECT_EQ(selectedName(), "Cid");
+    dialog.findChild<QPushButton*>("bbDel3")->click();  // Cid is deleted: Dan takes his row
+    EXPECT_TRUE(lineValue("ID", cid).isNull());
+    EXPECT_EQ(selectedName(), "Dan");
+    dialog.findChild<QPushButton*>("bbDel3")->click();  // the last line: the one before it
+    EXPECT_TRUE(lineValue("ID", dan).isNull());
+    EXPECT_EQ(grid->currentRow(), grid->rowCount() - 1);
+}
+
+TEST_F(BookingDialogCancelTest, EveryLateCancelAsksItsOwnQuestion) {
+    const int slot = atom(QDate::currentDate(), "23:58:00");
+    const int ann = line(slot, "Ann");
+    const int bob = line(slot, "Bob");
+    boxes_.clear();
+    int answers = 0;
+    recordBoxes(boxes_, [&](const MessageBoxPlan&) { return ++answers == 1 ? int(mrYes) : int(mrNo); });
+    TfrmResCell dialog(*data_, slot, "Court", "", "23:58", true, standardPlannerAtomWrites());
+    auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
+    grid->selectRow(0);
+    dialog.findChild<QPushButton*>("bbdel1")->click();
+    dialog.findChild<QPushButton*>("bbdel1")->click();  // the selection moved on to Bob
+    EXPECT_EQ(boxes_, (QList<int>{kMsgConfirmLateCancel, kMsgConfirmLateCancel}));
+    EXPECT_EQ(lineValue("TopayAfterCancel", ann).toInt(), scTOPAY);
+    EXPECT_EQ(lineValue("Status", bob).toInt(), srCANCELED);
+    EXPECT_NE(lineValue("TopayAfterCancel", bob).toInt(), scTOPAY);  // No: cancelled in time
+}

@@ -18,6 +18,7 @@
 #include "resources/booking_lines.h"
 #include "reservations/session_control.h"
 #include "reservations/ui/court_grid_frame_module.h"
+#include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/court_grid_window.h"
 #include "reservations/ui/session_control_module.h"
 #include "resources/resource_lights.h"
@@ -25,6 +26,7 @@
 #include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -201,6 +203,63 @@ TEST_F(CourtGridWindowTest, CommandsWithoutTheirScreensAnswerNotAvailable) {
     EXPECT_EQ(boxes_, QList<int>{61});
     EXPECT_EQ(w.moveMode(), CourtMoveMode::None);
     EXPECT_EQ(scalar(data_->database(), "SELECT AtomID FROM ReservDetails WHERE ID = ?", {line_}).toInt(), atom_);
+}
+
+// The booking dialog opened from the grid: the slot's status chosen by hand and written back
+// on close, the waiting lines of every court of the row, no next week; its refresh has the desk
+// step aside.
+TEST_F(CourtGridWindowTest, TheDialogOfACourtSetsItsStatusAndListsTheRowsWaitingLines) {
+    const QSqlDatabase db = data_->database();
+    const QDate today = QDate::currentDate();
+    execSql(db, "INSERT INTO RStatuses (ID, Name, UseColor, Color, CharCode) VALUES (1, 'Lesson', ?, 0, 'T'), (25, 'Club night', ?, 0, 'N')",
+            {false, false});
+    const int court1 = EnsureResourceAtom(*data_, {1, today, QTime(9, 0)}, QTime(10, 0));
+    for (const auto& [atom, name] : {std::pair{court1, "Wait One"}, std::pair{atom_, "Wait Two"}})
+        execSql(db, "INSERT INTO ReservWaitList (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked) VALUES (?, 1, ?, '09:00:00', 0, 7, ?, 1)",
+                {atom, today, name});
+    QWidget desk;
+    desk.setWindowFlag(Qt::Window);
+    desk.setObjectName("frmManAccess");
+    desk.show();
+    TfrmResSquash w(*data_, 3, CourtGridHooks{});
+    w.show();
+    w.RefreshAll();
+    EXPECT_TRUE(desk.isMinimized());
+
+    const CourtPanel& p = w.grid().panels()[0];
+    int row = -1;
+    for (std::size_t r = 0; r < p.rows.size(); ++r)
+        if (p.rows[r] == QTime(9, 0)) row = static_cast<int>(r) + 1;
+    ASSERT_GT(row, 0);
+    w.cellClick(0, row, 2);
+    w.cellDoubleClick(0, row, 2);
+    TfrmResCell* dialog = TfrmResCell::instance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->atomId(), atom_);
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("fcnextWeek")->isVisibleTo(dialog));
+    auto* wait = dialog->findChild<QTableWidget*>("dbgWait");
+    ASSERT_EQ(wait->rowCount(), 2);  // by slot: court 2's was made first
+    EXPECT_EQ(wait->item(0, 0)->text(), "Wait Two");
+    EXPECT_EQ(wait->item(1, 0)->text(), "Wait One");
+    auto* status = dialog->findChild<QComboBox*>("dbcbstatus");
+    ASSERT_TRUE(status->isVisibleTo(dialog));
+    EXPECT_EQ(status->currentIndex(), -1);  // the slot has no status of its own
+    ASSERT_EQ(status->count(), 3);
+    EXPECT_EQ(status->itemText(0), GetCaption(1395));  // a built-in status by its caption
+    EXPECT_EQ(status->itemText(2), "Club night");     // the club's own by its name
+    status->setCurrentIndex(2);
+    dialog->findChild<QPushButton*>("bbClose")->click();
+    EXPECT_EQ(scalar(db, "SELECT RStatus FROM Reservations WHERE ID = ?", {atom_}).toInt(), 25);
+
+    // Cleared by hand, the status is emptied on close.
+    w.cellClick(0, row, 2);
+    w.cellDoubleClick(0, row, 2);
+    dialog = TfrmResCell::instance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QComboBox*>("dbcbstatus")->currentData().toInt(), 25);
+    dialog->findChild<QPushButton*>("btClear")->click();
+    dialog->findChild<QPushButton*>("bbClose")->click();
+    EXPECT_TRUE(scalar(db, "SELECT RStatus FROM Reservations WHERE ID = ?", {atom_}).isNull());
 }
 
 // The program's own cancel and visit, as the launch panel wires them, on every selected slot:

@@ -253,6 +253,39 @@ TEST_P(PlannerGridTest, DialogCountsLinesButtonsAndCloseWriteBack) {
     EXPECT_TRUE(scalar(d(), "SELECT RStatus FROM Reservations WHERE ID = ?", {a}).isNull());
 }
 
+TEST_P(PlannerGridTest, DialogLinesCarryTheirResourcesGroupRoomAndItsState) {
+    execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, Active, Visible, IsActivity, MappedTo, ResComplete) "
+                 "VALUES (20, 1, 'Yoga', 10, ?, ?, ?, 12, ?)",
+            {true, true, true, false});
+    execSql(d(), "UPDATE Resourses SET OccupStatus = 1, ResComplete = ? WHERE ID IN (10, 12)", {true});
+    const int a = atom(10, "10:30:00", 0);
+    struct Case {
+        const char* name;
+        int resId;
+        QString actName, roomName;
+        int roomStatus;
+        bool resComplete;
+    };
+    const Case cases[] = {
+        {"a court is its own room", 10, "Tennis", "Court 1", 1, true},
+        {"an activity is held in its room", 20, "Tennis", "Hall", 0, false},  // the activity's own state
+        {"a resource that is gone", 99, "", "", 0, false},
+    };
+    for (const Case& c : cases)
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus) VALUES (?, ?, ?, 0, 5, ?, 1, 0, 0)",
+                {a, c.resId, kToday, c.name});
+    const std::vector<DialogLine> lines = ReadDialogLines(*data_, a, false);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(lines[i].cliName, cases[i].name);
+        EXPECT_EQ(lines[i].actName, cases[i].actName);
+        EXPECT_EQ(lines[i].roomName, cases[i].roomName);
+        EXPECT_EQ(lines[i].roomStatus, cases[i].roomStatus);
+        EXPECT_EQ(lines[i].resComplete, cases[i].resComplete);
+    }
+}
+
 TEST_P(PlannerGridTest, ActivitiesTheVerticalListAndTheDailyLaunchReset) {
     // An activity of the Wednesday schedule in its own block, held in Hall.
     execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, MappedTo, Startdate, EndDate, OrderNo) "

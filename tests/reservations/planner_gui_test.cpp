@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -180,6 +181,70 @@ TEST_F(PlannerWindowTest, ANameClickReadsTheLightAsItIsNow) {
     ASSERT_EQ(switched.size(), 1u);
     EXPECT_EQ(switched[0], std::make_pair(5, false));
     EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(PlannerWindowTest, ActivationMinimisesTheDeskAndCourtGridsAndReadsTheLightsAgain) {
+    execSql(data_->database(), "INSERT INTO TCPIPRelay (ID, IDAct, Active, Turngate) VALUES (1, 5, 0, 0)");
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.btAllClick();
+    ASSERT_FALSE(planner.grid().rows()[1].light);
+    QWidget desk, court, other;
+    const std::pair<QWidget*, const char*> windows[] = {{&desk, "frmManAccess"}, {&court, "frmResSquash"}, {&other, "frmOther"}};
+    for (const auto& [w, name] : windows) {
+        w->setWindowFlag(Qt::Window);
+        w->setObjectName(QLatin1String(name));
+        w->show();
+    }
+    execSql(data_->database(), "UPDATE TCPIPRelay SET Active = 1");  // another desk switched it on
+    planner.show();
+    planner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&planner));
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(&planner, &change);
+    EXPECT_TRUE(desk.isMinimized());
+    EXPECT_TRUE(court.isMinimized());
+    EXPECT_FALSE(other.isMinimized());
+    EXPECT_TRUE(planner.grid().rows()[1].light);
+}
+
+TEST_F(PlannerWindowTest, AnEventGroupsListShowsTheEndDateInsteadOfTheRoom) {
+    const QSqlDatabase db = data_->database();
+    const QDate today = QDate::currentDate();
+    execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) VALUES (2, 'Events', '01:00:00', ?, ?, ?, ?, ?)",
+            {true, true, true, false, false});
+    execSql(db, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, MappedTo, Startdate, EndDate, OrderNo) "
+                "VALUES (8, 2, 'Camp', 20, '00:00:00', '00:00:00', 0, ?, ?, ?, 5, ?, ?, 2)",
+            {true, true, true, today.addDays(-3), today.addDays(40)});
+    execSql(db, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status) VALUES (8, ?, '09:00:00', '12:00:00', 20, 2, 0)",
+            {today.addDays(5)});
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.btAllClick();
+    auto* chooser = planner.findChild<QComboBox*>("DBLCGroup");
+    auto* list = planner.findChild<QTableWidget*>("dxDBVert");
+    ASSERT_NE(list, nullptr);
+    const auto column = [&](int caption) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->horizontalHeaderItem(c)->text() == GetCaption(caption)) return c;
+        return -1;
+    };
+    chooser->setCurrentIndex(chooser->findData(2));
+    emit chooser->activated(chooser->currentIndex());
+    ASSERT_TRUE(planner.grid().verticalEventGroup());
+    ASSERT_EQ(list->rowCount(), 1);
+    const int endDate = column(172), room = column(672);
+    ASSERT_GE(endDate, 0);
+    ASSERT_GE(room, 0);
+    EXPECT_FALSE(list->isColumnHidden(endDate));
+    EXPECT_TRUE(list->isColumnHidden(room));
+    EXPECT_EQ(list->item(0, endDate)->text(), QLocale().toString(today.addDays(40), QLocale::ShortFormat));
+    EXPECT_EQ(list->item(0, column(827))->text(), "18");
+
+    // An ordinary list group: the room, no end date.
+    execSql(db, "UPDATE BookGroupNames SET SubscrRes = ? WHERE ID = 2", {false});
+    emit chooser->activated(chooser->currentIndex());
+    EXPECT_FALSE(planner.grid().verticalEventGroup());
+    EXPECT_TRUE(list->isColumnHidden(endDate));
+    EXPECT_FALSE(list->isColumnHidden(room));
 }
 
 TEST_F(PlannerWindowTest, SunBedLightIsSwitchedOnOnlyAfterConfirming) {

@@ -163,6 +163,26 @@ TEST_P(BookingLinesTest, TwoDesksClaimingOneCheckInAtOnceOneWins) {
     }
 }
 
+// The check-in ticket of a line is claimed once: by whichever screen marks it first.
+TEST_P(BookingLinesTest, TwoScreensClaimingOneLinesTicketAtOnceOnePrints) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const int id = line(0, 1, srRESERVED);
+        if (round % 2) execSql(d(), "UPDATE ReservDetails SET CancelType = 0 WHERE ID = ?", {id});  // empty or 0 alike
+        std::atomic<int> won{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            if (ClaimBookingLineTicket(data, id)) ++won;
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(won.load(), 1);
+        EXPECT_EQ(field("CancelType", id).toInt(), -1);
+        EXPECT_FALSE(ClaimBookingLineTicket(*data_, id));
+    }
+    EXPECT_FALSE(ClaimBookingLineTicket(*data_, 999999));  // gone
+}
+
 VELDESK_INSTANTIATE_ENGINES(BookingLinesTest);
 
 }  // namespace
