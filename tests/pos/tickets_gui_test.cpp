@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -129,6 +130,23 @@ TEST_P(WorkstationTicketTest, SaleReceiptCopiesGoToTheTicketPrinterDevice) {
     EXPECT_EQ(bytes.count(QByteArray("\x1b\x40\x1b\x74\x10", 5)), 2);
     EXPECT_EQ(bytes.count("Tea"), 2);
     EXPECT_TRUE(bytes.endsWith(QByteArray("\x1d\x56\x42\x03", 4)));
+}
+
+// With neither a ticket printer device nor a page printer, a receipt is shown in the preview
+// instead of being dropped with a line in the log.
+TEST_P(WorkstationTicketTest, WithoutAnyPrinterTheTicketOpensInThePreview) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    ws().TicketPrinterDevice.clear();
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
+                previewed = preview->objectName() == QLatin1String("ticketPreview");
+                preview->reject();
+            }
+    });
+    EXPECT_TRUE(workstationTicketSink()(smallTicket()));
+    EXPECT_TRUE(previewed);
 }
 
 VELDESK_INSTANTIATE_ENGINES(WorkstationTicketTest);
