@@ -321,9 +321,19 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         r.caption = kCapDeskKeyNotLinked;
         return r;
     }
-    if (!c.selectedId) return r;
     const bool inscription = c.source != DeskSource::Membership;
-    if (inscription && !IsInsideInscriptionScheduleNow(data, *c.selectedId, c.now)) {
+    // With no row picked in the member's own inscriptions, the visit goes on the inscription the
+    // desk's validity shows as valid for the day; without one he is refused, and told why.
+    std::optional<int> on = c.selectedId;
+    if (!on && c.source == DeskSource::Inscription) {
+        on = HasValidInscription(data, c.memberNumber, c.visitDate);
+        if (!on) {
+            r.message = kMsgDeskNoValidInscription;
+            return r;
+        }
+    }
+    if (!on) return r;
+    if (inscription && !IsInsideInscriptionScheduleNow(data, *on, c.now)) {
         r.message = kMsgDeskOutsideSchedule;
         return r;
     }
@@ -342,7 +352,7 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     if (inscription) {
         InscriptionVisit iv;
         iv.memberNumber = c.memberNumber;
-        iv.inscriptionId = *c.selectedId;
+        iv.inscriptionId = *on;
         iv.datesOnly = c.source == DeskSource::CompanyInscription;
         iv.visitType = visitType;
         iv.visitDate = c.visitDate;
@@ -354,7 +364,7 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     } else {
         MembershipVisit mv;
         mv.memberNumber = c.memberNumber;
-        mv.membershipId = *c.selectedId;
+        mv.membershipId = *on;
         mv.visitType = visitType;
         mv.visitDate = c.visitDate;
         mv.noCount = noCount;
@@ -374,12 +384,12 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     r.done = true;
     r.visitId = v.visitId;
     if (c.source == DeskSource::Inscription && hooks.updateActivityVisits) {
-        const int resource = GetInscriptionSingleResource(data, *c.selectedId);
-        if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *c.selectedId);
+        const int resource = GetInscriptionSingleResource(data, *on);
+        if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *on);
     }
     r.caption = kCapDeskCheckedIn;
     if (ws().PrintFitnessTicket && hooks.printFitnessTicket)
-        hooks.printFitnessTicket(data, c.memberNumber, inscription ? c.selectedId : std::nullopt);
+        hooks.printFitnessTicket(data, c.memberNumber, inscription ? on : std::nullopt);
     return r;
 }
 
