@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace vd {
 
@@ -129,6 +130,10 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     bbSave = named(new QPushButton(GetCaption(29), this), "bbSave");
     bbClose = named(new QPushButton(GetCaption(92), this), "bbClose");
     bbSave->setEnabled(false);
+    // Enter saves from any field; only a click or Space opens the colour chooser.
+    btColor->setAutoDefault(false);
+    bbClose->setAutoDefault(false);
+    bbSave->setDefault(true);
 
     auto* form = new QFormLayout;
     form->addRow(GetCaption(122), edUserName);
@@ -171,6 +176,13 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     all->addLayout(top);
     all->addLayout(buttons);
     ApplyLanguageCharset(this);
+
+    // Tab goes down the fields in the order the screen shows them, then through the lists.
+    QWidget* order[] = {edUserName, edName,   edPassword, seLevel,   cbDepartment, seClub,    edEmail,
+                        cbCoach,    cbMultBooking, btColor, cbMinutesStep, cbColumns, teStart, teEnd,
+                        cbAgendaAccess, cbSupport, edPasswordSupport, cbManagement, clbRights, clbManage,
+                        clbActivities, bbSave, bbClose};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     // Any edit, check or choice enables the save command.
     for (QLineEdit* e : {edUserName, edName, edPassword, edEmail, edPasswordSupport})

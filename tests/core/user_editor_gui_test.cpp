@@ -9,7 +9,11 @@
 #include "core/users/users.h"
 #include "tests/support/test_db.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -74,6 +78,40 @@ TEST_F(UserScreensTest, OnlyTheEditorsOwnRightsCanBeChanged) {
     const UserRecord saved = *findUserByNumber(*data_, 2);
     EXPECT_EQ(saved.AccessLevel, 3);
     EXPECT_EQ(saved.ManageItem.at(1), QLatin1Char('1'));
+}
+
+// From the keyboard: Tab goes down the fields as the screen shows them, and Enter in a field
+// saves instead of opening the colour chooser.
+TEST_F(UserScreensTest, TabFollowsTheScreenAndEnterSaves) {
+    TfrmUserEdit editor(*data_, *findUserByNumber(*data_, 2), false, false);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.edUserName->setFocus();
+    std::vector<QString> visited;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName());
+    }
+    // The club number is hidden outside a multi-club installation.
+    const std::vector<QString> expected{"edName", "edPassword", "seLevel", "cbDepartment", "edEmail", "cbCoach", "cbMultBooking"};
+    EXPECT_EQ(visited, expected);
+
+    bool colourChooser = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) {
+                colourChooser = true;
+                d->reject();
+            }
+    });
+    editor.edName->setFocus();
+    QTest::keyClicks(editor.edName, "y");
+    QTest::keyClick(editor.edName, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(colourChooser);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(findUserByNumber(*data_, 2)->Name, QStringLiteral("Clerky"));
 }
 
 // Another workstation holds the database's write lock while a new user is saved: the editor
