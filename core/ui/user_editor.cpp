@@ -5,6 +5,7 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/ui/edit_fields.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
@@ -204,6 +205,12 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
 }
 
 void TfrmUserEdit::changed() { bbSave->setEnabled(true); }
+
+void TfrmUserEdit::reject() {
+    // Escape, the close button or the window's close on an edited user asks before dropping it.
+    if (!MayDropChanges(bbSave->isEnabled())) return;
+    QDialog::reject();
+}
 
 void TfrmUserEdit::chooseColor() {
     const QColor c = QColorDialog::getColor(fromStored(color_), this);

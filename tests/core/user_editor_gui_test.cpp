@@ -2,6 +2,7 @@
 // and stays open with what was typed when the database refuses the save.
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/ui/edit_fields.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/user_editor.h"
@@ -112,6 +113,36 @@ TEST_F(UserScreensTest, TabFollowsTheScreenAndEnterSaves) {
     EXPECT_FALSE(colourChooser);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(findUserByNumber(*data_, 2)->Name, QStringLiteral("Clerky"));
+}
+
+// Escape on an edited user asks before the changes are dropped; an unedited one just closes.
+TEST_F(UserScreensTest, EscapeOnAnEditedUserAsksFirst) {
+    TfrmUserEdit untouched(*data_, *findUserByNumber(*data_, 2), false, false);
+    untouched.show();
+    QTest::keyClick(&untouched, Qt::Key_Escape);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(untouched.result(), QDialog::Rejected);
+    EXPECT_FALSE(untouched.isVisible());
+
+    TfrmUserEdit editor(*data_, *findUserByNumber(*data_, 2), false, false);
+    editor.show();
+    editor.edName->setFocus();
+    QTest::keyClicks(editor.edName, "y");
+    setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+        boxes_.push_back(p.number);
+        return mrNo;
+    });
+    QTest::keyClick(editor.edName, Qt::Key_Escape);
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgDropChanges});
+    EXPECT_TRUE(editor.isVisible()) << "kept open with what was typed";
+    EXPECT_EQ(editor.edName->text(), QStringLiteral("Clerky"));
+    setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+        boxes_.push_back(p.number);
+        return mrYes;
+    });
+    QTest::keyClick(editor.edName, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(findUserByNumber(*data_, 2)->Name, QStringLiteral("Clerk"));
 }
 
 // Another workstation holds the database's write lock while a new user is saved: the editor
