@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 
@@ -81,6 +82,19 @@ QLineEdit* makeTimeEdit(const QTime& time, QWidget* parent) {
         if (const QTime t = ParseTypedTime(e->text()); t.isValid()) e->setText(t.toString(QStringLiteral("HH:mm")));
     });
     return e;
+}
+
+QSpinBox* makeHoursEdit(const QVariant& stored, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    // One below the smallest value stands for the empty field.
+    box->setRange(-1, 99999);
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setValue(stored.isNull() || !stored.isValid() ? -1 : stored.toInt());
+    return box;
+}
+
+QVariant hoursOf(const QSpinBox* box) {
+    return box->value() < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(box->value());
 }
 
 bool MayDropChanges(bool changed) { return !changed || ConfirmMessage(kMsgDropChanges) == mrYes; }

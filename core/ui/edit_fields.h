@@ -6,6 +6,8 @@
 
 class QApplication;
 class QLineEdit;
+class QSpinBox;
+class QVariant;
 class QString;
 class QWidget;
 
@@ -25,6 +27,11 @@ QTime ParseTypedTime(const QString& text);
 // A time box: shows `time` as HH:mm, takes what ParseTypedTime takes and shows it as HH:mm once
 // left. Read it back with ParseTypedTime(edit->text()).
 QLineEdit* makeTimeEdit(const QTime& time, QWidget* parent);
+
+// A box of whole hours that may also be left empty (no limit), as a stored integer of hours
+// that may be null: empty shows blank, 0 is zero hours. Read back with hoursOf (null when empty).
+QSpinBox* makeHoursEdit(const QVariant& stored, QWidget* parent);
+QVariant hoursOf(const QSpinBox* box);
 
 // Leaving an editor without a save: true when nothing was changed, or when the user agrees to
 // drop the changes (message 1).

@@ -82,11 +82,10 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     seMaxQty->setRange(0, 9999);
     seMaxQty->setValue(value("MaxQty").toInt());
     fields->addRow(GetCaption(88), seMaxQty);
-    seCancelPeriod = new QSpinBox(this);
+    // Empty: no cancel deadline at all, which 0 hours (late from the start on) is not.
+    seCancelPeriod = makeHoursEdit(value("CancelPeriod"), this);
     seCancelPeriod->setObjectName(QStringLiteral("seCancelPeriod"));
-    seCancelPeriod->setRange(0, 9999);
     seCancelPeriod->setSuffix(QLatin1Char(' ') + GetCaption(430));
-    seCancelPeriod->setValue(value("CancelPeriod").toInt());
     fields->addRow(GetCaption(488), seCancelPeriod);
     const auto timeBox = [this](const char* name, const QVariant& v) {
         QLineEdit* e = makeTimeEdit(timeOf(v), this);
@@ -246,7 +245,7 @@ QVariantMap TfrmEdResour::collect() const {
     v.insert(QStringLiteral("BookKeepNo"), edBookKeepNo->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Int))
                                                                                      : QVariant(edBookKeepNo->text().toInt()));
     v.insert(QStringLiteral("MaxQty"), seMaxQty->value());
-    v.insert(QStringLiteral("CancelPeriod"), seCancelPeriod->value());
+    v.insert(QStringLiteral("CancelPeriod"), hoursOf(seCancelPeriod));
     const auto time = [](const QLineEdit* e) {
         const QTime t = ParseTypedTime(e->text());
         return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QTime));

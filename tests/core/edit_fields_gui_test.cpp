@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QVariant>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,21 @@ TEST(EditFields, ATimeBoxTakesFourDigitsAndShowsTheTime) {
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), "08:00");
     EXPECT_EQ(ParseTypedTime(edit->text()), QTime(8, 0));
+}
+
+// An hours box keeps "empty" (no limit) apart from 0 hours.
+TEST(EditFields, AnHoursBoxKeepsEmptyApartFromZero) {
+    QWidget parent;
+    QSpinBox* empty = makeHoursEdit(QVariant(QMetaType(QMetaType::Int)), &parent);
+    EXPECT_TRUE(hoursOf(empty).isNull());
+    EXPECT_EQ(empty->text().trimmed(), QString());
+    empty->setValue(0);
+    EXPECT_FALSE(hoursOf(empty).isNull());
+    EXPECT_EQ(hoursOf(empty).toInt(), 0);
+    QSpinBox* thirty = makeHoursEdit(30, &parent);
+    EXPECT_EQ(hoursOf(thirty).toInt(), 30);
+    thirty->setValue(200);  // more than a week ahead is a deadline too
+    EXPECT_EQ(hoursOf(thirty).toInt(), 200);
 }
 
 TEST(EditFields, AClickInAnEmptyMaskedFieldStartsAtTheMask) {

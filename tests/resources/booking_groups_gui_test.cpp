@@ -150,6 +150,8 @@ TEST_F(BookingGroupsScreenTest, GroupAndCourtMadeInTheEditorsAreListedForThePlan
     EXPECT_EQ(listed.front().maxQty, 4);
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT PriceExclVat FROM Resourses WHERE ID = ?", {listed.front().id}).toDouble(), 8.26);
     EXPECT_EQ(scalar(d(), "SELECT StartTime FROM Resourses WHERE ID = ?", {listed.front().id}).toTime(), QTime(8, 0));
+    // The cancel period left empty stays empty (no deadline), not 0 hours.
+    EXPECT_TRUE(scalar(d(), "SELECT CancelPeriod FROM Resourses WHERE ID = ?", {listed.front().id}).isNull());
 
     // Lowering the capacity below a coming slot's bookings is refused; the editor stays.
     const int court = listed.front().id;
