@@ -96,6 +96,21 @@ QString shippedText(const QString& file, int number, const QString& column, cons
 
 namespace {
 
+// The shipped files of `folder` whose tables the catalogue declares in the club database, read;
+// a missing or empty file is passed over.
+using ShippedFile = std::pair<const TableDef*, TsvTable>;
+std::vector<ShippedFile> readShippedFiles(const Catalogue& catalogue, const QString& folder,
+                                          std::initializer_list<std::pair<const char*, const char*>> files) {
+    std::vector<ShippedFile> shipped;
+    for (const auto& [file, table] : files) {
+        const TableDef* def = catalogue.table(QString::fromUtf8(table));
+        if (!def || def->scratch) continue;
+        TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(file));
+        if (!tsv.rows.empty()) shipped.emplace_back(def, std::move(tsv));
+    }
+    return shipped;
+}
+
 // Counts what the table lacks of the shipped rows and, with `write`, adds it.
 ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const TableDef& def, const TsvTable& tsv,
                            bool write) {
@@ -173,16 +188,9 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
 
 ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
                                     const QString& folder) {
-    static const struct { const char* file; const char* table; } files[] = {
-        {"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"},
-        {"print_fields.tsv", "PrintFields"}};
-    std::vector<std::pair<const TableDef*, TsvTable>> shipped;
-    for (const auto& f : files) {
-        const TableDef* def = catalogue.table(QString::fromUtf8(f.table));
-        if (!def || def->scratch) continue;
-        TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(f.file));
-        if (!tsv.rows.empty()) shipped.emplace_back(def, std::move(tsv));
-    }
+    const std::vector<ShippedFile> shipped = readShippedFiles(catalogue, folder,
+        {{"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"},
+         {"print_fields.tsv", "PrintFields"}});
     auto pass = [&](bool write) {
         ShippedTextsReport total;
         for (const auto& [def, tsv] : shipped) {
@@ -222,15 +230,7 @@ bool tableIsEmpty(const QSqlDatabase& db, const Dialect& dialect, const TableDef
 }  // namespace
 
 int loadShippedCodeTables(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue, const QString& folder) {
-    static const struct { const char* file; const char* table; } files[] = {
-        {"countries.tsv", "Countries"}};
-    std::vector<std::pair<const TableDef*, TsvTable>> shipped;
-    for (const auto& f : files) {
-        const TableDef* def = catalogue.table(QString::fromUtf8(f.table));
-        if (!def || def->scratch) continue;
-        TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(f.file));
-        if (!tsv.rows.empty()) shipped.emplace_back(def, std::move(tsv));
-    }
+    const std::vector<ShippedFile> shipped = readShippedFiles(catalogue, folder, {{"countries.tsv", "Countries"}});
     const auto anyEmpty = [&] {
         return std::any_of(shipped.begin(), shipped.end(), [&](const auto& s) { return tableIsEmpty(db, dialect, *s.first); });
     };

@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -50,16 +51,10 @@ protected:
 
 TEST_P(DocumentPrintHereTest, PreviewsWithPreview1AndBooksThePrint) {
     ws().Preview1 = true;
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
-                previewed = preview->objectName() == QLatin1String("documentPreview");
-                preview->reject();
-            }
-    });
+    QString previewed;
+    closeNextPreview(previewed);
     const DocumentPrintResult r = PrintInvoiceDocumentHere(*data_, doc_, 0, false);
-    EXPECT_TRUE(previewed);
+    EXPECT_EQ(previewed, QStringLiteral("documentPreview"));
     EXPECT_TRUE(r.printed);
     EXPECT_EQ(bookings(), 1);
     EXPECT_TRUE(shown_.empty());
@@ -68,16 +63,10 @@ TEST_P(DocumentPrintHereTest, PreviewsWithPreview1AndBooksThePrint) {
 TEST_P(DocumentPrintHereTest, WithoutAPrinterTheDocumentOpensInThePreview) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     ws().Preview1 = false;
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
-                previewed = preview->objectName() == QLatin1String("documentPreview");
-                preview->reject();
-            }
-    });
+    QString previewed;
+    closeNextPreview(previewed);
     const DocumentPrintResult r = PrintInvoiceDocumentHere(*data_, doc_, 0, false);
-    EXPECT_TRUE(previewed);
+    EXPECT_EQ(previewed, QStringLiteral("documentPreview"));
     EXPECT_TRUE(r.printed);
     EXPECT_FALSE(QDir(QDir(data_->DataDir).filePath("Documents")).exists()) << "nothing is filed away unseen";
     EXPECT_EQ(bookings(), 1);

@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/payment_booking.h"
+#include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -137,16 +138,10 @@ TEST_P(WorkstationTicketTest, SaleReceiptCopiesGoToTheTicketPrinterDevice) {
 TEST_P(WorkstationTicketTest, WithoutAnyPrinterTheTicketOpensInThePreview) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     ws().TicketPrinterDevice.clear();
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
-                previewed = preview->objectName() == QLatin1String("ticketPreview");
-                preview->reject();
-            }
-    });
+    QString previewed;
+    closeNextPreview(previewed);
     EXPECT_TRUE(workstationTicketSink()(smallTicket()));
-    EXPECT_TRUE(previewed);
+    EXPECT_EQ(previewed, QStringLiteral("ticketPreview"));
 }
 
 VELDESK_INSTANTIATE_ENGINES(WorkstationTicketTest);
