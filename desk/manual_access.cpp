@@ -319,9 +319,19 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
         r.caption = kCapDeskKeyNotLinked;
         return r;
     }
-    if (!c.selectedId) return r;
     const bool inscription = c.source != DeskSource::Membership;
-    if (inscription && !IsInsideInscriptionScheduleNow(data, *c.selectedId, c.now)) {
+    // With no row picked in the member's own inscriptions, the visit goes on the inscription the
+    // desk's validity shows as valid for the day; without one he is refused, and told why.
+    std::optional<int> on = c.selectedId;
+    if (!on && c.source == DeskSource::Inscription) {
+        on = HasValidInscription(data, c.memberNumber, c.visitDate);
+        if (!on) {
+            r.message = kMsgDeskNoValidInscription;
+            return r;
+        }
+    }
+    if (!on) return r;
+    if (inscription && !IsInsideInscriptionScheduleNow(data, *on, c.now)) {
         r.message = kMsgDeskOutsideSchedule;
         return r;
     }
@@ -340,7 +350,7 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     if (inscription) {
         InscriptionVisit iv;
         iv.memberNumber = c.memberNumber;
-        iv.inscriptionId = *c.selectedId;
+        iv.inscriptionId = *on;
         iv.datesOnly = c.source == DeskSource::CompanyInscription;
         iv.visitType = visitType;
         iv.visitDate = c.visitDate;
@@ -352,7 +362,7 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     } else {
         MembershipVisit mv;
         mv.memberNumber = c.memberNumber;
-        mv.membershipId = *c.selectedId;
+        mv.membershipId = *on;
         mv.visitType = visitType;
         mv.visitDate = c.visitDate;
         mv.noCount = noCount;
@@ -373,14 +383,14 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
     r.visitId = v.visitId;
     // The activity counter: on the inscription visited, or for a company inscription on the
     // member's own inscription selected in his list (the company's holds no member counters).
-    const std::optional<int> counted = c.source == DeskSource::Inscription ? c.selectedId : c.memberInscriptionId;
+    const std::optional<int> counted = c.source == DeskSource::Inscription ? on : c.memberInscriptionId;
     if (inscription && counted && hooks.updateActivityVisits) {
-        const int resource = GetInscriptionSingleResource(data, *c.selectedId);
+        const int resource = GetInscriptionSingleResource(data, *on);
         if (resource > 0) hooks.updateActivityVisits(data, c.memberNumber, resource, *counted);
     }
     r.caption = kCapDeskCheckedIn;
     if (ws().PrintFitnessTicket && hooks.printFitnessTicket)
-        hooks.printFitnessTicket(data, c.memberNumber, inscription ? c.selectedId : std::nullopt);
+        hooks.printFitnessTicket(data, c.memberNumber, inscription ? on : std::nullopt);
     return r;
 }
 

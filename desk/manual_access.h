@@ -31,6 +31,7 @@ inline constexpr int kMsgDeskMemberNotFound = 51;
 inline constexpr int kMsgDeskBookingsCheckedIn = 223;  // formatted with their number
 inline constexpr int kMsgDeskOutsideSchedule = 128;
 inline constexpr int kMsgDeskChooseInscription = 253;
+inline constexpr int kMsgDeskNoValidInscription = 46;  // no inscription valid for the day to check in on
 inline constexpr int kMsgDeskEndStopPeriod = 127;
 inline constexpr int kCapDeskValid = 14;
 inline constexpr int kCapDeskNotValid = 125;
@@ -175,7 +176,7 @@ struct DeskCheckin {
     bool clientShown = true;  // FClientShown
     bool memberFound = true;  // FMemberFound
     DeskSource source = DeskSource::Inscription;
-    std::optional<int> selectedId;  // the selected row of that list
+    std::optional<int> selectedId;  // the selected row of that list (none: own inscriptions take the one valid for the day)
     // The selected row of the member's own inscription list: a visit on a company inscription
     // counts against the activity on it.
     std::optional<int> memberInscriptionId;

@@ -11,6 +11,7 @@
 #include "ledger/vat_split.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 
@@ -141,6 +142,22 @@ bool CheckPanelStart(const TData& data, int resId, int racketGroup, int panel, c
     return false;
 }
 
+int FirstFreePanel(const TData& data, int resId, int racketGroup, const QTime& start, const QTime& tick) {
+    constexpr int kPanels = 4;
+    std::array<bool, kPanels + 1> taken{};
+    for (const QVariantMap& other :
+         selectRows(data, rs::TABLE, QStringLiteral("ID <> ? AND RacketGroup = ? AND Active = ? AND Visible = ?"),
+                    {resId, racketGroup, true, true})) {
+        const int panel = valueOf(other, QString(rs::Panel)).toInt();
+        if (panel >= 1 && panel <= kPanels) taken[panel] = true;
+    }
+    for (int panel = 1; panel <= kPanels; ++panel)
+        if (!taken[panel]) return panel;
+    for (int panel = 1; panel <= kPanels; ++panel)
+        if (CheckPanelStart(data, resId, racketGroup, panel, start, tick)) return panel;
+    return 0;
+}
+
 ResourceSaveResult SaveEditedResource(TData& data, int resId, const ResourceEditBase& base, QVariantMap values,
                                       const QDate& today) {
     Transaction tx(data.database());
@@ -172,7 +189,12 @@ ResourceSaveResult SaveEditedResource(TData& data, int resId, const ResourceEdit
             return refused(kMsgLowerCapacityStrands, ResourceField::Capacity);
     }
     const auto group = groupRow(data, field(rs::IDBook));
-    if (group && valueOf(*group, QString(bg::Racket)).toBool() &&
+    const bool racket = group && valueOf(*group, QString(bg::Racket)).toBool();
+    // A new court left without a panel would never show in the court grid.
+    if (racket && base.isNew && field(rs::RacketGroup).toInt() > 0 && field(rs::Panel).toInt() == 0)
+        setColumn(values, rs::Panel,
+                  FirstFreePanel(data, resId, field(rs::RacketGroup).toInt(), start, timeOf(valueOf(*group, QString(bg::Tick)))));
+    if (racket &&
         !CheckPanelStart(data, resId, field(rs::RacketGroup).toInt(), field(rs::Panel).toInt(), start,
                          timeOf(valueOf(*group, QString(bg::Tick)))))
         return refused(kMsgPanelStartMisfit, ResourceField::Panel);

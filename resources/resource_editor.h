@@ -58,6 +58,11 @@ PriceSplit SplitPrice(Money inclVat, double vatPercent);
 // grid line at or after it.
 bool CheckPanelStart(const TData& data, int resId, int racketGroup, int panel, const QTime& start, const QTime& tick);
 
+// The court-grid panel a new court of `racketGroup` takes when none was chosen, so that it shows
+// in the court grid: the first of 1 to 4 that no other active, visible resource of the group is
+// on, else the first whose time rows the court fits (CheckPanelStart); 0 when none fits.
+int FirstFreePanel(const TData& data, int resId, int racketGroup, const QTime& start, const QTime& tick);
+
 // What a save did: the message of a refusal (0: saved) and where the focus goes.
 struct ResourceSaveResult {
     int message = 0;

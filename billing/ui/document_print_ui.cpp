@@ -5,18 +5,18 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/print_preview.h"
 
-#include <QDir>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace vd {
 
 bool WorkstationDocumentOutput::output(const DocumentReport& report, bool preview) {
-    if (!preview && QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinterNames().isEmpty()) {
-        qCInfo(lcBilling) << "no printer: the document goes to a PDF file";
-        return pdf_.output(report, false);
+    // Without a printer the document is shown, never only filed away: the preview prints it
+    // or writes it to a PDF the user is told of.
+    if (!preview && !HasPagePrinter()) {
+        qCInfo(lcBilling) << "no printer: the document opens in the preview";
+        preview = true;
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
@@ -25,16 +25,13 @@ bool WorkstationDocumentOutput::output(const DocumentReport& report, bool previe
         PaintDocumentReport(report, printer);
         return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
     }
-    QPrintPreviewDialog dialog(&printer, parent_);
-    dialog.setObjectName(QStringLiteral("documentPreview"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* p) { PaintDocumentReport(report, *p); });
-    dialog.exec();
+    ShowPrintPreview(printer, [&report](QPrinter* p) { PaintDocumentReport(report, *p); },
+                     QStringLiteral("documentPreview"), parent_);
     return true;
 }
 
-WorkstationDocumentOutput workstationDocumentOutput(const TData& data, QWidget* parent) {
-    return WorkstationDocumentOutput(QDir(data.DataDir).filePath(QStringLiteral("Documents")), parent);
+WorkstationDocumentOutput workstationDocumentOutput(const TData&, QWidget* parent) {
+    return WorkstationDocumentOutput(parent);
 }
 
 DocumentPrintResult PrintInvoiceDocumentHere(TData& data, int invoiceId, int bookingType, bool skipBooking, QWidget* parent) {

@@ -1,7 +1,7 @@
 #pragma once
 // Documents on this workstation's printer: in a preview when asked, else on the system's default
-// printer, or, on a workstation without a printer, as a PDF file in the data folder's
-// "Documents" folder.
+// printer, or, on a workstation without a printer, in the preview (from which a PDF may be
+// written, and is then announced).
 #include "billing/document_print.h"
 
 class QWidget;
@@ -10,17 +10,14 @@ namespace vd {
 
 class WorkstationDocumentOutput : public DocumentOutput {
 public:
-    WorkstationDocumentOutput(QString pdfFolder, QWidget* parent = nullptr) : pdf_(std::move(pdfFolder)), parent_(parent) {}
+    explicit WorkstationDocumentOutput(QWidget* parent = nullptr) : parent_(parent) {}
     bool output(const DocumentReport& report, bool preview) override;
-    // The files written where no printer was found.
-    const QStringList& pdfFiles() const { return pdf_.files(); }
 
 private:
-    PdfDocumentOutput pdf_;
     QWidget* parent_;
 };
 
-// The document printer of the data module's workstation (PDFs in <data folder>/Documents).
+// The document printer of the data module's workstation.
 WorkstationDocumentOutput workstationDocumentOutput(const TData& data, QWidget* parent = nullptr);
 
 // The print button of a document: PrintInvoiceDocument on this workstation's printer; a refusal

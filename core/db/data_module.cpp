@@ -385,6 +385,8 @@ void TData::openDatabases(const Catalogue& catalogue) {
     }
     // The shipped captions, messages and help texts: numbers the database lacks are added.
     loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
+    // A new database starts with the shipped code tables (the countries, the member statuses).
+    loadShippedCodeTables(database(), dialect_, catalogue, shippedDataFolder());
     // After the texts: a fixed row may take its name from the captions.
     for (const auto& [name, fill] : fixedRowsFillers()) fill(*this);
 

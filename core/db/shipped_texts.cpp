@@ -1,5 +1,5 @@
 #include "core/db/shipped_texts.h"
-// structure: writes the tables its callers name (the texts tables the catalogue declares).
+// structure: writes the tables its callers name (the texts tables and the shipped code tables the catalogue declares).
 
 #include "core/base/app_paths.h"
 #include "core/db/dialect.h"
@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace vd {
@@ -95,6 +96,21 @@ QString shippedText(const QString& file, int number, const QString& column, cons
 
 namespace {
 
+// The shipped files of `folder` whose tables the catalogue declares in the club database, read;
+// a missing or empty file is passed over.
+using ShippedFile = std::pair<const TableDef*, TsvTable>;
+std::vector<ShippedFile> readShippedFiles(const Catalogue& catalogue, const QString& folder,
+                                          std::initializer_list<std::pair<const char*, const char*>> files) {
+    std::vector<ShippedFile> shipped;
+    for (const auto& [file, table] : files) {
+        const TableDef* def = catalogue.table(QString::fromUtf8(table));
+        if (!def || def->scratch) continue;
+        TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(file));
+        if (!tsv.rows.empty()) shipped.emplace_back(def, std::move(tsv));
+    }
+    return shipped;
+}
+
 // Counts what the table lacks of the shipped rows and, with `write`, adds it.
 ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const TableDef& def, const TsvTable& tsv,
                            bool write) {
@@ -172,16 +188,9 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
 
 ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
                                     const QString& folder) {
-    static const struct { const char* file; const char* table; } files[] = {
-        {"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"},
-        {"print_fields.tsv", "PrintFields"}};
-    std::vector<std::pair<const TableDef*, TsvTable>> shipped;
-    for (const auto& f : files) {
-        const TableDef* def = catalogue.table(QString::fromUtf8(f.table));
-        if (!def || def->scratch) continue;
-        TsvTable tsv = readTsvFile(withSlash(folder) + QString::fromUtf8(f.file));
-        if (!tsv.rows.empty()) shipped.emplace_back(def, std::move(tsv));
-    }
+    const std::vector<ShippedFile> shipped = readShippedFiles(catalogue, folder,
+        {{"captions.tsv", "Captions"}, {"messages.tsv", "Messages"}, {"helptexts.tsv", "helptexts"},
+         {"print_fields.tsv", "PrintFields"}});
     auto pass = [&](bool write) {
         ShippedTextsReport total;
         for (const auto& [def, tsv] : shipped) {
@@ -199,6 +208,64 @@ ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& diale
     const ShippedTextsReport total = pass(true);
     tx.commit();
     return total;
+}
+
+namespace {
+
+QVariant typedCell(const ColumnDef& c, const QString& cell) {
+    if (cell.isEmpty()) return QVariant();
+    switch (c.kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::AutoInc: return cell.trimmed().toInt();
+    case ColumnKind::Bool: return cell.trimmed() == QLatin1String("1") || cell.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    case ColumnKind::Double: return cell.trimmed().toDouble();
+    default: return cell;
+    }
+}
+
+bool tableIsEmpty(const QSqlDatabase& db, const Dialect& dialect, const TableDef& def) {
+    return !execSql(db, dialect.limit(QStringLiteral("SELECT 1 FROM %1").arg(dialect.ident(def.name)), 1)).next();
+}
+
+}  // namespace
+
+int loadShippedCodeTables(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue, const QString& folder) {
+    const std::vector<ShippedFile> shipped = readShippedFiles(catalogue, folder, {{"countries.tsv", "Countries"}});
+    const auto anyEmpty = [&] {
+        return std::any_of(shipped.begin(), shipped.end(), [&](const auto& s) { return tableIsEmpty(db, dialect, *s.first); });
+    };
+    if (!anyEmpty()) return 0;
+    Transaction tx(db);
+    takeSchemaLock(db, dialect);
+    int written = 0;
+    for (const auto& [def, tsv] : shipped) {
+        // Read again under the lock: another desk may have filled it meanwhile.
+        if (!tableIsEmpty(db, dialect, *def)) continue;
+        std::vector<std::pair<int, const ColumnDef*>> cols;
+        for (int i = 0; i < tsv.columns.size(); ++i)
+            if (const ColumnDef* c = def->column(tsv.columns.at(i))) cols.emplace_back(i, c);
+        if (cols.empty()) continue;
+        QStringList names, marks;
+        for (const auto& [i, c] : cols) {
+            names << dialect.ident(c->name);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(dialect.ident(def->name), names.join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
+        for (const QStringList& row : tsv.rows) {
+            QVariantList params;
+            for (const auto& [i, c] : cols) {
+                QVariant v = typedCell(*c, row.at(i));
+                params << (v.isValid() ? v : QVariant(QMetaType(c->kind == ColumnKind::Bool ? QMetaType::Bool
+                                                               : c->kind == ColumnKind::Integer ? QMetaType::Int
+                                                                                                 : QMetaType::QString)));
+            }
+            execSql(db, sql, params);
+            ++written;
+        }
+    }
+    tx.commit();
+    return written;
 }
 
 }  // namespace vd

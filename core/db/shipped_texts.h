@@ -50,4 +50,12 @@ struct ShippedTextsReport {
 ShippedTextsReport loadShippedTexts(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
                                     const QString& folder);
 
+// The code tables a new database starts with, from `folder`: countries.tsv into Countries (every
+// country choice lists them, with each country's currency for the cash count). A table gets the shipped rows only while it is empty: from then on the club
+// keeps it, and a row it deleted never comes back. Cells are typed by the declared columns (an
+// empty cell is null). Written under the schema lock in one transaction, so desks that start at
+// once fill each table once; a database whose tables all hold rows is only read. The rows
+// written; throws DbError.
+int loadShippedCodeTables(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue, const QString& folder);
+
 }  // namespace vd

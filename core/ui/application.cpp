@@ -1,4 +1,5 @@
 #include "core/ui/application.h"
+#include "core/ui/edit_fields.h"
 
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
@@ -10,7 +11,7 @@
 
 namespace vd {
 
-VeldeskApplication::VeldeskApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VeldeskApplication::VeldeskApplication(int& argc, char** argv) : QApplication(argc, argv) { installEditFieldBehaviour(*this); }
 
 bool VeldeskApplication::notify(QObject* receiver, QEvent* event) {
     try {

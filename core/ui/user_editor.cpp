@@ -5,6 +5,7 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/ui/edit_fields.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
@@ -26,6 +27,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace vd {
 
@@ -129,6 +131,10 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     bbSave = named(new QPushButton(GetCaption(29), this), "bbSave");
     bbClose = named(new QPushButton(GetCaption(92), this), "bbClose");
     bbSave->setEnabled(false);
+    // Enter saves from any field; only a click or Space opens the colour chooser.
+    btColor->setAutoDefault(false);
+    bbClose->setAutoDefault(false);
+    bbSave->setDefault(true);
 
     auto* form = new QFormLayout;
     form->addRow(GetCaption(122), edUserName);
@@ -172,6 +178,13 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
     all->addLayout(buttons);
     ApplyLanguageCharset(this);
 
+    // Tab goes down the fields in the order the screen shows them, then through the lists.
+    QWidget* order[] = {edUserName, edName,   edPassword, seLevel,   cbDepartment, seClub,    edEmail,
+                        cbCoach,    cbMultBooking, btColor, cbMinutesStep, cbColumns, teStart, teEnd,
+                        cbAgendaAccess, cbSupport, edPasswordSupport, cbManagement, clbRights, clbManage,
+                        clbActivities, bbSave, bbClose};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
     // Any edit, check or choice enables the save command.
     for (QLineEdit* e : {edUserName, edName, edPassword, edEmail, edPasswordSupport})
         connect(e, &QLineEdit::textEdited, this, &TfrmUserEdit::changed);
@@ -192,6 +205,12 @@ TfrmUserEdit::TfrmUserEdit(TData& data, const UserRecord& row, bool isNew, bool 
 }
 
 void TfrmUserEdit::changed() { bbSave->setEnabled(true); }
+
+void TfrmUserEdit::reject() {
+    // Escape, the close button or the window's close on an edited user asks before dropping it.
+    if (!MayDropChanges(bbSave->isEnabled())) return;
+    QDialog::reject();
+}
 
 void TfrmUserEdit::chooseColor() {
     const QColor c = QColorDialog::getColor(fromStored(color_), this);

@@ -55,6 +55,9 @@ public:
 public slots:
     void bbSaveClick();
 
+protected:
+    void reject() override;  // asks before an edited user is dropped
+
 private:
     void changed();
     void chooseColor();

@@ -289,6 +289,12 @@ void TVisitorsPage::PageShown() {
     const bool tasks = ws().ShowTasksOnVisits;
     for (int c : {cTasks, cCom, cStopPer}) dxVisitors->setColumnHidden(c, !tasks);
     fillLookups();
+    // A page left open from an earlier day opens on today, not on the day the program started.
+    if (const QDate today = QDate::currentDate(); datesDay_ != today) {
+        for (QDateEdit* d : {dtpFrom, dtpUntil, DTPFrom1, DTPUntil1}) d->setDate(today);
+        datesDay_ = today;
+    }
+    bbRefreshLHClick();
 }
 
 void TVisitorsPage::fillLookups() {

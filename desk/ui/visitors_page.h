@@ -4,6 +4,7 @@
 // from desk/visitors.h; the page only collects the choices and shows the rows.
 #include "desk/visitors.h"
 
+#include <QDate>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -30,7 +31,8 @@ public:
     explicit TVisitorsPage(TData& data, QWidget* parent = nullptr);
 
     // Called when the main window shows the page: the follow-up columns follow the setting
-    // ShowTasksOnVisits, the lookup lists are read again.
+    // ShowTasksOnVisits, the lookup lists are read again, the date boxes move to today on a new
+    // day and today's visitors are listed.
     void PageShown();
 
     void bbRefreshLHClick();
@@ -113,6 +115,7 @@ private:
     int FStatAcquirer = 0;
     int FDetailAcquirer = 0;
     bool FStatByHour = false;
+    QDate datesDay_;  // the day the date boxes were last set to
 };
 
 }  // namespace vd

@@ -1,13 +1,13 @@
 #include "pos/ui/ticket_print.h"
 
 #include "core/settings/workstation_settings.h"
+#include "core/ui/print_preview.h"
 #include "core/users/login.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/ticket_printer.h"
 #include "pos/pos_log.h"
 #include "core/letters/ticket_escpos.h"
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -22,15 +22,11 @@ bool printTicketOn(const TicketLayout& ticket, QPrinter& printer) {
 void previewTicket(const TicketLayout& ticket, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     setTicketPageLayout(ticket, printer);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("ticketPreview"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&ticket](QPrinter* p) { paintTicket(ticket, *p); });
-    preview.exec();
+    ShowPrintPreview(printer, [&ticket](QPrinter* p) { paintTicket(ticket, *p); }, QStringLiteral("ticketPreview"), parent);
 }
 
-TicketSink workstationTicketSink() {
-    return [](const TicketLayout& ticket) {
+TicketSink workstationTicketSink(QWidget* parent) {
+    return [parent](const TicketLayout& ticket) {
         if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
             if (device->printJob(encodeEscPos(ticket, ws().TicketPrinterChars))) return true;
             qCWarning(lcPos) << "the ticket printer did not take the ticket:" << device->lastError();
@@ -38,8 +34,10 @@ TicketSink workstationTicketSink() {
         }
         const QPrinterInfo chosen = chosenTicketPrinter();
         if (chosen.isNull()) {
-            qCInfo(lcPos) << "no ticket printer: the ticket was not printed";
-            return false;
+            // No printer takes it: the ticket is shown, so it is never lost unseen.
+            qCInfo(lcPos) << "no ticket printer: the ticket opens in the preview";
+            previewTicket(ticket, parent);
+            return true;
         }
         QPrinter printer(chosen);
         return printTicketOn(ticket, printer);
@@ -47,7 +45,7 @@ TicketSink workstationTicketSink() {
 }
 
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources) {
-    return PrintReceiptOnTicketPrinter(data, screen, sources, workstationTicketSink());
+    return PrintReceiptOnTicketPrinter(data, screen, sources, TicketSink{});
 }
 
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources, const TicketSink& sink) {

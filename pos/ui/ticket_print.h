@@ -13,8 +13,9 @@ namespace vd {
 bool printTicketOn(const TicketLayout& ticket, QPrinter& printer);
 // Shows the ticket's pages in a preview dialog, from which it may be printed.
 void previewTicket(const TicketLayout& ticket, QWidget* parent = nullptr);
-// The sink of this workstation's receipts (read when each ticket prints).
-TicketSink workstationTicketSink();
+// The sink of this workstation's receipts (read when each ticket prints): the ticket printer
+// device, else the chosen page printer, else the preview over `parent`.
+TicketSink workstationTicketSink(QWidget* parent = nullptr);
 // The PRINT key of the payment screen: the receipt of its payment (PrintPaymentReceipt) for the
 // club's country and numPrintTickets, on this workstation's ticket printer; the tickets printed.
 int PrintReceiptOnTicketPrinter(TData& data, PaymentScreen& screen, const ReceiptSources& sources);

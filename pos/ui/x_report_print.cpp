@@ -42,7 +42,7 @@ bool PrintXStateOfWorkstation(TData& data, QWidget* parent, const XPerPosPart& p
         previewTicket(tickets, parent);
         return true;
     }
-    return sink ? sink(tickets) : workstationTicketSink()(tickets);
+    return sink ? sink(tickets) : workstationTicketSink(parent)(tickets);
 }
 
 bool printXReportOn(const TicketLayout& report, QPrinter& printer) { return printTicketOn(report, printer); }

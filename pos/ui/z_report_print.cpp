@@ -2,11 +2,11 @@
 
 #include "core/settings/workstation_settings.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/print_preview.h"
 #include "pos/pos_log.h"
 #include "pos/x_report.h"
 #include "pos/ui/ticket_print.h"
 
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace vd {
@@ -30,21 +30,19 @@ int PrintZTickets(TData& data, const ZTicketRequest& z, const TicketSink& sink, 
 std::function<void(const ZTicketRequest&)> workstationZPrinter(TData& data, QWidget* parent, TicketSink sink) {
     return [&data, parent, sink = std::move(sink)](const ZTicketRequest& z) {
         // The session is closed already: a failed Z is told, and may be printed again later.
-        guarded([&] { PrintZTickets(data, z, sink ? sink : workstationTicketSink(), parent); }, kMsgReadFailed, lcPos());
+        guarded([&] { PrintZTickets(data, z, sink ? sink : workstationTicketSink(parent), parent); }, kMsgReadFailed, lcPos());
     };
 }
 
 void printPageReport(const TicketLayout& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     setTicketPageLayout(report, printer);
-    if (!ws().Preview1) {
+    // Without a printer the report is shown rather than sent nowhere.
+    if (!ws().Preview1 && HasPagePrinter()) {
         printTicketOn(report, printer);
         return;
     }
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("reportPreview"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&report](QPrinter* p) { paintTicket(report, *p); });
-    preview.exec();
+    ShowPrintPreview(printer, [&report](QPrinter* p) { paintTicket(report, *p); }, QStringLiteral("reportPreview"), parent);
 }
 
 }  // namespace vd

@@ -25,7 +25,7 @@ TfrmReserv& PlannerFrameModule::showPlanner(TData& data) {
         planner_ = std::make_unique<TfrmReserv>(data, standardPlannerAtomWrites(), std::move(lights));
         planner_->setMemberContext(member_);
     }
-    planner_->btAllClick();
+    planner_->showToday();
     planner_->showMaximized();
     planner_->raise();
     planner_->activateWindow();

@@ -303,6 +303,14 @@ void TfrmReserv::btAllClick() {
     lastBuildDate_ = clock_().date();
 }
 
+void TfrmReserv::showToday() {
+    // The planner lives as long as the program: opened again it shows today, not the day last
+    // looked at or the day it was made on.
+    DTP->setDate(clock_().date());
+    btAllClick();
+    followDate();
+}
+
 void TfrmReserv::RefreshGrid() {
     if (chosenGroup() == 0) btAllClick();
     else build(chosenGroup());

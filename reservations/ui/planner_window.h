@@ -38,6 +38,7 @@ public:
     static TfrmReserv* instance();
 
     void btAllClick();       // full rebuild of the shown date
+    void showToday();        // today's day, every group, rebuilt: what opening the planner shows
     void RefreshGrid();      // full or group rebuild, as the chooser says
     void cbAlldayClick();    // the date change
     void SetCaptions();

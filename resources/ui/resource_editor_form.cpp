@@ -3,6 +3,7 @@
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/edit_fields.h"
 #include "core/ui/message_boxes.h"
 #include "resources/resource_lists.h"
 #include "resources/resource_records.h"
@@ -81,17 +82,14 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     seMaxQty->setRange(0, 9999);
     seMaxQty->setValue(value("MaxQty").toInt());
     fields->addRow(GetCaption(88), seMaxQty);
-    seCancelPeriod = new QSpinBox(this);
+    // Empty: no cancel deadline at all, which 0 hours (late from the start on) is not.
+    seCancelPeriod = makeHoursEdit(value("CancelPeriod"), this);
     seCancelPeriod->setObjectName(QStringLiteral("seCancelPeriod"));
-    seCancelPeriod->setRange(0, 9999);
     seCancelPeriod->setSuffix(QLatin1Char(' ') + GetCaption(430));
-    seCancelPeriod->setValue(value("CancelPeriod").toInt());
     fields->addRow(GetCaption(488), seCancelPeriod);
     const auto timeBox = [this](const char* name, const QVariant& v) {
-        auto* e = new QLineEdit(timeOf(v).isValid() ? timeOf(v).toString(QStringLiteral("HH:mm")) : QString(), this);
+        QLineEdit* e = makeTimeEdit(timeOf(v), this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setPlaceholderText(QStringLiteral("HH:mm"));
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^([01]?\\d|2[0-3]):[0-5]\\d$")), e));
         return e;
     };
     edStartTime = timeBox("edStartTime", value("StartTime"));
@@ -221,6 +219,7 @@ TfrmEdResour::TfrmEdResour(TData& data, int resId, bool isNew, QWidget* owner)
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdResour::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmEdResour::bbCloseClick);
     dbcbisActivityClick();
+    atOpen_ = collect();  // what leaving without a save compares with
 }
 
 void TfrmEdResour::dbcbisActivityClick() {
@@ -246,9 +245,9 @@ QVariantMap TfrmEdResour::collect() const {
     v.insert(QStringLiteral("BookKeepNo"), edBookKeepNo->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Int))
                                                                                      : QVariant(edBookKeepNo->text().toInt()));
     v.insert(QStringLiteral("MaxQty"), seMaxQty->value());
-    v.insert(QStringLiteral("CancelPeriod"), seCancelPeriod->value());
+    v.insert(QStringLiteral("CancelPeriod"), hoursOf(seCancelPeriod));
     const auto time = [](const QLineEdit* e) {
-        const QTime t = QTime::fromString(e->text().trimmed(), QStringLiteral("H:mm"));
+        const QTime t = ParseTypedTime(e->text());
         return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QTime));
     };
     v.insert(QStringLiteral("StartTime"), time(edStartTime));
@@ -326,6 +325,7 @@ void TfrmEdResour::bbCloseClick() { reject(); }
 void TfrmEdResour::reject() {
     // A new resource was stored before the editor opened: leaving without a save (the close
     // button, Escape, the window's close) takes it away with all that was hung on it meanwhile.
+    if (!MayDropChanges(collect() != atOpen_)) return;
     if (isNew_) DeleteResource(data_, resId_);
     isNew_ = false;
     QDialog::reject();

@@ -72,6 +72,7 @@ private:
     TData& data_;
     int resId_;
     bool isNew_;
+    QVariantMap atOpen_;
     ResourceEditBase base_;
     QVariantMap row_;
     bool agendaActivities_ = false;

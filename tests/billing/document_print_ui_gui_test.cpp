@@ -1,11 +1,12 @@
-// The print button's document on this workstation: a preview with Preview1, a PDF in the data
-// folder when there is no printer, and the refusal of an unknown layout told by its message.
+// The print button's document on this workstation: a preview with Preview1 and when there is
+// no printer, and the refusal of an unknown layout told by its message.
 #include "billing/ui/document_print_ui.h"
 
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
@@ -50,29 +51,24 @@ protected:
 
 TEST_P(DocumentPrintHereTest, PreviewsWithPreview1AndBooksThePrint) {
     ws().Preview1 = true;
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
-                previewed = preview->objectName() == QLatin1String("documentPreview");
-                preview->reject();
-            }
-    });
+    QString previewed;
+    closeNextPreview(previewed);
     const DocumentPrintResult r = PrintInvoiceDocumentHere(*data_, doc_, 0, false);
-    EXPECT_TRUE(previewed);
+    EXPECT_EQ(previewed, QStringLiteral("documentPreview"));
     EXPECT_TRUE(r.printed);
     EXPECT_EQ(bookings(), 1);
     EXPECT_TRUE(shown_.empty());
 }
 
-TEST_P(DocumentPrintHereTest, WithoutAPrinterTheDocumentBecomesAPdfInTheDataFolder) {
+TEST_P(DocumentPrintHereTest, WithoutAPrinterTheDocumentOpensInThePreview) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    ws().Preview1 = false;
+    QString previewed;
+    closeNextPreview(previewed);
     const DocumentPrintResult r = PrintInvoiceDocumentHere(*data_, doc_, 0, false);
-    ASSERT_TRUE(r.printed);
-    const QDir folder(QDir(data_->DataDir).filePath("Documents"));
-    const QStringList files = folder.entryList({"*.pdf"}, QDir::Files);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(PdfText(folder.filePath(files[0])).contains("Squash lesson"));
+    EXPECT_EQ(previewed, QStringLiteral("documentPreview"));
+    EXPECT_TRUE(r.printed);
+    EXPECT_FALSE(QDir(QDir(data_->DataDir).filePath("Documents")).exists()) << "nothing is filed away unseen";
     EXPECT_EQ(bookings(), 1);
 }
 

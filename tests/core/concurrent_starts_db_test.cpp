@@ -155,6 +155,8 @@ TEST_P(FirstStartsTest, DesksThatStartAtOnceOnANewDatabaseMakeItOnce) {
               catalogueVersion());
     const size_t shipped = readTsvFile(shippedDataFolder() + QStringLiteral("messages.tsv")).rows.size();
     EXPECT_EQ(scalar(d, QStringLiteral("SELECT COUNT(*) FROM Messages")).toInt(), int(shipped));
+    const size_t countries = readTsvFile(shippedDataFolder() + QStringLiteral("countries.tsv")).rows.size();
+    EXPECT_EQ(scalar(d, QStringLiteral("SELECT COUNT(*) FROM Countries")).toInt(), int(countries));
     EXPECT_TRUE(data->LastReindexDate.isValid());  // no reminder to reindex a database made just now
 }
 

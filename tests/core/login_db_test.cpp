@@ -257,6 +257,7 @@ TEST_P(LoginTest, TheClubRegistrationIsAskedForUntilItHasAName) {
     execSql(data_->database(), "UPDATE Registration SET Name = ? WHERE ID = 1", {"  "});
     EXPECT_TRUE(ClubRegistrationMissing(*data_));
 
+    execSql(data_->database(), "DELETE FROM Countries");  // the club's own list, not the shipped one
     execSql(data_->database(), "INSERT INTO Countries (ID, English, Dutch) VALUES (?, ?, ?)", {2, "Netherlands", "Nederland"});
     execSql(data_->database(), "INSERT INTO Countries (ID, English) VALUES (?, ?)", {1, "Belgium"});
     const auto countries = CountryChoices(*data_, "Dutch");

@@ -67,6 +67,7 @@ TEST_P(NumberSeriesTest, DocumentNumbersAndPrefixes) {
     setCounter("InvYear", 2019);
     EXPECT_EQ(GetInvoiceYear(d(), QDate(2031, 5, 1)), 2019);
 
+    execSql(d(), "DELETE FROM Countries");  // a new database holds the shipped countries
     EXPECT_EQ(GetNextCountryId(d()), 1);
     execSql(d(), "INSERT INTO Countries (ID) VALUES (13)");
     EXPECT_EQ(GetNextCountryId(d()), 14);

@@ -3,6 +3,7 @@
 #include "core/texts/messages.h"
 #include "core/db/data_module.h"
 #include "core/db/shipped_texts.h"
+#include "core/users/login.h"
 #include "core/db/sql.h"
 #include "tests/support/test_db.h"
 
@@ -174,6 +175,30 @@ TEST_P(TextsTest, ShippedTextsAreLoadedWithoutOverwritingTheClubs) {
     // A second run finds nothing to do.
     r = loadShippedTexts(d, data_->dialect(), data_->catalogue(), shippedDataFolder());
     EXPECT_EQ(r.rowsInserted + r.textsFilled, 0);
+}
+
+// A new database lists the shipped countries, with the numbers the country-specific rules
+// read and each one's currency; once the club keeps the list, a country it deleted stays gone.
+TEST_P(TextsTest, ANewDatabaseHoldsTheShippedCountries) {
+    QSqlDatabase d = data_->database();
+    const auto choices = CountryChoices(*data_, "Dutch");
+    ASSERT_EQ(choices.size(), readTsvFile(shippedDataFolder() + "countries.tsv").rows.size());
+    const auto name = [&](int id) {
+        for (const auto& [i, n] : choices)
+            if (i == id) return n;
+        return QString();
+    };
+    EXPECT_EQ(name(1), QStringLiteral("België"));
+    EXPECT_EQ(name(2), QStringLiteral("Nederland"));
+    EXPECT_EQ(name(13), QStringLiteral("Zwitserland"));
+    EXPECT_EQ(name(14), QStringLiteral("Noorwegen"));
+    EXPECT_TRUE(scalar(d, "SELECT Euro FROM Countries WHERE ID = 1").toBool());
+    EXPECT_FALSE(scalar(d, "SELECT Euro FROM Countries WHERE ID = 13").toBool());
+    EXPECT_EQ(scalar(d, "SELECT Notes FROM Countries WHERE ID = 2").toString(), QStringLiteral("5 10 20 50 100 200 500"));
+
+    execSql(d, "DELETE FROM Countries WHERE ID = ?", {20});
+    EXPECT_EQ(loadShippedCodeTables(d, data_->dialect(), data_->catalogue(), shippedDataFolder()), 0);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM Countries WHERE ID = 20").toInt(), 0);
 }
 
 // The program reads the texts at start. A cache that is filled while a change is open reads on a

@@ -2,6 +2,7 @@
 // and stays open with what was typed when the database refuses the save.
 #include "core/users/rights.h"
 #include "core/db/sql.h"
+#include "core/ui/edit_fields.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/user_editor.h"
@@ -9,7 +10,11 @@
 #include "core/users/users.h"
 #include "tests/support/test_db.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -74,6 +79,70 @@ TEST_F(UserScreensTest, OnlyTheEditorsOwnRightsCanBeChanged) {
     const UserRecord saved = *findUserByNumber(*data_, 2);
     EXPECT_EQ(saved.AccessLevel, 3);
     EXPECT_EQ(saved.ManageItem.at(1), QLatin1Char('1'));
+}
+
+// From the keyboard: Tab goes down the fields as the screen shows them, and Enter in a field
+// saves instead of opening the colour chooser.
+TEST_F(UserScreensTest, TabFollowsTheScreenAndEnterSaves) {
+    TfrmUserEdit editor(*data_, *findUserByNumber(*data_, 2), false, false);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.edUserName->setFocus();
+    std::vector<QString> visited;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName());
+    }
+    // The club number is hidden outside a multi-club installation.
+    const std::vector<QString> expected{"edName", "edPassword", "seLevel", "cbDepartment", "edEmail", "cbCoach", "cbMultBooking"};
+    EXPECT_EQ(visited, expected);
+
+    bool colourChooser = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) {
+                colourChooser = true;
+                d->reject();
+            }
+    });
+    editor.edName->setFocus();
+    QTest::keyClicks(editor.edName, "y");
+    QTest::keyClick(editor.edName, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(colourChooser);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(findUserByNumber(*data_, 2)->Name, QStringLiteral("Clerky"));
+}
+
+// Escape on an edited user asks before the changes are dropped; an unedited one just closes.
+TEST_F(UserScreensTest, EscapeOnAnEditedUserAsksFirst) {
+    TfrmUserEdit untouched(*data_, *findUserByNumber(*data_, 2), false, false);
+    untouched.show();
+    QTest::keyClick(&untouched, Qt::Key_Escape);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(untouched.result(), QDialog::Rejected);
+    EXPECT_FALSE(untouched.isVisible());
+
+    TfrmUserEdit editor(*data_, *findUserByNumber(*data_, 2), false, false);
+    editor.show();
+    editor.edName->setFocus();
+    QTest::keyClicks(editor.edName, "y");
+    setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+        boxes_.push_back(p.number);
+        return mrNo;
+    });
+    QTest::keyClick(editor.edName, Qt::Key_Escape);
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgDropChanges});
+    EXPECT_TRUE(editor.isVisible()) << "kept open with what was typed";
+    EXPECT_EQ(editor.edName->text(), QStringLiteral("Clerky"));
+    setMessageBoxPresenter([this](const MessageBoxPlan& p) {
+        boxes_.push_back(p.number);
+        return mrYes;
+    });
+    QTest::keyClick(editor.edName, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(findUserByNumber(*data_, 2)->Name, QStringLiteral("Clerk"));
 }
 
 // Another workstation holds the database's write lock while a new user is saved: the editor

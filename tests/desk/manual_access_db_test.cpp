@@ -213,6 +213,26 @@ TEST_P(ManualAccessTest, CheckinOnTheSelectedInscription) {
     EXPECT_EQ(visitsDone(ins), 2);
 }
 
+// "Check in" with no row picked in the list (the automatic check-in, or the button right after
+// the search) goes on the inscription valid for the day; a member with none is refused and told.
+TEST_P(ManualAccessTest, WithNoRowPickedTheCheckinGoesOnTheValidInscription) {
+    DeskCheckin unpicked = checkinOn(0);
+    unpicked.selectedId.reset();
+    DeskCheckinResult r = RunDeskCheckin(*data_, unpicked, hooks());
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, kMsgDeskNoValidInscription);
+    EXPECT_EQ(visitRows(), 0);
+
+    addInscription({{"StartDate", today().addDays(-60)}, {"EndDate", today().addDays(-1)}});  // ended
+    const int valid = addInscription();
+    r = RunDeskCheckin(*data_, unpicked, hooks());
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(r.caption, kCapDeskCheckedIn);
+    ASSERT_TRUE(r.visitId);
+    EXPECT_EQ(visitsDone(valid), 1);
+    EXPECT_EQ(visitRows(), 1);
+}
+
 TEST_P(ManualAccessTest, ASecondCheckinWithinTheFitnessHoursIsNotCountedAgain) {
     // Last check-in 1 h 59 before: not counted; 2 h before: counted.
     struct Case {

@@ -40,11 +40,57 @@ protected:
         logIn(0, 7);
         recordBoxes(boxes_);
     }
+    void TearDown() override {
+        module_.reset();
+        context_.reset();
+        frame_.reset();
+        DeskWindowTest::TearDown();
+    }
+    // The main window with the Visitors page installed, shown; the page.
+    TVisitorsPage* openFrame() {
+        frame_ = std::make_unique<TfrmMain>(*data_);
+        context_.reset(new AppContext{*data_, ws(), CurrentUser(), member_, frame_->commands(), hooks_, {}});
+        module_ = std::make_unique<VisitorsFrameModule>();
+        module_->installWindow(*frame_, *context_);
+        frame_->show();
+        return frame_->findChild<TVisitorsPage*>();
+    }
     std::vector<int> boxes_;
+    MemberContext member_;
+    LoginHooks hooks_;
+    std::unique_ptr<TfrmMain> frame_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<VisitorsFrameModule> module_;
 };
 
 QString text(const QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
+}
+
+// The page opens on today with today's visitors listed, without a press of Refresh; a period
+// chosen later that day is kept when the page is shown again.
+TEST_F(VisitorsPageTest, ThePageOpensOnTodayWithTodaysVisitors) {
+    execSql(data_->database(), "INSERT INTO Members (Number, Name, Lastname, IDMethod) VALUES (?, ?, ?, ?)",
+            {42, QStringLiteral("Ann"), QStringLiteral("Meyer"), 4200});
+    const QTime now = QTime::currentTime();
+    insertVisit(*data_, {{QStringLiteral("ClientID"), 42}, {QStringLiteral("VisitDate"), QDate::currentDate()},
+                         {QStringLiteral("Checkin"), QTime(now.hour(), now.minute())}});
+    TVisitorsPage* page = openFrame();
+    ASSERT_NE(page, nullptr);
+    TfrmMain& frame = *frame_;
+    const QDate started = QDate::currentDate().addDays(-1);  // the program was started yesterday
+    for (QDateEdit* d : {page->dtpFrom, page->dtpUntil, page->DTPFrom1, page->DTPUntil1}) d->setDate(started);
+
+    ASSERT_TRUE(frame.showPage(pgVisitors));
+    ASSERT_EQ(page->dxVisitors->model()->rowCount(), 1);
+    EXPECT_EQ(text(page->dxVisitors, 0, 0), QStringLiteral("4200"));
+    for (QDateEdit* d : {page->dtpFrom, page->dtpUntil, page->DTPFrom1, page->DTPUntil1})
+        EXPECT_EQ(d->date(), QDate::currentDate()) << d->objectName().toStdString();
+
+    page->DTPFrom1->setDate(started);
+    ASSERT_TRUE(frame.showPage(pgClients));
+    ASSERT_TRUE(frame.showPage(pgVisitors));
+    EXPECT_EQ(page->DTPFrom1->date(), started);
 }
 
 TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
@@ -59,15 +105,9 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
                          {QStringLiteral("AgeZone"), 3}, {QStringLiteral("TimeZone"), checkin.hour()},
                          {QStringLiteral("Inscription"), QStringLiteral("Gold")}});
 
-    TfrmMain frame(*data_);
-    MemberContext member;
-    LoginHooks hooks;
-    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
-    VisitorsFrameModule module;
-    module.installWindow(frame, context);
-    frame.show();
-    auto* page = frame.findChild<TVisitorsPage*>();
+    TVisitorsPage* page = openFrame();
     ASSERT_NE(page, nullptr);
+    TfrmMain& frame = *frame_;
     ASSERT_TRUE(frame.showPage(pgVisitors));
     EXPECT_TRUE(page->isVisible());
 

@@ -6,12 +6,14 @@
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/payment_booking.h"
+#include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -129,6 +131,17 @@ TEST_P(WorkstationTicketTest, SaleReceiptCopiesGoToTheTicketPrinterDevice) {
     EXPECT_EQ(bytes.count(QByteArray("\x1b\x40\x1b\x74\x10", 5)), 2);
     EXPECT_EQ(bytes.count("Tea"), 2);
     EXPECT_TRUE(bytes.endsWith(QByteArray("\x1d\x56\x42\x03", 4)));
+}
+
+// With neither a ticket printer device nor a page printer, a receipt is shown in the preview
+// instead of being dropped with a line in the log.
+TEST_P(WorkstationTicketTest, WithoutAnyPrinterTheTicketOpensInThePreview) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    ws().TicketPrinterDevice.clear();
+    QString previewed;
+    closeNextPreview(previewed);
+    EXPECT_TRUE(workstationTicketSink()(smallTicket()));
+    EXPECT_EQ(previewed, QStringLiteral("ticketPreview"));
 }
 
 VELDESK_INSTANTIATE_ENGINES(WorkstationTicketTest);

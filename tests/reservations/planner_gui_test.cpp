@@ -142,6 +142,26 @@ TEST_F(PlannerWindowTest, TheBookingListShowsStatusesAsWordsAndCountsThePlaces) 
     EXPECT_EQ(dialog.bookedCount(), 3);  // Ann's three places, the stored 0 notwithstanding
 }
 
+// Opened again after another week was looked at, the planner shows today with today's slots.
+TEST_F(PlannerWindowTest, OpenedAgainItShowsTodaysRows) {
+    startProgram();
+    program_->mainWindow().runCommand("atbReserv");
+    TfrmReserv* planner = TfrmReserv::instance();
+    ASSERT_NE(planner, nullptr);
+    planner->setShownDate(QDate::currentDate().addDays(7));
+    planner->findChild<QPushButton*>("bbClose")->click();
+    program_->mainWindow().runCommand("atbReserv");
+    EXPECT_EQ(planner->shownDate(), QDate::currentDate());
+    EXPECT_EQ(planner->grid().options().date, QDate::currentDate());
+    auto* asg = planner->findChild<QTableWidget*>("asg");
+    bool studioBooked = false;
+    for (int r = 0; r < asg->rowCount(); ++r)
+        for (int c = 1; c < asg->columnCount(); ++c)
+            if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0) && asg->item(r, 0)->text() == "Studio (4)")
+                studioBooked = asg->item(r, c) && asg->item(r, c)->text() == QString("1") + QChar(0x00A0);
+    EXPECT_TRUE(studioBooked);
+}
+
 TEST_F(PlannerWindowTest, WeekBoxAndWeekdayButtons) {
     TfrmReserv planner(*data_, standardPlannerAtomWrites());
     const QDate wednesday(2026, 12, 23);

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTest>
 #include <QTimer>
 
 using namespace vd;
@@ -133,7 +134,7 @@ TEST_F(BookingGroupsScreenTest, GroupAndCourtMadeInTheEditorsAreListedForThePlan
         editor->bbSaveClick();
         EXPECT_EQ(boxes_, std::vector<int>{59});  // no opening hours yet
         EXPECT_EQ(editor->focusWidget(), editor->edStartTime);
-        editor->edStartTime->setText("08:00");
+        QTest::keyClicks(editor->edStartTime, "0800");  // typed without its colon
         editor->edEndTime->setText("22:00");
         editor->seMaxQty->setValue(4);
         editor->edPrice[0]->setText("10.00");
@@ -148,6 +149,9 @@ TEST_F(BookingGroupsScreenTest, GroupAndCourtMadeInTheEditorsAreListedForThePlan
     EXPECT_EQ(listed.front().name, QStringLiteral("Court 1"));
     EXPECT_EQ(listed.front().maxQty, 4);
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT PriceExclVat FROM Resourses WHERE ID = ?", {listed.front().id}).toDouble(), 8.26);
+    EXPECT_EQ(scalar(d(), "SELECT StartTime FROM Resourses WHERE ID = ?", {listed.front().id}).toTime(), QTime(8, 0));
+    // The cancel period left empty stays empty (no deadline), not 0 hours.
+    EXPECT_TRUE(scalar(d(), "SELECT CancelPeriod FROM Resourses WHERE ID = ?", {listed.front().id}).isNull());
 
     // Lowering the capacity below a coming slot's bookings is refused; the editor stays.
     const int court = listed.front().id;

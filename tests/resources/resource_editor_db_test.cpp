@@ -221,6 +221,32 @@ TEST_P(ResourceEditorTest, PanelStartFollowsTheEarliestCourtsGridAndARefusalSave
     EXPECT_EQ(SaveEditedResource(*data_, other, ResourceEditBaseOf(*data_, other), {{"Panel", 1}}, today).message, kMsgPanelStartMisfit);
 }
 
+// A new court saved with its panel left blank takes the first panel of its racket group that no
+// court is on, so it shows in the court grid; with all four in use, the first its hours fit. A
+// panel chosen, or an existing court's blank, is kept.
+TEST_P(ResourceEditorTest, ANewCourtWithoutAPanelTakesTheFirstFreeOne) {
+    const int hour = group({{"Racket", true}});
+    const int rg = SaveRacketGroup(*data_, 0, "Padel").id;
+    const auto newCourt = [&](const QString& name, int panel, QTime start = QTime(8, 0)) {
+        const int id = resource(hour, {{"Name", name}, {"RacketGroup", rg}});
+        const ResourceSaveResult r = SaveEditedResource(
+            *data_, id, ResourceEditBase{},
+            {{"Name", name}, {"StartTime", start}, {"EndTime", QTime(22, 0)}, {"RacketGroup", rg}, {"Panel", panel}}, today);
+        EXPECT_TRUE(r.saved()) << name.toStdString() << " " << r.message;
+        return scalar(d(), "SELECT COALESCE(Panel, 0) FROM Resourses WHERE ID = ?", {id}).toInt();
+    };
+    EXPECT_EQ(newCourt("C1", 0), 1);
+    EXPECT_EQ(newCourt("C2", 3), 3);
+    EXPECT_EQ(newCourt("C3", 0), 2);
+    EXPECT_EQ(newCourt("C4", 0), 4);
+    EXPECT_EQ(newCourt("C5", 0), 1) << "all four in use: the first whose time rows it fits";
+    EXPECT_EQ(newCourt("C6", 0, QTime(8, 30)), 0) << "it fits none: no panel is forced on it";
+
+    const int existing = resource(hour, {{"Name", "Old"}, {"StartTime", QTime(8, 0)}, {"EndTime", QTime(22, 0)}, {"RacketGroup", rg}});
+    ASSERT_TRUE(SaveEditedResource(*data_, existing, ResourceEditBaseOf(*data_, existing), {{"Panel", 0}}, today).saved());
+    EXPECT_EQ(scalar(d(), "SELECT COALESCE(Panel, 0) FROM Resourses WHERE ID = ?", {existing}).toInt(), 0);
+}
+
 VELDESK_INSTANTIATE_ENGINES(ResourceEditorTest);
 
 }  // namespace
