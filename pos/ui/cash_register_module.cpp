@@ -15,6 +15,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/payment_dialogs.h"
+#include "pos/ui/pos_choice_form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,8 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
             open->activateWindow();
             return;
         }
+        // The register sells at this workstation's point of sale.
+        if (!EnsureWorkstationPointOfSale(data, owner)) return;
         std::optional<CashSession> session;
         const bool read = guarded(
             [&] {
