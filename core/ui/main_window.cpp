@@ -612,10 +612,13 @@ void TfrmMain::registerFrameCommands() {
     // box shows who is logged in.
     for (const auto& [button, menuEntry] : kLaunchButtonCommands)
         commands_.setAlias(QString::fromLatin1(button), QString::fromLatin1(menuEntry));
-    const auto needsPointOfSale = [] {
+    // Without a point of sale the point of sale's chooser (a named handler) says so and lets the
+    // user choose this workstation's; without that handler message 35 alone.
+    const auto needsPointOfSale = [this] {
         if (ws().Pos != 0) return true;
-        ShowInfoMessage(kMessageNoPointOfSale);
-        return false;
+        if (const CommandHandler choose = commands_.handler(QStringLiteral("choosePointOfSale"))) choose();
+        else ShowInfoMessage(kMessageNoPointOfSale);
+        return ws().Pos != 0;
     };
     for (const QString& c : split("CashRegistry1 atbSunbRes Sunbenchesreservation1")) commands_.addBefore(c, needsPointOfSale);
     commands_.addAfter(QStringLiteral("CashRegistry1"), [this] {

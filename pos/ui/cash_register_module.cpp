@@ -39,8 +39,6 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
             open->activateWindow();
             return;
         }
-        // The register sells at this workstation's point of sale.
-        if (!EnsureWorkstationPointOfSale(data, owner)) return;
         std::optional<CashSession> session;
         const bool read = guarded(
             [&] {
@@ -91,6 +89,10 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         form->raise();
         form->activateWindow();
     });
+
+    // The launchers that need a point of sale (the register, the sun-bed kiosk) offer the club's
+    // points of sale to a workstation without one.
+    context.commands.setHandler(QStringLiteral("choosePointOfSale"), [&data, owner] { EnsureWorkstationPointOfSale(data, owner); });
 
     // The member page's amount due pays the current member's basket.
     context.commands.setHandler(QStringLiteral("PayCurrentClientBasket"), [&data, &member, owner] {
