@@ -67,9 +67,12 @@ const QStringList& kioskCommands() {
 }
 
 // The launch buttons that run a menu entry of the same screen.
+// A launch button that runs its menu entry, and a menu entry that runs its launch button.
 const std::pair<const char*, const char*> kLaunchButtonCommands[] = {
     {"atbCashReg", "CashRegistry1"},
     {"atbCCheckin", "Ccheckin1"},
+    {"Desktopreservation1", "atbReserv"},
+    {"Racketsport1", "atbRacket"},
 };
 
 EditControlKind kindOf(QWidget* w) {

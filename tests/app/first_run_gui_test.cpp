@@ -128,6 +128,13 @@ TEST_F(FirstRunTest, RacketSportsWithoutARacketGroupSaysWhereOneIsMade) {
     main.runCommand("atbRacket");
     EXPECT_EQ(boxes_, QList<int>{5281});
     EXPECT_EQ(courtWindow(), nullptr);
+    // The menu entries run their launch buttons: racket sports, and the planner.
+    boxes_.clear();
+    main.command("Racketsport1")->trigger();
+    EXPECT_EQ(boxes_, QList<int>{5281});
+    main.command("Desktopreservation1")->trigger();
+    EXPECT_NE(TfrmReserv::instance(), nullptr);
+    EXPECT_EQ(boxes_, QList<int>{5281});
 }
 
 TEST_F(FirstRunTest, TheCashRegisterWithoutAPointOfSaleOffersTheClubsPointsOfSale) {
