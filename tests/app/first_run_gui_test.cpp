@@ -74,15 +74,28 @@ protected:
 
 }  // namespace
 
-TEST_F(FirstRunTest, TheProgramEndsWithThePlannerAndTheCourtGridOpen) {
+TEST_F(FirstRunTest, TheProgramEndsWhateverWasOpened) {
     addRacketGroup();
     TfrmMain& main = startMainWindow(0);
-    // Opened, then closed by their own close button: they only minimise and stay.
-    main.runCommand("atbReserv");
-    main.runCommand("atbRacket");
-    QPointer<TfrmReserv> planner = TfrmReserv::instance();
-    QPointer<TfrmResSquash> court = courtWindow();
-    ASSERT_TRUE(planner && court);
+    QPointer<TfrmReserv> planner;
+    QPointer<TfrmResSquash> court;
+    const auto open = [&] {
+        main.runCommand("atbReserv");
+        main.runCommand("atbRacket");
+        planner = TfrmReserv::instance();
+        court = courtWindow();
+        return planner && court;
+    };
+    // The exit command frees the planner and the court grids; the next main window makes them anew.
+    ASSERT_TRUE(open());
+    main.exitCommand(false);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(planner.isNull());
+    EXPECT_TRUE(court.isNull());
+    main.show();
+    ASSERT_TRUE(open());
+
+    // Closed by their own close button they only minimise and stay.
     planner->close();
     court->close();
     EXPECT_TRUE(planner->isVisible());
@@ -101,26 +114,6 @@ TEST_F(FirstRunTest, TheProgramEndsWithThePlannerAndTheCourtGridOpen) {
     giveUp.stop();
     EXPECT_FALSE(planner && planner->isVisible());
     EXPECT_FALSE(court && court->isVisible());
-}
-
-TEST_F(FirstRunTest, TheExitCommandFreesThePlannerAndTheCourtGrids) {
-    addRacketGroup();
-    TfrmMain& main = startMainWindow(0);
-    main.runCommand("atbReserv");
-    main.runCommand("atbRacket");
-    QPointer<TfrmReserv> planner = TfrmReserv::instance();
-    QPointer<TfrmResSquash> court = courtWindow();
-    ASSERT_TRUE(planner && court);
-    main.exitCommand(false);
-    EXPECT_FALSE(main.isVisible());
-    EXPECT_TRUE(planner.isNull());
-    EXPECT_TRUE(court.isNull());
-    // The next main window makes them anew.
-    main.show();
-    main.runCommand("atbReserv");
-    main.runCommand("atbRacket");
-    EXPECT_NE(TfrmReserv::instance(), nullptr);
-    EXPECT_NE(courtWindow(), nullptr);
 }
 
 TEST_F(FirstRunTest, RacketSportsWithoutARacketGroupSaysWhereOneIsMade) {
