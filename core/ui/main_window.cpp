@@ -66,8 +66,8 @@ const QStringList& kioskCommands() {
     return items;
 }
 
-// The launch buttons that run a menu entry of the same screen.
-// A launch button that runs its menu entry, and a menu entry that runs its launch button.
+// A name that runs another command of the same screen: a launch button its menu entry, a menu
+// entry its launch button.
 const std::pair<const char*, const char*> kLaunchButtonCommands[] = {
     {"atbCashReg", "CashRegistry1"},
     {"atbCCheckin", "Ccheckin1"},
@@ -613,8 +613,8 @@ void TfrmMain::registerFrameCommands() {
     // The launchers. The cash register and the sun-bed kiosk need a point of sale; back from a
     // kiosk the members page shows again with its header; back from the cash register the user
     // box shows who is logged in.
-    for (const auto& [button, menuEntry] : kLaunchButtonCommands)
-        commands_.setAlias(QString::fromLatin1(button), QString::fromLatin1(menuEntry));
+    for (const auto& [name, command] : kLaunchButtonCommands)
+        commands_.setAlias(QString::fromLatin1(name), QString::fromLatin1(command));
     // Without a point of sale the point of sale's chooser (a named handler) says so and lets the
     // user choose this workstation's; without that handler message 35 alone.
     const auto needsPointOfSale = [this] {
