@@ -34,6 +34,10 @@ struct PosDialogHooks {
     std::function<bool(TData&, QWidget* parent, int bookingLineId, bool force)> payReservationLine;
     // The product chooser; empty when nothing was chosen.
     std::function<std::optional<ChosenProduct>(TData&, QWidget* parent)> chooseProduct;
+    // This workstation is ready to take a payment: it has a point of sale (chosen now when it had
+    // none) and that point of sale's cash session is open (opened now by a count when it was not).
+    // False after the user was told why not, or cancelled.
+    std::function<bool(TData&, QWidget* parent)> readyToTakePayment;
 };
 
 }  // namespace vd

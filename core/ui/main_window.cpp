@@ -66,10 +66,13 @@ const QStringList& kioskCommands() {
     return items;
 }
 
-// The launch buttons that run a menu entry of the same screen.
+// A name that runs another command of the same screen: a launch button its menu entry, a menu
+// entry its launch button.
 const std::pair<const char*, const char*> kLaunchButtonCommands[] = {
     {"atbCashReg", "CashRegistry1"},
     {"atbCCheckin", "Ccheckin1"},
+    {"Desktopreservation1", "atbReserv"},
+    {"Racketsport1", "atbRacket"},
 };
 
 EditControlKind kindOf(QWidget* w) {
@@ -610,12 +613,15 @@ void TfrmMain::registerFrameCommands() {
     // The launchers. The cash register and the sun-bed kiosk need a point of sale; back from a
     // kiosk the members page shows again with its header; back from the cash register the user
     // box shows who is logged in.
-    for (const auto& [button, menuEntry] : kLaunchButtonCommands)
-        commands_.setAlias(QString::fromLatin1(button), QString::fromLatin1(menuEntry));
-    const auto needsPointOfSale = [] {
+    for (const auto& [name, command] : kLaunchButtonCommands)
+        commands_.setAlias(QString::fromLatin1(name), QString::fromLatin1(command));
+    // Without a point of sale the point of sale's chooser (a named handler) says so and lets the
+    // user choose this workstation's; without that handler message 35 alone.
+    const auto needsPointOfSale = [this] {
         if (ws().Pos != 0) return true;
-        ShowInfoMessage(kMessageNoPointOfSale);
-        return false;
+        if (const CommandHandler choose = commands_.handler(QStringLiteral("choosePointOfSale"))) choose();
+        else ShowInfoMessage(kMessageNoPointOfSale);
+        return ws().Pos != 0;
     };
     for (const QString& c : split("CashRegistry1 atbSunbRes Sunbenchesreservation1")) commands_.addBefore(c, needsPointOfSale);
     commands_.addAfter(QStringLiteral("CashRegistry1"), [this] {

@@ -80,9 +80,11 @@ public:
     // Commands
     QAction* command(const QString& name) const;
     CommandTable& commands() { return commands_; }
-    // Besides the components, two handlers are named for what the close needs of other
-    // subsystems: "closeCashSession" (the cash count form of an open session) and "beforeExit"
-    // (the pole display's idle text, the open child windows).
+    // Besides the components, three handlers are named for what the frame needs of other
+    // subsystems: "closeCashSession" (the cash count form of an open session), "beforeExit"
+    // (the pole display's idle text, the open child windows) and "choosePointOfSale" (a
+    // workstation without a point of sale is told so and may choose one; the launchers that
+    // need one run it).
     using CommandHandler = CommandTable::Handler;
     void setCommandHandler(const QString& name, CommandHandler handler);
     // A subsystem's frame module: its commands and login jobs, then its widget side.

@@ -16,6 +16,8 @@
 #include "memberships/ui/renewal_dialog.h"
 #include "memberships/ui/stop_inscription_form.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/pos_dialogs.h"
+#include "core/db/data_module.h"
 #include "ledger/booked_payments.h"
 #include "core/ui/ret_reason_form.h"
 #include "memberships/contract_reservations.h"
@@ -35,6 +37,7 @@ namespace vd {
 namespace {
 
 constexpr int kYes = 6;
+constexpr int kMsgNoPointOfSale = 35;
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 
@@ -304,9 +307,15 @@ void TInscriptionPage::fcbCloseClick() {
 }
 
 void TInscriptionPage::fcbPayClick() {
-    if (!paymentScreen || ws().Pos == 0) return;
-    int salesDay = 0;
-    if (!guarded([&] { salesDay = OpenSalesDay(data_, CashSessionScope::ofWorkstation()); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    if (!paymentScreen) return;
+    // The payment is taken at this workstation's point of sale, in its open cash session: the
+    // point of sale's screens choose one and open the session, or say why not.
+    const auto& ready = data_.hooks().get<PosDialogHooks>().readyToTakePayment;
+    if (ws().Pos == 0 && !ready) {
+        ShowInfoMessage(kMsgNoPointOfSale);
+        return;
+    }
+    if (ready && !ready(data_, this)) return;
     if (rows_.empty()) return;
     std::vector<InscriptionPaymentRow> selected;
     for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())

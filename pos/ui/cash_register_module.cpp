@@ -15,6 +15,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/payment_dialogs.h"
+#include "pos/ui/pos_choice_form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,10 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
         form->raise();
         form->activateWindow();
     });
+
+    // The launchers that need a point of sale (the register, the sun-bed kiosk) offer the club's
+    // points of sale to a workstation without one.
+    context.commands.setHandler(QStringLiteral("choosePointOfSale"), [&data, owner] { EnsureWorkstationPointOfSale(data, owner); });
 
     // The member page's amount due pays the current member's basket.
     context.commands.setHandler(QStringLiteral("PayCurrentClientBasket"), [&data, &member, owner] {

@@ -15,6 +15,9 @@
 #include "pos/pos_log.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/product_picker_form.h"
+#include "pos/ui/cash_form.h"
+#include "pos/ui/pos_choice_form.h"
+#include "ledger/cash_sessions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -387,6 +390,15 @@ void installPosDialogHooks(PosDialogHooks& hooks) {
         TfrmselProd1 picker(data, parent);
         if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;
         return ChosenProduct{picker.productId(), picker.productName()};
+    };
+    hooks.readyToTakePayment = [](TData& data, QWidget* parent) {
+        if (!EnsureWorkstationPointOfSale(data, parent)) return false;
+        bool open = false;
+        guarded([&] { open = bool(EnsureCashSessionOpen(data, false, [&](const std::optional<CashSession>&) {
+                          return OpenCashSessionByCount(data, parent);
+                      })); },
+                kMsgReadFailed, lcPos());
+        return open;
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The court grids in the main window: the launch panel's court button brings up one court grid
-// window per racket group (at most 20), each made at its first use and kept until the program
-// ends; a light switched from any of them, or anywhere through the program's light hooks, is
+// window per racket group (at most 20), each made at its first use and kept until the exit command
+// frees them; a light switched from any of them, or anywhere through the program's light hooks, is
 // shown in all of them and in the planner.
 #include "core/frame/frame_module.h"
 #include "reservations/court_grid_actions.h"

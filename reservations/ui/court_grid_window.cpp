@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/program_quit.h"
 #include "core/users/rights.h"
 #include "core/base/date_routines.h"
 #include "reservations/planner_grid.h"
@@ -121,6 +122,7 @@ TfrmResSquash::TfrmResSquash(TData& data, int groupId, CourtGridHooks hooks, std
     : QWidget(parent, Qt::Window), data_(data), groupId_(groupId), hooks_(std::move(hooks)), lightRefresh_(std::move(lightRefresh)),
       clock_([] { return QDateTime::currentDateTime(); }) {
     setObjectName(QStringLiteral("frmResSquash"));
+    watchApplicationQuit();
     auto* root = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -701,7 +703,12 @@ void TfrmResSquash::weekTyped() {
 }
 
 void TfrmResSquash::closeEvent(QCloseEvent* e) {
-    // The window lives as long as the program: closing only minimises it.
+    // The window lives as long as the program: closing only minimises it, except when the
+    // application quits (a refused close would cancel the quit and the program would not end).
+    if (applicationQuitting()) {
+        e->accept();
+        return;
+    }
     e->ignore();
     showMinimized();
 }

@@ -36,6 +36,12 @@ void PlannerFrameModule::installWindow(TfrmMain&, AppContext& context) {
     TData& data = context.data;
     member_ = &context.member;
     context.commands.setHandler(QStringLiteral("atbReserv"), [this, &data] { showPlanner(data); });
+    // The exit command frees the planner; the next start of the main window makes it anew.
+    const CommandTable::Handler before = context.commands.handler(QStringLiteral("beforeExit"));
+    context.commands.setHandler(QStringLiteral("beforeExit"), [this, before] {
+        if (before) before();
+        planner_.reset();
+    });
 }
 
 }  // namespace vd

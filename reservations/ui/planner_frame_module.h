@@ -1,6 +1,6 @@
 #pragma once
 // The reservation planner in the main window: the launch panel's reservations button brings up
-// the one planner window, made at its first use and kept until the program ends.
+// the one planner window, made at its first use and kept until the exit command frees it.
 #include "core/frame/frame_module.h"
 #include "reservations/ui/planner_window.h"
 

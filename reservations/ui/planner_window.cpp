@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/program_quit.h"
 #include "core/users/rights.h"
 #include "core/base/date_routines.h"
 #include "reservations/planner_navigation.h"
@@ -95,6 +96,7 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
     : QWidget(parent, Qt::Window), data_(data), writes_(std::move(writes)), lights_(std::move(lights)),
       clock_([] { return QDateTime::currentDateTime(); }) {
     gPlanner = this;
+    watchApplicationQuit();
     setObjectName(QStringLiteral("frmReserv"));
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -541,7 +543,12 @@ void TfrmReserv::SetResourceLight(int resId, bool on) {
 }
 
 void TfrmReserv::closeEvent(QCloseEvent* e) {
-    // The planner lives as long as the program: closing only minimises it.
+    // The planner lives as long as the program: closing only minimises it, except when the
+    // application quits (a refused close would cancel the quit and the program would not end).
+    if (applicationQuitting()) {
+        e->accept();
+        return;
+    }
     e->ignore();
     showMinimized();
 }

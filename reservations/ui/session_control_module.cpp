@@ -3,6 +3,9 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
+#include "core/texts/messages.h"
 #include "reservations/booking_checks.h"
 #include "reservations/session_control.h"
 #include "reservations/ui/planner_window.h"
@@ -13,6 +16,7 @@ namespace vd {
 
 namespace {
 TfrmresControl* gControl = nullptr;
+constexpr int kMsgSessionsMended = 5284;  // the repair of the sessions: how many it mended
 }
 
 TfrmresControl* programSessionControl() { return gControl; }
@@ -25,7 +29,14 @@ SessionControlFrameModule::~SessionControlFrameModule() {
 
 void SessionControlFrameModule::installWindow(TfrmMain&, AppContext& context) {
     TData& data = context.data;
-    context.commands.setHandler(QStringLiteral("repres"), [&data] { ReprocessSessions(data); });
+    // The repair says what it mended, also when that is nothing.
+    context.commands.setHandler(QStringLiteral("repres"), [&data] {
+        int mended = 0;
+        if (!guarded([&] { mended = ReprocessSessions(data); }, kMsgSaveFailed, lcSessionControl())) return;
+        MessageBoxPlan plan = planInfoMessage(kMsgSessionsMended);
+        plan.text = plan.text.arg(mended);
+        ShowMessagePlan(plan);
+    });
     if (control_ || !ws().ReservController) return;
     SessionControlHooks hooks;
     hooks.lights = standardResourceLightHooks(data);

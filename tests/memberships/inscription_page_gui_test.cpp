@@ -17,6 +17,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/ui/inscription_page.h"
 #include "memberships/ui/inscription_page_install.h"
+#include "ledger/pos_dialogs.h"
 #include "tests/support/test_db.h"
 
 #include <QLabel>
@@ -162,13 +163,49 @@ TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
     ASSERT_EQ(page.paymentRows().size(), 3u);
     EXPECT_EQ(page.paymentRows()[1].StatusStr, GetCaption(203));
 
-    // A workstation that is no point of sale takes no money here.
+    // A workstation that is no point of sale takes no money here, and says so.
     asked.clear();
+    boxes_.clear();
     ws().Pos = 0;
     page.DBGridInsPay->selectAll();
     page.fcbPay->click();
+    EXPECT_EQ(boxes_, std::vector<int>{35});
     page.sbAddToClub->click();
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(InscriptionPageGuiTest, ThePayKeyHasThePointOfSaleMadeReadyFirst) {
+    // No point of sale and no open cash session: the point of sale's screens make the
+    // workstation ready (a point of sale chosen, the session opened) or say why not.
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    int asked = 0;
+    page.setPaymentScreen([&](const TInscriptionPage::PaymentRequest&) { return ++asked, true; });
+    bool becomeReady = false;
+    int readied = 0;
+    data_->hooks().get<PosDialogHooks>().readyToTakePayment = [&](TData& data, QWidget* parent) {
+        EXPECT_EQ(&data, data_.get());
+        EXPECT_EQ(parent, &page);
+        ++readied;
+        if (!becomeReady) return false;
+        ws().Pos = 2;
+        execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Status) VALUES (2, ?, 1)", {QDate::currentDate()});
+        return true;
+    };
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();  // refused or cancelled there: nothing is paid
+    EXPECT_EQ(readied, 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 1);
+
+    becomeReady = true;
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    EXPECT_EQ(readied, 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 3);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 // In the main window: the page follows the window's member, and what it changes shows in the

@@ -9,6 +9,7 @@
 #include "reservations/session_control.h"
 #include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
+#include "core/texts/messages.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAction>
@@ -64,9 +65,17 @@ TEST_F(SessionControlGuiTest, RepairCommandGivesEndedSessionsTheirStart) {
     s.endTime = QTime(10, 0);
     s.extStatus = kSessionDone;
     InsertSession(*data_, s);
+    std::vector<MessageBoxPlan> boxes;
+    recordBoxes(boxes);
     startProgram();
     auto* repair = program_->mainWindow().findChild<QAction*>("repres");
     ASSERT_NE(repair, nullptr);
     repair->trigger();
     EXPECT_EQ(scalar(d(), "SELECT StartTime FROM ResSessions WHERE AtomID = 5").toTime(), QTime(9, 0));
+    // It says how many it mended; run again, none.
+    repair->trigger();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].number, 5284);
+    EXPECT_EQ(boxes[0].text, GetMessageText(5284).arg(1));
+    EXPECT_EQ(boxes[1].text, GetMessageText(5284).arg(0));
 }

@@ -1,0 +1,30 @@
+#pragma once
+// This workstation's point of sale (the workstation setting Pos). The cash register and the
+// payment keys need one: without it the user is told so (message 35) and may choose this
+// workstation's point of sale among the club's on the spot; a club that has none yet is told
+// where points of sale are made.
+#include <QDialog>
+
+class QListWidget;
+
+namespace vd {
+
+class TData;
+
+// The small chooser: the club's points of sale by number and name.
+class TfrmChoosePos : public QDialog {
+    Q_OBJECT
+public:
+    TfrmChoosePos(TData& data, QWidget* parent = nullptr);
+    // The chosen point of sale's number, 0 when none is chosen.
+    int chosenPos() const;
+    bool isEmpty() const;
+
+    QListWidget* lbPos = nullptr;
+};
+
+// True when this workstation has a point of sale, chosen now when it had none (and written to
+// the workstation's settings); false after telling the user why not.
+bool EnsureWorkstationPointOfSale(TData& data, QWidget* parent);
+
+}  // namespace vd
