@@ -15,6 +15,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/payment_dialogs.h"
+#include "pos/ui/payment_form.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,8 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
                                          r->edNumQsearch->setText(line);
                                          r->btGo->click();
                                      }};
+        s.cashPayByCode = {[] { return TfrmCashPay::current() != nullptr; },
+                           [](std::int64_t code) { TfrmCashPay::current()->SelectClientByCardCode(code); }};
     }
 }
 
