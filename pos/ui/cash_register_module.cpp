@@ -70,6 +70,16 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
                 options.parent = TfrmCashRegister::instance();
                 return PayCurrentClientBasket(data, memberNo, options);
             };
+        // A staff member logging on at the register works in his cash session: found, or opened
+        // by his cash count; without one he is logged off again.
+        if (!hooks.ensureSession)
+            hooks.ensureSession = [&data](const RegisterUser& user) {
+                return EnsureCashSessionOpen(data, user.number, false, [&data, &user](const std::optional<CashSession>& current) {
+                           const auto& open = cashRegisterProgramHooks().openSession;
+                           return open ? open(data, current)
+                                       : OpenCashSessionByCount(data, TfrmCashRegister::instance(), user.number, user.name);
+                       }).has_value();
+            };
         if (!hooks.poleShow) hooks.poleShow = [](const QString& upper, const QString& lower) { PoleShow(upper, lower); };
         if (!hooks.poleClear) hooks.poleClear = [] { PoleClear(); };
         if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawer(); };

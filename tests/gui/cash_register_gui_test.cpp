@@ -7,6 +7,7 @@
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/users/users.h"
 #include "core/ui/main_window.h"
 #include "pos/cash_register.h"
 #include "ledger/cash_sessions.h"
@@ -146,6 +147,49 @@ TEST_F(CashRegisterGuiTest, OpensTheSessionRingsUpTwoProductsAndHandsTheSaleToTh
     reg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
+}
+
+// With sessions per user, a staff member logging on at the register needs his own cash session:
+// the register asks for it to be opened, and when it is not he is logged off again.
+TEST_F(CashRegisterGuiTest, AStaffMemberLoggingOnWorksInHisOwnCashSession) {
+    setFastPasswordHashing(true);
+    execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+            {7, "sam", "Sam", hashPassword("1234"), 2});
+    cashRegisterProgramHooks().register_.askPassword = [](const QString&) { return std::optional<QString>("1234"); };
+    bool opens = false;
+    openRegister();
+    ws().CashOpening = 1;
+    cashRegisterProgramHooks().openSession = [&](TData& data, const std::optional<CashSession>&) {
+        ++sessionsOpened_;
+        if (opens) OpenCashSession(data, 1, 7, Money(), QDate::currentDate());
+        return opens;
+    };
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    CashRegister& r = reg->cashRegister();
+    r.clearUser();
+    r.keypad().digit(QLatin1Char('7'));
+    r.keypad().enter();
+    EXPECT_EQ(sessionsOpened_, 1);
+    EXPECT_FALSE(r.user().loggedOn());
+
+    opens = true;
+    r.keypad().digit(QLatin1Char('7'));
+    r.keypad().enter();
+    EXPECT_EQ(sessionsOpened_, 2);
+    ASSERT_TRUE(r.user().loggedOn());
+    EXPECT_EQ(r.user().number, 7);
+    const auto own = CurrentCashSession(*data_, 1, 1, 7);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->open);
+    // His session is found the next time: nothing is opened again.
+    r.clearUser();
+    r.keypad().digit(QLatin1Char('7'));
+    r.keypad().enter();
+    EXPECT_EQ(sessionsOpened_, 2);
+    EXPECT_TRUE(r.user().loggedOn());
+    setFastPasswordHashing(false);
+    reg->close();
 }
 
 // The whole sale: the pay key opens the payment screen, 50.00 in cash pays the 4.25 of two
