@@ -351,6 +351,11 @@ TEST_F(TypeScreensTest, SeasonPickedOnceAndDocumentsOnlyFromTheirFolder) {
     execSql(d(), "INSERT INTO InsTypeFollowUps (IType, Nr, Descr, Docname) VALUES (?, 1, 'Letter', '../../etc/passwd')",
             {editor.typeId()});
     TfrmInsTypesDet again(*data_, nullptr, false, editor.typeId());
+    // The follow-ups grid names each one's document.
+    ASSERT_EQ(again.dbgFollowUps->columnCount(), 5);
+    EXPECT_EQ(again.dbgFollowUps->horizontalHeaderItem(4)->text(), GetCaption(1284));
+    EXPECT_EQ(again.dbgFollowUps->item(0, 0)->text(), "Letter");
+    EXPECT_EQ(again.dbgFollowUps->item(0, 4)->text(), "../../etc/passwd");
     again.dbgFollowUps->setCurrentCell(0, 0);
     again.btOpenAttachClick();
     EXPECT_FALSE(handed);
