@@ -140,6 +140,31 @@ TEST_F(MemberDeskTest, SearchWindowFindsMembersByNameNumberCityAndCriteria) {
     EXPECT_EQ(boxes_.back().number, 501);
 }
 
+// The payment-period and group lists start empty, and a choice made there can be taken back.
+TEST_F(MemberDeskTest, SearchPaymentAndGroupListsHaveAnEmptyItem) {
+    TfrmSearch form(*data_, nullptr, 8);
+    for (QComboBox* c : {form.cbPayment, form.cbGroups}) {
+        ASSERT_GT(c->count(), 1);
+        EXPECT_EQ(c->currentIndex(), 0);
+        EXPECT_TRUE(c->itemText(0).isEmpty());
+    }
+    EXPECT_EQ(form.cbPayment->count(), 5);  // the empty item and the four periods of this country
+    EXPECT_EQ(form.criteria().paymentPeriod, -1);
+    EXPECT_EQ(form.criteria().inscriptionGroup, -1);
+    form.cbPayment->setCurrentIndex(1);
+    form.cbGroups->setCurrentIndex(1);
+    EXPECT_EQ(form.cbPayment->currentText(), GetCaption(1140));
+    EXPECT_EQ(form.criteria().paymentPeriod, 0);
+    EXPECT_EQ(form.cbGroups->currentText(), GetCaption(1320));
+    EXPECT_EQ(form.criteria().inscriptionGroup, 0);
+    form.cbPayment->setCurrentIndex(3);
+    EXPECT_EQ(form.criteria().paymentPeriod, 2);
+    form.cbPayment->setCurrentIndex(0);
+    form.cbGroups->setCurrentIndex(0);
+    EXPECT_EQ(form.criteria().paymentPeriod, -1);
+    EXPECT_EQ(form.criteria().inscriptionGroup, -1);
+}
+
 TEST_F(MemberDeskTest, SearchCommandShowsTheChosenMemberAlsoAfterCancel) {
     TfrmMain frm(*data_);
     TMemberPage* page = installMemberPage(frm);
