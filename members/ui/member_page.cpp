@@ -93,6 +93,7 @@ constexpr int kMessageInvalidCard = 641;
 constexpr int kMessageCardHolder = 642;
 constexpr int kMessageDeleteCard = 84;
 constexpr int kMessageNoPhotoSource = 643;
+constexpr int kMessagePhotoNotWritten = 3459;
 
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
@@ -1193,8 +1194,14 @@ bool TMemberPage::sbSaveClick() {
     // A picture put on the page is the member's photo now.
     if (!pendingPhoto_.isNull()) {
         QString reason;
-        if (!StoreMemberPhoto(data_, store_, number, pendingPhoto_, &reason))
+        if (!StoreMemberPhoto(data_, store_, number, pendingPhoto_, &reason)) {
             qCWarning(lcMembers).noquote() << "the member's photo was not written:" << reason;
+            // The save marked the row as having a photo; it has one only when an earlier file
+            // is still there.
+            guarded([&] { store_.setPhotoStored(number, !MemberPhotoFile(data_, number).isEmpty()); }, kMsgSaveFailed,
+                    lcMembers());
+            ShowErrorMessage(kMessagePhotoNotWritten);
+        }
         pendingPhoto_ = QImage();
     }
     draft_.reset();

@@ -34,6 +34,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -234,6 +237,38 @@ TEST_F(MemberDeskTest, NavigatorAndTheReturnToTheClientsPage) {
     ASSERT_TRUE(frm.showPage(pgClients));
     EXPECT_EQ(page->DBEdName->text(), QStringLiteral("Robert"));
     EXPECT_FALSE(page->RefreshMemberOnReturn);
+}
+
+// A photo put on the page that cannot be written after the save is told, and the row does not
+// claim a photo it has not got.
+TEST_F(MemberDeskTest, APhotoNotWrittenAfterTheSaveIsToldAndNotClaimed) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("photos"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the photos folder should be
+    blocker.close();
+    data_->PhotosDir = dir.filePath("photos") + QLatin1Char('/');
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    frm.ShowMember(8);
+    page->sbEditClick();
+    QImage picture(40, 50, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    page->setPendingPhoto(picture);
+    boxes_.clear();
+    ASSERT_TRUE(page->sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT COALESCE(Picture, 0) FROM Members WHERE Number = 8").toInt(), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 3459);
+
+    // Where the folder can be written, the photo is stored and the row says so.
+    data_->PhotosDir = dir.filePath("ok") + QLatin1Char('/');
+    page->sbEditClick();
+    page->setPendingPhoto(picture);
+    boxes_.clear();
+    ASSERT_TRUE(page->sbSaveClick());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Picture FROM Members WHERE Number = 8").toInt(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("ok/8.jpg")));
 }
 
 TEST_F(MemberDeskTest, ChipCardButtons) {
