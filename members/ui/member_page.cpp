@@ -386,7 +386,7 @@ void TMemberPage::buildUi() {
     fcImPhoto = new QLabel(this);
     fcImPhoto->setObjectName(QStringLiteral("fcImPhoto"));
     fcImPhoto->setFixedSize(96, 120);
-    fcImPhoto->setScaledContents(true);
+    fcImPhoto->setAlignment(Qt::AlignCenter);  // a photo keeps its proportions inside the frame
     photoRow->addWidget(fcImPhoto);
     auto* photoButtons = new QVBoxLayout;
     sbOpen = toolButton(this, QStringLiteral("sbOpen"), 23);
@@ -816,11 +816,16 @@ void TMemberPage::ShowMember() {
     setEditing(false);
 }
 
+void TMemberPage::setPhotoPixmap(const QPixmap& photo) {
+    fcImPhoto->setPixmap(photo.isNull() ? photo
+                                        : photo.scaled(fcImPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void TMemberPage::showPhoto(int number) {
     for (const char* ext : {".jpg", ".bmp"}) {
         const QString file = data_.PhotosDir + QString::number(number) + QLatin1String(ext);
         if (QFile::exists(file)) {
-            if (!CheckinScreenOpen()) fcImPhoto->setPixmap(QPixmap(file));
+            if (!CheckinScreenOpen()) setPhotoPixmap(QPixmap(file));
             fcImPhoto->show();
             return;
         }
@@ -1443,7 +1448,7 @@ void TMemberPage::setPendingPhoto(const QImage& picture) {
     if (!editing_ || !draft_ || picture.isNull()) return;
     pendingPhoto_ = picture;
     draft_->photoPending = true;
-    fcImPhoto->setPixmap(QPixmap::fromImage(picture));
+    setPhotoPixmap(QPixmap::fromImage(picture));
     fcImPhoto->show();
 }
 

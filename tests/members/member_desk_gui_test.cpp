@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -269,6 +270,28 @@ TEST_F(MemberDeskTest, APhotoNotWrittenAfterTheSaveIsToldAndNotClaimed) {
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(scalar(d(), "SELECT Picture FROM Members WHERE Number = 8").toInt(), 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("ok/8.jpg")));
+}
+
+// A photo of any shape keeps its proportions in the photo frame.
+TEST_F(MemberDeskTest, PhotosKeepTheirProportions) {
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    frm.ShowMember(8);
+    const struct {
+        int width, height;
+    } shapes[] = {{400, 200}, {100, 400}, {96, 120}};
+    for (const auto& s : shapes) {
+        QImage picture(s.width, s.height, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        page->setPhotoPixmap(QPixmap::fromImage(picture));
+        const QPixmap shown = page->fcImPhoto->pixmap();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_FALSE(page->fcImPhoto->hasScaledContents());
+        EXPECT_LE(shown.width(), page->fcImPhoto->width());
+        EXPECT_LE(shown.height(), page->fcImPhoto->height());
+        EXPECT_TRUE(shown.width() == page->fcImPhoto->width() || shown.height() == page->fcImPhoto->height());
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(s.width) / s.height, 0.05) << s.width << "x" << s.height;
+    }
 }
 
 TEST_F(MemberDeskTest, ChipCardButtons) {
