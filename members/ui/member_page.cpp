@@ -19,6 +19,7 @@
 #include "members/member_card.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
+#include "members/member_mailto.h"
 #include "members/member_photo.h"
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
@@ -1276,7 +1277,7 @@ void TMemberPage::edDueDblClick() {
 
 void TMemberPage::lblMailClick() {
     const QString address = DBMail->text().trimmed();
-    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
+    if (!address.isEmpty()) QDesktopServices::openUrl(MemberMailtoUrl(address));
 }
 
 void TMemberPage::lbValidClick() {
