@@ -306,7 +306,10 @@ void TInscriptionPage::fcbCloseClick() {
 void TInscriptionPage::fcbPayClick() {
     if (!paymentScreen || ws().Pos == 0) return;
     int salesDay = 0;
-    if (!guarded([&] { salesDay = OpenSalesDay(data_, CashSessionScope::ofWorkstation()); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    const auto sessionDay = [&] {
+        salesDay = ensureSalesDay ? ensureSalesDay() : OpenSalesDay(data_, CashSessionScope::ofWorkstation());
+    };
+    if (!guarded(sessionDay, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
     if (rows_.empty()) return;
     std::vector<InscriptionPaymentRow> selected;
     for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())
@@ -326,8 +329,9 @@ void TInscriptionPage::fcbPayClick() {
     request.salesDate = today();
     request.severalRows = payment.several();
     request.rows = payment.payableRows;
-    // The point of sale's transaction numbers are not kept here yet: the payment screen draws one.
-    request.transaction = 0;
+    if (newTransactionNumber &&
+        !guarded([&] { request.transaction = newTransactionNumber(); }, kMsgSaveFailed, lcMembers()))
+        return;
     if (!guarded([&] { StartDeskPayment(data_, payment, request.transaction); }, kMsgSaveFailed, lcMembers())) return;
     if (paymentScreen(request)) guarded([&] { FinishDeskPayment(data_, payment); }, kMsgSaveFailed, lcMembers());
     changed();
