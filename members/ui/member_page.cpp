@@ -19,6 +19,7 @@
 #include "members/member_card.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
+#include "members/card_holder_layouts.h"
 #include "members/member_mailto.h"
 #include "members/member_photo.h"
 #include "platform/chip_card.h"
@@ -1379,7 +1380,7 @@ void TMemberPage::sbCdDeleteClick() {
 void TMemberPage::sbCdReadClick() {
     ChipCardReader* reader = CardReader();
     if (reader && reader->isPcsc()) reader->shutdown();
-    const MemberCardRead r = ReadMemberCard(reader, ws().ClubID);
+    const MemberCardRead r = ReadMemberCard(reader, ws().ClubID, StandardCardHolderLayouts());
     if (r.number < 0) return;
     if (r.number == 0) {
         if (!r.holderName.isEmpty() && !CheckinScreenOpen()) {

@@ -333,6 +333,19 @@ TEST_F(MemberDeskTest, ChipCardButtons) {
     frm.commands().run("sbCdRead");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].number, 641);
+    // A card of another kind that names its holder: message 642 with his name.
+    QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+    const QByteArray text = QByteArray("\x01") + "Ann" + "\x04" + "Peeters";
+    memory.replace(0, text.size(), text);
+    unsigned sum = 0;
+    for (int i = 0; i < 86; ++i) sum += quint8(memory[i]);
+    memory[86] = char(sum & 0xFF);
+    card->insertCard(memory);
+    boxes_.clear();
+    frm.commands().run("sbCdRead");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 642);
+    EXPECT_TRUE(boxes_[0].text.contains("Ann Peeters")) << boxes_[0].text.toStdString();
 }
 
 // A receptionist at a 1280x720 screen, keyboard only.
