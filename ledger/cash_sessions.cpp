@@ -183,7 +183,11 @@ ClosedCashSession CloseCashSessionChecked(TData& data, const CashSessionScope& s
 
 std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
                                                  const std::function<bool(const std::optional<CashSession>& current)>& openSession) {
-    const int user = int(CurrentUser().Number);
+    return EnsureCashSessionOpen(data, int(CurrentUser().Number), onlyIfOpen, openSession);
+}
+
+std::optional<CashSession> EnsureCashSessionOpen(TData& data, int user, bool onlyIfOpen,
+                                                 const std::function<bool(const std::optional<CashSession>& current)>& openSession) {
     const auto current = CurrentCashSession(data, ws().Pos, ws().CashOpening, user);
     if (current && current->open) return current;
     if (onlyIfOpen || !openSession || !openSession(current)) return std::nullopt;

@@ -46,6 +46,10 @@ std::optional<CashSession> LockOpenCashSession(TData& data, int pos);
 // The open session, with its opening date; nothing when none is or gets open.
 std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
                                                  const std::function<bool(const std::optional<CashSession>& current)>& openSession);
+// The same for staff member `userNumber` (with sessions per user, his own), who need not be the
+// program's login: the staff member logging on at the cash register.
+std::optional<CashSession> EnsureCashSessionOpen(TData& data, int userNumber, bool onlyIfOpen,
+                                                 const std::function<bool(const std::optional<CashSession>& current)>& openSession);
 
 // Opens a session of the point of sale with the counted cash; its sales day. Writes the row
 // whatever the point of sale has already (fixtures, moved days); the cash count opens through

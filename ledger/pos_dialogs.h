@@ -32,6 +32,11 @@ struct PosDialogHooks {
     std::function<bool(TData&, QWidget* parent, int member)> payBasket;
     // The pay key of a booking line.
     std::function<bool(TData&, QWidget* parent, int bookingLineId, bool force)> payReservationLine;
+    // The sales day of this workstation's open cash session; with none open the cash count is
+    // offered to open one. 0 when none is or gets open.
+    std::function<int(TData&, QWidget* parent)> ensureSalesDay;
+    // A new transaction number of the point of sale (what one desk action pays shares it).
+    std::function<int(TData&)> newTransactionNumber;
     // The product chooser; empty when nothing was chosen.
     std::function<std::optional<ChosenProduct>(TData&, QWidget* parent)> chooseProduct;
     // This workstation is ready to take a payment: it has a point of sale (chosen now when it had

@@ -695,8 +695,8 @@ bool MemberStore::completeOnlineLogin(int number) {
     return false;
 }
 
-bool MemberStore::setPhotoStored(int number) {
-    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Picture"), 1}}, QStringLiteral("Number = ?"), {number});
+bool MemberStore::setPhotoStored(int number, bool stored) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("Picture"), stored ? 1 : 0}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);
     return rows > 0;
 }

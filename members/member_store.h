@@ -198,7 +198,8 @@ public:
     // card carries his header (HasCard), a photo file was written for him (Picture := 1). Only
     // that field is written; false when there is no such member.
     bool setHasCard(int number, bool hasCard);
-    bool setPhotoStored(int number);
+    // Members.Picture: whether the member has a photo on file.
+    bool setPhotoStored(int number, bool stored = true);
     // Loyalty points given to a member (his acquirer's reward), added in the database to what is
     // stored then, so that another desk's change of his points stays; false when there is no
     // such member.

@@ -110,8 +110,14 @@ MembershipRenewalSummary RenewMemberships(TData& data, const MembershipRenewalOp
         case Outcome::Renewed: ++s.renewed; break;
         case Outcome::Existed: ++s.alreadyRenewed; break;
         case Outcome::Company: ++s.skippedCompanies; break;
-        case Outcome::NoOwner: ++s.skippedNoOwner; break;
-        case Outcome::NoType: ++s.skippedNoType; break;
+        case Outcome::NoOwner:
+            ++s.skippedNoOwner;
+            s.noOwnerIds.push_back(id);
+            break;
+        case Outcome::NoType:
+            ++s.skippedNoType;
+            s.noTypeIds.push_back(id);
+            break;
         }
         ++s.done;
         if (progress && !progress(s.done, s.total) && s.done < s.total) {
@@ -125,6 +131,13 @@ MembershipRenewalSummary RenewMemberships(TData& data, const MembershipRenewalOp
 QString MembershipRenewalReport(const MembershipRenewalSummary& s) {
     QString text = QString::number(s.renewed) + QLatin1Char(' ') + GetCaption(669);
     if (s.skippedCompanies > 0) text += QLatin1Char('\n') + GetMessageText(3451).arg(s.skippedCompanies);
+    const auto numbers = [](const std::vector<int>& ids) {
+        QStringList out;
+        for (int id : ids) out << QString::number(id);
+        return out.join(QStringLiteral(", "));
+    };
+    if (s.skippedNoOwner > 0) text += QLatin1Char('\n') + GetMessageText(3457).arg(s.skippedNoOwner).arg(numbers(s.noOwnerIds));
+    if (s.skippedNoType > 0) text += QLatin1Char('\n') + GetMessageText(3458).arg(s.skippedNoType).arg(numbers(s.noTypeIds));
     if (s.cancelled) text += QLatin1Char('\n') + GetMessageText(3452).arg(s.done).arg(s.total);
     return text;
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <functional>
+#include <vector>
 
 namespace vd {
 
@@ -25,6 +26,7 @@ struct MembershipRenewalSummary {
     int skippedCompanies = 0;  // company memberships are not renewed
     int skippedNoOwner = 0;    // the member no longer exists
     int skippedNoType = 0;     // the type no longer exists
+    std::vector<int> noOwnerIds, noTypeIds;  // the memberships of those two, for the report
     bool cancelled = false;
 };
 
@@ -35,8 +37,8 @@ using MembershipRenewalProgress = std::function<bool(int done, int total)>;
 MembershipRenewalSummary RenewMemberships(TData& data, const MembershipRenewalOptions& options = {},
                                           const MembershipRenewalProgress& progress = {});
 
-// The run's closing text: the count with caption 669, the skipped company memberships and a
-// cancel.
+// The run's closing text: the count with caption 669, the skipped company memberships, the
+// memberships skipped for a missing member or type (by number), and a cancel.
 QString MembershipRenewalReport(const MembershipRenewalSummary& summary);
 
 }  // namespace vd

@@ -96,7 +96,7 @@ bool CashRegister::logOnStaff(int number) {
         if (hooks_.showMessage) hooks_.showMessage(kMsgRegisterWrongPassword);
         return false;
     }
-    if (hooks_.ensureSession && !hooks_.ensureSession(user->number)) {
+    if (hooks_.ensureSession && !hooks_.ensureSession(*user)) {
         clearUser();
         return false;
     }

@@ -51,7 +51,7 @@ struct CashRegisterHooks {
     std::function<void(int message)> showMessage;
     // The cash session for the staff member who logged on (checked or opened); false logs him
     // off again. Unset: the register's open session serves.
-    std::function<bool(int userNumber)> ensureSession;
+    std::function<bool(const RegisterUser& user)> ensureSession;
 };
 
 // An add-on offered with a product.

@@ -9,6 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "members/member_fields.h"
+#include "members/member_lookups.h"
 #include "ledger/vat_split.h"
 #include "ledger/loyalty_points.h"
 #include "memberships/payment_schedule.h"
@@ -349,6 +350,18 @@ void PaymentScreen::SelectClientByCardCode(const std::optional<PayClient>& found
     buttons.clubCardEnabled = (IsPayMethodAvailable(env_.pmPos, pmCLUBCARD) && ClientKnown && Kind == pkProducts &&
                                Balance >= Amount - maxCredit && Balance >= kTenthCent - maxCredit) ||
                               (!ClientKnown && !TableName.isEmpty()) || (Company && AgendaSale);
+}
+
+void PaymentScreen::SelectClientByCardCode(qint64 code) {
+    const std::optional<PayClient> found = hooks_.clientByCardCode ? hooks_.clientByCardCode(code) : std::nullopt;
+    SelectClientByCardCode(found);
+    if (found && hooks_.registerClient) hooks_.registerClient(*found);
+}
+
+void PaymentScreen::btGoClick(const QString& text) {
+    const std::optional<PayClient> found = hooks_.clientByQuickSearch ? hooks_.clientByQuickSearch(text) : std::nullopt;
+    SelectClientByCardCode(found);
+    if (found && hooks_.registerClient) hooks_.registerClient(*found);
 }
 
 // ---- the keypad -----------------------------------------------------------------------------
@@ -824,6 +837,8 @@ PaymentScreenHooks standardPaymentScreenHooks(TData& data) {
         AddPointsHistory(data, clientNo, kPointsSale, points, orderNo, text);
     };
     h.saleLines = [&data](int orderNo) { return ReadSalePointsLines(data, orderNo); };
+    h.clientByCardCode = [&data](qint64 code) { return PayClientByCardCode(data, code); };
+    h.clientByQuickSearch = [&data](const QString& text) { return PayClientByQuickSearch(data, text); };
     return h;
 }
 
@@ -860,6 +875,27 @@ PayEnvironment ReadPayEnvironment(const TData& data, const WorkstationSettings& 
     env.pmPos = ReadPmPos(data, s.Pos);
     env.methods = ReadPayMethods(data);
     return env;
+}
+
+std::optional<PayClient> PayClientByCardCode(const TData& data, qint64 code) {
+    const std::optional<int> member = FindMemberByCardCode(data, code);
+    if (!member) return std::nullopt;
+    PayClient c = ReadPayClient(data, *member, false);
+    if (!c.known) return std::nullopt;
+    return c;
+}
+
+std::optional<PayClient> PayClientByQuickSearch(const TData& data, const QString& text) {
+    const QString typedText = text.trimmed();
+    const QuickSearchResult r = QuickSearchByIDMethod(data, typedText);
+    if (!r.member) return std::nullopt;
+    // "12a" or "012" find member 12 by its digits, but only the number as typed counts.
+    bool ok = false;
+    const qint64 typed = typedText.toLongLong(&ok);
+    if (!ok || QString::number(typed) != typedText) return std::nullopt;
+    PayClient c = ReadPayClient(data, *r.member, false);
+    if (!c.known) return std::nullopt;
+    return c;
 }
 
 PayClient ReadPayClient(const TData& data, int number, bool company) {

@@ -119,6 +119,8 @@ struct InvoiceOutcome {
     int orderNo = 0;
 };
 
+struct PayClient;
+
 // What the screen calls out to. Only bookPayment is needed; the rest may stay empty.
 struct PaymentScreenHooks {
     std::function<HandOverOutcome(const PaymentHandOver&)> bookPayment;
@@ -135,6 +137,12 @@ struct PaymentScreenHooks {
     std::function<void()> printXState;
     // The invoice key (fcInvoice): makes, saves and prints the invoice of what is being paid.
     std::function<InvoiceOutcome(const InvoiceRequest&)> makeInvoice;
+    // Who pays, looked up while the screen is open: by a card code read, by the quick search
+    // (btGo with edNumQsearch); nothing when no member matches.
+    std::function<std::optional<PayClient>(qint64 code)> clientByCardCode;
+    std::function<std::optional<PayClient>(const QString& text)> clientByQuickSearch;
+    // The open cash register takes the member found as its client.
+    std::function<void(const PayClient& member)> registerClient;
 };
 
 // The hooks the program gives every payment screen besides the booking: the points history
@@ -267,6 +275,10 @@ public:
     // A card code read while the screen is open: the member found, or nothing (no client, the
     // club card off). The club-card rule is applied again.
     void SelectClientByCardCode(const std::optional<PayClient>& found);
+    // A card code read while the screen is open, and the quick search (btGoClick): the member
+    // found (also handed to the open cash register) or no client.
+    void SelectClientByCardCode(qint64 code);
+    void btGoClick(const QString& text);
 
     void setHooks(PaymentScreenHooks hooks) { hooks_ = std::move(hooks); }
     void SetPayDate(const QDate& date) { payDate = date; }
@@ -411,6 +423,11 @@ private:
 PayEnvironment ReadPayEnvironment(const TData& data, const WorkstationSettings& settings, int accessLevel);
 // The paying member (or company, with `company`), 0 for none.
 PayClient ReadPayClient(const TData& data, int number, bool company);
+// The member of a card code (FSNo), or nothing.
+std::optional<PayClient> PayClientByCardCode(const TData& data, qint64 code);
+// The quick search by identification number: the member counts as found only when his
+// identification number is exactly the typed text.
+std::optional<PayClient> PayClientByQuickSearch(const TData& data, const QString& text);
 
 // A key link's day visits, one line per inscription type, for the day-visit receipt. The VAT is
 // split from the gross as everywhere (100.00 at 21 % gives 82.64 and 17.36).

@@ -19,6 +19,8 @@
 #include "members/member_card.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
+#include "members/card_holder_layouts.h"
+#include "members/member_mailto.h"
 #include "members/member_photo.h"
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
@@ -93,6 +95,7 @@ constexpr int kMessageInvalidCard = 641;
 constexpr int kMessageCardHolder = 642;
 constexpr int kMessageDeleteCard = 84;
 constexpr int kMessageNoPhotoSource = 643;
+constexpr int kMessagePhotoNotWritten = 3459;
 
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
@@ -385,7 +388,7 @@ void TMemberPage::buildUi() {
     fcImPhoto = new QLabel(this);
     fcImPhoto->setObjectName(QStringLiteral("fcImPhoto"));
     fcImPhoto->setFixedSize(96, 120);
-    fcImPhoto->setScaledContents(true);
+    fcImPhoto->setAlignment(Qt::AlignCenter);  // a photo keeps its proportions inside the frame
     photoRow->addWidget(fcImPhoto);
     auto* photoButtons = new QVBoxLayout;
     sbOpen = toolButton(this, QStringLiteral("sbOpen"), 23);
@@ -815,11 +818,16 @@ void TMemberPage::ShowMember() {
     setEditing(false);
 }
 
+void TMemberPage::setPhotoPixmap(const QPixmap& photo) {
+    fcImPhoto->setPixmap(photo.isNull() ? photo
+                                        : photo.scaled(fcImPhoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void TMemberPage::showPhoto(int number) {
     for (const char* ext : {".jpg", ".bmp"}) {
         const QString file = data_.PhotosDir + QString::number(number) + QLatin1String(ext);
         if (QFile::exists(file)) {
-            if (!CheckinScreenOpen()) fcImPhoto->setPixmap(QPixmap(file));
+            if (!CheckinScreenOpen()) setPhotoPixmap(QPixmap(file));
             fcImPhoto->show();
             return;
         }
@@ -1193,8 +1201,14 @@ bool TMemberPage::sbSaveClick() {
     // A picture put on the page is the member's photo now.
     if (!pendingPhoto_.isNull()) {
         QString reason;
-        if (!StoreMemberPhoto(data_, store_, number, pendingPhoto_, &reason))
+        if (!StoreMemberPhoto(data_, store_, number, pendingPhoto_, &reason)) {
             qCWarning(lcMembers).noquote() << "the member's photo was not written:" << reason;
+            // The save marked the row as having a photo; it has one only when an earlier file
+            // is still there.
+            guarded([&] { store_.setPhotoStored(number, !MemberPhotoFile(data_, number).isEmpty()); }, kMsgSaveFailed,
+                    lcMembers());
+            ShowErrorMessage(kMessagePhotoNotWritten);
+        }
         pendingPhoto_ = QImage();
     }
     draft_.reset();
@@ -1264,7 +1278,7 @@ void TMemberPage::edDueDblClick() {
 
 void TMemberPage::lblMailClick() {
     const QString address = DBMail->text().trimmed();
-    if (!address.isEmpty()) QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
+    if (!address.isEmpty()) QDesktopServices::openUrl(MemberMailtoUrl(address));
 }
 
 void TMemberPage::lbValidClick() {
@@ -1366,7 +1380,7 @@ void TMemberPage::sbCdDeleteClick() {
 void TMemberPage::sbCdReadClick() {
     ChipCardReader* reader = CardReader();
     if (reader && reader->isPcsc()) reader->shutdown();
-    const MemberCardRead r = ReadMemberCard(reader, ws().ClubID);
+    const MemberCardRead r = ReadMemberCard(reader, ws().ClubID, StandardCardHolderLayouts());
     if (r.number < 0) return;
     if (r.number == 0) {
         if (!r.holderName.isEmpty() && !CheckinScreenOpen()) {
@@ -1436,7 +1450,7 @@ void TMemberPage::setPendingPhoto(const QImage& picture) {
     if (!editing_ || !draft_ || picture.isNull()) return;
     pendingPhoto_ = picture;
     draft_->photoPending = true;
-    fcImPhoto->setPixmap(QPixmap::fromImage(picture));
+    setPhotoPixmap(QPixmap::fromImage(picture));
     fcImPhoto->show();
 }
 

@@ -114,6 +114,8 @@ public:
     // A picture put on the page by another part of it (the identity-card reader): written with
     // the member when he is saved, dropped when the edit is given up.
     void setPendingPhoto(const QImage& picture);
+    // The photo scaled into fcImPhoto with its proportions kept.
+    void setPhotoPixmap(const QPixmap& photo);
     bool photoPending() const { return !pendingPhoto_.isNull(); }
     // Tab goes from field to field in the order on the screen and passes read-only ones by.
     void updateTabStops();

@@ -632,14 +632,19 @@ void TfrmSearch::applyDefaults() {
 
     int country = 0;
     guarded([&] { country = ClubCountryCode(data_); }, kMsgReadFailed, lcMembers());
+    // Each list starts with an empty item, so that a choice made can be taken back; every other
+    // item carries its value (PaymentPeriods, GroupID).
     cbPayment->clear();
-    cbPayment->addItems({GetCaption(1140), GetCaption(1141), GetCaption(142), GetCaption(capComfortCard)});
-    if (country == 3 || country == 13) cbPayment->addItem(GetCaption(1610));
-    cbPayment->setCurrentIndex(-1);
+    cbPayment->addItem(QString(), -1);
+    QStringList payments{GetCaption(1140), GetCaption(1141), GetCaption(142), GetCaption(capComfortCard)};
+    if (country == 3 || country == 13) payments << GetCaption(1610);
+    for (int i = 0; i < payments.size(); ++i) cbPayment->addItem(payments[i], i);
+    cbPayment->setCurrentIndex(0);
     cbGroups->clear();
-    for (int caption = 1320; caption <= 1326; ++caption) cbGroups->addItem(GetCaption(caption));
-    cbGroups->addItems(lists_.analysisGroups);
-    cbGroups->setCurrentIndex(-1);
+    cbGroups->addItem(QString(), -1);
+    for (int caption = 1320; caption <= 1326; ++caption) cbGroups->addItem(GetCaption(caption), caption - 1320);
+    for (int i = 0; i < lists_.analysisGroups.size(); ++i) cbGroups->addItem(lists_.analysisGroups[i], 7 + i);
+    cbGroups->setCurrentIndex(0);
     cbKIDIsNotApproved->setVisible(country == 14);
 }
 
@@ -680,8 +685,8 @@ MemberSearchCriteria TfrmSearch::criteria() const {
     c.tab = SearchTab(std::clamp(tc->currentIndex(), 0, kSearchTabCount - 1));
     c.inscriptionType = keyOf(dbcbInsType, 0);
     c.inscriptionType1 = keyOf(dbcbInsType1, 0);
-    c.paymentPeriod = cbPayment->currentIndex();
-    c.inscriptionGroup = cbGroups->currentIndex();
+    c.paymentPeriod = keyOf(cbPayment, -1);
+    c.inscriptionGroup = keyOf(cbGroups, -1);
     c.membershipType = keyOf(dbcbMembShip, -1);
     c.monthlyWithoutBankAccount = cbMowithNoBA->isChecked();
     c.activityGroup = keyOf(dblcActiv1, -1);

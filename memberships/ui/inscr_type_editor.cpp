@@ -292,7 +292,8 @@ void TfrmInsTypesDet::buildPages() {
 
     // Follow-ups.
     QWidget* follow = page(PageControl1, "tsFollowUps", 3161);
-    dbgFollowUps = grid(follow, "dbgFollowUps", {GetCaption(217), GetCaption(1882), GetCaption(1883), GetCaption(372)});
+    dbgFollowUps = grid(follow, "dbgFollowUps",
+                        {GetCaption(217), GetCaption(215), GetCaption(372), GetCaption(1883), GetCaption(1284)});
     btaddfollowup = typeFormButton(follow, "btaddfollowup", GetCaption(27), GetCaption(3178));
     btEditFollowup = typeFormButton(follow, "btEditFollowup", GetCaption(26), GetCaption(3179));
     btDeleteFollowup = typeFormButton(follow, "btDeleteFollowup", GetCaption(34), GetCaption(3180));
@@ -375,8 +376,8 @@ void TfrmInsTypesDet::refreshDetails() {
     for (size_t i = 0; i < followUps_.size(); ++i) {
         const FollowUp& f = followUps_[i];
         setRow(dbgFollowUps, static_cast<int>(i),
-               {f.Descr, shiftText(f), f.TaskType == 0 ? GetCaption(1884) : f.TaskType == 1 ? GetCaption(1885) : QString(),
-                f.UserType == 0 ? GetCaption(506) : f.UserType == 1 ? GetCaption(494) : QString()});
+               {f.Descr, shiftText(f), f.UserType == 0 ? GetCaption(506) : f.UserType == 1 ? GetCaption(494) : QString(),
+                f.TaskType == 0 ? GetCaption(1884) : f.TaskType == 1 ? GetCaption(1885) : QString(), f.Docname});
     }
     services_ = listTypeServices(data_, typeId_);
     dbgServices->setRowCount(static_cast<int>(services_.size()));

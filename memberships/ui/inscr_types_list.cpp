@@ -80,7 +80,7 @@ TfrmInscrTypes::TfrmInscrTypes(TData& data, QWidget* owner) : QDialog(owner), da
     connect(btClearInsType, &QPushButton::clicked, this, &TfrmInscrTypes::btClearInsTypeClick);
     connect(sbNew, &QPushButton::clicked, this, &TfrmInscrTypes::sbNewClick);
     connect(sbEdit, &QPushButton::clicked, this, &TfrmInscrTypes::sbEditClick);
-    connect(dxIns, &QTableView::activated, this, &TfrmInscrTypes::sbEditClick);
+    connect(dxIns, &QTableView::activated, this, &TfrmInscrTypes::DBGrid1DblClick);
     connect(sbDel, &QPushButton::clicked, this, &TfrmInscrTypes::sbDelClick);
     connect(sbgroupmembers, &QPushButton::clicked, this, &TfrmInscrTypes::sbgroupmembersClick);
     connect(sbWizard, &QPushButton::clicked, this, &TfrmInscrTypes::sbWizardClick);
@@ -155,14 +155,22 @@ void TfrmInscrTypes::sbNewClick() {
     const bool saved = runTypeDialog(editor) == QDialog::Accepted && editor.saved();
     const int id = editor.typeId();
     guarded([&] { refresh(saved ? std::optional<int>(id) : std::nullopt); }, kMsgReadFailed, lcTypeForms());
+    if (memberRefresh) memberRefresh();
 }
 
 void TfrmInscrTypes::sbEditClick() {
+    if (editCurrent() && memberRefresh) memberRefresh();
+}
+
+void TfrmInscrTypes::DBGrid1DblClick() { editCurrent(); }
+
+bool TfrmInscrTypes::editCurrent() {
     const auto current = currentType();
-    if (!current || !mayChange()) return;
+    if (!current || !mayChange()) return false;
     TfrmInsTypesDet editor(data_, this, false, current->ID);
     runTypeDialog(editor);
     guarded([&] { refresh(current->ID); }, kMsgReadFailed, lcTypeForms());
+    return true;
 }
 
 void TfrmInscrTypes::sbDelClick() {
@@ -189,12 +197,13 @@ void TfrmInscrTypes::sbWizardClick() {
 
 void TfrmInscrTypes::bbCloseClick() { accept(); }
 
-void ShowInscriptionTypes(TData& data, QWidget* owner) {
+void ShowInscriptionTypes(TData& data, QWidget* owner, std::function<void()> memberRefresh) {
     if (!MayManageInscriptionTypes(CurrentUser())) {
         ShowInfoMessage(kMsgNoTypeRight);
         return;
     }
     TfrmInscrTypes list(data, owner);
+    list.memberRefresh = std::move(memberRefresh);
     runTypeDialog(list);
 }
 

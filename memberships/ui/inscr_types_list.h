@@ -4,6 +4,7 @@
 #include "memberships/inscription_types.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -37,12 +38,16 @@ public:
     QPushButton* sbgroupmembers = nullptr;
     QPushButton* sbWizard = nullptr;
     QPushButton* bbClose = nullptr;
+    // After New and Change: the current member shown again (a type's change can change what he
+    // owes).
+    std::function<void()> memberRefresh;
 
 public slots:
     void cbshowactiveClick();
     void btClearInsTypeClick();
     void sbNewClick();
     void sbEditClick();
+    void DBGrid1DblClick();  // the editor on the current type, without the member's refresh
     void sbDelClick();
     void sbgroupmembersClick();
     void sbWizardClick();
@@ -50,6 +55,7 @@ public slots:
 
 private:
     bool mayChange() const;
+    bool editCurrent();
 
     TData& data_;
     QStandardItemModel* model_ = nullptr;
@@ -59,7 +65,8 @@ private:
 
 // Opens the type list when the user holds the right to manage inscription types; else says
 // so by number.
-void ShowInscriptionTypes(TData& data, QWidget* owner);
+// `memberRefresh`: the list's memberRefresh.
+void ShowInscriptionTypes(TData& data, QWidget* owner, std::function<void()> memberRefresh = {});
 // The season list of the settings menu, under the seasons right.
 void ShowSeasons(TData& data, QWidget* owner);
 

@@ -10,6 +10,7 @@
 #include "core/users/rights.h"
 #include "members/member_fields.h"
 #include "memberships/inscription_save.h"
+#include "memberships/membership_lookups.h"
 #include "memberships/memberships_log.h"
 #include "memberships/ui/week_grid.h"
 
@@ -125,6 +126,10 @@ TfrmInscr::TfrmInscr(TData& data, bool isNew, bool forCompany, const Inscription
     dbedscan->setVisible(barcode);
     sbPrint->setVisible(barcode);
     showCompanyShare(row_.CompanyID.value_or(0) > 0);
+    if (row_.CompanyID.value_or(0) > 0) {
+        const InscriptionTypeRecord* type = chosenType();
+        showPayingCompany(type && type->CompanyID.value_or(0) > 0 ? *type->CompanyID : *row_.CompanyID);
+    }
 
     weekGrid->bbDefaultClick();
     LoadWeekGrid();
@@ -505,6 +510,12 @@ void TfrmInscr::showCompanyShare(bool shown) {
     dbeCompany->setVisible(shown);
 }
 
+void TfrmInscr::showPayingCompany(int companyNumber) {
+    QString name;
+    guarded([&] { name = companyName(data_, companyNumber); }, kMsgReadFailed, lcMemberships());
+    dbeCompany->setText(name);
+}
+
 void TfrmInscr::fillSeasonYears(const std::vector<int>& years) {
     cbStartYear->clear();
     for (int y : years) cbStartYear->addItem(QString::number(y), y);
@@ -567,7 +578,7 @@ void TfrmInscr::DBLCBInsTypesClick(TypeChoiceTrigger trigger) {
     cbStartYear->setVisible(r.showSeasonYear);
     if (!r.seasonYears.empty()) fillSeasonYears(r.seasonYears);
     showCompanyShare(r.showCompanyShare);
-    if (r.showCompanyShare) dbeCompany->setText(QString::number(type->CompanyID.value_or(0)));
+    if (r.showCompanyShare) showPayingCompany(type->CompanyID.value_or(0));
     cbPayment->setCurrentIndex(r.paymentChoice < cbPayment->count() ? r.paymentChoice : -1);
     showRow();
 }

@@ -184,6 +184,7 @@ private:
     void applyRights();
     void showRow();
     void showCompanyShare(bool shown);
+    void showPayingCompany(int companyNumber);  // the company's name in dbeCompany
     void fillSeasonYears(const std::vector<int>& years);
     void btOkClick();
     void chbRestartClick();

@@ -316,6 +316,11 @@ void TInscriptionPage::fcbPayClick() {
         return;
     }
     if (ready && !ready(data_, this)) return;
+    int salesDay = 0;
+    const auto sessionDay = [&] {
+        salesDay = ensureSalesDay ? ensureSalesDay() : OpenSalesDay(data_, CashSessionScope::ofWorkstation());
+    };
+    if (!guarded(sessionDay, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
     if (rows_.empty()) return;
     std::vector<InscriptionPaymentRow> selected;
     for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())
@@ -335,8 +340,9 @@ void TInscriptionPage::fcbPayClick() {
     request.salesDate = today();
     request.severalRows = payment.several();
     request.rows = payment.payableRows;
-    // The point of sale's transaction numbers are not kept here yet: the payment screen draws one.
-    request.transaction = 0;
+    if (newTransactionNumber &&
+        !guarded([&] { request.transaction = newTransactionNumber(); }, kMsgSaveFailed, lcMembers()))
+        return;
     if (!guarded([&] { StartDeskPayment(data_, payment, request.transaction); }, kMsgSaveFailed, lcMembers())) return;
     if (paymentScreen(request)) guarded([&] { FinishDeskPayment(data_, payment); }, kMsgSaveFailed, lcMembers());
     changed();

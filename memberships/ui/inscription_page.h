@@ -61,6 +61,10 @@ public:
         QList<int> rows;  // the payment rows paid (kind 1)
     };
     std::function<bool(const PaymentRequest&)> paymentScreen;
+    // The desk payment's cash session (its sales day, 0 none; unset: the open one, none opened)
+    // and its transaction number (unset: none drawn).
+    std::function<int()> ensureSalesDay;
+    std::function<int()> newTransactionNumber;
     void setPaymentScreen(std::function<bool(const PaymentRequest&)> screen);
     // After a change of the member's inscriptions (the header, the Clients page follow).
     std::function<void(int memberNumber)> memberChanged;

@@ -34,6 +34,15 @@ TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member)
         return pos.payInstalments(data, page, current->current(), r.amount, std::vector<int>(r.rows.begin(), r.rows.end()),
                                   r.severalRows, r.transaction);
     });
+    // The desk payment offers to open the cash session and draws its transaction number.
+    page->ensureSalesDay = [&data, page]() -> int {
+        const PosDialogHooks& pos = data.hooks().get<PosDialogHooks>();
+        return pos.ensureSalesDay ? pos.ensureSalesDay(data, page) : 0;
+    };
+    page->newTransactionNumber = [&data]() -> int {
+        const PosDialogHooks& pos = data.hooks().get<PosDialogHooks>();
+        return pos.newTransactionNumber ? pos.newTransactionNumber(data) : 0;
+    };
     QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, page, [page](int) { page->ShowInscriptions(); });
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgInscriptions) page->ShowInscriptions();

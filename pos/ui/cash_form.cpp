@@ -370,11 +370,17 @@ static CashFormHooks withDrawer(TData& data, QWidget* parent, CashFormHooks hook
 }
 
 bool OpenCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& hooks) {
-    const CashSessionScope scope = CashSessionScope::ofWorkstation();
+    const TUser& u = CurrentUser();
+    return OpenCashSessionByCount(data, parent, int(u.Number), u.Name, hooks);
+}
+
+bool OpenCashSessionByCount(TData& data, QWidget* parent, int userNumber, const QString& userName,
+                            const CashFormHooks& hooks) {
+    CashSessionScope scope = CashSessionScope::ofWorkstation();
+    scope.userNumber = userNumber;
     const std::optional<CashSession> current = CurrentCashSession(data, scope);
     if (current && current->open) return true;
-    const TUser& u = CurrentUser();
-    TfrmCash form(data, 0, u.Name, int(u.Number), current, withDrawer(data, parent, hooks), parent);
+    TfrmCash form(data, 0, userName, userNumber, current, withDrawer(data, parent, hooks), parent);
     return form.exec() == QDialog::Accepted;
 }
 

@@ -70,6 +70,10 @@ private:
 // Shows the cash count in opening mode when the workstation's current session is not open (the
 // opener of EnsureCashSessionOpen); true when a session is open afterwards.
 bool OpenCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& hooks = {});
+// The same for staff member `userNumber` (the one logging on at the cash register), who opens it
+// under his own name.
+bool OpenCashSessionByCount(TData& data, QWidget* parent, int userNumber, const QString& userName,
+                            const CashFormHooks& hooks = {});
 // Shows it in closing mode when the current session is open; true when it was closed. Hooks
 // left empty kick the workstation's drawer and print the Z on its ticket printer (or preview).
 bool CloseCashSessionByCount(TData& data, QWidget* parent, const CashFormHooks& hooks = {});

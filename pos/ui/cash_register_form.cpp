@@ -8,6 +8,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "platform/chip_card.h"
+#include "desk/ui/please_swipe_form.h"
 #include "members/ui/member_search_form.h"
 #include "pos/cash_layout_colors.h"
 #include "pos/pos_log.h"
@@ -676,6 +677,11 @@ void TfrmCashRegister::cardPolled(const ChipCardPoll& poll) {
 }
 
 void TfrmCashRegister::HandleCardCode(qint64 code) {
+    // A prompt waiting for a card takes the code, and nothing else happens with it.
+    if (TfrmPleaseSwipe* prompt = TfrmPleaseSwipe::current()) {
+        prompt->takeCode(code);
+        return;
+    }
     guarded([&] { register_->handleCardCode(code); }, kMsgReadFailed, lcPos());
     keyed();
 }

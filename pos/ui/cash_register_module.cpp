@@ -15,6 +15,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/payment_dialogs.h"
+#include "pos/ui/payment_form.h"
 #include "pos/ui/pos_choice_form.h"
 
 #include <QLineEdit>
@@ -70,6 +71,16 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
                 options.parent = TfrmCashRegister::instance();
                 return PayCurrentClientBasket(data, memberNo, options);
             };
+        // A staff member logging on at the register works in his cash session: found, or opened
+        // by his cash count; without one he is logged off again.
+        if (!hooks.ensureSession)
+            hooks.ensureSession = [&data](const RegisterUser& user) {
+                return EnsureCashSessionOpen(data, user.number, false, [&data, &user](const std::optional<CashSession>& current) {
+                           const auto& open = cashRegisterProgramHooks().openSession;
+                           return open ? open(data, current)
+                                       : OpenCashSessionByCount(data, TfrmCashRegister::instance(), user.number, user.name);
+                       }).has_value();
+            };
         if (!hooks.poleShow) hooks.poleShow = [](const QString& upper, const QString& lower) { PoleShow(upper, lower); };
         if (!hooks.poleClear) hooks.poleClear = [] { PoleClear(); };
         if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawer(); };
@@ -112,6 +123,8 @@ void CashRegisterFrameModule::installWindow(TfrmMain& frame, AppContext& context
                                          r->edNumQsearch->setText(line);
                                          r->btGo->click();
                                      }};
+        s.cashPayByCode = {[] { return TfrmCashPay::current() != nullptr; },
+                           [](std::int64_t code) { TfrmCashPay::current()->SelectClientByCardCode(code); }};
     }
 }
 

@@ -14,6 +14,7 @@
 #include "pos/pole_drawer.h"
 #include "pos/pos_log.h"
 #include "pos/ui/cash_form.h"
+#include "pos/ui/cash_register_form.h"
 #include "pos/payment_service.h"
 #include "pos/ui/payment_form.h"
 #include "pos/ui/ticket_print.h"
@@ -71,6 +72,14 @@ bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& opt
     const std::function<void()> drawer = options.openCashDrawer ? options.openCashDrawer : [] { OpenCashDrawer(); };
     PaymentScreenHooks hooks = service.hooks([](int number) { ShowInfoMessage(number); }, drawer);
     hooks.printXState = [&data, parent = options.parent] { PrintXStateOfWorkstation(data, parent); };
+    // A member picked on the screen becomes the open register's client too.
+    hooks.registerClient = [](const PayClient& member) {
+        TfrmCashRegister* open = TfrmCashRegister::instance();
+        if (!open || member.company) return;
+        open->cashRegister().client().showClient(member.number);
+        open->cashRegister().clientChanged();
+        open->refresh();
+    };
     TfrmCashPay* shown = nullptr;
     hooks.printReceipt = [&] {
         if (!shown) return;

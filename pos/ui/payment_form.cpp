@@ -76,8 +76,23 @@ TfrmCashPay::TfrmCashPay(PaymentScreen screen, PaymentScreenHooks hooks, const Q
     DTP = new QDateEdit(this);
     DTP->setObjectName(QStringLiteral("DTP"));
     DTP->setCalendarPopup(true);
+    // The quick search by identification number picks who pays.
+    lbNumQSearch = new QLabel(GetCaption(451), this);
+    lbNumQSearch->setObjectName(QStringLiteral("lbNumQSearch"));
+    edNumQsearch = new QLineEdit(this);
+    edNumQsearch->setObjectName(QStringLiteral("edNumQsearch"));
+    edNumQsearch->setMaximumWidth(130);
+    btGo = makeButton(this, "btGo", GetCaption(452), 28);
+    top->addWidget(lbNumQSearch);
+    top->addWidget(edNumQsearch);
+    top->addWidget(btGo);
     top->addWidget(edName, 1);
     top->addWidget(DTP);
+    edNumQsearch->installEventFilter(this);
+    connect(btGo, &QPushButton::clicked, this, [this] {
+        guarded([&] { screen_.btGoClick(edNumQsearch->text()); }, kMsgReadFailed, lcPos());
+        showState();
+    });
     root->addLayout(top);
 
     auto* middle = new QHBoxLayout;
@@ -272,6 +287,11 @@ TfrmCashPay::~TfrmCashPay() {
     if (g_current == this) g_current = nullptr;
 }
 
+void TfrmCashPay::SelectClientByCardCode(qint64 code) {
+    guarded([&] { screen_.SelectClientByCardCode(code); }, kMsgReadFailed, lcPos());
+    showState();
+}
+
 void TfrmCashPay::showCards() {
     // A card shows its picture; without one (not installed, unreadable) it shows the method's
     // name, so a missing file never keeps the screen from opening.
@@ -382,6 +402,18 @@ void TfrmCashPay::typeKey(QChar key) {
     if (!PaymentScreen::keypadAccepts(target->text(), key, decimalSeparator())) return;
     target->insert(QString(key));
     takeTexts();
+}
+
+bool TfrmCashPay::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the quick-search field searches; it never reaches the screen's Enter, which pays.
+    if (watched == edNumQsearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btGo->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmCashPay::keyPressEvent(QKeyEvent* event) {

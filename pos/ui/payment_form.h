@@ -29,6 +29,12 @@ public:
     // The open payment screen, or nothing.
     static TfrmCashPay* current();
 
+    // A card code read while the screen is open (the program's readers).
+    void SelectClientByCardCode(qint64 code);
+
+    QLabel* lbNumQSearch = nullptr;
+    QLineEdit* edNumQsearch = nullptr;
+    QPushButton* btGo = nullptr;
     QLineEdit* edName = nullptr;
     QDateEdit* DTP = nullptr;
     QLineEdit* neAmountCash = nullptr;
@@ -63,6 +69,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showState();

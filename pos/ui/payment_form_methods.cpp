@@ -9,10 +9,13 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "ledger/cash_sessions.h"
 #include "ledger/pos_dialogs.h"
 #include "memberships/inscription_types.h"
+#include "pos/basket.h"
 #include "pos/payment_screen.h"
 #include "pos/pos_log.h"
+#include "pos/ui/cash_form.h"
 #include "pos/ui/payment_dialogs.h"
 #include "pos/ui/product_picker_form.h"
 #include "pos/ui/cash_form.h"
@@ -386,6 +389,12 @@ void installPosDialogHooks(PosDialogHooks& hooks) {
     hooks.payReservationLine = [options](TData& data, QWidget* parent, int lineId, bool force) {
         return PayReservationLineDialog(data, lineId, force, options(parent, 0));
     };
+    hooks.ensureSalesDay = [](TData& data, QWidget* parent) {
+        const std::optional<CashSession> session = EnsureCashSessionOpen(
+            data, false, [&data, parent](const std::optional<CashSession>&) { return OpenCashSessionByCount(data, parent); });
+        return session ? session->salesDay : 0;
+    };
+    hooks.newTransactionNumber = [](TData& data) { return NewTransactionNumber(data); };
     hooks.chooseProduct = [](TData& data, QWidget* parent) -> std::optional<ChosenProduct> {
         TfrmselProd1 picker(data, parent);
         if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/users/users.h"
 #include "core/ui/main_window.h"
 #include "pos/cash_register.h"
 #include "ledger/cash_sessions.h"
@@ -14,6 +15,7 @@
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/cash_register_module.h"
 #include "pos/ui/payment_form.h"
+#include "desk/ui/please_swipe_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -146,6 +148,93 @@ TEST_F(CashRegisterGuiTest, OpensTheSessionRingsUpTwoProductsAndHandsTheSaleToTh
     reg->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
+}
+
+// With sessions per user, a staff member logging on at the register needs his own cash session:
+// the register asks for it to be opened, and when it is not he is logged off again.
+TEST_F(CashRegisterGuiTest, AStaffMemberLoggingOnWorksInHisOwnCashSession) {
+    setFastPasswordHashing(true);
+    execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+            {7, "sam", "Sam", hashPassword("1234"), 2});
+    cashRegisterProgramHooks().register_.askPassword = [](const QString&) { return std::optional<QString>("1234"); };
+    bool opens = false;
+    openRegister();
+    ws().CashOpening = 1;
+    cashRegisterProgramHooks().openSession = [&](TData& data, const std::optional<CashSession>&) {
+        ++sessionsOpened_;
+        if (opens) OpenCashSession(data, 1, 7, Money(), QDate::currentDate());
+        return opens;
+    };
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    CashRegister& r = reg->cashRegister();
+    r.clearUser();
+    r.keypad().digit(QLatin1Char('7'));
+    r.keypad().enter();
+    EXPECT_EQ(sessionsOpened_, 1);
+    EXPECT_FALSE(r.user().loggedOn());
+
+    opens = true;
+    r.keypad().digit(QLatin1Char('7'));
+    r.keypad().enter();
+    EXPECT_EQ(sessionsOpened_, 2);
+    ASSERT_TRUE(r.user().loggedOn());
+    EXPECT_EQ(r.user().number, 7);
+    const auto own = CurrentCashSession(*data_, 1, 1, 7);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->open);
+    // His session is found the next time: nothing is opened again.
+    r.clearUser();
+    r.keypad().digit(QLatin1Char('7'));
+    r.keypad().enter();
+    EXPECT_EQ(sessionsOpened_, 2);
+    EXPECT_TRUE(r.user().loggedOn());
+    setFastPasswordHashing(false);
+    reg->close();
+}
+
+// A card read while a please-swipe prompt waits goes to the prompt alone: no staff member logs on,
+// no client is chosen; without a prompt the same codes work as ever.
+TEST_F(CashRegisterGuiTest, ACardCodeGoesToAWaitingPleaseSwipePromptAlone) {
+    setFastPasswordHashing(true);
+    execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel, code) VALUES (?, ?, ?, ?, ?, ?)",
+            {7, "sam", "Sam", hashPassword("1234"), 2, "7777"});
+    execSql(d(), "UPDATE Members SET FSNo = 5004 WHERE Number = 4");
+    int asked = 0;
+    cashRegisterProgramHooks().register_.askPassword = [&](const QString&) {
+        ++asked;
+        return std::optional<QString>("1234");
+    };
+    openRegister();
+    TfrmCashRegister* reg = TfrmCashRegister::instance();
+    ASSERT_NE(reg, nullptr);
+    reg->cashRegister().clearUser();
+
+    for (const qint64 code : {qint64(7777), qint64(5004)}) {
+        bool promptSeen = false;
+        QTimer::singleShot(0, [&] {
+            TfrmPleaseSwipe* prompt = TfrmPleaseSwipe::current();
+            promptSeen = prompt && prompt->isVisible() && prompt->lbSwipe->text() == GetCaption(940);
+            reg->HandleCardCode(code);
+        });
+        EXPECT_EQ(AskPleaseSwipe(reg), code);
+        EXPECT_TRUE(promptSeen);
+        EXPECT_EQ(TfrmPleaseSwipe::current(), nullptr);
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(reg->cashRegister().user().loggedOn());
+        EXPECT_TRUE(reg->edName->text().isEmpty());
+    }
+    // Closed by its key, the prompt gives no code.
+    QTimer::singleShot(0, [] { TfrmPleaseSwipe::current()->bbClose->click(); });
+    EXPECT_EQ(AskPleaseSwipe(reg), 0);
+
+    reg->HandleCardCode(7777);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(reg->cashRegister().user().loggedOn());
+    reg->HandleCardCode(5004);
+    EXPECT_EQ(reg->edName->text(), QStringLiteral("Ann Other"));
+    setFastPasswordHashing(false);
+    reg->close();
 }
 
 // The whole sale: the pay key opens the payment screen, 50.00 in cash pays the 4.25 of two

@@ -697,6 +697,14 @@ TEST_P(PaymentBookingTest, CashSessionFoundOrOpened) {
     EXPECT_FALSE(EnsureCashSessionOpen(*data_, false, [](const std::optional<CashSession>&) { return false; }));
     CurrentUser().Number = 7;
     EXPECT_TRUE(EnsureCashSessionOpen(*data_, true, {}));
+    // A staff member named apart from the program's login: his session, not the login's.
+    CurrentUser().Number = 8;
+    ASSERT_TRUE(EnsureCashSessionOpen(*data_, 7, true, {}));
+    EXPECT_EQ(EnsureCashSessionOpen(*data_, 7, true, {})->salesDay, opened->salesDay);
+    EXPECT_FALSE(EnsureCashSessionOpen(*data_, 9, true, {}));
+    asked = 0;
+    EXPECT_FALSE(EnsureCashSessionOpen(*data_, 9, false, [&](const std::optional<CashSession>&) { return ++asked, false; }));
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -140,6 +144,31 @@ TEST_F(MemberDeskTest, SearchWindowFindsMembersByNameNumberCityAndCriteria) {
     EXPECT_EQ(boxes_.back().number, 501);
 }
 
+// The payment-period and group lists start empty, and a choice made there can be taken back.
+TEST_F(MemberDeskTest, SearchPaymentAndGroupListsHaveAnEmptyItem) {
+    TfrmSearch form(*data_, nullptr, 8);
+    for (QComboBox* c : {form.cbPayment, form.cbGroups}) {
+        ASSERT_GT(c->count(), 1);
+        EXPECT_EQ(c->currentIndex(), 0);
+        EXPECT_TRUE(c->itemText(0).isEmpty());
+    }
+    EXPECT_EQ(form.cbPayment->count(), 5);  // the empty item and the four periods of this country
+    EXPECT_EQ(form.criteria().paymentPeriod, -1);
+    EXPECT_EQ(form.criteria().inscriptionGroup, -1);
+    form.cbPayment->setCurrentIndex(1);
+    form.cbGroups->setCurrentIndex(1);
+    EXPECT_EQ(form.cbPayment->currentText(), GetCaption(1140));
+    EXPECT_EQ(form.criteria().paymentPeriod, 0);
+    EXPECT_EQ(form.cbGroups->currentText(), GetCaption(1320));
+    EXPECT_EQ(form.criteria().inscriptionGroup, 0);
+    form.cbPayment->setCurrentIndex(3);
+    EXPECT_EQ(form.criteria().paymentPeriod, 2);
+    form.cbPayment->setCurrentIndex(0);
+    form.cbGroups->setCurrentIndex(0);
+    EXPECT_EQ(form.criteria().paymentPeriod, -1);
+    EXPECT_EQ(form.criteria().inscriptionGroup, -1);
+}
+
 TEST_F(MemberDeskTest, SearchCommandShowsTheChosenMemberAlsoAfterCancel) {
     TfrmMain frm(*data_);
     TMemberPage* page = installMemberPage(frm);
@@ -211,6 +240,60 @@ TEST_F(MemberDeskTest, NavigatorAndTheReturnToTheClientsPage) {
     EXPECT_FALSE(page->RefreshMemberOnReturn);
 }
 
+// A photo put on the page that cannot be written after the save is told, and the row does not
+// claim a photo it has not got.
+TEST_F(MemberDeskTest, APhotoNotWrittenAfterTheSaveIsToldAndNotClaimed) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("photos"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the photos folder should be
+    blocker.close();
+    data_->PhotosDir = dir.filePath("photos") + QLatin1Char('/');
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    frm.ShowMember(8);
+    page->sbEditClick();
+    QImage picture(40, 50, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    page->setPendingPhoto(picture);
+    boxes_.clear();
+    ASSERT_TRUE(page->sbSaveClick());
+    EXPECT_EQ(scalar(d(), "SELECT COALESCE(Picture, 0) FROM Members WHERE Number = 8").toInt(), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 3459);
+
+    // Where the folder can be written, the photo is stored and the row says so.
+    data_->PhotosDir = dir.filePath("ok") + QLatin1Char('/');
+    page->sbEditClick();
+    page->setPendingPhoto(picture);
+    boxes_.clear();
+    ASSERT_TRUE(page->sbSaveClick());
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Picture FROM Members WHERE Number = 8").toInt(), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("ok/8.jpg")));
+}
+
+// A photo of any shape keeps its proportions in the photo frame.
+TEST_F(MemberDeskTest, PhotosKeepTheirProportions) {
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    frm.ShowMember(8);
+    const struct {
+        int width, height;
+    } shapes[] = {{400, 200}, {100, 400}, {96, 120}};
+    for (const auto& s : shapes) {
+        QImage picture(s.width, s.height, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        page->setPhotoPixmap(QPixmap::fromImage(picture));
+        const QPixmap shown = page->fcImPhoto->pixmap();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_FALSE(page->fcImPhoto->hasScaledContents());
+        EXPECT_LE(shown.width(), page->fcImPhoto->width());
+        EXPECT_LE(shown.height(), page->fcImPhoto->height());
+        EXPECT_TRUE(shown.width() == page->fcImPhoto->width() || shown.height() == page->fcImPhoto->height());
+        EXPECT_NEAR(double(shown.width()) / shown.height(), double(s.width) / s.height, 0.05) << s.width << "x" << s.height;
+    }
+}
+
 TEST_F(MemberDeskTest, ChipCardButtons) {
     TfrmMain frm(*data_);
     TMemberPage* page = installMemberPage(frm);
@@ -250,6 +333,19 @@ TEST_F(MemberDeskTest, ChipCardButtons) {
     frm.commands().run("sbCdRead");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].number, 641);
+    // A card of another kind that names its holder: message 642 with his name.
+    QByteArray memory(SimulatedChipCardReader::kCardSize, '\0');
+    const QByteArray text = QByteArray("\x01") + "Ann" + "\x04" + "Peeters";
+    memory.replace(0, text.size(), text);
+    unsigned sum = 0;
+    for (int i = 0; i < 86; ++i) sum += quint8(memory[i]);
+    memory[86] = char(sum & 0xFF);
+    card->insertCard(memory);
+    boxes_.clear();
+    frm.commands().run("sbCdRead");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 642);
+    EXPECT_TRUE(boxes_[0].text.contains("Ann Peeters")) << boxes_[0].text.toStdString();
 }
 
 // A receptionist at a 1280x720 screen, keyboard only.

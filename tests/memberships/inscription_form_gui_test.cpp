@@ -230,6 +230,30 @@ TEST_F(InscriptionFormTest, CompanyInscriptionHasNoPaymentChoiceAndTheCompanysCl
     EXPECT_EQ(rows.rows[0].ClientID, CompanyClientNumber(40));
 }
 
+// A type that a company pays shows that company by name, for a new inscription and an existing one.
+TEST_F(InscriptionFormTest, TheTypesPayingCompanyIsShownByName) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (5, 77, 'Acme')");
+    const int gym = addType("Gym", 1, "30.00");
+    execSql(d(), "UPDATE InscrTypes SET CompanyID = 5 WHERE ID = ?", {gym});
+    TfrmInscr form(*data_, true, false, {12, 0, 0});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.DBLCBInsTypes->setFocus();
+    QTest::keyClick(form.DBLCBInsTypes, Qt::Key_Down);
+    ASSERT_EQ(form.row().SubscrID, gym);
+    EXPECT_TRUE(form.dbeCompany->isVisible());
+    EXPECT_EQ(form.dbeCompany->text(), "Acme");
+
+    execSql(d(), "INSERT INTO Inscriptions (ClientID, SubscrID, CompanyID, Status, StartDate, EndDate, PriceInclVat, PaymentPeriods) "
+                 "VALUES (12, ?, 5, 1, ?, ?, 25, 1)",
+            {gym, QDate(2026, 2, 1), QDate(2026, 3, 1)});
+    TfrmInscr existing(*data_, false, false, {12, 0, scalar(d(), "SELECT MAX(ID) FROM Inscriptions").toInt()});
+    existing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&existing));
+    EXPECT_TRUE(existing.dbeCompany->isVisible());
+    EXPECT_EQ(existing.dbeCompany->text(), "Acme");
+}
+
 TEST_F(InscriptionFormTest, RefusedChoicesAndTheStartMovedBack) {
     const int extra = addType("Extra", 1, "5.00");
     const int trial = addType("Trial", 1, "0.00");

@@ -3,6 +3,7 @@
 // on stops it; without a payment screen the pay buttons are disabled and say why.
 #include "core/db/columns.h"
 #include "core/db/sql.h"
+#include "ledger/cash_sessions.h"
 #include "core/db/table_rows.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
@@ -162,6 +163,33 @@ TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 3);
     ASSERT_EQ(page.paymentRows().size(), 3u);
     EXPECT_EQ(page.paymentRows()[1].StatusStr, GetCaption(203));
+
+    // Without an open session the desk is offered to open one; refused, nothing is paid. Opened,
+    // the rows paid carry the transaction number drawn for them.
+    execSql(d(), "UPDATE cashreg SET Status = 0");
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = ?, AmountPaid = 0 WHERE ID = ?", {false, page.paymentRows()[1].ID});
+    page.ShowPaymentRows();
+    int offered = 0;
+    bool opens = false;
+    page.ensureSalesDay = [&] {
+        ++offered;
+        if (!opens) return 0;
+        execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Status) VALUES (1, ?, 1)", {QDate::currentDate()});
+        return OpenSalesDay(*data_, CashSessionScope::ofWorkstation());
+    };
+    page.newTransactionNumber = [] { return 4711; };
+    asked.clear();
+    page.DBGridInsPay->selectRow(1);
+    page.fcbPay->click();
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(asked.empty());
+    opens = true;
+    page.DBGridInsPay->selectRow(1);
+    page.fcbPay->click();
+    EXPECT_EQ(offered, 2);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].transaction, 4711);
+    EXPECT_EQ(scalar(d(), "SELECT Trans FROM MonthlyPayments WHERE ID = ?", {page.paymentRows()[1].ID}).toInt(), 4711);
 
     // A workstation that is no point of sale takes no money here, and says so.
     asked.clear();

@@ -134,6 +134,24 @@ TEST_F(TypeScreensTest, TypeMadeInTheEditorShowsInTheList) {
     }
 }
 
+// New and Change show the current member again afterwards; the grid's double click does not.
+TEST_F(TypeScreensTest, NewAndChangeRefreshTheMemberTheDoubleClickDoesNot) {
+    execSql(d(), "INSERT INTO InscrTypes (Name, Active, Deleted) VALUES ('Gold', true, false)");
+    TfrmInscrTypes list(*data_);
+    ASSERT_EQ(list.rows().size(), 1u);
+    list.dxIns->selectRow(0);
+    int refreshed = 0, opened = 0;
+    list.memberRefresh = [&] { ++refreshed; };
+    setTypeDialogRunner([&](QDialog&) { return ++opened, int(QDialog::Rejected); });
+    list.sbNewClick();
+    EXPECT_EQ(refreshed, 1);
+    list.sbEditClick();
+    EXPECT_EQ(refreshed, 2);
+    emit list.dxIns->activated(list.dxIns->model()->index(0, 0));
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(refreshed, 2);
+}
+
 TEST_F(TypeScreensTest, RenameRefusedKeepsTheOldNameAndTheOtherChanges) {
     execSql(d(), "INSERT INTO InscrTypes (Name, Type, Active, BkNr, MaxStop) VALUES ('Silver', 1, true, 0, 2)");
     const int id = scalar(d(), "SELECT ID FROM InscrTypes").toInt();
@@ -351,6 +369,11 @@ TEST_F(TypeScreensTest, SeasonPickedOnceAndDocumentsOnlyFromTheirFolder) {
     execSql(d(), "INSERT INTO InsTypeFollowUps (IType, Nr, Descr, Docname) VALUES (?, 1, 'Letter', '../../etc/passwd')",
             {editor.typeId()});
     TfrmInsTypesDet again(*data_, nullptr, false, editor.typeId());
+    // The follow-ups grid names each one's document.
+    ASSERT_EQ(again.dbgFollowUps->columnCount(), 5);
+    EXPECT_EQ(again.dbgFollowUps->horizontalHeaderItem(4)->text(), GetCaption(1284));
+    EXPECT_EQ(again.dbgFollowUps->item(0, 0)->text(), "Letter");
+    EXPECT_EQ(again.dbgFollowUps->item(0, 4)->text(), "../../etc/passwd");
     again.dbgFollowUps->setCurrentCell(0, 0);
     again.btOpenAttachClick();
     EXPECT_FALSE(handed);

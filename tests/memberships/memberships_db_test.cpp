@@ -1,6 +1,8 @@
 // Memberships on both engines: the sale with its hand-out rows, points and payment row, edits,
 // the automatic renewal, and deleting a membership with its payments.
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "core/texts/messages.h"
 #include "memberships/membership_delete.h"
 #include "memberships/membership_linking.h"
 #include "memberships/membership_lookups.h"
@@ -249,6 +251,24 @@ TEST_P(MembershipsDbTest, RenewalSkipsCompaniesAndKeepsAnExistingFollowUpUnbille
     s = renew();
     EXPECT_EQ(s.skippedCompanies, 1);
     EXPECT_EQ(s.skippedNoOwner, 1);
+}
+
+// The closing text names, by number, the memberships left for a member or a type that is gone.
+TEST_P(MembershipsDbTest, RenewalReportNamesTheMembershipsWithoutOwnerOrType) {
+    const int type = addType("Monthly", Money::fromUnits(30));
+    const int noOwner = addDue(99, type, QDate(2027, 2, 1), QDate(2027, 3, 1), Money::fromUnits(30));
+    const int noType1 = addDue(15, type + 50, QDate(2027, 2, 1), QDate(2027, 3, 1), Money::fromUnits(30));
+    const int noType2 = addDue(15, type + 51, QDate(2027, 2, 2), QDate(2027, 3, 2), Money::fromUnits(30));
+    const MembershipRenewalSummary s = renew();
+    EXPECT_EQ(s.renewed, 0);
+    EXPECT_EQ(s.noOwnerIds, std::vector<int>{noOwner});
+    EXPECT_EQ(s.noTypeIds, (std::vector<int>{noType1, noType2}));
+    const QString report = MembershipRenewalReport(s);
+    EXPECT_TRUE(report.contains(GetMessageText(3457).arg(1).arg(noOwner))) << report.toStdString();
+    EXPECT_TRUE(report.contains(GetMessageText(3458).arg(2).arg(QStringLiteral("%1, %2").arg(noType1).arg(noType2))))
+        << report.toStdString();
+    // Nothing skipped: neither line.
+    EXPECT_EQ(MembershipRenewalReport(MembershipRenewalSummary{}), "0 " + GetCaption(669));
 }
 
 TEST_P(MembershipsDbTest, CancelledRenewalKeepsWhatItFinished) {

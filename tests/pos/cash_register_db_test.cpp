@@ -196,6 +196,36 @@ TEST_P(CashRegisterTest, StaffLogOnAlwaysAsksForThePasswordAndKeepsTheProgramsLo
     EXPECT_FALSE(reg->user().loggedOn());
 }
 
+// After his password the staff member's cash session is checked (or opened); without one he is
+// logged off again and sells nothing.
+TEST_P(CashRegisterTest, StaffLogOnNeedsHisCashSession) {
+    QList<int> checked;
+    bool sessionOpen = false;
+    hooks_.ensureSession = [&](const RegisterUser& user) {
+        checked << user.number;
+        return sessionOpen;
+    };
+    auto reg = open(false);
+    reg->keypad().digit(QLatin1Char('7'));
+    reg->keypad().enter();
+    EXPECT_EQ(checked, QList<int>{7});
+    EXPECT_FALSE(reg->user().loggedOn());
+    reg->selectType(0);
+    reg->productButton(0);
+    EXPECT_TRUE(reg->lines().empty());
+
+    sessionOpen = true;
+    reg->handleCardCode(7777);
+    EXPECT_EQ(checked, (QList<int>{7, 7}));
+    ASSERT_TRUE(reg->user().loggedOn());
+    EXPECT_EQ(reg->user().number, 7);
+    // A wrong password never reaches the session.
+    reg->clearUser();
+    password = QStringLiteral("wrong");
+    reg->handleCardCode(7777);
+    EXPECT_EQ(checked.size(), 2);
+}
+
 // The pages count the buttons laid out at this point of sale, not the catalogue behind them.
 TEST_P(CashRegisterTest, ProductAndTypePagesFollowTheLayout) {
     for (int i = 3; i <= 40; ++i) {

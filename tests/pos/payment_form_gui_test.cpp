@@ -44,7 +44,7 @@ protected:
         data_->AppDir = appDir_.path() + QLatin1Char('/');
     }
 
-    std::unique_ptr<TfrmCashPay> open(const char* amount) {
+    std::unique_ptr<TfrmCashPay> open(const char* amount, const std::function<void(PaymentScreenHooks&)>& more = {}) {
         WorkstationSettings s;
         const PaymentScreen screen = PaymentScreen::CreatePayment(ReadPayEnvironment(*data_, s, 0),
                                                                   ReadPayClient(*data_, 21, false),
@@ -59,6 +59,7 @@ protected:
             out.orderWritten = true;
             return out;
         };
+        if (more) more(hooks);
         auto form = std::make_unique<TfrmCashPay>(screen, hooks, appDir_.path());
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -103,6 +104,45 @@ TEST_F(PaymentFormTest, CashTypedOnTheKeypadIsHandedOverAndTheChangeShown) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(boxes_.empty());
+}
+
+// While the screen is open the quick search (Enter in its field, or Go) and a card code change who
+// pays, and hand the member to the open register; neither pays anything.
+TEST_F(PaymentFormTest, QuickSearchAndCardCodesPickWhoPaysWithoutPaying) {
+    execSql(d(), "UPDATE Members SET FSNo = 5021 WHERE Number = 21");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Amount) VALUES (22, 'Bob', 'Kerr', 202, 50)");
+    std::vector<int> toRegister;
+    auto form = open("42.30", [&](PaymentScreenHooks& h) {
+        const PaymentScreenHooks standard = standardPaymentScreenHooks(*data_);
+        h.clientByCardCode = standard.clientByCardCode;
+        h.clientByQuickSearch = standard.clientByQuickSearch;
+        h.registerClient = [&](const PayClient& m) { toRegister.push_back(m.number); };
+    });
+    ASSERT_TRUE(form->edNumQsearch->isVisible());
+    EXPECT_EQ(form->btGo->text(), GetCaption(452));
+    QTest::keyClicks(form->edNumQsearch, "202");
+    QTest::keyClick(form->edNumQsearch, Qt::Key_Return);
+    EXPECT_EQ(form->edName->text(), "Bob Kerr");
+    EXPECT_EQ(form->screen().ClientNo, 22);
+    EXPECT_TRUE(form->fcSBClubcard->isEnabled());  // his card holds 50.00
+    EXPECT_TRUE(handed_.empty());                  // Enter in the field searched, it did not pay
+    EXPECT_EQ(toRegister, std::vector<int>{22});
+
+    form->SelectClientByCardCode(9999);  // nobody's card
+    EXPECT_TRUE(form->edName->text().isEmpty());
+    EXPECT_FALSE(form->screen().ClientKnown);
+    form->edNumQsearch->setText("0202");  // only the number as typed counts
+    form->btGo->click();
+    EXPECT_FALSE(form->screen().ClientKnown);
+    EXPECT_EQ(toRegister, std::vector<int>{22});
+
+    form->SelectClientByCardCode(5021);
+    EXPECT_EQ(form->edName->text(), "Ann Other");
+    EXPECT_EQ(toRegister, (std::vector<int>{22, 21}));
+    form->neAmountReceived->setText("42.30");
+    form->fcSBCash->click();
+    ASSERT_EQ(handed_.size(), 1u);
+    EXPECT_EQ(handed_[0].clientNo, 21);
 }
 
 TEST_F(PaymentFormTest, CardsShowTheirPictureOrTheMethodsName) {

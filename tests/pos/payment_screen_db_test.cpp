@@ -63,6 +63,32 @@ TEST_P(PaymentScreenReadTest, LayoutMethodsAndClientAsTheScreenOpensThem) {
     EXPECT_FALSE(ReadPayClient(*data_, 99, false).known);
 }
 
+// While the screen is open a card code or the quick search picks who pays; the quick search
+// counts only an identification number typed exactly.
+TEST_P(PaymentScreenReadTest, CardCodeAndQuickSearchFindTheMemberWhoPays) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, FSNo, Amount, Points) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {21, "Ann", "Other", 101, 5021, 12.5, 40});
+    const std::optional<PayClient> byCard = PayClientByCardCode(*data_, 5021);
+    ASSERT_TRUE(byCard);
+    EXPECT_EQ(byCard->number, 21);
+    EXPECT_EQ(byCard->name, "Ann Other");
+    EXPECT_EQ(byCard->balance, M("12.50"));
+    EXPECT_EQ(byCard->points, 40);
+    EXPECT_FALSE(PayClientByCardCode(*data_, 4444));
+    EXPECT_FALSE(PayClientByCardCode(*data_, 0));
+
+    const struct {
+        const char* typed;
+        bool found;
+    } cases[] = {{"101", true}, {" 101 ", true}, {"0101", false}, {"101a", false}, {"a101", false},
+                 {"", false},   {"102", false},   {"Co 101", false}};
+    for (const auto& c : cases) {
+        const std::optional<PayClient> found = PayClientByQuickSearch(*data_, QString::fromLatin1(c.typed));
+        EXPECT_EQ(found.has_value(), c.found) << c.typed;
+        if (found) EXPECT_EQ(found->number, 21) << c.typed;
+    }
+}
+
 TEST_P(PaymentScreenReadTest, KeyLinkDayVisitsPerType) {
     const QSqlDatabase db = d();
     execSql(db, "INSERT INTO InscrTypes (ID, Name, VATPercent, AmountInclVat2) VALUES (7, 'Day', 21, 50)");

@@ -13,6 +13,7 @@
 #include "ledger/payment_booking.h"
 #include "core/letters/ticket_escpos.h"
 #include "pos/ticket_receipts.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -102,6 +103,17 @@ TEST_P(TicketsTest, SaleTicketListsLinesVatLowerRateFirstPaidByAndChange) {
                                               GetCaption(408) + "      " + mf("50.00") + " " + GetCaption(142)}));
     EXPECT_TRUE(band(t, "clubCard").isEmpty());
     EXPECT_EQ(band(t, "texts"), (QStringList{"Thank you", "", ""}));
+}
+
+// The bytes the ticket printer gets for that sale, byte for byte (VELDESK_UPDATE_GOLDEN=1
+// writes them anew).
+TEST_P(TicketsTest, SaleReceiptIsTheGoldenEscPosFile) {
+    PaymentScreenState state;
+    const int orderNo = bookSale("50.00", state);
+    // The ticket prints the moment the payment was booked: fixed here, as the rest of the file.
+    execSql(d(), "UPDATE BookedPayments SET BookTime = ?", {QTime(10, 29)});
+    const QByteArray bytes = encodeEscPos(BuildSaleTicket(*data_, orderNo, paidInCash("50.00", "7.70"), ctx()));
+    EXPECT_EQ(bytes, goldenFile(QStringLiteral("pos/golden/sale_receipt.escpos"), bytes));
 }
 
 TEST_P(TicketsTest, SaleTicketBlocksFollowTheScreen) {

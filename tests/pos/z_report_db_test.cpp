@@ -7,6 +7,8 @@
 #include "ledger/cash_sessions.h"
 #include "pos/x_report.h"
 #include "pos/z_report.h"
+#include "core/letters/ticket_escpos.h"
+#include "tests/support/golden_files.h"
 #include "tests/support/test_db.h"
 
 #include <set>
@@ -115,6 +117,16 @@ TEST_P(ZReportTest, TheZTicketCoversTheDaysAfterThePreviousZPerUserWithBruttoAnd
     EXPECT_TRUE(texts(*bob).contains("brutto 7.50"));
     EXPECT_TRUE(texts(*bob).contains("netto 7.50"));
     EXPECT_FALSE(t.textLines().join('|').contains("20.00"));  // the shop's sale is not the bar's
+}
+
+// The Z ticket's bytes for the ticket printer, byte for byte (VELDESK_UPDATE_GOLDEN=1 writes
+// them anew).
+TEST_P(ZReportTest, TheZTicketIsTheGoldenEscPosFile) {
+    const ZTicketRequest z = secondZOfTheBar();
+    const std::vector<TicketLayout> tickets = BuildZTickets(*data_, z, {}, false, QTime(18, 31));
+    ASSERT_EQ(tickets.size(), 1u);
+    const QByteArray bytes = encodeEscPos(tickets[0]);
+    EXPECT_EQ(bytes, goldenFile(QStringLiteral("pos/golden/z_ticket.escpos"), bytes));
 }
 
 TEST_P(ZReportTest, TheOtherTicketsOfTheZFollowInTheirOrderOverTheSameRows) {
