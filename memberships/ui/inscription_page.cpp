@@ -306,21 +306,25 @@ void TInscriptionPage::fcbCloseClick() {
     changed();
 }
 
-void TInscriptionPage::fcbPayClick() {
-    if (!paymentScreen) return;
-    // The payment is taken at this workstation's point of sale, in its open cash session: the
-    // point of sale's screens choose one and open the session, or say why not.
+bool TInscriptionPage::readyToTakePayment() {
+    if (!paymentScreen) return false;
+    // Money is taken at this workstation's point of sale, in its open cash session: the point of
+    // sale's screens choose one and open the session, or say why not.
     const auto& ready = data_.hooks().get<PosDialogHooks>().readyToTakePayment;
     if (ws().Pos == 0 && !ready) {
         ShowInfoMessage(kMsgNoPointOfSale);
-        return;
+        return false;
     }
-    if (ready && !ready(data_, this)) return;
+    if (ready && !ready(data_, this)) return false;
     int salesDay = 0;
     const auto sessionDay = [&] {
         salesDay = ensureSalesDay ? ensureSalesDay() : OpenSalesDay(data_, CashSessionScope::ofWorkstation());
     };
-    if (!guarded(sessionDay, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    return guarded(sessionDay, kMsgReadFailed, lcMembers()) && salesDay > 0;
+}
+
+void TInscriptionPage::fcbPayClick() {
+    if (!readyToTakePayment()) return;
     if (rows_.empty()) return;
     std::vector<InscriptionPaymentRow> selected;
     for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())
@@ -365,9 +369,7 @@ void TInscriptionPage::shbReleaseClick() {
 }
 
 void TInscriptionPage::sbAddToClubClick() {
-    if (!paymentScreen || ws().Pos == 0) return;
-    int salesDay = 0;
-    if (!guarded([&] { salesDay = OpenSalesDay(data_, CashSessionScope::ofWorkstation()); }, kMsgReadFailed, lcMembers()) || salesDay <= 0) return;
+    if (!readyToTakePayment()) return;
     PaymentRequest request;
     request.kind = PaymentRequest::kClubCardCredit;
     request.salesDate = today();

@@ -41,6 +41,9 @@ public:
     void shbReleaseClick();
     void sbRenewInsClick();
     void sbAddToClubClick();
+    // The point of sale made ready and its sales day open before money is taken (the Pay and
+    // club-card keys); false, having said why, when not.
+    bool readyToTakePayment();
 
     // What the page asks through dialogs, replaceable for callers that drive it unshown: the
     // stop reason (Returns group 2; -1 none), the stop date offered on a day (nothing:

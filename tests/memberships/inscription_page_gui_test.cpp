@@ -234,6 +234,13 @@ TEST_F(InscriptionPageGuiTest, ThePayKeyHasThePointOfSaleMadeReadyFirst) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 3);
     EXPECT_TRUE(boxes_.empty());
+
+    // The club-card key goes the same way: refused there, no payment screen.
+    becomeReady = false;
+    ws().Pos = 0;
+    page.sbAddToClub->click();
+    EXPECT_EQ(readied, 3);
+    EXPECT_EQ(asked, 1);
 }
 
 // In the main window: the page follows the window's member, and what it changes shows in the
