@@ -1,5 +1,6 @@
 #include "core/ui/ret_reason_form.h"
 
+#include "core/ui/dialog_buttons.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
@@ -29,16 +30,9 @@ TfrmRetReason::TfrmRetReason(TData& data, int group, QWidget* parent, bool requi
     label->setBuddy(DBLookupComboBox1);
     layout->addWidget(label);
     layout->addWidget(DBLookupComboBox1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(GetCaption(31), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
+    const DialogButtons keys = addOkCancelRow(layout, this, QStringLiteral("OK"));
+    bbOK = keys.ok;
+    bbCancel = keys.cancel;
     connect(bbOK, &QPushButton::clicked, this, [this, requireChoice] {
         if (requireChoice && DBLookupComboBox1->currentIndex() < 0) {
             ShowInfoMessage(14);

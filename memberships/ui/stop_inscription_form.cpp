@@ -1,5 +1,6 @@
 #include "memberships/ui/stop_inscription_form.h"
 
+#include "core/ui/dialog_buttons.h"
 #include "core/texts/captions.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
@@ -38,16 +39,9 @@ TfrmStopInscr::TfrmStopInscr(const QDate& stopDate, QWidget* parent) : QDialog(p
     pay->addWidget(rbNoPayBack);
     rgPay->hide();
     layout->addWidget(rgPay);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(GetCaption(31), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
+    const DialogButtons keys = addOkCancelRow(layout, this, QStringLiteral("OK"));
+    bbOK = keys.ok;
+    bbCancel = keys.cancel;
     connect(bbOK, &QPushButton::clicked, this, &TfrmStopInscr::bbOKClick);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyLanguageCharset(this);

@@ -1,5 +1,6 @@
 #include "pos/ui/product_picker_form.h"
 
+#include "core/ui/dialog_buttons.h"
 #include "core/base/money.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -54,16 +55,9 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bbOK = new QPushButton(GetCaption(176), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(GetCaption(31), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
-    layout->addLayout(buttons);
+    const DialogButtons keys = addOkCancelRow(layout, this, GetCaption(176));
+    bbOK = keys.ok;
+    bbCancel = keys.cancel;
 
     setTabOrder(cbSearchBy, edSearch);
     setTabOrder(edSearch, DBGrid1);

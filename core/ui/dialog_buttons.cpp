@@ -1,0 +1,25 @@
+#include "core/ui/dialog_buttons.h"
+
+#include "core/texts/captions.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace vd {
+
+DialogButtons addOkCancelRow(QBoxLayout* layout, QWidget* owner, const QString& okText) {
+    DialogButtons b;
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    b.ok = new QPushButton(okText, owner);
+    b.ok->setObjectName(QStringLiteral("bbOK"));
+    b.ok->setDefault(true);
+    b.cancel = new QPushButton(GetCaption(31), owner);
+    b.cancel->setObjectName(QStringLiteral("bbCancel"));
+    row->addWidget(b.ok);
+    row->addWidget(b.cancel);
+    layout->addLayout(row);
+    return b;
+}
+
+}  // namespace vd
