@@ -142,7 +142,8 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
         }
         return all;
     };
-    std::printf("\n%-12s %-32s %12s %12s %8s %s\n", "engine", "job", "job", "bare", "ratio", rounds > 1 ? "(medians; ratios of the rounds)" : "");
+    std::printf("\n%-12s %-32s %12s %12s %8s %6s %4s %s\n", "engine", "job", "job", "bare", "ratio", "goal", "met",
+                rounds > 1 ? "(medians; ratios of the rounds)" : "");
     for (auto& c : clubs) {
         const std::string e = c->engine.toStdString();
         for (const JobAgainstBare& run : plan.runs) {
@@ -152,8 +153,13 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
                 std::printf("%-12s %-32s failed or filtered out\n", e.c_str(), run.name.c_str());
                 continue;
             }
+            const double ratio = median(j) / median(b);
             std::printf("%-12s %-32s %9.1f %-2s %9.1f %-2s %8.2f", e.c_str(), run.name.c_str(), median(j), unitName(run.unit), median(b),
-                        unitName(run.unit), median(j) / median(b));
+                        unitName(run.unit), ratio);
+            if (run.goal > 0)
+                std::printf(" %6.1f %4s", run.goal, ratio <= run.goal ? "yes" : "no");
+            else
+                std::printf(" %6s %4s", "-", "-");
             if (rounds > 1 && j.size() == b.size())
                 for (std::size_t i = 0; i < j.size(); ++i) std::printf(" %.2f", b[i] > 0 ? j[i] / b[i] : 0.0);
             std::printf("\n");

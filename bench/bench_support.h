@@ -46,6 +46,7 @@ struct JobAgainstBare {
     benchmark::TimeUnit unit = benchmark::kMicrosecond;
     int iterations = 0;  // 0: as many as the library wants
     bool manualTime = false;  // the job times itself (SetIterationTime); the bare run always real time
+    double goal = 0;  // the highest ratio job / bare the job may take; 0: measured only, no goal
 };
 
 struct BenchPlan {
