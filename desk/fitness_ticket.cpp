@@ -79,7 +79,10 @@ void setTicketPage(const FitnessTicket& t, QPagedPaintDevice& device) {
 void paintFitnessTicket(const FitnessTicket& t, QPagedPaintDevice& device) {
     QPainter p(&device);
     if (!p.isActive()) return;
-    QFont font(t.fontFamily);
+    // No family set: the application's font (a font made of an empty family name breaks the
+    // preview's recording of the page).
+    QFont font;
+    if (!t.fontFamily.isEmpty()) font.setFamily(t.fontFamily);
     font.setPointSize(t.fontSize);
     p.setFont(font);
     const double dotsPerMm = device.logicalDpiY() / 25.4;

@@ -26,6 +26,8 @@ struct PosDialogHooks {
     std::function<bool(TData&, QWidget* parent, int member, Money amount, const std::vector<int>& rows, bool severalRows,
                        int transactionNo)>
         payInstalments;
+    // A membership's amount due on the payment screen (kind 3); true when paid.
+    std::function<bool(TData&, QWidget* parent, int member, int membershipId, Money amount, int transactionNo)> payMembership;
     // A top-up of the member's club-card credit on the payment screen.
     std::function<bool(TData&, QWidget* parent, int member, int transactionNo)> payCardTopUp;
     // The member's whole basket on the payment screen of this workstation's point of sale.

@@ -237,6 +237,13 @@ std::vector<std::pair<int, QString>> productsGivenElsewhere(const TData& data, i
 // Payments settled by the payment booking.
 namespace vd {
 
+void setMembershipTransaction(TData& data, int id, int transactionNo) {
+    namespace ms = tbl::MemberShips;
+    if (execSql(data.database(), QStringLiteral("UPDATE MemberShips SET Trans = ? WHERE ID = ?"), {transactionNo, id})
+            .numRowsAffected() > 0)
+        data.notifyChanged(QString(ms::TABLE));
+}
+
 bool addMembershipPaid(TData& data, int id, Money amount) {
     namespace ms = tbl::MemberShips;
     const int n = execSql(data.database(),

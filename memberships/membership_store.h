@@ -70,6 +70,8 @@ std::vector<std::pair<int, QString>> productsGivenElsewhere(const TData& data, i
 // Payments settled by the payment booking.
 namespace vd {
 // The membership's paid amount grows by `amount` (to cents). False when it is gone.
+// The point-of-sale transaction a desk payment of the membership is made under.
+void setMembershipTransaction(TData& data, int id, int transactionNo);
 bool addMembershipPaid(TData& data, int id, Money amount);
 }  // namespace vd
 

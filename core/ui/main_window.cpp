@@ -1008,6 +1008,14 @@ void TfrmMain::FormActivate() {
         if (w->isVisible() && !w->isMinimized()) w->showMinimized();
     if (QMenu* settings = findChild<QMenu*>(QStringLiteral("msSettings")))
         settings->menuAction()->setVisible(CurrentUser().AccessLevel > 2);
+    // Belgian clubs show the user box only to support users.
+    int country = 0;
+    try {
+        country = clubCountryCode(data_);
+    } catch (const std::exception& e) {
+        logError(e, lcUi(), QStringLiteral("the club's country could not be read"));
+    }
+    edUser->setVisible(country != 1 || CurrentUser().ServiceUser);
     emit activated();
 }
 

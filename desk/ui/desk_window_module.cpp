@@ -29,9 +29,11 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         if (!*desk) {
             *desk = new TfrmManAccess(data, member, sound.get(), owner);
             TfrmManAccess* form = *desk;
-            QObject::connect(form, &TfrmManAccess::deskLeft, form, [form, &member] {
+            QObject::connect(form, &TfrmManAccess::deskLeft, form, [form, &member, owner] {
                 const int number = form->memberForMainWindow();
                 if (number > 0 && number != member.current()) member.setCurrent(number);
+                // Staff coming back from the desk see the member's Clients page.
+                owner->showPage(pgClients);
             });
             // The main window minimises the desk when it becomes active and takes its member
             // back; the desk's amount blinks with the member page's.

@@ -1,6 +1,7 @@
 #include "desk/ui/fitness_ticket_printer.h"
 
 #include "core/settings/workstation_settings.h"
+#include "core/ui/print_preview.h"
 #include "desk/desk_log.h"
 #include "platform/ticket_printer.h"
 #include "core/letters/ticket_escpos.h"
@@ -17,8 +18,9 @@ bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer) {
     return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
 }
 
-bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId) {
-    return printOnTicketPrinter(buildFitnessTicket(data, memberNumber, inscriptionId));
+bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId, WithoutPrinter none,
+                        QWidget* parent) {
+    return printOnTicketPrinter(buildFitnessTicket(data, memberNumber, inscriptionId), none, parent);
 }
 
 QPrinterInfo chosenTicketPrinter() {
@@ -29,7 +31,7 @@ QPrinterInfo chosenTicketPrinter() {
     return chosen;
 }
 
-bool printOnTicketPrinter(const FitnessTicket& ticket) {
+bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none, QWidget* parent) {
     // A workstation with an ESC/POS ticket printer prints its desk tickets there too.
     if (std::unique_ptr<TicketPrinter> device = WorkstationTicketPrinter(ws())) {
         if (device->printJob(encodeEscPos(fitnessTicketLayout(ticket), ws().TicketPrinterChars))) return true;
@@ -38,8 +40,15 @@ bool printOnTicketPrinter(const FitnessTicket& ticket) {
     }
     const QPrinterInfo chosen = chosenTicketPrinter();
     if (chosen.isNull()) {
-        qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
-        return false;
+        if (none == WithoutPrinter::Log) {
+            qCInfo(lcDesk) << "no ticket printer: the ticket was not printed";
+            return false;
+        }
+        qCInfo(lcDesk) << "no ticket printer: the ticket opens in the preview";
+        QPrinter printer(QPrinter::HighResolution);
+        setTicketPage(ticket, printer);
+        ShowPrintPreview(printer, [&ticket](QPrinter* p) { paintFitnessTicket(ticket, *p); }, QStringLiteral("ticketPreview"), parent);
+        return true;
     }
     QPrinter printer(chosen);
     return printFitnessTicket(ticket, printer);

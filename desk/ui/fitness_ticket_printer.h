@@ -5,8 +5,14 @@
 
 class QPrinter;
 class QPrinterInfo;
+class QWidget;
 
 namespace vd {
+
+// What becomes of a ticket when the workstation has no printer for it: a screen that staff
+// work at shows it in the print preview, an unattended one (the self check-in) cannot wait on
+// a dialog and only logs it.
+enum class WithoutPrinter { Log, Preview };
 
 // Prints the ticket on `printer` on a page of the ticket's own size; false when nothing printed.
 bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer);
@@ -14,10 +20,11 @@ bool printFitnessTicket(const FitnessTicket& ticket, QPrinter& printer);
 // up, or Terminalserver: the system's default printer); null when there is none.
 QPrinterInfo chosenTicketPrinter();
 // Any ticket of this layout on the ticket printer (none set up, or Terminalserver: the system's
-// default printer); false when nothing printed.
-bool printOnTicketPrinter(const FitnessTicket& ticket);
+// default printer); false when nothing printed. Shown in the preview counts as printed.
+bool printOnTicketPrinter(const FitnessTicket& ticket, WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
 // The ticket of the member on the ticket printer (none set up, or Terminalserver: the system's
 // default printer).
-bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId);
+bool PrintFitnessTicket(const TData& data, int memberNumber, std::optional<int> inscriptionId,
+                        WithoutPrinter none = WithoutPrinter::Log, QWidget* parent = nullptr);
 
 }  // namespace vd

@@ -591,7 +591,11 @@ void TfrmManAccess::notFound(bool buttonSearch) {
     mePers->hide();
     meGroup->hide();
     reservedButton()->hide();
-    if (buttonSearch) searchEdit()->setFocus();
+    if (buttonSearch) {
+        // The next scan or typed number replaces the refused one instead of joining it.
+        searchEdit()->setFocus();
+        searchEdit()->selectAll();
+    }
 }
 
 void TfrmManAccess::fillLists() {
@@ -639,10 +643,12 @@ void TfrmManAccess::checkin(bool byButton) {
     DeskCheckinHooks hooks = standardDeskCheckinHooks(CurrentUser().Number);
     hooks.visit.confirm = [](int n) { return ConfirmMessage(n) == mrYes; };
     hooks.visit.showInfo = [](int n) { ShowInfoMessage(n); };
-    hooks.printFitnessTicket = [](TData& d, int memberNumber, std::optional<int> inscriptionId) {
-        PrintFitnessTicket(d, memberNumber, inscriptionId);
+    hooks.printFitnessTicket = [this](TData& d, int memberNumber, std::optional<int> inscriptionId) {
+        PrintFitnessTicket(d, memberNumber, inscriptionId, WithoutPrinter::Preview, this);
     };
-    hooks.printReservationTicket = [](const TData& d, int line) { printOnTicketPrinter(buildReservationTicket(d, line)); };
+    hooks.printReservationTicket = [this](const TData& d, int line) {
+        printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
+    };
     const DeskCheckinResult r = RunDeskCheckin(data_, c, hooks);
     const bool quick = ws().AutoManCheckin;
     if (r.message == kMsgDeskBookingsCheckedIn) {

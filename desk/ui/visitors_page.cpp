@@ -3,6 +3,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/print_preview.h"
 #include "desk/desk_log.h"
 
 #include <QBarCategoryAxis>
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -456,7 +456,6 @@ void TVisitorsPage::bbPrintClick() {
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
-    QPrintPreviewDialog preview(&printer, this);
     QTextDocument doc;
     // The chart as the page shows it, at a width that fits the page.
     QImage picture(QSize(640, 280), QImage::Format_ARGB32);
@@ -467,8 +466,7 @@ void TVisitorsPage::bbPrintClick() {
     }
     doc.addResource(QTextDocument::ImageResource, QUrl(chart), picture);
     doc.setHtml(html);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&doc](QPrinter* p) { doc.print(p); });
-    preview.exec();
+    ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, QStringLiteral("TQRVisitstat"), this);
 }
 
 void TVisitorsPage::bbSelect1Click() {
@@ -492,6 +490,15 @@ void TVisitorsPage::bbSelect1Click() {
     // The count of the rows, where the grid's footer showed it.
     detailModel_->setHeaderData(0, Qt::Horizontal, QStringLiteral("%1 (%2)").arg(GetCaption(83)).arg(rows.size()));
     dxDBVisDet->resizeColumnsToContents();
+}
+
+void TVisitorsPage::bbPrint1Click() {
+    TableReport report = TableReportOf(*detailModel_, GetCaption(450));
+    const QLocale locale = QLocale::system();
+    report.subtitle << QStringLiteral("%1 - %2").arg(locale.toString(DTPFrom1->date(), QLocale::ShortFormat),
+                                                     locale.toString(DTPUntil1->date(), QLocale::ShortFormat));
+    if (detailsPreview_) return detailsPreview_(report);
+    PreviewTableReport(report, QStringLiteral("TQRVisitDet"), this);
 }
 
 }  // namespace vd

@@ -2,9 +2,11 @@
 // The Visitors page of the main window: today's visitors of the last hours, the visit
 // statistics with their chart and print, and the visit details of a period. The lists come
 // from desk/visitors.h; the page only collects the choices and shows the rows.
+#include "core/ui/table_report.h"
 #include "desk/visitors.h"
 
 #include <QDate>
+
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -39,6 +41,8 @@ public:
     void bbSelectClick();
     void bbPrintClick();
     void bbSelect1Click();
+    // Prints the visit details as the grid shows them.
+    void bbPrint1Click();
     void chbTodayClick();
 
     // The acquirers chosen with the main window's member search (0 = none), with their names.
@@ -51,6 +55,8 @@ public:
     void setMultiClub(bool on);
     // How the statistics are previewed (a print preview by default; tests look at the text).
     void setPreview(std::function<void(const QString& html)> preview) { preview_ = std::move(preview); }
+    // Replaces the print preview of the visit details (tests look at the report instead).
+    void setDetailsPreview(std::function<void(const TableReport&)> preview) { detailsPreview_ = std::move(preview); }
 
     bool statByHour() const { return FStatByHour; }
     const std::vector<StatisticsRow>& statistics() const { return stats_; }
@@ -110,6 +116,7 @@ private:
     std::vector<StatisticsRow> stats_;
     StatisticsFilter lastFilter_;
     std::function<void(const QString&)> preview_;
+    std::function<void(const TableReport&)> detailsPreview_;
     std::function<std::optional<int>()> picker_;
     void pickAcquirer(bool forStatistics);
     int FStatAcquirer = 0;

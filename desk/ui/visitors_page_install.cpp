@@ -23,7 +23,10 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page, frm](int number) {
         if (number != pgVisitors) return;
         for (const char* name : {"bShowTasks", "bShowCom"})
-            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setVisible(ws().ShowTasksOnVisits);
+            if (QAction* a = frm->command(QString::fromLatin1(name)))
+                a->setVisible(ws().ShowTasksOnVisits && page->pcVisitors->currentWidget() == page->tsClients);
+        if (QAction* a = frm->command(QStringLiteral("atbVisPrint")))
+            a->setVisible(page->pcVisitors->currentWidget() != page->tsClients);
         page->PageShown();
     });
     // The page toolbar's buttons choose the tab; its print button prints the statistics while
@@ -36,7 +39,17 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
     }
     context.commands.setHandler(QStringLiteral("atbVisPrint"), [page] {
         if (page->pcVisitors->currentWidget() == page->tsStatistics) page->bbPrintClick();
+        else if (page->pcVisitors->currentWidget() == page->tsVisDetails) page->bbPrint1Click();
     });
+    // What the page toolbar offers follows the tab: print on the statistics and the details, the
+    // follow-up and comment buttons on today's visitors.
+    const auto followTab = [page, frm] {
+        QWidget* tab = page->pcVisitors->currentWidget();
+        if (QAction* a = frm->command(QStringLiteral("atbVisPrint"))) a->setVisible(tab == page->tsStatistics || tab == page->tsVisDetails);
+        for (const char* name : {"bShowTasks", "bShowCom"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setVisible(ws().ShowTasksOnVisits && tab == page->tsClients);
+    };
+    QObject::connect(page->pcVisitors, &QTabWidget::currentChanged, page, followTab);
     return page;
 }
 

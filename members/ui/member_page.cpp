@@ -93,6 +93,7 @@ constexpr int kMemberPasswordLength = 32;
 constexpr int kMessageCannotWriteCard = kMsgCannotWriteCard;
 constexpr int kMessageInvalidCard = 641;
 constexpr int kMessageCardHolder = 642;
+constexpr int kMsgNoChipCardReader = 5286;
 constexpr int kMessageDeleteCard = 84;
 constexpr int kMessageNoPhotoSource = 643;
 constexpr int kMessagePhotoNotWritten = 3459;
@@ -1379,7 +1380,12 @@ void TMemberPage::sbCdDeleteClick() {
 
 void TMemberPage::sbCdReadClick() {
     ChipCardReader* reader = CardReader();
-    if (reader && reader->isPcsc()) reader->shutdown();
+    // Without a reader there is nothing to read: say where one is set up.
+    if (!reader) {
+        ShowInfoMessage(kMsgNoChipCardReader);
+        return;
+    }
+    if (reader->isPcsc()) reader->shutdown();
     const MemberCardRead r = ReadMemberCard(reader, ws().ClubID, StandardCardHolderLayouts());
     if (r.number < 0) return;
     if (r.number == 0) {

@@ -11,6 +11,8 @@
 #include "memberships/inscription_choice.h"
 #include "memberships/inscription_fields.h"
 #include "memberships/inscriptions.h"
+#include "memberships/membership_lookups.h"
+#include "memberships/membership_store.h"
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/renewal_dialog.h"
@@ -23,6 +25,7 @@
 #include "memberships/contract_reservations.h"
 #include "resources/inscription_bookings.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -323,8 +326,50 @@ bool TInscriptionPage::readyToTakePayment() {
     return guarded(sessionDay, kMsgReadFailed, lcMembers()) && salesDay > 0;
 }
 
+void TInscriptionPage::setMembershipGrid(QTableView* grid, std::function<int()> current) {
+    membershipGrid_ = grid;
+    currentMembership_ = std::move(current);
+    for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(DBGridAbo), static_cast<QWidget*>(DBGridInsPay)})
+        if (w) w->installEventFilter(this);
+}
+
+bool TInscriptionPage::eventFilter(QObject* watched, QEvent* event) {
+    // The Pay key takes the focus when clicked: what it pays follows the grid focused before.
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == membershipGrid_) membershipsInFocus_ = true;
+        else if (watched == DBGridAbo || watched == DBGridInsPay) membershipsInFocus_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TInscriptionPage::payMembership() {
+    const int id = currentMembership_ ? currentMembership_() : 0;
+    if (id <= 0) return;
+    Money due;
+    if (!guarded([&] {
+            for (const MembershipGridRow& r : readMembershipGrid(data_, member_.current()))
+                if (r.m.ID == id) due = RoundToCents(r.AmountDue);
+        }, kMsgReadFailed, lcMembers()))
+        return;
+    int countryCode = 0;
+    guarded([&] { countryCode = clubCountryCode(data_); }, kMsgReadFailed, lcMembers());
+    if (due <= Money() && countryCode != 15) return;
+    PaymentRequest request;
+    request.kind = PaymentRequest::kMembership;
+    request.membershipId = id;
+    request.amount = due;
+    request.salesDate = today();
+    if (newTransactionNumber &&
+        !guarded([&] { request.transaction = newTransactionNumber(); }, kMsgSaveFailed, lcMembers()))
+        return;
+    if (!guarded([&] { setMembershipTransaction(data_, id, request.transaction); }, kMsgSaveFailed, lcMembers())) return;
+    paymentScreen(request);
+    changed();
+}
+
 void TInscriptionPage::fcbPayClick() {
     if (!readyToTakePayment()) return;
+    if (membershipsInFocus_ && membershipGrid_) return payMembership();
     if (rows_.empty()) return;
     std::vector<InscriptionPaymentRow> selected;
     for (const QModelIndex& i : DBGridInsPay->selectionModel()->selectedRows())

@@ -56,7 +56,9 @@ public:
     struct PaymentRequest {
         static constexpr int kInstalments = 1;
         static constexpr int kClubCardCredit = 2;  // a top-up of the club-card credit
+        static constexpr int kMembership = 3;      // the amount due of one membership
         int kind = kInstalments;
+        int membershipId = 0;  // kind 3
         Money amount;
         QDate salesDate;
         bool severalRows = false;
@@ -69,6 +71,9 @@ public:
     std::function<int()> ensureSalesDay;
     std::function<int()> newTransactionNumber;
     void setPaymentScreen(std::function<bool(const PaymentRequest&)> screen);
+    // The member's memberships grid beside the page: while it had the focus last, the Pay key
+    // pays the membership on its current row (`current` gives its ID, 0 for none).
+    void setMembershipGrid(QTableView* grid, std::function<int()> current);
     // After a change of the member's inscriptions (the header, the Clients page follow).
     std::function<void(int memberNumber)> memberChanged;
     // The day the page works on.
@@ -92,6 +97,8 @@ private:
     std::optional<InscriptionRecord> currentInscription() const;
     void changed();
     void updateButtons();
+    void payMembership();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TData& data_;
     MemberContext& member_;
@@ -99,6 +106,9 @@ private:
     QStandardItemModel* payments_ = nullptr;
     std::vector<InscriptionRecord> records_;
     std::vector<InscriptionPaymentRow> rows_;
+    QTableView* membershipGrid_ = nullptr;
+    std::function<int()> currentMembership_;
+    bool membershipsInFocus_ = false;  // the memberships grid had the focus last
 };
 
 }  // namespace vd

@@ -30,6 +30,10 @@ TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member)
             if (!pos.payCardTopUp) return ShowInfoMessage(501), false;
             return pos.payCardTopUp(data, page, current->current(), r.transaction);
         }
+        if (r.kind == TInscriptionPage::PaymentRequest::kMembership) {
+            if (!pos.payMembership) return ShowInfoMessage(501), false;
+            return pos.payMembership(data, page, current->current(), r.membershipId, r.amount, r.transaction);
+        }
         if (!pos.payInstalments) return ShowInfoMessage(501), false;
         return pos.payInstalments(data, page, current->current(), r.amount, std::vector<int>(r.rows.begin(), r.rows.end()),
                                   r.severalRows, r.transaction);

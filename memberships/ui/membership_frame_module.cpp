@@ -3,6 +3,7 @@
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
+#include "memberships/ui/inscription_page.h"
 #include "memberships/ui/membership_grid.h"
 #include "memberships/ui/membership_renewal_ui.h"
 #include "memberships/ui/membership_types.h"
@@ -21,6 +22,9 @@ TMembershipGrid* installMembershipGrid(TfrmMain& frmMain, AppContext& context) {
     page->layout()->addWidget(grid);
     TfrmMain* frm = &frmMain;
     grid->setMemberRefresh([frm](int member) { frm->ShowMember(member); });
+    // The page's Pay key pays the membership in focus when this grid had the focus last.
+    if (auto* inscriptions = page->findChild<TInscriptionPage*>())
+        inscriptions->setMembershipGrid(grid->DBGridMShips, [grid] { return grid->currentMembership(); });
     QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, grid, [grid](int) {
         grid->SetMembershipEnDis();
         grid->refresh();

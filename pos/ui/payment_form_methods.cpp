@@ -380,6 +380,9 @@ void installPosDialogHooks(PosDialogHooks& hooks) {
                                      bool severalRows, int transactionNo) {
         return PayInstalmentsDialog(data, member, false, amount, rows, severalRows, options(parent, transactionNo));
     };
+    hooks.payMembership = [options](TData& data, QWidget* parent, int member, int membershipId, Money amount, int transactionNo) {
+        return PayMembershipDialog(data, member, false, membershipId, amount, options(parent, transactionNo));
+    };
     hooks.payCardTopUp = [options](TData& data, QWidget* parent, int member, int transactionNo) {
         return PayCardTopUpDialog(data, member, pkClubCardCredit, Money(), options(parent, transactionNo));
     };

@@ -305,7 +305,9 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     bookedCount_ = CountBookedPlaces(data_, atom_.atomId);
     MemberBookingHooks hooks = standardMemberBookingHooks();
     // A desk booking's reservation ticket (PrintDesktopres) is the one the desk prints at check-in.
-    hooks.printReservationTicket = [](TData& d, int line) { printOnTicketPrinter(buildReservationTicket(d, line)); };
+    hooks.printReservationTicket = [this](TData& d, int line) {
+        printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
+    };
     setBookingHooks(std::move(hooks));
     fillLines();
     fillWait();

@@ -199,9 +199,8 @@ TEST_F(CommandWalkTest, EveryCommandOpensAScreenOrSaysWhy) {
         }
         if (!acted) stillSilent << name;
     }
-    // Known gaps, to be closed in their own screens: the member page's card read without a card
-    // reader set up, and the visitors page's print while there are no statistics to print.
-    for (const char* gap : {"sbCdRead", "atbVisPrint"}) stillSilent.removeAll(QString::fromLatin1(gap));
+    // The visitors page prints statistics only when there are some to print.
+    for (const char* gap : {"atbVisPrint"}) stillSilent.removeAll(QString::fromLatin1(gap));
     closer.stop();
     EXPECT_TRUE(stillSilent.isEmpty()) << stillSilent.join(' ').toStdString();
 }

@@ -81,11 +81,17 @@ TEST_F(ActivationGuiTest, ActivationLeavesTheDeskAndMinimisesTheWindowsThatJoine
 
     // Back on the main window without Select: the desk is minimised and left, the main window
     // shows the member it had before the desk; the hidden window stays hidden.
+    main.showPage(pgVisitors);
     activate(main);
     EXPECT_TRUE(desk->isMinimized());
     EXPECT_TRUE(planner.isMinimized());
     EXPECT_FALSE(hidden.isVisible());
     EXPECT_EQ(main.memberContext()->current(), 4);
+    EXPECT_EQ(main.pcMain->currentIndex(), int(pgClients));  // back from the desk on the Clients page
+    // Without the desk to come back from, an activation leaves the page as it is.
+    main.showPage(pgVisitors);
+    activate(main);
+    EXPECT_EQ(main.pcMain->currentIndex(), int(pgVisitors));
 
     // After Select the main window takes the desk's member and a later activation keeps him.
     openDesk(main, "1010");
@@ -135,6 +141,17 @@ TEST_F(ActivationGuiTest, TheDeskMinimisesThePlannerAndCourtGridsAndADoubleClick
         EXPECT_TRUE(desk->isMinimized());
         EXPECT_EQ(main.memberContext()->current(), 10);
         EXPECT_EQ(main.pcMain->currentIndex(), inscriptions ? int(pgInscriptions) : int(pgClients));
+    }
+}
+
+TEST_F(ActivationGuiTest, ABelgianClubShowsTheUserBoxToSupportUsersOnly) {
+    TfrmMain& main = start(4);
+    for (const auto& [country, support, visible] : {std::tuple{0, false, true}, {13, false, true}, {1, false, false}, {1, true, true}}) {
+        execSql(data_->database(), "DELETE FROM Registration");
+        execSql(data_->database(), "INSERT INTO Registration (ID, CountryCode) VALUES (1, ?)", {country});
+        CurrentUser().ServiceUser = support;
+        main.FormActivate();
+        EXPECT_EQ(main.edUser->isVisibleTo(&main), visible) << country << " " << support;
     }
 }
 

@@ -172,6 +172,23 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     ASSERT_EQ(page->dxDBVisDet->model()->rowCount(), 1);
     EXPECT_EQ(text(page->dxDBVisDet, 0, 1), QStringLiteral("Ann Meyer"));
     EXPECT_EQ(text(page->dxDBVisDet, 0, 3), QStringLiteral("Gold"));
+    // The page toolbar prints them as the grid shows them; its print button is offered on the
+    // statistics and the details, never on today's visitors.
+    std::optional<TableReport> details;
+    page->setDetailsPreview([&details](const TableReport& r) { details = r; });
+    EXPECT_EQ(frame.commands().run("atbVisPrint"), CommandTable::Outcome::Done);
+    ASSERT_TRUE(details);
+    ASSERT_EQ(details->rows.size(), 1u);
+    EXPECT_EQ(details->rows[0].at(1), QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(details->headers.size(), page->dxDBVisDet->model()->columnCount());
+    EXPECT_TRUE(TableReportHtml(*details).contains(QStringLiteral("Ann Meyer")));
+    QAction* print = frame.command(QStringLiteral("atbVisPrint"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    page->pcVisitors->setCurrentWidget(page->tsClients);
+    EXPECT_FALSE(print->isVisible());
+    page->pcVisitors->setCurrentWidget(page->tsStatistics);
+    EXPECT_TRUE(print->isVisible());
     EXPECT_TRUE(boxes_.empty());
 }
 

@@ -111,6 +111,7 @@ TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_.front().number, 51);
     EXPECT_EQ(desk->edNum->text(), "4242");
+    EXPECT_EQ(desk->edNum->selectedText(), "4242");  // the next code typed replaces it
     EXPECT_TRUE(desk->lbValid->text().isEmpty());
     EXPECT_TRUE(desk->edClient->text().isEmpty());
     // The screens this desk opens that are not here yet say so.

@@ -302,6 +302,12 @@ TEST_F(MemberDeskTest, ChipCardButtons) {
     frm.commands().run("sbCdCreate");
     ASSERT_FALSE(boxes_.empty());
     EXPECT_EQ(boxes_.back().number, 640);
+    // No reader on this workstation: reading says where one is set up.
+    setCardReader(nullptr);
+    boxes_.clear();
+    frm.commands().run("sbCdRead");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].number, 5286);
     auto reader = std::make_unique<SimulatedChipCardReader>();
     SimulatedChipCardReader* card = reader.get();
     card->insertCard();

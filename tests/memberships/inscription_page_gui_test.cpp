@@ -21,6 +21,8 @@
 #include "ledger/pos_dialogs.h"
 #include "tests/support/test_db.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,6 +202,56 @@ TEST_F(InscriptionPageGuiTest, PayingTheSelectedRowsAtTheDesk) {
     EXPECT_EQ(boxes_, std::vector<int>{35});
     page.sbAddToClub->click();
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(InscriptionPageGuiTest, ThePayKeyPaysTheMembershipWhenItsGridHadTheFocus) {
+    ws().Pos = 1;
+    execSql(d(), "INSERT INTO cashreg (Pos, DateIn, Status) VALUES (1, ?, 1)", {QDate::currentDate()});
+    execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID, StartDate, AmountInclVat2, PaymentStatus) VALUES (40, 1, 12, ?, 30, 0)",
+            {QDate::currentDate()});
+    execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID, StartDate, AmountInclVat2, PaymentStatus) VALUES (41, 1, 12, ?, 25, 1)",
+            {QDate::currentDate()});
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    std::vector<TInscriptionPage::PaymentRequest> asked;
+    page.setPaymentScreen([&](const TInscriptionPage::PaymentRequest& r) { return asked.push_back(r), true; });
+    page.newTransactionNumber = [] { return 812; };
+    QTableView memberships;
+    int inFocus = 40;
+    page.setMembershipGrid(&memberships, [&] { return inFocus; });
+    const auto focus = [](QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w, &in);
+    };
+
+    // The memberships grid had the focus last: its membership is paid for what it still owes,
+    // under the transaction drawn for it; no payment row is touched.
+    focus(&memberships);
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, TInscriptionPage::PaymentRequest::kMembership);
+    EXPECT_EQ(asked[0].membershipId, 40);
+    EXPECT_EQ(asked[0].amount, RoundToCents(30.0));
+    EXPECT_EQ(asked[0].transaction, 812);
+    EXPECT_EQ(scalar(d(), "SELECT Trans FROM MemberShips WHERE ID = 40").toInt(), 812);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}).toInt(), 1);
+
+    // A paid membership, or none on the row, opens nothing.
+    asked.clear();
+    inFocus = 41;
+    page.fcbPay->click();
+    inFocus = 0;
+    page.fcbPay->click();
+    EXPECT_TRUE(asked.empty());
+
+    // Back on the payment rows, the key pays the selected rows again.
+    focus(page.DBGridInsPay);
+    page.DBGridInsPay->selectAll();
+    page.fcbPay->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, TInscriptionPage::PaymentRequest::kInstalments);
 }
 
 TEST_F(InscriptionPageGuiTest, ThePayKeyHasThePointOfSaleMadeReadyFirst) {

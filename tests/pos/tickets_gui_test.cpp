@@ -2,6 +2,8 @@
 // written as a file, and the picture of the whole ticket.
 #include "pos/ui/ticket_print.h"
 
+#include "desk/ui/fitness_ticket_printer.h"
+
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
@@ -145,3 +147,22 @@ TEST_P(WorkstationTicketTest, WithoutAnyPrinterTheTicketOpensInThePreview) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(WorkstationTicketTest);
+
+// The desk's tickets without any printer: a screen staff work at shows them in the preview; the
+// unattended self check-in cannot wait on a dialog and only logs them.
+TEST(DeskTicketWithoutPrinter, OpensInThePreviewOnlyWhereStaffWork) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    ws() = WorkstationSettings();
+    FitnessTicket ticket;
+    ticket.printedAt = QDateTime(QDate(2026, 3, 29), QTime(2, 30));
+    ticket.mainBand = {{QStringLiteral("Member :"), QStringLiteral("Eva Meyer")}};
+    QString previewed;
+    closeNextPreview(previewed);
+    EXPECT_TRUE(printOnTicketPrinter(ticket, WithoutPrinter::Preview));
+    EXPECT_EQ(previewed, QStringLiteral("ticketPreview"));
+    previewed.clear();
+    closeNextPreview(previewed);
+    EXPECT_FALSE(printOnTicketPrinter(ticket, WithoutPrinter::Log));
+    QApplication::processEvents();
+    EXPECT_TRUE(previewed.isEmpty());
+}

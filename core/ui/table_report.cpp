@@ -1,0 +1,47 @@
+#include "core/ui/table_report.h"
+
+#include "core/ui/print_preview.h"
+
+#include <QAbstractItemModel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace vd {
+
+TableReport TableReportOf(const QAbstractItemModel& model, const QString& title) {
+    TableReport r;
+    r.title = title;
+    for (int c = 0; c < model.columnCount(); ++c) r.headers << model.headerData(c, Qt::Horizontal).toString();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c) cells << model.index(row, c).data(Qt::DisplayRole).toString();
+        r.rows.push_back(cells);
+    }
+    return r;
+}
+
+QString TableReportHtml(const TableReport& report) {
+    QString html = QStringLiteral("<html><body><h2>%1</h2>").arg(report.title.toHtmlEscaped());
+    for (const QString& line : report.subtitle) html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
+    for (const QString& h : report.headers) html += QStringLiteral("<th align=\"left\">%1</th>").arg(h.toHtmlEscaped());
+    html += QStringLiteral("</tr></thead><tbody>");
+    for (const QStringList& row : report.rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString& cell : row) html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</tbody></table></body></html>");
+    return html;
+}
+
+void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QTextDocument doc;
+    doc.setHtml(TableReportHtml(report));
+    ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, objectName, parent);
+}
+
+}  // namespace vd

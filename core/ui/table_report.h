@@ -1,0 +1,30 @@
+#pragma once
+// The program's printed list: a title, column headers and rows of text, laid out as one table
+// on pages and shown in the print preview (core/ui/print_preview.h), from which it is printed or
+// written to PDF. Lists that print what a grid shows go through here.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QAbstractItemModel;
+class QWidget;
+
+namespace vd {
+
+struct TableReport {
+    QString title;
+    QStringList subtitle;  // lines under the title (the filter the list was made with)
+    QStringList headers;
+    std::vector<QStringList> rows;
+};
+
+// The report's rows as a grid model shows them: the header texts and every cell's display text.
+TableReport TableReportOf(const QAbstractItemModel& model, const QString& title);
+
+// The page text of the report (HTML, every text escaped).
+QString TableReportHtml(const TableReport& report);
+
+// Opens the report in the print preview; `objectName` names the preview window.
+void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent = nullptr);
+
+}  // namespace vd
