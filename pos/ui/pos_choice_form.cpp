@@ -22,7 +22,16 @@ constexpr int kMsgNoPointOfSale = 35;
 constexpr int kMsgClubHasNoPointOfSale = 5282;  // where points of sale are made
 constexpr int kMsgChoosePointOfSale = 5283;
 constexpr int kCaptionPointsOfSale = 344;
+constexpr int kCapOpen = 168;
+constexpr int kCapCancel = 31;
+
+std::function<void(QWidget*)>& pointsOfSaleScreen() {
+    static std::function<void(QWidget*)> screen;
+    return screen;
+}
 }  // namespace
+
+void setPointsOfSaleScreen(std::function<void(QWidget* parent)> open) { pointsOfSaleScreen() = std::move(open); }
 
 TfrmChoosePos::TfrmChoosePos(TData& data, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChoosePos"));
@@ -59,8 +68,19 @@ bool EnsureWorkstationPointOfSale(TData& data, QWidget* parent) {
     std::unique_ptr<TfrmChoosePos> chooser;
     if (!guarded([&] { chooser = std::make_unique<TfrmChoosePos>(data, parent); }, kMsgReadFailed, lcPos())) return false;
     if (chooser->isEmpty()) {
-        ShowInfoMessage(kMsgClubHasNoPointOfSale);
-        return false;
+        // Say where points of sale are made, and open that screen when it is at hand; one made
+        // there can be chosen at once.
+        const std::function<void(QWidget*)>& screen = pointsOfSaleScreen();
+        if (!screen) {
+            ShowInfoMessage(kMsgClubHasNoPointOfSale);
+            return false;
+        }
+        MessageBoxPlan ask = planAskYesNo(GetMessageText(kMsgClubHasNoPointOfSale), false, GetCaption(kCapOpen), GetCaption(kCapCancel));
+        ask.number = kMsgClubHasNoPointOfSale;
+        if (ShowMessagePlan(ask) != mrYes) return false;
+        screen(parent);
+        if (!guarded([&] { chooser = std::make_unique<TfrmChoosePos>(data, parent); }, kMsgReadFailed, lcPos())) return false;
+        if (chooser->isEmpty()) return false;
     }
     if (chooser->exec() != QDialog::Accepted || chooser->chosenPos() <= 0) return false;
     ws().Pos = chooser->chosenPos();

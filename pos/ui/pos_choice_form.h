@@ -4,6 +4,7 @@
 // workstation's point of sale among the club's on the spot; a club that has none yet is told
 // where points of sale are made.
 #include <QDialog>
+#include <functional>
 
 class QListWidget;
 
@@ -25,6 +26,9 @@ public:
 
 // True when this workstation has a point of sale, chosen now when it had none (and written to
 // the workstation's settings); false after telling the user why not.
+// A club without any point of sale is offered the screen where they are made, when one was set
+// here (the points-of-sale module sets it).
 bool EnsureWorkstationPointOfSale(TData& data, QWidget* parent);
+void setPointsOfSaleScreen(std::function<void(QWidget* parent)> open);
 
 }  // namespace vd

@@ -1,4 +1,5 @@
 #include "pos/ui/pos_editor_form.h"
+#include "pos/ui/pos_choice_form.h"
 
 #include "core/frame/frame_commands.h"
 #include "core/texts/captions.h"
@@ -146,6 +147,9 @@ void PointsOfSaleFrameModule::installWindow(TfrmMain& frame, AppContext& context
     TData& data = context.data;
     TUser& user = context.user;
     CommandTable& commands = context.commands;
+    // The register and the pay keys of a club without any point of sale offer this screen.
+    setPointsOfSaleScreen([&commands](QWidget*) { commands.run(QStringLiteral("msPOS")); });
+    QObject::connect(&frame, &QObject::destroyed, [] { setPointsOfSaleScreen({}); });
     commands.setHandler(QStringLiteral("msPOS"), [&frame, &data, &user, &commands] {
         if (user.AccessLevel < 3) {
             ShowInfoMessage(48);

@@ -10,6 +10,7 @@
 #include "pos/ui/cash_form.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/pos_choice_form.h"
+#include "pos/ui/pos_editor_form.h"
 #include "reservations/ui/court_grid_window.h"
 #include "reservations/ui/planner_window.h"
 #include "tests/support/desk_window_fixture.h"
@@ -49,7 +50,9 @@ protected:
     // cancelling it; counts what showed.
     struct Answers {
         std::function<void(TfrmChoosePos*)> choose;
+        std::function<void(TfrmPointsOfSales*)> pointsOfSale;
         int chooser = 0;
+        int screens = 0;
         int count = 0;
         QTimer poll;
         Answers() {
@@ -60,6 +63,10 @@ protected:
                     ++chooser;
                     if (choose) choose(f);
                     else f->reject();
+                } else if (auto* s = qobject_cast<TfrmPointsOfSales*>(modal); s && s->isVisible()) {
+                    ++screens;
+                    if (pointsOfSale) pointsOfSale(s);
+                    else s->reject();
                 } else if (auto* c = qobject_cast<TfrmCash*>(modal); c && c->isVisible()) {
                     ++count;
                     c->bbCancel->click();
@@ -138,8 +145,27 @@ TEST_F(FirstRunTest, TheCashRegisterWithoutAPointOfSaleOffersTheClubsPointsOfSal
     EXPECT_EQ(TfrmCashRegister::instance(), nullptr);
     EXPECT_EQ(ws().Pos, 0);
 
-    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar'), (2, 'Shop')");
+    // Offered the screen where they are made: a manager makes one there, and it is chosen at once.
     Answers answers;
+    recordBoxes(boxes_, [](const MessageBoxPlan& p) { return p.number == 5282 ? int(mrYes) : int(mrOk); });
+    boxes_.clear();
+    answers.pointsOfSale = [this](TfrmPointsOfSales* f) {
+        execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (1, 'Bar')");
+        f->reject();
+    };
+    answers.choose = [](TfrmChoosePos* f) {
+        EXPECT_EQ(f->lbPos->count(), 1);
+        f->reject();
+    };
+    main.commands().run("CashRegistry1");
+    EXPECT_EQ(boxes_, (QList<int>{35, 5282}));
+    EXPECT_EQ(answers.screens, 1);
+    EXPECT_EQ(answers.chooser, 1);
+    EXPECT_EQ(ws().Pos, 0);
+    recordBoxes(boxes_);
+    answers.choose = {};
+    answers.chooser = 0;
+    execSql(d(), "INSERT INTO PointsOfSales (Pos, Name) VALUES (2, 'Shop')");
     // The chooser cancelled: nothing is written, the register stays closed.
     boxes_.clear();
     main.commands().run("CashRegistry1");
