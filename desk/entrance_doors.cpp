@@ -1,5 +1,7 @@
 #include "desk/entrance_doors.h"
 
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/checkin_status.h"
 #include "desk/desk_log.h"
@@ -109,13 +111,18 @@ int HandleDoorCard(TData& data, int cardNumber, DoorOpener& door, const GateHook
     if (cardNumber <= 0) return 1;
     const std::optional<int> member = FindMemberByNumber(data, cardNumber, 0);
     if (!member) return 1;
+    Transaction tx(data.database());
     const CheckinStatus status = GetCheckinStatus(data, *member, QString(), false);
     GatePass pass;
     pass.memberNumber = *member;
     pass.code = status.code;
     if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
     const int code = ProcessGateVisit(data, pass, hooks, nullptr);
-    if (code <= 0 || code == kCheckCheckout) door.openEntry();
+    // The door opens once the pass is stored, by the outermost commit; a rollback keeps it shut.
+    DoorOpener* opener = &door;
+    if (code <= 0 || code == kCheckCheckout)
+        runAfterCommit(data.database(), QStringLiteral("door entry"), [opener] { opener->openEntry(); });
+    tx.commit();
     return code;
 }
 

@@ -193,6 +193,15 @@ TEST_P(EntranceDoorsTest, ACardOfTheControllerIsCheckedInAndOpensTheEntrance) {
     EXPECT_EQ(HandleDoorCard(*data_, 0, door, standardGateHooks()), 1);
     EXPECT_EQ(HandleDoorCard(*data_, 41, door, standardGateHooks()), 1);
     EXPECT_EQ(door.entries, 0);
+    // Inside a caller's transaction that is then rolled back, the pass is not stored and the
+    // door stays shut.
+    {
+        Transaction outer(d());
+        EXPECT_EQ(HandleDoorCard(*data_, 42, door, standardGateHooks()), 0);
+        EXPECT_EQ(door.entries, 0);
+    }
+    EXPECT_EQ(door.entries, 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 42").toInt(), 0);
     EXPECT_EQ(HandleDoorCard(*data_, 42, door, standardGateHooks()), 0);
     EXPECT_EQ(door.entries, 1);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 42").toInt(), 1);
