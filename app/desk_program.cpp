@@ -14,6 +14,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
+#include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ui_log.h"
 #include "core/users/current_user.h"
@@ -24,6 +25,8 @@
 #include "desk/self_checkin.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/ui/self_checkin_form.h"
+#include "members/member_lookups.h"
+#include "members/ui/member_page.h"
 #include "platform/local_messages.h"
 
 #include <QApplication>
@@ -164,7 +167,29 @@ void DeskProgram::connectReaders() {
                                       [form](QString code) { form->LoginByCode(code); }};
     connectReaderScreens(readers->screens());
     TfrmMain* window = main_.get();
-    readers->screens().mainWindowActive = [window] { return window->isVisible() && window->isActiveWindow(); };
+    ReaderScreens& screens = readers->screens();
+    screens.mainWindowActive = [window] { return window->isVisible() && window->isActiveWindow(); };
+    // The member page of the main window: a card shows its member (an edited member is saved
+    // first); a scanned code while a member is edited becomes his bar code.
+    const auto memberPage = [window] { return window->findChild<TMemberPage*>(); };
+    screens.memberEditing = [memberPage] {
+        const TMemberPage* page = memberPage();
+        return page && page->editing();
+    };
+    screens.saveMember = [memberPage] {
+        if (TMemberPage* page = memberPage()) page->sbSaveClick();
+    };
+    screens.setMemberBarcode = [memberPage](const QString& code) {
+        TMemberPage* page = memberPage();
+        if (page && page->editing()) page->DBEdbarcode->setText(code);
+    };
+    TData* data = &context_->data;
+    MemberContext* member = &context_->member;
+    screens.findMemberByCardCode = [data, member](std::int64_t code) {
+        std::optional<int> found;
+        guarded([&] { found = FindMemberByCardCode(*data, code); }, kMsgReadFailed, lcUi());
+        if (found) member->setCurrent(*found);
+    };
     if (LocalMessageServer* messages = main_->localMessages())
         QObject::connect(messages, &LocalMessageServer::keyNumberReceived, window, [](qint64 number) {
             if (ReaderDispatch* r = deskReaderDispatch()) r->keyMessage(number);

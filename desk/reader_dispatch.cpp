@@ -113,7 +113,8 @@ void ReaderDispatch::trans2Data(const QByteArray& bytes) {
 
 bool ReaderDispatch::codeToMemberBeingEdited(const QString& code) {
     if (!memberEditing()) return false;
-    if (screens_.setMemberBarcode) screens_.setMemberBarcode(code);
+    // A blank read is no code: the edited member keeps the bar code he has.
+    if (!code.trimmed().isEmpty() && screens_.setMemberBarcode) screens_.setMemberBarcode(code);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "desk/ui/self_checkin_form.h"
 #include "desk/ui/visitors_page.h"
 #include "tests/support/device_simulators.h"
+#include "members/ui/member_page.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
@@ -143,3 +144,44 @@ TEST_F(CheckinEndToEndTest, TheManualDeskTakesAReadersCodeOnlyWhileItIsActive) {
     readers->dispatchSwipeCode(777, 1);
     EXPECT_TRUE(desk->nedOld->text().isEmpty());
 }
+
+// The main window while it is active: a card shows its member, an edited member is saved first;
+// a scanned code while a member is edited becomes his bar code and nothing else. Codes that
+// are no code change nothing.
+TEST_F(CheckinEndToEndTest, TheMainWindowShowsTheMemberOfACardAndTakesAScanIntoTheEditedMember) {
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname, IDMethod, Status) VALUES (6, 'Bo', 'Berg', 1006, 0)");
+    TfrmMain& main = program_->mainWindow();
+    ReaderDispatch* readers = deskReaderDispatch();
+    ASSERT_NE(readers, nullptr);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(main.isActiveWindow());
+    auto* page = main.findChild<TMemberPage*>();
+    ASSERT_NE(page, nullptr);
+    main.memberContext()->setCurrent(6);
+
+    for (const std::int64_t hostile : {std::int64_t(0), std::int64_t(-1), std::int64_t(-777)}) {
+        readers->dispatchSwipeCode(hostile, 1);
+        EXPECT_EQ(main.memberContext()->current(), 6) << hostile;
+    }
+    readers->dispatchSwipeCode(778, 1);  // nobody's card
+    EXPECT_EQ(main.memberContext()->current(), 6);
+    readers->dispatchSwipeCode(777, 1);
+    EXPECT_EQ(main.memberContext()->current(), 5);
+
+    // Bo edited: a scan is his new bar code, blank reads leave it; a card saves him first.
+    main.memberContext()->setCurrent(6);
+    page->sbEditClick();
+    ASSERT_TRUE(page->editing());
+    for (const char* hostile : {"", " ", "\r\n"}) readers->dispatchBarcode(QString::fromLatin1(hostile));
+    EXPECT_TRUE(page->DBEdbarcode->text().isEmpty());
+    readers->dispatchBarcode(QStringLiteral("4711"));
+    EXPECT_EQ(page->DBEdbarcode->text(), "4711");
+    EXPECT_EQ(main.memberContext()->current(), 6);
+    readers->dispatchSwipeCode(777, 1);
+    EXPECT_FALSE(page->editing());
+    EXPECT_EQ(scalar(d(), "SELECT BarCode FROM Members WHERE Number = 6").toString(), "4711");
+    EXPECT_EQ(main.memberContext()->current(), 5);
+    EXPECT_TRUE(boxes_.empty());
+}
+
