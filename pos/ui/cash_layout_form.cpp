@@ -1,5 +1,6 @@
 #include "pos/ui/cash_layout_form.h"
 
+#include "pos/ui/pos_choice_form.h"
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -392,10 +393,7 @@ void CashLayoutFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     TUser& user = context.user;
     context.login.add(LoginMoment::EveryLogin, [] { cashRegisterColors() = ReadCashRegisterColors(); });
     context.commands.setHandler(QStringLiteral("msCRlayout"), [&frame, &data, &settings, &user] {
-        if (settings.Pos == 0) {
-            ShowInfoMessage(35);
-            return;
-        }
+        if (!EnsureWorkstationPointOfSale(data, &frame)) return;
         TfrmCashLayout form(data, settings.Pos, user.AccessLevel, &frame);
         form.exec();
     });

@@ -426,10 +426,7 @@ void PaymentMethodsFrameModule::installWindow(TfrmMain& frame, AppContext& conte
     });
     context.commands.setHandler(QStringLiteral("msPaycardlayout"), [&frame, &data, &settings] {
         // The cards are laid out per point of sale: without one there is nothing to lay out.
-        if (settings.Pos == 0) {
-            ShowInfoMessage(35);
-            return;
-        }
+        if (!EnsureWorkstationPointOfSale(data, &frame)) return;
         TfrmPayCardLayout layout(data, settings.Pos, &frame);
         layout.exec();
     });

@@ -9,6 +9,7 @@
 #include "core/ui/message_boxes.h"
 #include "pos/catalogue.h"
 #include "pos/ui/cash_layout_form.h"
+#include "pos/ui/pos_choice_form.h"
 #include "pos/ui/payment_form_methods.h"
 #include "pos/ui/pos_editor_form.h"
 #include "pos/ui/product_form.h"
@@ -60,9 +61,11 @@ TEST_F(CashLayoutScreenTest, LayoutOpensOnlyWithAPointOfSaleAndSavesThePageShown
     recordBoxes(boxes);
     TfrmMain& main = startMainWindow(0);
 
+    // No point of sale here, none in the club: message 35, then where they are made.
     main.runCommand("msCRlayout");
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].number, 35);
+    EXPECT_EQ(boxes[1].number, 5282);
 
     ws().Pos = 1;
     bool copyShown = false;
@@ -81,8 +84,8 @@ TEST_F(CashLayoutScreenTest, LayoutOpensOnlyWithAPointOfSaleAndSavesThePageShown
     });
     main.runCommand("msCRlayout");
     EXPECT_TRUE(copyShown);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, GetCaption(356));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, GetCaption(356));
     EXPECT_EQ(count("SELECT COUNT(*) FROM cashlay WHERE Pos = 1"), 40);
     EXPECT_EQ(count("SELECT PosNo FROM cashlay WHERE ID > 0"), 5);
 }
@@ -161,7 +164,14 @@ TEST_F(CashLayoutScreenTest, SettingsMenusOpenTheCatalogueAndPaymentScreens) {
     std::vector<int> boxes;
     recordBoxes(boxes);
     TfrmMain& main = startMainWindow(0);
-    main.runCommand("msPaycardlayout");  // no point of sale here: nothing to lay out
+    // No point of sale here: the club's are offered; none chosen, nothing to lay out.
+    bool offered = false;
+    whenShown<TfrmChoosePos>([&offered](TfrmChoosePos& f) {
+        offered = true;
+        f.reject();
+    });
+    main.runCommand("msPaycardlayout");
+    EXPECT_TRUE(offered);
     EXPECT_EQ(boxes, std::vector<int>{35});
     EXPECT_EQ(count("SELECT COUNT(*) FROM PmPos"), 0);
     boxes.clear();
