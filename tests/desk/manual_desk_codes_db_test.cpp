@@ -17,9 +17,11 @@ TEST_P(ManualDeskCodesTest, HostileCodesFindNobody) {
     execSql(d(), "INSERT INTO Members (Number, Name, IDMethod, BarCode, FSNo, Par2) VALUES (9, 'No codes', 0, '', 0, 0)");
     QString noise;
     for (int i = 0; noise.size() < 10 * 1024; ++i) noise += QChar(' ' + (i * 7919) % 90);
-    const QString hostile[] = {"", "   ", "0", "$", "$0", " $ ", "\r\n", "0\r\n", noise};
+    const QString hostile[] = {"", "   ", "0", "$", "$0", " $ ", "\r\n", "0\r\n", "ST", "ST$", "ST\r\n",
+                               QString(QChar(0x02)), QString(QChar(0x02)) + QChar(0x03), noise};
     WorkstationSettings settings;
     settings.Use2Swipe = true;
+    settings.staffbarcodePrefix = QStringLiteral("ST");
     for (bool use2BarCode : {false, true}) {
         settings.Use2BarCode = use2BarCode;
         for (DeskSearchField field : {DeskSearchField::Number, DeskSearchField::CardCode}) {
@@ -32,6 +34,9 @@ TEST_P(ManualDeskCodesTest, HostileCodesFindNobody) {
             }
         }
     }
+    // Nothing was written on the way.
+    for (const char* table : {"Visits", "TgPasses", "Denied"})
+        EXPECT_EQ(scalar(d(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
 }
 
 }  // namespace
