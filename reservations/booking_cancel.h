@@ -22,6 +22,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcBookingCancel)
 
 // The question asked before a late cancel is charged (Yes charges; No cancels it in time).
 inline constexpr int kMsgConfirmLateCancel = 79;
+inline constexpr int kMsgConfirmCancel = 5287;  // %1: who the booking is for
 // TopayAfterCancel of a late cancel that leaves a fee to pay.
 inline constexpr int scTOPAY = 1;
 

@@ -258,12 +258,16 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
         });
     }
     // Cancelling the selected line: the list's delete button marks it cancelled in time, the
-    // action panel's deletes it; a late cancel asks whether it is charged.
+    // action panel's deletes it. Each asks first, so that a slip of the mouse cancels nobody; a
+    // late cancel then asks whether it is charged.
     const auto wireCancel = [this](QPushButton* b, CancelSender sender) {
         disconnect(b, nullptr, this, nullptr);
         connect(b, &QPushButton::clicked, this, [this, sender] {
             const int row = dbgMain->currentRow();
             if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+            MessageBoxPlan ask = planConfirmMessage(kMsgConfirmCancel);
+            ask.text = ask.text.arg(lines_[row].cliName);
+            if (ShowMessagePlan(ask) != mrYes) return;
             const CancelRequest request{lines_[row].id, sender, QDateTime::currentDateTime(),
                                         [] { return ConfirmMessage(kMsgConfirmLateCancel) == mrYes; }};
             const int cancelled = lines_[row].id;

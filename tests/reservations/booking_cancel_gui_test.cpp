@@ -58,8 +58,16 @@ TEST_F(BookingDialogCancelTest, ButtonsCancelTheSelectedLine) {
     dialog.findChild<QPushButton*>("bbDel3")->click();
     EXPECT_TRUE(lineValue("ID", removed).isNull());
     EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_TRUE(boxes_.isEmpty());  // in time: no question
+    // Each cancel asked first; in time, nothing about a charge.
+    EXPECT_EQ(boxes_, (QList<int>{kMsgConfirmCancel, kMsgConfirmCancel}));
     EXPECT_TRUE(dialog.reloadPlanner());
+
+    // Answered No, the line stays booked.
+    recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrNo); });
+    grid->selectRow(0);
+    dialog.findChild<QPushButton*>("bbDel3")->click();
+    dialog.findChild<QPushButton*>("bbdel1")->click();
+    EXPECT_FALSE(lineValue("ID", kept).isNull());
 }
 
 TEST_F(BookingDialogCancelTest, LateCancelAsksAndChargesOnYes) {
@@ -68,7 +76,7 @@ TEST_F(BookingDialogCancelTest, LateCancelAsksAndChargesOnYes) {
     TfrmResCell dialog(*data_, slot, "Court", "", "23:58", true, standardPlannerAtomWrites());
     dialog.findChild<QTableWidget*>("dbgMain")->selectRow(0);
     dialog.findChild<QPushButton*>("bbdel1")->click();
-    EXPECT_EQ(boxes_, QList<int>{kMsgConfirmLateCancel});
+    EXPECT_EQ(boxes_, (QList<int>{kMsgConfirmCancel, kMsgConfirmLateCancel}));
     EXPECT_EQ(lineValue("Status", id).toInt(), srCANCELED);
     EXPECT_EQ(lineValue("TopayAfterCancel", id).toInt(), scTOPAY);
 }
@@ -99,14 +107,17 @@ TEST_F(BookingDialogCancelTest, EveryLateCancelAsksItsOwnQuestion) {
     const int ann = line(slot, "Ann");
     const int bob = line(slot, "Bob");
     boxes_.clear();
-    int answers = 0;
-    recordBoxes(boxes_, [&](const MessageBoxPlan&) { return ++answers == 1 ? int(mrYes) : int(mrNo); });
+    int charges = 0;
+    recordBoxes(boxes_, [&](const MessageBoxPlan& p) {
+        if (p.number == kMsgConfirmCancel) return int(mrYes);
+        return ++charges == 1 ? int(mrYes) : int(mrNo);
+    });
     TfrmResCell dialog(*data_, slot, "Court", "", "23:58", true, standardPlannerAtomWrites());
     auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
     grid->selectRow(0);
     dialog.findChild<QPushButton*>("bbdel1")->click();
     dialog.findChild<QPushButton*>("bbdel1")->click();  // the selection moved on to Bob
-    EXPECT_EQ(boxes_, (QList<int>{kMsgConfirmLateCancel, kMsgConfirmLateCancel}));
+    EXPECT_EQ(boxes_, (QList<int>{kMsgConfirmCancel, kMsgConfirmLateCancel, kMsgConfirmCancel, kMsgConfirmLateCancel}));
     EXPECT_EQ(lineValue("TopayAfterCancel", ann).toInt(), scTOPAY);
     EXPECT_EQ(lineValue("Status", bob).toInt(), srCANCELED);
     EXPECT_NE(lineValue("TopayAfterCancel", bob).toInt(), scTOPAY);  // No: cancelled in time
