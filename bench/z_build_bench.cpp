@@ -2,8 +2,8 @@
 // (its sales with their orders and lines, and its payments of every other kind) and the Z ticket
 // made from them, beside one grouped query of that day (the lines' share of their payments and
 // the other payments of the point of sale, summed per point of sale, user and payment method,
-// read by the sales day as the job reads it). The Z of the chain's last day and of a day in its
-// first year: with the statements bound by the day, both cost the day, however long the history.
+// read by the sales day as the job reads it). The Z of the desk's last day with sales and of a
+// day in the chain's first year: with the statements bound by the day, both cost the day, however long the history.
 //
 // The chain comes from veldesk_generate_chain (scripts/generate-chain) and is opened with the
 // program's data module, which brings its schema up to date: run it on a copy.
@@ -30,7 +30,7 @@ constexpr int kPos = 1;           // the desk: sales and every other kind of pay
 constexpr int kDayOfYearOne = 200;
 
 struct Club : BenchClub {
-    ZTicketRequest last;  // the Z of the chain's last day
+    ZTicketRequest last;  // the Z of the desk's last day with sales
     ZTicketRequest early;  // the Z of a day in its first year
 };
 
@@ -64,12 +64,16 @@ void fill(Club& c) {
     c.data = std::make_unique<TData>();
     installLogicHooks(c.data->hooks());
     c.data->open(folder, folder + QStringLiteral("/Data"), settings);
-    const int lastSession = scalar(c.data->database(), QStringLiteral("SELECT MAX(SalesDay) FROM cashreg WHERE Pos = ?"), {kPos}).toInt();
+    // The desk's last session with sales (the generator's last day may have none).
+    const auto paymentsOf = [&c](int salesDay) {
+        return scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM BookedPayments WHERE Salesday = ?"), {salesDay}).toLongLong();
+    };
+    const int lastSession = scalar(c.data->database(), QStringLiteral("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ?"), {kPos}).toInt();
     c.last = zOf(*c.data, lastSession);
     c.early = zOf(*c.data, chainSalesDay(kDayOfYearOne, kPos));
-    const qint64 rows = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM BookedPayments WHERE Salesday = ?"), {lastSession}).toLongLong();
-    std::fprintf(stderr, "%s: the Z of sales day %d (%s), %lld booked payments; of sales day %d (%s)\n", qPrintable(c.engine), c.last.salesDay,
-                 qPrintable(c.last.salesDate.toString(Qt::ISODate)), rows, c.early.salesDay, qPrintable(c.early.salesDate.toString(Qt::ISODate)));
+    std::fprintf(stderr, "%s: the Z of sales day %d (%s), %lld booked payments; of sales day %d (%s), %lld\n", qPrintable(c.engine),
+                 c.last.salesDay, qPrintable(c.last.salesDate.toString(Qt::ISODate)), paymentsOf(c.last.salesDay), c.early.salesDay,
+                 qPrintable(c.early.salesDate.toString(Qt::ISODate)), paymentsOf(c.early.salesDay));
 }
 
 void job(benchmark::State& state, Club& c, const ZTicketRequest& z) {
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
     plan.postgresDatabase = QStringLiteral("veldesk_z_build_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"Z of the last day (year ten)", runAs<Club>([](benchmark::State& s, Club& c) { job(s, c, c.last); }),
+    plan.runs.push_back({"Z of a day of year ten", runAs<Club>([](benchmark::State& s, Club& c) { job(s, c, c.last); }),
                          runAs<Club>([](benchmark::State& s, Club& c) { bare(s, c, c.last); }), benchmark::kMicrosecond, 0, false, 2});
     plan.runs.push_back({"Z of a day of year one", runAs<Club>([](benchmark::State& s, Club& c) { job(s, c, c.early); }),
                          runAs<Club>([](benchmark::State& s, Club& c) { bare(s, c, c.early); }), benchmark::kMicrosecond, 0, false, 2});

@@ -7,6 +7,7 @@
 #include "ledger/cash_sessions.h"
 #include "pos/cash_count.h"
 #include "pos/x_report.h"
+#include "pos/xz_data.h"
 #include "pos/z_report.h"
 #include "tests/support/chain_fixture.h"
 #include "tests/support/query_plans.h"
@@ -36,19 +37,24 @@ const QRegularExpression kDayIndex(QStringLiteral("\\bix_(bookedpayments_id_sale
 
 TEST_P(ZQueryPlanTest, TheZOfADayReadsItThroughTheSalesDayIndexes) {
     const bool postgres = data_->dialect().isPostgres();
-    // The desk's and the bar's Z of the last day, and the desk's of a day in the second year.
+    // The desk's and the bar's last Z with sales, and the desk's first in the second year.
+    const auto session = [this](const char* sql, const QVariantList& values) { return scalar(d(), QString::fromLatin1(sql), values).toInt(); };
     const struct {
-        int day, pos;
-    } zs[] = {{lastDay(), 1}, {lastDay(), 2}, {400, 1}};
+        int pos, salesDay;
+    } zs[] = {{1, session("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ?", {1})},
+              {2, session("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ?", {2})},
+              {1, session("SELECT MIN(Salesday) FROM BookedPayments WHERE Pos = ? AND Salesday >= ?", {1, bench::chainSalesDay(400, 1)})}};
     for (const auto& z : zs) {
-        SCOPED_TRACE(testing::Message() << "day " << z.day << ", point of sale " << z.pos);
-        StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && kHistoryTables.match(sql).hasMatch(); });
+        SCOPED_TRACE(testing::Message() << "sales day " << z.salesDay << ", point of sale " << z.pos);
         ZTicketRequest request;
         request.pos = z.pos;
-        request.salesDay = bench::chainSalesDay(z.day, z.pos);
-        request.salesDate = today().addYears(-chainSize().years).addDays(z.day);
+        request.salesDay = z.salesDay;
+        request.salesDate = scalar(d(), "SELECT DateIn FROM cashreg WHERE SalesDay = ?", {z.salesDay}).toDate();
         request.period = {LastZDayBefore(*data_, z.pos, request.salesDay), request.salesDay};
-        EXPECT_EQ(request.period.afterSalesDay, bench::chainSalesDay(z.day - 1, z.pos));
+        EXPECT_EQ(request.period.afterSalesDay, z.salesDay - 2);  // the day before's Z of the same point of sale
+        EXPECT_FALSE(BuildXReportDataByPos(*data_, XZSalesDays::period(request.period.afterSalesDay, z.salesDay), z.pos).rows.empty());
+        StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && kHistoryTables.match(sql).hasMatch(); });
+        request.period = {LastZDayBefore(*data_, z.pos, request.salesDay), request.salesDay};  // as the close reads it, seen
         const std::vector<TicketLayout> tickets = BuildZTickets(*data_, request, StandardZTicketParts(*data_), true);
         ASSERT_FALSE(tickets.empty());
         const std::vector<StatementPlan> plans = seen.plans(data_->database(), postgres);
