@@ -2,8 +2,9 @@
 // (its sales with their orders and lines, and its payments of every other kind) and the Z ticket
 // made from them, beside one grouped query of that day (the lines' share of their payments and
 // the other payments of the point of sale, summed per point of sale, user and payment method,
-// read by the sales day as the job reads it). The Z of the desk's last day with sales and of a
-// day in the chain's first year: with the statements bound by the day, both cost the day, however long the history.
+// read by the sales day as the job reads it). The Z of the desk's last day with sales and of its
+// last day in the chain's first year: with the statements bound by the day, each costs its day,
+// however long the history; run on a smaller chain, the same day's Z costs its smaller day.
 //
 // The chain comes from veldesk_generate_chain (scripts/generate-chain) and is opened with the
 // program's data module, which brings its schema up to date: run it on a copy.
@@ -27,11 +28,11 @@ using namespace vd::bench;
 namespace {
 
 constexpr int kPos = 1;           // the desk: sales and every other kind of payment
-constexpr int kDayOfYearOne = 200;
+constexpr int kLastDayOfYearOne = 365;
 
 struct Club : BenchClub {
     ZTicketRequest last;  // the Z of the desk's last day with sales
-    ZTicketRequest early;  // the Z of a day in its first year
+    ZTicketRequest early;  // the Z of a day in the chain's first year
 };
 
 ZTicketRequest zOf(const TData& data, int salesDay) {
@@ -70,7 +71,10 @@ void fill(Club& c) {
     };
     const int lastSession = scalar(c.data->database(), QStringLiteral("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ?"), {kPos}).toInt();
     c.last = zOf(*c.data, lastSession);
-    c.early = zOf(*c.data, chainSalesDay(kDayOfYearOne, kPos));
+    // The desk's last session with sales in the chain's first year (a young club sells little).
+    c.early = zOf(*c.data, scalar(c.data->database(), QStringLiteral("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ? AND Salesday <= ?"),
+                                  {kPos, chainSalesDay(kLastDayOfYearOne, kPos)})
+                               .toInt());
     std::fprintf(stderr, "%s: the Z of sales day %d (%s), %lld booked payments; of sales day %d (%s), %lld\n", qPrintable(c.engine),
                  c.last.salesDay, qPrintable(c.last.salesDate.toString(Qt::ISODate)), paymentsOf(c.last.salesDay), c.early.salesDay,
                  qPrintable(c.early.salesDate.toString(Qt::ISODate)), paymentsOf(c.early.salesDay));
