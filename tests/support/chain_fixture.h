@@ -9,10 +9,11 @@
 // statements and look at their plans:
 //
 //   class RenewalPlanTest : public vd::test::ChainTest {};
-//   TEST_P(RenewalPlanTest, ...) {
-//       vd::test::StatementRecorder seen([](const QString& sql) { return sql.startsWith("SELECT"); });
-//       runTheJob(*data_, chainSalesDay(lastDay(), 1));     // anything on the chain
-//       for (const vd::test::StatementPlan& p : seen.plans(*data_)) ... p.lines, p.sql
+//   TEST_P(RenewalPlanTest, TheRenewalReadsThroughIndexes) {
+//       vd::test::StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT")); });
+//       runTheJob(*data_, today());  // anything on the chain (bench::chainSalesDay names its sessions)
+//       for (const vd::test::StatementPlan& p : seen.plans(d(), data_->dialect().isPostgres()))
+//           EXPECT_FALSE(p.lines.join('\n').contains("Seq Scan on monthlypayments")) << p.sql.toStdString();
 //   }
 //   VELDESK_INSTANTIATE_ENGINES(RenewalPlanTest);
 //
