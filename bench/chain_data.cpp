@@ -63,6 +63,11 @@ const char* const kCities[] = {"Gent", "Brugge", "Antwerpen", "Leuven", "Mechele
 constexpr int kResources = 24;
 constexpr int kInscriptionTypes = 8;
 constexpr int kRowsPerTransaction = 200000;
+constexpr int kPointsOfSale = 2;  // the desk and the bar
+constexpr int kProducts = 40;
+
+// The price of a product of the bar or the shop, incl. VAT.
+double productPrice(int product) { return 1.5 + 0.5 * (product % 12); }
 
 template <size_t N>
 const char* pick(Rng& rng, const char* const (&list)[N]) { return list[rng.below(int(N))]; }
@@ -233,8 +238,8 @@ std::vector<Event> spread(Rng& rng, const std::vector<Member>& members, double m
 
 // The indexes of the tables loaded in bulk are built after the load: one sort per index instead
 // of a B-tree insert per row and index.
-const char* const kBulkTables[] = {"Members", "Inscriptions", "MonthlyPayments", "MemberShips", "BookedPayments",
-                                   "Visits", "ReservDetails", "MinuteCard", "AddFields"};
+const char* const kBulkTables[] = {"Members", "Inscriptions", "MonthlyPayments", "MemberShips", "BookedPayments", "Orders",
+                                   "OrdersList", "cashreg", "Visits", "ReservDetails", "MinuteCard", "AddFields"};
 
 const TableDef& declared(const Catalogue& cat, const char* name) {
     const TableDef* t = cat.table(QString::fromLatin1(name));
@@ -254,6 +259,7 @@ QString chainBarcode(int number) {
     return QStringLiteral("2%1").arg((quint64(number) * 104729ULL) % 100000000000ULL, 11, 10, QLatin1Char('0'));
 }
 int chainIdMethod(int number) { return 100000 + number; }
+int chainSalesDay(int day, int pos) { return day * kPointsOfSale + pos; }
 
 DatabaseSettings settingsOf(const ChainTarget& target) {
     DatabaseSettings s;
@@ -445,27 +451,112 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         say(QStringLiteral("MemberShips"), ins.rows());
     }
 
-    // Booked payments: sales at the desk, inscription and booking payments; a few still open.
+    // The cash sessions: the desk (point of sale 1) and the bar (2) open one each day and close
+    // it with its Z; the sales day of a row is its session's number.
     {
+        Transaction tx(db);
+        execSql(db, QStringLiteral("INSERT INTO PointsOfSales (Pos, Name, Maingate) VALUES (?, ?, ?), (?, ?, ?)"),
+                {1, QStringLiteral("Desk"), true, 2, QStringLiteral("Bar"), false});
+        const QString sync = d.syncIdentity(QStringLiteral("PointsOfSales"), QStringLiteral("Pos"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        tx.commit();
+        BulkInsert ins(db, d, declared(cat, "cashreg"),
+                       {"Pos", "SalesDay", "DateIn", "TimeIn", "DateOut", "TimeOut", "CashIn", "CashOut", "Accumulated", "Registered",
+                        "UserIDOpen", "UserIDClose", "Status", "ZDay"});
+        for (int day = 0; day <= days; ++day)
+            for (int pos = 1; pos <= kPointsOfSale; ++pos) {
+                const int session = chainSalesDay(day, pos);
+                ins.add({pos, session, dayOf(day), QTime(7, 0), dayOf(day), QTime(22, 30), money(100), money(100), money(0), money(0), 1, 1,
+                         0, session});
+            }
+        ins.finish();
+        const QString syncSessions = d.syncIdentity(QStringLiteral("cashreg"), QStringLiteral("SalesDay"));
+        if (!syncSessions.isEmpty()) execSql(db, syncSessions);
+        say(QStringLiteral("cashreg"), ins.rows());
+    }
+
+    // The bar's and the desk's products.
+    {
+        Transaction tx(db);
+        const QString type = d.ident(QStringLiteral("Type"));
+        execSql(db, QStringLiteral("INSERT INTO prodType (%1, Name) VALUES (1, 'Drinks'), (2, 'Food'), (3, 'Shop')").arg(type));
+        for (int p = 1; p <= kProducts; ++p)
+            execSql(db, QStringLiteral("INSERT INTO Products (ID, %1, Name, Price, Vat, PriceInclVAT, Dish, KitchenGroup) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(type),
+                    {p, 1 + p % 3, QStringLiteral("Product %1").arg(p), money(productPrice(p) / 1.21), 21.0, money(productPrice(p)),
+                     p % 3 == 2, p % 3 == 2 ? 1 : 0});
+        const QString syncTypes = d.syncIdentity(QStringLiteral("prodType"), QStringLiteral("Type"));
+        if (!syncTypes.isEmpty()) execSql(db, syncTypes);
+        const QString syncProducts = d.syncIdentity(QStringLiteral("Products"), QStringLiteral("ID"));
+        if (!syncProducts.isEmpty()) execSql(db, syncProducts);
+        tx.commit();
+    }
+
+    // Booked payments: sales at the bar and the desk (each with its order and lines),
+    // inscription and booking payments at the desk; a few still open.
+    {
+        // One transaction for the three tables: a guard of one of them committing the engine's
+        // transaction would leave the others' rows to commit one statement at a time.
+        Transaction all(db);
         BulkInsert ins(db, d, declared(cat, "BookedPayments"),
-                       {"Name", "PersNo", "Date", "Type", "AmountExclVat", "AmountVAT", "AmountInclVat", "AmountPaid",
+                       {"Name", "PersNo", "Date", "Type", "SubsOrderNo", "AmountExclVat", "AmountVAT", "AmountInclVat", "AmountPaid",
                         "PaymentStatus", "PaymentMethod", "Salesday", "UserID", "Pos", "Invoice", "ClubTS"});
+        BulkInsert orders(db, d, declared(cat, "Orders"),
+                          {"OrderNo", "PersNo", "SaleDate", "AmountExclVAT", "AmountVAT", "AmountInclVAT", "Booked", "UserID", "POS",
+                           "PaymentMethod", "SalesDay", "Position", "TakeAway"});
+        BulkInsert lines(db, d, declared(cat, "OrdersList"),
+                         {"OrderNo", "PersNo", "ProductsNo", "ProductName", "Amount", "PriceExclVAT", "VATproc", "VAT", "PriceInclVAT",
+                          "Price", "Dish", "KitchenGroup", "Pos", "SalesDay"});
         static const int kTypes[] = {ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT,
                                      ptINSCRIPTION, ptINSCRIPTION, ptRESERVATION, ptMEMBERSHIP};
         static const int kMethods[] = {pmCash, pmCash, pmCash, pmCLUBCARD, pmMONTHLY};
+        int orderNo = 0;
         auto add = [&](int client, int day, quint32 draw) {
-            const double amount = 1.5 + double(draw % 4000) / 100.0;
             const bool open = (draw >> 12) % 33 == 0;
             const QDate when = dayOf(day);
-            ins.add({QStringLiteral("Sale"), client, when, kTypes[(draw >> 4) % 10], money(amount / 1.21),
-                     money(amount - amount / 1.21), money(amount), money(open ? 0 : amount), open ? psOPENED : psCLOSED,
-                     kMethods[(draw >> 8) % 5], when.year() * 10000 + when.month() * 100 + when.day(), 1, 1, 0, 1});
+            const int type = kTypes[(draw >> 4) % 10];
+            const int method = kMethods[(draw >> 8) % 5];
+            if (type != ptPRODUCT) {
+                const double amount = 1.5 + double(draw % 4000) / 100.0;
+                ins.add({QStringLiteral("Sale"), client, when, type, 0, money(amount / 1.21), money(amount - amount / 1.21), money(amount),
+                         money(open ? 0 : amount), open ? psOPENED : psCLOSED, method, chainSalesDay(day, 1), 1, 1, 0, 1});
+                return;
+            }
+            // A sale of one to three products: the order, its lines, the payment of its total.
+            const int pos = 1 + int((draw >> 20) % kPointsOfSale);
+            const int salesDay = chainSalesDay(day, pos);
+            ++orderNo;
+            Money excl, vat, incl;
+            const int count = 1 + int((draw >> 22) % 3);
+            for (int k = 0; k < count; ++k) {
+                const int product = 1 + int((draw >> (24 + 2 * k)) % quint32(kProducts));
+                const int qty = 1 + int((draw >> (2 * k)) % 2);
+                const Money lineIncl = Money::fromDouble(productPrice(product) * qty);
+                const Money lineExcl = RoundToCents(Money::fromDouble(lineIncl.toDouble() / 1.21));
+                excl += lineExcl;
+                vat += lineIncl - lineExcl;
+                incl += lineIncl;
+                lines.add({orderNo, client, product, QStringLiteral("Product %1").arg(product), double(qty), lineExcl.toVariant(), 21.0,
+                           (lineIncl - lineExcl).toVariant(), lineIncl.toVariant(), money(productPrice(product)), product % 3 == 2,
+                           product % 3 == 2 ? 1 : 0, pos, salesDay});
+            }
+            orders.add({orderNo, client, when, excl.toVariant(), vat.toVariant(), incl.toVariant(), true, 1, pos, method, salesDay, client % 21,
+                        (draw >> 30) % 2});
+            ins.add({QStringLiteral("Sale"), client, when, ptPRODUCT, orderNo, excl.toVariant(), vat.toVariant(), incl.toVariant(),
+                     open ? money(0) : incl.toVariant(), open ? psOPENED : psCLOSED, method, salesDay, 1, pos, 0, 1});
         };
         for (const Event& e : spread(rng, members, size.bookedPaymentsPerMember, days)) add(e.member, e.day, e.draw);
         for (int c = 1; c <= companies; ++c)
             for (int k = 0; k < 20; ++k) add(CompanyClientNumber(c), rng.below(days), quint32(rng.next()));
         ins.finish();
+        orders.finish();
+        lines.finish();
+        const QString sync = d.syncIdentity(QStringLiteral("Orders"), QStringLiteral("OrderNo"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        all.commit();
         say(QStringLiteral("BookedPayments"), ins.rows());
+        say(QStringLiteral("Orders"), orders.rows());
+        say(QStringLiteral("OrdersList"), lines.rows());
     }
 
     // Visits.

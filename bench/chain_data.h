@@ -1,7 +1,8 @@
 #pragma once
 // A club chain of realistic size for the benchmarks: members with companies, ten years of
-// inscriptions and their instalments, memberships, booked payments, visits, booking lines and
-// minutes-card rows, drawn from fixed-seed distributions so every run builds the same data.
+// inscriptions and their instalments, memberships, booked payments (the sales among them with
+// their orders and lines, at the desk and the bar, each a cash session a day), visits, booking
+// lines and minutes-card rows, drawn from fixed-seed distributions so every run builds the same data.
 // The rows are written in bulk (prepared multi-row inserts, one transaction per batch of
 // batches), not through the screens' write paths; the big tables get their indexes after the
 // load, and the planner statistics are gathered at the end.
@@ -67,5 +68,8 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today,
 qint64 chainCardCode(int number);
 QString chainBarcode(int number);
 int chainIdMethod(int number);
+// The sales day (cash session) of point of sale `pos` (1 the desk, 2 the bar) on the day `day`
+// days after the start of the chain's years: every day each opens one and closes it with its Z.
+int chainSalesDay(int day, int pos);
 
 }  // namespace vd::bench

@@ -1,18 +1,23 @@
-// The Z of a point of sale at closing: the X/Z rows of its sales day since its last Z (100,000
-// rows: 25,000 sales of three lines each with their product payments, and 25,000 payments of
-// other kinds) and the Z ticket made from them, on a database that holds as many rows again of
-// another point of sale in the same sales days and four days as large before the last Z; beside
-// one grouped query over the same booked payments (the lines' share of their payments and the
-// other payments of the point of sale, summed per point of sale, user and payment method). A
-// temporary SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG
-// names (VELDESK_BENCH_PG_DATABASE, default veldesk_z_build_bench). The table at the end gives
-// the times and the ratio job / bare; the goal is at most 2.
+// The Z of one day on a generated club chain of ten years: the X/Z rows of the desk's sales day
+// (its sales with their orders and lines, and its payments of every other kind) and the Z ticket
+// made from them, beside one grouped query of that day (the lines' share of their payments and
+// the other payments of the point of sale, summed per point of sale, user and payment method,
+// read by the sales day as the job reads it). The Z of the desk's last day with sales and of its
+// last day in the chain's first year: with the statements bound by the day, each costs its day,
+// however long the history; run on a smaller chain, the same day's Z costs its smaller day.
+//
+// The chain comes from veldesk_generate_chain (scripts/generate-chain) and is opened with the
+// program's data module, which brings its schema up to date: run it on a copy.
+//   CHAIN_DIR=<SQLite program folder of the chain>
+//   VELDESK_BENCH_PG="host=... port=... user=... dbname=..."  CHAIN_PG_DATABASE=<chain database>
+// The table at the end gives the times and the ratio job / bare; the goal is at most 2.
 #include "bench/bench_support.h"
+#include "app/logic_hooks.h"
+#include "bench/chain_data.h"
 
-#include "core/base/shared_codes.h"
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
+#include "pos/cash_count.h"
 #include "pos/z_report.h"
 
 #include <benchmark/benchmark.h>
@@ -22,82 +27,69 @@ using namespace vd::bench;
 
 namespace {
 
-constexpr int kPos = 1;
-constexpr int kHistoryDays = 4;  // sessions of the point of sale before its last Z
+constexpr int kPos = 1;           // the desk: sales and every other kind of payment
+constexpr int kLastDayOfYearOne = 365;
 
 struct Club : BenchClub {
-    ZTicketRequest z;
+    ZTicketRequest last;  // the Z of the desk's last day with sales
+    ZTicketRequest early;  // the Z of a day in the chain's first year
 };
 
-// `sales` sales of three lines, each paid by one product payment, and `payments` payments of the
-// other kinds, on sales day `salesDay` of point of sale `pos`.
-void sell(const QSqlDatabase& db, bool pg, int pos, int salesDay, int sales, int payments, const QDate& day) {
-    Transaction tx(db);
-    const QString returning = pg ? QStringLiteral(" RETURNING OrderNo") : QString();
-    PreparedStatement order(db, QStringLiteral("INSERT INTO Orders (PersNo, SaleDate, Booked, POS, UserID, SalesDay, TakeAway, AmountExclVAT, "
-                                               "AmountVAT, AmountInclVAT) VALUES (0, ?, ?, ?, ?, ?, ?, 12.39, 2.61, 15)") +
-                                    returning);
-    PreparedStatement line(db, QStringLiteral("INSERT INTO OrdersList (OrderNo, PersNo, ProductsNo, ProductName, Amount, PriceExclVAT, VAT, "
-                                              "PriceInclVAT, VATproc, KitchenGroup, Pos, SalesDay) VALUES (?, 0, ?, 'Product', 2, 4.13, 0.87, 5, 21, 1, ?, ?)"));
-    PreparedStatement payment(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, \"date\", \"type\", SubsOrderNo, Name, PaymentStatus, Salesday, "
-                                                 "PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos) "
-                                                 "VALUES (0, ?, ?, ?, 'Sale', 1, ?, ?, 12.39, 2.61, 15, 15, ?, ?)"));
-    for (int i = 0; i < sales; ++i) {
-        const int user = 1 + i % 4;
-        QSqlQuery& o = order.exec({day, true, pos, user, salesDay, i % 10 == 0 ? 1 : 0});
-        const int orderNo = pg && o.next() ? o.value(0).toInt() : o.lastInsertId().toInt();
-        for (int l = 0; l < 3; ++l) line.exec({orderNo, 1 + (i + l) % 50, pos, salesDay});
-        payment.exec({day, ptPRODUCT, orderNo, salesDay, i % 3 == 0 ? 10 : pmCash, user, pos});
-    }
-    static const int kinds[] = {ptINSCRIPTION, ptMEMBERSHIP, ptRESERVATION, cCARD};
-    for (int i = 0; i < payments; ++i) payment.exec({day, kinds[i % 4], 0, salesDay, i % 5 == 0 ? pmCLUBCARD : pmCash, 1 + i % 4, pos});
-    tx.commit();
+ZTicketRequest zOf(const TData& data, int salesDay) {
+    ZTicketRequest z;
+    z.pos = kPos;
+    z.salesDay = salesDay;
+    z.salesDate = scalar(data.database(), QStringLiteral("SELECT DateIn FROM cashreg WHERE SalesDay = ?"), {salesDay}).toDate();
+    z.period = {LastZDayBefore(data, kPos, salesDay), salesDay};
+    return z;
 }
 
+// The chain instead of the empty club the benchmark support made.
 void fill(Club& c) {
-    const QSqlDatabase db = c.data->database();
-    const bool pg = c.data->dialect().isPostgres();
-    const int sales = int(sizeFromEnvironment("VELDESK_BENCH_Z_SALES", 25000));
-    {
-        Transaction tx(db);
-        execSql(db, QStringLiteral("INSERT INTO Users (Number, Name) VALUES (1, 'Anna'), (2, 'Bob'), (3, 'Carl'), (4, 'Dora')"));
-        execSql(db, QStringLiteral("INSERT INTO BookedKeepNo (ID, %1) VALUES (8000, 0)").arg(c.data->dialect().ident(QStringLiteral("Type"))));
-        execSql(db, QStringLiteral("UPDATE PaymentMethods SET Name = 'Card', BkNr = 8000 WHERE ID = 10"));
-        execSql(db, QStringLiteral("INSERT INTO prodType (%1, Name) VALUES (1, 'Drinks'), (2, 'Food')").arg(c.data->dialect().ident(QStringLiteral("Type"))));
-        PreparedStatement product(db, QStringLiteral("INSERT INTO Products (Name, %1, Dish) VALUES (?, ?, ?)").arg(c.data->dialect().ident(QStringLiteral("Type"))));
-        for (int i = 0; i < 50; ++i) product.exec({QStringLiteral("Product %1").arg(i), 1 + i % 2, i % 2 == 1});
-        tx.commit();
+    const bool pg = c.engine == QLatin1String("PostgreSQL");
+    QString folder;
+    DatabaseSettings settings;
+    if (pg) {
+        ChainTarget t;
+        t.engine = Engine::PostgreSQL;
+        t.conninfo = qEnvironmentVariable("VELDESK_BENCH_PG");
+        t.database = qEnvironmentVariable("CHAIN_PG_DATABASE");
+        if (t.database.isEmpty()) throw DbError(QStringLiteral("CHAIN_PG_DATABASE names no chain database"));
+        settings = settingsOf(t);
+        folder = c.folder->path();
+    } else {
+        folder = qEnvironmentVariable("CHAIN_DIR");
+        if (folder.isEmpty()) throw DbError(QStringLiteral("CHAIN_DIR names no chain folder"));
     }
-    const QDate today = QDate::currentDate();
-    const QDateTime now = QDateTime::currentDateTime();
-    // Days before the last Z of the point of sale, and another point of sale meanwhile.
-    for (int day = kHistoryDays; day >= 1; --day) {
-        const int before = OpenCashSession(*c.data, kPos, 1, Money(), today.addDays(-day));
-        sell(db, pg, kPos, before, sales, sales, today.addDays(-day));
-        CloseCashSessionChecked(*c.data, {kPos, 0, 1}, before, Money(), 1, now);
-    }
-    const int other = OpenCashSession(*c.data, 2, 1, Money(), today);
-    sell(db, pg, 2, other, sales, sales, today);
-    const int salesDay = OpenCashSession(*c.data, kPos, 1, Money(), today);
-    sell(db, pg, kPos, salesDay, sales, sales, today);
-    const ClosedCashSession closed = CloseCashSessionChecked(*c.data, {kPos, 0, 1}, salesDay, Money(), 1, now);
-    c.z.pos = kPos;
-    c.z.salesDay = salesDay;
-    c.z.salesDate = closed.session.dateIn;
-    c.z.period = closed.zPeriod;
-    execSql(db, QStringLiteral("ANALYZE"));
+    c.data->close();
+    c.data = std::make_unique<TData>();
+    installLogicHooks(c.data->hooks());
+    c.data->open(folder, folder + QStringLiteral("/Data"), settings);
+    // The desk's last session with sales (the generator's last day may have none).
+    const auto paymentsOf = [&c](int salesDay) {
+        return scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM BookedPayments WHERE Salesday = ?"), {salesDay}).toLongLong();
+    };
+    const int lastSession = scalar(c.data->database(), QStringLiteral("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ?"), {kPos}).toInt();
+    c.last = zOf(*c.data, lastSession);
+    // The desk's last session with sales in the chain's first year (a young club sells little).
+    c.early = zOf(*c.data, scalar(c.data->database(), QStringLiteral("SELECT MAX(Salesday) FROM BookedPayments WHERE Pos = ? AND Salesday <= ?"),
+                                  {kPos, chainSalesDay(kLastDayOfYearOne, kPos)})
+                               .toInt());
+    std::fprintf(stderr, "%s: the Z of sales day %d (%s), %lld booked payments; of sales day %d (%s), %lld\n", qPrintable(c.engine),
+                 c.last.salesDay, qPrintable(c.last.salesDate.toString(Qt::ISODate)), paymentsOf(c.last.salesDay), c.early.salesDay,
+                 qPrintable(c.early.salesDate.toString(Qt::ISODate)), paymentsOf(c.early.salesDay));
 }
 
-void job(benchmark::State& state, Club& c) {
+void job(benchmark::State& state, Club& c, const ZTicketRequest& z) {
     guarded(state, [&] {
-        for (auto _ : state) benchmark::DoNotOptimize(BuildZTickets(*c.data, c.z, {}, true));
+        for (auto _ : state) benchmark::DoNotOptimize(BuildZTickets(*c.data, z, {}, true));
     });
 }
 
 // The same rows summed by the database: the lines' share of their payments and the other
-// payments of the point of sale, per point of sale, user and payment method, of the sales days
-// since the last Z; read by the sales days as the job reads them.
-void bare(benchmark::State& state, Club& c) {
+// payments of the point of sale, per point of sale, user and payment method, of the day's sales
+// day; read by the sales day (lines, orders and payments) as the job reads them.
+void bare(benchmark::State& state, Club& c, const ZTicketRequest& z) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
         const Dialect& d = c.data->dialect();
@@ -107,12 +99,12 @@ void bare(benchmark::State& state, Club& c) {
             "SELECT b.Pos, b.UserID, b.PaymentMethod, l.PriceExclVAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS excl, "
             "l.VAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS vat, l.PriceInclVAT * b.AmountPaid / (b.AmountInclVat + 0.00000000000001) AS incl "
             "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
-            "WHERE +b.%1 = 0 AND b.AmountPaid <> 0 AND l.SalesDay > ? AND l.SalesDay <= ? AND +b.Pos = ? "
+            "WHERE +b.%1 = 0 AND b.AmountPaid <> 0 AND l.SalesDay > ? AND l.SalesDay <= ? AND o.SalesDay > ? AND o.SalesDay <= ? AND +b.Pos = ? "
             "UNION ALL SELECT Pos, UserID, PaymentMethod, AmountExclVat, AmountVAT, AmountPaid FROM BookedPayments "
             "WHERE +%1 IN (1, 4, 3, 5, 2, 6, 10, 11) AND AmountPaid <> 0 AND Salesday > ? AND Salesday <= ? AND +Pos = ?) x "
             "GROUP BY Pos, UserID, PaymentMethod").arg(type);
-        const QVariantList params{c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.pos,
-                                  c.z.period.afterSalesDay, c.z.period.upToSalesDay, c.z.pos};
+        const QVariantList params{z.period.afterSalesDay, z.period.upToSalesDay, z.period.afterSalesDay, z.period.upToSalesDay, z.pos,
+                                  z.period.afterSalesDay, z.period.upToSalesDay, z.pos};
         for (auto _ : state) benchmark::DoNotOptimize(drain(execSql(db, sql, params)));
     });
 }
@@ -124,6 +116,9 @@ int main(int argc, char** argv) {
     plan.postgresDatabase = QStringLiteral("veldesk_z_build_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"Z of a point of sale, 100,000 rows", runAs<Club>(job), runAs<Club>(bare), benchmark::kMillisecond, 0});
+    plan.runs.push_back({"Z of a day of year ten", runAs<Club>([](benchmark::State& s, Club& c) { job(s, c, c.last); }),
+                         runAs<Club>([](benchmark::State& s, Club& c) { bare(s, c, c.last); }), benchmark::kMicrosecond, 0, false, 2});
+    plan.runs.push_back({"Z of a day of year one", runAs<Club>([](benchmark::State& s, Club& c) { job(s, c, c.early); }),
+                         runAs<Club>([](benchmark::State& s, Club& c) { bare(s, c, c.early); }), benchmark::kMicrosecond, 0, false, 2});
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -59,7 +59,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"Status", K::Integer, 0, "", "1 open, 0 closed"},
         {"ZDay", K::Integer, 0, "", "Z marker: own SalesDay once closed"},
         {"Moved", K::Integer, 0, "", "1 sales moved away, 2 row made by a move"},
-    }, {"SalesDay"}, {{"ID_POS", {"Pos", "SalesDay"}}, {"ID_USER", {"UserIDOpen", "SalesDay"}}, {"ID_ZDAY", {"ZDay"}}, {"ID_DATEIN", {"DateIn"}}, {"ID_DATEOUT", {"DateOut"}}, {"ID_STATUS", {"Status"}}}, false});
+    }, {"SalesDay"}, {{"ID_POS", {"Pos", "SalesDay"}}, {"ID_USER", {"UserIDOpen", "SalesDay"}}, {"ID_ZDAY", {"ZDay"}}, {"ID_POSZDAY", {"Pos", "ZDay"}}, {"ID_DATEIN", {"DateIn"}}, {"ID_DATEOUT", {"DateOut"}}, {"ID_STATUS", {"Status"}}}, false});
     out.push_back({"Orders", "ledger", "one product sale (order header with totals)", {
         {"OrderNo", K::AutoInc, 0, "", "order number"},
         {"PersNo", K::Integer, 0, "", "client number (0 when no client)"},

@@ -313,8 +313,15 @@ void appendPaymentRows(const TData& data, const Names& names, const QList<QList<
 XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos) {
     XZData out;
     const Names names(data);
-    // One sales day is the paying payments'; a period the order lines' own.
+    // One sales day is the paying payments'; a period the order lines' own, which are their
+    // orders' (an order and its lines move to another sales day together): the orders are bound
+    // by it too, so the planner can never reach them through the whole history of orders.
     Where lines = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("l.SalesDay"), days);
+    if (!days.oneDay) {
+        const Where orders = salesDaysWhere(QStringLiteral("o.SalesDay"), days);
+        lines.sql += QStringLiteral(" AND ") + orders.sql;
+        lines.params << orders.params;
+    }
     addPosFilter(lines, pos);
     appendProductRows(data, names, lines, true, out);
     Where payments = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("b.Salesday"), days);

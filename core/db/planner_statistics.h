@@ -2,15 +2,20 @@
 // The statistics the query planners choose indexes by. Without them SQLite picks among the
 // indexes of a table blind, and on a club's history it often takes one that hardly narrows the
 // rows (the booked flag of the instalments instead of their client). PostgreSQL gathers its own
-// in the background (autovacuum); here it is asked only after a reindex and an upgrade.
+// in the background (autovacuum, its defaults); here it is asked after a reindex, after the
+// upgrade's data steps moved rows and after a bulk load (the chain generator).
 //
-// When they are gathered: after the schema was created or changed, after a reindex, at start
-// when the last gathering is older than the club allows (SchemaInfo statistics_days, 7 days when
-// not set), and, as SQLite advises, with PRAGMA optimize when the club connection closes.
+// SQLite's are gathered from every row (no analysis_limit sample: a sample records the rows it
+// read as the rows per key, and a type with 350,000 rows each looks like a client's number):
+// after the schema was created or changed and at start when the last gathering is older than the
+// club allows (SchemaInfo statistics_days, 7 days when not set), of the tables that changed since
+// (tablesWithStaleStatistics); of every table after a reindex; and, as SQLite advises, with
+// PRAGMA optimize when the club connection closes.
 #include "core/db/dialect.h"
 #include "core/db/schema_builder.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QSqlDatabase>
 
 namespace vd {
@@ -19,16 +24,21 @@ namespace vd {
 // SchemaInfo.statistics_days.
 constexpr int kDefaultStatisticsDays = 7;
 
-// Gathers the statistics now and records the day (SchemaInfo statistics_day). SQLite reads a
-// bounded sample of each index, so a chain's database takes seconds. Throws DbError.
+// Gathers the statistics of every table now and records the day (SchemaInfo statistics_day).
+// Throws DbError.
 void gatherPlannerStatistics(const QSqlDatabase& db, const Dialect& dialect, const QDate& today = QDate::currentDate());
 
 // The day the statistics were last gathered; invalid when never.
 QDate plannerStatisticsDay(const QSqlDatabase& db, const Dialect& dialect);
 
-// At start, after the schema was brought up to date: gathers them when the schema changed now or
-// (SQLite) when they are missing or older than the club allows. A failure is logged and the
-// start goes on. True when they were gathered.
+// SQLite: the tables with rows whose statistics are missing (a new table or index) or whose row
+// count moved by more than a tenth since they were gathered.
+QStringList tablesWithStaleStatistics(const QSqlDatabase& db);
+
+// At start, after the schema was brought up to date. SQLite: when the schema changed now or the
+// statistics are missing or older than the club allows, those of the stale tables are gathered.
+// PostgreSQL: when data steps ran. A failure is logged and the start goes on. True when they
+// were gathered.
 bool refreshPlannerStatistics(const QSqlDatabase& db, const Dialect& dialect, const SchemaReport& report,
                               const QDate& today = QDate::currentDate());
 

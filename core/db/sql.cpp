@@ -169,6 +169,14 @@ bool columnsFromStar(const QString& sql) {
     return star.match(sql).hasMatch();
 }
 
+// A query without values that a job runs again and again (the names of the users, the catalogue
+// read once per report) is kept like one with values, instead of being parsed anew each time.
+bool keptWithoutValues(const QString& sql) {
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    return QStringView(sql).mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 && onlyReads(sql);
+}
+
 // Moves the kept statements of a connection aside (the caller holds the lock).
 void retireAll(ConnectionStatements& c) {
     for (auto it = c.bySql.begin(); it != c.bySql.end(); ++it) c.retired.push_back(it.value());
@@ -420,8 +428,8 @@ StatementCounts statementCounts(const QString& connectionName) {
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
     observe(db, sql, params);
     if (!onlyReads(sql)) noteChange(db);
-    if (params.isEmpty()) {
-        // Statements without values run directly: PostgreSQL cannot prepare DDL.
+    if (params.isEmpty() && !keptWithoutValues(sql)) {
+        // Other statements without values run directly: PostgreSQL cannot prepare DDL.
         QSqlQuery q(db);
         q.setForwardOnly(true);
         countOn(db, &StatementCounts::executed);

@@ -92,4 +92,45 @@ TEST_P(PlannerStatisticsTest, WithThemSqliteSumsAClientsInstalmentsByTheClientsI
     EXPECT_TRUE(indexUsed().contains(QStringLiteral("ix_monthlypayments_id_clientid"))) << indexUsed().toStdString();
 }
 
+namespace {
+// SQLite's statistics of one index: the rows and the rows per key of its first column.
+std::pair<qint64, qint64> indexStatistics(const QSqlDatabase& db, const char* index) {
+    const QStringList stat = scalar(db, "SELECT stat FROM sqlite_stat1 WHERE idx = ?", {QString::fromLatin1(index)}).toString().split(' ');
+    return {stat.value(0).toLongLong(), stat.value(1).toLongLong()};
+}
+void fillInstalments(const QSqlDatabase& db, int first, int last) {
+    execSql(db, "INSERT INTO MonthlyPayments (ClientID, ActDate, Booked, DateAfter, AmountInclVAT) "
+                "WITH RECURSIVE n(x) AS (SELECT ? UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
+                "SELECT x % 400, date('2020-01-01', (x % 1000) || ' days'), x % 40 <> 0, false, 25 FROM n",
+            {first, last});
+}
+}  // namespace
+
+// Every row is read: the booked flag of 6,000 instalments has 3,000 rows per value, not the
+// rows of a sample, and the start gathers again only the tables whose rows changed.
+TEST_P(PlannerStatisticsTest, SqliteCountsEveryRowAndRefreshesTheTablesThatChanged) {
+    if (!sqlite()) GTEST_SKIP() << "PostgreSQL samples by its own defaults";
+    std::vector<TableDef> tables = instalmentCatalogue();
+    tables.push_back({"Notes", "memberships", "", {{"ID", K::AutoInc}, {"ClientID", K::Integer}}, {"ID"}, {{"ID_CLIENTID", {"ClientID"}}}});
+    Catalogue cat(tables);
+    const QDate today = QDate::currentDate();
+    {
+        auto data = db().openData(cat);
+        fillInstalments(data->database(), 1, 6000);
+        execSql(data->database(), "INSERT INTO Notes (ClientID) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
+                                  "SELECT x FROM n");
+        gatherPlannerStatistics(data->database(), data->dialect(), today.addDays(-30));
+        EXPECT_EQ(indexStatistics(data->database(), "ix_monthlypayments_id_booked"), std::make_pair(qint64(6000), qint64(3000)));
+        EXPECT_TRUE(tablesWithStaleStatistics(data->database()).isEmpty());
+        // The instalments grow by half; the notes by one row, which changes nothing the planner uses.
+        fillInstalments(data->database(), 6001, 9000);
+        execSql(data->database(), "INSERT INTO Notes (ClientID) VALUES (7)");
+        EXPECT_EQ(tablesWithStaleStatistics(data->database()), QStringList{QStringLiteral("MonthlyPayments")});
+    }
+    auto data = db().openData(cat);  // a month old: gathered again at start
+    EXPECT_EQ(plannerStatisticsDay(data->database(), data->dialect()), today);
+    EXPECT_EQ(indexStatistics(data->database(), "ix_monthlypayments_id_booked"), std::make_pair(qint64(9000), qint64(4500)));
+    EXPECT_EQ(indexStatistics(data->database(), "ix_notes_id_clientid").first, 50);
+}
+
 VELDESK_INSTANTIATE_ENGINES(PlannerStatisticsTest);

@@ -39,6 +39,14 @@ TEST_P(StatementCacheTest, TheSameTextIsPreparedOnceAndRunAgain) {
     for (int from : {1, 2}) scalar(d(), kByNumber, {from});
     setStatementCacheEnabled(true);
     EXPECT_EQ(prepared() - before, 3);
+
+    // A query without values is kept too; other statements without values run directly.
+    const qint64 again = prepared();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members").toInt(), 3 + i);
+        execSql(d(), QStringLiteral("INSERT INTO Members (Number, Lastname) VALUES (%1, 'New')").arg(4 + i));
+    }
+    EXPECT_EQ(prepared() - again, 1);
 }
 
 TEST_P(StatementCacheTest, ResultsStillHeldAreNotTakenOverByTheNextRun) {

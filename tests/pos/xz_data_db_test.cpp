@@ -229,6 +229,32 @@ TEST_P(XZDataTest, TheZPeriodStartsAfterTheLastZOfThePointOfSale) {
     EXPECT_EQ(BuildXReportDataByPos(*data_, now, 9).bruttoIncl(), m("11.00"));
 }
 
+// Ten years of history under the day: a sale and a reservation of the same types years before,
+// and a sale of the sales day before, count in no build of the day.
+TEST_P(XZDataTest, TheDayCountsOnlyItsOwnSalesAndPaymentsWhateverTheHistory) {
+    const QDate yearsBefore = kDay.addYears(-9);
+    order(90, yearsBefore, 1);
+    line(90, 20, "Old cola", 1, "0.83", "0.17", "1.00", 1);
+    payment(ptPRODUCT, 90, "Sale", "0.83", "0.17", "1.00", "1.00", pmCash, 1, yearsBefore);
+    payment(ptRESERVATION, 0, "Old court", "8.26", "1.74", "10.00", "10.00", pmCash, 1, yearsBefore);
+    order(91, kDay.addDays(-1), 4);
+    line(91, 20, "Yesterday's cola", 1, "0.83", "0.17", "1.00", 4);
+    payment(ptPRODUCT, 91, "Sale", "0.83", "0.17", "1.00", "1.00", pmCash, 4, kDay.addDays(-1));
+    order(100, kDay, 5);
+    line(100, 20, "Cola", 2, "1.65", "0.35", "2.00", 5);
+    payment(ptPRODUCT, 100, "Sale", "1.65", "0.35", "2.00", "2.00", pmCash, 5);
+    payment(ptRESERVATION, 0, "Court", "8.26", "1.74", "10.00", "10.00", pmCash, 5);
+
+    for (const XZData& x : {BuildXReportDataByPos(*data_, XZSalesDays::period(4, 5)), BuildXReportDataByPos(*data_, XZSalesDays::period(4, 5), 3),
+                            BuildXReportDataByPos(*data_, XZSalesDays::salesDay(5)), BuildXReportDataByDay(*data_, 5, QDate()),
+                            BuildXReportDataByDay(*data_, 0, kDay)}) {
+        ASSERT_EQ(x.rows.size(), 2u);
+        EXPECT_EQ(named(x, "Cola").size(), 1u);
+        EXPECT_EQ(named(x, "Court").size(), 1u);
+        EXPECT_EQ(x.bruttoIncl(), m("12.00"));
+    }
+}
+
 TEST_P(XZDataTest, TheDayBuildOfACalendarDateSelectsBothHalvesByDate) {
     const QDate other = kDay.addDays(1);
     order(100, kDay, 5);

@@ -1,10 +1,13 @@
 #pragma once
-// Statements a test sees go by, and the SQLite plan lines among them that read a whole table:
-// the check that a rule's reads go through an index however the data grows.
+// Statements a test sees go by, and their plans on either engine (or SQLite's plan lines among
+// them that read a whole table): the check that a rule's reads go through an index however the
+// data grows.
 #include "core/db/sql.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
@@ -12,6 +15,57 @@
 #include <vector>
 
 namespace vd::test {
+
+// The plan of one statement with its values, a line per step. SQLite: the details of EXPLAIN
+// QUERY PLAN. PostgreSQL: EXPLAIN of the statement prepared, the plan for these values followed
+// by the generic plan (plan_cache_mode force_generic_plan) that a connection which keeps the
+// statement switches to after a few runs.
+inline QStringList queryPlan(const QSqlDatabase& db, bool postgres, const QString& sql, const QVariantList& params) {
+    QStringList out;
+    if (!postgres) {
+        QSqlQuery q = execSql(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        while (q.next()) out << q.value(3).toString();
+        return out;
+    }
+    // The '?' placeholders as $1, $2 ... (none stands in a quoted text or name of these statements).
+    QString numbered;
+    int n = 0;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            numbered += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        numbered += c;
+    }
+    QStringList values;
+    for (const QVariant& v : params) {
+        QSqlField f(QString(), v.metaType());
+        f.setValue(v);
+        values << db.driver()->formatValue(f);
+    }
+    const QString execute = QStringLiteral("EXPLAIN EXECUTE vd_plan_probe") + (values.isEmpty() ? QString() : QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    execSql(db, QStringLiteral("PREPARE vd_plan_probe AS ") + numbered);
+    const auto read = [&] {
+        QSqlQuery q = execSql(db, execute);
+        while (q.next()) out << q.value(0).toString();
+    };
+    read();
+    execSql(db, QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+    read();
+    execSql(db, QStringLiteral("RESET plan_cache_mode"));
+    execSql(db, QStringLiteral("DEALLOCATE vd_plan_probe"));
+    return out;
+}
+
+struct StatementPlan {
+    QString sql;
+    QStringList lines;  // queryPlan's
+};
 
 class StatementRecorder {
 public:
@@ -34,6 +88,14 @@ public:
     QStringList fullScans(const QSqlDatabase& db, const QString& tables) {
         return planLines(db, QRegularExpression(QStringLiteral("\\bSCAN (\"?)(%1)\\1\\b").arg(tables),
                                                 QRegularExpression::CaseInsensitiveOption));
+    }
+
+    // The plans of the statements seen, on either engine.
+    std::vector<StatementPlan> plans(const QSqlDatabase& db, bool postgres) {
+        stop();
+        std::vector<StatementPlan> out;
+        for (const Seen& s : seen_) out.push_back({s.sql, queryPlan(db, postgres, s.sql, s.params)});
+        return out;
     }
 
     // The plan lines of the statements seen that `line` matches, each after its statement.
