@@ -6,9 +6,9 @@
 //   VELDESK_BENCH_SQLITE=<program folder of the chain>
 //   VELDESK_BENCH_PG="host=... port=... user=... dbname=..."  VELDESK_BENCH_PG_DATABASE=<chain database>
 //
-// The saves and the delete run inside a transaction that is rolled back at the end of each
-// iteration, so the chain is the same for every iteration and every run; job and bare alike
-// do all their statements and leave out only the commit.
+// The saves commit, on both sides, as the desk commits them: run this on a copy of the chain.
+// What they add (members, detail rows, log lines) is taken away after each run, untimed. The
+// delete runs inside a transaction rolled back at the end of each iteration, on both sides.
 #include "bench/bench_support.h"
 #include "app/logic_hooks.h"
 #include "bench/chain_data.h"
@@ -218,7 +218,40 @@ void validInscriptionBare(benchmark::State& state, Chain& c) {
     });
 }
 
-// ---- member saves and the delete, each in a transaction rolled back ----
+// ---- member saves, committed as the desk commits them, and the delete, rolled back ----
+
+// A transaction of bare SQL that takes the write lock first on SQLite, as the program's guard
+// does, and commits when told (the saves) or else rolls back (the delete).
+BareTransaction writeTransaction(Bare& bare, const Chain& c) { return BareTransaction(bare, !c.data->dialect().isPostgres()); }
+
+// What a run of saves added to the chain, taken away after the run, untimed: the members above
+// the chain's own, their detail rows and the log lines written since the run began. The phone
+// numbers an edit run wrote stay (the chain is a copy).
+class SavesUndone {
+public:
+    explicit SavesUndone(Chain& c) : c_(c) {
+        lastLog_ = scalar(c.data->database(), QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM EditAccess")).toLongLong();
+    }
+    ~SavesUndone() {
+        try {
+            const QSqlDatabase db = c_.data->database();
+            Transaction tx(db);
+            for (const QString& component : MemberStore(*c_.data).memberDetailComponents()) {
+                const TableHandle* h = c_.data->handle(component);
+                execSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 > ?").arg(h->table, h->detailColumns.first()), {c_.members});
+            }
+            execSql(db, QStringLiteral("DELETE FROM Members WHERE Number > ?"), {c_.members});
+            execSql(db, QStringLiteral("DELETE FROM EditAccess WHERE ID > ?"), {lastLog_});
+            tx.commit();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "what the saves added stays: %s\n", e.what());
+        }
+    }
+
+private:
+    Chain& c_;
+    qint64 lastLog_ = 0;
+};
 
 // What the desk types for a new member i.
 void fillNewMember(MemberDraft& m, const Chain& c, qint64 i) {
@@ -227,17 +260,18 @@ void fillNewMember(MemberDraft& m, const Chain& c, qint64 i) {
     m.set(QStringLiteral("Sex"), 1);
     m.set(QStringLiteral("BirthDate"), QDate(1980 + int(i % 30), 1 + int(i % 12), 1 + int(i % 28)));
     m.set(QStringLiteral("EMail"), QStringLiteral("nora.bench%1@mail.example").arg(i));
-    m.set(QStringLiteral("IDMethod"), chainIdMethod(c.members + 1));
+    m.set(QStringLiteral("IDMethod"), chainIdMethod(c.members + int(i)));  // no member's yet
     m.set(QStringLiteral("Phone"), QStringLiteral("0470123456"));
     m.set(QStringLiteral("City"), QStringLiteral("Gent"));
 }
 
+// The form opened and the member saved, committed.
 void newMemberJob(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
+        SavesUndone undo(c);
         MemberStore store(*c.data);
         qint64 i = 0;
         for (auto _ : state) {
-            Transaction outer(c.data->database());
             MemberDraft m = store.newMember();
             fillNewMember(m, c, ++i);
             if (!store.save(m).saved) throw std::runtime_error("the new member was refused");
@@ -245,10 +279,13 @@ void newMemberJob(benchmark::State& state, Chain& c) {
     });
 }
 
-// The statements a new member needs at the least: his two numbers drawn, the three duplicate
-// tests, his row, the log line and his detail rows, in one transaction.
+// The statements a new member needs at the least: the club's row his defaults come from; then in
+// one transaction, committed, his two numbers drawn, the two duplicate tests (his e-mail is tested
+// only with a portal password, which he has not typed), his row, the log line and the detail rows
+// that hold something (his contract's tariff, the skin type of his identification number).
 void newMemberBare(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
+        SavesUndone undo(c);
         const QSqlDatabase db = c.data->database();
         Bare bare(db);
         const Catalogue& cat = c.data->catalogue();
@@ -259,22 +296,17 @@ void newMemberBare(benchmark::State& state, Chain& c) {
         }
         const QString insertMember = QStringLiteral("INSERT INTO Members (%1) VALUES (%2)").arg(memberCols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         const int memberColumns = int(memberCols.size());
-        // The detail rows a new member gets, as the member store lists them.
-        QStringList detailInserts;
-        for (const QString& component : MemberStore(*c.data).memberDetailComponents()) {
-            const TableHandle* h = c.data->handle(component);
-            detailInserts << QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(h->table, h->detailColumns.first());
-        }
+        const int registration = scalar(db, QStringLiteral("SELECT MIN(ID) FROM Registration")).toInt();
         qint64 i = 0;
         for (auto _ : state) {
             ++i;
-            BareTransaction tx(bare);
+            bare.run(QStringLiteral("SELECT ClubID, CountryCode, Province FROM Registration WHERE ID = ?"), {registration}).finish();
+            BareTransaction tx = writeTransaction(bare, c);
             const int number = bare.value(QStringLiteral("UPDATE IDS SET membNumber = membNumber + 1 RETURNING membNumber"), {}).toInt();
             bare.value(QStringLiteral("UPDATE IDS SET maxNo = maxNo + 1 RETURNING maxNo"), {});
-            bare.value(QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"), {QStringLiteral("nora.bench%1@mail.example").arg(i), number});
             bare.run(QStringLiteral("SELECT IDMethod, Name, Lastname FROM Members WHERE Number <> ? AND BirthDate = ? ORDER BY Number"),
                      {number, QDate(1980 + int(i % 30), 1 + int(i % 12), 1 + int(i % 28))}).finish();
-            bare.value(QStringLiteral("SELECT Number FROM Members WHERE IDMethod = ? AND Number <> ?"), {chainIdMethod(c.members + 1), number});
+            bare.value(QStringLiteral("SELECT Number FROM Members WHERE IDMethod = ? AND Number <> ?"), {chainIdMethod(c.members + int(i)), number});
             QVariantList row;
             row.reserve(memberColumns);
             for (int k = 0; k < memberColumns; ++k) row << QVariant();
@@ -282,18 +314,21 @@ void newMemberBare(benchmark::State& state, Chain& c) {
             bare.run(insertMember, row);
             bare.run(QStringLiteral("INSERT INTO EditAccess (ClientNo, EditDate, UserID, UserName, Operation) VALUES (?, ?, ?, ?, ?)"),
                      {number, QDateTime::currentDateTime(), 5, QStringLiteral("Clerk"), QStringLiteral("new")});
-            for (const QString& sql : detailInserts) bare.run(sql, {number});
+            bare.run(QStringLiteral("INSERT INTO MembContracts (ID, HTarif, SpecRisk) VALUES (?, ?, ?)"), {number, 7.5, false});
+            bare.run(QStringLiteral("INSERT INTO Tanning (PersNo, SkinType) VALUES (?, ?)"), {number, 1});
+            tx.commit();
         }
     });
 }
 
+// A changed phone number saved, committed.
 void editJob(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
+        SavesUndone undo(c);
         MemberStore store(*c.data);
         qint64 i = 0;
         for (auto _ : state) {
             const int n = memberFor(c, ++i);
-            Transaction outer(c.data->database());
             std::optional<MemberDraft> m = store.editMember(n);
             if (!m) throw std::runtime_error("no such member");
             m->set(QStringLiteral("Phone"), QStringLiteral("0470%1").arg(i % 1000000, 6, 10, QLatin1Char('0')));
@@ -306,10 +341,12 @@ void editJob(benchmark::State& state, Chain& c) {
     });
 }
 
-// An edit at the least: the member and his detail rows read, the duplicate tests, the changed
-// field and the edit date written, the log line.
+// An edit at the least: the member and his detail rows read (the form shows them), the duplicate
+// tests (his e-mail only with a portal password), and in one transaction, committed, the changed
+// field and the edit date written and the log line.
 void editBare(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
+        SavesUndone undo(c);
         Bare bare(c.data->database());
         // The detail rows an edit reads, as the member store lists them.
         QStringList detailReads;
@@ -320,20 +357,23 @@ void editBare(benchmark::State& state, Chain& c) {
         qint64 i = 0;
         for (auto _ : state) {
             const int n = memberFor(c, ++i);
-            BareTransaction tx(bare);
             QSqlQuery& m = bare.run(QStringLiteral("SELECT * FROM Members WHERE Number = ?"), {n});
             if (!m.next()) throw std::runtime_error("no such member");
             const QSqlRecord rec = m.record();
             const QVariant email = m.value(rec.indexOf(QStringLiteral("email"))), birth = m.value(rec.indexOf(QStringLiteral("birthdate")));
             const QVariant idMethod = m.value(rec.indexOf(QStringLiteral("idmethod")));
+            const bool password = !m.value(rec.indexOf(QStringLiteral("password"))).toString().isEmpty();
             m.finish();
             for (const QString& sql : detailReads) bare.run(sql, {n}).finish();
-            bare.run(QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"), {email, n}).finish();
+            if (password && !email.toString().isEmpty())
+                bare.run(QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"), {email, n}).finish();
             bare.run(QStringLiteral("SELECT IDMethod, Name, Lastname FROM Members WHERE Number <> ? AND BirthDate = ? ORDER BY Number"), {n, birth}).finish();
             bare.value(QStringLiteral("SELECT Number FROM Members WHERE IDMethod = ? AND Number <> ?"), {idMethod, n});
+            BareTransaction tx = writeTransaction(bare, c);
             bare.run(QStringLiteral("UPDATE Members SET Phone = ?, EditDate = ? WHERE Number = ?"), {QStringLiteral("0470%1").arg(i), c.today, n});
             bare.run(QStringLiteral("INSERT INTO EditAccess (ClientNo, EditDate, UserID, UserName, Operation) VALUES (?, ?, ?, ?, ?)"),
                      {n, QDateTime::currentDateTime(), 5, QStringLiteral("Clerk"), QStringLiteral("edit")});
+            tx.commit();
         }
     });
 }
@@ -430,6 +470,8 @@ void drawBare(benchmark::State& state, Chain& c) {
 }
 
 // The first draw after an import: the counter stands `lag` numbers behind the members.
+std::string laggingDrawName(const Chain& c) { return "first draw after an import, lag " + std::to_string(c.members); }
+
 void laggingDrawJob(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
@@ -493,9 +535,13 @@ const Job kJobs[] = {
     {"number draw, 8 connections", drawJob, drawBare, 8},
 };
 
-// The statements a new-member save sends, counted by the sql layer, with the statement cache
-// on (after a first save) and off (each statement prepared, run and given up).
-void countNewMemberStatements(Chain& c, qint64 counts[2], bool trace) {
+// The statements a save sends, counted by the sql layer, with the statement cache on (after a
+// first save) and off (each statement prepared, run and given up); the new-member save (the form
+// opened and saved) and the edit save (the member read, his phone changed, saved). With `trace`
+// each statement of the second save with the cache on is printed. What the saves add is taken
+// away afterwards.
+void countSaveStatements(Chain& c, bool edit, qint64 counts[2], bool trace) {
+    SavesUndone undo(c);
     MemberStore store(*c.data);
     const QString conn = c.data->database().connectionName();
     for (int pass = 0; pass < 2; ++pass) {
@@ -506,8 +552,14 @@ void countNewMemberStatements(Chain& c, qint64 counts[2], bool trace) {
                 setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
                     std::printf("    %s%s\n", qPrintable(sql.left(150)), params.isEmpty() ? " (direct)" : "");
                 });
-            {
-                Transaction outer(c.data->database());
+            if (edit) {
+                std::optional<MemberDraft> m = store.editMember(memberFor(c, 1000 + warm));
+                if (m) {
+                    m->set(QStringLiteral("Phone"), QStringLiteral("0470%1").arg(pass * 2 + warm));
+                    if (m->value(QStringLiteral("Sex")).isNull()) m->set(QStringLiteral("Sex"), 0);
+                    store.save(*m);
+                }
+            } else {
                 MemberDraft m = store.newMember();
                 fillNewMember(m, c, 1000 + warm);
                 store.save(m);
@@ -583,9 +635,10 @@ int main(int argc, char** argv) {
                 if (j.threads > 1) b->Threads(j.threads);
             }
         }
-        const std::string lag = chain->engine.toStdString() + "/first draw after an import, lag 50000/job";
+        // The counter as an import of the whole chain leaves it: as far behind as there are members.
+        const std::string lag = chain->engine.toStdString() + "/" + laggingDrawName(*chain) + "/job";
         benchmark::RegisterBenchmark(lag.c_str(), [chain](benchmark::State& s) { laggingDrawJob(s, *chain); })
-            ->Arg(50000)->Iterations(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+            ->Arg(chain->members)->Iterations(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
     }
 
     Collector collector;
@@ -613,19 +666,23 @@ int main(int argc, char** argv) {
         };
         for (const Job& j : kJobs)
             show(j.name, find(e + "/" + j.name + "/job"), find(e + "/" + j.name + "/bare"));
-        show("first draw after an import, lag 50000", find(e + "/first draw after an import, lag 50000/job"), nullptr);
+        show(laggingDrawName(*c), find(e + "/" + laggingDrawName(*c) + "/job"), nullptr);
     }
     for (auto& c : g_chains) {
-        qint64 counts[2] = {0, 0};
-        try {
-            countNewMemberStatements(*c, counts, qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE"));
-        } catch (const std::exception& e) {
-            std::printf("%s: the statements of a save cannot be counted: %s\n", qPrintable(c->engine), e.what());
-            continue;
+        for (const bool edit : {false, true}) {
+            const char* what = edit ? "edit save" : "new-member save";
+            qint64 counts[2] = {0, 0};
+            try {
+                if (qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE")) std::printf("%s, %s:\n", qPrintable(c->engine), what);
+                countSaveStatements(*c, edit, counts, qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE"));
+            } catch (const std::exception& e) {
+                std::printf("%s: the statements of a %s cannot be counted: %s\n", qPrintable(c->engine), what, e.what());
+                continue;
+            }
+            std::printf("%-12s %s: %lld statements sent to the database (prepare, run, give up), %lld with each "
+                        "statement prepared anew; %d members\n",
+                        qPrintable(c->engine), what, counts[0], counts[1], c->members);
         }
-        std::printf("%-12s new-member save: %lld statements sent to the database (prepare, run, give up), %lld with each "
-                    "statement prepared anew; %d members\n",
-                    qPrintable(c->engine), counts[0], counts[1], c->members);
     }
     g_chains.clear();  // before Qt's own data of the connections goes at exit
     return 0;

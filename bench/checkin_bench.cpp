@@ -1,6 +1,6 @@
-// The check-in by a presented card code, as a turnstile runs it at every pass: the decision and
-// the pass it admits (visit row, inscription counters, gate-pass row), beside the bare indexed
-// reads and writes they need, on 50,000 members with 200,000 inscriptions and
+// The check-in by a presented card code, as a turnstile runs it at every pass: the decision alone
+// beside its bare indexed reads, and the pass it admits (card, decision, visit row, inscription
+// counters, gate-pass row, committed) beside the bare reads, writes and commit it needs, on 50,000 members with 200,000 inscriptions and
 // 1,000,000 visits made for the run: a temporary SQLite database, and a PostgreSQL database made
 // anew on the server VELDESK_BENCH_PG names (VELDESK_BENCH_PG_DATABASE, default
 // veldesk_checkin_bench). The table at the end gives the times and the ratio job / bare.
@@ -186,8 +186,94 @@ void fill(Club& c) {
     gatherPlannerStatistics(db, c.data->dialect());
 }
 
-// The card is looked up, the decision runs and the pass it admits is registered; each member
-// passes once a day.
+// The decision alone, for a member who has not passed yet today: nothing is written.
+void decisionJob(benchmark::State& state, Club& c) {
+    guarded(state, [&] {
+        qint64 i = 0;
+        for (auto _ : state) {
+            const CheckinStatus status = GetCheckinStatus(*c.data, memberFor(++i), QString(), false, c.now);
+            benchmark::DoNotOptimize(status.code);
+        }
+    });
+}
+
+// Statements prepared once, run with new values and read to their end.
+class BareReads {
+public:
+    explicit BareReads(const QSqlDatabase& db) : db_(db) {}
+    QSqlQuery* prepare(const char* sql) {
+        auto q = std::make_unique<QSqlQuery>(db_);
+        q->setForwardOnly(true);
+        if (!q->prepare(QString::fromLatin1(sql))) throw std::runtime_error(q->lastError().text().toStdString());
+        qs_.push_back(std::move(q));
+        return qs_.back().get();
+    }
+    static int run(QSqlQuery* q, const QVariantList& values) {
+        for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
+        if (!q->exec()) throw std::runtime_error(q->lastError().text().toStdString());
+        int rows = 0;
+        while (q->next()) {
+            benchmark::DoNotOptimize(q->value(0));
+            ++rows;
+        }
+        q->finish();
+        return rows;
+    }
+
+private:
+    QSqlDatabase db_;
+    std::vector<std::unique_ptr<QSqlQuery>> qs_;
+};
+
+// The reads of the decision, for the member given: his row (block flag, company), a booking of
+// the moment, the kind of gate, his inscriptions with their types, his schedule, his stop
+// periods, his open bank items and his instalments due.
+class DecisionReads {
+public:
+    explicit DecisionReads(BareReads& r)
+        : member_(r.prepare("SELECT BlockMess, ClubID FROM Members WHERE Number = ?")),
+          booking_(r.prepare("SELECT rd.ID FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID WHERE rd.CliType = 0 "
+                             "AND rd.CliNum = ? AND rd.resDate = ? AND rd.StartTime >= ? AND rd.StartTime <= ? AND rd.Status <> 2 "
+                             "AND rd.Status <> 6")),
+          pos_(r.prepare("SELECT Maingate FROM PointsOfSales WHERE Pos = ?")),
+          inscriptions_(r.prepare(
+              "SELECT i.ID, i.ClientID, i.StartDate, i.EndDate, i.BonusDays, i.VisitsDone, i.MaxVisits, i.LastVisit, i.Status, "
+              "i.WeekNr, i.VisitsLastWeek, i.MaxVisitsPerWeek, i.LastMonth, i.VisitsperMonth, i.MaxVisitsperMonth, t.FitnAct, "
+              "t.WithoutMShip FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ClientID = ? OR i.ClientID = ?")),
+          schedule_(r.prepare("SELECT SubscrID, WeekDay, StartTime, EndTime FROM inscrDetails WHERE ClientID = ?")),
+          stops_(r.prepare("SELECT DateFrom, DateUntil, OnCheckin FROM StopPeriods WHERE ClientNo = ?")),
+          items_(r.prepare("SELECT e.Batchdate, e.Status, b.Type, b.Deleted FROM BankExport e JOIN BankBatch b ON b.BatchID = e.BatchID "
+                           "WHERE e.ClientID = ?")),
+          instalments_(r.prepare("SELECT m.ActDate, m.AmountInclVAT, m.Booked, i.PaymentPeriods FROM MonthlyPayments m "
+                                 "LEFT JOIN Inscriptions i ON i.ID = m.OrderNoSubscrID WHERE m.Type = 1 AND m.ClientID = ? "
+                                 "AND m.ActDate <= ?")) {}
+    void run(int m, const QDateTime& now) {
+        const QDate today = now.date();
+        BareReads::run(member_, {m});
+        BareReads::run(booking_, {m, today, now.time().addSecs(-600), now.time().addSecs(1800)});
+        BareReads::run(pos_, {0});
+        BareReads::run(inscriptions_, {m, m});
+        BareReads::run(schedule_, {m});
+        BareReads::run(stops_, {m});
+        BareReads::run(items_, {m});
+        BareReads::run(instalments_, {m, today});
+    }
+
+private:
+    QSqlQuery *member_, *booking_, *pos_, *inscriptions_, *schedule_, *stops_, *items_, *instalments_;
+};
+
+void decisionBare(benchmark::State& state, Club& c) {
+    guarded(state, [&] {
+        BareReads reads(c.data->database());
+        DecisionReads decision(reads);
+        qint64 i = 0;
+        for (auto _ : state) decision.run(memberFor(++i), c.now);
+    });
+}
+
+// The card is looked up, the decision runs and the pass it admits is registered, committed; each
+// member passes once a day.
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const GateHooks hooks = standardGateHooks();
@@ -212,56 +298,24 @@ void job(benchmark::State& state, Club& c) {
     });
 }
 
-// The reads the decision and the pass need, each on a statement prepared once and read to its
-// end, and for the passes the job admitted the rows a pass writes, on statements prepared once, in
-// one transaction per pass; nothing decided. The job's passes are replayed in their order (when
-// the job has not run, every pass writes).
+// The pass at the least: the card looked up, the decision's reads and the look-up of a visit of
+// the last hour, each on a statement prepared once and read to its end; for the passes the job
+// admitted, the rows a pass writes, on statements prepared once, in one transaction per pass,
+// committed; nothing decided. The job's passes are replayed in their order (when the job has not
+// run, every pass writes).
 void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const QSqlDatabase db = c.data->database();
-        std::vector<std::unique_ptr<QSqlQuery>> qs;
-        const auto prepare = [&](const char* sql) {
-            auto q = std::make_unique<QSqlQuery>(db);
-            q->setForwardOnly(true);
-            if (!q->prepare(QString::fromLatin1(sql))) throw std::runtime_error(q->lastError().text().toStdString());
-            qs.push_back(std::move(q));
-            return qs.back().get();
-        };
-        QSqlQuery* card = prepare("SELECT Number, BlockMess, ClubID FROM Members WHERE FSNo = ?");
-        QSqlQuery* booking = prepare(
-            "SELECT rd.ID FROM ReservDetails rd JOIN Resourses r ON r.ID = rd.ResID WHERE rd.CliType = 0 AND rd.CliNum = ? "
-            "AND rd.resDate = ? AND rd.StartTime >= ? AND rd.StartTime <= ? AND rd.Status <> 2 AND rd.Status <> 6");
-        QSqlQuery* pos = prepare("SELECT Maingate FROM PointsOfSales WHERE Pos = ?");
-        QSqlQuery* inscriptions = prepare(
-            "SELECT i.ID, i.ClientID, i.StartDate, i.EndDate, i.BonusDays, i.VisitsDone, i.MaxVisits, i.LastVisit, i.Status, "
-            "i.WeekNr, i.VisitsLastWeek, i.MaxVisitsPerWeek, i.LastMonth, i.VisitsperMonth, i.MaxVisitsperMonth, t.FitnAct, "
-            "t.WithoutMShip FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ClientID = ? OR i.ClientID = ?");
-        QSqlQuery* schedule = prepare("SELECT SubscrID, WeekDay, StartTime, EndTime FROM inscrDetails WHERE ClientID = ?");
-        QSqlQuery* stops = prepare("SELECT DateFrom, DateUntil, OnCheckin FROM StopPeriods WHERE ClientNo = ?");
-        QSqlQuery* items = prepare(
-            "SELECT e.Batchdate, e.Status, b.Type, b.Deleted FROM BankExport e JOIN BankBatch b ON b.BatchID = e.BatchID "
-            "WHERE e.ClientID = ?");
-        QSqlQuery* instalments = prepare(
-            "SELECT m.ActDate, m.AmountInclVAT, m.Booked, i.PaymentPeriods FROM MonthlyPayments m "
-            "LEFT JOIN Inscriptions i ON i.ID = m.OrderNoSubscrID WHERE m.Type = 1 AND m.ClientID = ? AND m.ActDate <= ?");
-        QSqlQuery* recent = prepare("SELECT ID, Checkin FROM Visits WHERE ClientID = ? AND VisitDate = ? AND Checkin >= ?");
+        BareReads reads(db);
+        DecisionReads decision(reads);
+        QSqlQuery* card = reads.prepare("SELECT Number FROM Members WHERE FSNo = ?");
+        QSqlQuery* recent = reads.prepare("SELECT ID, Checkin FROM Visits WHERE ClientID = ? AND VisitDate = ? AND Checkin >= ?");
         PreparedStatement visit(db, QStringLiteral("INSERT INTO Visits (ClientID, SubscrID, VisitDate, Checkin, ClubID, Year, Month, "
                                                    "Week) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         PreparedStatement counters(db, QStringLiteral("UPDATE Inscriptions SET VisitsDone = VisitsDone + ?, VisitsLastWeek = "
                                                       "VisitsLastWeek * ? + 1, WeekNr = ?, LastVisit = ? WHERE ID = ?"));
         PreparedStatement gatePass(db, QStringLiteral("INSERT INTO TgPasses (Visitdate, VisTime, Turngate, CliName, VisType, "
                                                       "ClientID, CliIDMethod) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        const auto run = [](QSqlQuery* q, const QVariantList& values) {
-            for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
-            if (!q->exec()) throw std::runtime_error(q->lastError().text().toStdString());
-            int rows = 0;
-            while (q->next()) {
-                benchmark::DoNotOptimize(q->value(0));
-                ++rows;
-            }
-            q->finish();
-            return rows;
-        };
         qint64 i = 0;
         for (auto _ : state) {
             const int fresh = memberFor(i + 1);
@@ -271,15 +325,9 @@ void bare(benchmark::State& state, Club& c) {
             const int m = made.member;
             const QDate today = c.now.date();
             const QTime at = c.now.time();
-            run(card, {kCardBase + m});
-            run(booking, {m, today, c.now.time().addSecs(-600), c.now.time().addSecs(1800)});
-            run(pos, {0});
-            run(inscriptions, {m, m});
-            run(schedule, {m});
-            run(stops, {m});
-            run(items, {m});
-            run(instalments, {m, today});
-            run(recent, {m, today, at.addSecs(-3600)});
+            BareReads::run(card, {kCardBase + m});
+            decision.run(m, c.now);
+            BareReads::run(recent, {m, today, at.addSecs(-3600)});
             if (!made.admitted) continue;
             Transaction tx(db);
             visit.exec({m, made.inscriptionId, today, at, 0, today.year(), today.month(), today.weekNumber()});
@@ -325,8 +373,12 @@ int main(int argc, char** argv) {
     plan.postgresDatabase = QStringLiteral("veldesk_checkin_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"check-in by card", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
-    // The screen's road to the door against the check-in by card; the goal is at most 3.
-    plan.runs.push_back({"card to door pulse", runAs<Club>(toDoor), runAs<Club>(job), benchmark::kMicrosecond, 2000, true});
+    // The decision alone against its reads, and the pass (card, decision, visit written and
+    // committed) against its reads, writes and commit: the commit paid by both would hide the
+    // decision's own cost. Goal at most 3 for each.
+    plan.runs.push_back({"check-in decision", runAs<Club>(decisionJob), runAs<Club>(decisionBare), benchmark::kMicrosecond, 0, false, 3});
+    plan.runs.push_back({"check-in pass, committed", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0, false, 3});
+    // The screen's road to the door against the check-in pass; the goal is at most 3.
+    plan.runs.push_back({"card to door pulse", runAs<Club>(toDoor), runAs<Club>(job), benchmark::kMicrosecond, 2000, true, 3});
     return runJobsAgainstBare(argc, argv, plan);
 }

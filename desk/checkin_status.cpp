@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/dues_at_entry.h"
+#include "ledger/client_numbers.h"
 #include "memberships/entitlement.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/stop_periods.h"
@@ -50,16 +51,22 @@ bool monthCounterCurrent(const Candidate& c, const QDate& today) {
            c.lastVisit.month() == today.month();
 }
 
-std::vector<Candidate> selectCandidates(const TData& data, int clientId, int companyClient, const QString& barcode,
+// The inscriptions of the member and, when his ClubID names a company, of the company: these
+// count only while the club has companies at all, which the same statement tests.
+std::vector<Candidate> selectCandidates(const TData& data, int clientId, int clubId, const QString& barcode,
                                         const QDate& today) {
     QString sql = QStringLiteral(
                       "SELECT i.ID, i.ClientID, i.WeekNr, i.VisitsLastWeek, i.MaxVisitsPerWeek, i.LastMonth, "
                       "i.VisitsperMonth, i.MaxVisitsperMonth, i.LastVisit, COALESCE(t.WithoutMShip, false), "
                       "COALESCE(i.VisitsDone, 0), i.MaxVisits "
                       "FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID "
-                      "WHERE (i.ClientID = ? OR i.ClientID = ?) AND t.FitnAct = true AND %1")
-                      .arg(inscriptionValidOnSql(data.dialect(), QStringLiteral("i.")));
-    QVariantList params{clientId, companyClient != 0 ? companyClient : clientId, today, today, today};
+                      "WHERE %1 AND t.FitnAct = true AND %2")
+                      .arg(clubId > 0 ? QStringLiteral("(i.ClientID = ? OR (i.ClientID = ? AND EXISTS (SELECT 1 FROM Companies)))")
+                                      : QStringLiteral("i.ClientID = ?"),
+                           inscriptionValidOnSql(data.dialect(), QStringLiteral("i.")));
+    QVariantList params{clientId};
+    if (clubId > 0) params << CompanyClientNumber(clubId);
+    params << today << today << today;
     if (!barcode.isEmpty()) {
         sql += QStringLiteral(" AND i.BarCode = ?");
         params << barcode;
@@ -111,10 +118,13 @@ int scheduleTest(const TData& data, int clientId, const std::vector<Candidate>& 
 }
 
 // The end of a pass in either direction: a stop that waits for this check-in ends, then the
-// stop periods (entry only) and the overdue dues.
+// stop periods (entry only) and the overdue dues. The stop periods are read once; only after a
+// stop was ended are they read again.
 int stopsAndDues(TData& data, int clientId, bool checkout, const QDate& today) {
-    if (HasStopPeriodEndingAtCheckin(data, clientId, today)) EndStopPeriodAtCheckin(data, clientId, today);
-    if (!checkout && IsInStopPeriod(data, clientId, today)) return checkin::InStopPeriod;
+    const StopPeriodsOnDay stops = StopPeriodsOn(data, clientId, today);
+    bool stopped = stops.coversDay;
+    if (stops.endsAtCheckin && EndStopPeriodAtCheckin(data, clientId, today)) stopped = IsInStopPeriod(data, clientId, today);
+    if (!checkout && stopped) return checkin::InStopPeriod;
     return HasOverdueDues(data, clientId, checkout, today);
 }
 
@@ -153,8 +163,17 @@ CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode
     }
 
     // 1. A blocking message that applies here, then a booking of the moment, which admits at once.
-    if (scalar(data.database(), QStringLiteral("SELECT BlockMess FROM Members WHERE Number = ?"), {clientId}).toBool() &&
-        IsBlockMessageForEntrance(data, clientId)) {
+    // The member's row is read once: his block flag and the company his ClubID names.
+    bool blocked = false;
+    int clubId = 0;
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT BlockMess, ClubID FROM Members WHERE Number = ?"), {clientId});
+        if (q.next()) {
+            blocked = q.value(0).toBool();
+            clubId = q.value(1).toInt();
+        }
+    }
+    if (blocked && IsBlockMessageForEntrance(data, clientId)) {
         out.code = checkin::Blocked;
         return out;
     }
@@ -174,8 +193,7 @@ CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode
     // 4 - 6. Membership, company and the inscription to admit on.
     const WorkstationSettings& s = ws();
     const bool membershipRequired = s.Usemembership && s.ValidWithMship && !HasValidMembership(data, clientId, today);
-    const int companyClient = companyClientOf(data, clientId);
-    const std::vector<Candidate> rows = selectCandidates(data, clientId, companyClient, barcode, today);
+    const std::vector<Candidate> rows = selectCandidates(data, clientId, clubId, barcode, today);
     if (rows.empty()) {
         out.code = checkin::NoValidInscription;
         return out;

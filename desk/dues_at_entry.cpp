@@ -22,17 +22,13 @@ int HasOverdueDues(const TData& data, int clientNumber, bool checkout, const QDa
     const QSqlDatabase db = data.database();
     const Dialect& d = data.dialect();
 
-    // Open batch items: Type 1 is acceptgiro, every other type up to 2 direct debit.
+    // Open batch items, in one read: Type 1 is acceptgiro, every other type up to 2 direct debit,
+    // each with its own grace period.
     const QString openItem = QStringLiteral(
         "SELECT 1 FROM BankExport e JOIN BankBatch b ON b.BatchID = e.BatchID "
         "WHERE e.ClientID = ? AND COALESCE(e.Status, 0) = 0 AND COALESCE(b.Deleted, false) = false "
-        "AND e.Batchdate < ? AND %1");
-    if (scalar(db, d.limit(openItem.arg(QStringLiteral("COALESCE(b.Type, 0) <= 2 AND COALESCE(b.Type, 0) <> 1")), 1),
-               {clientNumber, directDebitCut})
-            .isValid())
-        return kMoneyDue;
-    if (scalar(db, d.limit(openItem.arg(QStringLiteral("b.Type = 1")), 1), {clientNumber, acceptgiroCut}).isValid())
-        return kMoneyDue;
+        "AND ((COALESCE(b.Type, 0) <= 2 AND COALESCE(b.Type, 0) <> 1 AND e.Batchdate < ?) OR (b.Type = 1 AND e.Batchdate < ?))");
+    if (scalar(db, d.limit(openItem, 1), {clientNumber, directDebitCut, acceptgiroCut}).isValid()) return kMoneyDue;
 
     // Instalments due and not booked; the inscription's way of paying picks the grace period (an
     // inscription that is gone pays by direct debit). Credits count against debts.

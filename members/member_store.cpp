@@ -31,6 +31,7 @@
 #include "members/online_login.h"
 
 #include <QFile>
+#include <set>
 
 namespace vd {
 
@@ -84,6 +85,33 @@ bool isMemberDetail(const TableHandle& h, bool withOwned) {
 }
 
 QString orderOf(const TableHandle& h) { return h.orderColumns.join(QStringLiteral(", ")); }
+
+// A value that reads as nothing: null, an empty text, zero or false.
+bool readsAsEmpty(const ColumnDef& c, const QVariant& v) {
+    if (sameColumnValue(c, v, QVariant())) return true;
+    switch (c.kind) {
+    case ColumnKind::Bool: return sameColumnValue(c, v, false);
+    case ColumnKind::Integer:
+    case ColumnKind::Double:
+    case ColumnKind::Money: return sameColumnValue(c, v, 0);
+    default: return false;
+    }
+}
+
+// A member's detail row that holds nothing but his key.
+bool holdsNothing(const TData& data, const TableHandle& h, const QVariantMap& row) {
+    const QString key = walkKey(data, h);
+    for (const ColumnDef& c : declaredTable(data, h.table).columns)
+        if (c.name.compare(key, Qt::CaseInsensitive) != 0 && !readsAsEmpty(c, valueOf(row, c.name))) return false;
+    return true;
+}
+
+// Two forms of a detail row that hold the same in every column.
+bool sameRow(const TData& data, const TableHandle& h, const QVariantMap& a, const QVariantMap& b) {
+    for (const ColumnDef& c : declaredTable(data, h.table).columns)
+        if (!sameColumnValue(c, valueOf(a, c.name), valueOf(b, c.name))) return false;
+    return true;
+}
 
 // The member detail tables that other subsystems own are written through their owners' write
 // paths; this file writes only the detail tables the catalogue gives it.
@@ -181,7 +209,8 @@ void MemberStore::loadDetails(MemberDraft& draft) {
             draft.loaded[component] = rows.front();
             continue;
         }
-        // A member without a row here gets one, keyed to him.
+        // A member without a row here edits an empty one, keyed to him; the save makes it only
+        // when something is put in it.
         draft.details[component] = blankDetail(h, number);
     }
 }
@@ -218,12 +247,14 @@ QVariantMap MemberStore::clearForm(const QVariantMap& stored) const {
 MemberDraft MemberStore::newMember(const MemberEditOptions& options) {
     MemberDraft d;
     d.isNew = true;
-    const QSqlDatabase db = data_.database();
-    const int idMethod = GetNextIdMethodNumber(db);
     for (const ColumnDef& c : declaredTable(data_, kMembers).columns) d.member.insert(c.name, QVariant());
-    if (!data_.MembersNumberIsAutoInc) d.set(kNumber, GetNextMemberNumber(db));
-    if (!ws().ModesVis9) d.set(QStringLiteral("IDMethod"), idMethod);
-    d.savedIDMethod = idMethod;
+    // The numbers are drawn by the save, inside its transaction, so that a new member given up
+    // takes none. Where the form shows the identification number, it shows the one the next
+    // draw would give; the save puts the drawn one in its place.
+    if (!ws().ModesVis9) {
+        d.savedIDMethod = NextIdMethodNumberHint(data_.database());
+        d.set(QStringLiteral("IDMethod"), d.savedIDMethod);
+    }
 
     const QVariantMap reg = registration();
     const TUser& user = CurrentUser();
@@ -244,7 +275,8 @@ MemberDraft MemberStore::newMember(const MemberEditOptions& options) {
     d.savedBlockMess = false;
     d.savedStatus = 1;
 
-    loadDetails(d);
+    // A member not stored yet has no detail rows to read: each starts empty.
+    for (const QString& component : memberDetailComponents()) d.details[component] = blankDetail(*data_.handle(component), 0);
     if (d.hasDetail(QStringLiteral("tMembContracts"))) {
         QVariantMap& contract = d.detail(QStringLiteral("tMembContracts"));
         contract.insert(QStringLiteral("HTarif"), ws().ContractTarif.toVariant());
@@ -372,11 +404,23 @@ MemberSaveResult MemberStore::check(MemberDraft& d, const MemberEditOptions& opt
         }
     }
 
-    if (IsIDMethodTaken(d)) {
+    // The hint of a new member's identification number is replaced by the number the save draws.
+    const bool drawnOnSave = d.isNew && !ws().ModesVis9 && !blank(d.value(QStringLiteral("IDMethod"))) &&
+                             intOf(d.value(QStringLiteral("IDMethod"))) == d.savedIDMethod;
+    if (!drawnOnSave && IsIDMethodTaken(d)) {
         if (!ws().ModesVis9) d.set(QStringLiteral("IDMethod"), d.savedIDMethod);
         return refuse(306, MemberField::IDMethod, MemberTab::None);
     }
     return {};
+}
+
+void MemberStore::completeDetails(MemberDraft& d) const {
+    if (d.hasDetail(QStringLiteral("tTanning")) && ws().ModesVis9) {
+        const QString idm = d.text(QStringLiteral("IDMethod")).trimmed();
+        if (!idm.isEmpty() && idm.at(0).isDigit()) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), idm.left(1).toInt());
+    }
+    if (d.federationDataChanged && d.hasDetail(QStringLiteral("tKRB")))
+        d.detail(QStringLiteral("tKRB")).insert(QStringLiteral("UplStatus"), 1);
 }
 
 MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& options) {
@@ -390,9 +434,22 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
     const bool inserting = d.isNew;
     QVariantMap storedMember;                      // as stored when this save began, locked
     std::map<QString, QVariantMap> storedDetails;  // this file's detail rows, likewise
+    std::set<QString> written;                     // the detail rows stored once this save commits
     {
         Transaction tx(db);
-        if (!inserting) {
+        if (inserting) {
+            // The numbers are drawn here, first in the transaction: a save that is refused or fails
+            // takes them back with its rollback. The hint the form showed gives way to the drawn
+            // identification number (another workstation may have drawn the hint meanwhile); a
+            // number the user typed stays.
+            const int idMethod = GetNextIdMethodNumber(db);
+            if (!data_.MembersNumberIsAutoInc) d.set(kNumber, GetNextMemberNumber(db));
+            if (!ws().ModesVis9 && !blank(d.value(QStringLiteral("IDMethod"))) &&
+                intOf(d.value(QStringLiteral("IDMethod"))) == d.savedIDMethod)
+                d.set(QStringLiteral("IDMethod"), idMethod);
+            d.savedIDMethod = idMethod;
+            completeDetails(d);
+        } else {
             // What other workstations saved since the edit began: their fields stay, unless this
             // edit changed one of them as well.
             const auto member = lockStoredRow(data_, kMembers, QStringLiteral("Number = ?"), {d.number()});
@@ -402,13 +459,19 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             for (const ColumnConflict& c : mergeEdit(data_, kMembers, row, d.loadedMember, storedMember))
                 result.conflicts.push_back({QString(), c.column, c.column == kPassword ? QVariant(readPassword(c.stored.toString())) : c.stored});
             d.member = clearForm(row);
+            completeDetails(d);
             std::map<QString, QVariantMap> loadedDetails;  // as the edit began; blank for a row it made
             for (const QString& component : memberDetailComponents()) {
                 const TableHandle& h = *data_.handle(component);
                 if (!d.hasDetail(component) || ownedElsewhere(h.table)) continue;
                 const QString key = declaredTable(data_, h.table).column(walkKey(data_, h))->name;
-                const auto stored = lockStoredRow(data_, h.table, key + QStringLiteral(" = ?"), {d.number()}, orderOf(h));
                 const auto loaded = d.loaded.find(component);
+                // A row this edit left as it was loaded writes nothing, and an empty one that was
+                // not stored is not made: neither needs the stored row.
+                if (loaded != d.loaded.end() ? sameRow(data_, h, d.detail(component), loaded->second)
+                                             : holdsNothing(data_, h, d.detail(component)))
+                    continue;
+                const auto stored = lockStoredRow(data_, h.table, key + QStringLiteral(" = ?"), {d.number()}, orderOf(h));
                 if (!stored) {
                     d.loaded.erase(component);  // gone meanwhile: written anew
                     continue;
@@ -504,12 +567,6 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
         }
 
         // The member's detail rows, keyed to him.
-        if (d.hasDetail(QStringLiteral("tTanning")) && ws().ModesVis9) {
-            const QString idm = d.text(QStringLiteral("IDMethod")).trimmed();
-            if (!idm.isEmpty() && idm.at(0).isDigit()) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), idm.left(1).toInt());
-        }
-        if (d.federationDataChanged && d.hasDetail(QStringLiteral("tKRB")))
-            d.detail(QStringLiteral("tKRB")).insert(QStringLiteral("UplStatus"), 1);
         for (const QString& component : memberDetailComponents()) {
             if (!d.hasDetail(component)) continue;
             const TableHandle& h = *data_.handle(component);
@@ -518,14 +575,18 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             detailRow.insert(key, number);
             auto stored = d.loaded.find(component);
             const QVariantMap* storedRow = stored == d.loaded.end() ? nullptr : &stored->second;
+            // A row not stored that holds nothing is not made: every reader of these tables takes
+            // a missing row as an empty one.
+            if (!storedRow && holdsNothing(data_, h, detailRow)) continue;
             if (const DetailOwner* owner = ownedElsewhere(h.table)) {
                 if (!owner->save) throw DbError(QStringLiteral("the member detail table %1 is not edited here").arg(h.table));
                 owner->save(data_, number, detailRow, storedRow);
             } else if (!storedRow) {
                 insertRow(data_, h.table, detailRow);
-            } else {
+            } else if (storedDetails.count(component)) {
                 updateChangedColumns(data_, h.table, detailRow, storedDetails.at(component), key + QStringLiteral(" = ?"), {number});
             }
+            written.insert(component);
         }
 
         if (options.knvbTabVisible && d.knvb) {
@@ -564,7 +625,11 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
     d.savedClubTS = d.value(QStringLiteral("ClubTS")).toInt();
     d.photoPending = false;
     d.federationDataChanged = false;
-    d.loaded = d.details;
+    // The rows stored now: those written or kept; an empty one not made stays unstored.
+    for (const auto& [component, row] : d.details) {
+        if (written.count(component)) d.loaded[component] = row;
+        else d.loaded.erase(component);
+    }
     if (d.knvb) d.knvbStored = true;
     draft = std::move(d);
     data_.notifyChanged(kMembers);
@@ -594,11 +659,6 @@ bool MemberStore::chargeClubCard(int number, Money amount) {
                       .numRowsAffected();
     if (n > 0) data_.notifyChanged(kMembers);
     return n > 0;
-}
-
-void MemberStore::cancel(const MemberDraft& d) {
-    if (!d.isNew) return;
-    GiveBackIdMethodNumber(data_.database(), intOf(d.value(QStringLiteral("IDMethod"))));
 }
 
 void MemberStore::copyMemberToProspect(const QVariantMap& member) {

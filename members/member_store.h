@@ -51,8 +51,8 @@ struct MemberDraft {
     std::optional<QVariantMap> knvb;           // the KNVB row, when the KNVB tab takes part
     bool knvbStored = false;
 
-    bool isNew = false;                        // a new member whose numbers were just drawn
-    int savedIDMethod = 0;
+    bool isNew = false;                        // a new member, not stored yet (his numbers drawn by the save)
+    int savedIDMethod = 0;                     // as stored; of a new member the hint shown (ModesVis9 off)
     QDate savedCreationDate;
     bool savedBlockMess = false;
     int savedClubTS = 0;
@@ -130,11 +130,16 @@ public:
 
     // The stored row of a member, password in the clear; nothing when there is no such member.
     std::optional<QVariantMap> loadMember(int number) const;
-    // A new member: the identification number and (unless the database numbers members itself)
-    // the member number are drawn from their series at once; the defaults of a new row and the
-    // member's detail rows are filled in.
+    // A new member: the defaults of a new row, and his detail rows empty (nothing is read for
+    // them). Nothing is drawn: the save draws the identification number and (unless the database
+    // numbers members itself) the member number inside its transaction, so that an edit given up
+    // takes no number. Where the identification number is not typed (ModesVis9 off), the draft
+    // holds the number the next draw would give (NextIdMethodNumberHint) for the form to show;
+    // the save replaces it with the drawn one, which differs when another workstation drew the
+    // hint meanwhile.
     MemberDraft newMember(const MemberEditOptions& options = {});
-    // The member's record and his detail rows (a missing one is made, keyed to him).
+    // The member's record and his detail rows (a missing one is edited empty, keyed to him; the
+    // save makes it only when something is put in it).
     std::optional<MemberDraft> editMember(int number, const MemberEditOptions& options = {});
     // Runs the checks in their order; on success completes and writes the member and his detail
     // rows in one transaction and clears draft.isNew.
@@ -156,9 +161,6 @@ public:
     // The checks alone, in the order a save runs them (some correct the draft: a taken
     // identification number is set back when the user does not type it himself).
     MemberSaveResult check(MemberDraft& draft, const MemberEditOptions& options = {}) const;
-    // Ends an edit without saving: a new member gives its identification number back while no
-    // other workstation has drawn a later one.
-    void cancel(const MemberDraft& draft);
     // Deletes the member with his detail rows (whatever they hold), his fingerprint and
     // minutes-card rows and his photo files, after copying him into the prospects. A member who
     // still owes money, has an open invoice, a running inscription or a coming booking is not
@@ -251,6 +253,9 @@ private:
     QVariantMap storedForm(const QVariantMap& member, const QVariantMap& reference) const;
     // The draft's member row in the clear from its stored form.
     QVariantMap clearForm(const QVariantMap& stored) const;
+    // The detail fields a save derives from the member's: the skin type from the identification
+    // number (where it is typed), the federation row's upload mark.
+    void completeDetails(MemberDraft& draft) const;
     // The empty detail row of a component, keyed to the member, as an edit starts it.
     QVariantMap blankDetail(const TableHandle& h, int number) const;
 

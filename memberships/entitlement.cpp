@@ -3,6 +3,7 @@
 #include "core/db/data_module.h"
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/settings/workstation_settings.h"
 #include "memberships/inscription_validity.h"
 #include "ledger/client_numbers.h"
@@ -59,6 +60,18 @@ bool HasActiveStopPeriod(const TData& data, int memberNumber, const QDate& day) 
 bool HasStopPeriodEndingAtCheckin(const TData& data, int memberNumber, const QDate& day) {
     return exists(data, QStringLiteral("SELECT 1 FROM StopPeriods WHERE ClientNo = ? AND DateFrom <= ? AND OnCheckin = true"),
                   {memberNumber, day});
+}
+
+StopPeriodsOnDay StopPeriodsOn(const TData& data, int memberNumber, const QDate& day) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT DateUntil, OnCheckin FROM StopPeriods WHERE ClientNo = ? AND DateFrom <= ?"),
+                          {memberNumber, day});
+    StopPeriodsOnDay out;
+    while (q.next()) {
+        const QDate until = storedDate(q.value(0));
+        if (until.isValid() && until >= day) out.coversDay = true;
+        if (q.value(1).toBool()) out.endsAtCheckin = true;
+    }
+    return out;
 }
 
 int companyClientOf(const TData& data, int memberNumber) {

@@ -23,6 +23,14 @@ bool HasActiveStopPeriod(const TData& data, int memberNumber, const QDate& day =
 // EndStopPeriodAtCheckin ends).
 bool HasStopPeriodEndingAtCheckin(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 
+// The member's stop periods begun by the day, read at once: one of them waits for his next
+// check-in (HasStopPeriodEndingAtCheckin), one of them covers the day (IsInStopPeriod).
+struct StopPeriodsOnDay {
+    bool endsAtCheckin = false;
+    bool coversDay = false;
+};
+StopPeriodsOnDay StopPeriodsOn(const TData& data, int memberNumber, const QDate& day);
+
 // The client number of the member's company inscriptions (its Number + 1000000), or 0 when the
 // club has no companies or the member belongs to none.
 int companyClientOf(const TData& data, int memberNumber);

@@ -31,11 +31,13 @@ const char* documentCounter(int type) {
     }
 }
 
-int draw(const QSqlDatabase& db, const Series& s) {
+// The next number of a series as the counter stands now: the counter plus one, or past the
+// highest number in use when that one is taken. `steps` receives the values it binds.
+QString nextNumberSql(const Series& s, QVariantList& steps) {
     // The step is bound, so that the statement is prepared once per connection and kept.
     const QString counter = QStringLiteral("IDS.") + QString::fromLatin1(s.counter);
     QString next = QStringLiteral("COALESCE(%1, 0) + ?").arg(counter);
-    QVariantList steps{1};
+    steps = {1};
     if (s.table) {
         // A counter that lags behind its table (rows imported with their numbers) catches up in
         // this one statement: when the next number is taken, it moves past the highest number
@@ -46,6 +48,12 @@ int draw(const QSqlDatabase& db, const Series& s) {
                    .arg(next, table, column);
         steps = {1, 1, 1};
     }
+    return next;
+}
+
+int draw(const QSqlDatabase& db, const Series& s) {
+    QVariantList steps;
+    const QString next = nextNumberSql(s, steps);
     // One statement, so a transaction of its own needs no BEGIN and COMMIT: it raises the
     // counter in place, which takes the row lock (PostgreSQL) or the write lock (SQLite) before
     // anything is read, so a second workstation waits until this draw is done and then starts
@@ -55,6 +63,14 @@ int draw(const QSqlDatabase& db, const Series& s) {
     const int number = q.value(0).toInt();
     q.finish();  // SQLite ends the statement's transaction here
     return number;
+}
+
+int peek(const QSqlDatabase& db, const Series& s) {
+    QVariantList steps;
+    const QString next = nextNumberSql(s, steps);
+    const QVariant v = scalar(db, QStringLiteral("SELECT %1 FROM IDS").arg(next), steps);
+    if (!v.isValid()) throw DbError(QStringLiteral("the counter row of IDS is missing"));
+    return v.toInt();
 }
 
 }  // namespace
@@ -95,6 +111,7 @@ int GetNextIdMethodNumber(const QSqlDatabase& db) { return draw(db, kIdMethod); 
 int GetNextCompanyId(const QSqlDatabase& db) { return draw(db, kCompanyId); }
 int GetNextCompanyNumber(const QSqlDatabase& db) { return draw(db, kCompanyNumber); }
 int GetNextMemberNumber(const QSqlDatabase& db) { return draw(db, kMemberNumber); }
+int NextIdMethodNumberHint(const QSqlDatabase& db) { return peek(db, kIdMethod); }
 
 int GetNextTransactionNumber(const QSqlDatabase& db) {
     QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET TransNo = CASE WHEN COALESCE(TransNo, 0) >= ? THEN 1 "
@@ -109,12 +126,6 @@ int GetNextTransactionNumber(const QSqlDatabase& db) {
 int GetNextCountryId(const QSqlDatabase& db) {
     const QVariant v = scalar(db, QStringLiteral("SELECT MAX(ID) FROM Countries"));
     return v.isNull() ? 1 : v.toInt() + 1;
-}
-
-bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number) {
-    if (number <= 0) return false;
-    return execSql(db, QStringLiteral("UPDATE IDS SET maxNo = maxNo - 1 WHERE maxNo = ? AND maxNo > 0"), {number})
-               .numRowsAffected() > 0;
 }
 
 PenaltySetting ReadPenaltySetting(const QSqlDatabase& db) {

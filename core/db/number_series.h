@@ -43,6 +43,10 @@ int GetNextCompanyId(const QSqlDatabase& db);         // CmaxNo, Companies.ID
 int GetNextCompanyNumber(const QSqlDatabase& db);     // CompNumber, Companies.Number
 int GetNextMemberNumber(const QSqlDatabase& db);      // membNumber, Members.Number
 
+// The identification number the next draw would give now, without drawing it: a form shows it
+// before the number is drawn. Only a hint: another workstation may draw it first.
+int NextIdMethodNumberHint(const QSqlDatabase& db);
+
 // The number of a payment that starts (TransNo): every payment of the club gets one of its own,
 // 1 to 999,999,999, then round again; the items and bookings of that payment carry it.
 int GetNextTransactionNumber(const QSqlDatabase& db);
@@ -55,11 +59,6 @@ int GetNextCountryId(const QSqlDatabase& db);
 // counter is raised to the highest company number when it lags behind, in one statement. One
 // transaction.
 void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod);
-
-// Gives a just-drawn identification number back (a new member that is cancelled): the counter
-// maxNo goes down by one only while it still equals `number` (and is above 0), so a later
-// number drawn by another workstation is never handed out twice. True when it went down.
-bool GiveBackIdMethodNumber(const QSqlDatabase& db, int number);
 
 // The no-show penalty of the counter row: the product charged (0: none) and the number of
 // no-shows that triggers it.

@@ -1226,12 +1226,7 @@ bool TMemberPage::sbSaveClick() {
 void TMemberPage::sbCancelClick() {
     if (cancelBusy_) return;
     cancelBusy_ = true;
-    try {
-        if (draft_) store_.cancel(*draft_);
-    } catch (const DbError& e) {
-        // The number stays taken; the edit is still given up.
-        qCWarning(lcMembers).noquote() << "the identification number of the cancelled member stays taken:" << e.logText();
-    }
+    // Nothing was written or drawn: a new member's numbers are drawn by his save.
     draft_.reset();
     editing_ = false;
     ShowMember();

@@ -73,17 +73,17 @@ TEST_P(NumberSeriesTest, DocumentNumbersAndPrefixes) {
     EXPECT_EQ(GetNextCountryId(d()), 14);
 }
 
-TEST_P(NumberSeriesTest, GivingBackAnIdentificationNumber) {
+// The hint is the number the next draw gives, and reading it draws nothing, also when the
+// counter lags behind the identification numbers in use.
+TEST_P(NumberSeriesTest, TheHintOfTheNextIdentificationNumberDrawsNothing) {
     setCounter("maxNo", 20);
-    const int n = GetNextIdMethodNumber(d());
-    EXPECT_EQ(n, 21);
-    EXPECT_TRUE(GiveBackIdMethodNumber(d(), n));
+    EXPECT_EQ(NextIdMethodNumberHint(d()), 21);
+    EXPECT_EQ(NextIdMethodNumberHint(d()), 21);
     EXPECT_EQ(counter("maxNo"), 20);
-    // Another workstation drew a later number: nothing is given back.
-    GetNextIdMethodNumber(d());
-    GetNextIdMethodNumber(d());
-    EXPECT_FALSE(GiveBackIdMethodNumber(d(), 21));
-    EXPECT_EQ(counter("maxNo"), 22);
+    execSql(d(), "INSERT INTO Members (Number, IDMethod) VALUES (1, 21), (2, 40)");
+    EXPECT_EQ(NextIdMethodNumberHint(d()), 41);
+    EXPECT_EQ(counter("maxNo"), 20);
+    EXPECT_EQ(GetNextIdMethodNumber(d()), 41);
 }
 
 // Two workstations draw member numbers at the same moment, each on its own connection, and store

@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "tests/desk/checkin_fixture.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 using namespace vd;
@@ -277,6 +278,34 @@ TEST_P(CheckinStatusTest, ACompanyMemberComesInOnHisCompanysInscription) {
     EXPECT_EQ(s.code, 0);
     EXPECT_EQ(s.inscriptionId, company);
     EXPECT_EQ(s.inscriptionClientId, 1000025);
+}
+
+// A pass reads each of the member's rows once: his member row, his stop periods, his open bank
+// items; whether the club keeps companies is asked inside the inscriptions' read, and only for a
+// member whose ClubID names one.
+TEST_P(CheckinStatusTest, APassReadsEachOfTheMembersRowsOnce) {
+    addInscription();
+    addStop(today().addDays(-40), today().addDays(-35));
+    ws().DelayMonthly = 30;
+    addBatchItem(today().addDays(-10));
+    insertRow(*data_, "Companies", {{"Number", 25}, {"Company", "Acme"}});
+    for (const int clubId : {0, 25}) {
+        updateRows(*data_, "Members", {{"ClubID", clubId}}, "Number = ?", {kMember});
+        QStringList seen;
+        setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) { seen << sql; });
+        const CheckinStatus s = decide();
+        setStatementObserver({});
+        EXPECT_EQ(s.code, 0);
+        const auto reads = [&](const char* table) {
+            return seen.filter(QRegularExpression(QStringLiteral("\\bFROM %1\\b").arg(QLatin1String(table)), QRegularExpression::CaseInsensitiveOption)).size();
+        };
+        EXPECT_EQ(reads("Members"), 1) << clubId;
+        EXPECT_EQ(reads("StopPeriods"), 1) << clubId;
+        EXPECT_EQ(reads("BankExport"), 1) << clubId;
+        EXPECT_EQ(seen.filter(QRegularExpression(QStringLiteral("^SELECT 1 FROM Companies"), QRegularExpression::CaseInsensitiveOption)).size(), 0)
+            << clubId;
+        EXPECT_EQ(seen.filter(QStringLiteral("Companies")).size(), clubId > 0 ? 1 : 0) << clubId;
+    }
 }
 
 TEST_P(CheckinStatusTest, AStopThatWaitsForTheCheckinEndsFirst) {

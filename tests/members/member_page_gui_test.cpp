@@ -272,10 +272,10 @@ TEST_F(MemberPageTest, CancelAndDelete) {
     page.show();
     EXPECT_EQ(page.cbSkinType->currentText(), QStringLiteral("2"));
 
-    // A cancelled new member gives its identification number back.
+    // A new member shows the next identification number; cancelled, he has drawn none.
     page.sbNew->click();
     EXPECT_EQ(page.DBEdNum->text(), QStringLiteral("501"));
-    EXPECT_EQ(scalar(d(), "SELECT maxNo FROM IDS").toInt(), 501);
+    EXPECT_EQ(scalar(d(), "SELECT maxNo FROM IDS").toInt(), 500);
     page.sbCancel->click();
     EXPECT_FALSE(page.editing());
     EXPECT_EQ(scalar(d(), "SELECT maxNo FROM IDS").toInt(), 500);

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <functional>
 #include <latch>
 #include <QThread>
@@ -60,15 +61,18 @@ protected:
 
 }  // namespace
 
-TEST_P(MemberStoreTest, NewMemberDrawsItsNumbersAndTakesTheDefaults) {
+TEST_P(MemberStoreTest, NewMemberTakesTheDefaultsAndReadsNoDetailRows) {
     data_->ImportTablePresent = true;  // a club that uses the import table: it takes part as well
     MemberStore store(*data_);
+    QStringList seen;
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) { seen << sql; });
     MemberDraft m = store.newMember();
+    setStatementObserver({});
     EXPECT_TRUE(m.isNew);
-    EXPECT_EQ(m.number(), 11);
-    EXPECT_EQ(m.savedIDMethod, 101);
-    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101);  // stored back at once
+    EXPECT_TRUE(m.value("Number").isNull());         // drawn by the save
     EXPECT_TRUE(m.value("IDMethod").isNull());       // ModesVis9: the user types it
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 100);  // nothing drawn
+    EXPECT_EQ(count("SELECT membNumber FROM IDS"), 10);
     EXPECT_TRUE(m.value("Sex").isNull());
     EXPECT_EQ(m.value("Status").toInt(), 1);
     EXPECT_EQ(m.value("ClubID").toInt(), 7);
@@ -79,26 +83,29 @@ TEST_P(MemberStoreTest, NewMemberDrawsItsNumbersAndTakesTheDefaults) {
     EXPECT_EQ(m.value("CreationDate").toDate(), QDate::currentDate());
     EXPECT_TRUE(m.value("Country").isNull());  // FillCountry off
     EXPECT_TRUE(m.value("SalesPerson").isNull());
-    // The member detail rows, keyed to him; lists (documents, body data) get no empty row, the
-    // federation row only with the federation module.
+    // The member detail rows, empty; lists (documents, body data) take no part, the federation
+    // row only with the federation module. None of them is read: a member not stored has none.
     for (const char* c : {"tCodes", "tAddFields", "tImport", "tMembContracts", "tTanning", "tBlockMess", "tParvolo"})
         EXPECT_TRUE(m.hasDetail(c)) << c;
     for (const char* c : {"tDocs", "tBody", "tKRB"}) EXPECT_FALSE(m.hasDetail(c)) << c;
-    EXPECT_EQ(m.detail("tAddFields").value("PersNo").toInt(), 11);
-    EXPECT_EQ(m.detail("tParvolo").value("ClientID").toInt(), 11);
+    EXPECT_TRUE(m.loaded.empty());
     EXPECT_DOUBLE_EQ(m.detail("tMembContracts").value("HTarif").toDouble(), 7.5);
     EXPECT_FALSE(m.detail("tMembContracts").value("SpecRisk").toBool());
+    const QStringList details{"EntryCodes", "AddFields", "Import", "MembContracts", "Tanning", "BlockMess", "Parvolomembers"};
+    for (const QString& table : details)
+        EXPECT_TRUE(seen.filter(QRegularExpression(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption)).isEmpty())
+            << table.toStdString();
 
     ws().ModesVis9 = false;
     ws().FillCountry = true;
     ws().FillsalesPers = true;
     data_->FederationModule = true;
     MemberDraft m2 = store.newMember();
-    EXPECT_EQ(m2.value("IDMethod").toInt(), 102);
+    EXPECT_EQ(m2.value("IDMethod").toInt(), 101);  // the hint of the next draw
+    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 100);
     EXPECT_EQ(m2.value("Country").toInt(), 2);
     EXPECT_EQ(m2.value("SalesPerson").toInt(), 5);
     ASSERT_TRUE(m2.hasDetail("tKRB"));
-    EXPECT_EQ(m2.detail("tKRB").value("PersNoKRB").toInt(), m2.number());
     EXPECT_EQ(m2.detail("tKRB").value("UplStatus").toInt(), 0);
 }
 
@@ -228,11 +235,14 @@ TEST_P(MemberStoreTest, SaveCompletesTheRowAndWritesTheDetailRows) {
     EXPECT_EQ(SecretStore::installation().unprotectOrPlain(stored), m.text("Password"));
     EXPECT_EQ(store.loadMember(n)->value("Password").toString(), m.text("Password"));
 
+    // The detail rows that hold something (a field chosen, the skin type of the identification
+    // number, the contract tariff); the empty ones are not made, a missing row reads as empty.
     EXPECT_EQ(count("SELECT ID1 FROM AddFields WHERE PersNo = ?", {n}), 3);
-    EXPECT_EQ(count("SELECT CanUpload FROM Parvolomembers WHERE ClientID = ?", {n}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Tanning WHERE PersNo = ?", {n}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM MembContracts WHERE ID = ?", {n}), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM EntryCodes WHERE Number = ?", {n}), 1);
+    EXPECT_EQ(count("SELECT SkinType FROM Tanning WHERE PersNo = ?", {n}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MembContracts WHERE ID = ? AND HTarif = 7.5", {n}), 1);
+    for (const char* empty : {"SELECT COUNT(*) FROM Parvolomembers WHERE ClientID = ?", "SELECT COUNT(*) FROM EntryCodes WHERE Number = ?",
+                              "SELECT COUNT(*) FROM BlockMess WHERE PersNo = ?"})
+        EXPECT_EQ(count(empty, {n}), 0) << empty;
     EXPECT_EQ(count("SELECT COUNT(*) FROM EditAccess WHERE ClientNo = ? AND UserID = 5 AND Operation = ?",
                     {n, GetMessageText(206)}),
               1);
@@ -367,7 +377,8 @@ TEST_P(MemberStoreTest, TheImportTableTakesPartOnlyWhereTheClubUsesIt) {
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->hasDetail("tImport"));
     ASSERT_TRUE(store.save(*f).saved);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Import WHERE Number = ?", {m.number()}), 1);
+    // The row would hold nothing but his number, and nothing reads a member's row: none is made.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Import WHERE Number = ?", {m.number()}), 0);
 }
 
 TEST_P(MemberStoreTest, AMemberMovedToAnotherClubTakesHisOpenInscriptionPayments) {
@@ -393,21 +404,58 @@ TEST_P(MemberStoreTest, AMemberMovedToAnotherClubTakesHisOpenInscriptionPayments
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ClubTS = 1"), 3);
 }
 
-TEST_P(MemberStoreTest, CancelGivesTheIdentificationNumberBackOnlyWhileItIsTheLast) {
-    ws().ModesVis9 = false;
-    MemberStore store(*data_);
-    MemberDraft m = store.newMember();
-    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101);
-    store.cancel(m);
-    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 100);
+// A new member's numbers are drawn by his save, one of each: a form given up or a refused save
+// takes none.
+TEST_P(MemberStoreTest, ANewMemberDrawsItsNumbersOnlyWhenSaved) {
+    for (const bool typed : {true, false}) {
+        ws().ModesVis9 = typed;
+        execSql(d(), "DELETE FROM Members");
+        execSql(d(), "UPDATE IDS SET maxNo = 100, membNumber = 10");
+        MemberStore store(*data_);
+        { MemberDraft given = validDraft(store); }  // opened and given up
+        MemberDraft refused = validDraft(store);
+        refused.set("Name", "");
+        EXPECT_EQ(store.save(refused).message, 14);
+        EXPECT_EQ(count("SELECT maxNo FROM IDS"), 100) << typed;
+        EXPECT_EQ(count("SELECT membNumber FROM IDS"), 10) << typed;
 
-    MemberDraft a = store.newMember();                // 101
-    MemberDraft b = store.newMember();                // 102, another workstation
-    store.cancel(a);
+        MemberDraft m = validDraft(store);
+        if (!typed) m.set("IDMethod", m.savedIDMethod);  // the hint the form shows, left as it is
+        ASSERT_TRUE(store.save(m).saved);
+        EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101) << typed;
+        EXPECT_EQ(count("SELECT membNumber FROM IDS"), 11) << typed;
+        EXPECT_EQ(m.number(), 11);
+        EXPECT_EQ(count("SELECT IDMethod FROM Members WHERE Number = 11"), typed ? 1234 : 101) << typed;
+    }
+}
+
+// Two desks open a new member at once and both forms show the same next identification number:
+// the one that saves second gets the number its save draws, and its draft shows that one.
+TEST_P(MemberStoreTest, AHintTakenMeanwhileGivesWayToTheDrawnNumber) {
+    ws().ModesVis9 = false;
+    auto otherData = db().openData();
+    MemberStore here(*data_), there(*otherData);
+    MemberDraft a = validDraft(here);
+    MemberDraft b = validDraft(there);
+    a.set("IDMethod", a.savedIDMethod);
+    b.set("IDMethod", b.savedIDMethod);
+    b.set("BirthDate", QDate(1991, 1, 1));
+    ASSERT_EQ(a.value("IDMethod").toInt(), 101);
+    ASSERT_EQ(b.value("IDMethod").toInt(), 101);
+    ASSERT_TRUE(there.save(b).saved);
+    const MemberSaveResult r = here.save(a);
+    ASSERT_TRUE(r.saved) << r.message;
+    EXPECT_EQ(b.value("IDMethod").toInt(), 101);
+    EXPECT_EQ(a.value("IDMethod").toInt(), 102);
+    EXPECT_EQ(count("SELECT IDMethod FROM Members WHERE Number = ?", {a.number()}), 102);
+    EXPECT_NE(a.number(), b.number());
+    // A number the user typed is his, and is checked: taken, it is refused and set back to the hint.
+    MemberDraft c = validDraft(here);
+    c.set("BirthDate", QDate(1992, 1, 1));
+    c.set("IDMethod", 101);
+    EXPECT_EQ(here.save(c).message, 306);
+    EXPECT_EQ(c.value("IDMethod").toInt(), 103);
     EXPECT_EQ(count("SELECT maxNo FROM IDS"), 102);
-    store.cancel(b);
-    EXPECT_EQ(count("SELECT maxNo FROM IDS"), 101);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);
 }
 
 TEST_P(MemberStoreTest, DeleteTakesTheMembersOwnDetailRowsAndOnlyThose) {
