@@ -133,8 +133,10 @@ std::unique_ptr<BenchClub> openClub(const BenchPlan& plan, const QString& engine
     installLogicHooks(c->data->hooks());
     c->data->open(dir, dataFolder, settings);
     if (plan.fill) plan.fill(*c);
-    if (c->size.isEmpty())
-        c->size = QStringLiteral("%1 members").arg(scalar(c->data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong());
+    if (c->size.isEmpty()) {
+        const qint64 members = scalar(c->data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong();
+        c->size = plan.data == ClubData::OwnFill ? QStringLiteral("own, %1 members").arg(members) : QStringLiteral("%1 members").arg(members);
+    }
     return c;
 }
 
