@@ -37,42 +37,12 @@ std::int64_t nowNs() {
 // CHAIN_PG_DATABASE).
 QString chainDatabase() { return qEnvironmentVariable("CHAIN_PG_DATABASE", QStringLiteral("veldesk_chain")); }
 
-// Runs statements on the server's own database (the one its conninfo names, else postgres):
-// the copies of the chain are made and dropped from there.
-void onServer(const QString& conninfo, const std::function<void(QSqlDatabase&)>& body) {
-    ChainTarget t;
-    t.engine = Engine::PostgreSQL;
-    t.conninfo = conninfo;
-    DatabaseSettings s = settingsOf(t);
-    QString admin = QStringLiteral("postgres");
-    for (const QString& part : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (part.startsWith(QLatin1String("dbname="))) admin = part.mid(7);
-    const QString name = QStringLiteral("bench-admin-") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setDatabaseName(admin);
-        if (!db.open()) throw DbError(db.lastError().text());
-        try {
-            body(db);
-        } catch (...) {
-            db.close();
-            throw;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 // A copy of the chain database under a name of this run. CREATE DATABASE ... TEMPLATE fails
 // while anyone is connected to the template: it is tried again for a while.
 QString copyChainDatabase(const QString& conninfo) {
     const QString copy = QStringLiteral("bench_copy_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     const Dialect d(Engine::PostgreSQL);
-    onServer(conninfo, [&](QSqlDatabase& db) {
+    onPostgresServer(conninfo, [&](QSqlDatabase& db) {
         for (int attempt = 0;; ++attempt) {
             try {
                 execSql(db, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(d.ident(copy), d.ident(chainDatabase())));
@@ -87,7 +57,7 @@ QString copyChainDatabase(const QString& conninfo) {
 }
 
 void dropDatabase(const QString& conninfo, const QString& database) {
-    onServer(conninfo, [&](QSqlDatabase& db) {
+    onPostgresServer(conninfo, [&](QSqlDatabase& db) {
         execSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Dialect(Engine::PostgreSQL).ident(database)));
     });
 }
