@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kCourts = 40;
 constexpr int kSlotsPerCourt = 25;  // 1,000 slots today, 07:00 .. 19:30
-constexpr int kEarlierLines = 200000;
+// The booking lines of earlier days (VELDESK_BENCH_SESSION_LINES for another number).
+const int kEarlierLines = int(sizeFromEnvironment("VELDESK_BENCH_SESSION_LINES", 200000));
 const QDate g_today = QDate::currentDate();
 const QDateTime g_now(g_today, QTime(20, 0));
 
