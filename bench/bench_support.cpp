@@ -129,6 +129,11 @@ std::vector<std::unique_ptr<BenchClub>> openClubs(const BenchPlan& plan, const Q
         recreatePostgresDatabase(t);
     }
     clubs.push_back(openClub(plan, QStringLiteral("PostgreSQL"), settingsOf(t), pg));
+    if (plan.data == ClubData::OwnFill) {
+        // Made for this run: dropped with the club, as a copy of the chain is.
+        clubs.back()->copiedDatabase = t.database;
+        clubs.back()->copiedServer = pg;
+    }
     return clubs;
 }
 
@@ -214,7 +219,7 @@ BenchClub::~BenchClub() {
     try {
         dropDatabase(copiedServer, copiedDatabase);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "the copy %s of the chain was not dropped: %s\n", qPrintable(copiedDatabase), e.what());
+        std::fprintf(stderr, "the database %s made for the run was not dropped: %s\n", qPrintable(copiedDatabase), e.what());
     }
 }
 

@@ -30,7 +30,7 @@ struct BenchClub {
     std::unique_ptr<TData> data;
     // The size column of the table; the fill may set it, else it is the club's member count.
     QString size;
-    // A PostgreSQL copy of the chain made for this club, dropped with it (with the server).
+    // A PostgreSQL database made for this club (a copy of the chain, or its own), dropped with it.
     QString copiedDatabase, copiedServer;
 };
 
