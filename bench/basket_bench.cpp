@@ -1,11 +1,9 @@
 // The basket of one member as the payment screen collects it (24 instalments due, 3 memberships
-// due, 50 booking lines to pay, a basket sale and a club-card debt) among 5,000 members with rows
-// of their own, beside the seven bare indexed reads of the same open items: a temporary SQLite
-// database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG names
-// (VELDESK_BENCH_PG_DATABASE, default veldesk_basket_bench). The table at the end gives the
-// times and the ratio job / bare; the goal is at most 3.
+// due, 50 booking lines to pay, a basket sale and a club-card debt), added to a copy of the
+// generated chain among its members and their ten years of rows, beside the seven bare indexed
+// reads of the same open items, on SQLite and PostgreSQL, the two interleaved iteration by
+// iteration. The table at the end gives the times and the ratio job / bare; the goal is at most 3.
 #include "bench/bench_support.h"
-#include "bench/chain_data.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
@@ -25,11 +23,6 @@ struct Club : BenchClub {
 };
 
 void fill(Club& c) {
-    ChainSize size = ChainSize::membersOnly(int(sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 5000)));
-    size.bookingLinesPerMember = 20;
-    size.bookedPaymentsPerMember = 5;
-    size.membershipsPerMember = 0.4;
-    generateChain(*c.data, size, c.today);
     const QSqlDatabase db = c.data->database();
     c.member = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Members")).toInt() + 1;
     Transaction tx(db);
@@ -56,21 +49,19 @@ void fill(Club& c) {
     tx.commit();
 }
 
-void job(benchmark::State& state, Club& c) {
-    guarded(state, [&] {
-        for (auto _ : state) {
-            BasketRequest r = StandardBasketRequest(c.member, 1);
-            r.today = c.today;
-            benchmark::DoNotOptimize(CollectOpenItemsIntoBasket(*c.data, r));
-        }
-    });
+Step job(Club& c) {
+    return [&c](Iteration&) {
+        BasketRequest r = StandardBasketRequest(c.member, 1);
+        r.today = c.today;
+        benchmark::DoNotOptimize(CollectOpenItemsIntoBasket(*c.data, r));
+    };
 }
 
 // The seven reads of the member's open items on their indexes, each read to its end.
-void bare(benchmark::State& state, Club& c) {
-    guarded(state, [&] {
+Step bare(Club& c) {
+    return [&c](Iteration&) {
         const QSqlDatabase db = c.data->database();
-        for (auto _ : state) {
+        {
             int n = 0;
             n += drain(execSql(db, QStringLiteral("SELECT * FROM MonthlyPayments WHERE ClientID = ? AND COALESCE(Booked, ?) = ? "
                                                   "AND ActDate <= ? AND Type <> 3"),
@@ -86,7 +77,7 @@ void bare(benchmark::State& state, Club& c) {
             n += drain(execSql(db, QStringLiteral("SELECT Amount FROM Members WHERE Number = ?"), {c.member}));
             benchmark::DoNotOptimize(n);
         }
-    });
+    };
 }
 
 }  // namespace
@@ -94,9 +85,13 @@ void bare(benchmark::State& state, Club& c) {
 int main(int argc, char** argv) {
     ws().BaskInscr = ws().BaskProd = ws().BaskRes = ws().BaskClubCard = true;
     BenchPlan plan;
-    plan.postgresDatabase = QStringLiteral("veldesk_basket_bench");
+    plan.data = ClubData::ChainCopy;
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"member's basket", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
+    JobAgainstBare basket{"member's basket"};
+    basket.goal = 3;
+    basket.jobStep = stepAs<Club>(job);
+    basket.bareStep = stepAs<Club>(bare);
+    plan.runs.push_back(basket);
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// What the job-against-bare benchmarks share: the clubs they run on (one on SQLite in a
-// temporary folder, one on a PostgreSQL database made anew on the server VELDESK_BENCH_PG
-// names, VELDESK_BENCH_PG_DATABASE or the benchmark's own default), the guard that turns a
-// failed run into a skipped one, and the run that times each job beside the bare statements
-// it needs and prints the table of ratios at the end.
+// What the job-against-bare benchmarks share: the clubs they run on (their own fill on SQLite in
+// a temporary folder and on a PostgreSQL database made anew on the server VELDESK_BENCH_PG names,
+// VELDESK_BENCH_PG_DATABASE or the benchmark's own default; or the generated chain, CHAIN_DIR on
+// SQLite and CHAIN_PG_DATABASE on that server, or a copy of it), the guard that turns a failed
+// run into a skipped one, and the run that times each job beside the bare statements it needs,
+// interleaved, and prints the table of ratios at the end (and appends its rows to the file
+// VELDESK_BENCH_RESULTS names, for scripts/bench's one table).
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,11 +24,39 @@
 namespace vd::bench {
 
 struct BenchClub {
-    virtual ~BenchClub() = default;
+    virtual ~BenchClub();
     QString engine;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<TData> data;
+    // The size column of the table; the fill may set it, else it is the club's member count.
+    QString size;
+    // A PostgreSQL database made for this club (a copy of the chain, or its own), dropped with it.
+    QString copiedDatabase, copiedServer;
 };
+
+// One iteration of one side of an interleaved pair, as its step sees it.
+class Iteration {
+public:
+    qint64 index() const { return index_; }  // 0, 1, 2, ... counted for each side
+    // Leave a stretch of the step out of its time (a clean-up, a take-back of what it wrote).
+    void pause();
+    void resume();
+    // A step that times itself (up to a pulse, say) gives its own time in seconds.
+    void setTime(double seconds) { manual_ = seconds; }
+
+    // Runs one step and gives its time in seconds (the runner's part).
+    double run(const std::function<void(Iteration&)>& step);
+
+private:
+    qint64 index_ = -1;
+    double manual_ = -1;
+    double paused_ = 0;
+    std::int64_t pausedAt_ = 0;
+};
+// One iteration of a side; what it needs made once (statements prepared, keys read) its maker
+// makes, untimed, before the first iteration.
+using Step = std::function<void(Iteration&)>;
+using StepMaker = std::function<Step(BenchClub&)>;
 
 // Runs the body; a database or other failure skips the run with its text.
 template <typename F>
@@ -39,14 +70,30 @@ void guarded(benchmark::State& state, F&& body) {
     }
 }
 
+// A job and its bare statements. Given as steps (jobStep, bareStep), the two run in ONE registered
+// benchmark that, each iteration, runs the job and the bare side one after the other, the order
+// changing every iteration, each timed on its own: the machine's noise falls on both, and the
+// table compares the medians of the iterations' times. Given as whole runs (job, bare: each its
+// own `for (auto _ : state)` loop), they run as separate benchmarks in rounds of job then bare,
+// then bare then job (VELDESK_BENCH_ROUNDS, 3 by default), and the table compares the medians of
+// the rounds: interleaved by the run only, so steps are the better form.
 struct JobAgainstBare {
     std::string name;  // the table's row, e.g. "check-in by card"
     std::function<void(benchmark::State&, BenchClub&)> job;
     std::function<void(benchmark::State&, BenchClub&)> bare;
     benchmark::TimeUnit unit = benchmark::kMicrosecond;
     int iterations = 0;  // 0: as many as the library wants
-    bool manualTime = false;  // the job times itself (SetIterationTime); the bare run always real time
+    bool manualTime = false;  // the whole-run job times itself (SetIterationTime); a step uses Iteration::setTime
     double goal = 0;  // the highest ratio job / bare the job may take; 0: measured only, no goal
+    StepMaker jobStep;   // with bareStep: interleaved per iteration (job and bare then unused)
+    StepMaker bareStep;
+};
+
+// Which data a plan runs on.
+enum class ClubData {
+    OwnFill,    // a new empty club that the plan's fill fills
+    Chain,      // the generated chain itself (read only: neither fill nor runs may write)
+    ChainCopy,  // a copy of the generated chain, dropped at the end; the fill adds to it
 };
 
 struct BenchPlan {
@@ -55,13 +102,27 @@ struct BenchPlan {
     std::function<void(BenchClub&)> fill;             // the data of one club
     std::vector<JobAgainstBare> runs;
     bool sqliteOnly = false;  // no PostgreSQL club even when VELDESK_BENCH_PG names a server
+    ClubData data = ClubData::OwnFill;
 };
 
 // The benchmark program: opens and fills the clubs, runs every job and its bare reads on each,
-// prints the ratios. With VELDESK_BENCH_ROUNDS=n every job and its bare statements run n times,
-// interleaved round after round, and the table gives the medians and each round's ratio. The
-// exit code of main.
+// prints the ratios. With VELDESK_BENCH_ROUNDS=n every pair runs n times, round after round, and
+// the table gives the medians and each round's ratio. The exit code of main.
 int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan);
+
+// One row of the table of every benchmark: appended, tab-separated, to the file that
+// VELDESK_BENCH_RESULTS names (nothing when it is unset). Times in `unit`; goal 0: none.
+struct ResultRow {
+    std::string program, engine, size, job;
+    double jobTime = 0, bareTime = 0;
+    std::string unit;
+    double goal = 0;
+};
+void appendResultRow(const ResultRow& row);
+// The name of this program (argv[0] without its folder), for a row.
+std::string programName(const char* argv0);
+// The short name of a time unit ("us").
+const char* unitName(benchmark::TimeUnit unit);
 
 // The number a size variable of the environment gives (a smaller club for a quick run), or
 // `byDefault` when it is unset or not a positive number.
@@ -70,6 +131,8 @@ qint64 sizeFromEnvironment(const char* variable, qint64 byDefault);
 // Reads a query to its end, fetching every value of every row as a job's build does; the number
 // of values that are not null, for DoNotOptimize.
 int drain(QSqlQuery q);
+// The same for a query that stays (a prepared statement's), finished after.
+int drainRows(QSqlQuery& q);
 
 // A club of type C, for a plan's `make`; a fill and a run body that take the club as that type.
 template <typename C>
@@ -83,6 +146,11 @@ std::function<void(BenchClub&)> fillAs(F fill) {
 template <typename C, typename F>
 std::function<void(benchmark::State&, BenchClub&)> runAs(F body) {
     return [body](benchmark::State& s, BenchClub& c) { body(s, static_cast<C&>(c)); };
+}
+// A step maker that takes the club as type C: `make(C&)` returns the Step.
+template <typename C, typename F>
+StepMaker stepAs(F make) {
+    return [make](BenchClub& c) -> Step { return make(static_cast<C&>(c)); };
 }
 
 }  // namespace vd::bench

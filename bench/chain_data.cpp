@@ -279,10 +279,13 @@ DatabaseSettings settingsOf(const ChainTarget& target) {
     return s;
 }
 
-void recreatePostgresDatabase(const ChainTarget& target) {
-    DatabaseSettings s = settingsOf(target);
+void onPostgresServer(const QString& conninfo, const std::function<void(QSqlDatabase&)>& body) {
+    ChainTarget t;
+    t.engine = Engine::PostgreSQL;
+    t.conninfo = conninfo;
+    const DatabaseSettings s = settingsOf(t);
     QString admin = QStringLiteral("postgres");
-    for (const QString& part : target.conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString& part : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (part.startsWith(QLatin1String("dbname="))) admin = part.mid(7);
     const QString name = QStringLiteral("chain-admin-") + QUuid::createUuid().toString(QUuid::Id128);
     {
@@ -293,14 +296,25 @@ void recreatePostgresDatabase(const ChainTarget& target) {
         db.setPassword(s.password);
         db.setDatabaseName(admin);
         if (!db.open()) throw DbError(db.lastError().text());
+        try {
+            body(db);
+        } catch (...) {
+            db.close();
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void recreatePostgresDatabase(const ChainTarget& target) {
+    onPostgresServer(target.conninfo, [&](QSqlDatabase& db) {
         // The name is the operator's own, given on the command line; it is still kept to a plain
         // identifier.
         const Dialect d(Engine::PostgreSQL);
         execSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.ident(target.database)));
         execSql(db, QStringLiteral("CREATE DATABASE %1").arg(d.ident(target.database)));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
 }
 
 void generateChain(TData& data, const ChainSize& size, const QDate& today, const std::function<void(const QString&)>& progress) {

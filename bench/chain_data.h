@@ -9,6 +9,7 @@
 #include "core/db/data_module.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
@@ -55,6 +56,9 @@ struct ChainTarget {
 
 // The connection settings of a target, for a data module.
 DatabaseSettings settingsOf(const ChainTarget& target);
+// Runs `body` on a connection to the server's own database (the one `conninfo` names, else
+// postgres): databases are made and dropped from there.
+void onPostgresServer(const QString& conninfo, const std::function<void(QSqlDatabase&)>& body);
 // Makes the PostgreSQL database of the target anew (DROP ... WITH (FORCE), CREATE).
 void recreatePostgresDatabase(const ChainTarget& target);
 

@@ -1,7 +1,8 @@
 // The ClieOP03 file of a batch of 20,000 debits of 10,000 clients (two instalments each, grouped
 // per client) beside its bare reads and writes: the batch's rows with the members' numbers, a
 // file of the same size written and renamed into place, the batch row updated. The table at the
-// end gives the times and the ratio file / bare.
+// end gives the times and the ratio file / bare. The file reads the batch's own rows and their
+// members, nothing of the club's history, so a club of its own with the batch is fair.
 #include "bench/bench_support.h"
 #include "billing/bank_batches.h"
 #include "billing/clieop03.h"

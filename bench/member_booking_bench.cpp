@@ -1,7 +1,8 @@
 // "+client" in the booking dialog (every check, the entitlement, the line) beside the bare
-// indexed counts and writes it needs, over 5,000,000 booking lines of 50,000 members
-// (VELDESK_BENCH_BOOKING_LINES makes it smaller for a quick run). Each run books one member and
-// takes his line away again, the bare run likewise. The table at the end gives the ratio.
+// indexed counts and writes it needs, on a copy of the generated chain (its ten years of booking
+// lines: 5,000,000 at 50,000 members), on SQLite and PostgreSQL. Each iteration books a member
+// and takes his line away again, the bare side likewise, the two interleaved. The table at the
+// end gives the ratio.
 #include "bench/bench_support.h"
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
@@ -12,73 +13,64 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 using namespace vd;
 using namespace vd::bench;
 
 namespace {
 
-constexpr int kMembers = 50000;
-constexpr int kCourt = 6;
 const QDate g_today = QDate::currentDate();
-int g_atom = 0;
 
-qint64 lineCount() { return sizeFromEnvironment("VELDESK_BENCH_BOOKING_LINES", 5000000); }
+struct Club : BenchClub {
+    int court = 0;
+    int atom = 0;
+    int members = 0;
+};
 
-void fill(TData& data) {
-    const QSqlDatabase db = data.database();
+// On the copy of the chain: a court of its own in a group of its own, and one slot on it tomorrow
+// that every iteration books a member on. The chain's booking lines are the history the checks
+// count through.
+void fill(Club& c) {
+    // The chain's members have bookings still to come: no limit of open bookings stops them (the
+    // checks still count them). Set here, after the run has made the settings anew.
+    ws().MaxReservPerDay = 1000;
+    ws().MaxOpenedReserv = 1000;
+    const QSqlDatabase db = c.data->database();
     Transaction tx(db);
-    execSql(db, "INSERT INTO BookGroupNames (ID, Name, SubscrRes, Tanning, UseWithIns) VALUES (1, 'Courts', ?, ?, ?)", {false, false, false});
-    execSql(db, "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, PriceInclVat, ClubcardRes, ResComplete) VALUES (?, 'Court', 1, 0, 12, ?, ?)",
-            {kCourt, false, false});
-    constexpr int kChunk = 500;
-    for (int first = 1; first <= kMembers; first += kChunk) {
-        QString sql = QStringLiteral("INSERT INTO Members (Number, Name, Lastname, Sex, Points, BirthDate, ClubID) VALUES ");
-        QVariantList params;
-        for (int n = first; n < first + kChunk && n <= kMembers; ++n) {
-            sql += (n == first ? QString() : QStringLiteral(",")) + QStringLiteral("(?, 'M', 'Member', 0, 0, '1980-01-01', 0)");
-            params << n;
-        }
-        execSql(db, sql, params);
-    }
-    // The lines over ten years back, a hundred per member, most of them came or cancelled.
-    const qint64 lines = lineCount();
-    for (qint64 first = 0; first < lines; first += kChunk) {
-        QString sql = QStringLiteral("INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, ExtStatus) VALUES ");
-        QVariantList params;
-        for (qint64 i = first; i < first + kChunk && i < lines; ++i) {
-            sql += (i == first ? QString() : QStringLiteral(",")) + QStringLiteral("(0, ?, ?, '10:00:00', 0, ?, 1, ?, 0)");
-            params << kCourt << g_today.addDays(-1 - int(i % 3650)) << int(i % kMembers) + 1 << (i % 7 == 0 ? srCANCELED : srCAMEINSCR);
-        }
-        execSql(db, sql, params);
-    }
+    const int group = scalar(db, "SELECT COALESCE(MAX(ID), 0) + 1 FROM BookGroupNames").toInt();
+    execSql(db, "INSERT INTO BookGroupNames (ID, Name, SubscrRes, Tanning, UseWithIns) VALUES (?, 'Courts', ?, ?, ?)", {group, false, false, false});
+    c.court = scalar(db, "SELECT COALESCE(MAX(ID), 0) + 1 FROM Resourses").toInt();
+    execSql(db, "INSERT INTO Resourses (ID, Name, IDBook, MaxQty, PriceInclVat, ClubcardRes, ResComplete) VALUES (?, 'Court', ?, 0, 12, ?, ?)",
+            {c.court, group, false, false});
     execSql(db, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus) VALUES (?, ?, '10:00:00', '11:00:00', 0, 0, 0, 0)",
-            {kCourt, g_today.addDays(1)});
+            {c.court, g_today.addDays(1)});
     tx.commit();
-    g_atom = scalar(db, "SELECT ID FROM Reservations").toInt();
-    execSql(db, "ANALYZE");
+    c.atom = scalar(db, "SELECT MAX(ID) FROM Reservations WHERE ResID = ?", {c.court}).toInt();
+    c.members = scalar(db, "SELECT MAX(Number) FROM Members").toInt();
 }
 
-BookingSlot slot() { return {g_atom, kCourt, g_today.addDays(1), QTime(10, 0), 0, false}; }
+BookingSlot slot(const Club& c) { return {c.atom, c.court, g_today.addDays(1), QTime(10, 0), 0, false}; }
 
-void plusClient(benchmark::State& state, BenchClub& club) {
-    int member = 0;
-    const QDateTime now(g_today, QTime(7, 0));
-    for (auto _ : state) {
-        member = member % kMembers + 1;
-        const MemberBookingOutcome o = AddMemberToSlot(*club.data, slot(), member, {}, now);
-        if (!o.booked()) state.SkipWithError("not booked");
-        DeleteBookingLine(*club.data, o.lineId);
-    }
+// A member for iteration i: spread over the whole chain.
+int memberFor(const Club& c, qint64 i) { return int((quint64(i) * 7919ULL) % quint64(c.members)) + 1; }
+
+Step plusClient(Club& c) {
+    return [&c](Iteration& it) {
+        const QDateTime now(g_today, QTime(7, 0));
+        const MemberBookingOutcome o = AddMemberToSlot(*c.data, slot(c), memberFor(c, it.index()), {}, now);
+        if (!o.booked()) throw std::runtime_error("member " + std::to_string(memberFor(c, it.index())) + " not booked: message " + std::to_string(o.message));
+        DeleteBookingLine(*c.data, o.lineId);
+    };
 }
 
 // The counts "+client" asks, bare: the day and the open bookings, the line on the slot, the
 // places, the member and his inscriptions; then the line written and taken away.
-void bare(benchmark::State& state, BenchClub& club) {
-    const QSqlDatabase db = club.data->database();
-    const BookingSlot s = slot();
-    int member = 0;
-    for (auto _ : state) {
-        member = member % kMembers + 1;
+Step bare(Club& c) {
+    return [&c](Iteration& it) {
+        const QSqlDatabase db = c.data->database();
+        const BookingSlot s = slot(c);
+        const int member = memberFor(c, it.index());
         int n = 0;
         n += scalar(db, "SELECT COUNT(*) FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND Status IN (?, ?) AND (resDate = ? OR resDate < ?)",
                     {member, srRESERVED, srCAME, s.date, g_today}).toInt();
@@ -90,21 +82,23 @@ void bare(benchmark::State& state, BenchClub& club) {
         n += scalar(db, "SELECT COUNT(*) FROM Inscriptions WHERE ClientID = ?", {member}).toInt();
         Transaction tx(db);
         execSql(db, "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, ExtStatus) VALUES (?, ?, ?, '10:00:00', 0, ?, 1, 0, 0)",
-                {s.atomId, kCourt, s.date, member});
+                {s.atomId, c.court, s.date, member});
         tx.commit();
         execSql(db, "DELETE FROM ReservDetails WHERE AtomID = ? AND CliNum = ?", {s.atomId, member});
         benchmark::DoNotOptimize(n);
-    }
+    };
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ws().MaxReservPerDay = 1000;
-    ws().MaxOpenedReserv = 1000;
     BenchPlan plan;
-    plan.postgresDatabase = QStringLiteral("veldesk_member_booking_bench");
-    plan.fill = [](BenchClub& c) { fill(*c.data); };
-    plan.runs.push_back({"+client", plusClient, bare, benchmark::kMicrosecond, 0});
+    plan.data = ClubData::ChainCopy;
+    plan.make = makeClub<Club>;
+    plan.fill = fillAs<Club>(fill);
+    JobAgainstBare plus{"+client"};
+    plus.jobStep = stepAs<Club>(plusClient);
+    plus.bareStep = stepAs<Club>(bare);
+    plan.runs.push_back(plus);
     return runJobsAgainstBare(argc, argv, plan);
 }

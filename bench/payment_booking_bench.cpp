@@ -1,15 +1,13 @@
 // The register's 10-line cash sale as the pay key books it, through the payment screen and its
 // bridge to the booking: the order with its lines and totals, the stock of the products, the
 // booked payment, the till movement and the session's takings in one transaction, on 3,000
-// products and 500,000 booked payments; beside the bare writes of the same rows (the order and
+// products, on a copy of the generated chain (CHAIN_DIR, CHAIN_PG_DATABASE) with its booked payments; beside the bare writes of the same rows (the order and
 // its lines inserted returning their keys, the stock of each line, the booked payment and the
-// takings: 2n + 3 statements for n lines, each prepared once, in one transaction). A temporary
-// SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG names
-// (VELDESK_BENCH_PG_DATABASE, default veldesk_payment_booking_bench). VELDESK_BENCH_TRACE=1 prints
+// takings: 2n + 3 statements for n lines, each prepared once, in one transaction), on SQLite and
+// on PostgreSQL on the server VELDESK_BENCH_PG names. VELDESK_BENCH_TRACE=1 prints
 // the statements of one sale. The table at the end gives the times and the ratio job / bare; the
 // goal is at most 3.
 #include "bench/bench_support.h"
-#include "bench/chain_data.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
@@ -42,14 +40,9 @@ struct Club : BenchClub {
     int next = 0;  // the sale's first product, moving on each time
 };
 
-ChainSize paymentsChain() {
-    ChainSize s = ChainSize::membersOnly(25000);
-    s.bookedPaymentsPerMember = 20;
-    return s;
-}
-
+// On a copy of the generated chain: its booked payments (1,000,000 at 50,000 members) are the
+// history the payment's own rows go among; the products and the register are added.
 void fill(Club& c) {
-    generateChain(*c.data, paymentsChain(), c.today);
     const QSqlDatabase db = c.data->database();
     {
         Transaction tx(db);
@@ -161,9 +154,9 @@ void bare(benchmark::State& state, Club& c) {
 
 int main(int argc, char** argv) {
     BenchPlan plan;
-    plan.postgresDatabase = QStringLiteral("veldesk_payment_booking_bench");
+    plan.data = ClubData::ChainCopy;
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"10-line register sale", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0});
+    plan.runs.push_back({"10-line register sale", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0, false, 3});
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -1,9 +1,9 @@
 // The payment schedule of a new inscription: building its 12 rows, and building and writing
-// them in their transaction beside a bare transaction of the same 12 INSERTs, on SQLite and,
-// when VELDESK_BENCH_PG names a server ("host=... port=... user=..."), on a scratch database
-// of it. Both sides commit every iteration.
-#include "core/base/app_paths.h"
-#include "app/logic_hooks.h"
+// them in their transaction beside a bare transaction of the same 12 INSERTs, on a new club of
+// its own on SQLite and, when VELDESK_BENCH_PG names a server, on PostgreSQL (the job writes a
+// new inscription's rows and reads none of the club's history: a club of its own is fair). Both
+// sides commit every iteration; they run interleaved, iteration by iteration.
+#include "bench/bench_support.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -20,17 +20,10 @@
 #include <stdexcept>
 
 using namespace vd;
+using namespace vd::bench;
 
 namespace {
 
-struct Club {
-    QString engine;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TData> data;
-    QString pgAdmin;  // connection to drop the scratch database at the end
-    QString pgDatabase;
-};
-std::vector<std::unique_ptr<Club>> g_clubs;
 
 NewInscriptionPayments sale(int id) {
     NewInscriptionPayments in;
@@ -61,97 +54,44 @@ void BM_BuildSchedule(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BuildPaymentSchedule(in));
 }
 
-void BM_WriteSchedule(benchmark::State& state, Club* club) {
-    TData& data = *club->data;
-    int id = 1;
-    const InscriptionTotalsWriter noTotals;
-    for (auto _ : state) {
-        const PaymentsWritten w = SaveNewInscriptionPayments(data, sale(id++), noTotals);
-        if (w.paymentRows != 12) state.SkipWithError("not 12 rows");
-    }
+Step writeSchedule(BenchClub& club) {
+    return [&club](Iteration& it) {
+        const InscriptionTotalsWriter noTotals;
+        const PaymentsWritten w = SaveNewInscriptionPayments(*club.data, sale(int(it.index()) + 1), noTotals);
+        if (w.paymentRows != 12) throw std::runtime_error("not 12 rows");
+    };
 }
 
-void BM_BareInsert(benchmark::State& state, Club* club) {
-    QSqlDatabase db = club->data->database();
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, "
-                                  "ActDate, AmountExclvat, AmountVAT, AmountInclVAT, Booked, DateAfter, AmountPaid, "
-                                  "BkNr, ClubTS, Province) VALUES (1, ?, 47, 'Fitness', ?, ?, 41.32, 8.68, 50, false, "
-                                  "false, 0, 8000, 0, 0)"))) {
-        state.SkipWithError(q.lastError().text().toStdString().c_str());
-        return;
-    }
-    int id = 1000000;
-    for (auto _ : state) {
+Step bareInsert(BenchClub& club) {
+    QSqlDatabase db = club.data->database();
+    auto q = std::make_shared<QSqlQuery>(db);
+    if (!q->prepare(QStringLiteral("INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, "
+                                   "ActDate, AmountExclvat, AmountVAT, AmountInclVAT, Booked, DateAfter, AmountPaid, "
+                                   "BkNr, ClubTS, Province) VALUES (1, ?, 47, 'Fitness', ?, ?, 41.32, 8.68, 50, false, "
+                                   "false, 0, 8000, 0, 0)")))
+        throw std::runtime_error(q->lastError().text().toStdString());
+    return [db, q](Iteration& it) mutable {
         if (!db.transaction()) throw std::runtime_error("BEGIN failed");
         for (int i = 0; i < 12; ++i) {
-            q.bindValue(0, id);
-            q.bindValue(1, i + 1);
-            q.bindValue(2, QDate(2026, 2, 1).addMonths(i));
-            if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+            q->bindValue(0, 1000000 + int(it.index()));
+            q->bindValue(1, i + 1);
+            q->bindValue(2, QDate(2026, 2, 1).addMonths(i));
+            if (!q->exec()) throw std::runtime_error(q->lastError().text().toStdString());
         }
         if (!db.commit()) throw std::runtime_error("COMMIT failed");
-        ++id;
-    }
-}
-
-std::unique_ptr<Club> openClub(Engine engine) {
-    auto club = std::make_unique<Club>();
-    club->dir = std::make_unique<QTemporaryDir>();
-    const QString path = club->dir->path();
-    setProgramFolder(path);
-    setIniFilePath(path + "/VLINI.INI");
-    DatabaseSettings settings;
-    settings.engine = engine;
-    club->engine = engine == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
-    if (engine == Engine::PostgreSQL) {
-        QMap<QString, QString> p;
-        for (const QString& part : qEnvironmentVariable("VELDESK_BENCH_PG").split(' ', Qt::SkipEmptyParts))
-            p.insert(part.section('=', 0, 0), part.section('=', 1));
-        settings.host = p.value("host", "127.0.0.1");
-        settings.port = p.value("port", "5432").toInt();
-        settings.user = p.value("user", "postgres");
-        club->pgDatabase = "vdbench_" + QUuid::createUuid().toString(QUuid::Id128);
-        club->pgAdmin = "bench_admin";
-        QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", club->pgAdmin);
-        admin.setHostName(settings.host);
-        admin.setPort(settings.port);
-        admin.setUserName(settings.user);
-        admin.setDatabaseName(p.value("dbname", "postgres"));
-        if (!admin.open()) throw std::runtime_error(admin.lastError().text().toStdString());
-        QSqlQuery(admin).exec("CREATE DATABASE " + club->pgDatabase);
-        settings.database = club->pgDatabase;
-    }
-    club->data = std::make_unique<TData>();
-    installLogicHooks(club->data->hooks());
-    club->data->open(path, path + "/Data", settings);
-    return club;
+    };
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    g_clubs.push_back(openClub(Engine::SQLite));
-    if (!qEnvironmentVariable("VELDESK_BENCH_PG").isEmpty()) g_clubs.push_back(openClub(Engine::PostgreSQL));
+    // Building the rows alone, without the database.
     benchmark::RegisterBenchmark("BuildSchedule12", BM_BuildSchedule);
-    for (const auto& c : g_clubs) {
-        const std::string e = c->engine.toStdString();
-        benchmark::RegisterBenchmark(("WriteSchedule12/" + e).c_str(), BM_WriteSchedule, c.get())->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BareInsert12/" + e).c_str(), BM_BareInsert, c.get())->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    for (auto& c : g_clubs) {
-        c->data.reset();
-        if (!c->pgAdmin.isEmpty()) {
-            {
-                QSqlDatabase admin = QSqlDatabase::database(c->pgAdmin);
-                QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + c->pgDatabase + " WITH (FORCE)");
-                admin.close();
-            }
-            QSqlDatabase::removeDatabase(c->pgAdmin);
-        }
-    }
-    return 0;
+    BenchPlan plan;
+    plan.postgresDatabase = QStringLiteral("veldesk_schedule_bench");
+    JobAgainstBare run{"payment schedule of 12 rows"};
+    run.jobStep = writeSchedule;
+    run.bareStep = bareInsert;
+    plan.runs.push_back(run);
+    return runJobsAgainstBare(argc, argv, plan);
 }

@@ -1,8 +1,10 @@
-// The planner's day build beside the bare reads it needs, on a day of 40 resources from 07:00
-// to 23:00 at 30 minutes (1,280 cells) over 5,000,000 booking lines (VELDESK_BENCH_PLANNER_LINES
-// makes it smaller for a quick run), on a temporary SQLite database. The table at the end gives
-// the times and the ratio build / bare.
+// The planner's day build beside the one SELECT the day needs, on a copy of the generated chain
+// (CHAIN_DIR on SQLite, CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names): its resources
+// made one planner group of 07:00 to 23:00 at 30 minutes, with every slot of today made, over the
+// chain's ten years of booking lines. Job and bare run interleaved, iteration by iteration; the
+// table at the end gives the medians and the ratio build / bare.
 #include "bench/bench_support.h"
+#include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "reservations/planner_grid.h"
@@ -14,87 +16,70 @@ using namespace vd::bench;
 
 namespace {
 
-constexpr int kResources = 40;
 constexpr int kSlots = 32;  // 07:00 .. 22:30
 const QDate g_today = QDate::currentDate();
 
-qint64 lineCount() { return sizeFromEnvironment("VELDESK_BENCH_PLANNER_LINES", 5000000); }
-
-void fill(TData& data) {
-    const QSqlDatabase db = data.database();
+// The chain's resources become one visible planner group; today's slots are made, each with a
+// coach now and then. The chain's booking lines stay as they are.
+void fill(BenchClub& c) {
+    const QSqlDatabase db = c.data->database();
     Transaction tx(db);
-    execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) VALUES (1, 'Courts', '00:30:00', ?, ?, ?, ?, ?)",
-            {true, false, false, false, true});
-    for (int r = 1; r <= kResources; ++r)
-        execSql(db, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo) "
-                    "VALUES (?, 1, ?, 4, '07:00:00', '23:00:00', 0, ?, ?, ?, ?, ?)",
-                {r, QStringLiteral("Court %1").arg(r), true, true, false, false, r});
-    for (int u = 1; u <= 20; ++u) execSql(db, "INSERT INTO Users (Number, Name, Color) VALUES (?, ?, ?)", {u, QStringLiteral("Coach %1").arg(u), 100 + u});
-    // Atoms of as many days back as the lines need, 4 lines per atom; today's atoms all exist.
-    const qint64 lines = lineCount();
-    const qint64 atomsNeeded = lines / 4 + 1;
-    const int days = int(atomsNeeded / (kResources * kSlots)) + 1;
-    PreparedStatement atom(db, QStringLiteral("INSERT INTO Reservations (ID, ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, UserID, LaunchStatus) "
-                                              "VALUES (?, ?, ?, ?, ?, 4, 3, 0, ?, 0)"));
-    PreparedStatement line(db, QStringLiteral("INSERT INTO ReservDetails (AtomID, ResID, resDate, CliType, CliNum, QtyBooked, Status, ExtStatus) "
-                                              "VALUES (?, ?, ?, 0, ?, 1, ?, 0)"));
-    qint64 written = 0;
-    int id = 0;
-    for (int d = 0; d < days && written < lines; ++d) {
-        const QDate date = g_today.addDays(-d);
-        for (int r = 1; r <= kResources; ++r)
-            for (int s = 0; s < kSlots; ++s) {
-                const QString start = QTime(7, 0).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss"));
-                const QString end = QTime(7, 30).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss"));
-                atom.exec({++id, r, date, start, end, s % 5 == 0 ? QVariant(1 + s % 20) : QVariant(0)});
-                for (int k = 0; k < 4 && written < lines; ++k, ++written) line.exec({id, r, date, id % 50000 + k, k == 3 ? 2 : 0});
-            }
-    }
+    const int group = scalar(db, "SELECT COALESCE(MAX(ID), 0) + 1 FROM BookGroupNames").toInt();
+    execSql(db, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, BlueColor) VALUES (?, 'Courts', '00:30:00', ?, ?, ?, ?, ?)",
+            {group, true, false, false, false, true});
+    execSql(db, "UPDATE Resourses SET IDBook = ?, MaxQty = 4, StartTime = '07:00:00', EndTime = '23:00:00', minutes = 0, Active = ?, "
+                "Visible = ?, IsActivity = ?, ResComplete = ?",
+            {group, true, true, false, false});
+    const int coach = scalar(db, "SELECT COALESCE(MAX(Number), 0) + 1 FROM Users").toInt();
+    for (int u = 0; u < 20; ++u)
+        execSql(db, "INSERT INTO Users (Number, Name, Color) VALUES (?, ?, ?)", {coach + u, QStringLiteral("Coach %1").arg(u + 1), 100 + u});
+    PreparedStatement atom(db, QStringLiteral("INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, UserID, LaunchStatus) "
+                                              "VALUES (?, ?, ?, ?, 4, 3, 0, ?, 0)"));
+    QSqlQuery res = execSql(db, "SELECT ID FROM Resourses ORDER BY ID");
+    std::vector<int> ids;
+    while (res.next()) ids.push_back(res.value(0).toInt());
+    for (int r : ids)
+        for (int s = 0; s < kSlots; ++s)
+            atom.exec({r, g_today, QTime(7, 0).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss")),
+                       QTime(7, 30).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss")), s % 5 == 0 ? QVariant(coach + s % 20) : QVariant(0)});
     tx.commit();
-    execSql(db, "ANALYZE");
 }
 
-void build(benchmark::State& state, BenchClub& club) {
-    const PlannerAtomWrites writes = standardPlannerAtomWrites();
+Step build(BenchClub& club) {
     PlannerOptions o;
     o.date = g_today;
     o.now = QDateTime(g_today, QTime(6, 0));
-    for (auto _ : state) {
+    return [&club, o, writes = standardPlannerAtomWrites()](Iteration&) {
         PlannerGrid g;
         g.build(*club.data, o, writes);
         benchmark::DoNotOptimize(g.rows().size());
-    }
+    };
 }
 
-// The same reads, bare: resources, atoms of the day, the lines' places by atom, coaches, relays.
-void bare(benchmark::State& state, BenchClub& club) {
-    const QSqlDatabase db = club.data->database();
-    QVariantList ids{g_today};
-    QStringList marks;
-    for (int r = 1; r <= kResources; ++r) {
-        ids << r;
-        marks << QStringLiteral("?");
-    }
-    const QString atoms = QStringLiteral("SELECT ResID, StartTime, ID, QtyBooked, Status, UserID, IBlocked, CBlocked FROM Reservations WHERE resDate = ? AND ResID IN (%1)")
-                              .arg(marks.join(QLatin1Char(',')));
-    for (auto _ : state) {
-        int n = 0;
-        n += drain(execSql(db, QStringLiteral("SELECT ID, MaxQty, StartTime, EndTime FROM Resourses ORDER BY IDBook, minutes, OrderNo, Name")));
-        n += drain(execSql(db, atoms, ids));
-        n += drain(execSql(db, QStringLiteral("SELECT AtomID, SUM(QtyBooked) FROM ReservDetails WHERE resDate = ? AND Status <> 2 AND Status <> 6 GROUP BY AtomID"), {g_today}));
-        n += drain(execSql(db, QStringLiteral("SELECT Number, Color FROM Users WHERE Color > ?"), {0}));
-        n += drain(execSql(db, QStringLiteral("SELECT IDAct, Active FROM TCPIPRelay WHERE IDAct > ?"), {0}));
-        n += drain(execSql(db, QStringLiteral("SELECT IDAct, Status FROM LightConfig WHERE IDAct IS NOT NULL")));
-        benchmark::DoNotOptimize(n);
-    }
+// What the day's grid must read, in one statement: every resource in the planner's order with
+// its slots of the day and the places their booking lines take, read to its end.
+Step bare(BenchClub& club) {
+    auto q = std::make_shared<PreparedStatement>(
+        club.data->database(),
+        QStringLiteral("SELECT Res.ID, Res.MaxQty, Res.StartTime, Res.EndTime, A.StartTime, A.ID, A.QtyBooked, A.Status, A.UserID, "
+                       "A.IBlocked, A.CBlocked, L.Places FROM Resourses Res "
+                       "LEFT JOIN Reservations A ON A.ResID = Res.ID AND A.resDate = ? "
+                       "LEFT JOIN (SELECT AtomID, SUM(CASE WHEN COALESCE(Status, 0) <> ? AND COALESCE(Status, 0) <> ? AND COALESCE(CliType, 0) <> ? "
+                       "THEN COALESCE(QtyBooked, 0) ELSE 0 END) AS Places FROM ReservDetails WHERE resDate = ? GROUP BY AtomID) L ON L.AtomID = A.ID "
+                       "ORDER BY Res.IDBook, Res.minutes, Res.OrderNo, Res.Name, A.StartTime"));
+    return [q](Iteration&) { benchmark::DoNotOptimize(drainRows(q->exec({g_today, srCANCELED, srREPLACED, rtGROUP, g_today}))); };
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     BenchPlan plan;
-    plan.sqliteOnly = true;
-    plan.fill = [](BenchClub& c) { fill(*c.data); };
-    plan.runs.push_back({"planner day", build, bare, benchmark::kMicrosecond, 0});
+    plan.data = ClubData::ChainCopy;
+    plan.fill = fill;
+    JobAgainstBare day{"planner day"};
+    day.unit = benchmark::kMicrosecond;
+    day.jobStep = build;
+    day.bareStep = bare;
+    plan.runs.push_back(day);
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -2,7 +2,10 @@
 // 1,000 slots whose start has passed and that nobody booked (each walk of the day looks at them
 // again) and 1,000 open sessions in their bonus minutes (looked at, not finished), over 200,000
 // booking lines of earlier days. The walk writes nothing here, so every iteration walks the same
-// day. The table at the end gives the times and the ratio walk / bare.
+// day. The walk reads today's slots and sessions and the sessions still open of earlier days,
+// rows the generated chain does not have (its booking lines have no slots or sessions), so the
+// club is its own. Job and bare run interleaved, iteration by iteration. The table at the end
+// gives the times and the ratio walk / bare.
 #include "bench/bench_support.h"
 #include "core/db/data_module.h"
 #include "core/db/planner_statistics.h"
@@ -11,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 using namespace vd;
 using namespace vd::bench;
 
@@ -18,7 +23,8 @@ namespace {
 
 constexpr int kCourts = 40;
 constexpr int kSlotsPerCourt = 25;  // 1,000 slots today, 07:00 .. 19:30
-constexpr int kEarlierLines = 200000;
+// The booking lines of earlier days (VELDESK_BENCH_SESSION_LINES for another number).
+const int kEarlierLines = int(sizeFromEnvironment("VELDESK_BENCH_SESSION_LINES", 200000));
 const QDate g_today = QDate::currentDate();
 const QDateTime g_now(g_today, QTime(20, 0));
 
@@ -57,21 +63,20 @@ void fill(TData& data) {
     gatherPlannerStatistics(db, data.dialect());
 }
 
-void walk(benchmark::State& state, BenchClub& club) {
-    SessionControlHooks hooks;
-    for (auto _ : state) {
+Step walk(BenchClub& club) {
+    return [&club, hooks = SessionControlHooks()](Iteration&) {
         const SessionWalk w = ProcessSessions(*club.data, g_now, hooks);
-        if (w.launched || w.finished) state.SkipWithError("the walk changed the day");
+        if (w.launched || w.finished) throw std::runtime_error("the walk changed the day");
         benchmark::DoNotOptimize(w.launched);
-    }
+    };
 }
 
 // The same reads, bare: the resources, today's due slots with their lines, today's sessions due
 // to finish, today's open sessions, the open sessions of earlier days.
-void bare(benchmark::State& state, BenchClub& club) {
-    const QSqlDatabase db = club.data->database();
-    const QVariant now = hhmm(g_now.time());
-    for (auto _ : state) {
+Step bare(BenchClub& club) {
+    return [&club](Iteration&) {
+        const QSqlDatabase db = club.data->database();
+        const QVariant now = hhmm(g_now.time());
         int n = 0;
         n += drain(execSql(db, QStringLiteral("SELECT ID, ResComplete, BonusTime, IDBook FROM Resourses")));
         n += drain(execSql(db, QStringLiteral("SELECT d.ID, d.AtomID FROM ReservDetails d JOIN Reservations a ON a.ID = d.AtomID "
@@ -83,7 +88,7 @@ void bare(benchmark::State& state, BenchClub& club) {
         n += drain(execSql(db, QStringLiteral("SELECT ID, ResID, ToFinish FROM ResSessions WHERE ResDate = ? AND ExtStatus < 4"), {g_today}));
         n += drain(execSql(db, QStringLiteral("SELECT ID FROM ResSessions WHERE ExtStatus < 4 AND ResDate < ?"), {g_today}));
         benchmark::DoNotOptimize(n);
-    }
+    };
 }
 
 }  // namespace
@@ -92,6 +97,9 @@ int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_bench_sessions");
     plan.fill = [](BenchClub& c) { fill(*c.data); };
-    plan.runs.push_back({"minute walk", walk, bare, benchmark::kMicrosecond, 0});
+    JobAgainstBare minuteWalk{"minute walk"};
+    minuteWalk.jobStep = walk;
+    minuteWalk.bareStep = bare;
+    plan.runs.push_back(minuteWalk);
     return runJobsAgainstBare(argc, argv, plan);
 }
