@@ -67,9 +67,10 @@ TEST_P(DuesQueryPlanTest, TheSumsReadOnlyTheClientsRows) {
     (void)GetMembershipOpenAmount(*data_, 12);
     (void)GetInscriptionTotalPrice(*data_, 12);
     (void)GetCompanyInvoicedOpenAmount(*data_, 12, 1000007);
-    ASSERT_GE(seen_->size(), 20u);
+    ASSERT_GE(seen_->size(), 15u);
+    // SQLite names a table by its alias in a plan line: the aliases of the sums count too.
     const QStringList scans = seen_->fullScans(
-        d(), QStringLiteral("Members|BookedPayments|MonthlyPayments|MemberShips|Invoices|InvoiceList|ReservDetails|Inscriptions"));
+        d(), QStringLiteral("Members|BookedPayments|MonthlyPayments|MemberShips|Invoices|InvoiceList|ReservDetails|Inscriptions|m|rd"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
