@@ -153,10 +153,10 @@ void duesJob(benchmark::State& state, Chain& c) {
     });
 }
 
-// Every sum the job must read, in the one round trip it takes: the member's row once with his
-// two balances, his open booked payments and instalments, the memberships without and with a
-// payment row, the bookings due and (only while his minutes are a debt) what coming bookings
-// borrowed; each value fetched. The constant codes are literals, as the job writes them.
+// Every sum the job must read, in the round trips it takes: the member's row once with his two
+// balances, his open booked payments and instalments, the memberships without and with a payment
+// row and the bookings due in one statement; then, only while his minutes are a debt, what coming
+// bookings borrowed. Each value fetched. The constant codes are literals, as the job writes them.
 void duesBare(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
         Bare bare(c.data->database());
@@ -172,17 +172,19 @@ void duesBare(benchmark::State& state, Chain& c) {
             "(SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.Status IN (2, 0, 3, 6) "
             " AND rd.Price <> 0 AND EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = rd.ResID) AND ((rd.Status = 2 AND rd.TopayAfterCancel = 1) "
             " OR ((rd.Status = 0 OR rd.Status = 3 OR (rd.Status = 6 AND rd.ResType = 0)) AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))), "
-            "CASE WHEN m.Minutes < 0 THEN (SELECT SUM(BorrMoney) FROM ReservDetails WHERE CliNum = ? AND ResDate > ?) END "
             "FROM (SELECT 1 AS one) client LEFT JOIN Members m ON m.Number = ?");
+        const QString borrowed = QStringLiteral("SELECT SUM(BorrMoney) FROM ReservDetails WHERE CliNum = ? AND ResDate > ?");
         const QDate today = c.today;
         const QTime deadline(12, 0);  // ConfirmResHours 0
         qint64 i = 0;
         for (auto _ : state) {
             const int n = memberFor(c, ++i);
-            QSqlQuery& q = bare.run(sql, {n, n, today, n, today, n, n, today, today, deadline, n, today, n});
+            QSqlQuery& q = bare.run(sql, {n, n, today, n, today, n, n, today, today, deadline, n});
             if (!q.next()) throw std::runtime_error("no row of sums");
-            for (int v = 0; v < 8; ++v) benchmark::DoNotOptimize(q.value(v));
+            for (int v = 0; v < 7; ++v) benchmark::DoNotOptimize(q.value(v));
+            const bool creditDebt = q.value(1).toDouble() < 0;
             q.finish();
+            if (creditDebt) benchmark::DoNotOptimize(bare.value(borrowed, {n, today}));
         }
     });
 }

@@ -80,23 +80,29 @@ Money creditDebt(Money minutes, Money borrowedForComing) {
 }
 
 // The member's balances, each with the sub-selects given, in one statement that reads the member
-// row once: its values are Amount, Minutes, the sub-selects in order, then (only while Minutes is
-// a debt) the money borrowed for coming bookings. No member row: empty balances.
-QSqlQuery readMemberWithSums(const TData& data, int memberNumber, const QDate& today, const std::vector<Sub>& sums) {
+// row once: its values are Amount, Minutes, then the sub-selects in order. No member row: empty
+// balances.
+QSqlQuery readMemberWithSums(const TData& data, int memberNumber, const std::vector<Sub>& sums) {
     QString sql = QStringLiteral("SELECT m.Amount, m.Minutes");
     QVariantList params;
     for (const Sub& s : sums) {
         sql += QStringLiteral(", (") + s.sql + QLatin1Char(')');
         params += s.params;
     }
-    const Sub borrowed = borrowedForComingBookingsSum(memberNumber, today);
-    sql += QStringLiteral(", CASE WHEN m.Minutes < 0 THEN (") + borrowed.sql +
-           QStringLiteral(") END FROM (SELECT 1 AS one) client LEFT JOIN Members m ON m.Number = ?");
-    params += borrowed.params;
+    sql += QStringLiteral(" FROM (SELECT 1 AS one) client LEFT JOIN Members m ON m.Number = ?");
     params << memberNumber;
     QSqlQuery q = execSql(data.database(), sql, params);
     if (!q.next()) throw DbError(QStringLiteral("the balances of member %1 gave no row").arg(memberNumber));
     return q;
+}
+
+// The credit debt of a member whose minutes balance is `minutes`: what coming bookings borrowed
+// is read only while there is a debt (a second round trip, for the few members in debt: as a
+// sub-select beside the others, its date range alone would keep the server from planning the
+// statement once for every member).
+Money creditDebtOf(const TData& data, int memberNumber, Money minutes, const QDate& today) {
+    if (debtOf(minutes) <= Money()) return Money();
+    return creditDebt(minutes, sumOf(data, borrowedForComingBookingsSum(memberNumber, today)));
 }
 
 Money openBookedPayments(const TData& data, int clientNumber) {
@@ -129,8 +135,9 @@ Money GetClubCardAmountDue(const TData& data, int memberNumber, bool excludeToda
 }
 
 Money GetClubCardCreditDebt(const TData& data, int memberNumber, const QDate& today) {
-    QSqlQuery q = readMemberWithSums(data, memberNumber, today, {});
-    return creditDebt(Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2)));
+    const Money minutes =
+        Money::fromVariant(scalar(data.database(), QStringLiteral("SELECT Minutes FROM Members WHERE Number = ?"), {memberNumber}));
+    return creditDebtOf(data, memberNumber, minutes, today);
 }
 
 Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& now) {
@@ -140,8 +147,8 @@ Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& n
 
 Money ClientAmountDueNow(const TData& data, int clientNumber, const QDateTime& now) {
     const QDate today = now.date();
-    // One round trip: the member row once, every sum beside it.
-    QSqlQuery q = readMemberWithSums(data, clientNumber, today,
+    // One round trip: the member row once, every sum beside it (a second one for a credit debt).
+    QSqlQuery q = readMemberWithSums(data, clientNumber,
                                      {openBookedPaymentsSum(clientNumber), openInstalmentsSum(clientNumber, today),
                                       membershipsWithoutRowSum(clientNumber, today), membershipsBookedSum(clientNumber),
                                       ReservationsDueSubSelect(clientNumber, now, ws().ConfirmResHours)});
@@ -150,8 +157,9 @@ Money ClientAmountDueNow(const TData& data, int clientNumber, const QDateTime& n
     total += money(3);                      // open instalments
     total += debtOf(money(0));              // club-card money
     total += membershipsDue(money(4), money(5));
-    total += creditDebt(money(1), money(7));
     total += money(6);                      // bookings due
+    const Money minutes = money(1);
+    total += creditDebtOf(data, clientNumber, minutes, today);
     return RoundToCents(total);
 }
 
