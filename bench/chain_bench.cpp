@@ -171,7 +171,7 @@ void duesBare(benchmark::State& state, Chain& c) {
             " AND b.PaymentStatus = 0 AND EXISTS (SELECT 1 FROM MonthlyPayments p WHERE p.Type = 3 AND p.OrderNoSubscrID = b.SubsOrderNo)), "
             "(SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.Status IN (2, 0, 3, 6) "
             " AND rd.Price <> 0 AND EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = rd.ResID) AND ((rd.Status = 2 AND rd.TopayAfterCancel = 1) "
-            " OR ((rd.Status = 0 OR rd.Status = 3 OR (rd.Status = 6 AND rd.ResType = 0)) AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))), "
+            " OR ((rd.Status = 0 OR rd.Status = 3 OR (rd.Status = 6 AND rd.ResType = 0)) AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))) "
             "FROM (SELECT 1 AS one) client LEFT JOIN Members m ON m.Number = ?");
         const QString borrowed = QStringLiteral("SELECT SUM(BorrMoney) FROM ReservDetails WHERE CliNum = ? AND ResDate > ?");
         const QDate today = c.today;
