@@ -2,12 +2,9 @@
 // debits and bookings, with its statistics gathered: the selection of the due instalments and
 // each debit's writes go through an index, never through a whole table.
 #include "billing/batch_generation.h"
-#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
-
-#include <memory>
 
 using namespace vd;
 using namespace vd::test;
@@ -16,15 +13,12 @@ namespace {
 
 const QDate kToday(2026, 3, 20);
 
-class BatchQueryPlanTest : public DataTest {
+class BatchQueryPlanTest : public SqlitePlanTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        if (IsSkipped()) return;
-        if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
-        // 2,000 members with an inscription each; ten years of monthly instalments, all booked
-        // and debited but the last two months' (one in twenty also marked to collect again).
-        const char* const fills[] = {
+    // 2,000 members with an inscription each; ten years of monthly instalments, all booked
+    // and debited but the last two months' (one in twenty also marked to collect again).
+    std::vector<const char*> fills() const override {
+        return {
             "DELETE FROM Registration",
             "INSERT INTO Registration (ID, Name, CompanyBankAccount, BkSt) VALUES (1, 'Club', '987654321', 1)",
             "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) WITH RECURSIVE n(x) AS (SELECT 1 "
@@ -42,17 +36,10 @@ protected:
             "UNION ALL SELECT x + 1 FROM n WHERE x < 118) SELECT x, date('2016-05-01', (x - 1) || ' months'), 1, false, 1, 2000 FROM n",
             "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status, Type) SELECT BatchID, ID, PersNo, 25, 1, 1 FROM BookedPayments",
         };
-        for (const char* sql : fills) execSql(d(), sql);
-        gatherPlannerStatistics(d(), data_->dialect());
-        seen_ = std::make_unique<StatementRecorder>([](const QString& sql) {
-            return !sql.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive);  // an insert reads no table
-        });
     }
-    void TearDown() override {
-        seen_.reset();
-        DataTest::TearDown();
+    bool keep(const QString& sql) const override {
+        return !sql.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive);  // an insert reads no table
     }
-    std::unique_ptr<StatementRecorder> seen_;
 };
 
 }  // namespace

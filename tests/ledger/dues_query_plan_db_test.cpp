@@ -3,7 +3,6 @@
 // table.
 #include "billing/balances.h"
 #include "ledger/dues.h"
-#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "tests/support/query_plans.h"
@@ -11,20 +10,15 @@
 
 #include <QRegularExpression>
 
-#include <memory>
-
 using namespace vd;
 using namespace vd::test;
 
 namespace {
 
-class DuesQueryPlanTest : public DataTest {
+class DuesQueryPlanTest : public SqlitePlanTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        if (IsSkipped()) return;
-        if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
-        const char* const fills[] = {
+    std::vector<const char*> fills() const override {
+        return {
             "INSERT INTO Members (Number, LastName, Amount, Minutes) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
             "FROM n WHERE x < 2000) SELECT x, 'M' || x, -(x % 3), -(x % 2) FROM n",
             "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, PaymentMethod, AmountInclVat, AmountPaid, \"date\", Invoice) "
@@ -45,15 +39,8 @@ protected:
             "INSERT INTO Inscriptions (ClientID, SubscrID, StartDate, EndDate, Status, AmountInclVat2) WITH RECURSIVE n(x) AS "
             "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) SELECT 1 + x % 2000, 1, '2019-01-01', '2030-01-01', 1, 100 FROM n",
         };
-        for (const char* sql : fills) execSql(d(), sql);
-        gatherPlannerStatistics(d(), data_->dialect());
-        seen_ = std::make_unique<StatementRecorder>([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); });
     }
-    void TearDown() override {
-        seen_.reset();
-        DataTest::TearDown();
-    }
-    std::unique_ptr<StatementRecorder> seen_;
+    bool keep(const QString& sql) const override { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); }
 };
 
 }  // namespace
