@@ -1,9 +1,20 @@
-// A direct-debit batch of 20,000 instalments of 10,000 clients made and written as its ClieOP03
-// file, beside its bare reads and writes: the selection with the members, per instalment the
-// booking claimed and written, the instalment moved to it and the transaction appended, the batch
-// row, then the file's own bare reads and writes. Each run starts from the same unbooked
-// instalments (reset outside the timing). The table at the end gives the ratio job / bare.
+// A direct-debit batch made and written as its ClieOP03 file, beside its bare reads and writes:
+// the selection of the due instalments with their members and inscriptions (locked on
+// PostgreSQL, as the job's), the club's account, the batch row, per debit exactly the three
+// writes the job must make (the booking, with its key from the insert itself, RETURNING on
+// PostgreSQL; the one update that claims the instalment, names the booking and adds what it
+// moved; the transaction), the batch's totals and the commit, then the file's own bare reads and
+// writes. The bare side writes the debits of the instalments the job takes (found by one batch
+// made before the timing); which ones that is the job decides in C++, not in SQL.
+//
+// By default on a club of its own of 20,000 instalments of 10,000 clients. On a generated chain:
+//   VELDESK_BENCH_BATCH_SQLITE=<a copy of the chain's program folder>
+//   VELDESK_BENCH_BATCH_PG_DATABASE=<a copy of the chain's database on VELDESK_BENCH_PG's server>
+// (copies: each run writes its batch and takes it back again outside the timing). The table at
+// the end gives the ratio job / bare.
 #include "bench/bench_support.h"
+#include "app/logic_hooks.h"
+#include "bench/chain_data.h"
 #include "billing/batch_generation.h"
 #include "billing/clieop03.h"
 #include "core/db/data_module.h"
@@ -11,6 +22,7 @@
 #include "core/db/sql.h"
 #include "platform/private_files.h"
 
+#include <QSet>
 #include <benchmark/benchmark.h>
 
 using namespace vd;
@@ -41,16 +53,97 @@ void fill(TData& data) {
     gatherPlannerStatistics(db, data.dialect());
 }
 
-void reset(const QSqlDatabase& db) {
+// A club with what a run leaves behind to be taken back: the highest keys before any batch, and
+// the instalments the job takes.
+struct DebitClub : BenchClub {
+    int topBooking = 0, topBatch = 0;
+    QSet<int> taken;
+};
+
+QString folderOf(BenchClub& club) { return club.folder->path() + QStringLiteral("/out/"); }
+
+// Takes back what a batch wrote (outside the timing): its debits, its bookings and the
+// instalments moved to them, its batch row, the file numbers drawn.
+void reset(DebitClub& club) {
+    const QSqlDatabase db = club.data->database();
     Transaction tx(db);
-    execSql(db, QStringLiteral("UPDATE MonthlyPayments SET Booked = ?, BPID = NULL, AmountPaid = 0"), {false});
-    execSql(db, QStringLiteral("DELETE FROM BookedPayments"));
-    execSql(db, QStringLiteral("DELETE FROM BankExport"));
-    execSql(db, QStringLiteral("DELETE FROM BankBatch"));
+    execSql(db, QStringLiteral("UPDATE MonthlyPayments SET Booked = ?, AmountPaid = AmountPaid - (SELECT b.AmountInclVat FROM "
+                               "BookedPayments b WHERE b.ID = MonthlyPayments.BPID), BPID = NULL WHERE BPID > ?"),
+            {false, club.topBooking});
+    execSql(db, QStringLiteral("DELETE FROM BankExport WHERE BatchID > ?"), {club.topBatch});
+    execSql(db, QStringLiteral("DELETE FROM BookedPayments WHERE ID > ?"), {club.topBooking});
+    execSql(db, QStringLiteral("DELETE FROM BankBatch WHERE BatchID > ?"), {club.topBatch});
+    execSql(db, QStringLiteral("DELETE FROM BankFileDays WHERE FileDate = ?"), {g_today});  // the day's file numbers
     tx.commit();
 }
 
-QString folderOf(BenchClub& club) { return club.folder->path() + QStringLiteral("/out/"); }
+BatchRequest request() {
+    BatchRequest r;
+    r.choice = 2;
+    r.payUntil = g_today;
+    r.today = g_today;
+    return r;
+}
+
+// The keys before any batch of the benchmark's day (one that a run stopped half-way left is
+// taken back first), and the instalments one batch takes (made and taken back).
+void prepare(DebitClub& club) {
+    const QSqlDatabase db = club.data->database();
+    club.topBatch = scalar(db, QStringLiteral("SELECT COALESCE(MAX(BatchID), 0) FROM BankBatch WHERE batchDate <> ?"), {g_today}).toInt();
+    const QVariant left = scalar(db, QStringLiteral("SELECT MIN(IDBP) FROM BankExport WHERE BatchID > ?"), {club.topBatch});
+    club.topBooking = left.isNull() ? scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM BookedPayments")).toInt() : left.toInt() - 1;
+    reset(club);
+    const BatchResult batch = GenerateBatch(*club.data, request());
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID FROM MonthlyPayments WHERE BPID > ?"), {club.topBooking});
+    while (q.next()) club.taken.insert(q.value(0).toInt());
+    reset(club);
+    if (batch.transactions != club.taken.size() || club.taken.isEmpty())
+        throw DbError(QStringLiteral("the batch took %1 instalments and booked %2").arg(batch.transactions).arg(club.taken.size()));
+    std::fprintf(stderr, "%s: a batch of %d debits\n", qPrintable(club.engine), int(club.taken.size()));
+}
+
+// A generated chain's members pay at the desk: on the copy, the clients of the instalments due
+// get a bank account and their inscriptions the direct debit, so that each instalment due is a
+// debit of the batch.
+void debitable(DebitClub& club) {
+    const QSqlDatabase db = club.data->database();
+    const QString due = QStringLiteral("SELECT %1 FROM MonthlyPayments WHERE Booked = ? AND ActDate <= ? AND AmountInclVAT > 0.001");
+    Transaction tx(db);
+    execSql(db, QStringLiteral("UPDATE Members SET AccountNo = '123456789' WHERE COALESCE(AccountNo, '') = '' AND Number IN (%1)")
+                    .arg(due.arg(QStringLiteral("ClientID"))),
+            {false, g_today});
+    execSql(db, QStringLiteral("UPDATE Inscriptions SET PaymentPeriods = 0 WHERE PaymentPeriods <> 0 AND ID IN (%1)")
+                    .arg(due.arg(QStringLiteral("OrderNoSubscrID")) + QStringLiteral(" AND Type = 1")),
+            {false, g_today});
+    execSql(db, QStringLiteral("UPDATE Registration SET CompanyName = COALESCE(CompanyName, Name, 'Club'), IncassoNo = '123456789', "
+                               "CompanyBankAccount = '123456789' WHERE ID = ? AND COALESCE(CompanyBankAccount, '') = ''"),
+            {club.data->registrationRowId()});
+    tx.commit();
+}
+
+// The club on a copy of a chain when the environment names one, else on its own rows.
+void open(DebitClub& club) {
+    const bool pg = club.engine == QStringLiteral("PostgreSQL");
+    const QString chain = qEnvironmentVariable(pg ? "VELDESK_BENCH_BATCH_PG_DATABASE" : "VELDESK_BENCH_BATCH_SQLITE");
+    if (chain.isEmpty()) {
+        fill(*club.data);
+    } else {
+        club.data.reset();
+        club.data = std::make_unique<TData>();
+        installLogicHooks(club.data->hooks());
+        if (pg) {
+            ChainTarget t;
+            t.engine = Engine::PostgreSQL;
+            t.conninfo = qEnvironmentVariable("VELDESK_BENCH_PG");
+            t.database = chain;
+            club.data->open(club.folder->path(), club.folder->path() + QStringLiteral("/Data"), settingsOf(t));
+        } else {
+            club.data->open(chain, chain + QStringLiteral("/Data"), DatabaseSettings());
+        }
+        debitable(club);
+    }
+    prepare(club);
+}
 
 BankFileOptions options() {
     BankFileOptions o;
@@ -59,68 +152,89 @@ BankFileOptions options() {
     return o;
 }
 
-void job(benchmark::State& state, BenchClub& club) {
+void job(benchmark::State& state, DebitClub& club) {
     for (auto _ : state) {
         state.PauseTiming();
-        reset(club.data->database());
+        reset(club);
         state.ResumeTiming();
-        BatchRequest r;
-        r.choice = 2;
-        r.payUntil = g_today;
-        r.today = g_today;
-        const BatchResult batch = GenerateBatch(*club.data, r);
-        if (batch.transactions != g_rows) state.SkipWithError("the batch left out instalments");
+        const BatchResult batch = GenerateBatch(*club.data, request());
+        if (batch.transactions != club.taken.size()) {
+            state.SkipWithError(QStringLiteral("the batch took %1 instalments").arg(batch.transactions).toStdString().c_str());
+            break;
+        }
         const BankFileResult f = WriteClieOPFile(*club.data, batch.batchId, 0, options(), folderOf(club));
-        if (f.message != 0 || f.record.failed != 0) state.SkipWithError("the file refused debits");
+        if (f.message != 0 || f.record.failed != 0) {
+            state.SkipWithError(QStringLiteral("the file refused debits: message %1, %2 failed").arg(f.message).arg(f.record.failed).toStdString().c_str());
+            break;
+        }
         benchmark::DoNotOptimize(f.record.generatedAmount);
     }
 }
 
-void bare(benchmark::State& state, BenchClub& club) {
+void bare(benchmark::State& state, DebitClub& club) {
     const QSqlDatabase db = club.data->database();
+    const bool pg = club.data->dialect().isPostgres();
     makePrivateFolders(folderOf(club));
     const QString path = folderOf(club) + QStringLiteral("bare.1");
+    // The key of a new row from the insert itself: RETURNING on PostgreSQL, SQLite's last rowid
+    // (no statement) otherwise.
+    const auto returning = [pg](const char* sql, const char* key) {
+        return QLatin1String(sql) + (pg ? QStringLiteral(" RETURNING ") + QLatin1String(key) : QString());
+    };
+    const auto keyOf = [pg](QSqlQuery& q) { return pg ? (q.next() ? q.value(0) : QVariant()) : q.lastInsertId(); };
+    QString select = QStringLiteral(
+        "SELECT mp.ID, mp.ClientID, mp.Type, mp.Name, mp.ActDate, mp.AmountInclVAT, mp.AmountPaid, mp.PeriodVisit, mp.ClubTS, "
+        "mp.Province, m.Number, m.AccountNo, m.IncassoNo, m.BankAcOwner, m.Lastname, m.Name, m.City, m.ZipCode, m.Address, "
+        "m.IDMethod, m.VATNO, m.Aqiured, i.ID, i.Status, i.PaymentPeriods, mp.OrderNoSubscrID, mp.BPID, mp.BkNr, mp.Invoice, "
+        "mp.AmountExclvat FROM MonthlyPayments mp LEFT JOIN Members m ON m.Number = mp.ClientID "
+        "LEFT JOIN Inscriptions i ON mp.Type = 1 AND i.ID = mp.OrderNoSubscrID "
+        "WHERE mp.ActDate <= ? AND mp.Booked = ? AND mp.AmountInclVAT > 0.001 ORDER BY mp.ClientID, mp.ID");
+    if (pg) select += QStringLiteral(" FOR UPDATE OF mp");
     for (auto _ : state) {
         state.PauseTiming();
-        reset(db);
+        reset(club);
         state.ResumeTiming();
         Transaction tx(db);
-        execSql(db, QStringLiteral("INSERT INTO BankBatch (batchDate, generated, Deleted, Type) VALUES (?, 0, ?, 0)"), {g_today, false});
-        const int batch = scalar(db, QStringLiteral("SELECT MAX(BatchID) FROM BankBatch")).toInt();
-        PreparedStatement claim(db, QStringLiteral("UPDATE MonthlyPayments SET Booked = ? WHERE ID = ? AND Booked = ?"));
-        PreparedStatement read(db, QStringLiteral("SELECT * FROM MonthlyPayments WHERE ID = ?"));
-        PreparedStatement book(db, QStringLiteral("INSERT INTO BookedPayments (PersNo, Position, Date, Type, SubsOrderNo, Name, PaymentStatus, "
-                                                  "PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, BookTime, "
-                                                  "BkNr, PeriodVisit, Invoice, BatchID) VALUES (?, 1, ?, 3, ?, ?, 0, 3, ?, 0, ?, 0, 1, 1, ?, 0, 1, 0, ?)"));
-        PreparedStatement move(db, QStringLiteral("UPDATE MonthlyPayments SET BPID = ?, AmountPaid = AmountPaid + ? WHERE ID = ?"));
-        PreparedStatement debit(db, QStringLiteral("INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, CliAccount, Name, City, ZIP, ADDRESS, "
-                                                   "Actdate, PName, Status, Type, Batchdate, ClubAccount, Incasso, IncassoS, ClubTS, "
-                                                   "Province, PVis, ClubVAT, CliVAT, Notify) "
-                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 3, ?, '123456789', '', '', 0, 0, 1, '', '', ?)"));
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT mp.ID, mp.ClientID, mp.Name, mp.ActDate, mp.AmountInclVAT, mp.AmountPaid, "
-                                                 "m.AccountNo, m.Lastname, m.City, m.ZipCode, m.Address FROM MonthlyPayments mp "
-                                                 "LEFT JOIN Members m ON m.Number = mp.ClientID WHERE mp.ActDate <= ? AND mp.Booked = ? "
-                                                 "AND mp.AmountInclVAT > 0.001 ORDER BY mp.ClientID, mp.ID"),
-                              {g_today, false});
+        QSqlQuery club0 = execSql(db, QStringLiteral("SELECT CompanyBankAccount, CompanyVatNo FROM Registration WHERE ID = ?"),
+                                  {club.data->registrationRowId()});
+        const bool clubFound = club0.next();
+        const QVariant clubAccount = clubFound ? club0.value(0) : QVariant(), clubVat = clubFound ? club0.value(1) : QVariant();
+        QSqlQuery head = execSql(db, returning("INSERT INTO BankBatch (batchDate, DateUntil, generated, Deleted, Type, ClubTS) "
+                                               "VALUES (?, ?, 0, ?, 1, ?)", "BatchID"),
+                                 {g_today, g_today, false, club.data->registrationRowId()});
+        const int batch = keyOf(head).toInt();
+        PreparedStatement book(db, returning("INSERT INTO BookedPayments (PersNo, Position, Date, Type, SubsOrderNo, Name, PaymentStatus, "
+                                             "PaymentMethod, AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, UserID, Pos, BookTime, "
+                                             "ClubTS, Province, BkNr, PeriodVisit, Invoice, BatchID) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, 0, 3, ?, ?, ?, 0, 1, 1, ?, ?, ?, ?, ?, ?, ?)", "ID"));
+        PreparedStatement claim(db, QStringLiteral("UPDATE MonthlyPayments SET Booked = ?, BPID = ?, AmountPaid = COALESCE(AmountPaid, 0) + ? "
+                                                   "WHERE ID = ? AND Booked = ? AND COALESCE(BPID, 0) = 0"));
+        PreparedStatement debit(db, QStringLiteral("INSERT INTO BankExport (BatchID, Batchdate, ClubAccount, IncassoS, CliAccount, Incasso, "
+                                                   "Amount, IDBP, ClientID, City, ZIP, ADDRESS, Name, PName, ClubTS, Province, Actdate, "
+                                                   "Status, PVis, ClubVAT, CliVAT, Type, Notify) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"));
+        QSqlQuery q = execSql(db, select, {g_today, false});
         std::vector<QVariantList> rows;
         while (q.next()) {
             QVariantList v;
-            for (int c = 0; c < 11; ++c) v.append(q.value(c));
+            for (int c = 0; c < 30; ++c) v.append(q.value(c));
             rows.push_back(std::move(v));
         }
         double total = 0;
+        int debits = 0;
         for (const QVariantList& v : rows) {
-            claim.exec({true, v[0], false});
-            QSqlQuery& stored = read.exec({v[0]});
-            while (stored.next()) benchmark::DoNotOptimize(stored.value(0));
-            const double open = v[4].toDouble() - v[5].toDouble();
-            const QVariant id = book.exec({v[1], v[3], v[1], v[2], open, open, QTime::currentTime(), batch}).lastInsertId();
-            move.exec({id, open, v[0]});
-            debit.exec({batch, id, v[1], open, v[6], v[7], v[8], v[9], v[10], v[3], v[2], g_today, false});
+            if (!club.taken.contains(v[0].toInt())) continue;
+            const double open = v[5].toDouble() - v[6].toDouble();
+            const QVariant client = v[1];
+            const QVariant id = keyOf(book.exec({client, client.toInt() % 21, v[4], v[2], v[25], v[3], open, 0, open, QTime::currentTime(),
+                                                 v[8], v[9], v[27], v[7], v[28], batch}));
+            if (claim.exec({true, id, open, v[0], false}).numRowsAffected() != 1) throw DbError(QStringLiteral("an instalment was not claimed"));
+            debit.exec({batch, g_today, clubAccount, v[12], v[11], v[12], open, id, client, v[16], v[17], v[18], v[14], v[3], v[8],
+                        v[9], v[4], v[7], clubVat, v[20], v[2], v[21]});
             total += open;
+            ++debits;
         }
-        execSql(db, QStringLiteral("UPDATE BankBatch SET Transactions = ?, TotalAmount = ? WHERE BatchID = ?"),
-                {int(rows.size()), total, batch});
+        execSql(db, QStringLiteral("UPDATE BankBatch SET Transactions = ?, TotalAmount = ? WHERE BatchID = ?"), {debits, total, batch});
         tx.commit();
         // The file's own bare reads and writes.
         QByteArray bytes;
@@ -148,7 +262,11 @@ void bare(benchmark::State& state, BenchClub& club) {
 int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_bench_batch_generation");
-    plan.fill = [](BenchClub& c) { fill(*c.data); };
-    plan.runs.push_back({"batch of 20,000 instalments with its file", job, bare, benchmark::kMillisecond, 3});
+    plan.make = makeClub<DebitClub>;
+    plan.fill = fillAs<DebitClub>(open);
+    JobAgainstBare batch{"direct-debit batch with its file", runAs<DebitClub>([](benchmark::State& s, DebitClub& c) { guarded(s, [&] { job(s, c); }); }),
+                         runAs<DebitClub>([](benchmark::State& s, DebitClub& c) { guarded(s, [&] { bare(s, c); }); }), benchmark::kMillisecond, 3};
+    batch.goal = 2;
+    plan.runs.push_back(batch);
     return runJobsAgainstBare(argc, argv, plan);
 }

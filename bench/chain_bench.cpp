@@ -153,36 +153,38 @@ void duesJob(benchmark::State& state, Chain& c) {
     });
 }
 
-// The same sums, each read through the client's own index (named on SQLite, which would
-// otherwise choose by its statistics; PostgreSQL chooses by its own).
+// Every sum the job must read, in the round trips it takes: the member's row once with his two
+// balances, his open booked payments and instalments, the memberships without and with a payment
+// row and the bookings due in one statement; then, only while his minutes are a debt, what coming
+// bookings borrowed. Each value fetched. The constant codes are literals, as the job writes them.
 void duesBare(benchmark::State& state, Chain& c) {
     guarded(state, [&] {
         Bare bare(c.data->database());
-        const bool sqlite = !c.data->dialect().isPostgres();
-        auto by = [&](const char* index) { return sqlite ? QStringLiteral(" INDEXED BY %1").arg(QLatin1String(index)) : QString(); };
-        const QString booked = QStringLiteral("SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments%1 "
-                                              "WHERE PersNo = ? AND PaymentStatus = ? AND Type <> ?").arg(by("ix_bookedpayments_id_persno"));
-        const QString instalments = QStringLiteral("SELECT SUM(AmountInclVAT - COALESCE(AmountPaid, 0)) FROM MonthlyPayments%1 "
-                                                   "WHERE ClientID = ? AND Booked = false AND ActDate <= ? AND DateAfter = false")
-                                        .arg(by("ix_monthlypayments_id_clientid"));
-        const QString balances = QStringLiteral("SELECT Amount, Minutes FROM Members WHERE Number = ?");
-        const QString memberships = QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips%1 "
-                                                   "WHERE ClientID = ? AND StartPayDate <= ? AND COALESCE(Amountpaid, 1) > 0")
-                                        .arg(by("ix_memberships_id_client"));
-        const QString bookings = QStringLiteral(
-            "SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd%1 WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.Price <> 0 "
-            "AND EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = rd.ResID) AND ((rd.Status = ? AND rd.TopayAfterCancel = ?) "
-            "OR ((rd.Status = ? OR rd.Status = ? OR (rd.Status = ? AND rd.ResType = ?)) AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))")
-                                     .arg(by("ix_reservdetails_id_client"));
+        const QString sql = QStringLiteral(
+            "SELECT m.Amount, m.Minutes, "
+            "(SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments WHERE PersNo = ? AND PaymentStatus = 0 AND Type <> 3), "
+            "(SELECT SUM(AmountInclVAT - COALESCE(AmountPaid, 0)) FROM MonthlyPayments WHERE ClientID = ? AND Booked = false "
+            " AND ActDate <= ? AND DateAfter = false), "
+            "(SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips s WHERE ClientID = ? AND StartPayDate <= ? "
+            " AND NOT EXISTS (SELECT 1 FROM MonthlyPayments p WHERE p.Type = 3 AND p.OrderNoSubscrID = s.ID)), "
+            "(SELECT SUM(b.AmountInclVat - COALESCE(b.AmountPaid, 0)) FROM BookedPayments b WHERE b.PersNo = ? AND b.Type = 3 "
+            " AND b.PaymentStatus = 0 AND EXISTS (SELECT 1 FROM MonthlyPayments p WHERE p.Type = 3 AND p.OrderNoSubscrID = b.SubsOrderNo)), "
+            "(SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd WHERE rd.CliType = 0 AND rd.CliNum = ? AND rd.Status IN (2, 0, 3, 6) "
+            " AND rd.Price <> 0 AND EXISTS (SELECT 1 FROM Resourses r WHERE r.ID = rd.ResID) AND ((rd.Status = 2 AND rd.TopayAfterCancel = 1) "
+            " OR ((rd.Status = 0 OR rd.Status = 3 OR (rd.Status = 6 AND rd.ResType = 0)) AND (rd.ResDate < ? OR (rd.ResDate = ? AND rd.StartTime <= ?))))) "
+            "FROM (SELECT 1 AS one) client LEFT JOIN Members m ON m.Number = ?");
+        const QString borrowed = QStringLiteral("SELECT SUM(BorrMoney) FROM ReservDetails WHERE CliNum = ? AND ResDate > ?");
         const QDate today = c.today;
+        const QTime deadline(12, 0);  // ConfirmResHours 0
         qint64 i = 0;
         for (auto _ : state) {
             const int n = memberFor(c, ++i);
-            benchmark::DoNotOptimize(bare.value(booked, {n, psOPENED, ptMEMBERSHIP}));
-            benchmark::DoNotOptimize(bare.value(instalments, {n, today}));
-            benchmark::DoNotOptimize(bare.value(balances, {n}));
-            benchmark::DoNotOptimize(bare.value(memberships, {n, today}));
-            benchmark::DoNotOptimize(bare.value(bookings, {n, srCANCELED, 1, srRESERVED, srCAME, srREPLACED, 0, today, today, QTime(12, 0)}));
+            QSqlQuery& q = bare.run(sql, {n, n, today, n, today, n, n, today, today, deadline, n});
+            if (!q.next()) throw std::runtime_error("no row of sums");
+            for (int v = 0; v < 7; ++v) benchmark::DoNotOptimize(q.value(v));
+            const bool creditDebt = q.value(1).toDouble() < 0;
+            q.finish();
+            if (creditDebt) benchmark::DoNotOptimize(bare.value(borrowed, {n, today}));
         }
     });
 }

@@ -27,13 +27,8 @@ constexpr int kPayMonthly = 3;  // the payment method of a direct debit
 
 // One selected instalment with its client's and inscription's fields.
 struct Candidate {
-    int id = 0;
-    int clientId = 0;
-    int type = 0;
-    QString name;
-    QVariant actDate;
-    Money open;
-    QVariant periodVisit, clubTs, province;
+    InstalmentToBook row;  // the instalment as selected, what its booking needs
+    Money open;            // rounded to cents
     bool memberFound = false;
     QString accountNo, incassoNo, holder, city, zip, address, idMethod, vatNo;
     bool notify = false;
@@ -48,7 +43,8 @@ std::vector<Candidate> selectCandidates(TData& data, const BatchRequest& r, int 
     QString sql = QStringLiteral(
         "SELECT mp.ID, mp.ClientID, mp.Type, mp.Name, mp.ActDate, mp.AmountInclVAT, mp.AmountPaid, mp.PeriodVisit, "
         "mp.ClubTS, mp.Province, m.Number, m.AccountNo, m.IncassoNo, m.BankAcOwner, m.Lastname, m.Name, m.City, "
-        "m.ZipCode, m.Address, m.IDMethod, m.VATNO, m.Aqiured, i.ID, i.Status, i.PaymentPeriods "
+        "m.ZipCode, m.Address, m.IDMethod, m.VATNO, m.Aqiured, i.ID, i.Status, i.PaymentPeriods, "
+        "mp.OrderNoSubscrID, mp.BPID, mp.BkNr, mp.Invoice, mp.AmountExclvat "
         "FROM MonthlyPayments mp LEFT JOIN Members m ON m.Number = mp.ClientID "
         "LEFT JOIN Inscriptions i ON mp.Type = 1 AND i.ID = mp.OrderNoSubscrID ");
     QVariantList params;
@@ -71,15 +67,23 @@ std::vector<Candidate> selectCandidates(TData& data, const BatchRequest& r, int 
     QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) {
         Candidate c;
-        c.id = q.value(0).toInt();
-        c.clientId = q.value(1).toInt();
-        c.type = q.value(2).toInt();
-        c.name = textOf(q.value(3));
-        c.actDate = q.value(4);
-        c.open = RoundToCents(Money::fromVariant(q.value(5)) - Money::fromVariant(q.value(6)));
-        c.periodVisit = q.value(7);
-        c.clubTs = q.value(8);
-        c.province = q.value(9);
+        InstalmentToBook& b = c.row;
+        b.id = q.value(0).toInt();
+        b.clientId = q.value(1).toInt();
+        b.type = q.value(2).toInt();
+        b.name = textOf(q.value(3));
+        b.actDate = q.value(4);
+        b.amountInclVat = Money::fromVariant(q.value(5));
+        b.amountPaid = Money::fromVariant(q.value(6));
+        b.periodVisit = q.value(7);
+        b.clubTs = q.value(8);
+        b.province = q.value(9);
+        b.orderNoSubscrId = q.value(25).toInt();
+        b.bookingId = q.value(26).toInt();
+        b.bkNr = q.value(27);
+        b.invoice = q.value(28);
+        b.amountExclVat = Money::fromVariant(q.value(29));
+        c.open = RoundToCents(b.amountInclVat - b.amountPaid);
         c.memberFound = !q.value(10).isNull();
         if (c.memberFound) {
             c.accountNo = textOf(q.value(11));
@@ -115,11 +119,11 @@ bool accountValid(const Candidate& c, int bankFile, int choice) {
 bool paymentWayMatches(const Candidate& c, int choice) {
     switch (choice) {
     case 0:
-    case 2: return c.type != 1 || (c.inscriptionFound && c.paymentPeriods == 0);
+    case 2: return c.row.type != 1 || (c.inscriptionFound && c.paymentPeriods == 0);
     case 1:
-    case 3: return c.type == 1 && c.inscriptionFound && c.paymentPeriods == 1;
+    case 3: return c.row.type == 1 && c.inscriptionFound && c.paymentPeriods == 1;
     case 4:
-    case 5: return c.type == 1 && (!c.inscriptionFound || c.paymentPeriods == 4);
+    case 5: return c.row.type == 1 && (!c.inscriptionFound || c.paymentPeriods == 4);
     default: return false;
     }
 }
@@ -182,21 +186,15 @@ BatchResult GenerateBatch(TData& data, const BatchRequest& r, const BatchProgres
         ++done;
         const bool valid = accountValid(c, r.bankFile, r.choice);
         const bool noCity = r.bankFile == kBankFileClieOp03 && c.city.isEmpty();
-        const bool take = c.open > Money() && !(c.type == 1 && c.inscriptionFound && c.inscriptionStatus == kInscrOnHold) &&
+        const bool take = c.open > Money() && !(c.row.type == 1 && c.inscriptionFound && c.inscriptionStatus == kInscrOnHold) &&
                           !(strict && !valid) && paymentWayMatches(c, r.choice) && c.memberFound && !(strict && noCity);
         if (take) {
             int bookingId = 0;
             const Money amount = c.open;
             bool taken = true;
             if (books) {
-                taken = ClaimPaymentRowForBatch(data, c.id);
-                if (taken) {
-                    bookingId = BookMonthlyPayment(data, c.id, kPayMonthly, batchId);
-                    if (bookingId == 0) {
-                        ReleasePaymentRowClaim(data, c.id);
-                        taken = false;
-                    }
-                }
+                bookingId = BookInstalmentIntoBatch(data, c.row, kPayMonthly, batchId);
+                taken = bookingId > 0;
             }
             if (taken) {
                 QVariantMap row{{be::BatchID, batchId}, {be::Batchdate, r.today}, {be::ClubAccount, clubAccount}};
@@ -206,7 +204,7 @@ BatchResult GenerateBatch(TData& data, const BatchRequest& r, const BatchProgres
                 } else {
                     if (r.bankFile == kBankFileClieOp03 && !IsDutchAccountValid(c.accountNo)) cliAccount = refused;
                     if (r.bankFile == kBankFileAvtaleGiro) {
-                        incasso = MakePaymentKid(data, c.clientId, c.idMethod);
+                        incasso = MakePaymentKid(data, c.row.clientId, c.idMethod);
                     } else {
                         incasso = r.bankFile == kBankFileDom80 && !IsBelgianAccountValid(c.incassoNo) ? refused : c.incassoNo;
                         setValueOf(row, be::IncassoS, KeepDigits(incasso));
@@ -217,23 +215,23 @@ BatchResult GenerateBatch(TData& data, const BatchRequest& r, const BatchProgres
                 setValueOf(row, be::Incasso, incasso);
                 setValueOf(row, be::Amount, amount.toVariant());
                 if (bookingId > 0) setValueOf(row, be::IDBP, bookingId);
-                setValueOf(row, be::ClientID, c.clientId);
+                setValueOf(row, be::ClientID, c.row.clientId);
                 if (kind == kBatchAcceptGiro)
-                    slips ? slips(data, c.clientId, bookingId, batchId)
-                          : MakeBatchPaymentSlip(data, c.clientId, bookingId, batchId, r.today);
+                    slips ? slips(data, c.row.clientId, bookingId, batchId)
+                          : MakeBatchPaymentSlip(data, c.row.clientId, bookingId, batchId, r.today);
                 setValueOf(row, be::City, c.city);
                 setValueOf(row, be::ZIP, c.zip);
                 setValueOf(row, be::ADDRESS, c.address);
                 setValueOf(row, be::Name, c.holder.left(32));
-                setValueOf(row, be::PName, c.name.left(32));
-                setValueOf(row, be::ClubTS, c.clubTs);
-                setValueOf(row, be::Province, c.province);
-                setValueOf(row, be::Actdate, c.actDate);
+                setValueOf(row, be::PName, c.row.name.left(32));
+                setValueOf(row, be::ClubTS, c.row.clubTs);
+                setValueOf(row, be::Province, c.row.province);
+                setValueOf(row, be::Actdate, c.row.actDate);
                 setValueOf(row, be::Status, kTransactionOpen);
-                setValueOf(row, be::PVis, c.periodVisit);
+                setValueOf(row, be::PVis, c.row.periodVisit);
                 setValueOf(row, be::ClubVAT, clubVat);
                 setValueOf(row, be::CliVAT, c.vatNo);
-                setValueOf(row, be::Type, c.type);
+                setValueOf(row, be::Type, c.row.type);
                 setValueOf(row, be::Notify, c.notify);
                 AppendBankExport(data, row);
                 ++result.transactions;

@@ -59,8 +59,10 @@ struct BatchResult {
 // nothing is open, its inscription is on hold, its client is unknown, its payment way does not
 // suit the item, or (bank and Debit Direct batches only) its account fails the format's check or
 // (ClieOP03) its client has no city; acceptgiro and test batches keep such rows with a marker.
-// Bank, acceptgiro and Debit Direct batches book each instalment taken (BookMonthlyPayment,
-// method 3) and mark it booked, and only those; test batches book and mark nothing. An
+// Bank, acceptgiro and Debit Direct batches book each instalment taken (BookInstalmentIntoBatch,
+// method 3, from the row as selected) and mark it booked, and only those: per debit its booking,
+// the one update that claims the instalment and the transaction; test batches book and mark
+// nothing. An
 // acceptgiro batch makes a payment slip per booking through `slips` (MakeBatchPaymentSlip when
 // empty). Throws DbError, leaving nothing.
 BatchResult GenerateBatch(TData& data, const BatchRequest& request, const BatchProgressFn& progress = {},

@@ -63,6 +63,11 @@ int AppendBookedPaymentWith(TData& data, const NewBookedPayment& row, const QVar
     return id.toInt();
 }
 
+void DiscardUnclaimedBookedPayment(TData& data, int bookedPaymentId) {
+    namespace bp = tbl::BookedPayments;
+    deleteRows(data, bp::TABLE, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+}
+
 int SetBookedPaymentState(TData& data, int bookedPaymentId, Money amountPaid, int paymentStatus,
                           const QVariant& paymentMethod) {
     namespace bp = tbl::BookedPayments;

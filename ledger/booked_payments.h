@@ -112,6 +112,10 @@ struct BasketPaymentStamp {
 };
 int PayOpenBookedPayment(TData& data, int bookedPaymentId, Money paidNow, const BasketPaymentStamp& stamp);
 
+// Removes a booked payment that this transaction has just appended for an item whose claim it
+// then lost, so that nothing of that item is written.
+void DiscardUnclaimedBookedPayment(TData& data, int bookedPaymentId);
+
 // Fills a stored row (an invoice's unpaid booking) as AppendBookedPaymentWith would write it;
 // the number of rows changed.
 int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayment& row, const QVariantMap& more);

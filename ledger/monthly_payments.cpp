@@ -283,17 +283,15 @@ bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money 
 
 namespace vd {
 
-bool ClaimPaymentRowForBatch(TData& data, int rowId) {
+bool ClaimInstalmentForBooking(TData& data, int rowId, int bookedPaymentId, Money moved) {
     namespace mp = tbl::MonthlyPayments;
-    const int n = updateRows(data, mp::TABLE, {{mp::Booked, true}}, QStringLiteral("ID = ? AND Booked = ?"), {rowId, false});
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE MonthlyPayments SET Booked = ?, BPID = ?, AmountPaid = COALESCE(AmountPaid, 0) + ? "
+                                         "WHERE ID = ? AND Booked = ? AND COALESCE(BPID, 0) = 0"),
+                          {true, bookedPaymentId, RoundToCents(moved).toVariant(), rowId, false})
+                      .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(mp::TABLE));
     return n > 0;
-}
-
-void ReleasePaymentRowClaim(TData& data, int rowId) {
-    namespace mp = tbl::MonthlyPayments;
-    updateRows(data, mp::TABLE, {{mp::Booked, false}}, QStringLiteral("ID = ?"), {rowId});
-    data.notifyChanged(QString(mp::TABLE));
 }
 
 }  // namespace vd

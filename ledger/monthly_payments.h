@@ -130,9 +130,9 @@ bool MoveInstalmentToBooking(TData& data, int rowId, int bookedPaymentId, Money 
 
 // Instalments taken into a direct-debit batch.
 namespace vd {
-// Marks the row booked while it is not, decided by the writing statement itself, so that two
-// desks making a batch at once never take one instalment twice. True when this call took it.
-bool ClaimPaymentRowForBatch(TData& data, int rowId);
-// Gives back a row claimed in the same transaction that the batch could not book after all.
-void ReleasePaymentRowClaim(TData& data, int rowId);
+// The claim and the move to a booking in one statement: the row is marked booked, BPID names
+// `bookedPaymentId` and AmountPaid grows by `moved`, only while it is not booked and on no
+// booking, decided by the writing statement itself, so that two desks making a batch at once
+// never take one instalment twice. True when this call took it.
+bool ClaimInstalmentForBooking(TData& data, int rowId, int bookedPaymentId, Money moved);
 }  // namespace vd

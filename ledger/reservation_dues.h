@@ -3,6 +3,8 @@
 #include "core/base/money.h"
 
 #include <QDateTime>
+#include <QString>
+#include <QVariantList>
 
 namespace vd {
 
@@ -16,5 +18,14 @@ class TData;
 Money GetReservationsDue(const TData& data, int clientNumber, const QDateTime& now, int confirmResHours);
 // The same at this moment with the workstation's ConfirmResHours.
 Money GetReservationsDue(const TData& data, int clientNumber);
+
+// A sum that a statement reading several sums at once takes as one of its sub-selects: its SQL
+// (one value, '?' placeholders) and the values, in order.
+struct DueSubSelect {
+    QString sql;
+    QVariantList params;
+};
+// GetReservationsDue as such a sub-select.
+DueSubSelect ReservationsDueSubSelect(int clientNumber, const QDateTime& now, int confirmResHours);
 
 }  // namespace vd

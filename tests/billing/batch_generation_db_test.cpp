@@ -3,7 +3,9 @@
 #include "billing/batch_generation.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
+#include "ledger/monthly_booking.h"
 #include "memberships/inscriptions.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 #include <atomic>
@@ -261,6 +263,55 @@ TEST_P(BatchGenerationTest, TwoDesksNeverTakeOneInstalmentTwice) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), kRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ?", {true}), kRows);
     EXPECT_EQ(count("SELECT SUM(Transactions) FROM BankBatch"), kRows);
+}
+
+TEST_P(BatchGenerationTest, EachDebitIsItsBookingOneClaimOfTheInstalmentAndItsTransaction) {
+    // What a batch sends beyond its own rows grows by three statements per debit: the instalment
+    // is booked from the row the selection read, not read again, and written once.
+    member(10, kGood);
+    auto statementsOfABatchOf = [&](int debits) {
+        for (int i = 0; i < debits; ++i) instalment(10, inscription(10, 0), 10 + i);
+        StatementRecorder seen([](const QString&) { return true; });
+        const BatchResult r = run(2);
+        EXPECT_EQ(r.transactions, debits);
+        return int(seen.size());
+    };
+    statementsOfABatchOf(1);  // what a first batch reads once (captions, settings)
+    const int one = statementsOfABatchOf(1);
+    const int five = statementsOfABatchOf(5);
+    EXPECT_EQ(five - one, 4 * 3);
+}
+
+TEST_P(BatchGenerationTest, AnInstalmentClaimedSinceItWasReadIsNotBookedAgain) {
+    member(10, kGood);
+    const int row = instalment(10, inscription(10, 0), 40, 10);
+    InstalmentToBook read;
+    read.id = row;
+    read.clientId = 10;
+    read.type = 1;
+    read.name = QStringLiteral("Fitness");
+    read.actDate = QDate(2026, 3, 1);
+    read.amountInclVat = m(40);
+    read.amountPaid = m(10);
+    read.amountExclVat = m(40);
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = ? WHERE ID = ?", {true, row});
+    {
+        Transaction tx(d());
+        EXPECT_EQ(BookInstalmentIntoBatch(*data_, read, 3, 1), 0);
+        tx.commit();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountPaid FROM MonthlyPayments WHERE ID = ?", {row})), m(10));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE ID = ? AND BPID IS NULL", {row}), 1);
+
+    // Open again, it is booked once: its open part, and the instalment names the booking.
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = ? WHERE ID = ?", {false, row});
+    const int id = BookInstalmentIntoBatch(*data_, read, 3, 1);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountInclVat FROM BookedPayments WHERE ID = ?", {id})), m(30));
+    EXPECT_EQ(count("SELECT BPID FROM MonthlyPayments WHERE ID = ? AND Booked = ?", {row, true}), id);
+    EXPECT_EQ(BookInstalmentIntoBatch(*data_, read, 3, 1), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 1);
 }
 
 TEST_P(BatchGenerationTest, CorrectedInstalmentsRunOnce) {

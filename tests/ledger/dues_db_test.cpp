@@ -7,6 +7,8 @@
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 
+#include <functional>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -106,6 +108,55 @@ TEST_P(DuesTest, EachMembershipDebtCountsOnce) {
     EXPECT_EQ(GetMembershipsAmountDue(*data_, c, today_), m(50 + 30));
     EXPECT_EQ(GetOpenBookedPayments(*data_, c), Money());
     EXPECT_EQ(GetClientAmountDue(*data_, c, QDateTime(today_, QTime(12, 0))), m(50 + 40 + 30));
+}
+
+TEST_P(DuesTest, TheAmountDueOfEachKindOfClient) {
+    const QDateTime noon(today_, QTime(12, 0));
+    const QDate past = today_.addDays(-2), coming = today_.addDays(4);
+    const struct {
+        const char* what;
+        int client;
+        std::function<void(int)> rows;
+        double due;
+    } cases[] = {
+        {"no member row: the sums still count", 31,
+         [&](int c) {
+             booked(c, 0, 0, 12.34, 0);
+             booking(c, past, QTime(10, 0), 2.5, 2, 0);
+         },
+         12.34 + 5},
+        {"a company: its rows on an invoice left out", 1000031,
+         [&](int c) {
+             booked(c, 0, 0, 25.10, 0);
+             booked(c, 0, 0, 60, 0, 12);
+             instalment(c, past, 40, 0.01);
+         },
+         25.10 + 39.99},
+        {"balances in credit owe nothing", 32,
+         [&](int c) {
+             execSql(d(), "INSERT INTO Members (Number, Amount, Minutes) VALUES (?, 50, 20)", {c});
+             booking(c, coming, QTime(10, 0), 0, 1, 0, 0, 1, 7);
+             instalment(c, past, 10.05, 0);
+         },
+         10.05},
+        {"a credit debt less what coming bookings borrowed", 33,
+         [&](int c) {
+             execSql(d(), "INSERT INTO Members (Number, Amount, Minutes) VALUES (?, -0.75, -15)", {c});
+             booking(c, coming, QTime(10, 0), 0, 1, 0, 0, 1, 5);
+             booking(c, past, QTime(10, 0), 0, 1, 0, 0, 1, 3);  // borrowed for a booking gone by
+         },
+         0.75 + 10},
+        {"memberships paid beyond their price owe nothing", 34,
+         [&](int c) {
+             membership(c, past, 10, 30);
+             instalment(c, past, 5, 0);
+         },
+         5},
+    };
+    for (const auto& k : cases) {
+        k.rows(k.client);
+        EXPECT_EQ(GetClientAmountDue(*data_, k.client, noon), m(k.due)) << k.what;
+    }
 }
 
 TEST_P(DuesTest, ClubCardPaidTodayAtCheckIn) {

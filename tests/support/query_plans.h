@@ -2,7 +2,9 @@
 // Statements a test sees go by, and their plans on either engine (or SQLite's plan lines among
 // them that read a whole table): the check that a rule's reads go through an index however the
 // data grows.
+#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
+#include "tests/support/test_db.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vd::test {
@@ -116,6 +119,28 @@ private:
         QVariantList params;
     };
     std::vector<Seen> seen_;
+};
+
+// A query-plan test on SQLite (skipped on PostgreSQL, whose plans it does not check): the club's
+// rows that `fills` makes (SQL run as given), its statistics gathered, then the statements that
+// `keep` selects recorded in `seen_`.
+class SqlitePlanTest : public DataTest {
+protected:
+    virtual std::vector<const char*> fills() const = 0;
+    virtual bool keep(const QString& sql) const = 0;
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+        for (const char* sql : fills()) execSql(d(), QString::fromUtf8(sql));
+        gatherPlannerStatistics(d(), data_->dialect());
+        seen_ = std::make_unique<StatementRecorder>([this](const QString& sql) { return keep(sql); });
+    }
+    void TearDown() override {
+        seen_.reset();
+        DataTest::TearDown();
+    }
+    std::unique_ptr<StatementRecorder> seen_;
 };
 
 }  // namespace vd::test
