@@ -37,6 +37,13 @@ InscriptionWindow readWindow(const QVariantMap& row) {
 int insertInscription(TData& data, const InscriptionRecord& record) {
     QVariantMap values = columnValues(record);
     values.insert(QString(ins::TypeDef), ptINSCRIPTION);  // the payment rows of every inscription are of this type
+    // An empty value of a column without a default is left out: the row holds NULL there all the
+    // same, and the insert of a renewal run binds only what it stores.
+    for (const ColumnDef& c : declaredTable(data, ins::TABLE).columns) {
+        if (!c.defaultValue.isEmpty()) continue;
+        const auto it = values.find(c.name);
+        if (it != values.end() && (!it->isValid() || it->isNull())) values.erase(it);
+    }
     const QVariant id = insertRow(data, ins::TABLE, values);
     data.notifyChanged(ins::TABLE);
     return id.toInt();

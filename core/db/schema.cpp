@@ -6,7 +6,10 @@
 namespace vd {
 
 const ColumnDef* TableDef::column(const QString& n) const {
-    for (const ColumnDef& c : columns) if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    // Names of another length never match (the names are ASCII): a row's writes look up every
+    // column of a wide table, so the text is compared only where it can match.
+    for (const ColumnDef& c : columns)
+        if (c.name.size() == n.size() && c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
