@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -273,7 +274,7 @@ DatabaseSettings settingsOf(const ChainTarget& target) {
     return s;
 }
 
-void recreatePostgresDatabase(const ChainTarget& target) {
+void recreatePostgresDatabase(const ChainTarget& target, const QString& copyOf) {
     DatabaseSettings s = settingsOf(target);
     QString admin = QStringLiteral("postgres");
     for (const QString& part : target.conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -291,7 +292,19 @@ void recreatePostgresDatabase(const ChainTarget& target) {
         // identifier.
         const Dialect d(Engine::PostgreSQL);
         execSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.ident(target.database)));
-        execSql(db, QStringLiteral("CREATE DATABASE %1").arg(d.ident(target.database)));
+        if (copyOf.isEmpty()) {
+            execSql(db, QStringLiteral("CREATE DATABASE %1").arg(d.ident(target.database)));
+        } else {
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    execSql(db, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(d.ident(target.database), d.ident(copyOf)));
+                    break;
+                } catch (const DbError&) {
+                    if (attempt == 60) throw;
+                    QThread::sleep(5);
+                }
+            }
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

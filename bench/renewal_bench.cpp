@@ -29,8 +29,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
-#include <QUuid>
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -78,35 +76,6 @@ ChainTarget postgresTarget() {
     return t;
 }
 
-// The PostgreSQL database of the club made anew as a copy of the chain; a template another
-// session is connected to cannot be copied, so that is tried again for a while.
-void copyPostgresChain(const ChainTarget& t) {
-    const DatabaseSettings s = settingsOf(t);
-    const QString name = QStringLiteral("renewal-admin-") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open()) throw DbError(db.lastError().text());
-        const Dialect d(Engine::PostgreSQL);
-        execSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.ident(t.database)));
-        for (int attempt = 0;; ++attempt) {
-            try {
-                execSql(db, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(d.ident(t.database), d.ident(chainDatabase())));
-                break;
-            } catch (const DbError&) {
-                if (attempt == 60) throw;
-                QThread::sleep(5);
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 void copySqliteChain(const QString& chain, const QString& dataDir) {
     for (const char* suffix : {"", "-wal"}) {
         const QString from = chain + QStringLiteral("/Data/club.db") + QLatin1String(suffix);
@@ -123,7 +92,7 @@ void fill(Club& c) {
     const bool postgres = c.data->dialect().isPostgres();
     c.data->close();
     if (postgres) {
-        copyPostgresChain(postgresTarget());
+        recreatePostgresDatabase(postgresTarget(), chainDatabase());
         c.data->open(dir, dir + QStringLiteral("/Data"), settingsOf(postgresTarget()));
     } else {
         const QString chain = qEnvironmentVariable("CHAIN_DIR");
