@@ -8,7 +8,7 @@
 //                                             names; without VELDESK_BENCH_PG SQLite only.
 // Before the first run (not timed) the latest inscription of every n-th member is made due on
 // the run day (Restart set, ExpirDate that day; VELDESK_BENCH_DUE of them, default 5,000, or as
-// many members as have one) and the chain's types get a yearly period of ten payment rows. The
+// many members as have one) and the chain's types get a yearly period paid by the month. The
 // job is the run as the renewal window starts it: a transaction per chunk of 200 inscriptions.
 // The bare side writes the same rows the job wrote (the claim's update of the old inscription,
 // the new inscription, its payment rows, the member's days and reduction) on statements
@@ -105,9 +105,12 @@ void fill(Club& c) {
     const int wanted = int(sizeFromEnvironment("VELDESK_BENCH_DUE", 5000));
     const int step = std::max(1, members / wanted);
     Transaction tx(db);
+    // A year paid by the month (VELDESK_BENCH_PAYMENT_MONTHS, default 1: twelve payment rows; 12:
+    // one row a year).
+    const int paymentMonths = int(sizeFromEnvironment("VELDESK_BENCH_PAYMENT_MONTHS", 1));
     execSql(db, QStringLiteral("UPDATE InscrTypes SET MaxPeriod = 12, PeriodUnits = ?, Expdays = 7, ExpPeriodUnits = ?, "
-                               "PaymentPeriod = 10, Restart = ?"),
-            {int(kUnitMonths), int(kUnitDays), true});
+                               "PaymentPeriod = ?, Restart = ?"),
+            {int(kUnitMonths), int(kUnitDays), paymentMonths, true});
     // The latest inscription of every step-th member.
     execSql(db, QStringLiteral("UPDATE Inscriptions SET Restart = ?, Restarted = ?, Status = 1, ExpirDate = ? WHERE ID IN ("
                                "SELECT MAX(ID) FROM Inscriptions WHERE ClientID < 1000000 AND ClientID % ? = 0 GROUP BY ClientID)"),
