@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -307,13 +308,26 @@ void onPostgresServer(const QString& conninfo, const std::function<void(QSqlData
     QSqlDatabase::removeDatabase(name);
 }
 
-void recreatePostgresDatabase(const ChainTarget& target) {
+void recreatePostgresDatabase(const ChainTarget& target, const QString& copyOf) {
     onPostgresServer(target.conninfo, [&](QSqlDatabase& db) {
         // The name is the operator's own, given on the command line; it is still kept to a plain
         // identifier.
         const Dialect d(Engine::PostgreSQL);
         execSql(db, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d.ident(target.database)));
-        execSql(db, QStringLiteral("CREATE DATABASE %1").arg(d.ident(target.database)));
+        if (copyOf.isEmpty()) {
+            execSql(db, QStringLiteral("CREATE DATABASE %1").arg(d.ident(target.database)));
+            return;
+        }
+        // A template may have a session on it for a moment (another run copying it).
+        for (int attempt = 0;; ++attempt) {
+            try {
+                execSql(db, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(d.ident(target.database), d.ident(copyOf)));
+                return;
+            } catch (const DbError&) {
+                if (attempt == 60) throw;
+                QThread::sleep(5);
+            }
+        }
     });
 }
 

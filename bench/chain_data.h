@@ -59,8 +59,10 @@ DatabaseSettings settingsOf(const ChainTarget& target);
 // Runs `body` on a connection to the server's own database (the one `conninfo` names, else
 // postgres): databases are made and dropped from there.
 void onPostgresServer(const QString& conninfo, const std::function<void(QSqlDatabase&)>& body);
-// Makes the PostgreSQL database of the target anew (DROP ... WITH (FORCE), CREATE).
-void recreatePostgresDatabase(const ChainTarget& target);
+// Makes the PostgreSQL database of the target anew (DROP ... WITH (FORCE), CREATE), empty or,
+// given `copyOf`, as a copy of that database (CREATE ... TEMPLATE; tried again for five minutes
+// while another session is connected to it).
+void recreatePostgresDatabase(const ChainTarget& target, const QString& copyOf = QString());
 
 // Fills `data` (opened on an empty database) with the chain; `progress` gets a line per table.
 // `today` is the last day of the ten years.

@@ -1,102 +1,187 @@
-// The monthly renewal run beside the bare inserts of the rows it writes, on 50,000 members with one
-// inscription each, of which 5,000 are due: a temporary SQLite database, and a PostgreSQL database
-// made anew on the server VELDESK_BENCH_PG names ("host=... port=... user=... dbname=...";
-// VELDESK_BENCH_PG_DATABASE, default veldesk_renewal_bench). The run renews each inscription in a
-// transaction of its own, so the bare inserts commit once per inscription as well. Between two
-// iterations (not timed) the renewals are taken back. The table at the end gives the times of one
-// run of 5,000 and the ratio job / bare.
+// The monthly renewal run beside the bare writes of the rows it writes, on a copy of the
+// generated ten-year chain (bench/chain_data.*, veldesk_generate_chain):
+//   CHAIN_DIR=<program folder of the chain>   the SQLite chain, copied into a temporary folder
+//   CHAIN_PG_DATABASE=<database>              the PostgreSQL chain (default veldesk_chain), copied
+//                                             with CREATE DATABASE ... TEMPLATE into the database
+//                                             VELDESK_BENCH_PG_DATABASE names (default
+//                                             veldesk_renewal_bench) on the server VELDESK_BENCH_PG
+//                                             names; without VELDESK_BENCH_PG SQLite only.
+// Before the first run (not timed) the latest inscription of every n-th member is made due on
+// the run day (Restart set, ExpirDate that day; VELDESK_BENCH_DUE of them, default 5,000, or as
+// many members as have one) and the chain's types get a yearly period paid by the month. The
+// job is the run as the renewal window starts it: a transaction per chunk of 200 inscriptions.
+// The bare side writes the same rows the job wrote (the claim's update of the old inscription,
+// the new inscription, its payment rows, the member's days and reduction) on statements
+// prepared once, committed per 200 inscriptions like the job; it reads nothing and decides
+// nothing. Between two iterations (not timed) the renewals are taken back.
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
-#include "core/base/app_paths.h"
-#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "memberships/inscription_records.h"
 #include "memberships/inscription_renewal.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
-#include <QTemporaryDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace vd;
 using namespace vd::bench;
 
 namespace {
 
-constexpr int kMembers = 50000;
-constexpr int kDue = 5000;
-const QDate kToday(2024, 1, 25);
+const QDate kRunDay = QDate::currentDate();
+constexpr int kChunk = 200;
 
-struct Club : BenchClub {
-    int lastOldId = 0;
-    QVariantMap newInscription;  // a row the run wrote, for the bare inserts
-    QVariantMap paymentRow;
+// A row the job wrote, for the bare side: its columns (the key and empty values left out) and
+// values.
+struct WrittenRow {
+    QStringList columns;
+    QVariantList values;
 };
 
-// One monthly type; every member has one inscription renewed automatically, every tenth one due
-// today, the others later in the year.
-void fill(Club& c) {
-    const QSqlDatabase db = c.data->database();
-    Transaction tx(db);
-    execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Type, Name, MaxPeriod, PeriodUnits, Expdays, ExpPeriodUnits, "
-                               "PaymentPeriod, Restart) VALUES (1, 1, 'Monthly', 1, 0, 7, 1, 1, ?)"),
-            {true});
-    constexpr int kBatch = 250;
-    auto batched = [&](const QString& head, int columns, const std::function<void(int, QVariantList&)>& row) {
-        QStringList marks;
-        const QString one = QStringLiteral("(") + QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(")");
-        for (int r = 0; r < kBatch; ++r) marks << one;
-        PreparedStatement batch(db, head + marks.join(QStringLiteral(", ")));
-        QVariantList values;
-        for (int m = 1; m <= kMembers; ++m) {
-            row(m, values);
-            if (values.size() == kBatch * columns) {
-                batch.exec(values);
-                values.clear();
-            }
-        }
+struct Club : BenchClub {
+    int due = 0;
+    int lastInscriptionId = 0;
+    qint64 lastPaymentId = 0;
+    // What the first run wrote, per renewed inscription in the order of the run.
+    struct Renewed {
+        int oldId = 0;
+        WrittenRow inscription;
+        std::vector<WrittenRow> payments;
+        int member = 0;
+        QVariant days, reduction;
     };
-    batched(QStringLiteral("INSERT INTO Members (Number, Name, Status, Days) VALUES "), 4, [](int m, QVariantList& v) {
-        v << m << QStringLiteral("Member %1").arg(m) << 1 << 0;
-    });
-    batched(QStringLiteral("INSERT INTO Inscriptions (ClientID, SubscrID, Type, TypeDef, StartDate, EndDate, ExpirDate, "
-                           "StartPayDate, Status, Restart, Restarted, PaymentPeriods, PriceInclVat, AmountInclVat2, VATPercent) VALUES "),
-            15, [](int m, QVariantList& v) {
-                const bool due = m % (kMembers / kDue) == 0;
-                const QDate start = due ? QDate(2024, 1, 1) : QDate(2024, 1, 1).addDays(30 + m % 300);
-                const QDate end = start.addMonths(1);
-                v << m << 1 << 1 << 1 << start << end << end.addDays(-7) << start << 1 << true << false << 1 << 50.0 << 50.0
-                  << 21.0;
-            });
-    static_assert(kMembers % 250 == 0, "whole batches only");
+    std::vector<Renewed> renewed;
+};
+
+QString chainDatabase() { return qEnvironmentVariable("CHAIN_PG_DATABASE", QStringLiteral("veldesk_chain")); }
+
+ChainTarget postgresTarget() {
+    ChainTarget t;
+    t.engine = Engine::PostgreSQL;
+    t.conninfo = qEnvironmentVariable("VELDESK_BENCH_PG");
+    t.database = qEnvironmentVariable("VELDESK_BENCH_PG_DATABASE", QStringLiteral("veldesk_renewal_bench"));
+    return t;
+}
+
+void copySqliteChain(const QString& chain, const QString& dataDir) {
+    for (const char* suffix : {"", "-wal"}) {
+        const QString from = chain + QStringLiteral("/Data/club.db") + QLatin1String(suffix);
+        const QString to = dataDir + QStringLiteral("/club.db") + QLatin1String(suffix);
+        QFile::remove(to);
+        if (QFile::exists(from) && !QFile::copy(from, to)) throw std::runtime_error("the chain cannot be copied");
+    }
+    QFile::remove(dataDir + QStringLiteral("/club.db-shm"));
+}
+
+// Opens the club on a copy of the chain and makes the due inscriptions (not timed).
+void fill(Club& c) {
+    const QString dir = c.folder->path();
+    const bool postgres = c.data->dialect().isPostgres();
+    c.data->close();
+    if (postgres) {
+        recreatePostgresDatabase(postgresTarget(), chainDatabase());
+        c.data->open(dir, dir + QStringLiteral("/Data"), settingsOf(postgresTarget()));
+    } else {
+        const QString chain = qEnvironmentVariable("CHAIN_DIR");
+        if (chain.isEmpty()) throw std::runtime_error("CHAIN_DIR names no chain");
+        copySqliteChain(chain, dir + QStringLiteral("/Data"));
+        c.data->open(dir, dir + QStringLiteral("/Data"), DatabaseSettings());
+    }
+    const QSqlDatabase db = c.data->database();
+    const int members = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Members")).toInt();
+    const int wanted = int(sizeFromEnvironment("VELDESK_BENCH_DUE", 5000));
+    const int step = std::max(1, members / wanted);
+    Transaction tx(db);
+    // A year paid by the month (VELDESK_BENCH_PAYMENT_MONTHS, default 1: twelve payment rows; 12:
+    // one row a year).
+    const int paymentMonths = int(sizeFromEnvironment("VELDESK_BENCH_PAYMENT_MONTHS", 1));
+    execSql(db, QStringLiteral("UPDATE InscrTypes SET MaxPeriod = 12, PeriodUnits = ?, Expdays = 7, ExpPeriodUnits = ?, "
+                               "PaymentPeriod = ?, Restart = ?"),
+            {int(kUnitMonths), int(kUnitDays), paymentMonths, true});
+    // The latest inscription of every step-th member.
+    execSql(db, QStringLiteral("UPDATE Inscriptions SET Restart = ?, Restarted = ?, Status = 1, ExpirDate = ? WHERE ID IN ("
+                               "SELECT MAX(ID) FROM Inscriptions WHERE ClientID < 1000000 AND ClientID % ? = 0 GROUP BY ClientID)"),
+            {true, false, kRunDay, step});
+    execSql(db, QStringLiteral("UPDATE Members SET Days = 0, Reduction = 0"));
     tx.commit();
-    c.lastOldId = scalar(db, QStringLiteral("SELECT MAX(ID) FROM Inscriptions")).toInt();
-    gatherPlannerStatistics(db, c.data->dialect());
+    c.due = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE Restart = ?"), {true}).toInt();
+    c.lastInscriptionId = scalar(db, QStringLiteral("SELECT MAX(ID) FROM Inscriptions")).toInt();
+    c.lastPaymentId = scalar(db, QStringLiteral("SELECT MAX(ID) FROM MonthlyPayments")).toLongLong();
+    execSql(db, QStringLiteral("ANALYZE Inscriptions"));
+    std::fprintf(stderr, "%s: %d members, %d inscriptions due on %s\n", qPrintable(c.engine), members, c.due,
+                 qPrintable(kRunDay.toString(Qt::ISODate)));
 }
 
 // Takes the renewals (or the bare rows) back, so that the next iteration finds the same club.
 void reset(Club& c) {
     const QSqlDatabase db = c.data->database();
     Transaction tx(db);
-    execSql(db, QStringLiteral("DELETE FROM Inscriptions WHERE ID > ?"), {c.lastOldId});
-    execSql(db, QStringLiteral("DELETE FROM MonthlyPayments"));
-    execSql(db, QStringLiteral("UPDATE Inscriptions SET Restarted = ? WHERE Restarted = ?"), {false, true});
-    execSql(db, QStringLiteral("UPDATE Members SET Days = 0 WHERE Days <> 0"));
+    execSql(db, QStringLiteral("DELETE FROM Inscriptions WHERE ID > ?"), {c.lastInscriptionId});
+    execSql(db, QStringLiteral("DELETE FROM MonthlyPayments WHERE ID > ?"), {c.lastPaymentId});
+    execSql(db, QStringLiteral("UPDATE Inscriptions SET Restarted = ? WHERE Restart = ? AND Restarted = ?"), {false, true, true});
+    execSql(db, QStringLiteral("UPDATE Members SET Days = 0, Reduction = 0 WHERE Days <> 0 OR Reduction <> 0"));
     tx.commit();
 }
 
-// Drops the key and the empty values: the bare insert writes what the run stored.
-QVariantMap written(QVariantMap row) {
-    row.remove(QStringLiteral("ID"));
-    for (auto it = row.begin(); it != row.end();) it = it.value().isNull() ? row.erase(it) : std::next(it);
+// The row as stored, without its key and empty values.
+WrittenRow written(const QSqlQuery& q, const QString& key) {
+    WrittenRow row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+        if (r.fieldName(i).compare(key, Qt::CaseInsensitive) == 0 || q.value(i).isNull()) continue;
+        row.columns << r.fieldName(i);
+        row.values << q.value(i);
+    }
     return row;
+}
+
+// What the first run wrote: each new inscription (by the old one it renews), its payment rows
+// and its member's days and reduction.
+void keepWhatTheRunWrote(Club& c) {
+    const QSqlDatabase db = c.data->database();
+    std::map<int, size_t> byNew;
+    std::map<int, int> oldOf;  // client -> the due inscription renewed
+    QSqlQuery o = execSql(db, QStringLiteral("SELECT ClientID, ID FROM Inscriptions WHERE Restart = ? AND Restarted = ? AND ID <= ?"),
+                          {true, true, c.lastInscriptionId});
+    while (o.next()) oldOf[o.value(0).toInt()] = o.value(1).toInt();
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT * FROM Inscriptions WHERE ID > ? ORDER BY ID"), {c.lastInscriptionId});
+    while (q.next()) {
+        Club::Renewed r;
+        r.member = q.value(QStringLiteral("ClientID")).toInt();
+        r.oldId = oldOf[r.member];
+        r.inscription = written(q, QStringLiteral("ID"));
+        byNew[q.value(QStringLiteral("ID")).toInt()] = c.renewed.size();
+        c.renewed.push_back(std::move(r));
+    }
+    QSqlQuery p = execSql(db, QStringLiteral("SELECT * FROM MonthlyPayments WHERE ID > ? ORDER BY ID"), {c.lastPaymentId});
+    while (p.next()) {
+        const auto it = byNew.find(p.value(QStringLiteral("OrderNoSubscrID")).toInt());
+        if (it == byNew.end()) throw std::runtime_error("a payment row of no new inscription");
+        c.renewed[it->second].payments.push_back(written(p, QStringLiteral("ID")));
+    }
+    size_t payments = 0;
+    for (const Club::Renewed& r : c.renewed) payments += r.payments.size();
+    std::fprintf(stderr, "%s: the run wrote %zu inscriptions and %zu payment rows\n", qPrintable(c.engine), c.renewed.size(), payments);
+    for (Club::Renewed& r : c.renewed) {
+        QSqlQuery m = execSql(db, QStringLiteral("SELECT Days, Reduction FROM Members WHERE Number = ?"), {r.member});
+        if (m.next()) {
+            r.days = m.value(0);
+            r.reduction = m.value(1);
+        }
+    }
 }
 
 void job(benchmark::State& state, Club& c) {
@@ -104,44 +189,78 @@ void job(benchmark::State& state, Club& c) {
         WorkstationSettings s;
         for (auto _ : state) {
             RenewalRequest r;
-            r.Date = r.today = kToday;
+            r.Date = r.today = kRunDay;
+            r.chunk = kChunk;
             const RenewalResult out = RenewInscriptions(*c.data, r, s);
-            if (out.newInscriptions != kDue) throw std::runtime_error("not every due inscription was renewed");
+            if (out.newInscriptions != c.due) throw std::runtime_error("not every due inscription was renewed");
             state.PauseTiming();
-            if (c.newInscription.isEmpty()) {
-                c.newInscription = written(selectRows(*c.data, QStringLiteral("Inscriptions"), QStringLiteral("ID = ?"),
-                                                      {out.NewInscriptionID}).front());
-                c.paymentRow = written(selectRows(*c.data, QStringLiteral("MonthlyPayments"), QStringLiteral("OrderNoSubscrID = ?"),
-                                                  {out.NewInscriptionID}).front());
-            }
+            if (c.renewed.empty()) keepWhatTheRunWrote(c);
             reset(c);
             state.ResumeTiming();
         }
+        state.counters["renewed"] = c.due;
     });
 }
 
-// The same rows (one inscription and its payment row per due inscription) on statements prepared
-// once, one transaction per inscription; nothing read, nothing decided.
+// The same rows on statements prepared once, a transaction per chunk; nothing read, nothing
+// decided. The payment rows point at the new inscription as its insert numbered it.
 void bare(benchmark::State& state, Club& c) {
     guarded(state, [&] {
-        if (c.newInscription.isEmpty()) throw std::runtime_error("the job runs first");
+        if (c.renewed.empty()) throw std::runtime_error("the job runs first");
         const QSqlDatabase db = c.data->database();
-        auto insertSql = [&](const char* table, const QVariantMap& row) {
+        const Dialect& d = c.data->dialect();
+        std::map<QString, std::unique_ptr<PreparedStatement>> inserts;
+        auto insertOf = [&](const char* table, const WrittenRow& row, bool returning) -> PreparedStatement& {
             QStringList cols;
-            for (auto it = row.begin(); it != row.end(); ++it) cols << c.data->dialect().ident(it.key());
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(QString::fromLatin1(table), cols.join(QStringLiteral(", ")),
-                     QStringList(int(cols.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
+            for (const QString& col : row.columns) cols << d.ident(col);
+            QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(d.ident(QString::fromLatin1(table)), cols.join(QStringLiteral(", ")),
+                                   QStringList(int(cols.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
+            if (returning && d.isPostgres()) sql += QStringLiteral(" RETURNING ") + d.ident(QStringLiteral("ID"));
+            auto& s = inserts[sql];
+            if (!s) s = std::make_unique<PreparedStatement>(db, sql);
+            return *s;
         };
-        PreparedStatement ins(db, insertSql("Inscriptions", c.newInscription));
-        PreparedStatement pay(db, insertSql("MonthlyPayments", c.paymentRow));
-        const QVariantList insValues = c.newInscription.values();
-        const QVariantList payValues = c.paymentRow.values();
+        PreparedStatement claim(db, QStringLiteral("UPDATE Inscriptions SET Restarted = ? WHERE ID = ?"));
+        PreparedStatement member(db, QStringLiteral("UPDATE Members SET Days = ?, Reduction = ? WHERE Number = ?"));
+        // The statements are prepared and the values laid out before the clock runs.
+        struct Planned {
+            PreparedStatement* inscription = nullptr;
+            std::vector<std::pair<PreparedStatement*, QVariantList>> payments;
+            int keyAt = 0;  // where the payment rows take the new inscription's key
+        };
+        std::vector<Planned> plans;
+        for (const Club::Renewed& r : c.renewed) {
+            Planned p;
+            p.inscription = &insertOf("Inscriptions", r.inscription, true);
+            for (const WrittenRow& w : r.payments) {
+                p.keyAt = int(w.columns.indexOf(QRegularExpression(QStringLiteral("^OrderNoSubscrID$"),
+                                                                   QRegularExpression::CaseInsensitiveOption)));
+                if (p.keyAt < 0) throw std::runtime_error("a payment row without its inscription");
+                p.payments.emplace_back(&insertOf("MonthlyPayments", w, false), w.values);
+            }
+            plans.push_back(std::move(p));
+        }
         for (auto _ : state) {
-            for (int i = 0; i < kDue; ++i) {
+            for (size_t from = 0; from < c.renewed.size(); from += kChunk) {
                 Transaction tx(db);
-                ins.exec(insValues);
-                pay.exec(payValues);
+                for (size_t i = from; i < std::min(c.renewed.size(), from + kChunk); ++i) {
+                    const Club::Renewed& r = c.renewed[i];
+                    Planned& p = plans[i];
+                    claim.exec({true, r.oldId});
+                    QSqlQuery& q = p.inscription->exec(r.inscription.values);
+                    QVariant id;
+                    if (d.isPostgres()) {
+                        if (q.next()) id = q.value(0);
+                    } else {
+                        id = q.lastInsertId();
+                    }
+                    for (auto& [statement, values] : p.payments) {
+                        values[p.keyAt] = id;
+                        statement->exec(values);
+                    }
+                    member.exec({r.days, r.reduction, r.member});
+                }
                 tx.commit();
             }
             state.PauseTiming();
@@ -158,6 +277,8 @@ int main(int argc, char** argv) {
     plan.postgresDatabase = QStringLiteral("veldesk_renewal_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
-    plan.runs.push_back({"monthly renewal", runAs<Club>(job), runAs<Club>(bare), benchmark::kMillisecond, 3});
+    JobAgainstBare run{"monthly renewal", runAs<Club>(job), runAs<Club>(bare), benchmark::kMillisecond, 3};
+    run.goal = 3;
+    plan.runs.push_back(run);
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -135,7 +135,7 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
     return out;
 }
 
-PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, const InscriptionTotalsWriter& writeTotals) {
+RenewalSchedules BuildRenewalSchedules(const RenewalPayments& in) {
     const InscriptionRecord& ins = in.inscription;
     const bool companyOwn = IsCompanyClient(ins.ClientID);
     ScheduleInput input;
@@ -148,21 +148,33 @@ PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, cons
     input.firstPeriodAmount = in.firstPeriodAmount;
     input.countryCode = in.countryCode;
     input.alignToPaymentDay = in.alignToPaymentDay;
-    const PaymentSchedule own = BuildPaymentSchedule(input);
-    const int companyId = ins.CompanyID.value_or(0);
-    std::optional<PaymentSchedule> share;
-    if (companyId > 0 && !companyOwn) {
+    RenewalSchedules out{BuildPaymentSchedule(input), std::nullopt};
+    if (ins.CompanyID.value_or(0) > 0 && !companyOwn) {
         input.forCompany = true;
-        share = BuildPaymentSchedule(input);
+        out.share = BuildPaymentSchedule(input);
     }
+    return out;
+}
 
+PaymentsWritten WriteRenewalPayments(TData& data, const RenewalPayments& in, const RenewalSchedules& schedules) {
+    const InscriptionRecord& ins = in.inscription;
+    const bool companyOwn = IsCompanyClient(ins.ClientID);
     PaymentsWritten out;
-    out.totals = own.totals;
+    out.totals = schedules.own.totals;
     Transaction tx(data.database());
-    writeSchedule(data, own, ins, in.type, CompanyOfClient(ins.ClientID), companyOwn, in.today, out);
-    if (own.totals.update && writeTotals) writeTotals(own.totals);
-    if (share && companyExists(data, companyId))
-        writeSchedule(data, *share, ins, in.type, companyId, companyOwn, in.today, out);
+    writeSchedule(data, schedules.own, ins, in.type, CompanyOfClient(ins.ClientID), companyOwn, in.today, out);
+    const int companyId = ins.CompanyID.value_or(0);
+    if (schedules.share && companyExists(data, companyId))
+        writeSchedule(data, *schedules.share, ins, in.type, companyId, companyOwn, in.today, out);
+    tx.commit();
+    return out;
+}
+
+PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, const InscriptionTotalsWriter& writeTotals) {
+    const RenewalSchedules schedules = BuildRenewalSchedules(in);
+    Transaction tx(data.database());
+    const PaymentsWritten out = WriteRenewalPayments(data, in, schedules);
+    if (out.totals.update && writeTotals) writeTotals(out.totals);
     tx.commit();
     return out;
 }

@@ -61,4 +61,14 @@ PaymentsWritten SaveNewInscriptionPayments(TData& data, const NewInscriptionPaym
 // The payment rows of a renewed inscription and its company share (no closed booking).
 PaymentsWritten SaveRenewalPayments(TData& data, const RenewalPayments& in, const InscriptionTotalsWriter& writeTotals);
 
+// The same in two steps, for a renewal that gives the new row its totals before inserting it:
+// the schedules, made before anything is written (throws ScheduleError), and then their rows
+// for the saved inscription (`in.inscription` with its ID; the totals are left to the caller).
+struct RenewalSchedules {
+    PaymentSchedule own;                   // the client's own
+    std::optional<PaymentSchedule> share;  // the part the member's company pays
+};
+RenewalSchedules BuildRenewalSchedules(const RenewalPayments& in);
+PaymentsWritten WriteRenewalPayments(TData& data, const RenewalPayments& in, const RenewalSchedules& schedules);
+
 }  // namespace vd

@@ -24,7 +24,10 @@
 #include "ledger/client_numbers.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <exception>
 #include <map>
+#include <set>
 
 namespace vd {
 
@@ -67,8 +70,61 @@ std::vector<int> selectDue(const TData& data, const RenewalRequest& r, const Ren
     return ids;
 }
 
+// Whether any inscription matches: the first row's key is enough.
 bool anyInscription(const TData& data, const QString& where, const QVariantList& params) {
-    return !selectRows(data, ins::TABLE, where, params).empty();
+    const Dialect& d = data.dialect();
+    return scalar(data.database(), d.limit(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(d.ident(ins::TABLE), where), 1), params)
+        .isValid();
+}
+
+QString marks(qsizetype n) { return QStringList(int(n), QStringLiteral("?")).join(QLatin1Char(',')); }
+
+// What the renewal reads of a member: his reduction's inputs, his club, whether he ever had a
+// minutes credit and his accumulated days.
+struct MemberRow {
+    int Number = 0;
+    int Status = 0;
+    QDate BirthDate;
+    bool FixedReduction = false;
+    double Reduction = 0;
+    bool hasMinutes = false;
+    int ClubTS = 0;
+    int Province = 0;
+    int Days = 0;
+};
+
+// The members of `numbers` as stored now, locked until the transaction ends (the days and the
+// reduction are written from these values), in the order of their numbers so that two desks
+// locking overlapping sets wait for each other instead of locking each other out.
+std::map<int, MemberRow> lockMembers(const TData& data, const std::vector<int>& numbers) {
+    namespace m = tbl::Members;
+    std::map<int, MemberRow> out;
+    if (numbers.empty()) return out;
+    const Dialect& d = data.dialect();
+    QVariantList params;
+    for (int n : numbers) params << n;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE %1 IN (%11) ORDER BY %1")
+                                  .arg(d.ident(m::Number), d.ident(m::Status), d.ident(m::BirthDate), d.ident(m::FixedReduction),
+                                       d.ident(m::Reduction), d.ident(m::Minutes), d.ident(m::ClubTS), d.ident(m::Province),
+                                       d.ident(m::Days))
+                                  .arg(d.ident(m::TABLE), marks(params.size())) +
+                              d.lockRows(),
+                          params);
+    while (q.next()) {
+        MemberRow r;
+        r.Number = q.value(0).toInt();
+        r.Status = q.value(1).toInt();
+        r.BirthDate = q.value(2).toDate();
+        r.FixedReduction = q.value(3).toBool();
+        r.Reduction = q.value(4).toDouble();
+        r.hasMinutes = !q.value(5).isNull();
+        r.ClubTS = q.value(6).toInt();
+        r.Province = q.value(7).toInt();
+        r.Days = q.value(8).toInt();
+        out.emplace(r.Number, r);
+    }
+    return out;
 }
 
 // Step "is a renewal due": no next inscription of the client and type starting on the new start
@@ -144,131 +200,258 @@ InscriptionRecord newInscriptionFrom(const InscriptionRecord& old, const Inscrip
     return n;
 }
 
+// A failure that only the timing of two transactions caused (PostgreSQL's deadlock and
+// serialization failures): the chunk is run again.
+bool lostToAnotherTransaction(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DbError& e) {
+        return e.nativeCode() == QLatin1String("40P01") || e.nativeCode() == QLatin1String("40001");
+    } catch (...) {
+        return false;
+    }
+}
+
+// How often a chunk that lost to another transaction is run again before the run gives up.
+constexpr int kChunkRetries = 3;
+
 class Renewal {
 public:
     Renewal(TData& data, const RenewalRequest& r, const WorkstationSettings& s, const RenewalHooks& h)
         : data_(data), r_(r), s_(s), h_(h) {}
 
-    // Renews one selected inscription in its own transaction; the new inscription's ID, 0 when
-    // none was made (also when the row was passed over or another workstation had it). A refusal
-    // the club must mend is left in refusal().
-    int renew(int id) {
-        refusal_ = 0;
-        try {
-            return renewOne(id);
-        } catch (const ScheduleError& e) {
-            // The guard of the inscription's transaction has rolled back what it wrote.
-            refusal_ = e.messageNumber();
-            return 0;
+    // What became of one selected inscription: the new inscription's ID (0 when none was made:
+    // passed over, or another workstation had it) and the message of a refusal the club must mend.
+    struct Outcome {
+        int id = 0;
+        int made = 0;
+        int refusal = 0;
+    };
+
+    // Renews the inscriptions of `ids` in one transaction. When one of them fails (an error of
+    // the database or of a hook) the chunk is rolled back, the inscriptions before it are renewed
+    // again in a transaction of their own, and the error goes on to the caller: what a run
+    // finished stays, as it would with a transaction per inscription. A chunk inside a caller's
+    // transaction leaves the error to the caller's transaction.
+    std::vector<Outcome> renewChunk(const std::vector<int>& ids) {
+        const bool nested = transactionOpen(data_.database().connectionName());
+        for (int attempt = 0;; ++attempt) {
+            std::vector<Outcome> done;
+            done.reserve(ids.size());
+            try {
+                Transaction tx(data_.database());
+                loadChunk(ids);
+                for (int id : ids) done.push_back(renew(id));
+                tx.commit();
+                return done;
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                if (nested) throw;
+                if (lostToAnotherTransaction(error) && attempt < kChunkRetries) continue;
+                // `done` holds the inscriptions before the one that failed (all of them when the
+                // commit failed: nothing is then kept).
+                if (!done.empty() && done.size() < ids.size()) {
+                    const std::vector<int> before(ids.begin(), ids.begin() + qsizetype(done.size()));
+                    Transaction tx(data_.database());
+                    loadChunk(before);
+                    for (int id : before) (void)renew(id);
+                    tx.commit();
+                }
+                std::rethrow_exception(error);
+            }
         }
     }
-    int refusal() const { return refusal_; }
 
 private:
-    int renewOne(int id) {
-        Transaction tx(data_.database());
-        // Every way out before the claim has written nothing: the guard commits that nothing, so
-        // that a caller's transaction (a booking that renews) goes on as it was.
-        const auto passOver = [&tx] {
-            tx.commit();
-            return 0;
-        };
-        const std::optional<InscriptionRecord> found = readInscriptionById(data_, id);
-        if (!found || found->Restarted || found->Status != kInscrActive) return passOver();
-        const InscriptionRecord& old = *found;
+    // The chunk's rows, read once inside its transaction: the inscriptions, their members
+    // (locked), the members' federation numbers and stops, and the inscriptions' weekly windows.
+    void loadChunk(const std::vector<int>& ids) {
+        const Dialect& d = data_.dialect();
+        QVariantList params;
+        for (int id : ids) params << id;
+        inscriptions_.clear();
+        for (const QVariantMap& row : selectRows(data_, ins::TABLE, d.ident(ins::ID) + QStringLiteral(" IN (%1)").arg(marks(ids.size())), params)) {
+            InscriptionRecord r = readInscription(row);
+            inscriptions_.emplace(r.ID.value_or(0), std::move(r));
+        }
+        std::vector<int> clients;
+        for (const auto& [id, r] : inscriptions_)
+            if (!IsCompanyClient(r.ClientID)) clients.push_back(r.ClientID);
+        std::sort(clients.begin(), clients.end());
+        clients.erase(std::unique(clients.begin(), clients.end()), clients.end());
+        members_ = lockMembers(data_, clients);
+        knvb_.clear();
+        if (!clients.empty()) {
+            namespace k = tbl::KNVB;
+            QVariantList numbers;
+            for (int c : clients) numbers << c;
+            QSqlQuery f = execSql(data_.database(),
+                                  QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                                      .arg(d.ident(k::Number), d.ident(k::KNVBNr), d.ident(k::TABLE), marks(numbers.size())),
+                                  numbers);
+            while (f.next())
+                if (!f.value(1).isNull()) knvb_.emplace(f.value(0).toInt(), f.value(1).toString());
+        }
+        stops_ = readShiftStops(data_, clients);
+        windows_.clear();
+        namespace win = tbl::inscrDetails;
+        QSqlQuery q = execSql(data_.database(),
+                              QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %1 IN (%8) ORDER BY %1, %2, %6, %9")
+                                  .arg(d.ident(win::SubscrID), d.ident(win::WeekDay), d.ident(win::StartTime), d.ident(win::EndTime),
+                                       d.ident(win::ClientID), d.ident(win::Visit), d.ident(win::TABLE), marks(ids.size()),
+                                       d.ident(win::ID)),
+                              params);
+        while (q.next()) {
+            InscriptionWindow w;
+            w.SubscrID = q.value(0).toInt();
+            w.WeekDay = q.value(1).toInt();
+            w.StartTime = q.value(2).toTime();
+            w.EndTime = q.value(3).toTime();
+            w.ClientID = q.value(4).toInt();
+            w.Visit = q.value(5).toInt();
+            windows_[w.SubscrID].push_back(w);
+        }
+    }
+
+    Outcome renew(int id) {
+        Outcome out;
+        out.id = id;
+        out.made = renewOne(id, out.refusal);
+        return out;
+    }
+
+    // The member of an inscription of the chunk: as the chunk read him, or, once a renewal of
+    // this chunk wrote him, as stored now (still locked: the chunk's transaction holds him).
+    std::optional<MemberRow> memberOf(int number) {
+        if (const auto it = members_.find(number); it != members_.end()) return it->second;
+        if (!written_.count(number)) return std::nullopt;
+        const std::map<int, MemberRow> now = lockMembers(data_, {number});
+        if (now.empty()) return std::nullopt;
+        return now.begin()->second;
+    }
+
+    int renewOne(int id, int& refusal) {
+        // The chunk's read decides what to try; the claim below decides on the row as stored now.
+        const auto found = inscriptions_.find(id);
+        if (found == inscriptions_.end() || found->second.Restarted || found->second.Status != kInscrActive) return 0;
+        const InscriptionRecord& old = found->second;
         const bool companyOwn = IsCompanyClient(old.ClientID);
-        std::optional<QVariantMap> member;
+        std::optional<MemberRow> member;
         if (companyOwn) {
-            if (selectRows(data_, QStringLiteral("Companies"), eq(data_, QStringLiteral("Number")), {CompanyOfClient(old.ClientID)}).empty())
-                return passOver();
+            namespace co = tbl::Companies;
+            const Dialect& d = data_.dialect();
+            if (!scalar(data_.database(),
+                        d.limit(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(d.ident(co::TABLE), d.ident(co::Number)), 1),
+                        {CompanyOfClient(old.ClientID)})
+                     .isValid())
+                return 0;
         } else {
-            // Locked until the commit: his days and reduction are written from this row.
-            member = lockStoredRow(data_, tbl::Members::TABLE, eq(data_, tbl::Members::Number), {old.ClientID});
-            if (!member) return passOver();
+            member = memberOf(old.ClientID);
+            if (!member) return 0;
         }
         const std::optional<InscriptionTypeRecord>& type = typeOf(old.SubscrID);
-        if (!type) return passOver();
-        if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return passOver();
+        if (!type) return 0;
+        if (type->Contract != r_.ContractsOnly && !s_.bDonotRestartReserv) return 0;
 
         std::optional<RenewalMember> renewalMember;
-        if (member)
-            renewalMember = RenewalMember{member->value(QStringLiteral("Status")).toInt(), member->value(QStringLiteral("BirthDate")).toDate()};
+        if (member) renewalMember = RenewalMember{member->Status, member->BirthDate};
         const double reduction = RenewalReduction(old, *type, statusRowsOf(*type->ID), renewalMember);
         RenewalPeriod period = NewRenewalPeriod(old, *type, reduction, RenewalPeriodSettings::fromSettings(s_),
                                                 {r_.Manual, r_.EndOldNow, r_.today}, periodRules());
         // A season type renews into its next stored season; without one there are no dates to
         // renew into, and the inscription waits, unmarked, until the season is stored.
         if (period.season && (!period.season->StartDate.isValid() || !period.season->EndDate.isValid())) {
-            refusal_ = kMsgRenewalNoStoredSeason;
-            return passOver();
+            refusal = kMsgRenewalNoStoredSeason;
+            return 0;
+        }
+        // Everything the renewal decides comes before its first write: whether a renewal is due
+        // (the tests read other inscriptions, never this one's claimed columns), the new row and
+        // its payment schedule, so that a schedule the type cannot give is refused with nothing
+        // written and the chunk goes on.
+        const bool due = renewalDue(data_, old, *type, companyOwn, r_, s_, period);
+        InscriptionRecord n;
+        RenewalPayments pay;
+        RenewalSchedules schedules;
+        const int t = type->MaxVisits.value_or(0);
+        const bool carryVisits = type->AddVisitsToRestarted && (r_.Manual || s_.AddVisitsToRestartedAut_g) && t > 0 && old.VisitsDone < t;
+        if (due) {
+            Money firstPeriodAmount = period.FirstPeriodAmount;
+            n = newInscriptionFrom(old, *type, period, r_, firstPeriodAmount);
+            // The club of the inscription: the club's own record, or the member's club; a company's
+            // own inscription keeps its club unless the club's record is asked for.
+            if (!s_.UseMotherClubForInscr) {
+                n.ClubTS = registration().ClubTS;
+                n.Province = registration().Province;
+            } else if (member) {
+                n.ClubTS = member->ClubTS;
+                n.Province = member->Province;
+            }
+            // Visits left on the old inscription go to the new one, and the old one counts as used up.
+            if (carryVisits) n.MaxVisits = t + (t - old.VisitsDone);
+            if (n.OrigMaxVisits) n.MaxVisits = *n.OrigMaxVisits;
+            pay.inscription = n;
+            pay.type = *type;
+            pay.monthReductions = monthReductionsOf(*type->ID);
+            pay.firstPeriodAmount = firstPeriodAmount;
+            pay.countryCode = registration().CountryCode;
+            if (s_.UseFixedDays) {
+                const PaymentDaySettings days{s_.UseFixedDays, s_.MPDay1, s_.MPDay2};
+                pay.alignToPaymentDay = [days](const QDate& d) { return AlignToPaymentDay(d, days); };
+            }
+            pay.today = r_.today;
+            try {
+                schedules = BuildRenewalSchedules(pay);
+            } catch (const ScheduleError& e) {
+                refusal = e.messageNumber();
+                return 0;
+            }
         }
 
         // The claim, on the row as stored now: of two workstations only one gets past it, and an
         // inscription another desk closed, held or stopped since the selection (or, for the
         // automatic run, no longer renews by itself) is passed over with nothing billed.
         if (!markInscriptionRestarted(data_, id, r_.EndOldNow ? std::optional<QDate>(r_.today) : std::nullopt, !r_.Manual))
-            return passOver();
-        if (!renewalDue(data_, old, *type, companyOwn, r_, s_, period)) {
-            tx.commit();
             return 0;
-        }
-        Money firstPeriodAmount = period.FirstPeriodAmount;
-        InscriptionRecord n = newInscriptionFrom(old, *type, period, r_, firstPeriodAmount);
-        // The club of the inscription: the club's own record, or the member's club; a company's
-        // own inscription keeps its club unless the club's record is asked for.
-        if (!s_.UseMotherClubForInscr) {
-            n.ClubTS = registration().ClubTS;
-            n.Province = registration().Province;
-        } else if (member) {
-            n.ClubTS = member->value(QStringLiteral("ClubTS")).toInt();
-            n.Province = member->value(QStringLiteral("Province")).toInt();
-        }
-        // Visits left on the old inscription go to the new one, and the old one counts as used up.
-        const int t = type->MaxVisits.value_or(0);
-        if (type->AddVisitsToRestarted && (r_.Manual || s_.AddVisitsToRestartedAut_g) && t > 0 && old.VisitsDone < t) {
-            n.MaxVisits = t + (t - old.VisitsDone);
-            updateInscriptionFields(data_, id, {{QString(ins::VisitsDone), t}});
-        }
-        if (n.OrigMaxVisits) n.MaxVisits = *n.OrigMaxVisits;
+        if (!due) return 0;
+        if (carryVisits) updateInscriptionFields(data_, id, {{QString(ins::VisitsDone), t}});
 
-        if (member && h_.changeMinuteCredit && type->FreeMinutes > Money() &&
-            member->value(QStringLiteral("Minutes")).isNull())
-            h_.changeMinuteCredit(old.ClientID, type->FreeMinutes, GetMessageText(255).replace(QStringLiteral("%1"), type->Name));
+        if (member) {
+            if (h_.changeMinuteCredit && type->FreeMinutes > Money() && !member->hasMinutes)
+                h_.changeMinuteCredit(old.ClientID, type->FreeMinutes, GetMessageText(255).replace(QStringLiteral("%1"), type->Name));
+            // Whatever this renewal writes of the member, a later one of the chunk reads anew.
+            members_.erase(old.ClientID);
+            written_.insert(old.ClientID);
+        }
 
-        const int newId = insertInscription(data_, n);
+        // The new row carries the schedule's totals where they differ from the copied ones.
+        InscriptionRecord stored = n;
+        const ScheduleTotals& totals = schedules.own.totals;
+        if (totals.update && (totals.origPrice || totals.priceInclVat != n.PriceInclVat ||
+                              totals.amountInclVat1 != n.AmountInclVat1 || totals.amountInclVat2 != n.AmountInclVat2)) {
+            stored.PriceInclVat = totals.priceInclVat;
+            stored.AmountInclVat1 = totals.amountInclVat1;
+            stored.AmountInclVat2 = totals.amountInclVat2;
+            if (totals.origPrice) stored.OrigPrice = *totals.origPrice;
+        }
+        const int newId = insertInscription(data_, stored);
         n.ID = newId;
+        stored.ID = newId;
+        // The member's side takes the new inscription as it was before the schedule's totals.
         if (member) memberSide(*member, *type, n);
 
-        RenewalPayments pay;
-        pay.inscription = n;
-        pay.type = *type;
-        pay.monthReductions = monthReductionsOf(*type->ID);
-        pay.firstPeriodAmount = firstPeriodAmount;
-        pay.countryCode = registration().CountryCode;
-        if (s_.UseFixedDays) {
-            const PaymentDaySettings days{s_.UseFixedDays, s_.MPDay1, s_.MPDay2};
-            pay.alignToPaymentDay = [days](const QDate& d) { return AlignToPaymentDay(d, days); };
-        }
-        pay.today = r_.today;
-        // The totals of the schedule are written only where they differ from the new row's.
-        const InscriptionTotalsWriter write = storedInscriptionTotals(data_, newId);
-        SaveRenewalPayments(data_, pay, [&n, &write](const ScheduleTotals& t) {
-            if (t.origPrice || t.priceInclVat != n.PriceInclVat || t.amountInclVat1 != n.AmountInclVat1 ||
-                t.amountInclVat2 != n.AmountInclVat2)
-                write(t);
-        });
+        pay.inscription = stored;
+        WriteRenewalPayments(data_, pay, schedules);
 
-        const std::vector<InscriptionWindow> windows = readInscriptionWindows(data_, id);
-        if (!windows.empty()) replaceInscriptionWindows(data_, newId, windows);
-        tx.commit();
+        if (const auto w = windows_.find(id); w != windows_.end() && !w->second.empty()) replaceInscriptionWindows(data_, newId, w->second);
         return newId;
     }
 
     RenewalPeriodRules periodRules() {
         RenewalPeriodRules rules;
         TData& data = data_;
-        rules.extendByStopPeriods = [&data](int client, const QDate& start, const QDate& end) {
-            return ExtendByStopPeriods(data, client, start, end);
+        rules.extendByStopPeriods = [this](int client, const QDate& start, const QDate& end) {
+            const auto it = stops_.find(client);
+            return ExtendByStopPeriods(start, end, it == stops_.end() ? std::vector<StopSpan>() : it->second);
         };
         const PaymentDaySettings days{s_.UseFixedDays, s_.MPDay1, s_.MPDay2};
         rules.alignToPaymentDay = [days](const QDate& d) { return AlignToPaymentDay(d, days); };
@@ -280,9 +463,8 @@ private:
         return rules;
     }
 
-    void memberSide(const QVariantMap& member, const InscriptionTypeRecord& type, const InscriptionRecord& n) {
-        namespace m = tbl::Members;
-        const int number = valueOf(member, m::Number).toInt();
+    void memberSide(const MemberRow& member, const InscriptionTypeRecord& type, const InscriptionRecord& n) {
+        const int number = member.Number;
         // A renewal earns the points a sale of the type earns.
         const int points = s_.GivePointsOnRestart ? InscriptionSalePoints(type, n.AmountInclVat2, s_.pointsPurchaseIns) : 0;
         if (points > 0 && h_.addPointsHistory)
@@ -292,23 +474,16 @@ private:
         const int days = type.MaxVisits.value_or(0) > 0 ? *type.MaxVisits : int(n.StartDate.daysTo(n.EndDate)) + 1;
         MemberReductionValues values;
         values.Number = number;
-        values.Status = valueOf(member, m::Status).toInt();
-        values.BirthDate = valueOf(member, m::BirthDate).toDate();
-        values.FixedReduction = valueOf(member, m::FixedReduction).toBool();
-        values.Reduction = valueOf(member, m::Reduction).toDouble();
-        const QVariant knvb = scalar(data_.database(),
-                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                         .arg(data_.dialect().ident(tbl::KNVB::KNVBNr), data_.dialect().ident(tbl::KNVB::TABLE),
-                                              data_.dialect().ident(tbl::KNVB::Number)),
-                                     {number});
-        values.KNVBNr = knvb.isNull() ? QString() : knvb.toString();
-        const std::vector<StatusReductionRow>& statusRows = statusRowsOf(*type.ID);
-        const LoyaltyBands loyalty = LoyaltyBands::fromSettings(s_);
-        const QDate today = r_.today;
-        MemberStore(data_).addInscriptionDays(number, days, [&](int total) {
-            values.Days = total;
-            return GetInscriptionReduction(values, type, statusRows, total, loyalty, today);
-        });
+        values.Status = member.Status;
+        values.BirthDate = member.BirthDate;
+        values.FixedReduction = member.FixedReduction;
+        values.Reduction = member.Reduction;
+        if (const auto it = knvb_.find(number); it != knvb_.end()) values.KNVBNr = it->second;
+        // The member's row is locked by the chunk since it was read: his days go on from there.
+        values.Days = member.Days + days;
+        MemberStore(data_).setDaysAndReduction(
+            number, values.Days,
+            GetInscriptionReduction(values, type, statusRowsOf(*type.ID), values.Days, LoyaltyBands::fromSettings(s_), r_.today));
         if (h_.expireClientPoints) h_.expireClientPoints(number);
         // The federation record follows a renewed federation membership or insurance.
         if (data_.FederationModule && s_.CentralLevel) {
@@ -365,7 +540,13 @@ private:
     std::map<int, std::vector<StatusReductionRow>> statusRows_;
     std::map<int, MonthReductions> monthReductions_;
     std::optional<Club> club_;
-    int refusal_ = 0;
+    // The chunk being renewed.
+    std::map<int, InscriptionRecord> inscriptions_;
+    std::map<int, MemberRow> members_;  // as read; a member is dropped once a renewal wrote him
+    std::set<int> written_;              // members a renewal of the run wrote
+    std::map<int, QString> knvb_;  // the members' federation numbers
+    std::map<int, std::vector<StopSpan>> stops_;
+    std::map<int, std::vector<InscriptionWindow>> windows_;
 };
 
 }  // namespace
@@ -378,16 +559,18 @@ RenewalResult RenewInscriptions(TData& data, const RenewalRequest& request, cons
     const std::vector<int> ids = selectDue(data, request, environment.value_or(RenewalEnvironmentOf(data)));
     out.selected = int(ids.size());
     Renewal renewal(data, request, settings, hooks);
-    for (int id : ids) {
-        if (out.cancelled) break;
-        const int made = renewal.renew(id);
-        ++out.handled;
-        if (renewal.refusal() != 0) out.refused.push_back({id, renewal.refusal()});
-        if (made > 0) {
-            ++out.newInscriptions;
-            out.NewInscriptionID = made;
-            out.created.push_back(made);
+    const size_t chunk = size_t(std::max(1, request.chunk));
+    for (size_t from = 0; from < ids.size() && !out.cancelled; from += chunk) {
+        const std::vector<int> part(ids.begin() + qsizetype(from), ids.begin() + qsizetype(std::min(ids.size(), from + chunk)));
+        for (const Renewal::Outcome& o : renewal.renewChunk(part)) {
+            if (o.refusal != 0) out.refused.push_back({o.id, o.refusal});
+            if (o.made > 0) {
+                ++out.newInscriptions;
+                out.NewInscriptionID = o.made;
+                out.created.push_back(o.made);
+            }
         }
+        out.handled += int(part.size());
         if (hooks.progress && !hooks.progress(out.handled, out.selected) && out.handled < out.selected) out.cancelled = true;
     }
     return out;

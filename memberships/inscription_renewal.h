@@ -4,9 +4,11 @@
 // payment rows, weekly windows and the member's side effects (loyalty points, accumulated days and
 // reduction, minutes credit), and the old one is marked Restarted.
 //
-// Each inscription is renewed in a transaction of its own that first marks the old row Restarted
-// (an update that succeeds once): two workstations running the renewal at once renew every
-// inscription once, and a run that is cancelled or fails keeps every inscription it finished.
+// The run renews the selected inscriptions a chunk at a time, each chunk in one transaction that
+// reads its inscriptions, members (locked), stops and windows once. Each inscription is claimed
+// there by the update that marks the old row Restarted (it succeeds once): two workstations
+// running the renewal at once renew every inscription once, and a run that is cancelled (between
+// chunks) or fails keeps every inscription it finished.
 //
 // The booking again of contract reservations waits for the planner's series booking: a contract
 // inscription is renewed with its payment rows and windows, but its weekly slots are not booked.
@@ -36,6 +38,7 @@ struct RenewalRequest {
     bool Manual = false;
     bool EndOldNow = false;
     QDate today = QDate::currentDate();
+    int chunk = 200;  // inscriptions renewed per transaction (at least 1)
 };
 
 // What the renewal asks of services kept elsewhere. An empty hook is not called.
@@ -47,8 +50,8 @@ struct RenewalHooks {
     std::function<void(int memberNumber)> expireClientPoints;
     // The first minutes credit of a member who never had one: member, minutes, reason text.
     std::function<void(int memberNumber, Money minutes, const QString& reason)> changeMinuteCredit;
-    // After each selected inscription: how many are handled of how many; false stops the run
-    // before the next one.
+    // After each chunk (committed): how many are handled of how many; false stops the run before
+    // the next chunk.
     std::function<bool(int done, int total)> progress;
 };
 

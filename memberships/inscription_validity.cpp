@@ -217,6 +217,22 @@ std::vector<StopSpan> readShiftStops(const TData& data, int clientNumber) {
     return stops;
 }
 
+std::map<int, std::vector<StopSpan>> readShiftStops(const TData& data, const std::vector<int>& clientNumbers) {
+    namespace sp = tbl::StopPeriods;
+    std::map<int, std::vector<StopSpan>> out;
+    if (clientNumbers.empty()) return out;
+    const Dialect& d = data.dialect();
+    QVariantList params;
+    for (int c : clientNumbers) params << c;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) AND %6 = 0")
+                              .arg(d.ident(sp::ClientNo), d.ident(sp::DateFrom), d.ident(sp::DateUntil), d.ident(sp::TABLE),
+                                   QStringList(int(params.size()), QStringLiteral("?")).join(QLatin1Char(',')), d.ident(sp::Method)),
+                          params);
+    while (q.next()) out[q.value(0).toInt()].push_back({q.value(1).toDate(), q.value(2).toDate()});
+    return out;
+}
+
 QDate ExtendByStopPeriods(const TData& data, int clientNumber, const QDate& start, const QDate& end) {
     return ExtendByStopPeriods(start, end, readShiftStops(data, clientNumber));
 }

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -52,5 +53,7 @@ QString GetSubscriptionTypeName(const TData& data, int inscriptionId);
 QDate ExtendByStopPeriods(const TData& data, int clientNumber, const QDate& start, const QDate& end);
 // The client's shift stops (Method 0), one query.
 std::vector<StopSpan> readShiftStops(const TData& data, int clientNumber);
+// The shift stops of several clients in one query, by client (a client without any is absent).
+std::map<int, std::vector<StopSpan>> readShiftStops(const TData& data, const std::vector<int>& clientNumbers);
 
 }  // namespace vd

@@ -7,6 +7,7 @@
 #include "core/db/table_rows.h"
 #include "memberships/week_cells.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -37,6 +38,19 @@ InscriptionWindow readWindow(const QVariantMap& row) {
 int insertInscription(TData& data, const InscriptionRecord& record) {
     QVariantMap values = columnValues(record);
     values.insert(QString(ins::TypeDef), ptINSCRIPTION);  // the payment rows of every inscription are of this type
+    // An empty value of a column without a default is left out: the row holds NULL there all the
+    // same, and the insert of a renewal run binds only what it stores.
+    std::vector<const QString*> withDefault;
+    for (const ColumnDef& c : declaredTable(data, ins::TABLE).columns)
+        if (!c.defaultValue.isEmpty()) withDefault.push_back(&c.name);
+    for (auto it = values.begin(); it != values.end();) {
+        const bool empty = !it->isValid() || it->isNull();
+        const auto hasDefault = [&it](const QString* name) {
+            return name->size() == it.key().size() && name->compare(it.key(), Qt::CaseInsensitive) == 0;
+        };
+        if (empty && std::none_of(withDefault.begin(), withDefault.end(), hasDefault)) it = values.erase(it);
+        else ++it;
+    }
     const QVariant id = insertRow(data, ins::TABLE, values);
     data.notifyChanged(ins::TABLE);
     return id.toInt();

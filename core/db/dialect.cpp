@@ -4,9 +4,16 @@
 namespace vd {
 
 QString Dialect::ident(const QString& name) const {
-    QString n = isPostgres() ? name.toLower() : name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    // Every statement a write path builds quotes each of its columns: one allocation a name.
+    QString out;
+    out.reserve(name.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"')) out += QLatin1Char('"');
+        out += isPostgres() ? c.toLower() : c;
+    }
+    out += QLatin1Char('"');
+    return out;
 }
 
 QString Dialect::indexName(const QString& table, const QString& index) const {

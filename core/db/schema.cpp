@@ -6,10 +6,13 @@
 namespace vd {
 
 const ColumnDef* TableDef::column(const QString& n) const {
-    // Callers mostly name a column as declared: the exact spelling is looked for first, which
-    // costs a length test for most columns; the row helpers ask this for every column of a row.
-    for (const ColumnDef& c : columns) if (c.name == n) return &c;
-    for (const ColumnDef& c : columns) if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    // Callers mostly name a column as declared: the exact spelling is looked for first. Names of
+    // another length never match (the names are ASCII), so the case-blind pass compares text only
+    // where it can match; the row helpers ask this for every column of a wide row.
+    for (const ColumnDef& c : columns)
+        if (c.name == n) return &c;
+    for (const ColumnDef& c : columns)
+        if (c.name.size() == n.size() && c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 

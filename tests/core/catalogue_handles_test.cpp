@@ -93,6 +93,15 @@ TEST(TableHandles, BuildParameterisedSqlForOneMasterKey) {
     EXPECT_THROW(tableHandle("tStat")->selectSql(lite), std::logic_error);
 }
 
+// A name is quoted as each engine stores it (PostgreSQL in lower case), a quote in it doubled.
+TEST(TableHandles, NamesAreQuotedAsEachEngineStoresThem) {
+    const Dialect lite(Engine::SQLite), pg(Engine::PostgreSQL);
+    EXPECT_EQ(lite.ident(QStringLiteral("OrderNoSubscrID")), QStringLiteral("\"OrderNoSubscrID\""));
+    EXPECT_EQ(pg.ident(QStringLiteral("OrderNoSubscrID")), QStringLiteral("\"ordernosubscrid\""));
+    EXPECT_EQ(lite.ident(QStringLiteral("Odd\"Name")), QStringLiteral("\"Odd\"\"Name\""));
+    EXPECT_EQ(pg.ident(QStringLiteral("Odd\"Name")), QStringLiteral("\"odd\"\"name\""));
+}
+
 TEST(TableHandles, ReachableFromTheDataModuleByNameAndMember) {
     TData data;
     EXPECT_EQ(&data.tMembers, tableHandle("tMembers"));

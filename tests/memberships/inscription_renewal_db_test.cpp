@@ -432,9 +432,11 @@ TEST_P(RenewalTest, ACancelledRunKeepsWhatItFinished) {
         ids.push_back(add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300 + i)));
     }
     RenewalHooks hooks;
+    // Stopped after the first chunk of two.
     hooks.progress = [](int done, int) { return done < 2; };
     RenewalRequest r;
     r.Date = r.today = QDate(2024, 1, 25);
+    r.chunk = 2;
     const RenewalResult out = RenewInscriptions(*data_, r, s, hooks);
     EXPECT_TRUE(out.cancelled);
     EXPECT_EQ(out.handled, 2);
@@ -444,25 +446,88 @@ TEST_P(RenewalTest, ACancelledRunKeepsWhatItFinished) {
     EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, 2);
 }
 
-TEST_P(RenewalTest, DesksRenewingAtOnceRenewEachInscriptionOnce) {
+// A run reads its chunk's inscriptions, members, stops and windows once and writes each renewal
+// in a few statements: the existence test, the claim, the new row with its totals, the member's
+// days and the payment row. A member with two due inscriptions in one chunk counts both.
+TEST_P(RenewalTest, EachRenewalOfAChunkTakesAFewStatements) {
     const int type = addType(monthly());
-    constexpr int kRows = 6;
+    const int other = addType(monthly());
+    constexpr int kRows = 10;
     for (int i = 0; i < kRows; ++i) {
-        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {300 + i});
+        execSql(d(), "INSERT INTO Members (Number, Name, Days) VALUES (?, 'x', 0)", {300 + i});
         add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300 + i));
     }
+    add(old(other, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300));
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, Method) VALUES (301, ?, ?, 0)",
+            {QDate(2024, 2, 5), QDate(2024, 2, 9)});
+    const QString connection = d().connectionName();
+    const qint64 before = statementCounts(connection).executed;
+    const RenewalResult out = run(s, QDate(2024, 1, 25));
+    const qint64 ran = statementCounts(connection).executed - before;
+    ASSERT_EQ(out.newInscriptions, kRows + 1);
+    // Five a renewal; the selection, the club and the two types (three reads each); the chunk's
+    // five reads, and member 300 read again for his second renewal.
+    EXPECT_LE(ran, 5 * (kRows + 1) + 1 + 2 + 6 + 5 + 1);
+    EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 300"), 2 * 30);
+    EXPECT_EQ(count("SELECT Days FROM Members WHERE Number = 302"), 30);
+    // The stop of five days pushes the end of 301's new month out.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 301 AND EndDate = ?", {QDate(2024, 3, 6)}), 1);
+}
+
+// A renewal that fails halfway through a chunk stops the run with its error, and the renewals of
+// the chunk before it stay; it and those after it are left as they were.
+TEST_P(RenewalTest, AFailureInAChunkKeepsTheRenewalsBeforeIt) {
+    InscriptionTypeRecord t = monthly();
+    t.FreeMinutes = Money::fromUnits(60);
+    const int type = addType(t);
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i) {
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {300 + i});
+        ids.push_back(add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300 + i)));
+    }
+    RenewalHooks hooks;
+    hooks.changeMinuteCredit = [&](int member, Money, const QString&) {
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (?, 'note')", {9000 + member});
+        if (member == 302) throw DbError(QStringLiteral("the minutes credit failed"));
+    };
+    RenewalRequest r;
+    r.Date = r.today = QDate(2024, 1, 25);
+    EXPECT_THROW(RenewInscriptions(*data_, r, s, hooks), DbError);
+    EXPECT_TRUE(stored(ids[0]).Restarted);
+    EXPECT_TRUE(stored(ids[1]).Restarted);
+    for (int i = 2; i < 5; ++i) EXPECT_FALSE(stored(ids[size_t(i)]).Restarted) << i;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE StartDate = ?", {QDate(2024, 2, 1)}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), 2);
+    // What the hook wrote for the failed renewal went with it.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number >= 9000"), 2);
+    EXPECT_EQ(run(s, QDate(2024, 1, 25)).newInscriptions, 3);
+}
+
+// Two desks renewing at once, a chunk of three inscriptions at a time, over members with two due
+// inscriptions that fall in different chunks: every inscription is renewed once and every member
+// counts both his renewals.
+TEST_P(RenewalTest, DesksRenewingAtOnceRenewEachInscriptionOnce) {
+    const int types[] = {addType(monthly()), addType(monthly())};
+    constexpr int kMembers = 8;
+    for (int i = 0; i < kMembers; ++i) execSql(d(), "INSERT INTO Members (Number, Name, Days) VALUES (?, 'x', 0)", {300 + i});
+    for (int type : types)
+        for (int i = 0; i < kMembers; ++i) add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 300 + i));
+    constexpr int kRows = 2 * kMembers;
     constexpr int kDesks = 2;
     QString failure[kDesks];
     int made[kDesks] = {};
     runOnDesks(db(), kDesks, failure, [&](TData& data, int w) {
         RenewalRequest r;
         r.Date = r.today = QDate(2024, 1, 25);
+        r.chunk = 3;
         made[w] = RenewInscriptions(data, r, s).newInscriptions;
     });
     for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(made[0] + made[1], kRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE StartDate = ?", {QDate(2024, 2, 1)}), kRows);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE Restarted = ?", {true}), kRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments"), kRows);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number >= 300 AND Days = 60"), kMembers);
 }
 
 // The claim of a renewal holds only while the inscription is still open for one: a run that
@@ -512,13 +577,15 @@ TEST_P(RenewalTest, AnInscriptionClosedAtAnotherDeskAfterTheSelectionIsNotBilled
         const int second = add(old(type, QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 1, 25), 301));
         std::unique_ptr<TData> otherDesk = db().openData();
         RenewalHooks hooks;
-        // Between the two inscriptions of the run the other desk closes the second one.
+        // Between the two chunks of the run (one inscription each) the other desk closes the
+        // second one.
         hooks.progress = [&](int done, int) {
             if (done == 1) updateInscriptionFields(*otherDesk, second, {{QString(tbl::Inscriptions::Status), status}});
             return true;
         };
         RenewalRequest r;
         r.Date = r.today = QDate(2024, 1, 25);
+        r.chunk = 1;
         const RenewalResult out = RenewInscriptions(*data_, r, s, hooks);
         EXPECT_EQ(out.selected, 2);
         EXPECT_EQ(out.newInscriptions, 1);

@@ -1,5 +1,5 @@
 // The menu's renewal of due inscriptions with its gauge: refused below level 3, asked first,
-// stopped between two inscriptions by the window's button, and ended with the count.
+// stopped between two chunks of inscriptions by the window's button, and ended with the count.
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -61,6 +61,18 @@ protected:
         data_.reset();
         db_.reset();
     }
+    // Due inscriptions of as many more members, so that the run takes more than one chunk.
+    void addDue(int count) {
+        Transaction tx(data_->database());
+        InscriptionRecord r = *readInscriptionById(*data_, ids_[0]);
+        r.ID.reset();
+        for (int i = 0; i < count; ++i) {
+            r.ClientID = 1000 + i;
+            execSql(data_->database(), "INSERT INTO Members (Number, Name) VALUES (?, 'x')", {r.ClientID});
+            ids_.push_back(insertInscription(*data_, r));
+        }
+        tx.commit();
+    }
     int marked() { return scalar(data_->database(), "SELECT COUNT(*) FROM Inscriptions WHERE Restarted = ?", {true}).toInt(); }
     void renew() { RenewDueInscriptions(nullptr, *data_, settings_, user_, false, QDate(2024, 1, 25)); }
 
@@ -114,7 +126,9 @@ TEST_F(RenewalWindowTest, NothingRunsWithoutTheLevelOrTheYes) {
     EXPECT_EQ(marked(), 0);
 }
 
-TEST_F(RenewalWindowTest, TheStopButtonEndsTheRunAfterTheInscriptionAtHand) {
+TEST_F(RenewalWindowTest, TheStopButtonEndsTheRunAfterTheChunkAtHand) {
+    const int chunk = RenewalRequest().chunk;
+    addDue(chunk);
     // The user presses the button as soon as the window shows.
     QTimer::singleShot(0, [&] {
         TfrmRestart* w = TfrmRestart::current();
@@ -123,9 +137,9 @@ TEST_F(RenewalWindowTest, TheStopButtonEndsTheRunAfterTheInscriptionAtHand) {
         w->btCancel->click();
     });
     renew();
-    EXPECT_EQ(marked(), 1);
+    EXPECT_EQ(marked(), chunk);
     ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[1].text, GetMessageText(3400).arg(1).arg(3));
+    EXPECT_EQ(boxes_[1].text, GetMessageText(3400).arg(chunk).arg(chunk + 3));
 }
 
 TEST_F(RenewalWindowTest, TheShownInscriptionIsRenewedAtOnceWhenConfirmed) {
@@ -158,13 +172,15 @@ TEST_F(RenewalWindowTest, BeforeADirectDebitBatchTheRunIsAskedAndEndsWithTheCoun
 }
 
 TEST_F(RenewalWindowTest, EscapeStopsTheRunAsTheButtonDoes) {
+    const int chunk = RenewalRequest().chunk;
+    addDue(chunk);
     QTimer::singleShot(0, [&] {
         TfrmRestart* w = TfrmRestart::current();
         ASSERT_NE(w, nullptr);
         QTest::keyClick(w, Qt::Key_Escape);
     });
     renew();
-    EXPECT_EQ(marked(), 1);
+    EXPECT_EQ(marked(), chunk);
 }
 
 }  // namespace
