@@ -48,11 +48,13 @@ std::vector<Candidate> selectCandidates(TData& data, const BatchRequest& r, int 
         "FROM MonthlyPayments mp LEFT JOIN Members m ON m.Number = mp.ClientID "
         "LEFT JOIN Inscriptions i ON mp.Type = 1 AND i.ID = mp.OrderNoSubscrID ");
     QVariantList params;
+    // The unbooked instalments are a few among ten years of booked ones.
+    const QString unbooked = data.dialect().rare(QStringLiteral("mp.Booked = ?"));
     if (r.corrected) {
-        sql += QStringLiteral("WHERE mp.CorrBooked = 1 AND mp.Booked = ? AND mp.AmountInclVAT > 0.001 ");
+        sql += QStringLiteral("WHERE mp.CorrBooked = 1 AND %1 AND mp.AmountInclVAT > 0.001 ").arg(unbooked);
         params = {false};
     } else {
-        sql += QStringLiteral("WHERE mp.ActDate <= ? AND mp.Booked = ? AND mp.AmountInclVAT > 0.001 ");
+        sql += QStringLiteral("WHERE mp.ActDate <= ? AND %1 AND mp.AmountInclVAT > 0.001 ").arg(unbooked);
         params = {r.payUntil, false};
         if (r.byClub) {
             sql += QStringLiteral("AND mp.ClubTS = ? ");

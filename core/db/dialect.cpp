@@ -86,6 +86,10 @@ QString Dialect::limit(const QString& select, int rows) const {
     return select + QStringLiteral(" LIMIT ") + QString::number(rows);
 }
 
+QString Dialect::rare(const QString& condition) const {
+    return isPostgres() ? condition : QStringLiteral("likelihood(%1, 0.001)").arg(condition);
+}
+
 QString Dialect::likeInsensitive(const QString& expr, const QString& placeholder) const {
     return isPostgres() ? expr + QStringLiteral(" ILIKE ") + placeholder
                         : expr + QStringLiteral(" LIKE ") + placeholder;

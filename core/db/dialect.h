@@ -31,6 +31,11 @@ public:
     QString boolLiteral(bool value) const { return value ? QStringLiteral("true") : QStringLiteral("false"); }
     // select ... + " LIMIT n" (the old TOP n).
     QString limit(const QString& select, int rows) const;
+    // A condition that few rows meet although its column has few values (an open flag): SQLite's
+    // statistics keep only the average rows per value, which for such a column is half the
+    // table, so it is told that the condition is rare; PostgreSQL knows the common values and
+    // takes the condition as it is.
+    QString rare(const QString& condition) const;
     // Case-insensitive match of a column against a bound pattern.
     QString likeInsensitive(const QString& expr, const QString& placeholder) const;
     QString currentDate() const;
