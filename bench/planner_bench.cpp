@@ -8,8 +8,13 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "reservations/planner_grid.h"
+#include "resources/booking_lines.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <map>
 
 using namespace vd;
 using namespace vd::bench;
@@ -42,13 +47,62 @@ void fill(BenchClub& c) {
         for (int s = 0; s < kSlots; ++s)
             atom.exec({r, g_today, QTime(7, 0).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss")),
                        QTime(7, 30).addSecs(1800 * s).toString(QStringLiteral("HH:mm:ss")), s % 5 == 0 ? QVariant(coach + s % 20) : QVariant(0)});
+    // The chain's lines name slots it never made. As in a club, today's lines become the lines
+    // of today's slots (by resource and start), and lines of other days that named the same IDs
+    // are moved off them; each slot's places taken are then counted by their owner.
+    std::map<std::pair<int, int>, int> atomAt;
+    {
+        QSqlQuery q = execSql(db, "SELECT ID, ResID, StartTime FROM Reservations WHERE resDate = ?", {g_today});
+        while (q.next()) atomAt[{q.value(1).toInt(), q.value(2).toTime().msecsSinceStartOfDay()}] = q.value(0).toInt();
+    }
+    constexpr int kOff = 100000000;  // above every AtomID the chain writes
+    execSql(db, "UPDATE ReservDetails SET AtomID = AtomID + ? WHERE resDate <> ? AND AtomID IN (SELECT ID FROM Reservations WHERE resDate = ?)",
+            {kOff, g_today, g_today});
+    {
+        std::vector<std::pair<int, int>> moves;  // line, its slot
+        QSqlQuery q = execSql(db, "SELECT ID, ResID, StartTime, AtomID FROM ReservDetails WHERE resDate = ?", {g_today});
+        while (q.next()) {
+            const auto it = atomAt.find({q.value(1).toInt(), q.value(2).toTime().msecsSinceStartOfDay()});
+            moves.emplace_back(q.value(0).toInt(), it != atomAt.end() ? it->second : q.value(3).toInt() + kOff);
+        }
+        PreparedStatement move(db, QStringLiteral("UPDATE ReservDetails SET AtomID = ? WHERE ID = ?"));
+        for (const auto& [line, atom] : moves) move.exec({atom, line});
+    }
+    for (const auto& [key, id] : atomAt) RecountAtomPlaces(*c.data, id);
     tx.commit();
+    // What a running club's planner knows of the two tables the fill changed (autovacuum on
+    // PostgreSQL, the start's gathering on SQLite).
+    execSql(db, "ANALYZE Reservations");
+    execSql(db, "ANALYZE ReservDetails");
 }
 
 Step build(BenchClub& club) {
     PlannerOptions o;
     o.date = g_today;
     o.now = QDateTime(g_today, QTime(6, 0));
+    if (qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE")) {
+        // The statements of one build after the first (which makes the day's missing atoms).
+        PlannerGrid first;
+        first.build(*club.data, o, standardPlannerAtomWrites());
+        // Each statement with the time until the next one begins (its run and what the build does
+        // with its rows).
+        std::vector<std::pair<QString, qint64>> seen;
+        QElapsedTimer clock;
+        clock.start();
+        setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+            if (!seen.empty()) seen.back().second = clock.nsecsElapsed() - seen.back().second;
+            seen.emplace_back(sql.left(120), clock.nsecsElapsed());
+        });
+        const StatementCounts before = statementCounts(club.data->database().connectionName());
+        PlannerGrid g;
+        g.build(*club.data, o, standardPlannerAtomWrites());
+        const StatementCounts after = statementCounts(club.data->database().connectionName());
+        setStatementObserver({});
+        if (!seen.empty()) seen.back().second = clock.nsecsElapsed() - seen.back().second;
+        std::printf("%s: %lld statements run by one build, %.0f us\n", qPrintable(club.engine),
+                    static_cast<long long>(after.executed - before.executed), clock.nsecsElapsed() / 1000.0);
+        for (const auto& [sql, ns] : seen) std::printf("  %8.0f us  %s\n", ns / 1000.0, qPrintable(sql));
+    }
     return [&club, o, writes = standardPlannerAtomWrites()](Iteration&) {
         PlannerGrid g;
         g.build(*club.data, o, writes);
@@ -78,6 +132,7 @@ int main(int argc, char** argv) {
     plan.fill = fill;
     JobAgainstBare day{"planner day"};
     day.unit = benchmark::kMicrosecond;
+    day.goal = 3;
     day.jobStep = build;
     day.bareStep = bare;
     plan.runs.push_back(day);

@@ -166,7 +166,9 @@ int CountBookedPlaces(const TData& data, int atomId) {
 bool LineTakesPlaces(int status, int cliType) { return status != srCANCELED && status != srREPLACED && cliType != rtGROUP; }
 
 QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QDate& day) {
-    return summarise(data, QStringLiteral("resDate = ?"), {day});
+    // By the slots of the day, not by the dates the lines carry: a slot's places are the lines
+    // of its AtomID, as CountBookedPlaces counts them, whatever date a line holds.
+    return summarise(data, QStringLiteral("AtomID IN (SELECT ID FROM Reservations WHERE resDate = ?)"), {day});
 }
 
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId) {

@@ -60,8 +60,9 @@ int CountBookedPlaces(const TData& data, int atomId);
 // Whether a line of that status and client type takes its QtyBooked from the slot: the same rule
 // as CountBookedPlaces, for lines already read.
 bool LineTakesPlaces(int status, int cliType);
-// CountBookedPlaces of every slot with lines dated `day`, in one read (the planner's day), with
-// whether the slot has a line without a client that is neither cancelled nor a joinee.
+// CountBookedPlaces of every slot dated `day` that has lines, in one read (the planner's day),
+// with whether the slot has a line without a client that is neither cancelled nor a joinee. The
+// lines are the slots' own (by AtomID), so each count equals CountBookedPlaces of its slot.
 struct SlotLinesSummary {
     int places = 0;
     bool lineWithoutClient = false;

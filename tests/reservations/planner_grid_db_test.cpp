@@ -217,6 +217,41 @@ TEST_P(PlannerGridTest, HolidayPastDayAndRebuildsAreAFixedNumberOfStatements) {
     }
 }
 
+TEST_P(PlannerGridTest, ARebuildOfAnUnchangedDayRunsAsManyStatementsForTwentySlotsAsForTwo) {
+    // Each slot has a line of the day and a line of its own that carries another date: the cell
+    // shows the slot's places as its count has them (both lines), and once the count is stored a
+    // rebuild repairs nothing, however many cells the day has.
+    auto rebuild = [&](const char* end) {
+        execSql(d(), "DELETE FROM Resourses");
+        execSql(d(), "DELETE FROM Reservations");
+        execSql(d(), "DELETE FROM ReservDetails");
+        resource(20, "Court", 4, 0, "08:00:00", end);
+        PlannerGrid g;
+        g.build(*data_, at(7, 0, false), testWrites());  // makes the day's slots
+        QSqlQuery q = execSql(d(), "SELECT ID FROM Reservations WHERE resDate = ?", {kToday});
+        std::vector<int> atoms;
+        while (q.next()) atoms.push_back(q.value(0).toInt());
+        for (int a : atoms) {
+            line(a, 1);
+            execSql(d(), "INSERT INTO ReservDetails (AtomID, resDate, CliType, CliNum, QtyBooked, Status, ExtStatus, Joinee) VALUES (?, ?, 0, 6, 1, 0, 0, ?)",
+                    {a, kToday.addDays(-7), false});
+        }
+        g.build(*data_, at(7, 0, false), testWrites());  // stores the counts
+        const qint64 before = statementCounts(d().connectionName()).executed;
+        g.build(*data_, at(7, 0, false), testWrites());
+        const qint64 ran = statementCounts(d().connectionName()).executed - before;
+        const int r = rowOf(g, 20);
+        for (int col = 1; col <= static_cast<int>(atoms.size()); ++col) EXPECT_EQ(g.cell(r, col)->text, QString("2") + QChar(0x00A0)) << col;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE QtyBooked = 2").toInt(), static_cast<int>(atoms.size()));
+        return std::make_pair(atoms.size(), ran);
+    };
+    const auto two = rebuild("09:00:00");
+    const auto twenty = rebuild("18:00:00");
+    EXPECT_EQ(two.first, 2u);
+    EXPECT_EQ(twenty.first, 20u);
+    EXPECT_EQ(twenty.second, two.second);
+}
+
 TEST_P(PlannerGridTest, DialogCountsLinesButtonsAndCloseWriteBack) {
     const int a = atom(10, "10:30:00", 0, 1);
     execSql(d(), "UPDATE Reservations SET RStatus = 3 WHERE ID = ?", {a});

@@ -94,6 +94,51 @@ TEST_P(BookingLinesTest, GroupLineDoesNotCountItsMembersDo) {
     EXPECT_TRUE(IsSlotFull(6, booked, 2));
 }
 
+TEST_P(BookingLinesTest, TheDaysCountsAreEachSlotsOwnCount) {
+    // Slots of one day, each with a case of lines, beside a slot of the day before: the day's
+    // grouped read gives every slot of the day the count its single-slot form gives.
+    const QDate day(2024, 12, 30);
+    struct Line {
+        QVariant cliType, qty, status;
+        QDate date;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        int places;
+    };
+    const QVariant null;
+    const Case cases[] = {
+        {"a client group of three: its line counts nothing, its members one place each",
+         {{rtGROUP, 3, srRESERVED, day}, {0, 1, srRESERVEDINSCR, day}, {0, 1, srRESERVEDINSCR, day}, {0, 1, srRESERVEDINSCR, day}}, 3},
+        {"a whole slot of six booked by one member, a group's member on a whole slot", {{0, 6, srBOOKED, day}, {rtGROUP, 6, srRESERVED, day}}, 6},
+        {"cancelled and replaced lines beside a day visitor", {{0, 2, srCANCELED, day}, {rtDAYVISITOR, 2, srREPLACED, day}, {rtDAYVISITOR, 2, srCAME, day}}, 2},
+        {"lines whose status, client type or places were never written", {{null, null, null, day}, {null, 2, null, day}, {0, 1, null, day}}, 3},
+        {"a line of the slot that carries another date", {{0, 1, srRESERVED, day}, {0, 2, srRESERVED, day.addDays(-3)}}, 3},
+        {"only a client group's line", {{rtGROUP, 4, srRESERVED, day}}, 0},
+    };
+    execSql(d(), "DELETE FROM Reservations");
+    const int before = EnsureAtom(*data_, {3, day.addDays(-1), QTime(18, 0)}, QTime(19, 0), 6);
+    InsertBookingLine(*data_, {{"AtomID", before}, {"ResID", 3}, {"resDate", day}, {"QtyBooked", 1}});  // dated the day, of another slot
+    std::vector<int> atoms;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int atom = EnsureAtom(*data_, {3, day, QTime(8 + static_cast<int>(i), 0)}, QTime(9 + static_cast<int>(i), 0), 6);
+        atoms.push_back(atom);
+        for (const Line& l : cases[i].lines) {
+            execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, CliType, CliNum, QtyBooked, Status) VALUES (?, 3, ?, ?, 1, ?, ?)",
+                    {atom, l.date, l.cliType, l.qty, l.status});
+        }
+    }
+    const QHash<int, SlotLinesSummary> sums = SummariseSlotLinesOfDay(*data_, day);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(CountBookedPlaces(*data_, atoms[i]), cases[i].places);
+        EXPECT_EQ(sums.value(atoms[i]).places, cases[i].places);
+        EXPECT_EQ(SummariseSlotLines(*data_, atoms[i]).places, cases[i].places);
+    }
+    EXPECT_FALSE(sums.contains(before));
+}
+
 TEST_P(BookingLinesTest, CancelledReplacedAndGroupLinesCountNothing) {
     EXPECT_EQ(CountBookedPlaces(*data_, atom_), 0);
     line(0, 1, srCANCELED);
