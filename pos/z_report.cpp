@@ -67,26 +67,27 @@ QString shortTime(const QTime& t) { return t.isValid() ? QLocale().toString(t, Q
 
 struct Club {
     QString name, addressLine, phone, vatNo;
+    QString posName;  // the point of sale reported; empty for every one or one not found
 };
 
-Club readClub(const TData& data) {
+// The club's registration and the name of the point of sale, in one statement (either may be
+// missing).
+Club readClub(const TData& data, int pos) {
     Club c;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT Name, Address, ZipCode, City, Phone, CompanyVatNo FROM Registration WHERE ID = ?"),
-                          {data.registrationRowId()});
+                          QStringLiteral("SELECT r.Name, r.Address, r.ZipCode, r.City, r.Phone, r.CompanyVatNo, r.ID, p.Name "
+                                         "FROM (SELECT 1 AS one) x LEFT JOIN Registration r ON r.ID = ? LEFT JOIN PointsOfSales p ON p.Pos = ?"),
+                          {data.registrationRowId(), pos});
     if (q.next()) {
-        c.name = q.value(0).toString();
-        c.addressLine = q.value(1).toString() + QStringLiteral(" , ") + q.value(2).toString() + QStringLiteral(" , ") + q.value(3).toString();
-        c.phone = q.value(4).toString();
-        c.vatNo = q.value(5).toString();
+        if (!q.value(6).isNull()) {
+            c.name = q.value(0).toString();
+            c.addressLine = q.value(1).toString() + QStringLiteral(" , ") + q.value(2).toString() + QStringLiteral(" , ") + q.value(3).toString();
+            c.phone = q.value(4).toString();
+            c.vatNo = q.value(5).toString();
+        }
+        if (pos > 0) c.posName = q.value(7).toString();
     }
     return c;
-}
-
-QString posName(const TData& data, int pos) {
-    if (pos <= 0) return {};
-    const std::optional<PointOfSale> p = ReadPointOfSale(data, pos);
-    return p ? p->Name : QString();
 }
 
 // "No <sales day> <date> <time>": a Z made now prints the time of printing; a reprint the
@@ -137,10 +138,10 @@ TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZRe
     std::stable_sort(totals.begin(), totals.end(), [](const XZMethodTotal& a, const XZMethodTotal& b) {
         return std::tie(a.username, a.userId) < std::tie(b.username, b.userId);
     });
-    const Club club = readClub(data);
+    const Club club = readClub(data, args.pos);
 
     TicketBand title{QStringLiteral("title"), {}};
-    titleLines(title, args.title, sessionLine(args), posName(data, args.pos), club);
+    titleLines(title, args.title, sessionLine(args), club.posName, club);
     title.lines.push_back(cellsLine({{GetCaption(kCapZOpened), 2}, {shortDate(args.session.dateIn) + QLatin1Char(' ') + shortTime(args.session.timeIn), 3}}));
     title.lines.push_back(cellsLine({{GetCaption(kCapZClosed), 2}, {shortDate(args.session.dateOut) + QLatin1Char(' ') + shortTime(args.session.timeOut), 3}}));
     t.bands.push_back(std::move(title));
@@ -175,11 +176,11 @@ TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, cons
     t.marginRightMm = 15.0;
     t.marginTopMm = 15.0;
     t.marginBottomMm = 15.0;
-    const Club club = readClub(data);
+    const Club club = readClub(data, args.pos);
 
     TicketBand title{QStringLiteral("title"), {}};
     titleLines(title, args.reprint ? QStringLiteral("Z-State") : QStringLiteral("X-State"),
-               args.reprint ? sessionLine(args) : shortDate(args.salesDate), posName(data, args.pos), club);
+               args.reprint ? sessionLine(args) : shortDate(args.salesDate), club.posName, club);
     title.lines.push_back(TicketLine{});
     t.bands.push_back(std::move(title));
     t.bands.push_back({QStringLiteral("columnHeader"),
@@ -239,7 +240,7 @@ std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest&
     // point of sale only, since every ticket of its Z is of it; the per-user ticket is of the
     // user's takings at every point of sale.
     const XZSalesDays days = XZSalesDays::period(z.period.afterSalesDay, z.period.upToSalesDay);
-    const XZData rows = BuildXReportDataByPos(data, days, z.perUser ? 0 : z.pos);
+    const XZData rows = BuildZReportData(data, days, z.perUser ? 0 : z.pos);
     ZReportArgs args;
     args.days = days;
     args.salesDate = z.salesDate;
