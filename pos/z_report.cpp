@@ -44,17 +44,24 @@ std::vector<XZMethodTotal> SumXZByMethod(const XZData& data, int pos) {
     return out;
 }
 
+namespace {
+
+// The session's DateIn, TimeIn, DateOut and TimeOut from the columns of `q` from `first` on.
+void readSession(const QSqlQuery& q, int first, ZReportSession& s) {
+    s.dateIn = q.value(first).toDate();
+    s.timeIn = q.value(first + 1).toTime();
+    s.dateOut = q.value(first + 2).toDate();
+    s.timeOut = q.value(first + 3).toTime();
+}
+
+}  // namespace
+
 ZReportSession ReadZReportSession(const TData& data, int salesDay) {
     ZReportSession s;
     s.salesDay = salesDay;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT DateIn, TimeIn, DateOut, TimeOut FROM cashreg WHERE SalesDay = ?"),
                           {salesDay});
-    if (q.next()) {
-        s.dateIn = q.value(0).toDate();
-        s.timeIn = q.value(1).toTime();
-        s.dateOut = q.value(2).toDate();
-        s.timeOut = q.value(3).toTime();
-    }
+    if (q.next()) readSession(q, 0, s);
     return s;
 }
 
@@ -70,14 +77,17 @@ struct Club {
     QString posName;  // the point of sale reported; empty for every one or one not found
 };
 
-// The club's registration and the name of the point of sale, in one statement (either may be
-// missing).
-Club readClub(const TData& data, int pos) {
+// The club's registration, the name of the point of sale and the session of `salesDay` (0:
+// none), in one statement (any of them may be missing).
+Club readClub(const TData& data, int pos, ZReportSession* session = nullptr, int salesDay = 0) {
     Club c;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT r.Name, r.Address, r.ZipCode, r.City, r.Phone, r.CompanyVatNo, r.ID, p.Name "
-                                         "FROM (SELECT 1 AS one) x LEFT JOIN Registration r ON r.ID = ? LEFT JOIN PointsOfSales p ON p.Pos = ?"),
-                          {data.registrationRowId(), pos});
+                          QStringLiteral("SELECT r.Name, r.Address, r.ZipCode, r.City, r.Phone, r.CompanyVatNo, r.ID, p.Name, "
+                                         "s.DateIn, s.TimeIn, s.DateOut, s.TimeOut FROM (SELECT 1 AS one) x "
+                                         "LEFT JOIN Registration r ON r.ID = ? LEFT JOIN PointsOfSales p ON p.Pos = ? "
+                                         "LEFT JOIN cashreg s ON s.SalesDay = ?"),
+                          {data.registrationRowId(), pos, salesDay});
+    if (session) session->salesDay = salesDay;
     if (q.next()) {
         if (!q.value(6).isNull()) {
             c.name = q.value(0).toString();
@@ -86,6 +96,7 @@ Club readClub(const TData& data, int pos) {
             c.vatNo = q.value(5).toString();
         }
         if (pos > 0) c.posName = q.value(7).toString();
+        if (session) readSession(q, 8, *session);
     }
     return c;
 }
@@ -129,7 +140,9 @@ TicketLayout newTicket() { return NewTicketLayout(); }
 
 }  // namespace
 
-TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZReportArgs& args) {
+namespace {
+
+TicketLayout zTicketPerPos(const Club& club, const XZData& rows, const ZReportArgs& args) {
     std::vector<XZMethodTotal> totals = SumXZByMethod(rows, args.pos);
     TicketLayout t = newTicket();
     if (totals.empty()) return t;
@@ -138,7 +151,6 @@ TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZRe
     std::stable_sort(totals.begin(), totals.end(), [](const XZMethodTotal& a, const XZMethodTotal& b) {
         return std::tie(a.username, a.userId) < std::tie(b.username, b.userId);
     });
-    const Club club = readClub(data, args.pos);
 
     TicketBand title{QStringLiteral("title"), {}};
     titleLines(title, args.title, sessionLine(args), club.posName, club);
@@ -166,6 +178,12 @@ TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZRe
         t.bands.push_back(std::move(group));
     }
     return t;
+}
+
+}  // namespace
+
+TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZReportArgs& args) {
+    return zTicketPerPos(readClub(data, args.pos), rows, args);
 }
 
 TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, const ZReportArgs& args) {
@@ -245,7 +263,8 @@ std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest&
     args.days = days;
     args.salesDate = z.salesDate;
     args.pos = z.pos;
-    args.session = ReadZReportSession(data, z.salesDay);
+    // The ticket's title and the session in one read.
+    const Club club = readClub(data, z.pos, &args.session, z.salesDay);
     args.now = now;
     std::vector<TicketLayout> tickets;
     auto add = [&tickets](TicketLayout t) {
@@ -260,7 +279,7 @@ std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest&
         }
         return tickets;
     }
-    add(BuildZTicketPerPos(data, rows, args));
+    add(zTicketPerPos(club, rows, args));
     ZReportArgs others = args;
     others.title = QStringLiteral("X-State");
     if (parts.paymentMethods) add(parts.paymentMethods(rows, others));
