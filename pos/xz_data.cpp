@@ -383,25 +383,30 @@ XZData BuildZReportData(const TData& data, const XZSalesDays& days, int pos) {
         }
     params << payments.params;
     // The sales' lines with their paying payment, then the other payments, in one statement:
-    // only the numbers the sums need (names are read below, once per group).
+    // only the numbers the sums need (names are read below, once per group; the point of sale
+    // only when the rows are of every one).
+    const QString posColumn = pos > 0 ? QString() : QStringLiteral(", b.Pos");
     const QString sql = QStringLiteral(
-        "SELECT 0, b.Pos, b.UserID, b.PaymentMethod, b.AmountPaid, l.VAT, l.PriceInclVAT, o.TakeAway, l.ProductsNo, b.ID, l.IDN "
+        "SELECT 0, b.UserID, b.PaymentMethod, b.AmountPaid, l.VAT, l.PriceInclVAT, o.TakeAway, l.ProductsNo, b.ID, l.IDN%5 "
         "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
         "WHERE +%1 = ? AND b.AmountPaid <> 0 AND %2 "
-        "UNION ALL SELECT %1, b.Pos, b.UserID, b.PaymentMethod, b.AmountPaid, b.AmountVAT, b.AmountInclVat, NULL, NULL, NULL, NULL "
+        "UNION ALL SELECT %1, b.UserID, b.PaymentMethod, b.AmountPaid, b.AmountVAT, b.AmountInclVat, NULL, NULL, NULL, NULL%5 "
         "FROM BookedPayments b WHERE +%1 IN (%3) AND b.AmountPaid <> 0 AND %4")
-                            .arg(type, lines.sql, marks.join(QStringLiteral(", ")), payments.sql);
+                            .arg(type, lines.sql, marks.join(QStringLiteral(", ")), payments.sql, posColumn);
 
     std::map<ZGroupKey, std::size_t> index;
     std::vector<ZGroupKey> keys;
     std::vector<InclVatSplit> sums;
+    // Rows of one group mostly come one after the other (the lines of a payment).
+    std::size_t last = 0;
     const auto groupOf = [&](const ZGroupKey& key) {
+        if (!keys.empty() && keys[last] == key) return last;
         const auto [it, fresh] = index.try_emplace(key, keys.size());
         if (fresh) {
             keys.push_back(key);
             sums.emplace_back();
         }
-        return it->second;
+        return last = it->second;
     };
     const auto add = [&sums](std::size_t group, const InclVatSplit& s) {
         sums[group].excl += s.excl;
@@ -422,17 +427,17 @@ XZData BuildZReportData(const TData& data, const XZSalesDays& days, int pos) {
             // The split's part without VAT is not read: the ledger's split of a share takes the
             // stored gross and VAT only.
             InclVatSplit stored;
-            stored.vat = Money::fromVariant(q.value(5));
-            stored.incl = Money::fromVariant(q.value(6));
+            stored.vat = Money::fromVariant(q.value(4));
+            stored.incl = Money::fromVariant(q.value(5));
             stored.excl = stored.incl - stored.vat;
-            ZGroupKey key{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), rowType, -1, -1};
+            ZGroupKey key{pos > 0 ? pos : q.value(10).toInt(), q.value(1).toInt(), q.value(2).toInt(), rowType, -1, -1};
             if (rowType == ptPRODUCT) {
-                key.takeAway = q.value(7).toInt() == 1 ? 1 : 0;
-                key.productNo = q.value(8).toInt();
-                found.push_back({{q.value(9).toLongLong(), q.value(10).toLongLong()}, Money::fromVariant(q.value(4)), stored, groupOf(key)});
+                key.takeAway = q.value(6).toInt() == 1 ? 1 : 0;
+                key.productNo = q.value(7).toInt();
+                found.push_back({{q.value(8).toLongLong(), q.value(9).toLongLong()}, Money::fromVariant(q.value(3)), stored, groupOf(key)});
             } else {
                 // A part payment reports its own share of the VAT, as each payment row does.
-                add(groupOf(key), SplitInclVatLike(Money::fromVariant(q.value(4)), stored));
+                add(groupOf(key), SplitInclVatLike(Money::fromVariant(q.value(3)), stored));
             }
         }
     }
