@@ -68,6 +68,26 @@ namespace {
 std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
 std::optional<bool> optionalBool(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool()); }
 
+// The debit flag of a payment method's row, as PaymentMethodDebitFlag: its bookkeeping number,
+// and that number's ID and Type when it is there and not removed.
+int methodDebitFlag(int id, const QVariant& bkNr, const QVariant& keepNoId, const QVariant& keepNoType) {
+    if (bkNr.isNull()) return 1;
+    if (id == pmCLUBCARD) return 0;
+    if (keepNoId.isNull()) return 0;
+    return 1 - keepNoType.toInt();
+}
+
+// Methods 1, 2, 3 and 777 are named by their captions, whatever their rows say.
+std::optional<QString> fixedMethodName(int method) {
+    switch (method) {
+    case 1: return GetCaption(142);
+    case 2: return GetCaption(129);
+    case 3: return GetCaption(130);
+    case 777: return GetCaption(1135);
+    default: return std::nullopt;
+    }
+}
+
 // The names of the staff users and payment methods and the methods' debit flags, read once per
 // build (a few small tables) before the rows: reading them while a result is still being read
 // would end that result on PostgreSQL.
@@ -85,15 +105,8 @@ public:
                                   .arg(d.ident(QStringLiteral("Type"))),
                               {false});
         while (q.next()) {
-            Method m;
             const int id = q.value(0).toInt();
-            m.name = q.value(1).toString();
-            // As PaymentMethodDebitFlag.
-            if (q.value(2).isNull()) m.debit = 1;
-            else if (id == pmCLUBCARD) m.debit = 0;
-            else if (q.value(3).isNull()) m.debit = 0;
-            else m.debit = 1 - q.value(4).toInt();
-            methods_.insert(id, m);
+            methods_.insert(id, {q.value(1).toString(), methodDebitFlag(id, q.value(2), q.value(3), q.value(4))});
         }
         {
             QSqlQuery t = execSql(data.database(), QStringLiteral("SELECT %1, Name FROM prodType").arg(d.ident(QStringLiteral("Type"))));
@@ -104,8 +117,7 @@ public:
             QSqlQuery p = execSql(data.database(), QStringLiteral("SELECT ID, %1, Dish FROM Products").arg(d.ident(QStringLiteral("Type"))));
             while (p.next()) products_.insert(p.value(0).toInt(), {optionalInt(p.value(1)), optionalBool(p.value(2))});
         }
-        // Methods 1, 2, 3 and 777 are named by their captions.
-        for (int method : {1, 2, 3, 777}) fixed_.insert(method, fixedMethodName(method));
+        for (int method : {1, 2, 3, 777}) fixed_.insert(method, *fixedMethodName(method));
     }
     void fill(XZRow& r) const {
         r.username = users_.value(r.userId);
@@ -132,14 +144,6 @@ private:
         QString name;
         int debit = 0;
     };
-    static QString fixedMethodName(int method) {
-        switch (method) {
-        case 1: return GetCaption(142);
-        case 2: return GetCaption(129);
-        case 3: return GetCaption(130);
-        default: return GetCaption(1135);
-        }
-    }
     QHash<int, QString> users_;
     QHash<int, Method> methods_;
     QHash<int, QString> fixed_;
@@ -310,12 +314,13 @@ void appendPaymentRows(const TData& data, const Names& names, const QList<QList<
 
 }  // namespace
 
-XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos) {
-    XZData out;
-    const Names names(data);
-    // One sales day is the paying payments'; a period the order lines' own, which are their
-    // orders' (an order and its lines move to another sales day together): the orders are bound
-    // by it too, so the planner can never reach them through the whole history of orders.
+namespace {
+
+// The selection of a by-POS build: one sales day is the paying payments'; a period the order
+// lines' own, which are their orders' (an order and its lines move to another sales day
+// together): the orders are bound by it too, so the planner can never reach them through the
+// whole history of orders.
+Where productLinesWhere(const XZSalesDays& days, int pos) {
     Where lines = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("l.SalesDay"), days);
     if (!days.oneDay) {
         const Where orders = salesDaysWhere(QStringLiteral("o.SalesDay"), days);
@@ -323,10 +328,203 @@ XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos
         lines.params << orders.params;
     }
     addPosFilter(lines, pos);
-    appendProductRows(data, names, lines, true, out);
+    return lines;
+}
+
+Where paymentsWhere(const XZSalesDays& days, int pos) {
     Where payments = days.oneDay ? Where{QStringLiteral("b.Salesday = ?"), {days.upToSalesDay}} : salesDaysWhere(QStringLiteral("b.Salesday"), days);
     addPosFilter(payments, pos);
-    appendPaymentRows(data, names, kPaymentRowTypes, payments, out);
+    return payments;
+}
+
+}  // namespace
+
+XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos) {
+    XZData out;
+    const Names names(data);
+    appendProductRows(data, names, productLinesWhere(days, pos), true, out);
+    appendPaymentRows(data, names, kPaymentRowTypes, paymentsWhere(days, pos), out);
+    return out;
+}
+
+namespace {
+
+// "?, ?, ..." for the ids, their count raised to a power of two by repeating the last one: the
+// statement's text then takes a few forms only, each kept once prepared.
+QString inList(const QList<int>& ids, QVariantList& params) {
+    qsizetype n = 1;
+    while (n < ids.size()) n *= 2;
+    for (qsizetype i = 0; i < n; ++i) params << ids[std::min(i, ids.size() - 1)];
+    return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
+// One group of the Z's rows: the keys its tickets group and select by.
+struct ZGroupKey {
+    int pos, userId, payMethod, type;
+    int takeAway;   // -1 for a payment row
+    int productNo;  // -1 for a payment row
+    auto operator<=>(const ZGroupKey&) const = default;
+};
+
+}  // namespace
+
+XZData BuildZReportData(const TData& data, const XZSalesDays& days, int pos) {
+    const Dialect& d = data.dialect();
+    const QString type = QStringLiteral("b.") + d.ident(QStringLiteral("Type"));
+    const Where lines = productLinesWhere(days, pos);
+    const Where payments = paymentsWhere(days, pos);
+    QStringList marks;
+    QVariantList params{ptPRODUCT};
+    params << lines.params;
+    for (const QList<int>& group : kPaymentRowTypes)
+        for (int t : group) {
+            marks << QStringLiteral("?");
+            params << t;
+        }
+    params << payments.params;
+    // The sales' lines with their paying payment, then the other payments, in one statement:
+    // only the numbers the sums need (names are read below, once per group; the point of sale
+    // only when the rows are of every one).
+    const QString posColumn = pos > 0 ? QString() : QStringLiteral(", b.Pos");
+    const QString sql = QStringLiteral(
+        "SELECT 0, b.UserID, b.PaymentMethod, b.AmountPaid, l.VAT, l.PriceInclVAT, o.TakeAway, l.ProductsNo, b.ID, l.IDN%5 "
+        "FROM OrdersList l JOIN Orders o ON o.OrderNo = l.OrderNo JOIN BookedPayments b ON b.SubsOrderNo = o.OrderNo "
+        "WHERE +%1 = ? AND b.AmountPaid <> 0 AND %2 "
+        "UNION ALL SELECT %1, b.UserID, b.PaymentMethod, b.AmountPaid, b.AmountVAT, b.AmountInclVat, NULL, NULL, NULL, NULL%5 "
+        "FROM BookedPayments b WHERE +%1 IN (%3) AND b.AmountPaid <> 0 AND %4")
+                            .arg(type, lines.sql, marks.join(QStringLiteral(", ")), payments.sql, posColumn);
+
+    std::map<ZGroupKey, std::size_t> index;
+    std::vector<ZGroupKey> keys;
+    std::vector<InclVatSplit> sums;
+    // Rows of one group mostly come one after the other (the lines of a payment).
+    std::size_t last = 0;
+    const auto groupOf = [&](const ZGroupKey& key) {
+        if (!keys.empty() && keys[last] == key) return last;
+        const auto [it, fresh] = index.try_emplace(key, keys.size());
+        if (fresh) {
+            keys.push_back(key);
+            sums.emplace_back();
+        }
+        return last = it->second;
+    };
+    const auto add = [&sums](std::size_t group, const InclVatSplit& s) {
+        sums[group].excl += s.excl;
+        sums[group].vat += s.vat;
+        sums[group].incl += s.incl;
+    };
+    struct Line {
+        std::pair<qint64, qint64> key;  // the payment, its line
+        Money paid;
+        InclVatSplit line;
+        std::size_t group;
+    };
+    std::vector<Line> found;
+    {
+        QSqlQuery q = execSql(data.database(), sql, params);
+        while (q.next()) {
+            const int rowType = q.value(0).toInt();
+            // The split's part without VAT is not read: the ledger's split of a share takes the
+            // stored gross and VAT only.
+            InclVatSplit stored;
+            stored.vat = Money::fromVariant(q.value(4));
+            stored.incl = Money::fromVariant(q.value(5));
+            stored.excl = stored.incl - stored.vat;
+            ZGroupKey key{pos > 0 ? pos : q.value(10).toInt(), q.value(1).toInt(), q.value(2).toInt(), rowType, -1, -1};
+            if (rowType == ptPRODUCT) {
+                key.takeAway = q.value(6).toInt() == 1 ? 1 : 0;
+                key.productNo = q.value(7).toInt();
+                found.push_back({{q.value(8).toLongLong(), q.value(9).toLongLong()}, Money::fromVariant(q.value(3)), stored, groupOf(key)});
+            } else {
+                // A part payment reports its own share of the VAT, as each payment row does.
+                add(groupOf(key), SplitInclVatLike(Money::fromVariant(q.value(3)), stored));
+            }
+        }
+    }
+    // What a payment paid, spread over its sale's lines in their order, as the row builds do:
+    // the shares are rounded per line, so they are summed only after the split.
+    std::sort(found.begin(), found.end(), [](const Line& a, const Line& b) { return a.key < b.key; });
+    std::vector<InclVatSplit> paidLines;
+    for (std::size_t first = 0; first < found.size();) {
+        std::size_t end = first;
+        paidLines.clear();
+        while (end < found.size() && found[end].key.first == found[first].key.first) paidLines.push_back(found[end++].line);
+        const std::vector<InclVatSplit> shares = SplitInclVatLike(found[first].paid, paidLines);
+        for (std::size_t i = first; i < end; ++i) add(found[i].group, shares[i - first]);
+        first = end;
+    }
+
+    XZData out;
+    if (keys.empty()) return out;
+    // The names of what the groups have: their users, payment methods (with the debit flag) and
+    // products (with their type and its name), in one statement.
+    QList<int> users, methods, products;
+    for (const ZGroupKey& k : keys) {
+        users << k.userId;
+        methods << k.payMethod;
+        if (k.productNo >= 0) products << k.productNo;
+    }
+    for (QList<int>* ids : {&users, &methods, &products}) {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    QVariantList nameParams;
+    QString names = QStringLiteral("SELECT 0, Number, Name, NULL, NULL, NULL FROM Users WHERE Number IN (%1)").arg(inList(users, nameParams));
+    nameParams << false;
+    names += QStringLiteral(" UNION ALL SELECT 1, pm.ID, pm.Name, pm.BkNr, k.ID, k.%1 FROM PaymentMethods pm "
+                            "LEFT JOIN BookedKeepNo k ON k.ID = pm.BkNr AND (k.Deleted IS NULL OR k.Deleted = ?) WHERE pm.ID IN (%2)")
+                 .arg(d.ident(QStringLiteral("Type")), inList(methods, nameParams));
+    if (!products.isEmpty())
+        names += QStringLiteral(" UNION ALL SELECT 2, p.ID, t.Name, p.%1, NULL, NULL FROM Products p LEFT JOIN prodType t ON t.%1 = p.%1 "
+                                "WHERE p.ID IN (%2)")
+                     .arg(d.ident(QStringLiteral("Type")), inList(products, nameParams));
+    QHash<int, QString> userNames;
+    struct Method {
+        QString name;
+        int debit = 0;
+    };
+    QHash<int, Method> methodRows;
+    struct Product {
+        std::optional<int> type;
+        QString typeName;
+    };
+    QHash<int, Product> productRows;
+    {
+        QSqlQuery q = execSql(data.database(), names, nameParams);
+        while (q.next()) {
+            const int id = q.value(1).toInt();
+            switch (q.value(0).toInt()) {
+            case 0: userNames.insert(id, q.value(2).toString()); break;
+            case 1: methodRows.insert(id, {q.value(2).toString(), methodDebitFlag(id, q.value(3), q.value(4), q.value(5))}); break;
+            default: productRows.insert(id, {optionalInt(q.value(3)), q.value(2).toString()}); break;
+            }
+        }
+    }
+    out.rows.reserve(keys.size());
+    for (std::size_t g = 0; g < keys.size(); ++g) {
+        const ZGroupKey& k = keys[g];
+        XZRow r;
+        r.pos = k.pos;
+        r.userId = k.userId;
+        r.type = k.type;
+        r.username = userNames.value(k.userId);
+        r.payMethod = k.payMethod;
+        const auto m = methodRows.constFind(k.payMethod);
+        r.pmName = fixedMethodName(k.payMethod).value_or(m != methodRows.constEnd() ? m->name : QString());
+        r.debit = m != methodRows.constEnd() ? std::optional<int>(m->debit) : fixedMethodWithoutRow(k.payMethod);
+        if (k.type == ptPRODUCT) {
+            r.takeAway = k.takeAway == 1;
+            const auto p = productRows.constFind(k.productNo);
+            if (p != productRows.constEnd() && p->type) {
+                r.prodType = p->type;
+                r.pTypeName = p->typeName;
+            }
+        }
+        r.excl = sums[g].excl;
+        r.vat = sums[g].vat;
+        r.incl = sums[g].incl;
+        out.rows.push_back(std::move(r));
+    }
     return out;
 }
 

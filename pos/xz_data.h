@@ -64,6 +64,14 @@ struct XZSalesDays {
 // booked payments of that point of sale.
 XZData BuildXReportDataByPos(const TData& data, const XZSalesDays& days, int pos = 0);
 
+// The rows of a Z: the amounts of BuildXReportDataByPos summed per point of sale, user, payment
+// method, payment type, take-away and product (the keys the Z's tickets group and select by),
+// each group with its names, debit flag, take-away and product type as the rows have them; the
+// date, the name, the quantity, the kitchen group and the dish flag stay empty. A payment is
+// split over its sale's lines before anything is summed: the shares and a part payment's VAT
+// are rounded per row by the ledger's split, which a split of summed amounts would not give.
+XZData BuildZReportData(const TData& data, const XZSalesDays& days, int pos = 0);
+
 // One sales day (salesDay not 0), or every sale of the calendar date `saleDate`: product rows
 // (also of payments with Amountpaid 0, whose share is then 0; no take-away or product type),
 // then the payments of types 2, 6, 5, 3, 1 and 4 with Amountpaid not 0; inscriptions,

@@ -44,17 +44,24 @@ std::vector<XZMethodTotal> SumXZByMethod(const XZData& data, int pos) {
     return out;
 }
 
+namespace {
+
+// The session's DateIn, TimeIn, DateOut and TimeOut from the columns of `q` from `first` on.
+void readSession(const QSqlQuery& q, int first, ZReportSession& s) {
+    s.dateIn = q.value(first).toDate();
+    s.timeIn = q.value(first + 1).toTime();
+    s.dateOut = q.value(first + 2).toDate();
+    s.timeOut = q.value(first + 3).toTime();
+}
+
+}  // namespace
+
 ZReportSession ReadZReportSession(const TData& data, int salesDay) {
     ZReportSession s;
     s.salesDay = salesDay;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT DateIn, TimeIn, DateOut, TimeOut FROM cashreg WHERE SalesDay = ?"),
                           {salesDay});
-    if (q.next()) {
-        s.dateIn = q.value(0).toDate();
-        s.timeIn = q.value(1).toTime();
-        s.dateOut = q.value(2).toDate();
-        s.timeOut = q.value(3).toTime();
-    }
+    if (q.next()) readSession(q, 0, s);
     return s;
 }
 
@@ -67,26 +74,31 @@ QString shortTime(const QTime& t) { return t.isValid() ? QLocale().toString(t, Q
 
 struct Club {
     QString name, addressLine, phone, vatNo;
+    QString posName;  // the point of sale reported; empty for every one or one not found
 };
 
-Club readClub(const TData& data) {
+// The club's registration, the name of the point of sale and the session of `salesDay` (0:
+// none), in one statement (any of them may be missing).
+Club readClub(const TData& data, int pos, ZReportSession* session = nullptr, int salesDay = 0) {
     Club c;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT Name, Address, ZipCode, City, Phone, CompanyVatNo FROM Registration WHERE ID = ?"),
-                          {data.registrationRowId()});
+                          QStringLiteral("SELECT r.Name, r.Address, r.ZipCode, r.City, r.Phone, r.CompanyVatNo, r.ID, p.Name, "
+                                         "s.DateIn, s.TimeIn, s.DateOut, s.TimeOut FROM (SELECT 1 AS one) x "
+                                         "LEFT JOIN Registration r ON r.ID = ? LEFT JOIN PointsOfSales p ON p.Pos = ? "
+                                         "LEFT JOIN cashreg s ON s.SalesDay = ?"),
+                          {data.registrationRowId(), pos, salesDay});
+    if (session) session->salesDay = salesDay;
     if (q.next()) {
-        c.name = q.value(0).toString();
-        c.addressLine = q.value(1).toString() + QStringLiteral(" , ") + q.value(2).toString() + QStringLiteral(" , ") + q.value(3).toString();
-        c.phone = q.value(4).toString();
-        c.vatNo = q.value(5).toString();
+        if (!q.value(6).isNull()) {
+            c.name = q.value(0).toString();
+            c.addressLine = q.value(1).toString() + QStringLiteral(" , ") + q.value(2).toString() + QStringLiteral(" , ") + q.value(3).toString();
+            c.phone = q.value(4).toString();
+            c.vatNo = q.value(5).toString();
+        }
+        if (pos > 0) c.posName = q.value(7).toString();
+        if (session) readSession(q, 8, *session);
     }
     return c;
-}
-
-QString posName(const TData& data, int pos) {
-    if (pos <= 0) return {};
-    const std::optional<PointOfSale> p = ReadPointOfSale(data, pos);
-    return p ? p->Name : QString();
 }
 
 // "No <sales day> <date> <time>": a Z made now prints the time of printing; a reprint the
@@ -128,7 +140,9 @@ TicketLayout newTicket() { return NewTicketLayout(); }
 
 }  // namespace
 
-TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZReportArgs& args) {
+namespace {
+
+TicketLayout zTicketPerPos(const Club& club, const XZData& rows, const ZReportArgs& args) {
     std::vector<XZMethodTotal> totals = SumXZByMethod(rows, args.pos);
     TicketLayout t = newTicket();
     if (totals.empty()) return t;
@@ -137,10 +151,9 @@ TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZRe
     std::stable_sort(totals.begin(), totals.end(), [](const XZMethodTotal& a, const XZMethodTotal& b) {
         return std::tie(a.username, a.userId) < std::tie(b.username, b.userId);
     });
-    const Club club = readClub(data);
 
     TicketBand title{QStringLiteral("title"), {}};
-    titleLines(title, args.title, sessionLine(args), posName(data, args.pos), club);
+    titleLines(title, args.title, sessionLine(args), club.posName, club);
     title.lines.push_back(cellsLine({{GetCaption(kCapZOpened), 2}, {shortDate(args.session.dateIn) + QLatin1Char(' ') + shortTime(args.session.timeIn), 3}}));
     title.lines.push_back(cellsLine({{GetCaption(kCapZClosed), 2}, {shortDate(args.session.dateOut) + QLatin1Char(' ') + shortTime(args.session.timeOut), 3}}));
     t.bands.push_back(std::move(title));
@@ -167,6 +180,12 @@ TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZRe
     return t;
 }
 
+}  // namespace
+
+TicketLayout BuildZTicketPerPos(const TData& data, const XZData& rows, const ZReportArgs& args) {
+    return zTicketPerPos(readClub(data, args.pos), rows, args);
+}
+
 TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, const ZReportArgs& args) {
     TicketLayout t;
     t.pageWidthMm = 210.0;
@@ -175,11 +194,11 @@ TicketLayout BuildXStatePerPosReport(const TData& data, const XZData& rows, cons
     t.marginRightMm = 15.0;
     t.marginTopMm = 15.0;
     t.marginBottomMm = 15.0;
-    const Club club = readClub(data);
+    const Club club = readClub(data, args.pos);
 
     TicketBand title{QStringLiteral("title"), {}};
     titleLines(title, args.reprint ? QStringLiteral("Z-State") : QStringLiteral("X-State"),
-               args.reprint ? sessionLine(args) : shortDate(args.salesDate), posName(data, args.pos), club);
+               args.reprint ? sessionLine(args) : shortDate(args.salesDate), club.posName, club);
     title.lines.push_back(TicketLine{});
     t.bands.push_back(std::move(title));
     t.bands.push_back({QStringLiteral("columnHeader"),
@@ -239,12 +258,13 @@ std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest&
     // point of sale only, since every ticket of its Z is of it; the per-user ticket is of the
     // user's takings at every point of sale.
     const XZSalesDays days = XZSalesDays::period(z.period.afterSalesDay, z.period.upToSalesDay);
-    const XZData rows = BuildXReportDataByPos(data, days, z.perUser ? 0 : z.pos);
+    const XZData rows = BuildZReportData(data, days, z.perUser ? 0 : z.pos);
     ZReportArgs args;
     args.days = days;
     args.salesDate = z.salesDate;
     args.pos = z.pos;
-    args.session = ReadZReportSession(data, z.salesDay);
+    // The ticket's title and the session in one read.
+    const Club club = readClub(data, z.pos, &args.session, z.salesDay);
     args.now = now;
     std::vector<TicketLayout> tickets;
     auto add = [&tickets](TicketLayout t) {
@@ -259,7 +279,7 @@ std::vector<TicketLayout> BuildZTickets(const TData& data, const ZTicketRequest&
         }
         return tickets;
     }
-    add(BuildZTicketPerPos(data, rows, args));
+    add(zTicketPerPos(club, rows, args));
     ZReportArgs others = args;
     others.title = QStringLiteral("X-State");
     if (parts.paymentMethods) add(parts.paymentMethods(rows, others));

@@ -324,4 +324,62 @@ TEST_P(XZDataTest, TheZReconcilesWithTheBookedPaymentsAndTheTill) {
     EXPECT_EQ(booked(kCard), m("50.00"));
 }
 
+// The Z's rows come summed per group: every key and name its tickets group and select by, and
+// every sum, is what the rows of the period give, group for group.
+TEST_P(XZDataTest, TheZsGroupsSumTheRowsOfThePeriod) {
+    execSql(d(), "INSERT INTO prodType (Type, Name) VALUES (5, 'Food')");
+    execSql(d(), "INSERT INTO Products (ID, Type, Name, Dish) VALUES (21, 5, 'Soup', true), (22, 6, 'Untyped', false), (23, NULL, 'Loose', false)");
+    order(300, kDay, 5, true);
+    line(300, 20, "Cola", 1, "0.83", "0.17", "1.00", 5);
+    line(300, 21, "Soup", 1, "4.13", "0.87", "5.00", 5);
+    line(300, 999, "Gone", 1, "1.65", "0.35", "2.00", 5);
+    // Paid in three part payments of a third and a rest: each share's VAT is rounded per line.
+    for (const char* paid : {"0.33", "0.33", "0.33", "7.01"}) payment(ptPRODUCT, 300, "Sale", "6.61", "1.39", "8.00", paid, pmCash, 5);
+    order(301, kDay, 5);
+    line(301, 20, "Cola", 3, "2.48", "0.52", "3.00", 5);
+    line(301, 22, "Untyped", 1, "0.83", "0.17", "1.00", 5);
+    line(301, 23, "Loose", 1, "0.83", "0.17", "1.00", 5);
+    payment(ptPRODUCT, 301, "Sale", "4.14", "0.86", "5.00", "5.00", kCard, 5);
+    payment(ptPRODUCT, 301, "Sale", "4.14", "0.86", "5.00", "0.00", kCard, 5);  // nothing paid: no row
+    for (const char* paid : {"0.33", "0.33", "0.33"}) payment(ptMEMBERSHIP, 0, "Membership", "0.83", "0.17", "1.00", paid, kVoucher, 5);
+    payment(ptINSCRIPTION, 0, "Inscription", "41.32", "8.68", "50.00", "50.00", 12, 5);
+    payment(ptRESERVATION, 0, "Court", "8.26", "1.74", "10.00", "10.00", 99, 5);  // a method without a row
+    payment(ptCHANGEGIVEN, 0, "Change", "-2.00", "0", "-2.00", "-2.00", pmCash, 5);
+    payment(ptPRODUCT, 301, "Sale", "4.14", "0.86", "5.00", "5.00", kCard, 4);  // the day before the period
+    // Another desk and a user without a row.
+    execSql(d(), "UPDATE BookedPayments SET Pos = 4 WHERE \"type\" = ?", {ptRESERVATION});
+    execSql(d(), "UPDATE BookedPayments SET UserID = 8 WHERE \"type\" = ? OR AmountPaid = 7.01", {ptINSCRIPTION});
+
+    using Key = std::tuple<int, int, QString, int, QString, std::optional<int>, int, std::optional<bool>, std::optional<int>, QString>;
+    using Sums = std::tuple<Money, Money, Money>;
+    const auto summed = [](const XZData& x) {
+        std::map<Key, Sums> out;
+        for (const XZRow& r : x.rows) {
+            Sums& s = out[Key{r.pos, r.userId, r.username, r.payMethod, r.pmName, r.debit, r.type, r.takeAway, r.prodType, r.pTypeName}];
+            std::get<0>(s) += r.excl;
+            std::get<1>(s) += r.vat;
+            std::get<2>(s) += r.incl;
+        }
+        return out;
+    };
+    for (int pos : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "point of sale " << pos);
+        const XZSalesDays days = XZSalesDays::period(4, 5);
+        const XZData z = BuildZReportData(*data_, days, pos);
+        EXPECT_EQ(summed(z), summed(BuildXReportDataByPos(*data_, days, pos)));
+        EXPECT_LT(z.rows.size(), BuildXReportDataByPos(*data_, days, pos).rows.size());
+        // The Cola of the part payments: its VAT is its shares' own (3 x 0.01 of 0.04 and 0.15 of
+        // 0.88), not the 0.17 of their sum 1.00; the memberships' the same (3 x 0.06, not 0.17
+        // of 0.99).
+        Money colaVat, membershipVat;
+        for (const XZRow& r : z.rows) {
+            if (r.type == ptPRODUCT && r.payMethod == pmCash && r.prodType == 4) colaVat += r.vat;
+            if (r.type == ptMEMBERSHIP) membershipVat += r.vat;
+        }
+        EXPECT_EQ(colaVat, m("0.18"));
+        EXPECT_EQ(membershipVat, m("0.18"));
+    }
+    EXPECT_TRUE(BuildZReportData(*data_, XZSalesDays::period(5, 6), 3).rows.empty());
+}
+
 VELDESK_INSTANTIATE_ENGINES(XZDataTest);

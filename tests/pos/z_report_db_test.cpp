@@ -11,6 +11,7 @@
 #include "tests/support/golden_files.h"
 #include "tests/support/test_db.h"
 
+#include <QRegularExpression>
 #include <set>
 
 using namespace vd;
@@ -127,6 +128,22 @@ TEST_P(ZReportTest, TheZTicketIsTheGoldenEscPosFile) {
     ASSERT_EQ(tickets.size(), 1u);
     const QByteArray bytes = encodeEscPos(tickets[0]);
     EXPECT_EQ(bytes, goldenFile(QStringLiteral("pos/golden/z_ticket.escpos"), bytes));
+}
+
+// The names a Z prints are read for the users and payment methods its days have, by key: never
+// the whole list of users, methods or products on every Z.
+TEST_P(ZReportTest, TheZReadsTheNamesOfWhatItsDaysHaveByKey) {
+    const ZTicketRequest z = secondZOfTheBar();
+    const QRegularExpression names(QStringLiteral("\\b(Users|PaymentMethods|Products|prodType)\\b"), QRegularExpression::CaseInsensitiveOption);
+    QStringList seen;
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (names.match(sql).hasMatch()) seen << sql;
+    });
+    const std::size_t tickets = BuildZTickets(*data_, z, {}, false, QTime(18, 31)).size();
+    setStatementObserver({});
+    ASSERT_EQ(tickets, 1u);
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& sql : seen) EXPECT_TRUE(sql.contains(QStringLiteral(" IN ("))) << sql.toStdString();
 }
 
 TEST_P(ZReportTest, TheOtherTicketsOfTheZFollowInTheirOrderOverTheSameRows) {
