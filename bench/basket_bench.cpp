@@ -1,6 +1,6 @@
 // The basket of one member as the payment screen collects it (24 instalments due, 3 memberships
 // due, 50 booking lines to pay, a basket sale and a club-card debt), added to a copy of the
-// generated chain among its members and their ten years of rows, beside the seven bare indexed
+// generated chain among its members and their ten years of rows, beside the six bare indexed
 // reads of the same open items, on SQLite and PostgreSQL, the two interleaved iteration by
 // iteration. The table at the end gives the times and the ratio job / bare; the goal is at most 3.
 #include "bench/bench_support.h"
@@ -57,7 +57,8 @@ Step job(Club& c) {
     };
 }
 
-// The seven reads of the member's open items on their indexes, each read to its end.
+// The six reads of a member's open items on their indexes, each read to its end (a member's
+// basket reads no day visitor's lines).
 Step bare(Club& c) {
     return [&c](Iteration&) {
         const QSqlDatabase db = c.data->database();
@@ -73,7 +74,6 @@ Step bare(Club& c) {
             n += drain(execSql(db, QStringLiteral("SELECT r.*, s.Name FROM ReservDetails r LEFT JOIN Resourses s ON s.ID = r.ResID "
                                                   "WHERE r.CliType = 0 AND r.CliNum = ? AND r.Price > 0.01 AND r.Status IN (0, 3, 6)"),
                                {c.member}));
-            n += drain(execSql(db, QStringLiteral("SELECT * FROM ReservDetails WHERE DayVisNo = ? AND Price > 0.01"), {-1}));
             n += drain(execSql(db, QStringLiteral("SELECT Amount FROM Members WHERE Number = ?"), {c.member}));
             benchmark::DoNotOptimize(n);
         }
