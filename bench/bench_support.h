@@ -84,10 +84,12 @@ struct JobAgainstBare {
     benchmark::TimeUnit unit = benchmark::kMicrosecond;
     int iterations = 0;  // 0: as many as the library wants
     bool manualTime = false;  // the whole-run job times itself (SetIterationTime); a step uses Iteration::setTime
-    int threads = 1;  // whole runs only: each side run on this many threads at once
     double goal = 0;  // the highest ratio job / bare the job may take; 0: measured only, no goal
     StepMaker jobStep;   // with bareStep: interleaved per iteration (job and bare then unused)
     StepMaker bareStep;
+    // Whole runs only: each side on this many threads at once. (Last: the programs that fill the
+    // fields above by position keep their meaning.)
+    int threads = 1;
 };
 
 // Which data a plan runs on.
