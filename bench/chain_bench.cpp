@@ -431,12 +431,13 @@ Step deleteBare(ChainClub& c) {
             QSqlQuery& due = bare->run(duesSql(), {n, n, today, n, today, n, n, today, today, QTime(12, 0), n});
             for (int v = 0; due.next() && v < 7; ++v) benchmark::DoNotOptimize(due.value(v));
             due.finish();
-            bare->value(QStringLiteral("SELECT COUNT(*) FROM Invoices WHERE ClientID = ? AND CliType = 0 AND Status = 0 AND InvType IN (2, 3)"), {n});
-            bare->value(QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = ? AND Status IN (1, 2) AND (EndDate IS NULL OR EndDate >= ?)"),
-                        {n, today});
+            bare->value(QStringLiteral("SELECT COUNT(*) FROM Invoices WHERE ClientID = ? AND CliType = ? AND Status = ? AND InvType IN (2, 3)"),
+                        {n, 0, psOPENED});
+            bare->value(QStringLiteral("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = ? AND Status IN (1, ?) AND (EndDate IS NULL OR EndDate >= ?)"),
+                        {n, isHold, today});
             bare->value(QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE COALESCE(CliType, 0) = 0 AND CliNum = ? AND resDate >= ? "
-                                       "AND Status IN (0, 1, 3)"),
-                        {n, today});
+                                       "AND Status IN (?, ?, ?)"),
+                        {n, today, srRESERVED, srRESERVEDINSCR, srBOOKED});
             for (const QString& sql : deletes) bare->run(sql, {n});
             bare->value(QStringLiteral("SELECT 1 FROM prospects WHERE Number = ?"), {n});
             bare->run(QStringLiteral("INSERT INTO prospects (Number, Lastname, Name) VALUES (?, ?, ?)"), {n, last, name});
