@@ -603,7 +603,7 @@ void countSaveStatements(ChainClub& c, bool edit, qint64 counts[2], bool trace) 
 // two saves counted (printed with VELDESK_BENCH_TRACE).
 void fill(ChainClub& c) {
     c.members = scalar(c.data->database(), QStringLiteral("SELECT MAX(Number) FROM Members")).toInt();
-    const QDateTime now(c.today, QTime(12, 0));
+    const QDateTime now = QDateTime::currentDateTime();  // as the delete asks
     for (qint64 i = 1; i <= c.members && c.deletable.size() < 500; ++i) {
         const int n = memberFor(c, i);
         if (!OpenItemsOfMember(*c.data, n, now).any()) c.deletable.push_back(n);
