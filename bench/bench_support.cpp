@@ -346,6 +346,7 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
                 else
                     b->UseRealTime();
                 if (run.iterations > 0) b->Iterations(run.iterations);
+                if (run.threads > 1) b->Threads(run.threads);
             }
         }
     }

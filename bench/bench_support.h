@@ -87,6 +87,9 @@ struct JobAgainstBare {
     double goal = 0;  // the highest ratio job / bare the job may take; 0: measured only, no goal
     StepMaker jobStep;   // with bareStep: interleaved per iteration (job and bare then unused)
     StepMaker bareStep;
+    // Whole runs only: each side on this many threads at once. (Last: the programs that fill the
+    // fields above by position keep their meaning.)
+    int threads = 1;
 };
 
 // Which data a plan runs on.

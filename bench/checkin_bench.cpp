@@ -1,9 +1,10 @@
 // The check-in by a presented card code, as a turnstile runs it at every pass: the decision alone
 // beside its bare indexed reads, and the pass it admits (card, decision, visit row, inscription
-// counters, gate-pass row, committed) beside the bare reads, writes and commit it needs, on 50,000 members with 200,000 inscriptions and
-// 1,000,000 visits made for the run: a temporary SQLite database, and a PostgreSQL database made
-// anew on the server VELDESK_BENCH_PG names (VELDESK_BENCH_PG_DATABASE, default
-// veldesk_checkin_bench). The table at the end gives the times and the ratio job / bare.
+// counters, gate-pass row, committed) beside the bare reads, writes and commit it needs, on 50,000
+// members (VELDESK_BENCH_MEMBERS) with four inscriptions and twenty visits each, made for the run:
+// a temporary SQLite database, and a PostgreSQL database made anew on the server VELDESK_BENCH_PG
+// names (VELDESK_BENCH_PG_DATABASE, default veldesk_checkin_bench). The table at the end gives
+// the times and the ratio job / bare.
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
@@ -34,12 +35,13 @@ using namespace vd::bench;
 
 namespace {
 
-constexpr int kMembers = 50000;
+// The members made (VELDESK_BENCH_MEMBERS for a smaller club, as scripts/bench's smoke run asks).
+const int kMembers = int(sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000));
 constexpr int kInscriptionsPerMember = 4;
 constexpr int kVisitsPerMember = 20;
 constexpr int kBookingsPerMember = 4;
 constexpr int kTypes = 8;
-constexpr int kCompanies = 1000;
+const int kCompanies = std::max(1, std::min(1000, kMembers / 50));
 constexpr qint64 kCardBase = 700000000;
 
 // One pass the job made: the member and whether it was admitted, on which inscription.

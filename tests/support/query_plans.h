@@ -70,6 +70,20 @@ struct StatementPlan {
     QStringList lines;  // queryPlan's
 };
 
+// The steps of `plans` that read a whole table that `tables` names (a regular expression of
+// table names, or of the aliases SQLite names them by in its plan lines), each after its
+// statement: SQLite's SCAN of one (also along an index, which walks it all), PostgreSQL's
+// sequential scan.
+inline QStringList fullScans(const std::vector<StatementPlan>& plans, const QString& tables) {
+    const QRegularExpression scan(QStringLiteral("^SCAN (\"?)(%1)\\1\\b|Seq Scan on (\"?)(%1)\\3\\b").arg(tables),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const StatementPlan& p : plans)
+        for (const QString& line : p.lines)
+            if (scan.match(line.trimmed()).hasMatch()) out << p.sql + QStringLiteral("  ->  ") + line.trimmed();
+    return out;
+}
+
 class StatementRecorder {
 public:
     // Records every statement for which `keep` says yes, until stop() or the recorder goes.
