@@ -47,7 +47,8 @@ protected:
 
 TEST_P(DuesQueryPlanTest, TheSumsReadOnlyTheClientsRows) {
     const QDateTime now(QDate(2020, 3, 4), QTime(10, 0));
-    for (const int client : {10, 11, 14, 1000007})  // 11: a credit debt (void)GetClientAmountDue(*data_, client, now);
+    for (const int client : {10, 11, 14, 1000007})  // 11: a credit debt
+        (void)GetClientAmountDue(*data_, client, now);
     (void)GetCompanyAmountDue(*data_, 7, now.date());
     (void)GetCompanyPaidAmount(*data_, 7);
     (void)GetInscriptionPaidAmount(*data_, 12);
