@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace vd {
 
 namespace {
@@ -18,6 +20,21 @@ void readInfoRows(const QSqlDatabase& db, const Dialect& d, SchemaListing& l) {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT %1, %2 FROM %3")
                                   .arg(d.ident(QStringLiteral("Name")), d.ident(QStringLiteral("Value")), d.ident(kInfoTable)));
     while (q.next()) l.info.insert(q.value(0).toString(), q.value(1));
+}
+
+// Rows of (table, column), a table's rows one after the other; a table without columns has one
+// row with an empty column.
+void addColumns(SchemaListing& l, QSqlQuery& q) {
+    QString table;
+    QSet<QString>* cols = nullptr;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!cols || name != table) {
+            table = name;
+            cols = &l.columns[name.toLower()];
+        }
+        if (!q.value(1).isNull()) cols->insert(q.value(1).toString().toLower());
+    }
 }
 
 void addIndex(SchemaListing& l, const QString& index, const QString& table, bool unique) {
@@ -37,10 +54,7 @@ SchemaListing listSchema(const QSqlDatabase& db, const Dialect& d) {
             "SELECT c.relname, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'f')"));
-        while (q.next()) {
-            QSet<QString>& cols = e.columns[q.value(0).toString().toLower()];
-            if (!q.value(1).isNull()) cols.insert(q.value(1).toString().toLower());
-        }
+        addColumns(e, q);
         // The indexes as pg_indexes lists them, without its deparsed definitions (slow: each
         // index is opened), of which only the uniqueness counts here.
         QSqlQuery i = execSql(db, QStringLiteral(
@@ -52,7 +66,7 @@ SchemaListing listSchema(const QSqlDatabase& db, const Dialect& d) {
     } else {
         QSqlQuery q = execSql(db, QStringLiteral(
             "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
-        while (q.next()) e.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+        addColumns(e, q);
         QSqlQuery i = execSql(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index'"));
         while (i.next())
             addIndex(e, i.value(0).toString(), i.value(1).toString(),
@@ -83,13 +97,15 @@ QString stripQuotes(const QString& quoted) { return quoted.mid(1, quoted.size() 
 // name: ix_<table>_<index> on that very table. Any other index (the engine's key indexes, one an
 // administrator made) is left alone.
 QStringList indexesNoLongerBuilt(const SchemaListing& e, const Dialect& d, const TableDef& t) {
-    const QString table = t.name.toLower();
-    const QString prefix = stripQuotes(d.indexName(t.name, QString()));
+    const auto have = e.indexesOfTable.constFind(t.name.toLower());
+    if (have == e.indexesOfTable.constEnd()) return {};
+    const QString prefix = QStringLiteral("ix_") + have.key() + QLatin1Char('_');  // as stripQuotes(d.indexName(t.name, QString()))
+    if (std::none_of(have->begin(), have->end(), [&](const QString& index) { return index.startsWith(prefix); })) return {};
     QSet<QString> built;
     for (const IndexDef& ix : t.indexes)
         if (!ix.primaryKey) built.insert(stripQuotes(d.indexName(t.name, ix.name)));
     QStringList out;
-    for (const QString& index : e.indexesOfTable.value(table))
+    for (const QString& index : *have)
         if (index.startsWith(prefix) && !built.contains(index)) out << index;
     out.sort();
     return out;

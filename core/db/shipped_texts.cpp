@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringTokenizer>
 #include <algorithm>
 #include <cmath>
 
@@ -63,22 +64,25 @@ TsvTable readTsvFile(const QString& path) {
     TsvTable t;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return t;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QString text = QString::fromUtf8(f.readAll());
     bool header = true;
-    for (QString line : lines) {
+    // Cut by views: a cell becomes a string of its own only once, as the row's cell.
+    for (QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.isEmpty()) continue;
-        QStringList cells = line.split(QLatin1Char('\t'));
         if (header) {
-            for (QString& c : cells) c = c.trimmed();
-            t.columns = cells;
+            for (QStringView c : QStringTokenizer(line, QLatin1Char('\t'))) t.columns << c.trimmed().toString();
             header = false;
             continue;
         }
+        QStringList cells;
+        cells.reserve(t.columns.size());
+        for (QStringView c : QStringTokenizer(line, QLatin1Char('\t'))) {
+            if (cells.size() == t.columns.size()) break;
+            cells << unescapeTsvCell(c.toString());
+        }
         while (cells.size() < t.columns.size()) cells << QString();
-        if (cells.size() > t.columns.size()) cells = cells.mid(0, t.columns.size());
-        for (QString& c : cells) c = unescapeTsvCell(c);
-        t.rows.push_back(cells);
+        t.rows.push_back(std::move(cells));
     }
     return t;
 }
