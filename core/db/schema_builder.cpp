@@ -90,20 +90,24 @@ void writeInfo(const QSqlDatabase& db, const Dialect& d, const QString& key, int
             {key, value});
 }
 
-QString stripQuotes(const QString& quoted) { return quoted.mid(1, quoted.size() - 2).toLower(); }
+// The name d.indexName gives the program's index `index` of `lowerTable`, lower-case and
+// unquoted, as the listing holds it.
+QString ownIndexName(const QString& lowerTable, const QString& index) {
+    return QStringLiteral("ix_") + lowerTable + QLatin1Char('_') + index.toLower();
+}
 
 // The indexes this program made on `t` that its declaration no longer builds (one dropped from the
 // declaration, or one that turned out to repeat the primary key). The program's own are known by
 // name: ix_<table>_<index> on that very table. Any other index (the engine's key indexes, one an
 // administrator made) is left alone.
-QStringList indexesNoLongerBuilt(const SchemaListing& e, const Dialect& d, const TableDef& t) {
+QStringList indexesNoLongerBuilt(const SchemaListing& e, const TableDef& t) {
     const auto have = e.indexesOfTable.constFind(t.name.toLower());
     if (have == e.indexesOfTable.constEnd()) return {};
-    const QString prefix = QStringLiteral("ix_") + have.key() + QLatin1Char('_');  // as stripQuotes(d.indexName(t.name, QString()))
+    const QString prefix = ownIndexName(have.key(), QString());
     if (std::none_of(have->begin(), have->end(), [&](const QString& index) { return index.startsWith(prefix); })) return {};
     QSet<QString> built;
     for (const IndexDef& ix : t.indexes)
-        if (!ix.primaryKey) built.insert(stripQuotes(d.indexName(t.name, ix.name)));
+        if (!ix.primaryKey) built.insert(ownIndexName(have.key(), ix.name));
     QStringList out;
     for (const QString& index : *have)
         if (index.startsWith(prefix) && !built.contains(index)) out << index;
@@ -159,7 +163,8 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
     if (report.storedVersion > version) throw SchemaTooNew(report.storedVersion, version);
     for (const TableDef& t : catalogue.tables()) {
         if (t.scratch != scratch) continue;
-        auto it = existing.columns.constFind(t.name.toLower());
+        const QString lowerTable = t.name.toLower();
+        auto it = existing.columns.constFind(lowerTable);
         if (it == existing.columns.constEnd()) {
             run(d.createTable(t));
             ++report.tablesCreated;
@@ -170,13 +175,13 @@ SchemaReport bringUp(const QSqlDatabase& db, const Dialect& d, const Catalogue& 
                 ++report.columnsAdded;
             }
         }
-        for (const QString& gone : indexesNoLongerBuilt(existing, d, t)) {
+        for (const QString& gone : indexesNoLongerBuilt(existing, t)) {
             run(QStringLiteral("DROP INDEX ") + d.ident(gone));
             ++report.indexesDropped;
         }
         for (const IndexDef& ix : t.indexes) {
             if (ix.primaryKey) continue;  // the key's own index serves it
-            const QString name = stripQuotes(d.indexName(t.name, ix.name));
+            const QString name = ownIndexName(lowerTable, ix.name);
             if (existing.indexes.contains(name)) {
                 // An index an earlier version made without its uniqueness is rebuilt unique once no
                 // two rows share a key; until then it stays as it is and the start says so.
