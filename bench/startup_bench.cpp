@@ -1,10 +1,11 @@
 // The start of the desk on a big club: the data module opened on a copy of the generated chain
 // (CHAIN_DIR on SQLite, CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names) and what the
-// program reads before its main window shows (the workstation's settings, the login's start:
-// the points table, the version and support rows, the first member), without a window; beside
+// program reads before its main window shows (the workstation's settings, the texts, the
+// login's start: the points table, the version and support rows, the first member), without a
+// window; beside
 // a bare open of the same database and the same reads and writes. Job and bare run interleaved,
 // iteration by iteration; closing is left out of both. VELDESK_BENCH_TRACE=1 lists the
-// statements of one start. The goal is at most 2.
+// statements of one start, each with the time since the one before. The goal is at most 2.
 //
 // Also, on a new club of its own: the whole schema made on an empty data folder, and rounding.
 #include "bench/bench_support.h"
@@ -15,6 +16,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/frame/main_window_rules.h"
+#include "core/texts/captions.h"
 #include "core/users/login.h"
 
 #include <QElapsedTimer>
@@ -35,8 +37,10 @@ namespace {
 // One start of the program on the club's database, up to where the main window would show.
 void start(BenchClub& club) {
     TData data;
+    TData::setInstance(&data);
     installLogicHooks(data.hooks());
     data.open(club.data->AppDir, club.data->DataDir, club.data->settings());
+    preloadTexts();
     LoginController login(data, StartupOptions());
     login.readSettings();
     login.prepareAtStart();
@@ -63,8 +67,10 @@ Step startStep(BenchClub& club) {
     }
     return [&club](Iteration& it) {
         auto data = std::make_unique<TData>();
+        TData::setInstance(data.get());
         installLogicHooks(data->hooks());
         data->open(club.data->AppDir, club.data->DataDir, club.data->settings());
+        preloadTexts();
         LoginController login(*data, StartupOptions());
         login.readSettings();
         login.prepareAtStart();
@@ -101,9 +107,9 @@ QSqlDatabase openBare(BenchClub& club, const QString& name) {
 // the club connection's own durability: every commit waits for the disk), the tables, columns
 // and indexes listed once by the quickest reads of the engine's catalogue (to know nothing is
 // missing), the SchemaInfo rows read (the catalogue version, the data steps done), the numbers
-// of the shipped texts read (to know none is missing), the version and the workstation's
-// support row written in their transaction, the first member read. The scratch database every
-// running copy makes for itself is left out.
+// of the shipped texts read (to know none is missing) with the texts of the workstation's
+// language, the version and the workstation's support row written in their transaction, the
+// first member read. The scratch database every running copy makes for itself is left out.
 Step bareStep(BenchClub& club) {
     const bool sqlite = club.data->settings().engine == Engine::SQLite;
     QStringList reads;
@@ -115,12 +121,14 @@ Step bareStep(BenchClub& club) {
                                 "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'f')")
               << QStringLiteral("SELECT i.relname, c.relname, x.indisunique FROM pg_index x JOIN pg_class c ON c.oid = x.indrelid "
-            "JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'm', 'p') AND i.relkind IN ('i', 'I')");
+                                "JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'm', 'p') AND i.relkind IN ('i', 'I')");
     const Dialect& d = club.data->dialect();
     reads << QStringLiteral("SELECT %1, %2 FROM %3").arg(d.ident(QStringLiteral("Name")), d.ident(QStringLiteral("Value")), d.ident(QStringLiteral("SchemaInfo")));
-    for (const char* table : {"Captions", "Messages", "helptexts", "PrintFields"})
-        reads << QStringLiteral("SELECT ID FROM %1").arg(d.ident(QLatin1String(table)));
+    // The texts the program reads before anybody acts: the workstation's language (English here).
+    for (const char* table : {"Captions", "Messages", "helptexts"})
+        reads << QStringLiteral("SELECT ID, %1 FROM %2").arg(d.ident(QStringLiteral("English")), d.ident(QLatin1String(table)));
+    reads << QStringLiteral("SELECT ID FROM %1").arg(d.ident(QStringLiteral("PrintFields")));
     const QString support = club.data->dialect().upsert(QStringLiteral("SuppComp"), {QStringLiteral("IdVelm"), QStringLiteral("Name")},
                                                          {QStringLiteral("IdVelm")});
     return [&club, reads, support](Iteration& it) {
