@@ -1,10 +1,11 @@
 // The start of the desk on a big club: the data module opened on a copy of the generated chain
 // (CHAIN_DIR on SQLite, CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names) and what the
-// program reads before its main window shows (the workstation's settings, the login's start:
-// the points table, the version and support rows, the first member), without a window; beside
+// program reads before its main window shows (the workstation's settings, the texts, the
+// login's start: the points table, the version and support rows, the first member), without a
+// window; beside
 // a bare open of the same database and the same reads and writes. Job and bare run interleaved,
 // iteration by iteration; closing is left out of both. VELDESK_BENCH_TRACE=1 lists the
-// statements of one start. The goal is at most 2.
+// statements of one start, each with the time since the one before. The goal is at most 2.
 //
 // Also, on a new club of its own: the whole schema made on an empty data folder, and rounding.
 #include "bench/bench_support.h"
@@ -15,8 +16,10 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/frame/main_window_rules.h"
+#include "core/texts/captions.h"
 #include "core/users/login.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
@@ -34,8 +37,10 @@ namespace {
 // One start of the program on the club's database, up to where the main window would show.
 void start(BenchClub& club) {
     TData data;
+    TData::setInstance(&data);
     installLogicHooks(data.hooks());
     data.open(club.data->AppDir, club.data->DataDir, club.data->settings());
+    preloadTexts();
     LoginController login(data, StartupOptions());
     login.readSettings();
     login.prepareAtStart();
@@ -45,16 +50,27 @@ void start(BenchClub& club) {
 Step startStep(BenchClub& club) {
     if (qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE")) {
         std::printf("the statements of one start on %s:\n", qPrintable(club.engine));
-        setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
-            std::printf("    %s%s\n", qPrintable(sql.left(150)), params.isEmpty() ? " (direct)" : "");
+        // Each line: the microseconds since the line before (the statement before and the work
+        // in between), the connection, the statement.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        setStatementObserver([&](const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            std::printf("    %6lld us  %-10s %s%s\n", now - last, qPrintable(db.connectionName().left(10)),
+                        qPrintable(sql.simplified().left(150)), params.isEmpty() ? " (direct)" : "");
+            last = now;
         });
         start(club);
         setStatementObserver({});
+        std::printf("    %6lld us  to the end of the start\n", clock.nsecsElapsed() / 1000 - last);
     }
     return [&club](Iteration& it) {
         auto data = std::make_unique<TData>();
+        TData::setInstance(data.get());
         installLogicHooks(data->hooks());
         data->open(club.data->AppDir, club.data->DataDir, club.data->settings());
+        preloadTexts();
         LoginController login(*data, StartupOptions());
         login.readSettings();
         login.prepareAtStart();
@@ -82,16 +98,18 @@ QSqlDatabase openBare(BenchClub& club, const QString& name) {
     }
     if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
     if (s.engine == Engine::SQLite)
-        for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON", "PRAGMA synchronous = NORMAL"})
+        for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA foreign_keys = ON"})
             execSql(db, QString::fromLatin1(pragma));
     return db;
 }
 
-// The least a start on an existing club of this version must do: its connection opened, the
-// tables, columns and indexes listed once (to know nothing is missing), the catalogue version
-// read, the numbers of the shipped texts read (to know none is missing), the version and the
-// workstation's support row written in their transaction, the first member read. The scratch
-// database every running copy makes for itself is left out.
+// The least a start on an existing club of this version must do: its connection opened (with
+// the club connection's own durability: every commit waits for the disk), the tables, columns
+// and indexes listed once by the quickest reads of the engine's catalogue (to know nothing is
+// missing), the SchemaInfo rows read (the catalogue version, the data steps done), the numbers
+// of the shipped texts read (to know none is missing) with the texts of the workstation's
+// language, the version and the workstation's support row written in their transaction, the
+// first member read. The scratch database every running copy makes for itself is left out.
 Step bareStep(BenchClub& club) {
     const bool sqlite = club.data->settings().engine == Engine::SQLite;
     QStringList reads;
@@ -99,12 +117,18 @@ Step bareStep(BenchClub& club) {
         reads << QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'")
               << QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index'");
     else
-        reads << QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()")
-              << QStringLiteral("SELECT indexname, tablename, indexdef FROM pg_indexes WHERE schemaname = current_schema()");
+        reads << QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'f')")
+              << QStringLiteral("SELECT i.relname, c.relname, x.indisunique FROM pg_index x JOIN pg_class c ON c.oid = x.indrelid "
+                                "JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'm', 'p') AND i.relkind IN ('i', 'I')");
     const Dialect& d = club.data->dialect();
-    reads << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'catalogue'").arg(d.ident(QStringLiteral("Value")), d.ident(QStringLiteral("SchemaInfo")), d.ident(QStringLiteral("Name")));
-    for (const char* table : {"Captions", "Messages", "helptexts", "PrintFields"})
-        reads << QStringLiteral("SELECT ID FROM %1").arg(d.ident(QLatin1String(table)));
+    reads << QStringLiteral("SELECT %1, %2 FROM %3").arg(d.ident(QStringLiteral("Name")), d.ident(QStringLiteral("Value")), d.ident(QStringLiteral("SchemaInfo")));
+    // The texts the program reads before anybody acts: the workstation's language (English here).
+    for (const char* table : {"Captions", "Messages", "helptexts"})
+        reads << QStringLiteral("SELECT ID, %1 FROM %2").arg(d.ident(QStringLiteral("English")), d.ident(QLatin1String(table)));
+    reads << QStringLiteral("SELECT ID FROM %1").arg(d.ident(QStringLiteral("PrintFields")));
     const QString support = club.data->dialect().upsert(QStringLiteral("SuppComp"), {QStringLiteral("IdVelm"), QStringLiteral("Name")},
                                                          {QStringLiteral("IdVelm")});
     return [&club, reads, support](Iteration& it) {

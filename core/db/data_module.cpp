@@ -212,6 +212,8 @@ void TData::setInstance(TData* data) { g_instance = data; }
 void TData::close() {
     if (clubConnected_) optimizeBeforeClose(QSqlDatabase::database(connectionName_, false), dialect_);
     clubConnected_ = false;
+    clubListing_ = SchemaListing();
+    scratchTablesMade_ = false;
     for (const QString& name : QSqlDatabase::connectionNames()) {
         if (!name.startsWith(connectionName_) && name != scratchName_) continue;
         { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
@@ -243,7 +245,16 @@ void TData::reconnectClub(QSqlDatabase& db) const {
     }
 }
 
-QSqlDatabase TData::scratch() const { return QSqlDatabase::database(scratchName_, false); }
+QSqlDatabase TData::scratch() const {
+    QSqlDatabase db = QSqlDatabase::database(scratchName_, false);
+    if (!scratchTablesMade_ && db.isOpen()) {
+        // The file was made empty by connectScratch and is this module's alone.
+        SchemaListing listing = SchemaListing::newPrivateDatabase();
+        ensureSchema(db, Dialect(Engine::SQLite), *catalogue_, true, catalogueVersion(), {}, {}, &listing);
+        scratchTablesMade_ = true;
+    }
+    return db;
+}
 
 namespace {
 // A tag of the calling thread's own for the names of its connections. A thread id comes again
@@ -373,16 +384,14 @@ void TData::openDatabases(const Catalogue& catalogue) {
                                     LastReindexDate = QDateTime::currentDateTime();
                                     execSql(database(), QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"),
                                             {LastReindexDate});
-                                });
+                                },
+                                &clubListing_);
     // Rows that share a slot's key (made before the key was unique) must be merged by hand
     // before the index can be rebuilt unique; every start says so until then.
     for (const QString& ix : schemaReport.uniqueIndexesBlocked)
         qCWarning(lcDb) << "index" << ix << "stays non-unique: rows share a key";
-    try {
-        ensureSchema(scratch(), Dialect(Engine::SQLite), catalogue, true, catalogueVersion(), {});
-    } catch (const DbError& e) {
-        throw StartupError(kMsgPrivateFolder, QFileInfo(scratchFile_).absolutePath(), e.logText());
-    }
+    // The scratch tables are made when the scratch database is first used (scratch()): most
+    // sessions never use them, and a start need not wait for them.
     // The shipped captions, messages and help texts: numbers the database lacks are added.
     loadShippedTexts(database(), dialect_, catalogue, shippedDataFolder());
     // A new database starts with the shipped code tables (the countries, the member statuses).
@@ -393,7 +402,8 @@ void TData::openDatabases(const Catalogue& catalogue) {
     // Caches of rows read from the database (texts) see a new generation and read again.
     generation_ = ++g_openGeneration;
     if (reindexAtStart_) reindexDatabase();  // gathers the planner statistics as well
-    else refreshPlannerStatistics(database(), dialect_, schemaReport);
+    else refreshPlannerStatistics(database(), dialect_, schemaReport, QDate::currentDate(),
+                                  clubListing_.read ? &clubListing_.info : nullptr);
     if (!LastReindexDate.isValid() && catalogue.table(QStringLiteral("Reindexes"))) {
         QVariant v = scalar(database(), QStringLiteral("SELECT MAX(ReindDate) FROM Reindexes"));
         LastReindexDate = v.toDateTime();
@@ -440,7 +450,7 @@ void TData::connectClub() {
     }
     // Read before anything is written: a damaged database, or one of another program, fails here
     // untouched (switching to WAL writes into the file).
-    checkOwnDatabase(db, dialect_);
+    checkOwnDatabase(db, dialect_, &clubListing_);
     if (settings_.engine == Engine::SQLite) {
         switchToWal(db);
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -485,8 +495,10 @@ void TData::readClubSwitches() {
 void TData::prepareCounters() {
     for (const char* t : {"IDS", "Members", "Companies"})
         if (!catalogue_->table(QString::fromLatin1(t))) return;  // a test's own small catalogue
-    // Under the schema lock: desks that start at once on a new database make one counter row.
     QSqlDatabase db = database();
+    // Almost every start finds the row made and up to date: it is only read then.
+    if (CounterRowReady(db)) return;
+    // Under the schema lock: desks that start at once on a new database make one counter row.
     Transaction tx(db);
     takeSchemaLock(db, dialect_);
     PrepareCounterRow(db, GetNextIDMethodFromMembers());
@@ -523,6 +535,7 @@ bool TData::reindexDatabase(QString* error) {
             execSql(db, QStringLiteral("REINDEX"));
         }
         gatherPlannerStatistics(db, dialect_);
+        clubListing_.read = false;  // SchemaInfo holds the new statistics day
         LastReindexDate = QDateTime::currentDateTime();
         if (catalogue_->table(QStringLiteral("Reindexes")))
             execSql(db, QStringLiteral("INSERT INTO Reindexes (ReindDate) VALUES (?)"), {LastReindexDate});

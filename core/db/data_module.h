@@ -111,6 +111,8 @@ public:
     // ends the session), the next call connects again; a failed attempt leaves it closed, so the
     // statement that follows fails with a connection-lost DbError and the call after tries again.
     QSqlDatabase database() const;
+    // This running copy's own scratch database; its tables are made on the first call after an
+    // open (throws DbError when they cannot be).
     QSqlDatabase scratch() const;
     const Dialect& dialect() const { return dialect_; }
     const Catalogue& catalogue() const { return *catalogue_; }
@@ -189,6 +191,10 @@ private:
     const Catalogue* catalogue_ = nullptr;
     bool reindexAtStart_ = false;
     bool clubConnected_ = false;  // opened by connectClub and not closed by close()
+    // The club database's schema and SchemaInfo rows as the connection found them when it
+    // opened; marked stale once this module changes either.
+    SchemaListing clubListing_;
+    mutable bool scratchTablesMade_ = false;  // in the scratch database opened by connectScratch
     quint64 generation_ = 0;
     HookRegistry hooks_;
 };

@@ -75,16 +75,28 @@ int peek(const QSqlDatabase& db, const Series& s) {
 
 }  // namespace
 
+namespace {
+// The counter rows whose company counter lags behind the highest company number.
+const char* const kCompanyCounterBehind =
+    "(CompNumber IS NULL AND EXISTS (SELECT 1 FROM Companies WHERE Number IS NOT NULL)) "
+    "OR CompNumber < (SELECT MAX(Number) FROM Companies)";
+}  // namespace
+
 void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod) {
     Transaction tx(db);
     execSql(db, QStringLiteral("INSERT INTO IDS (basNo, Until, MaxNo) SELECT ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM IDS)"),
             {firstIdMethod, firstIdMethod + 1000000, firstIdMethod});
     // The company counter catches up with the highest company number in one statement.
-    execSql(db, QStringLiteral(
-        "UPDATE IDS SET CompNumber = (SELECT MAX(Number) FROM Companies) "
-        "WHERE (CompNumber IS NULL AND EXISTS (SELECT 1 FROM Companies WHERE Number IS NOT NULL)) "
-        "OR CompNumber < (SELECT MAX(Number) FROM Companies)"));
+    execSql(db, QStringLiteral("UPDATE IDS SET CompNumber = (SELECT MAX(Number) FROM Companies) WHERE ") +
+                    QLatin1String(kCompanyCounterBehind));
     tx.commit();
+}
+
+bool CounterRowReady(const QSqlDatabase& db) {
+    return scalar(db, QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM IDS) AND NOT EXISTS (SELECT 1 FROM IDS WHERE %1) "
+                                     "THEN 1 ELSE 0 END")
+                          .arg(QLatin1String(kCompanyCounterBehind)))
+               .toInt() == 1;
 }
 
 int GetInvoiceYear(const QSqlDatabase& db, const QDate& today) {

@@ -59,6 +59,9 @@ int GetNextCountryId(const QSqlDatabase& db);
 // counter is raised to the highest company number when it lags behind, in one statement. One
 // transaction.
 void PrepareCounterRow(const QSqlDatabase& db, int firstIdMethod);
+// Whether PrepareCounterRow has nothing to do: the row exists and the company counter does not
+// lag behind. Read only; a hint for the start, which then leaves the write lock alone.
+bool CounterRowReady(const QSqlDatabase& db);
 
 // The no-show penalty of the counter row: the product charged (0: none) and the number of
 // no-shows that triggers it.

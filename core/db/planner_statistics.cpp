@@ -95,12 +95,14 @@ void gatherPlannerStatistics(const QSqlDatabase& db, const Dialect& d, const QDa
     recordDay(db, d, today);
 }
 
-QDate plannerStatisticsDay(const QSqlDatabase& db, const Dialect& d) {
-    const QVariant v = readInfo(db, d, kDay);
-    return v.isValid() && !v.isNull() ? QDate::fromJulianDay(v.toLongLong()) : QDate();
-}
+namespace {
+QDate dayOf(const QVariant& v) { return v.isValid() && !v.isNull() ? QDate::fromJulianDay(v.toLongLong()) : QDate(); }
+}  // namespace
 
-bool refreshPlannerStatistics(const QSqlDatabase& db, const Dialect& d, const SchemaReport& report, const QDate& today) {
+QDate plannerStatisticsDay(const QSqlDatabase& db, const Dialect& d) { return dayOf(readInfo(db, d, kDay)); }
+
+bool refreshPlannerStatistics(const QSqlDatabase& db, const Dialect& d, const SchemaReport& report, const QDate& today,
+                              const QHash<QString, QVariant>* info) {
     try {
         if (d.isPostgres()) {
             // PostgreSQL keeps its statistics itself as rows change (autovacuum); only the rows an
@@ -114,8 +116,9 @@ bool refreshPlannerStatistics(const QSqlDatabase& db, const Dialect& d, const Sc
                              report.indexesCreated > 0 || report.indexesDropped > 0 || report.stepsRun > 0;
         bool due = changed;
         if (!due) {
-            const QDate last = plannerStatisticsDay(db, d);
-            const QVariant limit = readInfo(db, d, kMaxAge);
+            const QVariant day = info ? info->value(kDay) : readInfo(db, d, kDay);
+            const QDate last = dayOf(day);
+            const QVariant limit = info ? info->value(kMaxAge) : readInfo(db, d, kMaxAge);
             const int maxAge = limit.isValid() && !limit.isNull() ? limit.toInt() : kDefaultStatisticsDays;
             due = !last.isValid() || last.daysTo(today) > maxAge || last > today;
         }

@@ -38,9 +38,10 @@ QStringList tablesWithStaleStatistics(const QSqlDatabase& db);
 // At start, after the schema was brought up to date. SQLite: when the schema changed now or the
 // statistics are missing or older than the club allows, those of the stale tables are gathered.
 // PostgreSQL: when data steps ran. A failure is logged and the start goes on. True when they
-// were gathered.
+// were gathered. `info`, when given, holds the SchemaInfo rows as read at this start (listSchema),
+// so they are not read again.
 bool refreshPlannerStatistics(const QSqlDatabase& db, const Dialect& dialect, const SchemaReport& report,
-                              const QDate& today = QDate::currentDate());
+                              const QDate& today = QDate::currentDate(), const QHash<QString, QVariant>* info = nullptr);
 
 // Before the club connection closes: SQLite's PRAGMA optimize, which gathers the statistics of
 // the tables this connection's queries found without them or grown a lot. A failure is logged.

@@ -7,8 +7,11 @@
 #include "core/db/dialect.h"
 #include "core/db/schema.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -66,9 +69,36 @@ constexpr int kLockWaitMs = 10000;
 // waited for within kLockWaitMs. Throws DbError when it is not had in time.
 void takeSchemaLock(const QSqlDatabase& db, const Dialect& dialect);
 
+// What a database holds of tables, columns and indexes, and its SchemaInfo rows: read once
+// when a connection opens and handed to the checks and the upgrade of that start, so a start
+// lists the schema once. Names are lower-case.
+struct SchemaListing {
+    bool read = false;  // false: nothing listed yet, or what was listed is stale
+    // Nobody but this connection uses the database (a scratch file made just now): what was
+    // listed stays true under the schema lock as well.
+    bool onlyThisConnection = false;
+    QHash<QString, QSet<QString>> columns;  // table -> columns
+    QHash<QString, QString> indexes;        // index -> table
+    QHash<QString, QStringList> indexesOfTable;  // table -> its indexes
+    QSet<QString> uniqueIndexes;            // the unique ones among them
+    QHash<QString, QVariant> info;          // SchemaInfo: name -> value
+
+    // A database file made just now for this connection alone: it holds nothing.
+    static SchemaListing newPrivateDatabase() {
+        SchemaListing l;
+        l.read = true;
+        l.onlyThisConnection = true;
+        return l;
+    }
+};
+
+// Lists the schema of `db` and its SchemaInfo rows. Throws DbError.
+SchemaListing listSchema(const QSqlDatabase& db, const Dialect& dialect);
+
 // Reads (never writes) whether `db` is a database of this program or a new one; throws
 // ForeignDatabase when it holds tables but no SchemaInfo, DbError when it cannot be read.
-void checkOwnDatabase(const QSqlDatabase& db, const Dialect& dialect);
+// With `listing`, what was read is kept there for ensureSchema.
+void checkOwnDatabase(const QSqlDatabase& db, const Dialect& dialect, SchemaListing* listing = nullptr);
 
 // `scratch` selects the scratch tables (true) or the club tables (false) of the catalogue.
 // What is missing is read first without any lock: a database that is up to date is not
@@ -77,8 +107,11 @@ void checkOwnDatabase(const QSqlDatabase& db, const Dialect& dialect);
 // what must come with them (the first rows of a new database) commits with them or not at all.
 // Each data step runs in a transaction of its own under the lock and only when no other start
 // ran it meanwhile. Throws SchemaTooNew, ForeignDatabase or DbError; on error nothing is changed.
+// `listing`, when it was read on this connection, stands for the first read; once this call
+// changes the schema or SchemaInfo it is marked stale (read = false).
 SchemaReport ensureSchema(const QSqlDatabase& db, const Dialect& dialect, const Catalogue& catalogue,
                           bool scratch, int version, const std::vector<DataStep>& steps,
-                          const std::function<void(const SchemaReport&)>& inSchemaTransaction = {});
+                          const std::function<void(const SchemaReport&)>& inSchemaTransaction = {},
+                          SchemaListing* listing = nullptr);
 
 }  // namespace vd

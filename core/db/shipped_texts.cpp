@@ -7,6 +7,7 @@
 #include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 
+#include <QBitArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringTokenizer>
 #include <algorithm>
 #include <cmath>
 
@@ -62,22 +64,25 @@ TsvTable readTsvFile(const QString& path) {
     TsvTable t;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return t;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QString text = QString::fromUtf8(f.readAll());
     bool header = true;
-    for (QString line : lines) {
+    // Cut by views: a cell becomes a string of its own only once, as the row's cell.
+    for (QStringView line : QStringTokenizer(text, QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.isEmpty()) continue;
-        QStringList cells = line.split(QLatin1Char('\t'));
         if (header) {
-            for (QString& c : cells) c = c.trimmed();
-            t.columns = cells;
+            for (QStringView c : QStringTokenizer(line, QLatin1Char('\t'))) t.columns << c.trimmed().toString();
             header = false;
             continue;
         }
+        QStringList cells;
+        cells.reserve(t.columns.size());
+        for (QStringView c : QStringTokenizer(line, QLatin1Char('\t'))) {
+            if (cells.size() == t.columns.size()) break;
+            cells << unescapeTsvCell(c.toString());
+        }
         while (cells.size() < t.columns.size()) cells << QString();
-        if (cells.size() > t.columns.size()) cells = cells.mid(0, t.columns.size());
-        for (QString& c : cells) c = unescapeTsvCell(c);
-        t.rows.push_back(cells);
+        t.rows.push_back(std::move(cells));
     }
     return t;
 }
@@ -127,17 +132,34 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
             names << c->name;
         }
     }
-    // What the database holds: the numbers and, per number, which columns have no text.
-    QHash<int, QSet<QString>> nullColumns;
+    // What the database holds: the numbers and, per number, which columns have no text. The
+    // texts themselves are not read: the database answers with one number per row whose bits
+    // are its empty columns (in groups of 30, so each sum stays an integer on both engines).
+    constexpr int kBitsPerMask = 30;
+    QSet<int> numbers;
+    QHash<int, QBitArray> nullColumns;  // only the numbers that have an empty column: by column
     {
         QStringList select{QStringLiteral("ID")};
-        for (const QString& n : names) select << dialect.ident(n);
+        for (int from = 0; from < names.size(); from += kBitsPerMask) {
+            QStringList bits;
+            for (int i = from; i < std::min<int>(names.size(), from + kBitsPerMask); ++i)
+                bits << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 ELSE 0 END").arg(dialect.ident(names.at(i))).arg(1 << (i - from));
+            select << bits.join(QStringLiteral(" + "));
+        }
         QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), dialect.ident(def.name)));
+        const int groups = int(select.size()) - 1;
         while (q.next()) {
             if (q.value(0).isNull()) continue;
-            QSet<QString>& nulls = nullColumns[int(std::llround(q.value(0).toDouble()))];
-            for (int i = 0; i < names.size(); ++i)
-                if (q.value(i + 1).isNull()) nulls.insert(names.at(i));
+            const int id = int(std::llround(q.value(0).toDouble()));
+            numbers.insert(id);
+            for (int g = 0; g < groups; ++g) {
+                const int mask = q.value(1 + g).toInt();
+                if (mask == 0) continue;
+                QBitArray& nulls = nullColumns[id];
+                if (nulls.isEmpty()) nulls.resize(int(names.size()));
+                for (int b = 0; b < kBitsPerMask && g * kBitsPerMask + b < names.size(); ++b)
+                    if (mask & (1 << b)) nulls.setBit(g * kBitsPerMask + b);
+            }
         }
     }
 
@@ -163,17 +185,18 @@ ShippedTextsReport loadOne(const QSqlDatabase& db, const Dialect& dialect, const
         const int id = row.at(idCol).trimmed().toInt(&ok);
         if (!ok || seen.contains(id)) continue;
         seen.insert(id);
-        auto existing = nullColumns.constFind(id);
-        if (existing == nullColumns.constEnd()) {
+        if (!numbers.contains(id)) {
             params << id;
             for (int c : cols) params << (row.at(c).isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.at(c)));
             ++report.rowsInserted;
             if (++inBatch == kBatch) flush();
             continue;
         }
+        const auto nulls = nullColumns.constFind(id);
+        if (nulls == nullColumns.constEnd()) continue;
         for (int i = 0; i < cols.size(); ++i) {
             const QString& text = row.at(cols.at(i));
-            if (text.isEmpty() || !existing->contains(names.at(i))) continue;
+            if (text.isEmpty() || !nulls->testBit(i)) continue;
             if (write)
                 execSql(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND %2 IS NULL").arg(dialect.ident(def.name), dialect.ident(names.at(i))),
                         {text, id});

@@ -1,6 +1,8 @@
 #include "core/texts/captions.h"
 
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
+#include "core/db/schema.h"
 #include "core/base/languages.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
@@ -16,11 +18,11 @@ namespace vd {
 
 namespace {
 
+// One texts table as far as it was read: its columns are read one at a time, when first looked
+// up (the start reads the workstation's language and English).
 struct LoadedTable {
     bool loaded = false;
-    QStringList columns;                                   // stored column names, as the table has them
-    QHash<QString, int> columnIndex;                       // lower-case name -> index
-    QHash<int, std::vector<std::optional<QString>>> rows;  // number -> values by column index
+    QHash<QString, QHash<int, QString>> columns;  // lower-case column -> number -> text (no null)
 };
 
 struct Cache {
@@ -43,28 +45,23 @@ QString tableName(TextTable t) {
     return QString();
 }
 
-// Fills `lt` with every row of the table.
-void fill(LoadedTable& lt, const QSqlDatabase& db, TextTable t) {
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT * FROM ") + tableName(t));
-    const QSqlRecord rec = q.record();
-    int idCol = -1;
-    for (int i = 0; i < rec.count(); ++i) {
-        lt.columns << rec.fieldName(i);
-        lt.columnIndex.insert(rec.fieldName(i).toLower(), i);
-        if (rec.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) idCol = i;
-    }
-    if (idCol < 0) throw DbError(QStringLiteral("Column ID not found in table ") + tableName(t));
+// Reads the texts of the columns `wanted` (lower-case, declared) of the table into `lt`.
+void fill(LoadedTable& lt, const QSqlDatabase& db, const Dialect& d, TextTable t, const QStringList& wanted) {
+    QStringList select{QStringLiteral("ID")};
+    for (const QString& c : wanted) select << d.ident(c);
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), tableName(t)));
+    for (const QString& c : wanted) lt.columns[c];  // every key first: no later insert moves them
+    std::vector<QHash<int, QString>*> into;
+    for (const QString& c : wanted) into.push_back(&lt.columns[c]);
     while (q.next()) {
-        const QVariant id = q.value(idCol);
+        const QVariant id = q.value(0);
         if (id.isNull()) continue;
         // The number is stored as a floating-point value holding a whole number.
         const int number = int(std::llround(id.toDouble()));
-        std::vector<std::optional<QString>> values(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            const QVariant v = q.value(i);
-            if (!v.isNull()) values[i] = v.toString();
+        for (int i = 0; i < int(wanted.size()); ++i) {
+            const QVariant v = q.value(i + 1);
+            if (!v.isNull()) into[std::size_t(i)]->insert(number, v.toString());
         }
-        lt.rows.insert(number, std::move(values));
     }
 }
 
@@ -81,7 +78,10 @@ QSqlDatabase fillConnection(const TData& data, const QSqlDatabase& db) {
     }
 }
 
-LoadedTable* tableFor(TextTable t) {
+// The table's cache with the columns `columns` read (as the table declares them, in any case);
+// null without an open database or a table of that name. A column the table does not declare
+// throws DbError.
+LoadedTable* tableFor(TextTable t, const QStringList& columns) {
     TData* data = TData::instance();
     if (!data) return nullptr;
     QSqlDatabase db = data->database();
@@ -92,13 +92,23 @@ LoadedTable* tableFor(TextTable t) {
         c.connection = db.connectionName();
         c.generation = data->generation();
     }
+    const TableDef* def = data->catalogue().table(tableName(t));
+    if (!def) return nullptr;
     LoadedTable& lt = c.tables[int(t)];
-    if (lt.loaded) return &lt;
-    if (!data->catalogue().table(tableName(t))) return nullptr;
-    LoadedTable loaded;
-    fill(loaded, fillConnection(*data, db), t);
-    loaded.loaded = true;
-    lt = std::move(loaded);
+    QStringList missing;
+    for (const QString& column : columns) {
+        const QString lower = column.toLower();
+        if (lt.columns.contains(lower) || missing.contains(lower)) continue;
+        if (!def->column(column))
+            throw DbError(QStringLiteral("Column %1 not found in table %2").arg(column, tableName(t)));
+        missing << lower;
+    }
+    if (!missing.isEmpty()) {
+        LoadedTable loaded = lt;
+        fill(loaded, fillConnection(*data, db), data->dialect(), t, missing);
+        lt = std::move(loaded);
+    }
+    lt.loaded = true;
     return &lt;
 }
 
@@ -109,16 +119,13 @@ LoadedTable* shippedMessages() {
     if (lt.loaded) return &lt;
     const TsvTable tsv = readTsvFile(shippedDataFolder() + QStringLiteral("messages.tsv"));
     const int idCol = tsv.columns.indexOf(QStringLiteral("ID"));
-    lt.columns = tsv.columns;
-    for (int i = 0; i < tsv.columns.size(); ++i) lt.columnIndex.insert(tsv.columns.at(i).toLower(), i);
+    for (const QString& c : tsv.columns) lt.columns[c.toLower()];
     for (const QStringList& row : tsv.rows) {
         bool ok = false;
         const int number = idCol < 0 ? 0 : row.at(idCol).trimmed().toInt(&ok);
         if (!ok) continue;
-        std::vector<std::optional<QString>> values(row.size());
-        for (int i = 0; i < row.size(); ++i)
-            if (!row.at(i).isEmpty()) values[i] = row.at(i);
-        lt.rows.insert(number, std::move(values));
+        for (int i = 0; i < row.size() && i < tsv.columns.size(); ++i)
+            if (!row.at(i).isEmpty()) lt.columns[tsv.columns.at(i).toLower()].insert(number, row.at(i));
     }
     lt.loaded = true;
     return &lt;
@@ -135,19 +142,23 @@ std::function<int()> g_memberLanguage;
 }  // namespace
 
 std::optional<QString> lookupText(TextTable table, int number, const QString& column) {
-    LoadedTable* lt = tableFor(table);
+    LoadedTable* lt = tableFor(table, {column});
     if (!lt && table == TextTable::Messages && !databaseOpen()) lt = shippedMessages();
     if (!lt) return std::nullopt;
-    auto col = lt->columnIndex.constFind(column.toLower());
-    if (col == lt->columnIndex.constEnd())
+    auto col = lt->columns.constFind(column.toLower());
+    if (col == lt->columns.constEnd())
         throw DbError(QStringLiteral("Column %1 not found in table %2").arg(column, tableName(table)));
-    auto row = lt->rows.constFind(number);
-    if (row == lt->rows.constEnd()) return std::nullopt;
-    return (*row)[*col];
+    auto text = col->constFind(number);
+    if (text == col->constEnd()) return std::nullopt;
+    return *text;
 }
 
 void preloadTexts() {
-    for (TextTable t : {TextTable::Captions, TextTable::Messages, TextTable::HelpTexts}) tableFor(t);
+    // The workstation's language and English, its fallback; another column is read when first
+    // looked up (on a connection of its own while a change is open).
+    QStringList columns{QStringLiteral("English")};
+    if (currentLanguage().compare(QLatin1String("English"), Qt::CaseInsensitive) != 0) columns << currentLanguage();
+    for (TextTable t : {TextTable::Captions, TextTable::Messages, TextTable::HelpTexts}) tableFor(t, columns);
 }
 
 void invalidateTexts() {

@@ -3,6 +3,7 @@
 #include "tests/support/test_db.h"
 
 #include <QDir>
+#include <algorithm>
 #include <functional>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -376,6 +377,30 @@ TEST_P(NewDatabaseTest, RecordsItsCreationAsAReindex) {
     auto again = db().openData();
     EXPECT_EQ(scalar(again->database(), "SELECT COUNT(*) FROM Reindexes").toInt(), 1);
     EXPECT_EQ(again->LastReindexDate.toSecsSinceEpoch(), first.toSecsSinceEpoch());
+}
+
+// A start on a club that is up to date lists its schema and reads SchemaInfo once, writes no
+// counter row, and leaves the scratch database alone until it is first used; a new club's start
+// and an upgrade list again under the lock as before (the tests above).
+TEST_P(NewDatabaseTest, AStartOnAnUpToDateClubListsItsSchemaOnce) {
+    db().openData().reset();
+    QStringList club, scratch;
+    setStatementObserver([&](const QSqlDatabase& conn, const QString& sql, const QVariantList&) {
+        (conn.connectionName().startsWith("scratch-") ? scratch : club) << sql.simplified();
+    });
+    auto again = db().openData();
+    setStatementObserver({});
+    auto count = [&](const QStringList& seen, const QString& part) {
+        return int(std::count_if(seen.begin(), seen.end(), [&](const QString& s) { return s.contains(part, Qt::CaseInsensitive); }));
+    };
+    const bool pg = again->dialect().isPostgres();
+    EXPECT_EQ(count(club, pg ? "FROM pg_class c JOIN pg_namespace" : "pragma_table_info"), 1);  // tables and columns
+    EXPECT_EQ(count(club, pg ? "FROM pg_index x" : "type = 'index'"), 1);
+    EXPECT_EQ(count(club, "FROM \"SchemaInfo\""), 1) << club.join("\n").toStdString();
+    EXPECT_EQ(count(club, "INSERT INTO IDS") + count(club, "UPDATE IDS"), 0);
+    EXPECT_TRUE(scratch.filter("CREATE TABLE").isEmpty());
+    // At its first use the scratch database has every scratch table.
+    EXPECT_EQ(scalar(again->scratch(), "SELECT COUNT(*) FROM basket").toInt(), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(NewDatabaseTest);
