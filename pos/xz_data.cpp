@@ -352,6 +352,7 @@ namespace {
 // "?, ?, ..." for the ids, their count raised to a power of two by repeating the last one: the
 // statement's text then takes a few forms only, each kept once prepared.
 QString inList(const QList<int>& ids, QVariantList& params) {
+    if (ids.isEmpty()) return QStringLiteral("NULL");  // matches no row
     qsizetype n = 1;
     while (n < ids.size()) n *= 2;
     for (qsizetype i = 0; i < n; ++i) params << ids[std::min(i, ids.size() - 1)];
