@@ -84,9 +84,9 @@ Club readClub(const TData& data, int pos, ZReportSession* session = nullptr, int
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT r.Name, r.Address, r.ZipCode, r.City, r.Phone, r.CompanyVatNo, r.ID, p.Name, "
                                          "s.DateIn, s.TimeIn, s.DateOut, s.TimeOut FROM (SELECT 1 AS one) x "
-                                         "LEFT JOIN Registration r ON r.ID = ? LEFT JOIN PointsOfSales p ON p.Pos = ? "
+                                         "LEFT JOIN Registration r ON r.ID = COALESCE(?, (SELECT MIN(ID) FROM Registration)) LEFT JOIN PointsOfSales p ON p.Pos = ? "
                                          "LEFT JOIN cashreg s ON s.SalesDay = ?"),
-                          {data.registrationRowId(), pos, salesDay});
+                          {data.registrationRowIdParam(), pos, salesDay});
     if (session) session->salesDay = salesDay;
     if (q.next()) {
         if (!q.value(6).isNull()) {

@@ -554,4 +554,8 @@ int TData::registrationRowId() const {
     return v.isNull() ? 0 : v.toInt();
 }
 
+QVariant TData::registrationRowIdParam() const {
+    return TSMultiClub ? QVariant(TSClubID) : QVariant(QMetaType(QMetaType::Int));
+}
+
 }  // namespace vd

@@ -129,6 +129,10 @@ public:
     bool reindexDatabase(QString* error = nullptr);
     // The row of Registration that belongs to this club (its ID; 0 when there is none).
     int registrationRowId() const;
+    // The same row for a statement that joins Registration itself, saving the look-up's round
+    // trip: "r.ID = COALESCE(?, (SELECT MIN(ID) FROM Registration))" with this bound (the
+    // multi-club desk's own row, else NULL).
+    QVariant registrationRowIdParam() const;
 
     // The table and query components under their names (data.tMembers, data.tResDet, ...):
     // each names its table, index, standing filter and master link, and builds the SQL for
