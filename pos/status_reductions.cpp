@@ -28,10 +28,9 @@ std::optional<double> optDouble(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toDouble();
 }
-template <class T>
-QVariant optValue(const std::optional<T>& v) {
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
+QVariant optValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant optValue(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant optValue(const std::optional<Money>& v) { return v ? v->toVariant() : QVariant(); }
 
 ProductReduction readRow(const QVariantMap& r) {
     ProductReduction row;
