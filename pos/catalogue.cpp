@@ -191,7 +191,8 @@ bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool 
     derivePrice(merged, priceInclVat, write);
     if (!write.isEmpty()) updateRows(data, p::TABLE, write, where, {productId});
     // The status reductions' prices follow a new price including VAT in the same save.
-    const std::optional<Money> incl = moneyOrEmpty(changedOrStored(write, *stored, QString(p::PriceInclVAT)));
+    for (auto it = write.begin(); it != write.end(); ++it) setValueOf(merged, it.key(), it.value());
+    const std::optional<Money> incl = moneyOrEmpty(valueOf(merged, p::PriceInclVAT));
     if (incl != moneyOrEmpty(valueOf(*stored, p::PriceInclVAT))) RepriceProductReductions(data, productId, incl);
     data.notifyChanged(QString(p::TABLE));
     tx.commit();

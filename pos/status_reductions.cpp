@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "memberships/inscription_types.h"
+#include "pos/cash_layout.h"
 
 #include <QSet>
 
@@ -131,7 +132,8 @@ std::optional<ProductReduction> ReadProductReduction(const TData& data, int prod
 }
 
 std::optional<Money> ReducedStatusPrice(std::optional<Money> priceInclVat, std::optional<double> reduction) {
-    if (!priceInclVat || !reduction) return std::nullopt;
+    // The register's open-price marker is no price to reduce.
+    if (!priceInclVat || *priceInclVat == kOpenPriceMarker || !reduction) return std::nullopt;
     // The status step of the sale's rule, without an age band.
     return StatusReducedPrice(*priceInclVat, *reduction, {}, std::nullopt);
 }

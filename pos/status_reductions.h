@@ -51,7 +51,8 @@ std::vector<ProductReduction> ListProductReductions(const TData& data, int produ
 std::optional<ProductReduction> ReadProductReduction(const TData& data, int productId, int status);
 
 // The Price a row stores: the product's price including VAT less `reduction` percent, to cents;
-// empty when the product has no price (an open price) or the row no reduction.
+// empty when the product has no price (an open price, empty or the register's marker) or the
+// row no reduction.
 std::optional<Money> ReducedStatusPrice(std::optional<Money> priceInclVat, std::optional<double> reduction);
 
 // Stores one row (the dialog) with ProdType `productType` (the type the product's screen shows).

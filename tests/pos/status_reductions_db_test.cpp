@@ -2,6 +2,7 @@
 // every status that keeps the bands and stores the price the reduction gives, the re-pricing in
 // the product's save, and the sale that reads what was written; on both engines.
 #include "core/db/sql.h"
+#include "pos/cash_layout.h"
 #include "pos/catalogue.h"
 #include "pos/sale_lines.h"
 #include "pos/status_reductions.h"
@@ -190,6 +191,12 @@ TEST_P(StatusReductionsTest, ANewPriceInclVatRepricesTheRowsInTheProductsSave) {
     // Prices entered excluding VAT: the price including VAT the save derives re-prices too.
     ASSERT_TRUE(UpdateProduct(*data_, cola_, {{"Price", 8.26}}, false));
     EXPECT_EQ(storedPrice(2), m("8.99"));  // 8.26 + 1.73 VAT = 9.99, less 10 %
+
+    // An open price (empty, or the register's marker) gives no reduced price.
+    for (const QVariant& open : {QVariant(), kOpenPriceMarker.toVariant()}) {
+        ASSERT_TRUE(UpdateProduct(*data_, tea, {{"PriceInclVAT", open}}, true));
+        EXPECT_FALSE(ReadProductReduction(*data_, tea, 2)->price);
+    }
 
     // The re-pricing is part of the save: when it fails the product keeps its price.
     refuse("UPDATE");
