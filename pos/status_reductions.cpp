@@ -47,6 +47,17 @@ ProductReduction readRow(const QVariantMap& r) {
     return row;
 }
 
+// The fields a user types into a row.
+QVariantMap fieldsOf(const ProductReduction& r) {
+    QVariantMap values{{QString(sr::Reduction), optValue(r.reduction)}};
+    for (int k = 0; k < 4; ++k) {
+        values.insert(nth("From", k), optValue(r.from[size_t(k)]));
+        values.insert(nth("To", k), optValue(r.to[size_t(k)]));
+        values.insert(nth("R", k), optValue(r.r[size_t(k)]));
+    }
+    return values;
+}
+
 QString productWhere(const TData& data) { return data.dialect().ident(sr::ProdID) + QStringLiteral(" = ?"); }
 QString rowWhere(const TData& data) {
     return productWhere(data) + QStringLiteral(" AND ") + data.dialect().ident(sr::Status) + QStringLiteral(" = ?");
@@ -138,31 +149,31 @@ std::optional<Money> ReducedStatusPrice(std::optional<Money> priceInclVat, std::
     return StatusReducedPrice(*priceInclVat, *reduction, {}, std::nullopt);
 }
 
-int SaveProductReduction(TData& data, int productId, int productType, std::optional<int> existingStatus,
+int SaveProductReduction(TData& data, int productId, int productType, const std::optional<ProductReduction>& loaded,
                          const ProductReduction& row) {
     if (!percentInRange(row.reduction)) return kMsgReductionPercent;
     for (size_t k = 0; k < 4; ++k) {
         if (!percentInRange(row.r[k])) return kMsgReductionPercent;
         if (!ageInRange(row.from[k]) || !ageInRange(row.to[k])) return kMsgReductionAges;
     }
-    const int status = existingStatus.value_or(row.status);
-    if (!existingStatus && status <= 0) return kMsgReductionNoStatus;
+    const int status = loaded ? loaded->status : row.status;
+    if (status <= 0) return kMsgReductionNoStatus;
 
     Transaction tx(data.database());
     claimProduct(data, productId);
     const std::optional<QVariantMap> product = ReadProduct(data, productId);
     if (!product) return kMsgReductionNoProduct;
-    const bool stored = ReadProductReduction(data, productId, status).has_value();
-    if (!existingStatus && stored) return kMsgReductionStatusTaken;
-
-    QVariantMap values{{QString(sr::ProdType), productType},
-                       {QString(sr::Reduction), optValue(row.reduction)},
-                       {QString(sr::Price), optValue(ReducedStatusPrice(storedPriceInclVat(*product), row.reduction))}};
-    for (int k = 0; k < 4; ++k) {
-        values.insert(nth("From", k), optValue(row.from[size_t(k)]));
-        values.insert(nth("To", k), optValue(row.to[size_t(k)]));
-        values.insert(nth("R", k), optValue(row.r[size_t(k)]));
+    const std::optional<QVariantMap> stored = lockStoredRow(data, sr::TABLE, rowWhere(data), {productId, status});
+    QVariantMap values = fieldsOf(row);
+    if (loaded) {
+        if (!stored) return kMsgReductionGone;
+        if (!mergeEdit(data, sr::TABLE, values, fieldsOf(*loaded), *stored).empty()) return kMsgReductionChanged;
+    } else if (stored) {
+        return kMsgReductionStatusTaken;
     }
+    values.insert(QString(sr::ProdType), productType);
+    values.insert(QString(sr::Price),
+                  optValue(ReducedStatusPrice(storedPriceInclVat(*product), optDouble(valueOf(values, QString(sr::Reduction))))));
     if (stored) {
         updateRows(data, sr::TABLE, values, rowWhere(data), {productId, status});
     } else {
@@ -182,6 +193,15 @@ bool DeleteProductReduction(TData& data, int productId, int status) {
     if (n > 0) data.notifyChanged(QString(sr::TABLE));
     tx.commit();
     return n > 0;
+}
+
+int DeleteProductReductions(TData& data, int productId) {
+    Transaction tx(data.database());
+    claimProduct(data, productId);
+    const int n = deleteRows(data, sr::TABLE, productWhere(data), {productId});
+    if (n > 0) data.notifyChanged(QString(sr::TABLE));
+    tx.commit();
+    return n;
 }
 
 void RepriceProductReductions(TData& data, int productId, std::optional<Money> priceInclVat) {

@@ -23,6 +23,8 @@ constexpr int kMsgReductionPercent = 5341;      // a reduction is a number from 
 constexpr int kMsgReductionAges = 5342;         // an age band's bounds are whole years
 constexpr int kMsgReductionNoStatus = 5343;     // a new reduction needs a member status
 constexpr int kMsgReductionNoProduct = 5344;    // the product is not stored (any more)
+constexpr int kMsgReductionGone = 5345;         // the edited row was removed elsewhere
+constexpr int kMsgReductionChanged = 5346;      // another workstation changed a field of the edit
 
 // One row of a product's reductions as stored; an empty field is an empty value.
 struct ProductReduction {
@@ -56,13 +58,19 @@ std::optional<ProductReduction> ReadProductReduction(const TData& data, int prod
 std::optional<Money> ReducedStatusPrice(std::optional<Money> priceInclVat, std::optional<double> reduction);
 
 // Stores one row (the dialog) with ProdType `productType` (the type the product's screen shows).
-// `existingStatus` names the row edited, which keeps its status (row.status is ignored then);
-// without it a new row of row.status is added. Price follows the reduction. 0 when saved, else the number of the message that says why nothing was written: a
-// second row for a status, a reduction or an age out of range, no status, no such product.
-int SaveProductReduction(TData& data, int productId, int productType, std::optional<int> existingStatus,
+// `loaded` is the row as the dialog opened it, for an edit: the row keeps its status (row.status
+// is ignored then) and only the fields changed since are written; a field another workstation
+// changed meanwhile as well refuses the save. Without it a new row of row.status is added. Price
+// follows the reduction. 0 when saved, else the number of the message that says why nothing was
+// written: a second row for a status, a reduction or an age out of range, no status, no such
+// product, the edited row removed or changed elsewhere.
+int SaveProductReduction(TData& data, int productId, int productType, const std::optional<ProductReduction>& loaded,
                          const ProductReduction& row);
 // Removes the product's row of one status; false when there was none.
 bool DeleteProductReduction(TData& data, int productId, int status);
+// Removes every row of the product (a product dropped before it was ever saved), inside the
+// caller's transaction when there is one; the number of rows.
+int DeleteProductReductions(TData& data, int productId);
 
 // After the product's price including VAT changed: every row's Price follows, inside the
 // caller's transaction (a product without rows writes nothing).

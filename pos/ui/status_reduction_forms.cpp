@@ -74,25 +74,24 @@ TfrmReductionProd::TfrmReductionProd(TData& data, int productId, int productType
         To[k] = field(this, QStringLiteral("To") + n, kAgePattern);
         R[k] = field(this, QStringLiteral("R") + n, kPercentPattern);
     }
-    std::optional<ProductReduction> row;
     guarded([&] {
         for (const IdName& s : listMemberStatuses(data)) Status->addItem(s.Name, s.ID);
-        if (status > 0) row = ReadProductReduction(data, productId, status);
+        if (status > 0) loaded_ = ReadProductReduction(data, productId, status);
     }, kMsgReadFailed, lcPos());
     if (status > 0) {
         // An existing row keeps its status.
-        existingStatus_ = status;
-        const int at = Status->findData(status);
-        if (at < 0) Status->addItem(QString::number(status), status);
+        if (!loaded_) {
+            loaded_ = ProductReduction{};
+            loaded_->status = status;
+        }
+        if (Status->findData(status) < 0) Status->addItem(QString::number(status), status);
         Status->setCurrentIndex(Status->findData(status));
         Status->setEnabled(false);
-    }
-    if (row) {
-        Reduction->setText(text(row->reduction));
+        Reduction->setText(text(loaded_->reduction));
         for (size_t k = 0; k < 4; ++k) {
-            From[k]->setText(text(row->from[k]));
-            To[k]->setText(text(row->to[k]));
-            R[k]->setText(text(row->r[k]));
+            From[k]->setText(text(loaded_->from[k]));
+            To[k]->setText(text(loaded_->to[k]));
+            R[k]->setText(text(loaded_->r[k]));
         }
     }
     bbSave = button(this, "bbSave", kCapSave);
@@ -149,9 +148,18 @@ void TfrmReductionProd::bbSaveClick() {
         return;
     }
     int message = 0;
-    if (!guarded([&] { message = SaveProductReduction(data_, productId_, productType_, existingStatus_, row); },
+    if (!guarded([&] { message = SaveProductReduction(data_, productId_, productType_, loaded_, row); },
                  kMsgSaveFailed, lcPos()))
         return;
+    if (message == kMsgReductionChanged) {
+        // What was typed here stays; the other workstation's row counts as seen, so saving again
+        // writes it over.
+        ShowInfoMessage(message);
+        guarded([&] {
+            if (auto stored = ReadProductReduction(data_, productId_, loaded_->status)) loaded_ = stored;
+        }, kMsgReadFailed, lcPos());
+        return;
+    }
     if (message) {
         ShowErrorMessage(message);
         return;

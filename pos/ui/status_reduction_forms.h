@@ -37,7 +37,7 @@ private:
     TData& data_;
     int productId_;
     int productType_;
-    std::optional<int> existingStatus_;
+    std::optional<ProductReduction> loaded_;  // the row edited, as last seen
 };
 
 class TfrmStatReduct : public QDialog {

@@ -70,6 +70,21 @@ TEST_F(StatusReductionForms, TheDialogChoosesAStatusOnlyForANewRowAndStoresItsBa
     EXPECT_EQ(edit.result(), QDialog::Accepted);
     EXPECT_EQ(ReadProductReduction(*data_, product_, 2)->to[1], 40);
     EXPECT_FALSE(ReadProductReduction(*data_, product_, 4));
+
+    // Two dialogs on the row: the later one is told of the other's change to the reduction, keeps
+    // what was typed, and its second save stores it.
+    TfrmReductionProd first(*data_, product_, type_, 2), second(*data_, product_, type_, 2);
+    first.Reduction->setText("20");
+    first.bbSaveClick();
+    second.Reduction->setText("30");
+    second.bbSaveClick();
+    EXPECT_EQ(boxes, (std::vector<int>{kMsgReductionStatusTaken, kMsgReductionChanged}));
+    EXPECT_NE(second.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadProductReduction(*data_, product_, 2)->reduction, 20.0);
+    EXPECT_EQ(second.Reduction->text(), "30");
+    second.bbSaveClick();
+    EXPECT_EQ(second.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadProductReduction(*data_, product_, 2)->reduction, 30.0);
 }
 
 TEST_F(StatusReductionForms, TheGridCalculatesFromTheReductionAndSavesEveryStatusAtOnce) {

@@ -80,7 +80,7 @@ TEST_P(StatusReductionsTest, TheDialogKeepsOneRowPerStatusWithItsBandsAndThePric
     // Editing the row keeps its status whatever the row says; its bands are what was typed.
     ProductReduction edit = banded(4, 25);
     edit.from[0].reset();
-    ASSERT_EQ(SaveProductReduction(*data_, cola_, drinks_, 2, edit), 0);
+    ASSERT_EQ(SaveProductReduction(*data_, cola_, drinks_, row, edit), 0);
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(ReadProductReduction(*data_, cola_, 2)->reduction, 25.0);
     EXPECT_FALSE(ReadProductReduction(*data_, cola_, 2)->from[0]);
@@ -88,7 +88,7 @@ TEST_P(StatusReductionsTest, TheDialogKeepsOneRowPerStatusWithItsBandsAndThePric
 
     struct Refused {
         const char* what;
-        std::optional<int> existing;
+        std::optional<ProductReduction> loaded;
         ProductReduction row;
         int product;
         int message;
@@ -100,15 +100,49 @@ TEST_P(StatusReductionsTest, TheDialogKeepsOneRowPerStatusWithItsBandsAndThePric
                              Refused{"negative band", std::nullopt, negativeBand, cola_, kMsgReductionPercent},
                              Refused{"age over 150", std::nullopt, oldAge, cola_, kMsgReductionAges},
                              Refused{"no status", std::nullopt, noStatus, cola_, kMsgReductionNoStatus},
-                             Refused{"no product", std::nullopt, banded(1, 10), 999, kMsgReductionNoProduct}}) {
+                             Refused{"no product", std::nullopt, banded(1, 10), 999, kMsgReductionNoProduct},
+                             Refused{"edited row gone", banded(1, 10), banded(1, 20), cola_, kMsgReductionGone}}) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SaveProductReduction(*data_, c.product, drinks_, c.existing, c.row), c.message);
+        EXPECT_EQ(SaveProductReduction(*data_, c.product, drinks_, c.loaded, c.row), c.message);
         EXPECT_EQ(count(), 1);
     }
 
     EXPECT_TRUE(DeleteProductReduction(*data_, cola_, 2));
     EXPECT_FALSE(DeleteProductReduction(*data_, cola_, 2));
     EXPECT_EQ(count(), 0);
+
+    // Dropping a product's rows takes all of them and only its own.
+    const int tea = InsertProduct(*data_, {{"Type", drinks_}, {"Name", "Tea"}, {"PriceInclVAT", 3.00}, {"Vat", 9.0}}, true);
+    for (int status : {1, 2}) ASSERT_EQ(SaveProductReduction(*data_, cola_, drinks_, std::nullopt, banded(status, 10)), 0);
+    ASSERT_EQ(SaveProductReduction(*data_, tea, drinks_, std::nullopt, banded(1, 10)), 0);
+    EXPECT_EQ(DeleteProductReductions(*data_, cola_), 2);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(DeleteProductReductions(*data_, cola_), 0);
+}
+
+TEST_P(StatusReductionsTest, TwoDesksEditingOneRowNeverOverwriteAFieldTheOtherChanged) {
+    ASSERT_EQ(SaveProductReduction(*data_, cola_, drinks_, std::nullopt, banded(2, 10)), 0);
+    const ProductReduction seenByA = *ReadProductReduction(*data_, cola_, 2);
+    const ProductReduction seenByB = seenByA;
+
+    ProductReduction a = seenByA;
+    a.reduction = 20;
+    ASSERT_EQ(SaveProductReduction(*data_, cola_, drinks_, seenByA, a), 0);
+
+    // B changed the reduction too: refused, A's value stays.
+    ProductReduction b = seenByB;
+    b.reduction = 30;
+    EXPECT_EQ(SaveProductReduction(*data_, cola_, drinks_, seenByB, b), kMsgReductionChanged);
+    EXPECT_EQ(ReadProductReduction(*data_, cola_, 2)->reduction, 20.0);
+
+    // B changed only a band: saved, and A's reduction with its price stays.
+    b = seenByB;
+    b.to[1] = 40;
+    ASSERT_EQ(SaveProductReduction(*data_, cola_, drinks_, seenByB, b), 0);
+    const ProductReduction now = *ReadProductReduction(*data_, cola_, 2);
+    EXPECT_EQ(now.reduction, 20.0);
+    EXPECT_EQ(now.price, m("8.00"));
+    EXPECT_EQ(now.to[1], 40);
 }
 
 TEST_P(StatusReductionsTest, TheGridShowsEveryStatusAndItsSaveKeepsTheBandsWithThePriceTheReductionGives) {
