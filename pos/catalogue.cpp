@@ -8,6 +8,7 @@
 #include "platform/private_files.h"
 #include "pos/cash_layout.h"
 #include "pos/product_stock.h"
+#include "pos/status_reductions.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -189,6 +190,10 @@ bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool 
     QVariantMap write = changes;
     derivePrice(merged, priceInclVat, write);
     if (!write.isEmpty()) updateRows(data, p::TABLE, write, where, {productId});
+    // The status reductions' prices follow a new price including VAT in the same save.
+    for (auto it = write.begin(); it != write.end(); ++it) setValueOf(merged, it.key(), it.value());
+    const std::optional<Money> incl = moneyOrEmpty(valueOf(merged, p::PriceInclVAT));
+    if (incl != moneyOrEmpty(valueOf(*stored, p::PriceInclVAT))) RepriceProductReductions(data, productId, incl);
     data.notifyChanged(QString(p::TABLE));
     tx.commit();
     return true;

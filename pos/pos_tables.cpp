@@ -440,6 +440,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"PointsOfSales", "pos/points_of_sale.cpp"},
         {"prodType", "pos/catalogue.cpp"},
         {"Products", "pos/catalogue.cpp"},
+        {"StatRed", "pos/status_reductions.cpp"},
     });
 }
 

@@ -1,6 +1,7 @@
 #include "pos/sale_lines.h"
 
 #include "pos/register_sale.h"
+#include "pos/status_reductions.h"
 
 #include "core/base/date_routines.h"
 #include "core/db/data_module.h"
@@ -61,21 +62,10 @@ SaleClient ReadSaleClient(const TData& data, int memberNo, const QDate& today) {
     if (!q.value(2).isNull()) client.sex = q.value(2).toInt();
     const QSqlDatabase db = data.database();
     if (!status.isNull())
-        client.reductionFor = [db, status = status.toInt()](int productId) -> std::optional<ProductStatusReduction> {
-            QSqlQuery r = execSql(db,
-                                  QStringLiteral("SELECT Reduction, From1, To1, R1, From2, To2, R2, From3, To3, R3, "
-                                                 "From4, To4, R4 FROM StatRed WHERE ProdID = ? AND Status = ?"),
-                                  {productId, status});
-            if (!r.next()) return std::nullopt;
-            ProductStatusReduction red;
-            red.reduction = r.value(0).toDouble();
-            for (int k = 0; k < 4; ++k) {
-                const QVariant from = r.value(1 + 3 * k), to = r.value(2 + 3 * k);
-                if (!from.isNull()) red.bands[size_t(k)].from = from.toInt();
-                if (!to.isNull()) red.bands[size_t(k)].to = to.toInt();
-                red.bands[size_t(k)].reduction = r.value(3 + 3 * k).toDouble();
-            }
-            return red;
+        client.reductionFor = [&data, status = status.toInt()](int productId) -> std::optional<ProductStatusReduction> {
+            const std::optional<ProductReduction> row = ReadProductReduction(data, productId, status);
+            if (!row) return std::nullopt;
+            return ProductStatusReduction{row->reduction.value_or(0), row->bands()};
         };
     client.countToday = [db, memberNo, today](int productId) {
         QSqlQuery r = execSql(db,
