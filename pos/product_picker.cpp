@@ -75,6 +75,18 @@ Money PickerStockValueTotal(const std::vector<PickerProduct>& products) {
     return total;
 }
 
+Sheet PickerSheet(const std::vector<PickerProduct>& products, const QStringList& titles, const QString& name) {
+    using K = SheetCellKind;
+    Sheet sheet;
+    sheet.name = name;
+    const K kinds[] = {K::Text, K::Text, K::Text, K::Money, K::Money, K::Number, K::Money};
+    for (int c = 0; c < 7; ++c) sheet.columns.push_back({titles.value(c), kinds[c]});
+    for (const PickerProduct& p : products)
+        sheet.rows.push_back({p.code, p.name, p.barcode, p.price.toVariant(), p.priceInclVat.toVariant(), p.stock,
+                              p.stockValuePurchase.toVariant()});
+    return sheet;
+}
+
 PickerFilterLists LoadPickerFilterLists(const TData& data) {
     auto read = [&](const QString& sql, const QVariantList& params = {}) {
         std::vector<PickerChoice> out;

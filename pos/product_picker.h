@@ -3,8 +3,10 @@
 // the user searches by, and the jump to the nearest product at or after a typed text.
 #include "ledger/product_reads.h"
 #include "core/base/money.h"
+#include "core/base/spreadsheet.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,10 @@ int NearestPickerProduct(const std::vector<PickerProduct>& products, ProductSear
 
 // The stock value at purchase price of the products listed: the total under the stock list.
 Money PickerStockValueTotal(const std::vector<PickerProduct>& products);
+
+// The products listed as a spreadsheet: code, name, barcode, the two prices, stock and its value
+// at purchase price, under the given column titles (the chooser's captions).
+Sheet PickerSheet(const std::vector<PickerProduct>& products, const QStringList& titles, const QString& name);
 
 struct PickerChoice {
     int id = 0;  // prodType.Type, a code-list ID or a company Number
