@@ -53,6 +53,7 @@ AddressSave SaveAddressRow(TData& data, AddressList list, const QVariantMap& loa
         if (!w.found) throw DbError(QStringLiteral("%1 row %2 is gone").arg(table).arg(id));
         result.id = id;
         result.conflicts = w.conflicts;
+        result.stored = w.stored;
     }
     tx.commit();
     return result;

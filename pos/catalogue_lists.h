@@ -19,6 +19,7 @@ inline constexpr int kMsgConfirmDeleteRow = 13;
 inline constexpr int kMsgVendorInUse = 5320;
 inline constexpr int kMsgDealerInUse = 5321;
 inline constexpr int kMsgCodeListRowInUse = 5322;
+inline constexpr int kMsgListRowChangedElsewhere = 5324;  // %1: the fields
 
 enum class AddressList { Vendors, Dealers };
 
@@ -40,6 +41,7 @@ QString AddressEmailColumn(AddressList list);
 struct AddressSave {
     int id = 0;
     std::vector<ColumnConflict> conflicts;  // not empty: refused
+    QVariantMap stored;                     // refused: the row as stored now
 };
 AddressSave SaveAddressRow(TData& data, AddressList list, const QVariantMap& loaded, const QVariantMap& edited);
 
