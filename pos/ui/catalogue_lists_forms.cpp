@@ -53,6 +53,41 @@ QPushButton* key(QWidget* owner, const char* name, int caption) {
     return b;
 }
 
+// A list screen's body: the grid over `model`, then the new, edit and delete keys and, on the
+// right, the dialog's own `closing` keys, in that tab order.
+struct ListScreen {
+    QTableView* grid = nullptr;
+    QToolButton* sbNew = nullptr;
+    QToolButton* sbEdit = nullptr;
+    QToolButton* sbDelete = nullptr;
+};
+ListScreen buildListScreen(QDialog* owner, QStandardItemModel* model, std::initializer_list<QPushButton*> closing) {
+    ListScreen s;
+    s.grid = listGrid(owner, model);
+    s.sbNew = toolKey(owner, "sbNew", 27, GetCaption(27));
+    s.sbEdit = toolKey(owner, "sbEdit", 26, GetCaption(26));
+    s.sbDelete = toolKey(owner, "sbDelete", 34, GetCaption(34));
+    auto* keys = new QHBoxLayout;
+    keys->addWidget(s.sbNew);
+    keys->addWidget(s.sbEdit);
+    keys->addWidget(s.sbDelete);
+    keys->addStretch(1);
+    for (QPushButton* b : closing) keys->addWidget(b);
+    auto* all = new QVBoxLayout(owner);
+    all->addWidget(s.grid, 1);
+    all->addLayout(keys);
+    QWidget* previous = s.grid;
+    for (QWidget* w : {static_cast<QWidget*>(s.sbNew), static_cast<QWidget*>(s.sbEdit), static_cast<QWidget*>(s.sbDelete)}) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    for (QPushButton* b : closing) {
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+    return s;
+}
+
 int selectedRow(const QTableView* grid) {
     const QModelIndexList rows = grid->selectionModel() ? grid->selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
@@ -152,24 +187,12 @@ TfrmVendors::TfrmVendors(TData& data, AddressList list, QWidget* owner) : QDialo
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels({GetCaption(list == AddressList::Vendors ? 151 : 885), GetCaption(48), GetCaption(49),
                                        GetCaption(50), GetCaption(192), GetCaption(51), GetCaption(52), GetCaption(1885)});
-    DBGrid1 = listGrid(this, model_);
-    sbNew = toolKey(this, "sbNew", 27, GetCaption(27));
-    sbEdit = toolKey(this, "sbEdit", 26, GetCaption(26));
-    sbDelete = toolKey(this, "sbDelete", 34, GetCaption(34));
     bbClose = key(this, "bbClose", 92);
-    auto* keys = new QHBoxLayout;
-    keys->addWidget(sbNew);
-    keys->addWidget(sbEdit);
-    keys->addWidget(sbDelete);
-    keys->addStretch(1);
-    keys->addWidget(bbClose);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(DBGrid1, 1);
-    all->addLayout(keys);
-    setTabOrder(DBGrid1, sbNew);
-    setTabOrder(sbNew, sbEdit);
-    setTabOrder(sbEdit, sbDelete);
-    setTabOrder(sbDelete, bbClose);
+    const ListScreen screen = buildListScreen(this, model_, {bbClose});
+    DBGrid1 = screen.grid;
+    sbNew = screen.sbNew;
+    sbEdit = screen.sbEdit;
+    sbDelete = screen.sbDelete;
     connect(sbNew, &QToolButton::clicked, this, [this] { sbNewClick(); });
     connect(sbEdit, &QToolButton::clicked, this, [this] { sbEditClick(); });
     connect(DBGrid1, &QTableView::activated, this, [this] { sbEditClick(); });
@@ -289,28 +312,14 @@ TFrmProdCombos::TFrmProdCombos(TData& data, ProductCodeList list, const QString&
     setWindowTitle(caption);
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels({caption});
-    DBGrid1 = listGrid(this, model_);
-    sbNew = toolKey(this, "sbNew", 27, GetCaption(27));
-    sbEdit = toolKey(this, "sbEdit", 26, GetCaption(26));
-    sbDelete = toolKey(this, "sbDelete", 34, GetCaption(34));
     bbSelect = key(this, "bbSelect", 176);
     bbClose = key(this, "bbClose", 92);
     bbSelect->setDefault(true);
-    auto* keys = new QHBoxLayout;
-    keys->addWidget(sbNew);
-    keys->addWidget(sbEdit);
-    keys->addWidget(sbDelete);
-    keys->addStretch(1);
-    keys->addWidget(bbSelect);
-    keys->addWidget(bbClose);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(DBGrid1, 1);
-    all->addLayout(keys);
-    setTabOrder(DBGrid1, sbNew);
-    setTabOrder(sbNew, sbEdit);
-    setTabOrder(sbEdit, sbDelete);
-    setTabOrder(sbDelete, bbSelect);
-    setTabOrder(bbSelect, bbClose);
+    const ListScreen screen = buildListScreen(this, model_, {bbSelect, bbClose});
+    DBGrid1 = screen.grid;
+    sbNew = screen.sbNew;
+    sbEdit = screen.sbEdit;
+    sbDelete = screen.sbDelete;
     connect(sbNew, &QToolButton::clicked, this, [this] { sbNewClick(); });
     connect(sbEdit, &QToolButton::clicked, this, [this] { sbEditClick(); });
     connect(sbDelete, &QToolButton::clicked, this, [this] { sbDeleteClick(); });
