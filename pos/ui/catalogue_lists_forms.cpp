@@ -11,6 +11,7 @@
 #include "pos/product_picker.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,7 +62,11 @@ struct ListScreen {
     QToolButton* sbEdit = nullptr;
     QToolButton* sbDelete = nullptr;
 };
-ListScreen buildListScreen(QDialog* owner, QStandardItemModel* model, std::initializer_list<QPushButton*> closing) {
+struct ListActions {
+    std::function<void()> onNew, onEdit, onDelete;
+};
+ListScreen buildListScreen(QDialog* owner, QStandardItemModel* model, std::initializer_list<QPushButton*> closing,
+                           const ListActions& actions) {
     ListScreen s;
     s.grid = listGrid(owner, model);
     s.sbNew = toolKey(owner, "sbNew", 27, GetCaption(27));
@@ -85,7 +90,25 @@ ListScreen buildListScreen(QDialog* owner, QStandardItemModel* model, std::initi
         QWidget::setTabOrder(previous, b);
         previous = b;
     }
+    QObject::connect(s.sbNew, &QToolButton::clicked, owner, actions.onNew);
+    QObject::connect(s.sbEdit, &QToolButton::clicked, owner, actions.onEdit);
+    QObject::connect(s.sbDelete, &QToolButton::clicked, owner, actions.onDelete);
     return s;
+}
+
+// Shows `rows` in the list's model, one line of cellsOf(row) each, and selects the row whose
+// idOf is `keepId` (else the first).
+template <class Row, class Id, class Cells>
+void showListRows(QStandardItemModel* model, QTableView* grid, const std::vector<Row>& rows, int keepId, Id idOf, Cells cellsOf) {
+    model->setRowCount(0);
+    int keep = rows.empty() ? -1 : 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QList<QStandardItem*> cells;
+        for (const QString& text : cellsOf(rows[i])) cells << new QStandardItem(text);
+        model->appendRow(cells);
+        if (idOf(rows[i]) == keepId) keep = int(i);
+    }
+    if (keep >= 0) grid->selectRow(keep);
 }
 
 int selectedRow(const QTableView* grid) {
@@ -188,15 +211,13 @@ TfrmVendors::TfrmVendors(TData& data, AddressList list, QWidget* owner) : QDialo
     model_->setHorizontalHeaderLabels({GetCaption(list == AddressList::Vendors ? 151 : 885), GetCaption(48), GetCaption(49),
                                        GetCaption(50), GetCaption(192), GetCaption(51), GetCaption(52), GetCaption(1885)});
     bbClose = key(this, "bbClose", 92);
-    const ListScreen screen = buildListScreen(this, model_, {bbClose});
+    const ListScreen screen =
+        buildListScreen(this, model_, {bbClose}, {[this] { sbNewClick(); }, [this] { sbEditClick(); }, [this] { sbDeleteClick(); }});
     DBGrid1 = screen.grid;
     sbNew = screen.sbNew;
     sbEdit = screen.sbEdit;
     sbDelete = screen.sbDelete;
-    connect(sbNew, &QToolButton::clicked, this, [this] { sbNewClick(); });
-    connect(sbEdit, &QToolButton::clicked, this, [this] { sbEditClick(); });
     connect(DBGrid1, &QTableView::activated, this, [this] { sbEditClick(); });
-    connect(sbDelete, &QToolButton::clicked, this, [this] { sbDeleteClick(); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     resize(760, 420);
     ApplyLanguageCharset(this);
@@ -206,19 +227,13 @@ TfrmVendors::TfrmVendors(TData& data, AddressList list, QWidget* owner) : QDialo
 void TfrmVendors::refresh(int keepId) {
     rows_.clear();
     guarded([&] { rows_ = ReadAddressList(data_, list_); }, kMsgReadFailed, lcPos());
-    model_->setRowCount(0);
-    int keep = rows_.empty() ? -1 : 0;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const AddressListRow& r = rows_[i];
-        QList<QStandardItem*> cells;
-        for (const char* c : {"Vendor", "Address", "Zip", "City"}) cells << new QStandardItem(valueOf(r.row, QLatin1String(c)).toString());
-        cells << new QStandardItem(r.countryName);
-        for (const QString& c : {QStringLiteral("Phone"), QStringLiteral("Fax"), AddressEmailColumn(list_)})
-            cells << new QStandardItem(valueOf(r.row, c).toString());
-        model_->appendRow(cells);
-        if (r.id() == keepId) keep = int(i);
-    }
-    if (keep >= 0) DBGrid1->selectRow(keep);
+    showListRows(model_, DBGrid1, rows_, keepId, [](const AddressListRow& r) { return r.id(); }, [this](const AddressListRow& r) {
+        QStringList cells;
+        for (const char* c : {"Vendor", "Address", "Zip", "City"}) cells << valueOf(r.row, QLatin1String(c)).toString();
+        cells << r.countryName;
+        for (const QString& c : {QStringLiteral("Phone"), QStringLiteral("Fax"), AddressEmailColumn(list_)}) cells << valueOf(r.row, c).toString();
+        return cells;
+    });
 }
 
 const AddressListRow* TfrmVendors::current() const {
@@ -315,14 +330,12 @@ TFrmProdCombos::TFrmProdCombos(TData& data, ProductCodeList list, const QString&
     bbSelect = key(this, "bbSelect", 176);
     bbClose = key(this, "bbClose", 92);
     bbSelect->setDefault(true);
-    const ListScreen screen = buildListScreen(this, model_, {bbSelect, bbClose});
+    const ListScreen screen = buildListScreen(this, model_, {bbSelect, bbClose},
+                                              {[this] { sbNewClick(); }, [this] { sbEditClick(); }, [this] { sbDeleteClick(); }});
     DBGrid1 = screen.grid;
     sbNew = screen.sbNew;
     sbEdit = screen.sbEdit;
     sbDelete = screen.sbDelete;
-    connect(sbNew, &QToolButton::clicked, this, [this] { sbNewClick(); });
-    connect(sbEdit, &QToolButton::clicked, this, [this] { sbEditClick(); });
-    connect(sbDelete, &QToolButton::clicked, this, [this] { sbDeleteClick(); });
     connect(bbSelect, &QPushButton::clicked, this, [this] { bbSelectClick(); });
     connect(DBGrid1, &QTableView::activated, this, [this] { bbSelectClick(); });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -334,13 +347,8 @@ TFrmProdCombos::TFrmProdCombos(TData& data, ProductCodeList list, const QString&
 void TFrmProdCombos::refresh(int keepId) {
     rows_.clear();
     guarded([&] { rows_ = ReadCodeList(data_, list_); }, kMsgReadFailed, lcPos());
-    model_->setRowCount(0);
-    int keep = rows_.empty() ? -1 : 0;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        model_->appendRow(new QStandardItem(rows_[i].name));
-        if (rows_[i].id == keepId) keep = int(i);
-    }
-    if (keep >= 0) DBGrid1->selectRow(keep);
+    showListRows(model_, DBGrid1, rows_, keepId, [](const CodeListRow& r) { return r.id; },
+                 [](const CodeListRow& r) { return QStringList{r.name}; });
 }
 
 const CodeListRow* TFrmProdCombos::current() const {
@@ -448,15 +456,10 @@ void TfrmStockSet::refresh() {
         const int type = cbType->currentData().toInt();
         guarded([&] { rows_ = ReadStockAlarm(data_, type); }, kMsgReadFailed, lcPos());
     }
-    model_->setRowCount(0);
-    for (const StockAlarmRow& r : rows_) {
-        QList<QStandardItem*> cells;
-        for (const QString& text : {r.code, r.name, QString::number(r.stock), QString::number(r.stockMin), r.supplierName,
-                                    r.pricePur ? FormatMoney(*r.pricePur) : QString(), optionalNumber(r.vatPur), optionalNumber(r.vat)})
-            cells << new QStandardItem(text);
-        model_->appendRow(cells);
-    }
-    if (!rows_.empty()) DBGrid1->selectRow(0);
+    showListRows(model_, DBGrid1, rows_, 0, [](const StockAlarmRow& r) { return r.id; }, [](const StockAlarmRow& r) {
+        return QStringList{r.code, r.name, QString::number(r.stock), QString::number(r.stockMin), r.supplierName,
+                           r.pricePur ? FormatMoney(*r.pricePur) : QString(), optionalNumber(r.vatPur), optionalNumber(r.vat)};
+    });
 }
 
 std::vector<int> TfrmStockSet::listedIds() const {
