@@ -240,7 +240,8 @@ std::vector<Event> spread(Rng& rng, const std::vector<Member>& members, double m
 // The indexes of the tables loaded in bulk are built after the load: one sort per index instead
 // of a B-tree insert per row and index.
 const char* const kBulkTables[] = {"Members", "Inscriptions", "MonthlyPayments", "MemberShips", "BookedPayments", "Orders",
-                                   "OrdersList", "cashreg", "Visits", "ReservDetails", "MinuteCard", "AddFields"};
+                                   "OrdersList", "cashreg", "Visits", "ReservDetails", "MinuteCard", "AddFields", "Invoices",
+                                   "InvoiceList"};
 
 const TableDef& declared(const Catalogue& cat, const char* name) {
     const TableDef* t = cat.table(QString::fromLatin1(name));
@@ -260,6 +261,15 @@ QString chainBarcode(int number) {
     return QStringLiteral("2%1").arg((quint64(number) * 104729ULL) % 100000000000ULL, 11, 10, QLatin1Char('0'));
 }
 int chainIdMethod(int number) { return 100000 + number; }
+int chainFirstCatalogueProduct() { return kProducts + 1; }
+
+QString chainProductCode(int id) { return QStringLiteral("P%1").arg(id, 6, 10, QLatin1Char('0')); }
+
+QString chainProductBarcode(int id) { return QStringLiteral("54%1").arg(qint64(id) * 7919 % 10000000000LL, 11, 10, QLatin1Char('0')); }
+
+// Three in ten, spread evenly over the numbers.
+bool chainProductDeleted(int id) { return id % 10 < 3; }
+
 int chainSalesDay(int day, int pos) { return day * kPointsOfSale + pos; }
 
 DatabaseSettings settingsOf(const ChainTarget& target) {
@@ -649,6 +659,93 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
             if (rng.chance(0.2)) ins.add({i, 1, QStringLiteral("shirt %1").arg(rng.between(1, 5))});
         ins.finish();
         say(QStringLiteral("AddFields"), ins.rows());
+    }
+
+    // The catalogue: products with codes, names, barcodes and types, some counted with a stock,
+    // 30 % deleted. Written after every other table, so the rows before stay as they were.
+    const int catalogue = int(std::lround(size.members * size.catalogueProductsPerMember));
+    if (catalogue > 0) {
+        static const char* const kKinds[] = {"Protein bar", "Shake", "Energy drink", "Towel", "Gloves", "Shirt", "Cap", "Bottle",
+                                             "Socks", "Water", "Juice", "Tea", "Coffee", "Snack", "Vitamins", "Band"};
+        static const char* const kTypeNames[] = {"Supplements", "Clothing", "Accessories", "Hot drinks", "Cold drinks", "Snacks",
+                                                 "Wellness", "Rentals", "Shop", "Services"};
+        const int firstType = 4;  // after the bar's three
+        {
+            Transaction tx(db);
+            const QString type = d.ident(QStringLiteral("Type"));
+            for (int t = 0; t < int(std::size(kTypeNames)); ++t)
+                execSql(db, QStringLiteral("INSERT INTO prodType (%1, Name) VALUES (?, ?)").arg(type), {firstType + t, QString::fromLatin1(kTypeNames[t])});
+            const QString syncTypes = d.syncIdentity(QStringLiteral("prodType"), QStringLiteral("Type"));
+            if (!syncTypes.isEmpty()) execSql(db, syncTypes);
+            tx.commit();
+        }
+        BulkInsert ins(db, d, declared(cat, "Products"),
+                       {"ID", "Type", "Name", "Code", "Barcode", "Price", "Vat", "PriceInclVAT", "PricePur", "VatPur", "IsCounted",
+                        "Stock", "StockMin", "Supplier", "AddOnGroup", "Service", "Blocked", "Deleted", "DeletedAt", "DelUser"});
+        for (int k = 0; k < catalogue; ++k) {
+            const int id = chainFirstCatalogueProduct() + k;
+            const double incl = 0.5 + double(rng.below(9950)) / 100.0;
+            const double vat = rng.chance(0.3) ? 6.0 : 21.0;
+            const bool counted = rng.chance(0.4);
+            const bool deleted = chainProductDeleted(id);
+            ins.add({id, firstType + rng.below(int(std::size(kTypeNames))),
+                     QStringLiteral("%1 %2").arg(QString::fromLatin1(pick(rng, kKinds))).arg(id), chainProductCode(id),
+                     chainProductBarcode(id), money(incl / (1 + vat / 100)), vat, money(incl), money(incl / (1 + vat / 100) * 0.55), vat,
+                     counted, counted ? QVariant(rng.below(200)) : QVariant(), counted ? QVariant(rng.below(10)) : QVariant(),
+                     1 + rng.below(companies), rng.chance(0.05), rng.chance(0.05), false, deleted,
+                     deleted ? QVariant(QDateTime(dayOf(rng.below(days)), QTime(12, 0))) : QVariant(), deleted ? QVariant(1) : QVariant()});
+        }
+        ins.finish();
+        const QString syncProducts = d.syncIdentity(QStringLiteral("Products"), QStringLiteral("ID"));
+        if (!syncProducts.isEmpty()) execSql(db, syncProducts);
+        say(QStringLiteral("Products"), ins.rows());
+    }
+
+    // Sales documents of members (offers, orders, invoices, credit notes) over the ten years,
+    // one to seven lines each selling catalogue products.
+    if (catalogue > 0 && size.salesDocumentLinesPerMember > 0) {
+        Transaction all(db);
+        BulkInsert docs(db, d, declared(cat, "Invoices"),
+                        {"ID", "InvNo", "Year", "InvType", "InvNoStr", "CliType", "ClientID", "RegDate", "PayDate", "Status", "Amount",
+                         "Exclvat", "vat", "AmountPaid"});
+        BulkInsert lines(db, d, declared(cat, "InvoiceList"),
+                         {"InvoiceNo", "ProdNo", "ProdType", "ProdName", "PricePerUnitExcl", "PricePerUnitIncl", "Qty", "VatPercent",
+                          "PriceExclVat", "PriceInclVat", "PriceExclvatTot", "PriceInclVatTot", "VatTot"});
+        static const int kDocTypes[] = {2, 2, 2, 2, 2, 2, 1, 1, 0, 3};
+        int doc = 0;
+        QHash<int, int> numberInType;
+        for (const Event& e : spread(rng, members, size.salesDocumentLinesPerMember / 4.0, days)) {
+            ++doc;
+            const int invType = kDocTypes[e.draw % 10];
+            const QDate when = dayOf(e.day);
+            const int count = 1 + int((e.draw >> 4) % 7);
+            Money excl, incl;
+            for (int k = 0; k < count; ++k) {
+                const quint32 pick = quint32(rng.next());
+                const int product = chainFirstCatalogueProduct() + int(pick % quint32(catalogue));
+                const int qty = 1 + int((pick >> 20) % 3);
+                const Money unitIncl = Money::fromCents(50 + qint64((pick >> 8) % 5000));
+                const Money unitExcl = RoundToCents(Money::fromDouble(unitIncl.toDouble() / 1.21));
+                const Money lineIncl = unitIncl * qty, lineExcl = unitExcl * qty;
+                excl += lineExcl;
+                incl += lineIncl;
+                lines.add({doc, product, 0, QStringLiteral("Product %1").arg(product), unitExcl.toVariant(), unitIncl.toVariant(), qty, 21.0,
+                           lineExcl.toVariant(), lineIncl.toVariant(), lineExcl.toVariant(), lineIncl.toVariant(),
+                           (lineIncl - lineExcl).toVariant()});
+            }
+            const int number = ++numberInType[invType];
+            const bool paid = invType == 2 && (e.draw >> 8) % 10 != 0;
+            docs.add({doc, number, when.year(), invType, QStringLiteral("%1/%2").arg(when.year()).arg(number), 0, e.member, when,
+                      when.addDays(30), paid ? 1 : 0, incl.toVariant(), excl.toVariant(), (incl - excl).toVariant(),
+                      paid ? incl.toVariant() : money(0)});
+        }
+        docs.finish();
+        lines.finish();
+        const QString sync = d.syncIdentity(QStringLiteral("Invoices"), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+        all.commit();
+        say(QStringLiteral("Invoices"), docs.rows());
+        say(QStringLiteral("InvoiceList"), lines.rows());
     }
 
     // The counters stand where the numbers in use end.

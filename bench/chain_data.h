@@ -2,7 +2,7 @@
 // A club chain of realistic size for the benchmarks: members with companies, ten years of
 // inscriptions and their instalments, memberships, booked payments (the sales among them with
 // their orders and lines, at the desk and the bar, each a cash session a day), visits, booking
-// lines and minutes-card rows, drawn from fixed-seed distributions so every run builds the same data.
+// lines and minutes-card rows, a product catalogue and the sales documents that sell from it, drawn from fixed-seed distributions so every run builds the same data.
 // The rows are written in bulk (prepared multi-row inserts, one transaction per batch of
 // batches), not through the screens' write paths; the big tables get their indexes after the
 // load, and the planner statistics are gathered at the end.
@@ -28,6 +28,11 @@ struct ChainSize {
     double bookingLinesPerMember = 100;
     double minuteCardRowsPerMember = 4;
     int membersPerCompany = 50;
+    // The catalogue beyond the bar's products (3,000 at 50,000 members, 30 % of them deleted) and
+    // the lines of the sales documents that sell them (1,000,000 at 50,000 members, four to a
+    // document on average).
+    double catalogueProductsPerMember = 0.06;
+    double salesDocumentLinesPerMember = 20;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -41,6 +46,8 @@ struct ChainSize {
         s.visitsPerMember = 0;
         s.bookingLinesPerMember = 0;
         s.minuteCardRowsPerMember = 0;
+        s.catalogueProductsPerMember = 0;
+        s.salesDocumentLinesPerMember = 0;
         return s;
     }
 };
@@ -74,6 +81,12 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today,
 qint64 chainCardCode(int number);
 QString chainBarcode(int number);
 int chainIdMethod(int number);
+// The catalogue products: IDs from chainFirstCatalogueProduct() on (the bar's products come
+// first); product `id`'s code and barcode, and whether it is one of the deleted ones.
+int chainFirstCatalogueProduct();
+QString chainProductCode(int id);
+QString chainProductBarcode(int id);
+bool chainProductDeleted(int id);
 // The sales day (cash session) of point of sale `pos` (1 the desk, 2 the bar) on the day `day`
 // days after the start of the chain's years: every day each opens one and closes it with its Z.
 int chainSalesDay(int day, int pos);

@@ -2,9 +2,10 @@
 # their own layer and of the layers named here, never of a subsystem (members/, pos/, ...).
 set(VELDESK_CORE_LAYERS base db texts settings users frame letters)
 
-# Money, dates, text routines, Windows-1252, the ini file, paths, start-up options, languages.
+# Money, dates, text routines, Windows-1252, the ini file, paths, start-up options, languages,
+# the spreadsheet writer (libxlsxwriter).
 set(VELDESK_LAYER_base_DEPENDS)
-set(VELDESK_LAYER_base_LINKS Qt6::Core)
+set(VELDESK_LAYER_base_LINKS Qt6::Core PkgConfig::XLSXWRITER)
 # Statements, the dialect, the schema and its builder, the data module, table handles, rows,
 # number series, the shipped rows of the texts tables.
 set(VELDESK_LAYER_db_DEPENDS base)

@@ -21,6 +21,12 @@ struct ChosenProduct {
     QString name;
 };
 
+// What the product chooser is kept to.
+struct ProductChoiceFlags {
+    bool addonGroupOnly = false;  // only add-on products
+    bool serviceOnly = false;     // only service products
+};
+
 struct PosDialogHooks {
     // The member's instalment rows (payment-row IDs) on the payment screen; true when paid.
     std::function<bool(TData&, QWidget* parent, int member, Money amount, const std::vector<int>& rows, bool severalRows,
@@ -39,8 +45,8 @@ struct PosDialogHooks {
     std::function<int(TData&, QWidget* parent)> ensureSalesDay;
     // A new transaction number of the point of sale (what one desk action pays shares it).
     std::function<int(TData&)> newTransactionNumber;
-    // The product chooser; empty when nothing was chosen.
-    std::function<std::optional<ChosenProduct>(TData&, QWidget* parent)> chooseProduct;
+    // The product chooser, kept to what the flags say; empty when nothing was chosen.
+    std::function<std::optional<ChosenProduct>(TData&, QWidget* parent, ProductChoiceFlags flags)> chooseProduct;
     // This workstation is ready to take a payment: it has a point of sale (chosen now when it had
     // none) and that point of sale's cash session is open (opened now by a count when it was not).
     // False after the user was told why not, or cancelled.

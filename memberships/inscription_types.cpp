@@ -257,14 +257,6 @@ std::vector<IdName> listBookkeepingNumbers(TData& data, bool inscriptionKindsOnl
     return out;
 }
 
-std::vector<IdName> listServiceProducts(TData& data) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM Products WHERE Service = ? ORDER BY Name, ID"),
-                          {true});
-    std::vector<IdName> out;
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return out;
-}
-
 std::vector<IdName> listMemberStatuses(TData& data) {
     const auto rows = selectRows(data, tbl::MembStatus::TABLE, QString(), {}, QStringLiteral("ID"));
     std::vector<IdName> out;

@@ -94,7 +94,6 @@ std::vector<IdName> listCompanies(TData& data);        // Number and Company
 std::vector<IdName> listBookGroups(TData& data);       // by name
 std::vector<IdName> listAnalyticGroups(TData& data);   // by ID
 std::vector<IdName> listBookkeepingNumbers(TData& data, bool inscriptionKindsOnly);
-std::vector<IdName> listServiceProducts(TData& data);
 std::vector<IdName> listMemberStatuses(TData& data);   // in the workstation's language
 int registrationCountryCode(TData& data);
 // The default activity price of visit-limited types (the number-series row).

@@ -430,6 +430,12 @@ void declarePosTables(std::vector<TableDef>& out) {
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "pos", {
         {"Addons", "pos/catalogue.cpp"},
+        {"ArtBrands", "pos/catalogue_lists.cpp"},
+        {"ArtStock", "pos/catalogue_lists.cpp"},
+        {"ArtStockDepot", "pos/catalogue_lists.cpp"},
+        {"ArtSubGroups", "pos/catalogue_lists.cpp"},
+        {"Dealers", "pos/catalogue_lists.cpp"},
+        {"Vendors", "pos/catalogue_lists.cpp"},
         {"cashlay", "pos/cash_layout.cpp"},
         {"cashlayPPC", "pos/cash_layout.cpp"},
         {"CashLayType", "pos/cash_layout.cpp"},

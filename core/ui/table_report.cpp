@@ -3,6 +3,7 @@
 #include "core/ui/print_preview.h"
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
 #include <QTextDocument>
@@ -32,8 +33,21 @@ QString TableReportHtml(const TableReport& report) {
         for (const QString& cell : row) html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
-    html += QStringLiteral("</tbody></table></body></html>");
+    html += QStringLiteral("</tbody></table>");
+    for (const QString& line : report.summary) html += QStringLiteral("<p align=\"right\"><b>%1</b></p>").arg(line.toHtmlEscaped());
+    html += QStringLiteral("</body></html>");
     return html;
+}
+
+bool WriteTableReportPdf(const TableReport& report, const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QTextDocument doc;
+    doc.setHtml(TableReportHtml(report));
+    doc.print(&printer);
+    return QFileInfo(path).size() > 0;
 }
 
 void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent) {

@@ -16,6 +16,7 @@ struct TableReport {
     QStringList subtitle;  // lines under the title (the filter the list was made with)
     QStringList headers;
     std::vector<QStringList> rows;
+    QStringList summary;  // lines under the table (totals)
 };
 
 // The report's rows as a grid model shows them: the header texts and every cell's display text.
@@ -23,6 +24,9 @@ TableReport TableReportOf(const QAbstractItemModel& model, const QString& title)
 
 // The page text of the report (HTML, every text escaped).
 QString TableReportHtml(const TableReport& report);
+
+// Writes the report's pages to a PDF file at `path`; false when it could not be written.
+bool WriteTableReportPdf(const TableReport& report, const QString& path);
 
 // Opens the report in the print preview; `objectName` names the preview window.
 void PreviewTableReport(const TableReport& report, const QString& objectName, QWidget* parent = nullptr);

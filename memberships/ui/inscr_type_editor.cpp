@@ -1,5 +1,7 @@
 #include "memberships/ui/inscr_type_editor.h"
 
+#include "ledger/pos_dialogs.h"
+
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -10,6 +12,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "ledger/pos_dialogs.h"
 #include "memberships/ui/mass_change_form.h"
 #include "memberships/ui/type_dialogs.h"
 #include "memberships/ui/type_forms_common.h"
@@ -535,12 +538,17 @@ void TfrmInsTypesDet::btOpenAttachClick() {
 }
 
 void TfrmInsTypesDet::btAddServiceClick() {
-    TfrmSelServiceProduct picker(data_, this);
-    if (runTypeDialog(picker) != QDialog::Accepted) return;
-    const auto product = picker.selected();
+    const auto& choose = data_.hooks().get<PosDialogHooks>().chooseProduct;
+    if (!choose) {
+        ShowInfoMessage(501);  // the product chooser is not part of this version
+        return;
+    }
+    ProductChoiceFlags services;
+    services.serviceOnly = true;
+    const std::optional<ChosenProduct> product = choose(data_, this, services);
     if (!product) return;
     guarded([&] {
-        addTypeService(data_, typeId_, product->ID);
+        addTypeService(data_, typeId_, product->id);
         refreshDetails();
     }, kMsgSaveFailed, lcTypeForms());
 }

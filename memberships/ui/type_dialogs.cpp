@@ -371,46 +371,6 @@ void TfrmSelInsTypes::bbSelClick() {
 
 void TfrmSelInsTypes::bbCloseClick() { reject(); }
 
-TfrmSelServiceProduct::TfrmSelServiceProduct(TData& data, QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmSelServiceProduct"));
-    setWindowTitle(GetCaption(1904));
-    resize(380, 340);
-    model_ = new QStandardItemModel(0, 1, this);
-    model_->setHorizontalHeaderLabels({GetCaption(217)});
-    dbgProducts = new QTableView(this);
-    dbgProducts->setObjectName(QStringLiteral("dbgProducts"));
-    dbgProducts->setModel(model_);
-    dbgProducts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgProducts->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgProducts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgProducts->horizontalHeader()->setStretchLastSection(true);
-    dbgProducts->verticalHeader()->hide();
-    bbSel = typeFormButton(this, "bbSel", GetCaption(176));
-    bbClose = typeFormButton(this, "bbClose", GetCaption(92));
-    bbSel->setDefault(true);
-    connect(bbSel, &QPushButton::clicked, this, [this] {
-        if (selected()) accept();
-    });
-    connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dbgProducts, &QTableView::activated, this, [this] {
-        if (selected()) accept();
-    });
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(dbgProducts, 1);
-    all->addLayout(buttonRow(bbSel, bbClose));
-    setTabOrder(dbgProducts, bbSel);
-    setTabOrder(bbSel, bbClose);
-    guarded([&] { rows_ = listServiceProducts(data); }, kMsgReadFailed, lcTypeForms());
-    for (const IdName& r : rows_) model_->appendRow(new QStandardItem(r.Name));
-    if (!rows_.empty()) dbgProducts->selectRow(0);
-}
-
-std::optional<IdName> TfrmSelServiceProduct::selected() const {
-    const QModelIndex i = dbgProducts->currentIndex();
-    if (!i.isValid() || i.row() >= static_cast<int>(rows_.size())) return std::nullopt;
-    return rows_[i.row()];
-}
-
 // ----------------------------------------------------------------------------------------------
 // Reduction buttons
 

@@ -144,22 +144,6 @@ private:
     QStandardItemModel* model_ = nullptr;
 };
 
-// Chooses a service product to link to a type.
-class TfrmSelServiceProduct : public QDialog {
-    Q_OBJECT
-public:
-    TfrmSelServiceProduct(TData& data, QWidget* owner = nullptr);
-    std::optional<IdName> selected() const;
-
-    QTableView* dbgProducts = nullptr;
-    QPushButton* bbSel = nullptr;
-    QPushButton* bbClose = nullptr;
-
-private:
-    std::vector<IdName> rows_;
-    QStandardItemModel* model_ = nullptr;
-};
-
 // The reduction buttons the type editor and the type wizard share: new, edit and delete of a
 // status reduction and of a month reduction. Edit and delete work on the grid's current row
 // of `rows`; after a change `refresh` shows the type's reductions again.

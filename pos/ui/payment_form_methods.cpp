@@ -398,8 +398,11 @@ void installPosDialogHooks(PosDialogHooks& hooks) {
         return session ? session->salesDay : 0;
     };
     hooks.newTransactionNumber = [](TData& data) { return NewTransactionNumber(data); };
-    hooks.chooseProduct = [](TData& data, QWidget* parent) -> std::optional<ChosenProduct> {
-        TfrmselProd1 picker(data, parent);
+    hooks.chooseProduct = [](TData& data, QWidget* parent, ProductChoiceFlags flags) -> std::optional<ChosenProduct> {
+        ProductPickerFilter kept;
+        kept.addonGroupOnly = flags.addonGroupOnly;
+        kept.serviceOnly = flags.serviceOnly;
+        TfrmselProd1 picker(data, parent, kept);
         if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;
         return ChosenProduct{picker.productId(), picker.productName()};
     };

@@ -7,7 +7,14 @@
 #include "core/ui/form_fonts.h"
 #include "pos/pos_log.h"
 
+#include "core/texts/messages.h"
+#include "core/ui/message_boxes.h"
+
+#include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,8 +26,30 @@
 
 namespace vd {
 
-TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilter& filter)
-    : QDialog(owner), data_(data), filter_(filter) {
+namespace {
+
+constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
+
+// A filter list: an empty first entry (nothing chosen), then the choices by name.
+QComboBox* filterList(QWidget* owner, const char* name, const std::vector<PickerChoice>& choices) {
+    auto* cb = new QComboBox(owner);
+    cb->setObjectName(QLatin1String(name));
+    cb->addItem(QString());
+    for (const PickerChoice& c : choices) cb->addItem(c.name, c.id);
+    return cb;
+}
+
+std::optional<int> chosenIn(const QComboBox* cb) {
+    if (cb->currentIndex() <= 0) return std::nullopt;
+    return cb->currentData().toInt();
+}
+
+}  // namespace
+
+TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilter& flags)
+    : QDialog(owner), data_(data) {
+    flags_.addonGroupOnly = flags.addonGroupOnly;
+    flags_.serviceOnly = flags.serviceOnly;
     setObjectName(QStringLiteral("frmselProd1"));
     setWindowTitle(GetCaption(402));
     auto* layout = new QVBoxLayout(this);
@@ -41,6 +70,45 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     search->addWidget(edSearch, 1);
     layout->addLayout(search);
 
+    PickerFilterLists lists;
+    guarded([&] { lists = LoadPickerFilterLists(data_); }, kMsgReadFailed, lcPos());
+    auto* filters = new QGridLayout;
+    struct FilterRow {
+        int caption;
+        const char* list;
+        const char* clear;
+        const std::vector<PickerChoice>* choices;
+        QComboBox** cb;
+        QToolButton** sb;
+    };
+    const FilterRow rows[] = {{146, "cbType", "sbClearType", &lists.types, &cbType, &sbClearType},
+                              {1067, "cbBrand", "sbClearBrand", &lists.brands, &cbBrand, &sbClearBrand},
+                              {1066, "cbSubGroup", "sbClearSubGroup", &lists.subGroups, &cbSubGroup, &sbClearSubGroup},
+                              {151, "cbSupplier", "sbClearSupplier", &lists.suppliers, &cbSupplier, &sbClearSupplier}};
+    int at = 0;
+    for (const FilterRow& r : rows) {
+        auto* label = new QLabel(GetCaption(r.caption), this);
+        *r.cb = filterList(this, r.list, *r.choices);
+        label->setBuddy(*r.cb);
+        *r.sb = new QToolButton(this);
+        (*r.sb)->setObjectName(QLatin1String(r.clear));
+        (*r.sb)->setText(QStringLiteral("X"));
+        (*r.sb)->setToolTip(GetCaption(r.caption));
+        (*r.sb)->setFocusPolicy(Qt::NoFocus);  // the keyboard empties a list by choosing its blank entry
+        filters->addWidget(label, at / 2, (at % 2) * 3);
+        filters->addWidget(*r.cb, at / 2, (at % 2) * 3 + 1);
+        filters->addWidget(*r.sb, at / 2, (at % 2) * 3 + 2);
+        filters->setColumnStretch((at % 2) * 3 + 1, 1);
+        QComboBox* cb = *r.cb;
+        connect(cb, &QComboBox::activated, this, [this] { reload(); });
+        connect(*r.sb, &QToolButton::clicked, this, [this, cb] {
+            cb->setCurrentIndex(0);
+            reload();
+        });
+        ++at;
+    }
+    layout->addLayout(filters);
+
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels({GetCaption(1093), GetCaption(143), GetCaption(61), GetCaption(149),
                                        GetCaption(148), GetCaption(150), GetCaption(1087)});
@@ -53,15 +121,35 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    miExcel = new QAction(GetCaption(2317), DBGrid1);
+    miExcel->setObjectName(QStringLiteral("miExcel"));
+    DBGrid1->addAction(miExcel);
     layout->addWidget(DBGrid1, 1);
+
+    auto* extra = new QHBoxLayout;
+    bbPrint = new QPushButton(GetCaption(30), this);
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    bbTables = new QPushButton(GetCaption(1380), this);
+    bbTables->setObjectName(QStringLiteral("bbTables"));
+    extra->addWidget(bbPrint);
+    extra->addWidget(bbTables);
+    extra->addStretch(1);
+    layout->addLayout(extra);
 
     const DialogButtons keys = addOkCancelRow(layout, this, GetCaption(176));
     bbOK = keys.ok;
     bbCancel = keys.cancel;
 
     setTabOrder(cbSearchBy, edSearch);
-    setTabOrder(edSearch, DBGrid1);
-    setTabOrder(DBGrid1, bbOK);
+    setTabOrder(edSearch, cbType);
+    setTabOrder(cbType, cbBrand);
+    setTabOrder(cbBrand, cbSubGroup);
+    setTabOrder(cbSubGroup, cbSupplier);
+    setTabOrder(cbSupplier, DBGrid1);
+    setTabOrder(DBGrid1, bbPrint);
+    setTabOrder(bbPrint, bbTables);
+    setTabOrder(bbTables, bbOK);
     setTabOrder(bbOK, bbCancel);
 
     connect(cbSearchBy, &QComboBox::currentIndexChanged, this, [this] {
@@ -73,6 +161,10 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { choose(); });
     connect(bbOK, &QPushButton::clicked, this, [this] { choose(); });
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bbPrint, &QPushButton::clicked, this, [this] { bbPrintClick(); });
+    // The products on open restaurant tables come with the restaurant.
+    connect(bbTables, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    connect(miExcel, &QAction::triggered, this, [this] { miExcelClick(); });
 
     resize(820, 460);
     ApplyLanguageCharset(this);
@@ -83,7 +175,7 @@ TfrmselProd1::TfrmselProd1(TData& data, QWidget* owner, const ProductPickerFilte
 void TfrmselProd1::reload() {
     const int keep = current() ? current()->id : 0;
     products_.clear();
-    guarded([&] { products_ = LoadPickerProducts(data_, ProductSearchBy(cbSearchBy->currentIndex()), filter_); },
+    guarded([&] { products_ = LoadPickerProducts(data_, ProductSearchBy(cbSearchBy->currentIndex()), filter()); },
             kMsgReadFailed, lcPos());
     model_->setRowCount(0);
     int keepRow = products_.empty() ? -1 : 0;
@@ -121,6 +213,44 @@ void TfrmselProd1::choose() {
     chosen_ = p->id;
     chosenName_ = p->name;
     accept();
+}
+
+ProductPickerFilter TfrmselProd1::filter() const {
+    ProductPickerFilter f = flags_;
+    f.type = chosenIn(cbType);
+    f.brand = chosenIn(cbBrand);
+    f.subGroup = chosenIn(cbSubGroup);
+    f.supplier = chosenIn(cbSupplier);
+    return f;
+}
+
+std::optional<TableReport> TfrmselProd1::stockList() const {
+    if (products_.empty()) return std::nullopt;
+    TableReport report = TableReportOf(*model_, GetCaption(1132));
+    report.summary << FormatMoney(PickerStockValueTotal(products_));
+    return report;
+}
+
+void TfrmselProd1::bbPrintClick() {
+    if (const std::optional<TableReport> report = stockList()) PreviewTableReport(*report, QStringLiteral("TQRinventary"), this);
+}
+
+bool TfrmselProd1::exportSpreadsheet(const QString& path) {
+    QStringList titles;
+    for (int c = 0; c < model_->columnCount(); ++c) titles << model_->headerData(c, Qt::Horizontal).toString();
+    QString why;
+    if (WriteXlsx(path, {PickerSheet(products_, titles, GetCaption(402))}, &why)) return true;
+    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
+    plan.text = plan.text.arg(why);
+    ShowMessagePlan(plan);
+    return false;
+}
+
+void TfrmselProd1::miExcelClick() {
+    QString path = QFileDialog::getSaveFileName(this, GetCaption(2317), QString(), QStringLiteral("Excel (*.xlsx)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    exportSpreadsheet(path);
 }
 
 int TfrmselProd1::productId() const { return result() == QDialog::Accepted ? chosen_ : 0; }

@@ -235,7 +235,7 @@ void TfrmReservSettings::btSelSubgroupClick() {
         ShowInfoMessage(501);  // the product chooser is not part of this version
         return;
     }
-    const std::optional<ChosenProduct> chosen = choose(data_, this);
+    const std::optional<ChosenProduct> chosen = choose(data_, this, ProductChoiceFlags{});
     if (!chosen) return;
     penaltyProductId_ = chosen->id;
     edPenaltyProduct->setText(chosen->name);

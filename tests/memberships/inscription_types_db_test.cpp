@@ -257,9 +257,6 @@ TEST_P(InscriptionTypesTest, SeasonsAndTheirListText) {
 
 TEST_P(InscriptionTypesTest, ServicesAndUploadMarks) {
     execSql(d(), "INSERT INTO Products (ID, Name, Service) VALUES (7, 'Massage', true), (8, 'Towel', false)");
-    const auto services = listServiceProducts(*data_);
-    ASSERT_EQ(services.size(), 1u);
-    EXPECT_EQ(services[0].Name, "Massage");
     const int id = AppendNewInscrType(*data_, 21);
     const int sid = addTypeService(*data_, id, 7);
     ASSERT_EQ(listTypeServices(*data_, id).size(), 1u);

@@ -10,6 +10,7 @@
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/users/rights.h"
+#include "ledger/pos_dialogs.h"
 #include "memberships/ui/inscr_type_editor.h"
 #include "memberships/ui/inscr_type_wizard.h"
 #include "memberships/ui/inscr_types_frame_module.h"
@@ -18,8 +19,11 @@
 #include "memberships/ui/type_dialogs.h"
 #include "memberships/ui/type_forms_common.h"
 #include "memberships/ui/type_setup_panel.h"
+#include "pos/ui/payment_form_methods.h"
+#include "pos/ui/product_picker_form.h"
 #include "tests/support/test_db.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +33,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace vd;
@@ -174,7 +179,13 @@ TEST_F(TypeScreensTest, RenameRefusedKeepsTheOldNameAndTheOtherChanges) {
 }
 
 TEST_F(TypeScreensTest, CancelledNewTypeLeavesNoRowAnywhere) {
-    execSql(d(), "INSERT INTO Products (ID, Name, Service) VALUES (7, 'Massage', true)");
+    // The service comes from the program's one product chooser, kept to services that are not
+    // deleted.
+    execSql(d(), "INSERT INTO Products (ID, Code, Name, Service, Deleted) VALUES (7, 'MASS', 'Massage', ?, ?), "
+                 "(8, 'AAA', 'Towel', ?, ?), (9, 'AAB', 'Old sauna', ?, ?)",
+            {true, false, false, false, true, true});
+    installPosDialogHooks(data_->hooks().get<PosDialogHooks>());
+    QStringList offered;  // codes
     int id = 0;
     {
         TfrmInsTypesDet editor(*data_, nullptr, true);
@@ -191,8 +202,6 @@ TEST_F(TypeScreensTest, CancelledNewTypeLeavesNoRowAnywhere) {
                 f->cbUnits->setCurrentIndex(1);
                 f->cbAction->setCurrentIndex(0);
                 f->bbSaveClick();
-            } else if (auto* s = qobject_cast<TfrmSelServiceProduct*>(&dialog)) {
-                s->bbSel->click();
             } else if (auto* r = qobject_cast<TfrmReduction*>(&dialog)) {
                 type(r->Reduction, "5");
                 r->bbSaveClick();
@@ -201,7 +210,16 @@ TEST_F(TypeScreensTest, CancelledNewTypeLeavesNoRowAnywhere) {
         });
         editor.sbMRedNewClick();
         editor.btaddfollowupClick();
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* picker = qobject_cast<TfrmselProd1*>(w)) {
+                    for (int r = 0; r < picker->DBGrid1->model()->rowCount(); ++r)
+                        offered << picker->DBGrid1->model()->index(r, 0).data().toString();
+                    picker->bbOK->click();
+                }
+        });
         editor.btAddServiceClick();
+        EXPECT_EQ(offered, QStringList{"MASS"});
         editor.sbAddRedClick();
         EXPECT_EQ(editor.dbgMonthRed->rowCount(), 1);
         EXPECT_EQ(editor.dbgFollowUps->rowCount(), 1);
