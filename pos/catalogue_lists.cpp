@@ -60,17 +60,19 @@ AddressSave SaveAddressRow(TData& data, AddressList list, const QVariantMap& loa
 }
 
 int DeleteAddressRow(TData& data, AddressList list, int id) {
-    // One statement that deletes only while nothing names the row, so a check and a delete
-    // cannot be split by another desk's write.
-    const bool vendors = list == AddressList::Vendors;
-    const QString user = vendors ? QStringLiteral("SELECT 1 FROM Products WHERE Supplier = ?")
-                                 : QStringLiteral("SELECT 1 FROM Companies WHERE Dealer = ?");
+    // Nothing names a vendor (a product's Supplier is a company's number), so a vendor goes at
+    // once. A dealer is deleted by one statement only while no company names it, so a check and
+    // a delete cannot be split by another desk's write.
+    if (list == AddressList::Vendors) {
+        deleteRows(data, addressTable(list), QStringLiteral("ID = ?"), {id});
+        return 0;
+    }
     Transaction tx(data.database());
-    const int deleted = deleteRows(data, addressTable(list), QStringLiteral("ID = ? AND NOT EXISTS (%1)").arg(user), {id, id});
+    const int deleted = deleteRows(data, addressTable(list), QStringLiteral("ID = ? AND NOT EXISTS (SELECT 1 FROM Companies WHERE Dealer = ?)"),
+                                   {id, id});
     const bool stillThere = deleted == 0 && scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(addressTable(list)), {id}).toInt() > 0;
     tx.commit();
-    if (!stillThere) return 0;
-    return vendors ? kMsgVendorInUse : kMsgDealerInUse;
+    return stillThere ? kMsgDealerInUse : 0;
 }
 
 QString CodeListTable(ProductCodeList list) {

@@ -16,7 +16,6 @@ namespace vd {
 class TData;
 
 inline constexpr int kMsgConfirmDeleteRow = 13;
-inline constexpr int kMsgVendorInUse = 5320;
 inline constexpr int kMsgDealerInUse = 5321;
 inline constexpr int kMsgCodeListRowInUse = 5322;
 inline constexpr int kMsgListRowChangedElsewhere = 5324;  // %1: the fields

@@ -53,20 +53,19 @@ TEST_P(CatalogueListsTest, AddressRowsSaveAndAnEditWritesOnlyWhatItChanged) {
     }
 }
 
-TEST_P(CatalogueListsTest, AVendorOrDealerStillNamedIsNotDeleted) {
+// A product's Supplier is a company's number: a vendor whose ID happens to equal it is not named
+// by it, and goes; a dealer named by a company stays.
+TEST_P(CatalogueListsTest, ADealerStillNamedIsNotDeletedAndAVendorIsNamedByNothing) {
     const int vendor = SaveAddressRow(*data_, AddressList::Vendors, {}, {{"Vendor", "Brewery"}}).id;
     const int dealer = SaveAddressRow(*data_, AddressList::Dealers, {}, {{"Vendor", "Reseller"}}).id;
     execSql(d(), "INSERT INTO Products (ID, Name, Supplier, Deleted) VALUES (1, 'Beer', ?, ?)", {vendor, true});
     execSql(d(), "INSERT INTO Companies (Number, Company, Dealer) VALUES (3, 'Club', ?)", {dealer});
 
-    EXPECT_EQ(DeleteAddressRow(*data_, AddressList::Vendors, vendor), kMsgVendorInUse);
     EXPECT_EQ(DeleteAddressRow(*data_, AddressList::Dealers, dealer), kMsgDealerInUse);
-    EXPECT_EQ(count("Vendors", vendor), 1);
     EXPECT_EQ(count("Dealers", dealer), 1);
-
-    execSql(d(), "UPDATE Products SET Supplier = NULL");
-    execSql(d(), "UPDATE Companies SET Dealer = 0");
     EXPECT_EQ(DeleteAddressRow(*data_, AddressList::Vendors, vendor), 0);
+
+    execSql(d(), "UPDATE Companies SET Dealer = 0");
     EXPECT_EQ(DeleteAddressRow(*data_, AddressList::Dealers, dealer), 0);
     EXPECT_EQ(count("Vendors", vendor), 0);
     EXPECT_EQ(count("Dealers", dealer), 0);
