@@ -387,13 +387,11 @@ int SaveProductType(TData& data, const ProductTypeRow& row) {
 
 TypeDelete DeleteProductType(TData& data, int type) {
     namespace t = tbl::prodType;
-    const Dialect& d = data.dialect();
     Transaction tx(data.database());
     // One statement: the type goes only while no product that is not deleted names it.
     const int n = execSql(data.database(),
-                          QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND NOT EXISTS (SELECT 1 FROM %3 WHERE %4 = ? AND "
-                                         "COALESCE(%5, ?) = ?)")
-                              .arg(d.ident(t::TABLE), d.ident(t::Type), d.ident(p::TABLE), d.ident(p::Type), d.ident(p::Deleted)),
+                          QStringLiteral("DELETE FROM prodType WHERE Type = ? AND NOT EXISTS "
+                                         "(SELECT 1 FROM Products WHERE Type = ? AND COALESCE(Deleted, ?) = ?)"),
                           {type, type, false, false})
                       .numRowsAffected();
     if (n > 0) {
@@ -448,9 +446,7 @@ std::optional<StockReceipt> ReceiveStockByBarcode(TData& data, const QString& ba
     found.finish();
     Transaction tx(data.database());
     // The unit is added by the database, so that desks scanning at once never lose one.
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3 = ? AND %4 = ?")
-                              .arg(d.ident(p::TABLE), d.ident(p::Stock), d.ident(p::ID), d.ident(p::IsCounted)),
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Products SET Stock = COALESCE(Stock, 0) + 1 WHERE ID = ? AND IsCounted = ?"),
                           {r.productId, true})
                       .numRowsAffected();
     if (n > 0) {
