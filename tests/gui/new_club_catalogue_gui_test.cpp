@@ -14,6 +14,7 @@
 #include "pos/ui/product_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
+#include "tests/support/register_payments.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,20 +123,9 @@ TEST_F(DeskWindowTest, ANewClubMakesItsDrinksPlacesThemAndSellsACola) {
         if (b->objectName().startsWith(QLatin1String("shb")) && b->text() == "Cola" && b->isVisible()) cola = b;
     ASSERT_NE(cola, nullptr);
     QTest::mouseClick(cola, Qt::LeftButton);
-    QString change;
-    bool paid = false;
-    QTimer::singleShot(0, [&] {
-        TfrmCashPay* pay = TfrmCashPay::current();
-        if (!pay) return;
-        pay->neAmountReceived->setText(QStringLiteral("5.00"));
-        QTest::mouseClick(pay->fcSBCash, Qt::LeftButton);
-        paid = pay->screen().Booked;
-        change = pay->neAmountReturn->text();
-        if (pay->isVisible()) QTest::mouseClick(pay->sbClose, Qt::LeftButton);
-    });
-    QTest::mouseClick(reg->shbPay, Qt::LeftButton);
-    EXPECT_TRUE(paid);
-    EXPECT_EQ(change, FormatMoney(Money::fromCents(250)));
+    const CashPaid paid = payInCashAtRegister(*reg, QStringLiteral("5.00"));
+    EXPECT_TRUE(paid.booked);
+    EXPECT_EQ(paid.change, FormatMoney(Money::fromCents(250)));
 
     QSqlQuery lines = execSql(d(), "SELECT ProductName, PriceExclVAT, VAT, PriceInclVAT FROM OrdersList");
     ASSERT_TRUE(lines.next());
