@@ -171,11 +171,25 @@ std::optional<QVariantMap> ReadProduct(const TData& data, int productId) {
     return rows.front();
 }
 
+namespace {
+// The type a product is written into is held until the write commits, so that a type delete
+// on another desk waits and then sees the product. A type that is gone refuses the write: the
+// product would be sold under no type. No type (empty or 0) holds nothing.
+void holdProductType(TData& data, const QVariant& type) {
+    if (type.isNull() || !type.isValid() || type.toInt() == 0) return;
+    if (!lockStoredRow(data, tbl::prodType::TABLE, data.dialect().ident(tbl::prodType::Type) + QStringLiteral(" = ?"), {type.toInt()}))
+        throw DbError(QStringLiteral("product type %1 does not exist").arg(type.toInt()));
+}
+}  // namespace
+
 int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat) {
     QVariantMap row = values;
     derivePrice(values, priceInclVat, row);
+    Transaction tx(data.database());
+    holdProductType(data, valueOf(row, p::Type));
     const int id = insertRow(data, p::TABLE, row).toInt();
     data.notifyChanged(QString(p::TABLE));
+    tx.commit();
     return id;
 }
 
@@ -197,6 +211,7 @@ ProductUpdate updateProduct(TData& data, int productId, const QVariantMap* loade
     }
     QVariantMap merged = *stored;
     for (auto it = edited.begin(); it != edited.end(); ++it) setValueOf(merged, it.key(), it.value());
+    if (valueOf(merged, p::Type).toInt() != valueOf(*stored, p::Type).toInt()) holdProductType(data, valueOf(merged, p::Type));
     derivePrice(merged, priceInclVat, merged);
     if (!updateChangedColumns(data, p::TABLE, merged, *stored, where, {productId}).isEmpty())
         data.notifyChanged(QString(p::TABLE));
@@ -387,19 +402,24 @@ int SaveProductType(TData& data, const ProductTypeRow& row) {
 
 TypeDelete DeleteProductType(TData& data, int type) {
     namespace t = tbl::prodType;
+    const Dialect& d = data.dialect();
+    const QString where = d.ident(t::Type) + QStringLiteral(" = ?");
     Transaction tx(data.database());
-    // One statement: the type goes only while no product that is not deleted names it.
-    const int n = execSql(data.database(),
-                          QStringLiteral("DELETE FROM prodType WHERE Type = ? AND NOT EXISTS "
-                                         "(SELECT 1 FROM Products WHERE Type = ? AND COALESCE(Deleted, ?) = ?)"),
-                          {type, type, false, false})
-                      .numRowsAffected();
-    if (n > 0) {
-        data.notifyChanged(QString(t::TABLE));
-        tx.commit();
-        return TypeDelete::Deleted;
+    // The type is held first: a desk writing a product into it meanwhile has committed, and its
+    // product is seen by the check below, or waits until this delete is done.
+    if (!lockStoredRow(data, t::TABLE, where, {type})) return TypeDelete::NotFound;
+    QSqlQuery selling = execSql(data.database(),
+                                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND COALESCE(%3, ?) = ? LIMIT 1")
+                                    .arg(d.ident(p::TABLE), d.ident(p::Type), d.ident(p::Deleted)),
+                                {type, false, false});
+    if (selling.next()) {
+        tx.commit();  // nothing was written; the type's lock ends with it
+        return TypeDelete::HasProducts;
     }
-    return ReadProductType(data, type) ? TypeDelete::HasProducts : TypeDelete::NotFound;
+    deleteRows(data, t::TABLE, where, {type});
+    data.notifyChanged(QString(t::TABLE));
+    tx.commit();
+    return TypeDelete::Deleted;
 }
 
 std::vector<TypeProductRow> ReadTypeProducts(const TData& data, int type) {

@@ -70,7 +70,9 @@ QVariantMap NewProductDefaults(const TData& data, int type, double vatRate);
 // The stored row of a product (every column), deleted or not; nothing when there is none.
 std::optional<QVariantMap> ReadProduct(const TData& data, int productId);
 
-// Inserts a product (the posting rule applied); its new ID.
+// Inserts a product (the posting rule applied); its new ID. A type that does not exist (any but
+// an empty or 0 one) throws DbError, with nothing written; so does UpdateProduct moving a product
+// to one.
 int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat);
 // What a save of an edited product did.
 struct ProductUpdate {
@@ -144,7 +146,9 @@ std::optional<ProductTypeRow> ReadProductType(const TData& data, int type);
 int SaveProductType(TData& data, const ProductTypeRow& row);
 enum class TypeDelete { Deleted, HasProducts, NotFound };
 // Deletes a type, refused while any product that is not deleted still has it: those would stay
-// sellable under no type. Deleted products keep their type number.
+// sellable under no type. Deleted products keep their type number. Product writes hold the type
+// they write into until they commit, so a product another desk is saving into the type at that
+// moment is seen by the check.
 TypeDelete DeleteProductType(TData& data, int type);
 
 // A row of the maintenance screen's product grid.

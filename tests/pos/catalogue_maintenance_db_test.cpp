@@ -104,6 +104,36 @@ TEST_P(CatalogueMaintenanceTest, ATypeGoesOnlyWhenNoProductStillSellsUnderIt) {
     EXPECT_EQ(snacks->color, 10);
     EXPECT_EQ(snacks->fontColor, 30);
     ASSERT_EQ(ReadProductTypes(*data_).size(), 1u);
+
+    // A product is never written into a type that does not exist.
+    const int tea = product({{"Type", food}});
+    EXPECT_THROW(product({{"Type", drinks}}), DbError);
+    EXPECT_THROW(UpdateProduct(*data_, tea, {{"Type", drinks}}, true), DbError);
+    EXPECT_EQ(value("Type", tea).toInt(), food);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Products"), 2);
+    ASSERT_TRUE(UpdateProduct(*data_, cola, {{"Type", food}}, true));
+    EXPECT_EQ(value("Type", cola).toInt(), food);
+}
+
+TEST_P(CatalogueMaintenanceTest, AProductSavedIntoATypeWhileAnotherDeskDeletesItIsNeverLeftWithoutIt) {
+    for (int round = 0; round < 20; ++round) {
+        const int type = SaveProductType(*data_, {0, QStringLiteral("Round %1").arg(round), false, {}, {}});
+        QString failures[2];
+        int product = 0;
+        TypeDelete deleted = TypeDelete::NotFound;
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) product = InsertProduct(data, {{"Type", type}, {"Name", "Cola"}}, true);
+            else deleted = DeleteProductType(data, type);
+        });
+        // The product may find its type gone: refused, nothing written.
+        ASSERT_TRUE(failures[0].isEmpty() || failures[0].contains("does not exist")) << failures[0].toStdString();
+        ASSERT_EQ(failures[1], "");
+        const bool typeStays = count("SELECT COUNT(*) FROM prodType WHERE Type = ?", {type}) == 1;
+        EXPECT_EQ(typeStays, deleted == TypeDelete::HasProducts) << round;
+        EXPECT_TRUE(typeStays || count("SELECT COUNT(*) FROM Products WHERE ID = ?", {product}) == 0 ||
+                    value("Type", product).toInt() != type)
+            << "a product is left under a deleted type in round " << round;
+    }
 }
 
 TEST_P(CatalogueMaintenanceTest, ATypesProductListNamesTheSupplyingCompanyAndHidesDeletedProducts) {
@@ -113,7 +143,7 @@ TEST_P(CatalogueMaintenanceTest, ATypesProductListNamesTheSupplyingCompanyAndHid
     product({{"Type", drinks}, {"Name", "Cola"}, {"Stock", 10}, {"StockMin", 2}, {"Supplier", 7}});
     product({{"Type", drinks}, {"Name", "Juice"}, {"Supplier", 99}});
     SoftDeleteProduct(*data_, product({{"Type", drinks}, {"Name", "Beer"}}), 1);
-    product({{"Type", drinks + 1}, {"Name", "Elsewhere"}});
+    product({{"Type", SaveProductType(*data_, {0, "Food", false, {}, {}})}, {"Name", "Elsewhere"}});
 
     const auto rows = ReadTypeProducts(*data_, drinks);
     ASSERT_EQ(rows.size(), 3u);
