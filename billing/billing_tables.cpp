@@ -155,6 +155,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
     // No write path of these tables is written yet: each is written by this folder's code.
     assignOwners(out, "billing", {
         {"BankFileDays", "billing/clieop03.cpp"},
+        {"BookedKeepNo", "billing/bookkeeping_numbers.cpp"},
         {"InvBkNrSplit", "ledger/sales_documents.cpp"},
         {"PayNr", "billing/bank_fields.cpp"},
         {"printQueue", "ledger/sales_documents.cpp"},

@@ -172,31 +172,65 @@ std::optional<QVariantMap> ReadProduct(const TData& data, int productId) {
     return rows.front();
 }
 
+namespace {
+// The type a product is written into is held until the write commits, so that a type delete
+// on another desk waits and then sees the product. A type that is gone refuses the write: the
+// product would be sold under no type. No type (empty or 0) holds nothing.
+void holdProductType(TData& data, const QVariant& type) {
+    if (type.isNull() || !type.isValid() || type.toInt() == 0) return;
+    if (!lockStoredRow(data, tbl::prodType::TABLE, data.dialect().ident(tbl::prodType::Type) + QStringLiteral(" = ?"), {type.toInt()}))
+        throw DbError(QStringLiteral("product type %1 does not exist").arg(type.toInt()));
+}
+}  // namespace
+
 int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat) {
     QVariantMap row = values;
     derivePrice(values, priceInclVat, row);
+    Transaction tx(data.database());
+    holdProductType(data, valueOf(row, p::Type));
     const int id = insertRow(data, p::TABLE, row).toInt();
     data.notifyChanged(QString(p::TABLE));
+    tx.commit();
     return id;
 }
 
-bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat) {
+namespace {
+// The save of UpdateProduct; `loaded` empty: the stored row counts as loaded.
+ProductUpdate updateProduct(TData& data, int productId, const QVariantMap* loaded, const QVariantMap& changes,
+                            bool priceInclVat) {
     const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
     Transaction tx(data.database());
+    ProductUpdate result;
     const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
-    if (!stored) return false;
+    if (!stored) return result;
+    result.found = true;
+    QVariantMap edited = changes;
+    result.conflicts = mergeEdit(data, p::TABLE, edited, loaded ? *loaded : *stored, *stored);
+    if (!result.conflicts.empty()) {
+        tx.commit();  // nothing was written; the row's lock ends with it
+        return result;
+    }
     QVariantMap merged = *stored;
-    for (auto it = changes.begin(); it != changes.end(); ++it) setValueOf(merged, it.key(), it.value());
-    QVariantMap write = changes;
-    derivePrice(merged, priceInclVat, write);
-    if (!write.isEmpty()) updateRows(data, p::TABLE, write, where, {productId});
+    for (auto it = edited.begin(); it != edited.end(); ++it) setValueOf(merged, it.key(), it.value());
+    if (valueOf(merged, p::Type).toInt() != valueOf(*stored, p::Type).toInt()) holdProductType(data, valueOf(merged, p::Type));
+    derivePrice(merged, priceInclVat, merged);
+    const bool wrote = !updateChangedColumns(data, p::TABLE, merged, *stored, where, {productId}).isEmpty();
     // The status reductions' prices follow a new price including VAT in the same save.
-    for (auto it = write.begin(); it != write.end(); ++it) setValueOf(merged, it.key(), it.value());
     const std::optional<Money> incl = moneyOrEmpty(valueOf(merged, p::PriceInclVAT));
     if (incl != moneyOrEmpty(valueOf(*stored, p::PriceInclVAT))) RepriceProductReductions(data, productId, incl);
-    data.notifyChanged(QString(p::TABLE));
+    if (wrote) data.notifyChanged(QString(p::TABLE));
     tx.commit();
-    return true;
+    return result;
+}
+}  // namespace
+
+ProductUpdate UpdateProduct(TData& data, int productId, const QVariantMap& loaded, const QVariantMap& changes,
+                            bool priceInclVat) {
+    return updateProduct(data, productId, &loaded, changes, priceInclVat);
+}
+
+bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat) {
+    return updateProduct(data, productId, nullptr, changes, priceInclVat).saved();
 }
 
 int InsertProductType(TData& data, const QString& name, bool addOnGroup) {
@@ -326,6 +360,129 @@ bool TakeSoldStock(TData& data, int productId, int units) {
                       .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(p::TABLE));
     return n > 0;
+}
+
+// --- product types and the maintenance screen's lists ----------------------------------------
+
+namespace {
+std::optional<int> intOrEmpty(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+ProductTypeRow typeRow(const QVariantMap& r) {
+    namespace t = tbl::prodType;
+    return {valueOf(r, t::Type).toInt(), valueOf(r, t::Name).toString(), valueOf(r, t::AddOnGroup).toBool(),
+            intOrEmpty(valueOf(r, t::Color)), intOrEmpty(valueOf(r, t::FontColor))};
+}
+}  // namespace
+
+std::vector<ProductTypeRow> ReadProductTypes(const TData& data) {
+    namespace t = tbl::prodType;
+    std::vector<ProductTypeRow> out;
+    const Dialect& d = data.dialect();
+    for (const QVariantMap& r : selectRows(data, t::TABLE, QString(), {}, d.ident(t::Name) + QStringLiteral(", ") + d.ident(t::Type)))
+        out.push_back(typeRow(r));
+    return out;
+}
+
+std::optional<ProductTypeRow> ReadProductType(const TData& data, int type) {
+    namespace t = tbl::prodType;
+    const auto rows = selectRows(data, t::TABLE, data.dialect().ident(t::Type) + QStringLiteral(" = ?"), {type});
+    if (rows.empty()) return std::nullopt;
+    return typeRow(rows.front());
+}
+
+int SaveProductType(TData& data, const ProductTypeRow& row) {
+    namespace t = tbl::prodType;
+    QVariantMap values{{QString(t::Name), row.name.trimmed().left(32)}, {QString(t::AddOnGroup), row.addOnGroup}};
+    if (row.color) values.insert(QString(t::Color), *row.color);
+    if (row.fontColor) values.insert(QString(t::FontColor), *row.fontColor);
+    int type = row.type;
+    if (type == 0) type = insertRow(data, t::TABLE, values).toInt();
+    else updateRows(data, t::TABLE, values, data.dialect().ident(t::Type) + QStringLiteral(" = ?"), {type});
+    data.notifyChanged(QString(t::TABLE));
+    return type;
+}
+
+TypeDelete DeleteProductType(TData& data, int type) {
+    namespace t = tbl::prodType;
+    const Dialect& d = data.dialect();
+    const QString where = d.ident(t::Type) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    // The type is held first: a desk writing a product into it meanwhile has committed, and its
+    // product is seen by the check below, or waits until this delete is done.
+    if (!lockStoredRow(data, t::TABLE, where, {type})) return TypeDelete::NotFound;
+    QSqlQuery selling = execSql(data.database(),
+                                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND COALESCE(%3, ?) = ? LIMIT 1")
+                                    .arg(d.ident(p::TABLE), d.ident(p::Type), d.ident(p::Deleted)),
+                                {type, false, false});
+    if (selling.next()) {
+        tx.commit();  // nothing was written; the type's lock ends with it
+        return TypeDelete::HasProducts;
+    }
+    deleteRows(data, t::TABLE, where, {type});
+    data.notifyChanged(QString(t::TABLE));
+    tx.commit();
+    return TypeDelete::Deleted;
+}
+
+std::vector<TypeProductRow> ReadTypeProducts(const TData& data, int type) {
+    namespace c = tbl::Companies;
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT p.%1, p.%2, p.%3, p.%4, p.%5, p.%6, p.%7, "
+                                         "(SELECT COALESCE(NULLIF(c.%8, ''), c.%9) FROM %10 c WHERE c.%11 = p.%12 ORDER BY c.%13 LIMIT 1) "
+                                         "FROM %14 p WHERE p.%15 = ? AND COALESCE(p.%16, ?) = ? ORDER BY p.%2, p.%1")
+                              .arg(d.ident(p::ID), d.ident(p::Name), d.ident(p::PriceInclVAT), d.ident(p::Price), d.ident(p::Vat),
+                                   d.ident(p::Stock), d.ident(p::StockMin), d.ident(c::Company), d.ident(c::Name))
+                              .arg(d.ident(c::TABLE), d.ident(c::Number), d.ident(p::Supplier), d.ident(c::ID), d.ident(p::TABLE),
+                                   d.ident(p::Type), d.ident(p::Deleted)),
+                          {type, false, false});
+    std::vector<TypeProductRow> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toString(), moneyOrEmpty(q.value(2)), moneyOrEmpty(q.value(3)),
+                       numberOrEmpty(q.value(4)), intOrEmpty(q.value(5)), intOrEmpty(q.value(6)), q.value(7).toString()});
+    return out;
+}
+
+bool HasStatusReductions(const TData& data, int productId) {
+    namespace s = tbl::StatRed;
+    const Dialect& d = data.dialect();
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(d.ident(s::TABLE), d.ident(s::ProdID)), {productId});
+    return q.next();
+}
+
+// Declared with the stock readers (pos/product_stock.h).
+std::optional<StockReceipt> ReceiveStockByBarcode(TData& data, const QString& barcode) {
+    const Dialect& d = data.dialect();
+    const QString code = barcode.trimmed();
+    if (code.isEmpty()) return std::nullopt;
+    // A deleted product's barcode counts too; where a barcode was given again, the product
+    // still sold wins.
+    QSqlQuery found = execSql(data.database(),
+                              QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? ORDER BY COALESCE(%7, ?), %1 LIMIT 1")
+                                  .arg(d.ident(p::ID), d.ident(p::Type), d.ident(p::Name), d.ident(p::Stock), d.ident(p::TABLE),
+                                       d.ident(p::Barcode), d.ident(p::Deleted)),
+                              {code, false});
+    if (!found.next()) return std::nullopt;
+    StockReceipt r{found.value(0).toInt(), found.value(1).toInt(), found.value(2).toString(), false, intOrEmpty(found.value(3))};
+    found.finish();
+    Transaction tx(data.database());
+    // The unit is added by the database, so that desks scanning at once never lose one.
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Products SET Stock = COALESCE(Stock, 0) + 1 WHERE ID = ? AND IsCounted = ?"),
+                          {r.productId, true})
+                      .numRowsAffected();
+    if (n > 0) {
+        r.counted = true;
+        QSqlQuery now = execSql(data.database(),
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(d.ident(p::Stock), d.ident(p::TABLE), d.ident(p::ID)),
+                                {r.productId});
+        if (now.next()) r.stock = intOrEmpty(now.value(0));
+        data.notifyChanged(QString(p::TABLE));
+    }
+    tx.commit();
+    return r;
 }
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 // the product screens, the composite price, the product pictures and the soft delete.
 // Products are never deleted row and all: deleting one marks it.
 #include "core/base/money.h"
+#include "core/db/table_rows.h"
 
 #include <QSize>
 #include <QString>
@@ -69,11 +70,24 @@ QVariantMap NewProductDefaults(const TData& data, int type, double vatRate);
 // The stored row of a product (every column), deleted or not; nothing when there is none.
 std::optional<QVariantMap> ReadProduct(const TData& data, int productId);
 
-// Inserts a product (the posting rule applied); its new ID.
+// Inserts a product (the posting rule applied); its new ID. A type that does not exist (any but
+// an empty or 0 one) throws DbError, with nothing written; so does UpdateProduct moving a product
+// to one.
 int InsertProduct(TData& data, const QVariantMap& values, bool priceInclVat);
-// Writes the changed columns of a product, the posting rule applied to the row as it will be
-// stored (so a change of the rate alone derives the price again). False when the product does
-// not exist.
+// What a save of an edited product did.
+struct ProductUpdate {
+    bool found = false;                     // the product is stored; else nothing was written
+    std::vector<ColumnConflict> conflicts;  // not empty: refused, nothing was written
+    bool saved() const { return found && conflicts.empty(); }
+};
+// Writes the columns an edit changed (`changes`, against the row as the edit `loaded` it), the
+// posting rule applied to the row as it will be stored (so a change of the rate alone derives
+// the price again). A column that another desk changed to another value since the edit loaded
+// the row refuses the whole save: nothing is written and the conflicts say which.
+ProductUpdate UpdateProduct(TData& data, int productId, const QVariantMap& loaded, const QVariantMap& changes,
+                            bool priceInclVat);
+// A change made without an edit that loaded the row (the stored row counts as loaded): false
+// when the product does not exist. Screens that loaded the row pass it to the form above.
 bool UpdateProduct(TData& data, int productId, const QVariantMap& changes, bool priceInclVat);
 
 // Inserts a product type; `name` must not be blank (the caller shows message 8).
@@ -115,5 +129,40 @@ bool DeleteProductRow(TData& data, int productId);
 // buttons in one transaction; its picture file goes once that is stored. Compositions,
 // reductions and order lines that name it stay. False when the product does not exist.
 bool SoftDeleteProduct(TData& data, int productId, int userNumber);
+
+// --- product types and the maintenance screen's lists ----------------------------------------
+
+struct ProductTypeRow {
+    int type = 0;
+    QString name;
+    bool addOnGroup = false;
+    std::optional<int> color, fontColor;  // empty: the default button colours
+};
+// Every product type, by name.
+std::vector<ProductTypeRow> ReadProductTypes(const TData& data);
+std::optional<ProductTypeRow> ReadProductType(const TData& data, int type);
+// Stores a type: a new one when `row.type` is 0, else the stored one; a colour is written only
+// when it is set. The name must not be blank (the caller shows message 8). The type number.
+int SaveProductType(TData& data, const ProductTypeRow& row);
+enum class TypeDelete { Deleted, HasProducts, NotFound };
+// Deletes a type, refused while any product that is not deleted still has it: those would stay
+// sellable under no type. Deleted products keep their type number. Product writes hold the type
+// they write into until they commit, so a product another desk is saving into the type at that
+// moment is seen by the check.
+TypeDelete DeleteProductType(TData& data, int type);
+
+// A row of the maintenance screen's product grid.
+struct TypeProductRow {
+    int id = 0;
+    QString name;
+    std::optional<Money> priceInclVat, price;
+    std::optional<double> vat;
+    std::optional<int> stock, stockMin;
+    QString supplier;  // the name of the company whose Number is the product's Supplier
+};
+// The products of a type that are not deleted, by name.
+std::vector<TypeProductRow> ReadTypeProducts(const TData& data, int type);
+// Whether the product has reductions by member status.
+bool HasStatusReductions(const TData& data, int productId);
 
 }  // namespace vd

@@ -42,6 +42,9 @@ struct PosHooks {
     // Prints the document (the window, its ID, the booking type, whether its booking is skipped);
     // true when it printed.
     std::function<bool(QWidget* parent, int documentId, int bookingType, bool skipBooking)> printDocument;
+    // A new bookkeeping number made in its editor, for the kind of sale `prodType` (0 products);
+    // the number stored, 0 when none was.
+    std::function<int(QWidget* parent, int prodType)> newBookkeepingNumber;
 };
 
 }  // namespace vd

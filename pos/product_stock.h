@@ -3,6 +3,7 @@
 #include "ledger/product_reads.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vd {
@@ -20,4 +21,18 @@ namespace vd {
 // Stock of a sale: a counted product loses the units sold (a return's negative units come back),
 // never below 0, in one statement. False when the product is not counted or does not exist.
 bool TakeSoldStock(TData& data, int productId, int units);
+}  // namespace vd
+
+namespace vd {
+// A barcode scanned in at the stock receipt: the product that carries it (a deleted one too), with
+// its stock after the scan. A counted product gained one unit, claimed by one relative update.
+struct StockReceipt {
+    int productId = 0;
+    int type = 0;
+    QString name;
+    bool counted = false;
+    std::optional<int> stock;
+};
+// Nothing (and nothing written) when no product carries the barcode.
+std::optional<StockReceipt> ReceiveStockByBarcode(TData& data, const QString& barcode);
 }  // namespace vd

@@ -5,6 +5,7 @@
 
 #include "billing/billing_log.h"
 #include "billing/ui/batch_making.h"
+#include "billing/ui/bookkeeping_number_form.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "billing/ui/pay_control_form.h"
@@ -29,6 +30,9 @@ void BillingFrameModule::install(AppContext& context) {
     };
     setDocumentPrintHook(print);
     data.hooks().get<PosHooks>().printDocument = print;
+    data.hooks().get<PosHooks>().newBookkeepingNumber = [&data](QWidget* parent, int prodType) {
+        return NewBookkeepingNumber(data, parent, prodType);
+    };
     context.login.add(LoginMoment::NormalLogin, [&data] { RunCorrectedPaymentsAtStart(data, QApplication::activeWindow()); });
 }
 

@@ -15,6 +15,7 @@
 #include "pos/catalogue.h"
 #include "pos/pos_log.h"
 #include "pos/product_stock.h"
+#include "pos/ui/cash_settings_form.h"
 #include "pos/ui/product_picker_form.h"
 
 #include <QComboBox>
@@ -241,9 +242,7 @@ void ProductFormFrameModule::installWindow(TfrmMain& frame, AppContext& context)
     const WorkstationSettings& settings = context.settings;
     TUser& user = context.user;
     context.commands.setHandler(QStringLiteral("msSetProducts"), [&frame, &data, &settings, &user] {
-        TfrmselProd1 picker(data, &frame);
-        if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return;
-        TfrmProduct form(data, picker.productId(), 0, settings.PriceInclVat, settings.VAT, user.Number, &frame);
+        TfrmCashSettings form(data, DefaultCashSettingsScreens(data, settings, user.Number), user.Number, &frame);
         form.exec();
     });
 }

@@ -48,8 +48,8 @@ private:
     QVariantMap loaded_;
 };
 
-// The settings menu's product entry (msSetProducts): the product chooser, then the product
-// form on the product chosen, entering prices as this workstation's settings say.
+// The settings menu's product entry (msSetProducts): the catalogue's maintenance screen, its
+// product editor entering prices as this workstation's settings say.
 class ProductFormFrameModule : public FrameModule {
 public:
     void installWindow(TfrmMain& frame, AppContext& context) override;

@@ -17,6 +17,7 @@
 #include "pos/ui/payment_form.h"
 #include "desk/ui/please_swipe_form.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/register_payments.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -248,20 +249,9 @@ TEST_F(CashRegisterGuiTest, PaysTwoProductsInCashAsOneBookedOrder) {
     QTest::mouseClick(reg->findChild<QPushButton*>("shb1"), Qt::LeftButton);
     QTest::mouseClick(reg->findChild<QPushButton*>("shb2"), Qt::LeftButton);
 
-    bool paid = false;
-    QString change;
-    QTimer::singleShot(0, [&] {
-        TfrmCashPay* pay = TfrmCashPay::current();
-        if (!pay) return;
-        pay->neAmountReceived->setText(QStringLiteral("50.00"));
-        QTest::mouseClick(pay->fcSBCash, Qt::LeftButton);
-        paid = pay->screen().Booked;
-        change = pay->neAmountReturn->text();
-        if (pay->isVisible()) QTest::mouseClick(pay->sbClose, Qt::LeftButton);
-    });
-    QTest::mouseClick(reg->shbPay, Qt::LeftButton);
-    EXPECT_TRUE(paid);
-    EXPECT_EQ(change, FormatMoney(Money::fromCents(4575)));
+    const CashPaid paid = payInCashAtRegister(*reg, QStringLiteral("50.00"));
+    EXPECT_TRUE(paid.booked);
+    EXPECT_EQ(paid.change, FormatMoney(Money::fromCents(4575)));
     EXPECT_EQ(TfrmCashPay::current(), nullptr);
 
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Orders").toInt(), 1);

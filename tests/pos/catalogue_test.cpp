@@ -1,4 +1,5 @@
 // The price rules every product writer shares and the fit of a product picture.
+#include "ledger/vat_split.h"
 #include "pos/catalogue.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ TEST(PostingRule, DerivesOneSalesPriceFromTheOtherByTheSetting) {
     const Case cases[] = {
         // The VAT amount is rounded first (1.74), then taken off.
         {"incl 10.00 @21", true, {std::nullopt, m(10.00), 21.0}, {m(8.26), m(10.00), 21.0}},
+        // The VAT (0.335) rounds to 0.33 once; 1.93 less it is 1.60, as the register books it.
+        {"incl 1.93 @21", true, {std::nullopt, m(1.93), 21.0}, {m(1.60), m(1.93), 21.0}},
         {"excl 8.26 @21", false, {m(8.26), std::nullopt, 21.0}, {m(8.26), m(9.99), 21.0}},
         {"incl replaces a stale price", true, {m(1.00), m(12.10), 21.0}, {m(10.00), m(12.10), 21.0}},
         {"rate 0", true, {std::nullopt, m(5.00), 0.0}, {m(5.00), m(5.00), 0.0}},
@@ -80,4 +83,13 @@ TEST(StatusReduction, TakesTheStatusPercentThenTheFirstAgeBandThatHoldsTheMember
         SCOPED_TRACE(c.age.value_or(-1));
         EXPECT_EQ(StatusReducedPrice(Money::fromDouble(10.00), c.reduction, bands, c.age), Money::fromDouble(c.price));
     }
+}
+
+TEST(PostingRule, PriceExcludingVatIsTheLedgersSplitForEveryCentUpToAThousand) {
+    for (const double rate : {6.0, 9.0, 12.0, 21.0})
+        for (qint64 cents = 1; cents <= 100000; ++cents) {
+            const Money incl = Money::fromCents(cents);
+            const SalesPrices r = ApplyPostingRule({std::nullopt, incl, rate}, true);
+            ASSERT_EQ(r.price, SplitInclVat(incl, rate).excl) << cents << " cents @" << rate;
+        }
 }

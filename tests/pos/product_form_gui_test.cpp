@@ -53,7 +53,9 @@ TEST_F(DeskWindowTest, ProductFormEntersOnePriceAndStoresThePostedOne) {
 }
 
 TEST_F(DeskWindowTest, ProductOfATypeThatIsGoneKeepsItsTypeWhenSaved) {
-    const int id = InsertProduct(*data_, {{"Type", 99}, {"Name", "Orphan"}, {"PriceInclVAT", 2.0}, {"Vat", 21.0}}, true);
+    // Written as an old database may hold it: the catalogue writes no product into a missing type.
+    execSql(d(), "INSERT INTO Products (Type, Name, PriceInclVAT, Vat) VALUES (99, 'Orphan', 2.0, 21.0)");
+    const int id = scalar(d(), "SELECT ID FROM Products WHERE Name = 'Orphan'").toInt();
     InsertProductType(*data_, "Drinks");
     TfrmProduct form(*data_, id, 0, true, 21.0, 3);
     form.DBEdName->setText("Orphan 2");

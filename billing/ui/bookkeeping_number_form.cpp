@@ -1,0 +1,111 @@
+#include "billing/ui/bookkeeping_number_form.h"
+
+#include "billing/billing_log.h"
+#include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
+#include "core/ui/message_boxes.h"
+#include "pos/points_of_sale.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vd {
+
+TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& defaults, QWidget* parent)
+    : QDialog(parent), data_(data) {
+    setObjectName(QStringLiteral("frmEdBookKeepNo"));
+    setWindowTitle(GetCaption(463));
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    root->addLayout(form);
+    DBEdID = new QLineEdit(this);
+    DBEdID->setObjectName(QStringLiteral("DBEdID"));
+    DBEdID->setValidator(new QIntValidator(1, 999999999, DBEdID));
+    if (defaults.id > 0) DBEdID->setText(QString::number(defaults.id));
+    DBEdDescription = new QLineEdit(defaults.description, this);
+    DBEdDescription->setObjectName(QStringLiteral("DBEdDescription"));
+    DBEdDescription->setMaxLength(50);
+    cbType = new QComboBox(this);
+    cbType->setObjectName(QStringLiteral("cbType"));
+    cbType->addItems({QStringLiteral("Debit"), QStringLiteral("Credit")});
+    cbType->setCurrentIndex(defaults.type);
+    DBCBPos = new QComboBox(this);
+    DBCBPos->setObjectName(QStringLiteral("DBCBPos"));
+    DBCBPos->addItem(QString(), -1);
+    guarded([&] {
+        for (const PointOfSale& p : ReadPointsOfSale(data_)) DBCBPos->addItem(p.Name, p.Pos);
+    }, kMsgReadFailed, lcBilling());
+    DBCBPos->setCurrentIndex(std::max(0, DBCBPos->findData(defaults.pos)));
+    bbBroughtClear = new QPushButton(QStringLiteral("X"), this);
+    bbBroughtClear->setObjectName(QStringLiteral("bbBroughtClear"));
+    auto* posRow = new QHBoxLayout;
+    posRow->addWidget(DBCBPos, 1);
+    posRow->addWidget(bbBroughtClear);
+    DBCBUse = new QCheckBox(GetCaption(1197), this);
+    DBCBUse->setObjectName(QStringLiteral("DBCBUse"));
+    DBCBUse->setChecked(defaults.useInDebt);
+    cbprodType = new QComboBox(this);
+    cbprodType->setObjectName(QStringLiteral("cbprodType"));
+    for (int caption : {145, 101, 129, 399, 1858, 8, 719}) cbprodType->addItem(GetCaption(caption));
+    cbprodType->setCurrentIndex(defaults.prodType);
+    form->addRow(GetCaption(462), DBEdID);
+    form->addRow(GetCaption(217), DBEdDescription);
+    form->addRow(GetCaption(109), cbType);
+    form->addRow(GetCaption(344), posRow);
+    form->addRow(QString(), DBCBUse);
+    form->addRow(GetCaption(1857), cbprodType);
+    auto* keys = new QHBoxLayout;
+    root->addLayout(keys);
+    keys->addStretch(1);
+    bbSave = new QPushButton(GetCaption(29), this);
+    bbSave->setObjectName(QStringLiteral("bbSave"));
+    bbSave->setDefault(true);
+    bbClose = new QPushButton(GetCaption(31), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    keys->addWidget(bbSave);
+    keys->addWidget(bbClose);
+    connect(bbBroughtClear, &QPushButton::clicked, this, [this] { DBCBPos->setCurrentIndex(0); });
+    connect(bbSave, &QPushButton::clicked, this, &TfrmEdBookKeepNo::bbSaveClick);
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyLanguageCharset(this);
+    DBEdID->setFocus();
+}
+
+void TfrmEdBookKeepNo::bbSaveClick() {
+    BookkeepingNumber n;
+    n.id = DBEdID->text().trimmed().toInt();  // 0 when it is no number
+    n.description = DBEdDescription->text();
+    n.type = cbType->currentIndex();
+    n.pos = DBCBPos->currentData().toInt();
+    n.useInDebt = DBCBUse->isChecked();
+    n.prodType = cbprodType->currentIndex();
+    BookkeepingNumberSave result;
+    if (!guarded([&] { result = InsertBookkeepingNumber(data_, n); }, kMsgSaveFailed, lcBilling())) return;
+    if (!result.saved) {
+        ShowInfoMessage(result.message);
+        using Field = BookkeepingNumberSave::Field;
+        if (result.field == Field::Number) DBEdID->setFocus();
+        else if (result.field == Field::Type) cbType->setFocus();
+        else if (result.field == Field::UseInDebt) DBCBUse->setFocus();
+        return;
+    }
+    saved_ = n.id;
+    accept();
+}
+
+int NewBookkeepingNumber(TData& data, QWidget* parent, int prodType) {
+    BookkeepingNumber defaults;
+    defaults.prodType = prodType;
+    TfrmEdBookKeepNo form(data, defaults, parent);
+    form.exec();
+    return form.savedNumber();
+}
+
+}  // namespace vd
