@@ -1,4 +1,6 @@
 #include "pos/ui/cash_settings_form.h"
+#include "pos/ui/catalogue_lists_forms.h"
+#include "pos/ui/status_reduction_forms.h"
 
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
@@ -87,6 +89,18 @@ CashSettingsScreens DefaultCashSettingsScreens(TData& data, const WorkstationSet
     s.editProduct = [&data, priceInclVat, vat, userNumber](QWidget* parent, int productId, int type) {
         TfrmProduct form(data, productId, type, priceInclVat, vat, userNumber, parent);
         return form.exec() == QDialog::Accepted;
+    };
+    s.reductions = [&data](QWidget* parent, int productId) {
+        TfrmStatReduct form(data, productId, parent);
+        form.exec();
+    };
+    s.stockAlarm = [&data](QWidget* parent) {
+        TfrmStockSet form(data, parent);
+        form.exec();
+    };
+    s.vendors = [&data](QWidget* parent) {
+        TfrmVendors form(data, AddressList::Vendors, parent);
+        form.exec();
     };
     return s;
 }

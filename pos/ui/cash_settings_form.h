@@ -29,9 +29,8 @@ struct CashSettingsScreens {
     std::function<void(QWidget* parent)> stockAlarm;
     std::function<void(QWidget* parent)> vendors;
 };
-// The editor is TfrmProduct, entering prices as the workstation's settings say; the wizard,
-// the reductions, the stock alarm and the vendors are left empty until their screens are
-// wired in.
+// The editor is TfrmProduct, entering prices as the workstation's settings say; the
+// reductions grid TfrmStatReduct, the stock alarm TfrmStockSet, the vendor list TfrmVendors.
 CashSettingsScreens DefaultCashSettingsScreens(TData& data, const WorkstationSettings& settings, int userNumber);
 
 class TfrmCashSettings : public QDialog {
