@@ -9,6 +9,7 @@
 #include "core/ui/message_boxes.h"
 #include "ledger/pos_dialogs.h"
 #include "memberships/ui/type_dialogs.h"
+#include "memberships/ui/type_forms_common.h"
 #include "pos/catalogue.h"
 #include "pos/cash_layout_colors.h"
 #include "pos/pos_log.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -590,12 +592,12 @@ void ProductFields::addComponent(int kind) {
     QString name;
     if (kind == kComponentProduct) {
         TfrmselProd1 picker(data_, owner_);
-        if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return;
+        if (runTypeDialog(picker) != QDialog::Accepted || picker.productId() <= 0) return;
         componentId = picker.productId();
         name = picker.productName();
     } else {
         TfrmSelInsTypes picker(data_, kind == kComponentInscriptionType, owner_);
-        if (picker.exec() != QDialog::Accepted) return;
+        if (runTypeDialog(picker) != QDialog::Accepted) return;
         const auto type = picker.selected();
         if (!type) return;
         componentId = type->ID;
@@ -689,6 +691,32 @@ void ProductFields::refillLists() {
     const QVariant type = cbType->currentData();
     guarded([&] { fillLists(); }, kMsgReadFailed, lcPos());
     if (type.isValid()) cbType->setCurrentIndex(std::max(0, cbType->findData(type)));
+}
+
+QGridLayout* ProductFields::priceGrid(bool tokensInUse) {
+    auto* g = new QGridLayout;
+    g->addWidget(rbInclVat, 0, 0, 1, 2);
+    g->addWidget(rbExclVat, 0, 2, 1, 2);
+    g->addWidget(new QLabel(GetCaption(149)), 1, 1);
+    g->addWidget(new QLabel(GetCaption(118)), 1, 2);
+    g->addWidget(new QLabel(GetCaption(148)), 1, 3);
+    QWidget* const cells[2][4] = {{lbPurchaseRow, DBEdPricePur, DBEdVatPur, DBEdPriceInclVatPur},
+                                        {lbSalesRow, DBEdPrice, DBEdVat, DBEdPriceInclVat}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) g->addWidget(cells[r][c], 2 + r, c);
+    g->addWidget(new QLabel(GetCaption(1074)), 4, 0);
+    g->addWidget(lbNetto, 4, 1);
+    g->addWidget(new QLabel(GetCaption(1075)), 4, 2);
+    g->addWidget(lbBrutto, 4, 3);
+    g->addWidget(new QLabel(GetCaption(1076)), 5, 0);
+    g->addWidget(lbTaxToPay, 5, 1);
+    g->addWidget(cbMinutePrice, 5, 2, 1, 2);
+    auto* tokens = new QLabel(GetCaption(1818));
+    g->addWidget(tokens, 6, 0);
+    g->addWidget(DBEdGetons, 6, 1);
+    tokens->setVisible(tokensInUse);
+    DBEdGetons->setVisible(tokensInUse);
+    return g;
 }
 
 }  // namespace vd

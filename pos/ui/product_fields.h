@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -93,6 +94,9 @@ public:
     void deletePicture();
     void chooseColor(bool textColor, const QColor& color);
     bool hasComponents() const { return !components_.empty(); }
+    // The price box's fields in their rows (purchase, sales) and columns (excl., VAT, incl.), the
+    // margins, and the tokens when the club uses them; both screens place it whole.
+    QGridLayout* priceGrid(bool tokensInUse);
     // Stores the type chosen in the type list at once (the wizard's first page).
     void storeTypeNow();
     // Fills the lists again (a type or a bookkeeping number was made meanwhile).

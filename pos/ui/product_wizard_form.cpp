@@ -100,35 +100,7 @@ TfrmWzProd::TfrmWzProd(TData& data, int type, bool priceInclVat, double vatRate,
     auto* prices = new QWidget;
     {
         auto* v = new QVBoxLayout(prices);
-        auto* modes = new QHBoxLayout;
-        modes->addWidget(f.rbInclVat);
-        modes->addWidget(f.rbExclVat);
-        v->addLayout(modes);
-        auto* g = new QGridLayout;
-        v->addLayout(g);
-        g->addWidget(new QLabel(GetCaption(149)), 0, 1);
-        g->addWidget(new QLabel(GetCaption(118)), 0, 2);
-        g->addWidget(new QLabel(GetCaption(148)), 0, 3);
-        g->addWidget(f.lbPurchaseRow, 1, 0);
-        g->addWidget(f.DBEdPricePur, 1, 1);
-        g->addWidget(f.DBEdVatPur, 1, 2);
-        g->addWidget(f.DBEdPriceInclVatPur, 1, 3);
-        g->addWidget(f.lbSalesRow, 2, 0);
-        g->addWidget(f.DBEdPrice, 2, 1);
-        g->addWidget(f.DBEdVat, 2, 2);
-        g->addWidget(f.DBEdPriceInclVat, 2, 3);
-        g->addWidget(new QLabel(GetCaption(1074)), 3, 0);
-        g->addWidget(f.lbNetto, 3, 1);
-        g->addWidget(new QLabel(GetCaption(1075)), 3, 2);
-        g->addWidget(f.lbBrutto, 3, 3);
-        g->addWidget(new QLabel(GetCaption(1076)), 4, 0);
-        g->addWidget(f.lbTaxToPay, 4, 1);
-        g->addWidget(f.cbMinutePrice, 4, 2, 1, 2);
-        auto* tokens = new QLabel(GetCaption(1818));
-        g->addWidget(tokens, 5, 0);
-        g->addWidget(f.DBEdGetons, 5, 1);
-        tokens->setVisible(ws().UseGetonsSystem);
-        f.DBEdGetons->setVisible(ws().UseGetonsSystem);
+        v->addLayout(f.priceGrid(ws().UseGetonsSystem));
         v->addStretch(1);
     }
     auto* bookkeeping = new QWidget;

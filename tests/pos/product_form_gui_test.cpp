@@ -5,7 +5,10 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
 #include "pos/catalogue.h"
+#include "memberships/ui/type_dialogs.h"
+#include "memberships/ui/type_forms_common.h"
 #include "pos/ui/product_form.h"
+#include "pos/ui/product_picker_form.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace vd;
@@ -230,4 +234,48 @@ TEST_F(DeskWindowTest, ComponentsSetThePriceAndLockItInBothModes) {
     QSqlQuery q = execSql(d(), "SELECT PriceInclVAT FROM Products WHERE ID = ?", {menu});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(Money::fromVariant(q.value(0)), Money());
+}
+
+TEST_F(DeskWindowTest, ComponentsComeFromTheProductAndTypePickers) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    const int cola = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Cola"}, {"PriceInclVAT", 2.5}, {"Vat", 21.0}}, true);
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Active, Deleted) VALUES (7, 'Fitness', ?, ?)", {true, false});
+    execSql(d(), "INSERT INTO MShipsTypes (ID, Name, Active, Deleted, AmountInclVAT, VATPercent) VALUES (4, 'Gold', ?, ?, 12.10, 21)",
+            {true, false});
+    // Each picker chooses its first row.
+    setTypeDialogRunner([](QDialog& dialog) {
+        if (auto* types = qobject_cast<TfrmSelInsTypes*>(&dialog)) types->bbSelClick();
+        else if (auto* products = qobject_cast<TfrmselProd1*>(&dialog)) {
+            products->DBGrid1->selectRow(0);
+            products->bbOK->click();
+        }
+        return dialog.result();
+    });
+    TfrmEdProd form(*data_, 0, drinks, true, 21.0, 3);
+    ProductFields& f = *form.fields;
+    f.DBEdName->setText("Menu");
+    f.addComponent(kComponentProduct);
+    f.addComponent(kComponentInscriptionType);
+    f.addComponent(kComponentMembershipType);
+    setTypeDialogRunner({});
+    QSqlQuery q = execSql(d(), "SELECT PType, productID, Qty, ZeroPrice, Name FROM Compositeproducts WHERE prodNo = ? ORDER BY ID",
+                          {form.productId()});
+    struct Row {
+        int kind, id;
+        bool zero;
+        const char* name;
+    };
+    for (const Row r : {Row{0, cola, false, "Cola"}, Row{1, 7, true, "Fitness"}, Row{3, 4, true, "Gold"}}) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), r.kind);
+        EXPECT_EQ(q.value(1).toInt(), r.id);
+        EXPECT_EQ(q.value(2).toInt(), 1);
+        EXPECT_EQ(q.value(3).toBool(), r.zero) << r.name;
+        EXPECT_EQ(q.value(4).toString(), QString::fromLatin1(r.name));
+    }
+    // Counted: the product; the membership only once its zero price is flipped off.
+    EXPECT_EQ(f.DBEdPriceInclVat->text(), QStringLiteral("2.50"));
+    f.componentClicked(2, 2);
+    EXPECT_EQ(f.DBEdPriceInclVat->text(), QStringLiteral("14.60"));
+    EXPECT_FALSE(f.lbCompositePrice->isHidden());
 }
