@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -717,6 +718,27 @@ QGridLayout* ProductFields::priceGrid(bool tokensInUse) {
     tokens->setVisible(tokensInUse);
     DBEdGetons->setVisible(tokensInUse);
     return g;
+}
+
+namespace {
+void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out) {
+    if (!layout) return;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (w->layout() && !qobject_cast<QTableWidget*>(w)) collectInLayoutOrder(w->layout(), out);
+            else if (w->focusPolicy() & Qt::TabFocus) out.push_back(w);
+        } else {
+            collectInLayoutOrder(item->layout(), out);
+        }
+    }
+}
+}  // namespace
+
+void ProductFields::orderTabsByLayout(QWidget* page) {
+    std::vector<QWidget*> order;
+    collectInLayoutOrder(page->layout(), order);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace vd

@@ -97,6 +97,8 @@ public:
     // The price box's fields in their rows (purchase, sales) and columns (excl., VAT, incl.), the
     // margins, and the tokens when the club uses them; both screens place it whole.
     QGridLayout* priceGrid(bool tokensInUse);
+    // Tab moves through a page's fields in the order its layout shows them.
+    static void orderTabsByLayout(QWidget* page);
     // Stores the type chosen in the type list at once (the wizard's first page).
     void storeTypeNow();
     // Fills the lists again (a type or a bookkeeping number was made meanwhile).

@@ -264,6 +264,8 @@ TfrmEdProd::TfrmEdProd(TData& data, int productId, int type, bool priceInclVat, 
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdProd::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
 
+    for (QWidget* page : {tsProducts, tsMovement, tsHoreca, tsBookkeeping, tsExtra, tsComposite, tsReductions, tsService})
+        ProductFields::orderTabsByLayout(page);
     pcProduct->setCurrentWidget(tsProducts);
     ApplyLanguageCharset(this);
     f.DBEdName->setFocus();

@@ -141,7 +141,10 @@ TfrmWzProd::TfrmWzProd(TData& data, int type, bool priceInclVat, double vatRate,
         listPage(f.dbgComponents, {f.sbAddProduct, f.sbAddInsType, f.sbAddMsType, f.sbDelComponent}),
         new QWidget,
     };
-    for (QWidget* page : pages) pcWizard->addWidget(page);
+    for (QWidget* page : pages) {
+        pcWizard->addWidget(page);
+        ProductFields::orderTabsByLayout(page);
+    }
     // The editor's fields the wizard has no page for stay out of sight.
     const std::vector<QWidget*> unused{f.cbRental, f.lbCompositePrice, f.lbCompositeHelp, f.cbService,
                                        f.cbUserPriority, f.cbNotAffectDuration, f.edServiceTime, f.DBEdServiceCapacity};

@@ -32,6 +32,13 @@ int count(const QSqlDatabase& db, const char* sql) {
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// The widget Tab goes to from `w`.
+QWidget* nextTabStop(QWidget* w) {
+    QWidget* next = w->nextInFocusChain();
+    while (next != w && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    return next;
+}
+
 void leave(QLineEdit* e, const QString& text) {
     e->setText(text);
     emit e->editingFinished();
@@ -172,6 +179,11 @@ TEST_F(DeskWindowTest, EditorShowsThePagesItsSettingsAskFor) {
     std::vector<int> boxes;
     recordBoxes(boxes);
     TfrmEdProd form(*data_, 0, drinks, true, 21.0, 3);
+    // Tab walks the product page as it reads.
+    EXPECT_EQ(nextTabStop(form.fields->DBEdName), form.fields->DBEdCode);
+    EXPECT_EQ(nextTabStop(form.fields->DBEdCode), form.fields->cbType);
+    EXPECT_EQ(nextTabStop(form.fields->cbSubGroup), form.fields->sbSubGroup);
+    EXPECT_EQ(nextTabStop(form.fields->DBEdPricePur), form.fields->DBEdVatPur);
     form.sbLabelPrint->click();
     form.sbOpenTables->click();
     EXPECT_EQ(boxes, (std::vector<int>{501, 501}));
