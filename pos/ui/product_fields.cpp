@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -273,6 +274,8 @@ void ProductFields::build(QWidget* o) {
         connect(e, &QLineEdit::editingFinished, this, &ProductFields::salesPriceLeft);
     for (QLineEdit* e : {DBEdPricePur, DBEdVatPur, DBEdPriceInclVatPur})
         connect(e, &QLineEdit::editingFinished, this, &ProductFields::purchasePriceLeft);
+    for (QLineEdit* e : {DBEdPricePur, DBEdVatPur, DBEdPriceInclVatPur, DBEdGetons, DBEdPrice, DBEdVat, DBEdPriceInclVat})
+        e->installEventFilter(this);
     connect(DBEdStock, &QLineEdit::editingFinished, this, &ProductFields::showFigures);
     connect(cbMinutePrice, &QCheckBox::toggled, this, [this] {
         lbSalesRow->setText(GetCaption(cbMinutePrice->isChecked() ? 1408 : 1069));
@@ -739,6 +742,22 @@ void ProductFields::orderTabsByLayout(QWidget* page) {
     std::vector<QWidget*> order;
     collectInLayoutOrder(page->layout(), order);
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool ProductFields::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QObject::eventFilter(watched, event);
+    QWidget* next = nullptr;
+    if (watched == DBEdPricePur) next = DBEdVatPur;
+    else if (watched == DBEdVatPur) next = DBEdPriceInclVatPur;
+    else if (watched == DBEdPriceInclVatPur || watched == DBEdGetons) next = priceInclVat_ ? DBEdVat : DBEdPrice;
+    else if (watched == DBEdPrice) next = DBEdVat;
+    else if (watched == DBEdVat) next = DBEdPriceInclVat;
+    else if (watched == DBEdPriceInclVat) next = enterLeavesSalesIncl ? cbStockPlace : nullptr;
+    if (next) next->setFocus(Qt::TabFocusReason);
+    // Taken here, so that the screen's default key does not save on Enter.
+    return true;
 }
 
 }  // namespace vd

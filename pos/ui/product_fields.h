@@ -97,6 +97,11 @@ public:
     // The price box's fields in their rows (purchase, sales) and columns (excl., VAT, incl.), the
     // margins, and the tokens when the club uses them; both screens place it whole.
     QGridLayout* priceGrid(bool tokensInUse);
+    // Enter in a price field moves on along the price box (never saves): purchase excl., VAT,
+    // incl., then the sales side where it is typed; sales excl., VAT, incl., then the stock place
+    // (in the wizard Enter in the sales price incl. VAT stays there).
+    bool enterLeavesSalesIncl = true;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab moves through a page's fields in the order its layout shows them.
     static void orderTabsByLayout(QWidget* page);
     // Stores the type chosen in the type list at once (the wizard's first page).

@@ -66,6 +66,7 @@ TfrmWzProd::TfrmWzProd(TData& data, int type, bool priceInclVat, double vatRate,
     // The wizard does not lock a composite's prices; it recomputes them after each change.
     fields = new ProductFields(data, this, 0, type, priceInclVat, vatRate, std::move(dialogs), false);
     ProductFields& f = *fields;
+    f.enterLeavesSalesIncl = false;
     guarded([&] { f.ensureProductId(); }, kMsgSaveFailed, lcPos());
 
     auto* root = new QVBoxLayout(this);

@@ -198,7 +198,7 @@ TEST_F(CashLayoutScreenTest, SettingsMenusOpenTheCatalogueAndPaymentScreens) {
         closeNext();
         main.runCommand(QString::fromLatin1(command));
     }
-    EXPECT_EQ(opened, (QStringList{"frmselProd1", "frmProduct", "frmCashLayout", "frmCashLayoutPPC", "frmCRbtnColors",
+    EXPECT_EQ(opened, (QStringList{"frmselProd1", "frmEdProd", "frmCashLayout", "frmCashLayoutPPC", "frmCRbtnColors",
                                    "frmPointsOfSales", "frmSpecPayList", "frmPayCardLayout"}));
     EXPECT_TRUE(boxes.empty());
 }

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QApplication>
+#include <QTest>
 
 using namespace vd;
 using namespace vd::test;
@@ -290,4 +292,29 @@ TEST_F(DeskWindowTest, ComponentsComeFromTheProductAndTypePickers) {
     f.componentClicked(2, 2);
     EXPECT_EQ(f.DBEdPriceInclVat->text(), QStringLiteral("14.60"));
     EXPECT_FALSE(f.lbCompositePrice->isHidden());
+}
+
+TEST_F(DeskWindowTest, EnterMovesAlongThePriceBoxAndNeverSaves) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    TfrmEdProd form(*data_, 0, drinks, true, 21.0, 3);
+    form.show();
+    ProductFields& f = *form.fields;
+    f.DBEdName->setText("Cola");
+    // Incl. mode: purchase excl. is read-only and out of the way, so the walk starts at its VAT.
+    struct Step {
+        QLineEdit* from;
+        QWidget* to;
+    };
+    for (const Step s : {Step{f.DBEdVatPur, f.DBEdPriceInclVatPur}, Step{f.DBEdPriceInclVatPur, f.DBEdVat},
+                         Step{f.DBEdVat, f.DBEdPriceInclVat}, Step{f.DBEdPriceInclVat, f.cbStockPlace}}) {
+        s.from->setFocus();
+        QTest::keyClick(s.from, Qt::Key_Return);
+        EXPECT_EQ(form.focusWidget(), s.to) << s.from->objectName().toStdString();
+    }
+    f.setPriceMode(false);
+    f.DBEdPriceInclVatPur->setFocus();
+    QTest::keyClick(f.DBEdPriceInclVatPur, Qt::Key_Enter);
+    EXPECT_EQ(form.focusWidget(), f.DBEdPrice);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM Products"), 0);
 }

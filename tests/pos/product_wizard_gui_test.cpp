@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "memberships/ui/type_forms_common.h"
 #include "core/ui/message_boxes.h"
 #include "pos/catalogue.h"
 #include "pos/ui/product_wizard_form.h"
@@ -137,4 +138,29 @@ TEST_F(DeskWindowTest, AWizardGivenUpLeavesNothingAndAFailedDiscardLeavesTheRows
     fill(id);
     wizard.bbCancel->click();
     EXPECT_EQ(rows(id), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(DeskWindowTest, WizardOpensOnlyWebHelpLinks) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    std::vector<QString> opened;
+    setDesktopOpener([&](const QString& target, bool) { return opened.push_back(target), true; });
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmWzProd wizard(*data_, drinks, true, 21.0);
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    for (const Case c : {Case{"https://help.example.org/products", true}, Case{"file:///etc/passwd", false},
+                         Case{"javascript:alert(1)", false}}) {
+        execSql(d(), "UPDATE helptexts SET URLEnglish = ? WHERE ID = 106", {QString::fromLatin1(c.url)});
+        invalidateTexts();
+        preloadTexts();
+        wizard.showPage(1);
+        ASSERT_EQ(wizard.helpUrl(), QString::fromLatin1(c.url));
+        opened.clear();
+        wizard.lbHelp->click();
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+    }
+    setDesktopOpener({});
 }
