@@ -12,6 +12,7 @@
 #include "tests/support/desk_window_fixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -163,4 +164,19 @@ TEST_F(DeskWindowTest, WizardOpensOnlyWebHelpLinks) {
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
     }
     setDesktopOpener({});
+}
+
+TEST_F(DeskWindowTest, WizardsNewTypeIsStoredAtOnceAndThePageNumberShowsToLevelSeven) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    ProductEditorDialogs dialogs;
+    dialogs.newType = [&](QWidget*) { return std::optional<int>(InsertProductType(*data_, "Snacks")); };
+    for (const int level : {6, 7}) {
+        logIn(1, level);
+        TfrmWzProd wizard(*data_, drinks, true, 21.0, nullptr, dialogs);
+        EXPECT_EQ(wizard.lbPage->isHidden(), level != 7);
+        wizard.sbNewType->click();
+        const int made = wizard.fields->cbType->currentData().toInt();
+        EXPECT_NE(made, drinks);
+        EXPECT_EQ(count(d(), "SELECT Type FROM Products WHERE ID = ?", {wizard.productId()}), made);
+    }
 }
