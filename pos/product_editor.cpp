@@ -8,6 +8,15 @@
 
 namespace vd {
 
+namespace {
+// The rows of a query of an ID and its text.
+std::vector<IdText> idTexts(QSqlQuery& q) {
+    std::vector<IdText> out;
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+}  // namespace
+
 ProductSaveCheck CheckProductSave(const ProductSaveFields& fields) {
     ProductSaveCheck check;
     if (fields.name.trimmed().isEmpty()) {
@@ -115,9 +124,7 @@ std::vector<IdText> ReadProductCodeList(const TData& data, ProductCodeList list)
                         : list == ProductCodeList::StockPlaces ? "ArtStock"
                                                                : "ArtStockDepot";
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM %1 ORDER BY Name, ID").arg(QLatin1String(table)));
-    std::vector<IdText> out;
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return out;
+    return idTexts(q);
 }
 
 std::vector<IdText> ReadSupplierCompanies(const TData& data) {
@@ -125,18 +132,14 @@ std::vector<IdText> ReadSupplierCompanies(const TData& data) {
                           QStringLiteral("SELECT Number, COALESCE(Company, Name) FROM Companies WHERE Supplier = ? "
                                          "ORDER BY COALESCE(Company, Name), Number"),
                           {true});
-    std::vector<IdText> out;
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return out;
+    return idTexts(q);
 }
 
 std::vector<IdText> ReadProductBookkeepingNumbers(const TData& data) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT ID, Description FROM BookedKeepNo WHERE COALESCE(Deleted, ?) = ? AND ProdType = ? ORDER BY ID"),
                           {false, false, 0});
-    std::vector<IdText> out;
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return out;
+    return idTexts(q);
 }
 
 }  // namespace vd

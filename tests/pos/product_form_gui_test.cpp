@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTabBar>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,4 +319,26 @@ TEST_F(DeskWindowTest, EnterMovesAlongThePriceBoxAndNeverSaves) {
     EXPECT_EQ(form.focusWidget(), f.DBEdPrice);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM Products"), 0);
+}
+
+TEST_F(DeskWindowTest, MovementPageListsTheMonthsDocumentsAndOpensOne) {
+    const int drinks = InsertProductType(*data_, "Drinks");
+    const int cola = InsertProduct(*data_, {{"Type", drinks}, {"Name", "Cola"}, {"PriceInclVAT", 2.5}, {"Vat", 21.0}}, true);
+    for (const QDate& date : {QDate::currentDate(), QDate::currentDate().addMonths(-2)}) {
+        execSql(d(), "INSERT INTO Invoices (InvType, InvNoStr, InvCompany, RegDate, ClientID) VALUES (2, 'F1', 'Acme', ?, 7)", {date});
+        execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, ProdType, ProdNo, Qty, PriceInclVatTot) VALUES ((SELECT MAX(ID) FROM Invoices), 0, ?, 2, 5)",
+                {cola});
+    }
+    std::vector<std::pair<int, int>> opened;
+    ProductEditorDialogs dialogs;
+    dialogs.openDocument = [&](QWidget*, int document, int type) { opened.emplace_back(document, type); };
+    TfrmEdProd form(*data_, cola, 0, true, 21.0, 3, nullptr, dialogs);
+    EXPECT_EQ(form.dtFrom->date(), QDate::currentDate().addMonths(-1));
+    form.pcProduct->setCurrentWidget(form.tsMovement);
+    EXPECT_EQ(form.dbgDocuments->rowCount(), 0) << "offers first";
+    form.tcDocuments->setCurrentIndex(2);
+    ASSERT_EQ(form.dbgDocuments->rowCount(), 1);
+    EXPECT_EQ(form.dbgDocuments->item(0, 3)->text(), QStringLiteral("2"));
+    form.openDocument(0);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{count(d(), "SELECT MIN(ID) FROM Invoices"), 2}}));
 }
