@@ -345,7 +345,11 @@ QVariant ProductFields::valueOfField(const Bound& b) const {
     }
     case Kind::Bool: return static_cast<QCheckBox*>(b.widget)->isChecked();
     case Kind::ComboId: return static_cast<QComboBox*>(b.widget)->currentData();
-    case Kind::Time: return static_cast<QTimeEdit*>(b.widget)->time();
+    case Kind::Time: {
+        // No duration is an empty field, as a product without a service time is stored.
+        const QTime t = static_cast<QTimeEdit*>(b.widget)->time();
+        return t == QTime(0, 0) ? QVariant() : QVariant(t);
+    }
     }
     return {};
 }
@@ -499,7 +503,10 @@ bool ProductFields::save() {
         Kind kind = Kind::Int;
         for (const Bound& b : bound_)
             if (it.key().compare(QString(b.column), Qt::CaseInsensitive) == 0) kind = b.kind;
-        if (!sameValue(kind, valueOf(loaded_, it.key()), it.value())) changes.insert(it.key(), it.value());
+        const QVariant before = valueOf(loaded_, it.key());
+        // The lists' first entries stand for an empty kitchen group and sex rule.
+        const bool listIndex = it.key() == QString(p::KitchenGroup) || it.key() == QString(p::Sex);
+        if (listIndex ? before.toInt() != it.value().toInt() : !sameValue(kind, before, it.value())) changes.insert(it.key(), it.value());
     }
     const bool saved = SaveProductEdit(data_, id_, changes, priceInclVat_);
     if (saved) new_ = false;

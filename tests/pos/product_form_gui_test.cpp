@@ -96,7 +96,16 @@ TEST_F(DeskWindowTest, ProductOfATypeThatIsGoneKeepsItsTypeWhenSaved) {
     InsertProductType(*data_, "Drinks");
     TfrmEdProd form(*data_, id, 0, true, 21.0, 3);
     form.fields->DBEdName->setText("Orphan 2");
+    // Only the field changed is written, so another desk's change of the rest stays.
+    QStringList updates;
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive)) updates << sql;
+    });
     form.bbSaveClick();
+    setStatementObserver({});
+    ASSERT_EQ(updates.size(), 1) << updates.join('\n').toStdString();
+    EXPECT_EQ(updates.front().section(QStringLiteral(" SET "), 1).section(QStringLiteral(" WHERE "), 0, 0).remove(QLatin1Char('"')),
+              QStringLiteral("Name = ?"));
     QSqlQuery q = execSql(d(), "SELECT Type, Name, BkNr FROM Products WHERE ID = ?", {id});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 99);
