@@ -126,7 +126,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"OrderNo", K::Integer, 0, "", "cash register: editor's order reference"},
         {"SentToOrder", K::Bool, 0, "", "line booked as a sale"},
         {"AmountPaid", K::Money, 0, "", "paid part of the line"},
-    }, {"ID"}, {{"INVNO_", {"InvoiceNo"}}}, false});
+    }, {"ID"}, {{"INVNO_", {"InvoiceNo"}}, {"ID_PRODNO", {"ProdNo"}}}, false});
     out.push_back({"Invoices", "ledger", "one sales document (offer, order, invoice, credit note, slip)", {
         {"ID", K::AutoInc, 0, "", "key"},
         {"InvNo", K::Integer, 0, "", "number within the type's series"},

@@ -8,6 +8,7 @@
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -244,6 +245,14 @@ void MergeDocumentLines(TData& data, int documentId, int docType, int sourceDocu
 }
 
 }  // namespace
+
+DocumentSession StoredDocumentSession(const TData& data, int documentId, int docType) {
+    DocumentSession s;
+    s.documentId = documentId;
+    s.docType = docType;
+    s.memberDocument = scalar(data.database(), QStringLiteral("SELECT CliType FROM Invoices WHERE ID = ?"), {documentId}).toInt() == 0;
+    return s;
+}
 
 int GetCompanyPayDays(const TData& data, int companyNumber) {
     namespace co = tbl::Companies;
@@ -867,6 +876,36 @@ QString GetTitledName(const QString& name, const QString& interjection, const QS
     const QString full = GetFullName(name, interjection, lastName);
     if (sex.isNull() || sex.toString().trimmed().isEmpty()) return full;
     return MemberTitleField(sex.toInt(), birthDate, today) + QLatin1Char(' ') + full;
+}
+
+}  // namespace vd
+
+namespace vd {
+
+std::vector<ProductSalesDocument> ReadProductSalesDocuments(const TData& data, int productId, int docType,
+                                                            const QDate& from, const QDate& to) {
+    // Read along the lines' product index: one product's lines, then their documents by key.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT I.ID, I.InvNoStr, I.InvCompany, I.RegDate, I.ClientID, I.PrintDate, "
+                                         "SUM(L.PriceInclVatTot), SUM(L.Qty) FROM InvoiceList L JOIN Invoices I ON I.ID = L.InvoiceNo "
+                                         "WHERE L.ProdNo = ? AND L.ProdType = ? AND I.InvType = ? AND I.RegDate >= ? AND I.RegDate <= ? "
+                                         "GROUP BY I.ID, I.InvNoStr, I.InvCompany, I.RegDate, I.ClientID, I.PrintDate "
+                                         "ORDER BY I.RegDate, I.ID"),
+                          {productId, 0, docType, from, to});
+    std::vector<ProductSalesDocument> out;
+    while (q.next()) {
+        ProductSalesDocument doc;
+        doc.documentId = q.value(0).toInt();
+        doc.number = q.value(1).toString();
+        doc.company = q.value(2).toString();
+        doc.date = storedDate(q.value(3));
+        doc.clientId = q.value(4).toInt();
+        doc.printDate = storedDate(q.value(5));
+        doc.amount = Money::fromVariant(q.value(6));
+        doc.quantity = q.value(7).toInt();
+        out.push_back(doc);
+    }
+    return out;
 }
 
 }  // namespace vd

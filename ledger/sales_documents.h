@@ -49,6 +49,10 @@ struct DocumentSession {
     bool saved = false;
 };
 
+// The session of the invoice editor on a stored document (a member's is booked when paid,
+// never when printed).
+DocumentSession StoredDocumentSession(const TData& data, int documentId, int docType);
+
 // The days of the company's payment rule (payRules.days of its PayRule); 0 without one.
 int GetCompanyPayDays(const TData& data, int companyNumber);
 
@@ -300,4 +304,22 @@ QString MemberTitleField(int sex, const QDate& birthDate, const QDate& today = Q
 // the full name alone when the sex is not filled in.
 QString GetTitledName(const QString& name, const QString& interjection, const QString& lastName, const QVariant& sex,
                       const QDate& birthDate, const QDate& today = QDate::currentDate());
+}  // namespace vd
+
+// The sales documents a product was sold on, for the product editor's movement page.
+namespace vd {
+struct ProductSalesDocument {
+    int documentId = 0;
+    QString number;   // InvNoStr
+    QString company;  // InvCompany
+    QDate date;       // RegDate
+    int clientId = 0;
+    QDate printDate;
+    Money amount;  // the product's lines incl. VAT after discount
+    int quantity = 0;
+};
+// The documents of `docType` (0 offer, 1 order, 2 invoice, 3 credit note) dated `from` to `to`
+// with product lines of `productId`, each with the sum of those lines, by date then ID.
+std::vector<ProductSalesDocument> ReadProductSalesDocuments(const TData& data, int productId, int docType,
+                                                            const QDate& from, const QDate& to);
 }  // namespace vd

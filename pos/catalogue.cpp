@@ -332,6 +332,83 @@ bool DeleteProductRow(TData& data, int productId) {
     return n > 0;
 }
 
+int InsertProvisionalProduct(TData& data, const QVariantMap& values, bool priceInclVat) {
+    QVariantMap row = values;
+    // Kept deleted, and without the moment and user of a real delete, until its save clears it:
+    // every reader already leaves deleted products out, so nothing offers it before then.
+    row.insert(QString(p::Deleted), true);
+    row.remove(QString(p::DeletedAt));
+    row.remove(QString(p::DelUser));
+    return InsertProduct(data, row, priceInclVat);
+}
+
+bool IsProvisionalProduct(const QVariantMap& row) {
+    return valueOf(row, p::Deleted).toBool() && valueOf(row, p::DeletedAt).isNull() && valueOf(row, p::DelUser).isNull();
+}
+
+bool DiscardProvisionalProduct(TData& data, int productId) {
+    namespace a = tbl::Addons;
+    namespace c = tbl::Compositeproducts;
+    const Dialect& d = data.dialect();
+    const QString where = d.ident(p::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
+    if (!stored || !IsProvisionalProduct(*stored)) return false;
+    deleteRows(data, a::TABLE, d.ident(a::productID) + QStringLiteral(" = ?"), {productId});
+    deleteRows(data, c::TABLE, d.ident(c::prodNo) + QStringLiteral(" = ?"), {productId});
+    DeleteProductReductions(data, productId);
+    deleteRows(data, p::TABLE, where, {productId});
+    data.notifyChanged(QString(a::TABLE));
+    data.notifyChanged(QString(c::TABLE));
+    data.notifyChanged(QString(p::TABLE));
+    tx.commit();
+    // The file cannot take part in the transaction: it goes once the rows are gone.
+    DeleteProductPicture(data, productId);
+    return true;
+}
+
+ProductUpdate SaveProductEdit(TData& data, int productId, const QVariantMap& loaded, const QVariantMap& changes, bool priceInclVat) {
+    const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, p::TABLE, where, {productId});
+    if (!stored) return {};
+    QVariantMap write = changes;
+    // A provisional product becomes an offered one in the transaction of its first save.
+    if (IsProvisionalProduct(*stored)) write.insert(QString(p::Deleted), false);
+    ProductUpdate result = UpdateProduct(data, productId, loaded, write, priceInclVat);
+    tx.commit();
+    return result;
+}
+
+void AddProductAddon(TData& data, int productId, int addonId) {
+    namespace a = tbl::Addons;
+    insertRow(data, a::TABLE, {{QString(a::productID), productId}, {QString(a::addonID), addonId}});
+    data.notifyChanged(QString(a::TABLE));
+}
+
+bool RemoveProductAddon(TData& data, int productId, int addonId) {
+    namespace a = tbl::Addons;
+    const Dialect& d = data.dialect();
+    const int n = deleteRows(data, a::TABLE,
+                             d.ident(a::productID) + QStringLiteral(" = ? AND ") + d.ident(a::addonID) + QStringLiteral(" = ?"),
+                             {productId, addonId});
+    if (n > 0) data.notifyChanged(QString(a::TABLE));
+    return n > 0;
+}
+
+bool RemoveCompositeComponent(TData& data, int componentRowId) {
+    namespace c = tbl::Compositeproducts;
+    const QString where = data.dialect().ident(c::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto rows = selectRows(data, c::TABLE, where, {componentRowId});
+    if (rows.empty()) return false;
+    deleteRows(data, c::TABLE, where, {componentRowId});
+    RecalcCompositePrice(data, valueOf(rows.front(), c::prodNo).toInt());
+    data.notifyChanged(QString(c::TABLE));
+    tx.commit();
+    return true;
+}
+
 bool SoftDeleteProduct(TData& data, int productId, int userNumber) {
     namespace a = tbl::Addons;
     const QString where = data.dialect().ident(p::ID) + QStringLiteral(" = ?");

@@ -125,6 +125,25 @@ private:
 // provisional product of the open wizard: users delete products by marking them.
 bool DeleteProductRow(TData& data, int productId);
 
+// A new product that the editor or the wizard is still making: stored (so that its add-ons,
+// components, reductions and picture have its number) but kept deleted until its first save,
+// so no register, chooser or layout offers it. Its new ID.
+int InsertProvisionalProduct(TData& data, const QVariantMap& values, bool priceInclVat);
+// Whether a stored row is such a product (deleted, with no moment or user of a delete).
+bool IsProvisionalProduct(const QVariantMap& row);
+// Drops a provisional product with its add-ons, components and status reductions in one
+// transaction, then its picture. False, nothing written, when the row is not provisional.
+bool DiscardProvisionalProduct(TData& data, int productId);
+// UpdateProduct; a provisional product becomes offered in the same transaction.
+ProductUpdate SaveProductEdit(TData& data, int productId, const QVariantMap& loaded, const QVariantMap& changes,
+                              bool priceInclVat);
+
+// A product's add-on list: one row per add-on offered with it.
+void AddProductAddon(TData& data, int productId, int addonId);
+bool RemoveProductAddon(TData& data, int productId, int addonId);
+// Removes a component and computes its composite's price again, in one transaction.
+bool RemoveCompositeComponent(TData& data, int componentRowId);
+
 // Marks the product deleted (now, by `userNumber`) and removes its add-on list and its register
 // buttons in one transaction; its picture file goes once that is stored. Compositions,
 // reductions and order lines that name it stay. False when the product does not exist.

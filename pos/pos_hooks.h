@@ -45,6 +45,8 @@ struct PosHooks {
     // A new bookkeeping number made in its editor, for the kind of sale `prodType` (0 products);
     // the number stored, 0 when none was.
     std::function<int(QWidget* parent, int prodType)> newBookkeepingNumber;
+    // The invoice editor on a stored sales document (offer, order, invoice or credit note).
+    std::function<void(QWidget* parent, int documentId, int docType)> openSalesDocument;
 };
 
 }  // namespace vd

@@ -33,6 +33,10 @@ void BillingFrameModule::install(AppContext& context) {
     data.hooks().get<PosHooks>().newBookkeepingNumber = [&data](QWidget* parent, int prodType) {
         return NewBookkeepingNumber(data, parent, prodType);
     };
+    data.hooks().get<PosHooks>().openSalesDocument = [&data](QWidget* parent, int documentId, int docType) {
+        TfrmInvoices form(data, StoredDocumentSession(data, documentId, docType), {}, parent);
+        form.exec();
+    };
     context.login.add(LoginMoment::NormalLogin, [&data] { RunCorrectedPaymentsAtStart(data, QApplication::activeWindow()); });
 }
 

@@ -1,5 +1,11 @@
 #include "pos/ui/cash_settings_form.h"
 #include "pos/ui/catalogue_lists_forms.h"
+#include "pos/ui/product_form.h"
+#include "pos/ui/product_picker_form.h"
+#include "pos/ui/product_wizard_form.h"
+#include "pos/pos_hooks.h"
+#include "ledger/product_reads.h"
+#include "core/db/data_module.h"
 #include "pos/ui/status_reduction_forms.h"
 
 #include "core/base/money.h"
@@ -82,13 +88,66 @@ void selectKey(QTableWidget* g, int key) {
 
 }  // namespace
 
+ProductEditorDialogs DefaultProductEditorDialogs(TData& data) {
+    ProductEditorDialogs d;
+    d.chooseCode = [&data](QWidget* parent, ProductCodeList list) -> std::optional<int> {
+        const int caption = list == ProductCodeList::SubGroups ? 1066
+                            : list == ProductCodeList::Brands  ? 1067
+                            : list == ProductCodeList::StockPlaces ? 1071
+                                                                   : 1072;
+        TFrmProdCombos form(data, list, GetCaption(caption), parent);
+        if (form.exec() != QDialog::Accepted) return std::nullopt;
+        return form.chosenId();
+    };
+    d.editReduction = [&data](QWidget* parent, int productId, std::optional<int> status) {
+        const auto product = ReadProduct(data, productId);
+        const int type = product ? product->value(QStringLiteral("Type")).toInt() : 0;
+        TfrmReductionProd form(data, productId, type, status.value_or(0), parent);
+        return form.exec() == QDialog::Accepted;
+    };
+    d.newBookkeepingNumber = [&data](QWidget* parent, const BookkeepingNumberStart& start) {
+        const auto& open = data.hooks().get<PosHooks>().newBookkeepingNumber;
+        if (!open) {
+            ShowInfoMessage(501);
+            return;
+        }
+        open(parent, start.prodType);
+    };
+    d.chooseAddon = [](TData& data, QWidget* parent) -> std::optional<ChosenProduct> {
+        ProductPickerFilter flags;
+        flags.addonGroupOnly = true;
+        TfrmselProd1 picker(data, parent, flags);
+        if (picker.exec() != QDialog::Accepted || picker.productId() <= 0) return std::nullopt;
+        return ChosenProduct{picker.productId(), PickerProductName(data, picker.productId())};
+    };
+    d.openDocument = [&data](QWidget* parent, int documentId, int docType) {
+        const auto& open = data.hooks().get<PosHooks>().openSalesDocument;
+        if (!open) {
+            ShowInfoMessage(501);
+            return;
+        }
+        open(parent, documentId, docType);
+    };
+    d.newType = [&data](QWidget* parent) -> std::optional<int> {
+        TfrmEdType form(data, 0, parent);
+        form.exec();
+        if (form.savedType() <= 0) return std::nullopt;
+        return form.savedType();
+    };
+    return d;
+}
+
 CashSettingsScreens DefaultCashSettingsScreens(TData& data, const WorkstationSettings& settings, int userNumber) {
     CashSettingsScreens s;
     const bool priceInclVat = settings.PriceInclVat;
     const double vat = settings.VAT;
     s.editProduct = [&data, priceInclVat, vat, userNumber](QWidget* parent, int productId, int type) {
-        TfrmProduct form(data, productId, type, priceInclVat, vat, userNumber, parent);
+        TfrmEdProd form(data, productId, type, priceInclVat, vat, userNumber, parent, DefaultProductEditorDialogs(data));
         return form.exec() == QDialog::Accepted;
+    };
+    s.wizard = [&data, priceInclVat, vat](QWidget* parent, int type) {
+        TfrmWzProd form(data, type, priceInclVat, vat, parent, DefaultProductEditorDialogs(data));
+        form.exec();
     };
     s.reductions = [&data](QWidget* parent, int productId) {
         TfrmStatReduct form(data, productId, parent);

@@ -3,8 +3,11 @@
 // chosen type's products; new, edit and delete of both; the reductions by member status, the
 // product chooser, the wizard, the stock alarm and the vendors; stock taken in by scanning
 // barcodes. TfrmEdType: one product type's name, add-on flag and button colours.
+#include "pos/ui/product_fields.h"
+
 #include <QDialog>
 #include <QString>
+
 #include <functional>
 
 class QCheckBox;
@@ -18,6 +21,11 @@ class TData;
 struct WorkstationSettings;
 
 // The screens the maintenance screen opens. An empty one leaves its button disabled.
+// The dialogs the product editor and wizard open: the code lists, the reduction of one status,
+// a new bookkeeping number and the invoice editor (billing's, through PosHooks), the add-on
+// chooser, the type editor.
+ProductEditorDialogs DefaultProductEditorDialogs(TData& data);
+
 struct CashSettingsScreens {
     // The product editor on a stored product, or on a new one of `type` (productId 0); true
     // when it saved.
@@ -29,8 +37,9 @@ struct CashSettingsScreens {
     std::function<void(QWidget* parent)> stockAlarm;
     std::function<void(QWidget* parent)> vendors;
 };
-// The editor is TfrmProduct, entering prices as the workstation's settings say; the
-// reductions grid TfrmStatReduct, the stock alarm TfrmStockSet, the vendor list TfrmVendors.
+// The editor TfrmEdProd and the wizard TfrmWzProd, opening in the price mode of the
+// workstation's settings; the reductions grid TfrmStatReduct, the stock alarm TfrmStockSet, the
+// vendor list TfrmVendors.
 CashSettingsScreens DefaultCashSettingsScreens(TData& data, const WorkstationSettings& settings, int userNumber);
 
 class TfrmCashSettings : public QDialog {

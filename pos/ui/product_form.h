@@ -1,51 +1,57 @@
 #pragma once
-// TfrmProduct: one product of the catalogue, new or stored: its type, name, codes, sales price
-// and VAT rate (entered including or excluding VAT as the workstation's setting says, the
-// other price derived as the catalogue's entry rule does), its picture and its deletion. It
-// saves through the catalogue's write path, which applies the posting rule.
+// TfrmEdProd: the full editor of one product, new or stored, on pages: the product itself with
+// its prices (entered including or excluding VAT as this editor's price mode says), stock and
+// sales documents, horeca, bookkeeping, extra rules, components, status reductions and service.
+// Which optional pages show follows the workstation's settings. It saves through the catalogue's
+// write path, which applies the posting rule; a new product left without saving leaves nothing.
 #include "core/frame/frame_module.h"
+#include "ledger/sales_documents.h"
+#include "pos/ui/product_fields.h"
 
 #include <QDialog>
-#include <QVariantMap>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+class QDateEdit;
+class QTabBar;
+class QTabWidget;
 
 namespace vd {
 
 class TData;
 
-class TfrmProduct : public QDialog {
+class TfrmEdProd : public QDialog {
     Q_OBJECT
 public:
-    // `productId` 0 starts a new product of `type`.
-    TfrmProduct(TData& data, int productId, int type, bool priceInclVat, double vatRate, int userNumber,
-                QWidget* parent = nullptr);
-    int productId() const { return id_; }
+    // `productId` 0 starts a new product of `type`; `priceInclVat` is the price mode it opens in.
+    TfrmEdProd(TData& data, int productId, int type, bool priceInclVat, double vatRate, int userNumber,
+               QWidget* parent = nullptr, ProductEditorDialogs dialogs = {});
+    int productId() const { return fields->productId(); }
 
-    QComboBox* cbType = nullptr;
-    QLineEdit *DBEdName = nullptr, *DBEdCode = nullptr, *DBEdBarcode = nullptr;
-    QLineEdit *DBEdPriceInclVat = nullptr, *DBEdVat = nullptr, *DBEdPrice = nullptr;
-    QLabel* imgPicture = nullptr;
-    QPushButton *sbImport = nullptr, *sbDelPicture = nullptr, *sbDelete = nullptr, *bbSave = nullptr, *bbCancel = nullptr;
+    ProductFields* fields = nullptr;
+    QTabWidget* pcProduct = nullptr;
+    QWidget *tsProducts = nullptr, *tsMovement = nullptr, *tsHoreca = nullptr, *tsBookkeeping = nullptr,
+            *tsExtra = nullptr, *tsComposite = nullptr, *tsReductions = nullptr, *tsService = nullptr;
+    QLineEdit* edLabelCount = nullptr;
+    QPushButton *sbLabelPrint = nullptr, *sbOpenTables = nullptr;
+    QDateEdit *dtFrom = nullptr, *dtTo = nullptr;
+    QTabBar* tcDocuments = nullptr;
+    QTableWidget* dbgDocuments = nullptr;
+    QPushButton *sbDelete = nullptr, *bbSave = nullptr, *bbClose = nullptr;
 
     void bbSaveClick();
-    // Imports the picture file (the button asks for it first).
-    void importPicture(const QString& file);
     void deleteProduct();
+    // The sales documents of the tab shown (0 offers .. 3 credit notes) in the period.
+    void reloadDocuments();
+    void openDocument(int row);
+    bool pageShown(QWidget* page) const;
+
+protected:
+    void done(int result) override;
 
 private:
-    void deriveOtherPrice();
-    void showPicture();
-    QVariantMap edited() const;
-
     TData& data_;
-    int id_;
-    bool priceInclVat_;
     int userNumber_;
-    QVariantMap loaded_;
+    ProductEditorDialogs dialogs_;
+    std::vector<ProductSalesDocument> documents_;
 };
 
 // The settings menu's product entry (msSetProducts): the catalogue's maintenance screen, its

@@ -16,6 +16,7 @@
 #include "tests/support/modal_forms.h"
 #include "tests/support/register_payments.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -30,14 +31,21 @@ namespace {
 constexpr const char* kColaBarcode = "5449000000996";
 
 // The product form on the screen's new product, filled in and saved.
-void makeProduct(TfrmCashSettings& screen, const char* name, const char* barcode, const char* inclVat, const char* vat) {
-    whenShown<TfrmProduct>([=](TfrmProduct& f) {
-        QTest::keyClicks(f.DBEdName, name);
-        QTest::keyClicks(f.DBEdBarcode, barcode);
-        f.DBEdVat->clear();
-        QTest::keyClicks(f.DBEdVat, vat);
-        QTest::keyClicks(f.DBEdPriceInclVat, inclVat);
-        emit f.DBEdPriceInclVat->editingFinished();
+void makeProduct(TfrmCashSettings& screen, const char* name, const char* barcode, const char* inclVat, const char* vat,
+                 const char* countedStock = nullptr) {
+    whenShown<TfrmEdProd>([=](TfrmEdProd& f) {
+        ProductFields& p = *f.fields;
+        QTest::keyClicks(p.DBEdName, name);
+        QTest::keyClicks(p.DBEdBarcode, barcode);
+        p.DBEdVat->clear();
+        QTest::keyClicks(p.DBEdVat, vat);
+        QTest::keyClicks(p.DBEdPriceInclVat, inclVat);
+        emit p.DBEdPriceInclVat->editingFinished();
+        if (countedStock) {
+            p.cbIsCounted->setChecked(true);
+            p.DBEdStock->clear();
+            QTest::keyClicks(p.DBEdStock, countedStock);
+        }
         f.bbSave->click();
     });
     screen.sbNewProd->click();
@@ -47,10 +55,13 @@ void makeProduct(TfrmCashSettings& screen, const char* name, const char* barcode
 
 TEST_F(DeskWindowTest, ANewClubMakesItsDrinksPlacesThemAndSellsACola) {
     logIn(3, 7);
-    std::vector<MessageBoxPlan> boxes;
-    recordBoxes(boxes);
+    // A new club has no bookkeeping numbers yet: its products are saved without one (message 241,
+    // Yes); nothing else asks.
+    std::vector<int> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return 6; });
     startProgram();
     ws().Pos = 1;  // the program read the workstation's settings
+    ws().MovementVis = true;  // the editor's stock page
     TfrmMain& main = program_->mainWindow();
 
     // The products command: the type, then Cola and Water through the product editor.
@@ -62,23 +73,15 @@ TEST_F(DeskWindowTest, ANewClubMakesItsDrinksPlacesThemAndSellsACola) {
         });
         screen.sbNewType->click();
         ASSERT_EQ(screen.dbgTypes->rowCount(), 1);
-        makeProduct(screen, "Cola", kColaBarcode, "2.50", "21");
+        makeProduct(screen, "Cola", kColaBarcode, "2.50", "21", "10");
         makeProduct(screen, "Water", "", "1.50", "9");
         ASSERT_EQ(screen.dbgProducts->rowCount(), 2);
-        // The product form has no stock fields yet: Cola's stock is counted from here on, and
-        // its first ten bottles are scanned in at the receipt.
-        execSql(d(), "UPDATE Products SET IsCounted = ? WHERE Name = 'Cola'", {true});
-        for (int i = 0; i < 10; ++i) {
-            QTest::keyClicks(screen.edBarcode, kColaBarcode);
-            QTest::keyClick(screen.edBarcode, Qt::Key_Return);
-        }
-        EXPECT_EQ(screen.edCounter->text(), "10");
-        EXPECT_EQ(screen.edScanStock->text(), "10");
         made = true;
         screen.bbClose->click();
     });
     main.runCommand("msSetProducts");
     ASSERT_TRUE(made);
+    EXPECT_EQ(boxes, (std::vector<int>{241, 241}));
     QSqlQuery q = execSql(d(), "SELECT p.Name, p.Price, p.Vat, p.Stock, t.Name FROM Products p JOIN prodType t ON t.Type = p.Type ORDER BY p.Name");
     QStringList stored;
     while (q.next())

@@ -9,14 +9,17 @@
 
 namespace vd::test {
 
+// A form that is not shown yet at that turn (its constructor ran the event loop) is looked for
+// again a little later, for up to about two seconds.
 template <class Form>
-void whenShown(std::function<void(Form&)> work) {
-    QTimer::singleShot(0, [work] {
+void whenShown(std::function<void(Form&)> work, int triesLeft = 200) {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [work, triesLeft] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<Form*>(w); form && form->isVisible()) {
                 work(*form);
                 return;
             }
+        if (triesLeft > 0) whenShown<Form>(work, triesLeft - 1);
     });
 }
 
