@@ -353,3 +353,27 @@ TEST_F(DeskWindowTest, MovementPageListsTheMonthsDocumentsAndOpensOne) {
     form.openDocument(0);
     EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{count(d(), "SELECT MIN(ID) FROM Invoices"), 2}}));
 }
+
+// Two desks on one product: a field the other desk changed since this editor opened is not
+// overwritten unseen; the user is told, what he typed stays, and saving again writes it. A field
+// only the other desk changed keeps that desk's value.
+TEST_F(DeskWindowTest, AnEditorSaveNeverOverwritesUnseenWhatAnotherDeskChanged) {
+    execSql(d(), "INSERT INTO Products (Type, Name, Code, Price, PriceInclVAT, Vat, BkNr) VALUES (1, 'Cola', 'C1', 2.07, 2.5, 21.0, 8000)");
+    const int id = scalar(d(), "SELECT ID FROM Products WHERE Name = 'Cola'").toInt();
+    std::vector<int> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return 6; });
+    TfrmEdProd form(*data_, id, 0, true, 21.0, 3);
+    execSql(d(), "UPDATE Products SET Name = 'Cola zero', Code = 'C2' WHERE ID = ?", {id});
+
+    form.fields->DBEdName->setText("Cola light");
+    form.bbSaveClick();
+    EXPECT_EQ(boxes, std::vector<int>{5290});
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Products WHERE ID = ?", {id}).toString(), "Cola zero");
+    EXPECT_EQ(form.fields->DBEdName->text(), "Cola light");
+
+    form.bbSaveClick();
+    QSqlQuery q = execSql(d(), "SELECT Name, Code FROM Products WHERE ID = ?", {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Cola light");
+    EXPECT_EQ(q.value(1).toString(), "C2");
+}
