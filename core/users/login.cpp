@@ -461,8 +461,9 @@ int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const Clu
             const QString plain = changed.value(reg::PVLPassword).toString();
             changed.insert(reg::PVLPassword, plain.isEmpty() ? QString() : SecretStore::installation().protect(plain));
         }
-        if (!changed.isEmpty())
-            updateRows(data, reg::TABLE, changed, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
+        // Whatever the screen showed, every save leaves the LSV+ reference type "A".
+        changed.insert(reg::LSVRefType, after.LSVRefType);
+        updateRows(data, reg::TABLE, changed, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
     } else {
         QVariantMap values;
         for (const RegistrationField& f : registrationFields()) values.insert(*f.column, fieldValue(f, after));
