@@ -103,6 +103,7 @@ TEST_F(DeskProgramTest, AClubWithoutItsRegistrationEntersItBeforeTheLogin) {
         QTest::keyClicks(form->edit("dbeName"), "Fit & Fun");
         QTest::keyClicks(form->edit("dbeAddress"), "Dorpsstraat 1");
         form->sbSave->click();
+        form->bbClose->click();
     });
     poll.start();
     program.start();
