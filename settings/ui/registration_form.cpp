@@ -136,6 +136,11 @@ TfrmRegistration::TfrmRegistration(TData& data, QWidget* parent) : QDialog(paren
         edits_[e->objectName()] = e;
         labels_[e->objectName()] = l;
         forms[s.tab]->addRow(l, e);
+        if (std::string_view(s.field) == "URL") {  // the club's page ends with the central flag
+            cbCentral = new QCheckBox(GetCaption(1831), this);
+            cbCentral->setObjectName(QStringLiteral("cbCentral"));
+            forms[s.tab]->addRow(QString(), cbCentral);
+        }
         if (std::string_view(s.field) == "City") {
             dblcbCountries = new QComboBox(this);
             dblcbCountries->setObjectName(QStringLiteral("dblcbCountries"));
@@ -155,9 +160,6 @@ TfrmRegistration::TfrmRegistration(TData& data, QWidget* parent) : QDialog(paren
     lbURL->setCursor(Qt::PointingHandCursor);
     lbPVLNO = labels_.at(QStringLiteral("dbePVLNO"));
     lbPVLNO->setCursor(Qt::PointingHandCursor);
-    cbCentral = new QCheckBox(GetCaption(1831), this);
-    cbCentral->setObjectName(QStringLiteral("cbCentral"));
-    forms[tabClub]->addRow(QString(), cbCentral);
 
     bbClose = new QPushButton(this);
     bbClose->setObjectName(QStringLiteral("bbClose"));

@@ -263,3 +263,34 @@ TEST_F(RegistrationFormTest, TheSettingsMenuOpensTheScreenWhereSwitzerlandIsChos
     EXPECT_EQ(stored("LSVRefNr9").toString(), "123456789");
     EXPECT_EQ(agentStarts(1), QStringList{QString::number(ws().ComputerNumber) + "\t1"});  // level 7: no "1"
 }
+
+TEST_F(RegistrationFormTest, AtTheFirstStartTheWizardOfTheScreenEntersTheNewRecord) {
+    TfrmRegistration form(*data_);
+    form.show();
+    ASSERT_TRUE(form.editing());
+    QList<int> pages;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wizard = qobject_cast<TfrmWzReg*>(QApplication::activeModalWidget());
+        if (!wizard || !pages.isEmpty()) return;
+        choose(wizard->dblcbCountry, 2);
+        for (int step = 0; step < 6 && wizard->isVisible(); ++step) {
+            pages << wizard->page();
+            if (wizard->page() == 1) QTest::keyClicks(wizard->edit("dbeName1"), "Fit & Fun");
+            wizard->bbNext->click();
+        }
+    });
+    poll.start();
+    form.sbWizard->click();
+    poll.stop();
+    EXPECT_EQ(pages, (QList<int>{0, 1, 2, 4, 5, 7}));
+    EXPECT_EQ(stored("Name").toString(), "Fit & Fun");
+    EXPECT_EQ(stored("CountryCode").toInt(), 2);
+    // The saved record is shown read-only and the screen may close.
+    EXPECT_FALSE(form.editing());
+    EXPECT_EQ(form.edit("dbeName")->text(), "Fit & Fun");
+    form.bbClose->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(boxes_.isEmpty());
+}
