@@ -279,17 +279,20 @@ void TfrmRegistration::applyCountryLayout(int country) {
     label(QStringLiteral("dbeDOMID"))->setText(GetCaption(l.domidCaption));
 }
 
-void TfrmRegistration::fillProvinces(int province) {
-    const int country = dblcbCountries->currentData().toInt();
-    dblcbProvince->clear();
+void FillProvinceChoice(TData& data, QComboBox* choice, QLabel* label, int country, bool wizard, int province) {
+    choice->clear();
     std::optional<std::vector<std::pair<int, QString>>> choices;
-    guarded([&] { choices = ProvinceChoices(data_, country, data_.UILanguage, false); }, kMsgReadFailed, lcSettings());
-    dblcbProvince->setVisible(choices.has_value());
-    lbProvince->setVisible(choices.has_value());
+    guarded([&] { choices = ProvinceChoices(data, country, data.UILanguage, wizard); }, kMsgReadFailed, lcSettings());
+    choice->setVisible(choices.has_value());
+    label->setVisible(choices.has_value());
     if (!choices) return;
-    dblcbProvince->addItem(QString(), 0);
-    for (const auto& [id, name] : *choices) dblcbProvince->addItem(name, id);
-    dblcbProvince->setCurrentIndex(qMax(0, dblcbProvince->findData(province)));
+    choice->addItem(QString(), 0);
+    for (const auto& [id, name] : *choices) choice->addItem(name, id);
+    choice->setCurrentIndex(qMax(0, choice->findData(province)));
+}
+
+void TfrmRegistration::fillProvinces(int province) {
+    FillProvinceChoice(data_, dblcbProvince, lbProvince, dblcbCountries->currentData().toInt(), false, province);
 }
 
 void TfrmRegistration::countryChosen() {

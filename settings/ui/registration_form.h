@@ -75,6 +75,10 @@ private:
     std::map<QString, QLabel*> labels_;
 };
 
+// Fills a province choice with the country's provinces, or hides it with its label when the
+// country has none (`wizard`: the wizard's own rule); `province` is chosen when listed.
+void FillProvinceChoice(TData& data, QComboBox* choice, QLabel* label, int country, bool wizard, int province);
+
 // Shows the screen modally (the login's and the main window's way to open it).
 bool ShowClubRegistrationForm(TData& data, QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "core/ui/form_fonts.h"
 #include "settings/club_registration.h"
 #include "settings/settings_log.h"
+#include "settings/ui/registration_form.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -253,15 +254,7 @@ void TfrmWzReg::countryChosen() {
 }
 
 void TfrmWzReg::fillProvinces() {
-    dblcbProvince->clear();
-    std::optional<std::vector<std::pair<int, QString>>> choices;
-    guarded([&] { choices = ProvinceChoices(data_, country_, data_.UILanguage, true); }, kMsgReadFailed, lcSettings());
-    dblcbProvince->setVisible(choices.has_value());
-    lbProvince->setVisible(choices.has_value());
-    if (!choices) return;
-    dblcbProvince->addItem(QString(), 0);
-    for (const auto& [id, name] : *choices) dblcbProvince->addItem(name, id);
-    dblcbProvince->setCurrentIndex(qMax(0, dblcbProvince->findData(working_.Province)));
+    FillProvinceChoice(data_, dblcbProvince, lbProvince, country_, true, working_.Province);
 }
 
 void TfrmWzReg::zipLeft() {

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
@@ -294,3 +295,41 @@ TEST_F(RegistrationFormTest, AtTheFirstStartTheWizardOfTheScreenEntersTheNewReco
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(boxes_.isEmpty());
 }
+
+namespace {
+// Records the addresses the desktop is asked to open instead of opening them.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() {
+        for (const char* scheme : {"http", "https", "file", "javascript"}) QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedUrls() override {
+        for (const char* scheme : {"http", "https", "file", "javascript"}) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QStringList urls;
+public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+};
+}  // namespace
+
+TEST_F(RegistrationFormTest, TheWebLinksOpenOnlyWebAddresses) {
+    addClub(2, "URL = ?, PVLNO = 42", {"file:///etc/passwd"});
+    StoreClubRegistration(*data_, LoadClubRegistration(*data_), [&] {
+        ClubRegistration r = LoadClubRegistration(*data_);
+        r.Parvolo = "https://portal.example";
+        return r;
+    }());
+    OpenedUrls opened;
+    TfrmRegistration form(*data_);
+    form.show();
+    emit form.lbURL->linkActivated("#");
+    EXPECT_TRUE(opened.urls.isEmpty());
+    form.sbEdit->click();
+    retype(form.edit("dbeURL"), "www.club.example");
+    emit form.lbURL->linkActivated("#");
+    emit form.lbPVLNO->linkActivated("#");
+    EXPECT_EQ(opened.urls, (QStringList{"http://www.club.example", "https://portal.example/clubs/show/42"}));
+}
+
+#include "registration_form_gui_test.moc"
