@@ -388,8 +388,10 @@ void TfrmRegistration::btForceClick() {
 
 void TfrmRegistration::Timer1Timer() {
     if (editing_ || wizardOpen_) return;
+    // What another desk or the agent stored meanwhile is shown, so a later edit starts from it.
     guarded([&] {
         loaded_ = LoadClubRegistration(data_);
+        fill(loaded_);
         btRegister->setVisible(registerButtonAtTick(loaded_, federationState(data_)));
     }, kMsgReadFailed, lcSettings());
 }

@@ -109,7 +109,9 @@ TfrmWzReg::TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegi
             e->setObjectName(QStringLiteral("dbe%1%2").arg(QString::fromLatin1(f.field)).arg(p));
             e->setReadOnly(f.readOnly);
             if (f.number) e->setValidator(new QIntValidator(0, 999999999, e));
-            form->addRow(new QLabel(f.caption ? GetCaption(f.caption) : QString::fromUtf8(f.literal), page), e);
+            auto* label = new QLabel(f.caption ? GetCaption(f.caption) : QString::fromUtf8(f.literal), page);
+            if (f.caption) captioned_.push_back({label, f.caption});
+            form->addRow(label, e);
             pageEdits_[p].push_back({e, f.text, f.number});
         }
         if (p == 4) {
@@ -179,6 +181,7 @@ int TfrmWzReg::page() const { return PageControl1->currentIndex(); }
 QLineEdit* TfrmWzReg::edit(const QString& objectName) const { return findChild<QLineEdit*>(objectName); }
 
 void TfrmWzReg::setCaptions() {
+    for (const auto& [label, caption] : captioned_) label->setText(GetCaption(caption));
     setWindowTitle(GetCaption(1850));
     bbCancel->setText(GetCaption(31));
     bbBack->setText(GetCaption(718));

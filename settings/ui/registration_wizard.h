@@ -6,6 +6,7 @@
 #include "core/users/login.h"
 
 #include <QDialog>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -67,6 +68,7 @@ private:
     int country_ = 0;
     std::vector<std::vector<PageEdit>> pageEdits_;
     QLineEdit* edCollection_ = nullptr;
+    std::vector<std::pair<QLabel*, int>> captioned_;  // the labels set again in a new language
 };
 
 }  // namespace vd

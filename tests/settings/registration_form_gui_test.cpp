@@ -168,8 +168,10 @@ TEST_F(RegistrationFormTest, TheRegisterButtonWaitingForTheFederationGoesAtTheNe
         TfrmRegistration form(*data_);
         form.show();
         EXPECT_FALSE(form.btRegister->isHidden());
+        execSql(d(), "UPDATE Registration SET Phone = '0182-9'");  // another desk meanwhile
         form.Timer1Timer();
         EXPECT_TRUE(form.btRegister->isHidden());
+        EXPECT_EQ(form.edit("dbePhone")->text(), "0182-9");
         EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM uploadtasks").toInt(), 0);
     }
     // Cleared, the club is sent: to the portal and, with its federation number, the federation.
