@@ -84,10 +84,12 @@ DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModule
     QObject::connect(main_.get(), &TfrmMain::remoteCloseRequested, login, [login] {
         login->ClosedBySupportTool = true;
         // Also while a dialog waits for an answer (the club's registration before the login).
+        // The program ends: a dialog's own refusal to close (a new registration not saved yet)
+        // is for the user, so the dialog is ended past it.
         for (int i = 0; i < 16; ++i) {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog) break;
-            dialog->reject();
+            dialog->done(QDialog::Rejected);
         }
         login->bbExitClick();
     });

@@ -18,4 +18,9 @@ QString InstanceGuard::defaultLockFile(const QString& runtimeFolder, QString* re
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/VlmoRunning.lock");
 }
 
+QString InstanceGuard::agentLockFile(const QString& runtimeFolder, QString* reason) {
+    const QString folder = privateRuntimeFolder(runtimeFolder, reason);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/VelhelpRunning.lock");
+}
+
 }  // namespace vd

@@ -19,6 +19,9 @@ public:
     // Empty, with the reason for the user, when that folder cannot be made private: the
     // program then refuses to start rather than fall back to a place that others share.
     static QString defaultLockFile(const QString& runtimeFolder, QString* reason = nullptr);
+    // The support agent's own mark, "VelhelpRunning.lock" in the same private folder: a second
+    // copy of the agent ends on it.
+    static QString agentLockFile(const QString& runtimeFolder, QString* reason = nullptr);
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -1,10 +1,8 @@
 #include "core/ui/settings_frame_module.h"
 
 #include "core/frame/frame_commands.h"
-#include "core/ui/club_registration_form.h"
 #include "core/ui/main_window.h"
 #include "core/ui/users_list.h"
-#include "core/users/login.h"
 
 namespace vd {
 
@@ -16,10 +14,6 @@ void SettingsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
         TfrmUsers users(data, owner, false, false, 0);
         users.exec();
     });
-    // The club's registration: at start while the club has none, and from the settings menu
-    // (the main window translates itself again afterwards).
-    context.login.showClubRegistration = [&data] { return ShowClubRegistrationForm(data); };
-    context.commands.setHandler(QStringLiteral("msRegForm"), [&data, owner] { ShowClubRegistrationForm(data, owner); });
 }
 
 }  // namespace vd

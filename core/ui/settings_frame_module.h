@@ -1,6 +1,5 @@
 #pragma once
-// The frame's own settings screens in the main window: the users list of the settings menu and
-// the club's registration form (also shown by the start while the club has no registration).
+// The frame's own settings screens in the main window: the users list of the settings menu.
 #include "core/frame/frame_module.h"
 
 namespace vd {

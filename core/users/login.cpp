@@ -337,9 +337,66 @@ ExternalProgramLinks CheckExternalProgramLinks(const WorkstationSettings& s, con
 namespace {
 namespace reg = tbl::Registration;
 
-QVariantMap registrationValues(const ClubRegistration& r) {
-    return {{reg::Name, r.Name},       {reg::Address, r.Address}, {reg::ZipCode, r.ZipCode}, {reg::City, r.City},
-            {reg::Phone, r.Phone},     {reg::Email, r.Email},     {reg::CountryCode, r.CountryCode}};
+// The record's stored fields: text, number and flag members by their column.
+struct RegistrationField {
+    const ColumnName* column;
+    QString ClubRegistration::*text = nullptr;
+    int ClubRegistration::*number = nullptr;
+    bool ClubRegistration::*flag = nullptr;
+};
+using R = ClubRegistration;
+const std::vector<RegistrationField>& registrationFields() {
+    static const std::vector<RegistrationField> fields = {
+        {&reg::Name, &R::Name},
+        {&reg::Address, &R::Address},
+        {&reg::ZipCode, &R::ZipCode},
+        {&reg::City, &R::City},
+        {&reg::Phone, &R::Phone},
+        {&reg::Email, &R::Email},
+        {&reg::CountryCode, nullptr, &R::CountryCode},
+        {&reg::FAX, &R::FAX},
+        {&reg::URL, &R::URL},
+        {&reg::Contact, &R::Contact},
+        {&reg::ContPhone, &R::ContPhone},
+        {&reg::OwnersName, &R::OwnersName},
+        {&reg::OwnersPhone, &R::OwnersPhone},
+        {&reg::CompanyName, &R::CompanyName},
+        {&reg::CompanyAddress, &R::CompanyAddress},
+        {&reg::CompanyZip, &R::CompanyZip},
+        {&reg::CompanyCity, &R::CompanyCity},
+        {&reg::Province, nullptr, &R::Province},
+        {&reg::CompanyVatNo, &R::CompanyVatNo},
+        {&reg::Bank, &R::Bank},
+        {&reg::BankShortName, &R::BankShortName},
+        {&reg::CompanyBankAccount, &R::CompanyBankAccount},
+        {&reg::IncassoNo, &R::IncassoNo},
+        {&reg::DOMID, &R::DOMID},
+        {&reg::IBAN, &R::IBAN},
+        {&reg::SWIFT, &R::SWIFT},
+        {&reg::RegNo, &R::RegNo},
+        {&reg::InstCode, &R::InstCode},
+        {&reg::CustomerUnitID, &R::CustomerUnitID},
+        {&reg::ESRPartyNumber, &R::ESRPartyNumber},
+        {&reg::LSVRefNr, &R::LSVRefNr},
+        {&reg::LSVRefNr9, &R::LSVRefNr9},
+        {&reg::DDAccountNo, &R::DDAccountNo},
+        {&reg::LSVRefType, &R::LSVRefType},
+        {&reg::KRBEmail, &R::KRBEmail},
+        {&reg::ClubGroupNr, nullptr, &R::ClubGroupNr},
+        {&reg::UplStatus, nullptr, &R::UplStatus},
+        {&reg::Central, nullptr, nullptr, &R::Central},
+        {&reg::SupNo, &R::SupNo},
+        {&reg::PVLNO, nullptr, &R::PVLNO},
+        {&reg::PVLUser, &R::PVLUser},
+        {&reg::PVLPassword, &R::PVLPassword},
+    };
+    return fields;
+}
+
+QVariant fieldValue(const RegistrationField& f, const ClubRegistration& r) {
+    if (f.text) return r.*f.text;
+    if (f.number) return r.*f.number;
+    return r.*f.flag;
 }
 
 // The row the program reads as the club's (TData::registrationRowId): the club's own in TS
@@ -351,6 +408,11 @@ std::optional<QVariantMap> ownRegistrationRow(TData& data) {
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
+
+QString sitesParvolo(TData& data) {
+    const std::vector<QVariantMap> sites = selectRows(data, tbl::Sites::TABLE, QString(), {});
+    return sites.empty() ? QString() : valueOf(sites.front(), tbl::Sites::Parvolo).toString();
+}
 }  // namespace
 
 bool ClubRegistrationMissing(TData& data) {
@@ -360,39 +422,66 @@ bool ClubRegistrationMissing(TData& data) {
 
 ClubRegistration LoadClubRegistration(TData& data) {
     ClubRegistration r;
+    r.Parvolo = sitesParvolo(data);
     const std::optional<QVariantMap> row = ownRegistrationRow(data);
     if (!row) return r;
-    r.Name = valueOf(*row, reg::Name).toString();
-    r.Address = valueOf(*row, reg::Address).toString();
-    r.ZipCode = valueOf(*row, reg::ZipCode).toString();
-    r.City = valueOf(*row, reg::City).toString();
-    r.Phone = valueOf(*row, reg::Phone).toString();
-    r.Email = valueOf(*row, reg::Email).toString();
-    r.CountryCode = valueOf(*row, reg::CountryCode).toInt();
+    for (const RegistrationField& f : registrationFields()) {
+        const QVariant v = valueOf(*row, *f.column);
+        if (f.text) r.*f.text = v.toString();
+        else if (f.number) r.*f.number = v.toInt();
+        else r.*f.flag = v.toBool();
+    }
+    r.ID = valueOf(*row, reg::ID).toInt();
+    // A password the key cannot open is shown as nothing rather than as its protected text.
+    r.PVLPassword = SecretStore::isProtected(r.PVLPassword)
+                        ? SecretStore::installation().unprotect(r.PVLPassword).value_or(QString())
+                        : r.PVLPassword;
     return r;
 }
 
-void StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited) {
-    const QVariantMap before = registrationValues(loaded);
-    const QVariantMap after = registrationValues(edited);
+int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited) {
+    ClubRegistration after = edited;
+    after.LSVRefType = QStringLiteral("A");
     QVariantMap changed;
-    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
-        if (before.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
+    for (const RegistrationField& f : registrationFields()) {
+        const QVariant v = fieldValue(f, after);
+        if (v != fieldValue(f, loaded)) changed.insert(*f.column, v);
+    }
     QSqlDatabase db = data.database();
     // The check for the row and its making together, so two workstations starting on a new
     // database make one row.
     Transaction tx(db);
+    int id = 0;
     if (const std::optional<QVariantMap> row = ownRegistrationRow(data)) {
-        if (!changed.isEmpty())
-            updateRows(data, reg::TABLE, changed, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {valueOf(*row, reg::ID)});
+        id = valueOf(*row, reg::ID).toInt();
+        const QString stored = valueOf(*row, reg::PVLPassword).toString();
+        if (!changed.contains(reg::PVLPassword) && !stored.isEmpty() && !SecretStore::isProtected(stored))
+            changed.insert(reg::PVLPassword, stored);  // an older program's plain value
+        if (changed.contains(reg::PVLPassword)) {
+            const QString plain = changed.value(reg::PVLPassword).toString();
+            changed.insert(reg::PVLPassword, plain.isEmpty() ? QString() : SecretStore::installation().protect(plain));
+        }
+        // Whatever the screen showed, every save leaves the LSV+ reference type "A".
+        changed.insert(reg::LSVRefType, after.LSVRefType);
+        updateRows(data, reg::TABLE, changed, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
     } else {
-        QVariantMap values = after;
-        values.insert(reg::ID, data.TSMultiClub && data.TSClubID > 0 ? data.TSClubID : 1);
+        QVariantMap values;
+        for (const RegistrationField& f : registrationFields()) values.insert(*f.column, fieldValue(f, after));
+        if (!after.PVLPassword.isEmpty())
+            values.insert(reg::PVLPassword, SecretStore::installation().protect(after.PVLPassword));
+        id = data.TSMultiClub && data.TSClubID > 0 ? data.TSClubID : 1;
+        values.insert(reg::ID, id);
         insertRow(data, reg::TABLE, values);
+    }
+    if (after.Parvolo != loaded.Parvolo) {
+        const QVariantMap site{{tbl::Sites::Parvolo, after.Parvolo}};
+        if (updateRows(data, tbl::Sites::TABLE, site, QString(), {}) == 0) insertRow(data, tbl::Sites::TABLE, site);
+        data.notifyChanged(tbl::Sites::TABLE);
     }
     StoreVersionNumber(data, QStringLiteral(VELDESK_VERSION));
     data.notifyChanged(reg::TABLE);
     tx.commit();
+    return id;
 }
 
 std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& language) {

@@ -184,7 +184,7 @@ struct ExternalProgramLinks {
 ExternalProgramLinks CheckExternalProgramLinks(const WorkstationSettings& settings, const DatabaseAliases& aliases);
 
 // The club's own registration record (the row the program reads, TData::registrationRowId),
-// as far as the start of the program asks for it.
+// with the first row of Sites, whose member-portal address is edited and saved with it.
 struct ClubRegistration {
     QString Name;
     QString Address;
@@ -193,6 +193,44 @@ struct ClubRegistration {
     QString Phone;
     QString Email;
     int CountryCode = 0;
+    QString FAX;
+    QString URL;
+    QString Contact;
+    QString ContPhone;
+    QString OwnersName;
+    QString OwnersPhone;
+    QString CompanyName;
+    QString CompanyAddress;
+    QString CompanyZip;
+    QString CompanyCity;
+    int Province = 0;
+    QString CompanyVatNo;
+    QString Bank;
+    QString BankShortName;
+    // The bank and creditor identities the direct-debit files read.
+    QString CompanyBankAccount;
+    QString IncassoNo;
+    QString DOMID;
+    QString IBAN;
+    QString SWIFT;
+    QString RegNo;
+    QString InstCode;
+    QString CustomerUnitID;
+    QString ESRPartyNumber;
+    QString LSVRefNr;
+    QString LSVRefNr9;
+    QString DDAccountNo;
+    QString LSVRefType;
+    QString KRBEmail;
+    int ClubGroupNr = 0;  // 0: none
+    int UplStatus = 0;
+    bool Central = false;
+    QString SupNo;
+    int PVLNO = 0;  // 0: the club is not yet at the member portal
+    QString PVLUser;
+    QString PVLPassword;  // in the clear here; stored protected
+    int ID = 0;           // the stored row's key; 0 while there is none
+    QString Parvolo;      // Sites: the member portal's base address
 };
 // True when the club has no registration row or its row has no name.
 bool ClubRegistrationMissing(TData& data);
@@ -200,8 +238,11 @@ bool ClubRegistrationMissing(TData& data);
 ClubRegistration LoadClubRegistration(TData& data);
 // Writes the fields that differ from `loaded` (what the form showed) into the own row, or makes
 // the row when there is none (its ID: TSClubID in TS multi-club mode, else 1), in one
-// transaction, with the program's version text.
-void StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited);
+// transaction, with the program's version text. Every save sets LSVRefType to "A"; the portal
+// password is written protected, and one an older program kept in the clear is protected now.
+// The member portal's address goes into the first row of Sites (made when there is none).
+// Returns the row's ID.
+int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited);
 // The countries to choose from: ID and the name in `language` (English where it has none),
 // by name.
 std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& language);

@@ -238,8 +238,7 @@ UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, i
              in.Department, in.ClubTS, in.Email, in.MinutesStep, in.Columns, timeOrNull(in.AstartTime),
              timeOrNull(in.AEndTime), in.AgendaAccess, in.Support > 0 ? 1 : 0, supportPassword, leftAlign, in.code, number});
     if (newSupport) {
-        execSql(db, QStringLiteral("INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (?, ?, ?, ?)"),
-                {102, number, QDateTime::currentDateTime(), computerNumber});
+        QueueUploadTasks(data, {102}, number, computerNumber);
         result.uploadQueued = true;
     }
     if (edit.activitiesChanged) {
@@ -249,9 +248,20 @@ UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, i
     }
     tx.commit();
     data.notifyChanged(QStringLiteral("Users"));
-    if (newSupport) data.notifyChanged(QStringLiteral("uploadtasks"));
     result.number = number;
     return result;
+}
+
+void QueueUploadTasks(TData& data, const QList<int>& commands, int id, int computerNumber) {
+    if (commands.isEmpty()) return;
+    QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int command : commands)
+        execSql(db, QStringLiteral("INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (?, ?, ?, ?)"),
+                {command, id, now, computerNumber});
+    data.notifyChanged(QStringLiteral("uploadtasks"));
+    tx.commit();
 }
 
 int deleteUser(TData& data, const TUser& actor, int number) {

@@ -118,6 +118,10 @@ UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, i
 
 // Deletes the user and his activity rows; message 3 (and nothing deleted) when his level is
 // above the actor's. 0 when deleted.
+// The support agent's queue (uploadtasks): one task per command for the subject `id`, asked
+// for now by this workstation, in one transaction. Commands: 3 the club to the member portal,
+// 4 the club with its federation data, 102 a support user, 103 a computer.
+void QueueUploadTasks(TData& data, const QList<int>& commands, int id, int computerNumber);
 int deleteUser(TData& data, const TUser& actor, int number);
 
 // Writes the staff card of the user through the reader: message 47 when his level is above

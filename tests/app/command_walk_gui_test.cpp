@@ -6,6 +6,7 @@
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/users/login.h"
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAction>
@@ -30,6 +31,8 @@ class CommandWalkTest : public DeskWindowTest {
 protected:
     void SetUp() override {
         DeskWindowTest::SetUp();
+        // A running club has its registration: a new one could not close its screen unsaved.
+        StoreClubRegistration(*data_, ClubRegistration(), ClubRegistration{"Fit & Fun"});
         logIn(1, 4, true);
         recordBoxes(boxes_);
     }

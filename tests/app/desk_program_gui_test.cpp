@@ -8,7 +8,7 @@
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
-#include "core/ui/club_registration_form.h"
+#include "settings/ui/registration_form.h"
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -100,9 +100,10 @@ TEST_F(DeskProgramTest, AClubWithoutItsRegistrationEntersItBeforeTheLogin) {
             form->reject();
             return;
         }
-        QTest::keyClicks(form->edName, "Fit & Fun");
-        QTest::keyClicks(form->edAddress, "Dorpsstraat 1");
+        QTest::keyClicks(form->edit("dbeName"), "Fit & Fun");
+        QTest::keyClicks(form->edit("dbeAddress"), "Dorpsstraat 1");
         form->sbSave->click();
+        form->bbClose->click();
     });
     poll.start();
     program.start();

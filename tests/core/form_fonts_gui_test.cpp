@@ -3,7 +3,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
-#include "core/ui/club_registration_form.h"
+#include "settings/ui/registration_form.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
@@ -83,7 +83,7 @@ protected:
              }},
             {"registration", [this] {
                  auto f = std::make_unique<TfrmRegistration>(*data_);
-                 QWidget* c = f->edName;
+                 QWidget* c = f->edit("dbeName");
                  return Made{std::move(f), c};
              }},
         };
