@@ -1,0 +1,9 @@
+#pragma once
+// The log category of the settings and code tables: veldesk.settings.
+// Errors are logged with their reason and, for a database error, its
+// statement (DbError::logText); never a password, key or other secret.
+#include <QLoggingCategory>
+
+namespace vd {
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+}  // namespace vd
