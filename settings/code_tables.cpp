@@ -16,16 +16,9 @@ namespace st = tbl::MembStatus;
 namespace hd = tbl::holidays;
 namespace reg = tbl::Registration;
 
-// The name column of a language, from the fixed list of the program's languages.
-QString languageColumn(const QString& language) {
-    for (const QString& name : LanguageNames())
-        if (name.compare(language, Qt::CaseInsensitive) == 0) return name;
-    return QStringLiteral("English");
-}
-
 std::vector<CodeTableRow> namedRows(const TData& data, TableName table, const QString& language) {
     const Dialect& d = data.dialect();
-    const QString sql = QStringLiteral("SELECT ID, English, %1 FROM %2").arg(d.ident(languageColumn(language)), d.ident(table));
+    const QString sql = QStringLiteral("SELECT ID, English, %1 FROM %2").arg(d.ident(LanguageNames().at(languageIndexOf(language) - 1)), d.ident(table));
     std::vector<CodeTableRow> out;
     QSqlQuery q = execSql(data.database(), sql);
     while (q.next()) {

@@ -294,14 +294,11 @@ void TfrmHolidays::sbDeleteClick() {
     refresh(QDate());
 }
 
-Tfrmclubs::Tfrmclubs(TData& data, QWidget* parent) : QDialog(parent), data_(data) {
-    setObjectName(QStringLiteral("frmclubs"));
-    setWindowTitle(GetCaption(1723));
-    dbgList = listOf(this, 1423);
-    sbNew = key(this, "sbNew", 27);
-    sbEdit = key(this, "sbEdit", 26);
-    sbDelete = key(this, "sbDelete", 34);
-    bbClose = closeKey(this);
+Tfrmclubs::Tfrmclubs(TData& data, QWidget* parent) : CodeTableListForm(data, parent, 1723, "frmclubs") {
+    dbgList->setToolTip(GetCaption(1423));
+    sbNew = addKey("sbNew", 27);
+    sbEdit = addKey("sbEdit", 26);
+    sbDelete = addKey("sbDelete", 34);
     layOut(this, dbgList, {sbNew, sbEdit, sbDelete}, bbClose);
     connect(sbNew, &QToolButton::clicked, this, &Tfrmclubs::sbNewClick);
     connect(sbEdit, &QToolButton::clicked, this, &Tfrmclubs::sbEditClick);
@@ -311,30 +308,27 @@ Tfrmclubs::Tfrmclubs(TData& data, QWidget* parent) : QDialog(parent), data_(data
     refresh(0);
 }
 
-int Tfrmclubs::currentId() const { return idOf(dbgList); }
-
-void Tfrmclubs::selectId(int id) { chooseId(dbgList, id); }
-
 void Tfrmclubs::refresh(int chosen) {
     guarded([&] {
-        dbgList->clear();
-        for (const ClubRow& c : ClubRows(data_)) {
-            auto* item = new QListWidgetItem(c.name, dbgList);
-            item->setData(Qt::UserRole, c.id);
-        }
-        chooseId(dbgList, chosen);
+        std::vector<CodeTableRow> rows;
+        for (const ClubRow& c : ClubRows(data_)) rows.push_back({c.id, c.name});
+        showRows(rows, chosen);
     }, kMsgReadFailed, lcSettings());
 }
 
-void Tfrmclubs::sbNewClick() {
+const ClubRegistrationEditor* Tfrmclubs::editor() {
     const ClubsListHooks* hooks = data_.hooks().find<ClubsListHooks>();
-    if (!hooks || !hooks->editClub) {
-        ShowInfoMessage(kMsgNotAvailable);
-        return;
-    }
+    if (hooks && hooks->editClub) return &hooks->editClub;
+    ShowInfoMessage(kMsgNotAvailable);
+    return nullptr;
+}
+
+void Tfrmclubs::sbNewClick() {
+    const ClubRegistrationEditor* edit = editor();
+    if (!edit) return;
     int id = 0;
     if (!guarded([&] { id = AddClubRegistration(data_); }, kMsgSaveFailed, lcSettings())) return;
-    if (!hooks->editClub(this, id)) guarded([&] { DeleteClubRegistration(data_, id); }, kMsgSaveFailed, lcSettings());
+    if (!(*edit)(this, id)) guarded([&] { DeleteClubRegistration(data_, id); }, kMsgSaveFailed, lcSettings());
     refresh(0);
     if (dbgList->count() > 0) dbgList->setCurrentRow(dbgList->count() - 1);
 }
@@ -342,13 +336,10 @@ void Tfrmclubs::sbNewClick() {
 void Tfrmclubs::sbEditClick() {
     const int id = currentId();
     if (id == 0) return;
-    const ClubsListHooks* hooks = data_.hooks().find<ClubsListHooks>();
-    if (!hooks || !hooks->editClub) {
-        ShowInfoMessage(kMsgNotAvailable);
-        return;
-    }
+    const ClubRegistrationEditor* edit = editor();
+    if (!edit) return;
     // The screen edits the club by its number; the club this workstation works for stays its own.
-    hooks->editClub(this, id);
+    (*edit)(this, id);
     refresh(id);
 }
 

@@ -110,17 +110,11 @@ struct ClubsListHooks {
     ClubRegistrationEditor editClub;
 };
 
-class Tfrmclubs : public QDialog {
+class Tfrmclubs : public CodeTableListForm {
     Q_OBJECT
 public:
     Tfrmclubs(TData& data, QWidget* parent = nullptr);
-    QListWidget* dbgList = nullptr;
-    QToolButton* sbNew = nullptr;
     QToolButton* sbEdit = nullptr;
-    QToolButton* sbDelete = nullptr;
-    QPushButton* bbClose = nullptr;
-    int currentId() const;
-    void selectId(int id);
     // New: a row for the new club, edited on the registration screen; given up again when the
     // screen closes without saving. Edit: the chosen club on the screen, whichever club this
     // workstation works for. Delete: asks message 329.
@@ -130,7 +124,7 @@ public:
 
 private:
     void refresh(int chosen);
-    TData& data_;
+    const ClubRegistrationEditor* editor();
 };
 
 // The forms shown modally, as the menus and the other settings screens open them.
