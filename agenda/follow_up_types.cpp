@@ -5,12 +5,12 @@
 
 namespace vd {
 
-QStringList FollowUpTypes(const TData& data) { return codeListValues(data, tbl::RelType::RelType); }
+QStringList FollowUpTypes(const TData& data) { return codeListValues(data, tbl::RelType::TABLE, tbl::RelType::RelType); }
 
-bool AddFollowUpType(const TData& data, const QString& text) { return addCodeListValue(data, tbl::RelType::RelType, text); }
+bool AddFollowUpType(const TData& data, const QString& text) { return addCodeListValue(data, tbl::RelType::TABLE, tbl::RelType::RelType, text); }
 
 bool DeleteFollowUpType(const TData& data, const QString& text) {
-    return deleteCodeListValue(data, tbl::RelType::RelType, text);
+    return deleteCodeListValue(data, tbl::RelType::TABLE, tbl::RelType::RelType, text);
 }
 
 }  // namespace vd

@@ -49,20 +49,20 @@ std::optional<CodeList> CodeListOfBox(const QString& boxName) {
 }
 
 QStringList ComboValues(const TData& data, CodeList list) {
-    if (const std::optional<ColumnName> c = ownColumn(list)) return codeListValues(data, *c);
+    if (const std::optional<ColumnName> c = ownColumn(list)) return codeListValues(data, c->table(), *c);
     return FollowUpTypes(data);
 }
 
 std::optional<QStringList> AddComboValueToTable(TData& data, CodeList list, const QString& text) {
     const std::optional<ColumnName> c = ownColumn(list);
-    const bool added = c ? addCodeListValue(data, *c, text) : AddFollowUpType(data, text);
+    const bool added = c ? addCodeListValue(data, c->table(), *c, text) : AddFollowUpType(data, text);
     if (!added) return std::nullopt;
     return ComboValues(data, list);
 }
 
 std::optional<QStringList> DeleteComboValueFromTable(TData& data, CodeList list, const QString& text) {
     const std::optional<ColumnName> c = ownColumn(list);
-    const bool deleted = c ? deleteCodeListValue(data, *c, text) : DeleteFollowUpType(data, text);
+    const bool deleted = c ? deleteCodeListValue(data, c->table(), *c, text) : DeleteFollowUpType(data, text);
     if (!deleted) return std::nullopt;
     return ComboValues(data, list);
 }

@@ -10,9 +10,14 @@ namespace vd {
 
 namespace {
 
+void checkColumn(TableName table, ColumnName column) {
+    if (table.toString() != column.table().toString())
+        throw DbError(QStringLiteral("the column %1 is not one of table %2").arg(column.toString(), table.toString()));
+}
+
 // The stored spelling of the first value, in stored order, that is `value` in any letter case.
 std::optional<QString> firstHeld(const TData& data, ColumnName column, const QString& value) {
-    for (const QString& held : codeListValues(data, column))
+    for (const QString& held : codeListValues(data, column.table(), column))
         if (held.trimmed().compare(value, Qt::CaseInsensitive) == 0) return held;
     return std::nullopt;
 }
@@ -25,7 +30,8 @@ void claimValue(const TData& data, ColumnName column, const QString& value) {
 
 }  // namespace
 
-QStringList codeListValues(const TData& data, ColumnName column) {
+QStringList codeListValues(const TData& data, TableName table, ColumnName column) {
+    checkColumn(table, column);
     const Dialect& d = data.dialect();
     QStringList out;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
@@ -34,7 +40,8 @@ QStringList codeListValues(const TData& data, ColumnName column) {
     return out;
 }
 
-bool addCodeListValue(const TData& data, ColumnName column, const QString& text) {
+bool addCodeListValue(const TData& data, TableName table, ColumnName column, const QString& text) {
+    checkColumn(table, column);
     const QString value = text.trimmed();
     if (value.isEmpty()) return false;
     Transaction tx(data.database());
@@ -45,7 +52,8 @@ bool addCodeListValue(const TData& data, ColumnName column, const QString& text)
     return true;
 }
 
-bool deleteCodeListValue(const TData& data, ColumnName column, const QString& text) {
+bool deleteCodeListValue(const TData& data, TableName table, ColumnName column, const QString& text) {
+    checkColumn(table, column);
     const QString value = text.trimmed();
     if (value.isEmpty()) return false;
     Transaction tx(data.database());

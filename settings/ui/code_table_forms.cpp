@@ -24,6 +24,9 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotAvailable = 501;
+// What the name columns of the two tables hold.
+constexpr int kCountryNameLength = 32;
+constexpr int kStatusNameLength = 20;
 
 QToolButton* key(QWidget* owner, const char* name, int hint) {
     auto* b = new QToolButton(owner);
@@ -70,7 +73,8 @@ void tellChange(const CodeTableSave& s) {
 
 }  // namespace
 
-TfrmEdCountry::TfrmEdCountry(QWidget* parent, const QString& caption, const CodeNames& names) : QDialog(parent) {
+TfrmEdCountry::TfrmEdCountry(QWidget* parent, const QString& caption, const CodeNames& names, int maxLength)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frmEdCountry"));
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
@@ -78,7 +82,7 @@ TfrmEdCountry::TfrmEdCountry(QWidget* parent, const QString& caption, const Code
     auto add = [&](const char* name, int label, const QString& text) {
         auto* e = new QLineEdit(text, this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(20);  // the shorter of the two tables' name columns
+        e->setMaxLength(maxLength);
         auto* l = new QLabel(GetCaption(label), this);
         l->setBuddy(e);
         form->addRow(l, e);
@@ -114,11 +118,6 @@ CodeTableListForm::CodeTableListForm(TData& data, QWidget* parent, int caption, 
     setWindowTitle(GetCaption(caption));
     dbgList = listOf(this, caption);
     bbClose = closeKey(this);
-    namesDialog_ = [](QWidget* parent, const QString& title, const CodeNames& names) -> std::optional<CodeNames> {
-        TfrmEdCountry dialog(parent, title, names);
-        if (dialog.exec() != 1) return std::nullopt;
-        return dialog.names();
-    };
 }
 
 QToolButton* CodeTableListForm::addKey(const char* name, int hint) { return key(this, name, hint); }
@@ -136,8 +135,10 @@ void CodeTableListForm::showRows(const std::vector<CodeTableRow>& rows, int chos
     chooseId(dbgList, chosen);
 }
 
-std::optional<CodeNames> CodeTableListForm::askNames(int caption, const CodeNames& names) {
-    return namesDialog_(this, GetCaption(caption), names);
+std::optional<CodeNames> CodeTableListForm::askNames(int caption, const CodeNames& names, int maxLength) {
+    TfrmEdCountry dialog(this, GetCaption(caption), names, maxLength);
+    if (dialog.exec() != 1) return std::nullopt;
+    return dialog.names();
 }
 
 // The form's layout: the list, its keys in a row below it, Close.
@@ -177,7 +178,7 @@ void TfrmCountries::refresh(int chosen) {
 
 void TfrmCountries::sbNewClick() {
     // Nothing is written until the dialog is saved: a cancelled new country leaves no row.
-    const std::optional<CodeNames> names = askNames(192, CodeNames());
+    const std::optional<CodeNames> names = askNames(192, CodeNames(), kCountryNameLength);
     if (!names) return;
     int id = 0;
     if (guarded([&] { id = AddCountry(data_, *names); }, kMsgSaveFailed, lcSettings())) refresh(id);
@@ -188,7 +189,7 @@ void TfrmCountries::sbEditClick() {
     if (id == 0) return;
     CodeNames loaded;
     if (!guarded([&] { loaded = LoadCountryNames(data_, id); }, kMsgReadFailed, lcSettings())) return;
-    const std::optional<CodeNames> names = askNames(192, loaded);
+    const std::optional<CodeNames> names = askNames(192, loaded, kCountryNameLength);
     if (!names) return;
     CodeTableSave saved;
     if (guarded([&] { saved = SaveCountryNames(data_, id, loaded, *names); }, kMsgSaveFailed, lcSettings())) tellChange(saved);
@@ -218,7 +219,7 @@ void TfrmMembStatus::refresh(int chosen) {
 }
 
 void TfrmMembStatus::sbNewClick() {
-    const std::optional<CodeNames> names = askNames(86, CodeNames());
+    const std::optional<CodeNames> names = askNames(86, CodeNames(), kStatusNameLength);
     if (!names) return;
     int id = 0;
     if (guarded([&] { id = AddMemberStatus(data_, *names); }, kMsgSaveFailed, lcSettings())) refresh(id);

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QCalendarWidget;
 class QLineEdit;
@@ -18,11 +19,12 @@ namespace vd {
 
 class TData;
 
-// The four names of a country or status. Result 1 after Save, 2 after Cancel; both close it.
+// The four names of a country or status, each at most `maxLength` characters (what the table's
+// name columns hold). Result 1 after Save, 2 after Cancel; both close it.
 class TfrmEdCountry : public QDialog {
     Q_OBJECT
 public:
-    TfrmEdCountry(QWidget* parent, const QString& caption, const CodeNames& names);
+    TfrmEdCountry(QWidget* parent, const QString& caption, const CodeNames& names, int maxLength = 32);
     CodeNames names() const;
 
     QLineEdit* edEnglish = nullptr;
@@ -32,10 +34,6 @@ public:
     QPushButton* bbSave = nullptr;
     QPushButton* bbCancel = nullptr;
 };
-
-// The name dialog as the list forms open it; tests and callers without a window put their own.
-// Answers the names after Save, nothing after Cancel.
-using CodeNamesDialog = std::function<std::optional<CodeNames>(QWidget* parent, const QString& caption, const CodeNames& names)>;
 
 // The base of the list forms: a list of rows by number, and the keys below it.
 class CodeTableListForm : public QDialog {
@@ -49,16 +47,15 @@ public:
     int currentId() const;
     // Chooses the row of that number.
     void selectId(int id);
-    void setNamesDialog(CodeNamesDialog dialog) { namesDialog_ = std::move(dialog); }
 
 protected:
     CodeTableListForm(TData& data, QWidget* parent, int caption, const char* objectName);
     QToolButton* addKey(const char* name, int hint);
     void showRows(const std::vector<CodeTableRow>& rows, int chosen);
-    std::optional<CodeNames> askNames(int caption, const CodeNames& names);
+    // The names after Save in the name dialog, nothing after Cancel.
+    std::optional<CodeNames> askNames(int caption, const CodeNames& names, int maxLength);
 
     TData& data_;
-    CodeNamesDialog namesDialog_;
 };
 
 class TfrmCountries : public CodeTableListForm {
