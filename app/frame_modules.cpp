@@ -33,6 +33,7 @@
 #include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
 #include "settings/ui/registration_frame_module.h"
+#include "settings/ui/code_tables_frame_module.h"
 
 namespace vd {
 
@@ -78,6 +79,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
     modules.push_back(std::make_unique<RegistrationFrameModule>());
+    modules.push_back(std::make_unique<CodeTablesFrameModule>());
     return modules;
 }
 

@@ -3,18 +3,13 @@
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/base/languages.h"
+#include "core/db/code_list_rows.h"
+#include "core/db/columns.h"
 #include "core/db/sql.h"
 
 namespace vd {
 
 namespace {
-QStringList column(const TData& data, const QString& sql) {
-    QStringList out;
-    QSqlQuery q = execSql(data.database(), sql);
-    while (q.next()) out << q.value(0).toString();
-    return out;
-}
-
 // The name column of a language: picked from the fixed list of languages, never outside text.
 QString languageColumn(const TData& data, int languageIndex) {
     const QStringList& names = LanguageNames();
@@ -49,8 +44,9 @@ int AddFieldIdAt(const AddFieldNameList& list, int index) {
     return index > 0 && index < list.ids.size() ? list.ids.at(index) : 0;
 }
 
-QStringList ZipCodeList(const TData& data) { return column(data, QStringLiteral("SELECT Zip FROM Zip")); }
-QStringList CityList(const TData& data) { return column(data, QStringLiteral("SELECT City FROM Cities")); }
+// In the order the rows were stored, as the boxes' "+" and Delete refill them.
+QStringList ZipCodeList(const TData& data) { return codeListValues(data, tbl::Zip::TABLE, tbl::Zip::Zip); }
+QStringList CityList(const TData& data) { return codeListValues(data, tbl::Cities::TABLE, tbl::Cities::City); }
 
 std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex) {
     return codedNames(data, QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(languageColumn(data, languageIndex)));

@@ -128,7 +128,8 @@ void declareSettingsTables(std::vector<TableDef>& out) {
         {"Zip", K::Text, 10, "", "post code"},
         {"Place", K::Text, 40, "", "place name"},
     }, {}, {{"ZIP", {"Zip"}}}, false});
-    // No write path of these tables is written yet: each is written by this folder's code.
+    // Each table is written by this folder's code: the countries, member statuses and holidays
+    // by code_tables.cpp, the combo boxes' lists by code_lists.cpp.
     assignOwners(out, "settings", {});
 }
 

@@ -154,5 +154,6 @@ QString Dialect::syncIdentity(const QString& table, const QString& column) const
 
 QString Dialect::lockRows() const { return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString(); }
 QString Dialect::claimLock() const { return isPostgres() ? QStringLiteral("SELECT pg_advisory_xact_lock(?)") : QString(); }
+QString Dialect::storedOrder() const { return isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
 
 }  // namespace vd

@@ -61,6 +61,9 @@ public:
     // with no row to lock yet (a row that must exist once); empty on SQLite, where the
     // transaction already holds the write lock from its BEGIN IMMEDIATE.
     QString claimLock() const;
+    // The hidden column that orders the rows of a table without a key as they were stored
+    // (rowid on SQLite, ctid on PostgreSQL), for the small lists whose order is their insertion.
+    QString storedOrder() const;
 
 private:
     Engine engine_;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace vd {
 
@@ -193,8 +194,9 @@ QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& 
     return id.isValid() ? QVariant(id.toInt()) : QVariant();
 }
 
-int insertRowWithFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted,
-                            const QSqlDatabase& connection) {
+namespace {
+int claimFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted, int lowest,
+                    const QSqlDatabase& connection) {
     const Target to = targetOf(data, table, connection);
     const ColumnDef* c = to.table.column(column);
     if (!c) throw DbError(QStringLiteral("the table %1 declares no column %2").arg(to.table.name, column));
@@ -204,13 +206,28 @@ int insertRowWithFreeNumber(const TData& data, const TableRef& table, const QStr
     const QString givenNumber = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t, n) + onConflict;
     // One statement reads the highest number and inserts the next, so that no other write comes
     // in between on SQLite ("WHERE true" tells SQLite's parser where the SELECT ends).
+    const QString next = QStringLiteral("COALESCE(MAX(%1), 0) + 1").arg(n);
     const QString nextNumber =
-        QStringLiteral("INSERT INTO %1 (%2) SELECT COALESCE(MAX(%2), 0) + 1 FROM %1 WHERE true").arg(t, n) + onConflict;
+        QStringLiteral("INSERT INTO %1 (%2) SELECT CASE WHEN %3 < ? THEN ? ELSE %3 END FROM %1 WHERE true").arg(t, n, next) +
+        onConflict;
+    const int floor = std::max(lowest, 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QSqlQuery q = attempt == 0 && wanted > 0 ? execSql(to.db, givenNumber, {wanted}) : execSql(to.db, nextNumber);
+        QSqlQuery q = attempt == 0 && wanted > 0 ? execSql(to.db, givenNumber, {wanted})
+                                                 : execSql(to.db, nextNumber, {floor, floor});
         if (q.next()) return q.value(0).toInt();
     }
     throw DbError(QStringLiteral("no free number of %1.%2 could be claimed").arg(to.table.name, c->name));
+}
+}  // namespace
+
+int insertRowWithFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted,
+                            const QSqlDatabase& connection) {
+    return claimFreeNumber(data, table, column, wanted, 1, connection);
+}
+
+int insertRowWithNextNumber(const TData& data, const TableRef& table, const QString& column, int lowest,
+                            const QSqlDatabase& connection) {
+    return claimFreeNumber(data, table, column, 0, lowest, connection);
 }
 
 int updateRows(const TData& data, const TableRef& table, const QVariantMap& values, const QString& where,

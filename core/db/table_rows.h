@@ -86,6 +86,10 @@ void setValueOf(QVariantMap& row, const QString& column, const QVariant& value);
 // the write lock with a current view of the table. Returns the number.
 int insertRowWithFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted = 0,
                             const QSqlDatabase& connection = QSqlDatabase());
+// The same without a wanted number: the highest stored number plus one, and never below
+// `lowest` (numbers under it are kept for rows the program makes itself).
+int insertRowWithNextNumber(const TData& data, const TableRef& table, const QString& column, int lowest,
+                            const QSqlDatabase& connection = QSqlDatabase());
 
 // Two desks, one row. An edit loads a row, the user changes some of its values, and the edit
 // writes them back later, while another workstation may have saved the same row in between.

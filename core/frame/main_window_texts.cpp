@@ -113,6 +113,8 @@ const CaptionRow kCaptionRows[] = {
     {"msCommunications", TextRole::Text, 1721},
     {"msOnlinemailing", TextRole::Text, 2309},
     {"msRegForm", TextRole::Text, 1752},
+    {"sbEdCountries", TextRole::Text, 192},
+    {"msHolidays", TextRole::Text, 1236},
     {"msPostCodes", TextRole::Text, 983},
     {"msIdentif", TextRole::Text, 2306},
     {"mAdmin", TextRole::Text, 2307},

@@ -502,4 +502,21 @@ std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& 
     return out;
 }
 
+int AddClubRegistration(TData& data) {
+    Transaction tx(data.database());
+    const int id = insertRowWithNextNumber(data, reg::TABLE, reg::ID, 1);
+    updateRows(data, reg::TABLE, {{reg::Central, false}}, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
+    data.notifyChanged(reg::TABLE);
+    tx.commit();
+    return id;
+}
+
+bool DeleteClubRegistration(TData& data, int id) {
+    Transaction tx(data.database());
+    const bool deleted = deleteRows(data, reg::TABLE, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id}) > 0;
+    if (deleted) data.notifyChanged(reg::TABLE);
+    tx.commit();
+    return deleted;
+}
+
 }  // namespace vd

@@ -247,6 +247,11 @@ int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const Clu
 // by name.
 std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& language);
 
+// The clubs list of a multi-club installation: a new club's row (the number after the highest,
+// drawn by the insert; not the central club), and a club's row deleted (true when one was).
+int AddClubRegistration(TData& data);
+bool DeleteClubRegistration(TData& data, int id);
+
 // This workstation's row in SuppComp, with the ini file's text (secrets in protected form).
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText);
 // The ini file's text in this workstation's row in SuppComp (the row is made when missing).

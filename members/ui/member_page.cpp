@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QFile>
@@ -259,16 +260,30 @@ void TMemberPage::buildUi() {
     nr->addWidget(bbAuto);
     person->addWidget(lbNr, row, 0);
     person->addLayout(nr, row++, 1);
-    cbZip = new QComboBox(this);
-    cbZip->setObjectName(QStringLiteral("cbZip"));
-    cbZip->setEditable(true);
-    markTag(cbZip, 1);
-    addRow(captionLabel(this, QStringLiteral("lblZip"), 49), cbZip);
-    cbCity = new QComboBox(this);
-    cbCity->setObjectName(QStringLiteral("cbCity"));
-    cbCity->setEditable(true);
-    markTag(cbCity, 1);
-    addRow(captionLabel(this, QStringLiteral("lblCity"), 50), cbCity);
+    // The post-code and city boxes offer their code lists; "+" beside a box adds its text to the
+    // list and the Delete key in it takes the text out (comboListKey).
+    auto codeListBox = [&](QComboBox*& box, QToolButton*& plus, const char* name, const char* plusName, const char* label,
+                           int caption) {
+        box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        markTag(box, 1);
+        box->lineEdit()->installEventFilter(this);
+        plus = new QToolButton(this);
+        plus->setObjectName(QString::fromLatin1(plusName));
+        plus->setText(QStringLiteral("+"));
+        plus->setFocusPolicy(Qt::StrongFocus);
+        plus->setEnabled(false);
+        QComboBox* shown = box;
+        connect(plus, &QToolButton::clicked, this, [this, shown] { comboListKey(shown, true); });
+        auto* line = new QHBoxLayout;
+        line->addWidget(box, 1);
+        line->addWidget(plus);
+        person->addWidget(captionLabel(this, QString::fromLatin1(label), caption), row, 0);
+        person->addLayout(line, row++, 1);
+    };
+    codeListBox(cbZip, sbZipPlus, "cbZip", "sbZipPlus", "lblZip", 49);
+    codeListBox(cbCity, sbCityPlus, "cbCity", "sbCityPlus", "lblCity", 50);
     person->setRowStretch(row, 1);
     header->addLayout(person, 3);
 
@@ -930,7 +945,7 @@ void TMemberPage::setEditing(bool on) {
     const bool clubChosen = on && data_.TSMultiClub && HasManagementRight(CurrentUser(), 54);
     DBCBClubs->setEnabled(clubChosen);
     bbProvClear->setVisible(clubChosen);
-    for (QToolButton* b : {sbEdStatus, sbEdProf}) b->setEnabled(on);
+    for (QToolButton* b : {sbEdStatus, sbEdProf, sbZipPlus, sbCityPlus}) b->setEnabled(on);
     for (QComboBox* box : dblcTan) box->setEnabled(on);
     sbAddAcquir->setEnabled(on);
     sbNew->setEnabled(!on);
@@ -1255,6 +1270,12 @@ void TMemberPage::sbDeleteClick(bool askConfirmation) {
 }
 
 bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        // The Delete key takes the box's value out of its list; a value the list does not hold
+        // is edited as usual.
+        for (QComboBox* box : {cbZip, cbCity})
+            if (watched == box->lineEdit() && comboListKey(box, false)) return true;
+    }
     if (watched == edDue && event->type() == QEvent::MouseButtonDblClick) {
         edDueDblClick();
         return true;
@@ -1314,6 +1335,23 @@ void TMemberPage::editLookupList(const QString& button) {
     fillProfessionList();
     if (status.isValid()) dblcbStatus->setCurrentIndex(dblcbStatus->findData(status));
     if (profession.isValid()) dblcProfession->setCurrentIndex(dblcProfession->findData(profession));
+}
+
+bool TMemberPage::comboListKey(QComboBox* box, bool add) {
+    if (!editing_) return false;
+    if (!comboListEditor_) {
+        if (add) ShowInfoMessage(501);  // the code lists are not part of this version
+        return false;
+    }
+    const QString text = box->currentText().trimmed();
+    std::optional<QStringList> values;
+    if (!guarded([&] { values = comboListEditor_(box->objectName(), add, text); }, kMsgSaveFailed, lcMembers())) return false;
+    if (!values) return false;
+    box->clear();
+    box->addItems(*values);
+    box->setCurrentIndex(-1);
+    box->setEditText(add ? text : QString());
+    return true;
 }
 
 void TMemberPage::QuickSearchByIDMethod() {

@@ -88,6 +88,14 @@ public:
     void bbActClick();
     void setActivityVisitsScreen(std::function<void(int member)> screen) { activityVisits_ = std::move(screen); }
     void setLookupListEditor(std::function<void(const QString& button)> editor) { lookupEditor_ = std::move(editor); }
+    // The code lists of the post-code and city boxes: the handler adds (add) or deletes the box's
+    // trimmed text in the list of the box named and answers the list's values afterwards, or
+    // nothing when the list did not change. The box is then filled with them and shows the
+    // added text, or nothing after a delete.
+    using ComboListEditor = std::function<std::optional<QStringList>(const QString& box, bool add, const QString& text)>;
+    void setComboListEditor(ComboListEditor editor) { comboListEditor_ = std::move(editor); }
+    // "+" (add) or the Delete key in `box` while editing; true when the list changed.
+    bool comboListKey(QComboBox* box, bool add);
     // A double click on the amount due pays the member's basket (the handler), then the amount
     // due is shown anew. Nothing while no amount is due.
     void edDueDblClick();
@@ -176,6 +184,7 @@ private:
     AddFieldNameList addFieldNames_;
     std::function<void(bool)> editStateHandler_;
     std::function<void(const QString&)> lookupEditor_;
+    ComboListEditor comboListEditor_;
     std::function<std::optional<int>()> memberSearch_;
     std::function<void(int)> activityVisits_;
     std::function<void()> basketPayment_;
@@ -241,6 +250,8 @@ public:
     QLineEdit* DBAdres = nullptr;
     QComboBox* cbZip = nullptr;
     QComboBox* cbCity = nullptr;
+    QToolButton* sbZipPlus = nullptr;
+    QToolButton* sbCityPlus = nullptr;
     QLineEdit* DBEdNum = nullptr;
     QLineEdit* DBEdbarcode = nullptr;
     QComboBox* dblcbStatus = nullptr;

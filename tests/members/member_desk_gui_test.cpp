@@ -433,8 +433,10 @@ TEST_F(MemberDeskTest, KeyboardOnlyAt1280x720) {
     EXPECT_TRUE(page->rbMale->isChecked());
     key(Qt::Key_Right);  // female
     EXPECT_TRUE(page->rbFemale->isChecked());
-    // On through the fields in their order on the screen to the identification number.
-    for (QWidget* next : std::initializer_list<QWidget*>{page->DBEdBirth, page->DBAdres, page->cbZip, page->cbCity, page->DBEdNum}) {
+    // On through the fields in their order on the screen to the identification number; the
+    // code-list boxes' "+" keys come after their boxes.
+    for (QWidget* next : std::initializer_list<QWidget*>{page->DBEdBirth, page->DBAdres, page->cbZip, page->sbZipPlus, page->cbCity,
+                                                         page->sbCityPlus, page->DBEdNum}) {
         key(Qt::Key_Tab);
         QWidget* f = QApplication::focusWidget();
         // An editable combo box hands the focus to its edit line.

@@ -110,6 +110,8 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
           "    const char c = '\"'; long n = 1'000; execSql(db, \"DELETE FROM basket\");\n"    // 21
           "    insertRowWithFreeNumber(data, tbl::Members::TABLE, tbl::Members::Number);\n"   // 22
           "    writeEditedRow(data, kTable, loaded, edited, \"Number = ?\", {1});\n"           // 23
+          "    addCodeListValue(data, tbl::Members::TABLE, tbl::Members::Name, text);\n"     // 24
+          "    insertRowWithNextNumber(data, kTable, tbl::Members::Number, 10);\n"         // 25
           "}\n");
     write("members/ui/member_form.cpp",
           "#include <QSqlQuery>\n"                                                               // 1
@@ -174,6 +176,8 @@ TEST_F(FixtureTree, EachFaultIsReportedWhereItStands) {
         {"members/visits.cpp", 21, "writes table basket, whose owner is pos/ or pos/basket_store.cpp"},
         {"members/visits.cpp", 22, "writes table Members"},
         {"members/visits.cpp", 23, "writes table Members"},
+        {"members/visits.cpp", 24, "writes table Members"},
+        {"members/visits.cpp", 25, "writes table Members"},
         {"members/walk.cpp", 2, "writes through a handle's statement (deleteForMasterSql)"},
         {"members/members_tables.cpp", 3, "table Ghost names the owner members/ghost.cpp, which is not in the tree"},
     };

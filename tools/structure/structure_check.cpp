@@ -406,7 +406,7 @@ private:
             }
         }
         static const QRegularExpression helper(QStringLiteral(
-            "\\b(?:insertRow|updateRows|deleteRows|upsert|insertRowWithFreeNumber|updateChangedColumns|writeEditedRow)\\s*\\("));
+            "\\b(?:insertRow|updateRows|deleteRows|upsert|insertRowWithFreeNumber|insertRowWithNextNumber|addCodeListValue|deleteCodeListValue|updateChangedColumns|writeEditedRow)\\s*\\("));
         for (auto it = helper.globalMatch(lexed_.code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const int line = lexed_.lineAt(m.capturedStart());
@@ -427,7 +427,7 @@ private:
         // A member call (model->insertRow(0)) is not one of the statement helpers.
         static const QRegularExpression call(
             QStringLiteral("(?<![\\w.])(?<!->)(execSql|scalar|selectRows|insertRow|updateRows|deleteRows|lockStoredRow|"
-                           "insertRowWithFreeNumber|updateChangedColumns|writeEditedRow)\\s*\\("));
+                           "insertRowWithFreeNumber|insertRowWithNextNumber|addCodeListValue|deleteCodeListValue|updateChangedColumns|writeEditedRow)\\s*\\("));
         for (auto it = call.globalMatch(code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             add(lexed_.lineAt(m.capturedStart()), QStringLiteral("a form runs SQL (%1)").arg(m.captured(1)));

@@ -1,0 +1,31 @@
+#include "settings/ui/code_tables_frame_module.h"
+
+#include "core/frame/frame_commands.h"
+#include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
+#include "members/ui/member_page.h"
+#include "settings/code_lists.h"
+#include "settings/ui/code_table_forms.h"
+
+namespace vd {
+
+void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    TfrmMain* owner = &frame;
+    context.commands.setHandler(QStringLiteral("sbEdCountries"), [&data, owner] { ShowCountries(data, owner); });
+    context.commands.setHandler(QStringLiteral("msHolidays"), [&data, owner] { ShowHolidays(data, owner); });
+    TMemberPage* page = frame.findChild<TMemberPage*>();
+    if (!page) return;
+    page->setLookupListEditor([&data, page](const QString& button) {
+        if (button == QLatin1String("sbEdStatus")) ShowMemberStatuses(data, page);
+        else ShowInfoMessage(501);  // the professions' editor is not part of this version
+    });
+    // The box picks its table from the fixed list; its text is only ever a value.
+    page->setComboListEditor([&data](const QString& box, bool add, const QString& text) -> std::optional<QStringList> {
+        const std::optional<CodeList> list = CodeListOfBox(box);
+        if (!list) return std::nullopt;
+        return add ? AddComboValueToTable(data, *list, text) : DeleteComboValueFromTable(data, *list, text);
+    });
+}
+
+}  // namespace vd
