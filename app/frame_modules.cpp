@@ -32,6 +32,7 @@
 #include "reservations/ui/planner_frame_module.h"
 #include "reservations/ui/session_control_module.h"
 #include "resources/ui/booking_groups_form.h"
+#include "settings/ui/general_settings_form.h"
 
 namespace vd {
 
@@ -76,6 +77,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CourtGridFrameModule>(std::move(courtHooks)));
     modules.push_back(std::make_unique<BookingGroupsFrameModule>());
     modules.push_back(std::make_unique<SettingsFrameModule>());
+    modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
     return modules;
 }
 

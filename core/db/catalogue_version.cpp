@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 16; }
-const char* const kCatalogueFingerprint = "f5a0f911d943ef52";
+int catalogueVersion() { return 17; }
+const char* const kCatalogueFingerprint = "e2ae5997654a2d9f";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

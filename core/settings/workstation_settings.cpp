@@ -446,6 +446,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "ClubID", SettingKind::Int, &S::ClubID},
         {"Settings", "CentralLevel", SettingKind::Bool, &S::CentralLevel},
         {"Settings", "Multiclub2", SettingKind::Bool, &S::Multiclub2},
+        {"Settings", "TSClubID_g", SettingKind::Int, &S::TSClubID_g},
+        {"Settings", "TSMulticlub", SettingKind::Bool, &S::TSMulticlub},
         {"Settings", "InternetComp", SettingKind::Bool, &S::InternetComp},
         {"Settings", "InternetCompKRB", SettingKind::Bool, &S::InternetCompKRB},
         {"Settings", "InternetCompMail", SettingKind::Bool, &S::InternetCompMail},

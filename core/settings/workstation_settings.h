@@ -468,6 +468,10 @@ struct WorkstationSettings {
     int ClubID = 0;
     bool CentralLevel = false;
     bool Multiclub2 = false;
+    // A terminal-server workstation working for one club (registration row) of several; the
+    // switch counts only with a club above 0 (effectiveTSClub).
+    int TSClubID_g = -1;
+    bool TSMulticlub = false;
     bool InternetComp = false;
     bool InternetCompKRB = false;
     bool InternetCompMail = false;
@@ -699,6 +703,9 @@ struct WorkstationSettings {
     QString comPortDevice(int n) const;
     // The device of printer port LPTn (1..2): its key of section "Ports", else /dev/lp(n-1).
     QString printerPortDevice(int n) const;
+    // The registration row this workstation is restricted to: TSClubID_g while TSMulticlub is
+    // on with a club above 0, else 0 (no restriction).
+    int effectiveTSClub() const { return TSMulticlub && TSClubID_g > 0 ? TSClubID_g : 0; }
 };
 
 enum class SettingKind { Text, Int, Bool, Number, Money, Flag1, Secret, DayNumber, Time };
