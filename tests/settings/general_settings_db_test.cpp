@@ -184,7 +184,14 @@ TEST_P(GeneralSettingsTest, NumberBasesAndTheirReset) {
     edit.resetSeries.insert("CrediNoBasNo");
     execSql(d(), "UPDATE IDS SET CreditNoMaxNo = ?", {33});
     edit.counterRow["OfferBasNo"] = "900";  // changed without reset
+    // Another desk draws an order number while the window is open: the save leaves its counter.
+    execSql(d(), "UPDATE IDS SET OrderMaxNo = ?", {70});
+    {
+        auto other = db().openData();
+        EXPECT_EQ(GetNextDocumentNumber(other->database(), dtOrder, 0), 71);
+    }
     ASSERT_TRUE(save(edit).ok());
+    EXPECT_EQ(ids("OrderMaxNo").toInt(), 71);
     EXPECT_EQ(ids("InvMaxNo").toInt(), 500);
     EXPECT_EQ(ids("CreditNoMaxNo").toInt(), 0);
     EXPECT_EQ(ids("OfferBasNo").toInt(), 900);
