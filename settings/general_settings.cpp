@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -108,10 +109,13 @@ std::optional<GeneralSettingsPage> generalSettingsPageOfCommand(const QString& c
 }
 
 const SettingKey* registryEntry(const GeneralSettingField& field) {
-    const QString name = QString::fromUtf8(field.key);
-    for (const SettingKey& k : workstationSettingKeys())
-        if (QString::fromUtf8(k.key).trimmed() == name) return &k;
-    return nullptr;
+    // By the key's name without its blanks, looked up once: a save asks for every key.
+    static const QHash<QString, const SettingKey*> byName = [] {
+        QHash<QString, const SettingKey*> out;
+        for (const SettingKey& k : workstationSettingKeys()) out.insert(QString::fromUtf8(k.key).trimmed(), &k);
+        return out;
+    }();
+    return byName.value(QString::fromUtf8(field.key), nullptr);
 }
 
 bool conversionFits(Conversion conversion, SettingKind kind) {
@@ -444,7 +448,7 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
             if (stored && SecretStore::isProtected(*stored) && secrets.unprotect(*stored) == std::optional<QString>(plain))
                 continue;
         }
-        checked.next.writeSetting(ini, QString::fromUtf8(f.key), secrets);
+        checked.next.writeSetting(ini, *k, secrets);
     }
     // The hash is slow on purpose: made before the transaction takes the write lock.
     const QString newCodeHash = checked.accessCode ? hashPassword(QString::number(*checked.accessCode)) : QString();

@@ -19,6 +19,7 @@ namespace vd {
 
 class IniFile;
 class SecretStore;
+struct SettingKey;
 
 struct WorkstationSettings {
     // Workstation, start-up, folders and backup
@@ -688,6 +689,8 @@ struct WorkstationSettings {
     // Writes the member's value under its key, exactly spelled; password keys protected.
     // `name` is the member's name (without the blanks of the stored key). False for an unknown name.
     bool writeSetting(IniFile& ini, const QString& name, SecretStore& secrets) const;
+    // The same for a key of workstationSettingKeys() the caller has found already.
+    void writeSetting(IniFile& ini, const SettingKey& key, SecretStore& secrets) const;
 
     // The lists of numbered keys, by their number (out of range: the key's default of "none").
     bool modesVis(int n) const;      // 1..12

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vd {
 
@@ -42,8 +43,13 @@ QString captionOr(int caption, const char* label) {
 
 bool isList(Conversion c) { return c == C::ItemIndex || c == C::ItemText || c == C::Lookup; }
 
-// The value a lookup shows as "none".
-int noneValue(const GeneralSettingField& f) { return QLatin1String(f.key) == QLatin1String("TSClubID_g") ? -1 : 0; }
+// The value a lookup shows as "none": its key's default when that is below 0 (no club, no
+// floor), else 0.
+int noneValue(const GeneralSettingField& f) {
+    const SettingKey* k = registryEntry(f);
+    const WorkstationSettings defaults;
+    return k ? std::min(0, defaults.*std::get<int WorkstationSettings::*>(k->member)) : 0;
+}
 
 void fillLookup(QComboBox* cb, const std::vector<std::pair<int, QString>>& rows, int none) {
     cb->addItem(QString(), none);
@@ -60,8 +66,8 @@ void selectData(QComboBox* cb, int value) {
 }
 }  // namespace
 
-TfrmGenSetNew::TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* owner)
-    : QDialog(owner), data_(data), page_(page) {
+TfrmGenSetNew::TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* owner, std::function<bool()> clubsList)
+    : QDialog(owner), data_(data), page_(page), clubsList_(std::move(clubsList)) {
     setObjectName(QStringLiteral("frmGenSetNew"));
     setWindowTitle(GetCaption(75));
     auto* layout = new QVBoxLayout(this);
@@ -266,8 +272,19 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         btInit->setObjectName(QStringLiteral("btInit"));
         btInit->setVisible(CurrentUser().ServiceLogin > 0);
         form->addRow(btClubs, btInit);
-        // The clubs list belongs to the code tables' screens; until they are here it says so.
-        connect(btClubs, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+        // The clubs list is the code tables' screen, reached through the command table; the
+        // club lookup reads its rows again afterwards.
+        connect(btClubs, &QPushButton::clicked, this, [this] {
+            if (!clubsList_ || !clubsList_()) {
+                ShowInfoMessage(501);
+                return;
+            }
+            auto* cb = qobject_cast<QComboBox*>(control(QStringLiteral("ClubID")));
+            const int chosen = cb->currentData().toInt();
+            cb->clear();
+            guarded([&] { fillLookup(cb, lookupRows(data_, LookupSource::Clubs), 0); }, kMsgReadFailed, lcGeneralSettingsForm());
+            selectData(cb, chosen);
+        });
         connect(btInit, &QPushButton::clicked, this, [this] {
             guarded([&] { FlagInscrTypesForUpload(data_); }, kMsgSaveFailed, lcGeneralSettingsForm());
         });
@@ -428,10 +445,17 @@ void TfrmGenSetNew::bbSaveClick() {
 void GeneralSettingsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     TfrmMain* owner = &frame;
+    CommandTable* commands = &context.commands;
+    // The clubs list of the Multiclub page, when a module installed it.
+    auto clubsList = [commands] {
+        if (!commands->hasHandler(QStringLiteral("btClubs"))) return false;
+        commands->run(QStringLiteral("btClubs"));
+        return true;
+    };
     for (const GeneralSettingsPageInfo& p : generalSettingsPages()) {
         const GeneralSettingsPage page = p.page;
-        context.commands.setHandler(QLatin1String(p.command), [&data, owner, page] {
-            TfrmGenSetNew form(data, page, owner);
+        context.commands.setHandler(QLatin1String(p.command), [&data, owner, page, clubsList] {
+            TfrmGenSetNew form(data, page, owner, clubsList);
             form.exec();
         });
     }

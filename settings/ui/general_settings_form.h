@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,8 @@ class TData;
 class TfrmGenSetNew : public QDialog {
     Q_OBJECT
 public:
-    TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* owner = nullptr);
+    // `clubsList` shows the clubs list (the Multiclub page's Clubs button); false when there is none.
+    TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* owner = nullptr, std::function<bool()> clubsList = {});
 
     GeneralSettingsPage shownPage() const { return page_; }
     // The control of a key (its object name is the key table's control name).
@@ -65,6 +67,7 @@ private:
     QComboBox* dblcInsur_ = nullptr;
     bool accessCodeChanged_ = false;
     QString logoFile_;
+    std::function<bool()> clubsList_;
 };
 
 // The settings menu's fifteen general settings entries, each opening its page.
