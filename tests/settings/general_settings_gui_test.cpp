@@ -18,6 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,4 +182,36 @@ TEST_F(GeneralSettingsScreenTest, ExportAndLogButtonsAnswerThatTheyAreNotPartOfT
     TfrmGenSetNew internet(*data_, GeneralSettingsPage::Internet);
     internet.btLogs->click();
     EXPECT_EQ(boxes_, (std::vector<int>{501, 501, 501, 501}));
+}
+
+TEST_F(GeneralSettingsScreenTest, CloseDiscardsTableEditsAndSaveKeepsOneLogo) {
+    execSql(d(), "UPDATE IDS SET InvBasNo = ?, InvMaxNo = ?", {500, 617});
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Company);
+        auto* base = form.findChild<QLineEdit*>(QStringLiteral("edInvBasNo"));
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->text(), "500");
+        base->setText("900");
+        form.findChild<QPushButton*>(QStringLiteral("bbBaseInv"))->click();
+        EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lbInvMaxNo"))->text(), "900");
+        form.bbClose->click();
+    }
+    EXPECT_EQ(scalar(d(), "SELECT InvBasNo FROM IDS").toInt(), 500);
+    EXPECT_EQ(scalar(d(), "SELECT InvMaxNo FROM IDS").toInt(), 617);
+
+    QTemporaryDir pictures;
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(pictures.filePath("old.bmp"), "BMP"));
+    ASSERT_TRUE(image.save(pictures.filePath("new.jpg"), "JPG"));
+    ASSERT_TRUE(StoreInvoiceLogo(programFolder(), pictures.filePath("old.bmp")));
+    TfrmGenSetNew form(*data_, GeneralSettingsPage::Company);
+    form.findChild<QPushButton*>(QStringLiteral("bbBaseInv"))->click();  // reset to the base 500
+    form.chooseLogo(pictures.filePath("new.jpg"));
+    form.bbSaveClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT InvMaxNo FROM IDS").toInt(), 500);
+    EXPECT_TRUE(QFileInfo::exists(QDir(programFolder()).filePath("InvLogo.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(programFolder()).filePath("InvLogo.bmp")));
 }
