@@ -215,3 +215,17 @@ TEST_F(GeneralSettingsScreenTest, CloseDiscardsTableEditsAndSaveKeepsOneLogo) {
     EXPECT_TRUE(QFileInfo::exists(QDir(programFolder()).filePath("InvLogo.jpg")));
     EXPECT_FALSE(QFileInfo::exists(QDir(programFolder()).filePath("InvLogo.bmp")));
 }
+
+TEST_F(GeneralSettingsScreenTest, InitializeMarksTheLocalInscriptionTypesForTheSupportLoginOnly) {
+    execSql(d(), "INSERT INTO InscrTypes (Name, ClubID, ToUpload) VALUES ('Local', 0, 0), ('Other club', 3, 0)");
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Multiclub);
+        EXPECT_TRUE(form.btInit->isHidden());
+    }
+    CurrentUser().ServiceLogin = 1;
+    TfrmGenSetNew form(*data_, GeneralSettingsPage::Multiclub);
+    EXPECT_FALSE(form.btInit->isHidden());
+    form.btInit->click();
+    EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM InscrTypes WHERE Name = 'Local'").toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM InscrTypes WHERE Name = 'Other club'").toInt(), 0);
+}
