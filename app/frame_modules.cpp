@@ -34,6 +34,7 @@
 #include "resources/ui/booking_groups_form.h"
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
+#include "settings/ui/general_settings_form.h"
 
 namespace vd {
 
@@ -80,6 +81,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<SettingsFrameModule>());
     modules.push_back(std::make_unique<RegistrationFrameModule>());
     modules.push_back(std::make_unique<CodeTablesFrameModule>());
+    modules.push_back(std::make_unique<GeneralSettingsFrameModule>());
     return modules;
 }
 

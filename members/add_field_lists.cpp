@@ -34,6 +34,18 @@ AddFieldNameList LoadAddFieldNames(const TData& data) {
     return list;
 }
 
+void StoreAddFieldNames(TData& data, const QMap<int, QString>& names) {
+    if (names.isEmpty()) return;
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        execSql(db, data.dialect().upsert(QStringLiteral("AddFieldsNames"), {QStringLiteral("ID"), QStringLiteral("Name")},
+                                          {QStringLiteral("ID")}),
+                {it.key(), it.value()});
+    tx.commit();
+    data.notifyChanged(QStringLiteral("AddFieldsNames"));
+}
+
 int IndexOfAddFieldName(const AddFieldNameList& list, int id) {
     for (int k = 1; k < list.ids.size(); ++k)
         if (list.ids.at(k) == id) return k;

@@ -3,6 +3,7 @@
 // boxes (and the company's eight), the post-code and city lists, the member states and the
 // professions.
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct AddFieldNameList {
 constexpr int kMaxAddFieldNames = 100;
 
 AddFieldNameList LoadAddFieldNames(const TData& data);
+// Stores names by identifier (a row is added for an identifier that has none), inside the
+// caller's transaction when there is one.
+void StoreAddFieldNames(TData& data, const QMap<int, QString>& names);
 // The first k of 1..count with ids[k] equal to the identifier; 0 (the empty item) when none.
 int IndexOfAddFieldName(const AddFieldNameList& list, int id);
 // The identifier behind a box's item; 0 for the empty item or an index out of range.

@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 17; }
-const char* const kCatalogueFingerprint = "537165a26be69b6a";
+int catalogueVersion() { return 18; }
+const char* const kCatalogueFingerprint = "433d85c3558150cd";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

@@ -479,8 +479,6 @@ void TData::connectScratch() {
 }
 
 void TData::readClubSwitches() {
-    TSClubID = IniReadInteger(kSettings, QStringLiteral("TSClubID_g"), -1);
-    TSMultiClub = IniReadBool(kSettings, QStringLiteral("TSMulticlub"), false) && TSClubID > 0;
     UseCallerID = IniReadBool(kSettings, QStringLiteral("UseCallerID"), false);
     MaintainPhonesDB = IniReadBool(kSettings, QStringLiteral("maintainPhonesDB"), false);
     // The tables always exist here; "present" means that the club uses them.
@@ -545,6 +543,11 @@ bool TData::reindexDatabase(QString* error) {
         if (error) *error = e.text();
         return false;
     }
+}
+
+void TData::setTerminalServerClub(int clubId, bool multiClub) {
+    TSClubID = clubId;
+    TSMultiClub = multiClub && clubId > 0;
 }
 
 int TData::registrationRowId() const {

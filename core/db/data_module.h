@@ -166,8 +166,12 @@ public:
     QChar DateSeparator = QLatin1Char('-');
     bool ImportTablePresent = false;
     QDateTime LastReindexDate;  // invalid when none is recorded
+    // The terminal-server club (TSClubID_g and TSMulticlub of the workstation's settings, handed
+    // in by whoever reads them: the login, the general settings' save); the restriction holds
+    // only for a club above 0.
     int TSClubID = -1;
     bool TSMultiClub = false;
+    void setTerminalServerClub(int clubId, bool multiClub);
     bool UseCallerID = false;
     bool MaintainPhonesDB = false;
     bool ClubsTablesPresent = false;

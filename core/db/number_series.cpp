@@ -2,6 +2,9 @@
 
 #include "core/db/sql.h"
 
+#include <QSqlQuery>
+#include <stdexcept>
+
 namespace vd {
 
 namespace {
@@ -159,6 +162,61 @@ void StorePenaltySetting(const QSqlDatabase& db, int productId, int count) {
 bool ClaimLaunchStatusReset(const QSqlDatabase& db, const QDate& today) {
     return execSql(db, QStringLiteral("UPDATE IDS SET represdate = ? WHERE represdate IS NULL OR represdate < ?"), {today, today})
                .numRowsAffected() > 0;
+}
+
+namespace {
+const QStringList& settingsCounterFields() {
+    static const QStringList fields = {
+        QStringLiteral("basNo"),   QStringLiteral("maxNo"),        QStringLiteral("CBasNo"),       QStringLiteral("CmaxNo"),
+        QStringLiteral("InvBasNo"), QStringLiteral("InvMaxNo"),     QStringLiteral("CrediNoBasNo"), QStringLiteral("CreditNoMaxNo"),
+        QStringLiteral("OfferBasNo"), QStringLiteral("OfferMaxNo"), QStringLiteral("OrderBasNo"),   QStringLiteral("OrderMaxNo"),
+        QStringLiteral("SBasNo"),  QStringLiteral("SmaxNo"),       QStringLiteral("AGBasNo"),      QStringLiteral("AGMaxNo"),
+        QStringLiteral("InvYear"), QStringLiteral("SI"),           QStringLiteral("PI"),           QStringLiteral("SCN"),
+        QStringLiteral("PCN"),     QStringLiteral("SOF"),          QStringLiteral("POF"),          QStringLiteral("SOR"),
+        QStringLiteral("POR"),     QStringLiteral("AG"),           QStringLiteral("ActPrice"),
+    };
+    return fields;
+}
+}  // namespace
+
+bool IsSettingsCounterField(const QString& column) { return settingsCounterFields().contains(column); }
+
+QVariantMap ReadCounterRowFields(const QSqlDatabase& db, const QStringList& columns) {
+    QVariantMap out;
+    QStringList named;
+    for (const QString& c : columns)
+        if (IsSettingsCounterField(c)) named << c;
+    if (named.isEmpty()) return out;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT %1 FROM IDS").arg(named.join(QStringLiteral(", "))));
+    if (!q.next()) return out;
+    for (int i = 0; i < named.size(); ++i) out.insert(named.at(i), q.value(i));
+    return out;
+}
+
+void StoreCounterRowFields(const QSqlDatabase& db, const QVariantMap& values) {
+    if (values.isEmpty()) return;
+    QStringList sets;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!IsSettingsCounterField(it.key()))
+            throw std::invalid_argument("not a counter-row field of the settings: " + it.key().toStdString());
+        sets << it.key() + QStringLiteral(" = ?");
+        binds << it.value();
+    }
+    execSql(db, QStringLiteral("UPDATE IDS SET ") + sets.join(QStringLiteral(", ")), binds);
+}
+
+void StoreOverviewCodeHash(const QSqlDatabase& db, const QString& hash) {
+    execSql(db, QStringLiteral("UPDATE IDS SET ANrHash = ?, ANr = ?"), {hash, QVariant(QMetaType(QMetaType::Int))});
+}
+
+StoredOverviewCode ReadOverviewCode(const QSqlDatabase& db) {
+    StoredOverviewCode out;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ANrHash, ANr FROM IDS"));
+    if (!q.next()) return out;
+    out.hash = q.value(0).toString();
+    if (!q.value(1).isNull()) out.masked = q.value(1).toInt();
+    return out;
 }
 
 }  // namespace vd

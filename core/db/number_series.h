@@ -11,6 +11,9 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
 
 namespace vd {
 
@@ -72,6 +75,24 @@ struct PenaltySetting {
 PenaltySetting ReadPenaltySetting(const QSqlDatabase& db);
 // Stores the penalty product and count; without a product (0) both are cleared.
 void StorePenaltySetting(const QSqlDatabase& db, int productId, int count);
+
+// The counter-row fields the settings screens edit: the series' bases and counters, the invoice
+// year, the document prefixes and the activity price. Any other name is refused.
+bool IsSettingsCounterField(const QString& column);
+// Those fields as stored (an empty row: none).
+QVariantMap ReadCounterRowFields(const QSqlDatabase& db, const QStringList& columns);
+// Writes the given fields of the counter row in one statement and only those, so that a counter
+// another workstation raises meanwhile keeps its value unless it is named here. Throws
+// std::invalid_argument for a name outside the settings' fields.
+void StoreCounterRowFields(const QSqlDatabase& db, const QVariantMap& values);
+// The overview access code: its salted hash replaces any code of older data (ANr).
+void StoreOverviewCodeHash(const QSqlDatabase& db, const QString& hash);
+// The stored hash (empty: none) and the masked code of older data (nullopt: none).
+struct StoredOverviewCode {
+    QString hash;
+    std::optional<int> masked;
+};
+StoredOverviewCode ReadOverviewCode(const QSqlDatabase& db);
 
 // Claims the day's reset of the slots' launch states (IDS.represdate): true for the one caller
 // that moves the date to `today`, false when it is there already, so that the first planner of

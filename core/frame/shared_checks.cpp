@@ -4,6 +4,8 @@
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/db/error_log.h"
+#include "core/db/number_series.h"
+#include "core/users/users.h"
 #include "core/db/shipped_texts.h"
 #include "core/db/sql.h"
 #include "core/frame/frame_log.h"
@@ -84,6 +86,9 @@ bool CheckOverviewAccessCode(TData& data, const IniFile& ini, const QString& typ
     int number = typed.trimmed().toInt(&ok);
     if (!ok) number = 0;
     try {
+        // A code stored by the settings is kept only as its salted hash.
+        const StoredOverviewCode stored = ReadOverviewCode(data.database());
+        if (!stored.hash.isEmpty()) return matchPassword(stored.hash, QString::number(number)) == PasswordMatch::Hash;
         return number == overviewAccessCode(data, ini);
     } catch (const std::exception& e) {
         // Without the stored code nobody is let in.

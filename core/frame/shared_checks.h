@@ -28,8 +28,9 @@ CalendarSpan calendarDifference(const QDate& from, const QDate& to);
 constexpr int kReindexReminderMessage = 310;
 int reindexReminderMessage(const QDateTime& lastReindex, const QDateTime& now);
 
-// The overview access code. The counters table keeps it masked (IDS.ANr = code XOR the mask);
-// an empty ANr means the default code: the setting "OverviewCode" (section "Settings") when
+// The overview access code. The settings store it as a salted one-way hash (IDS.ANrHash);
+// older data kept it masked (IDS.ANr = code XOR the mask), which still opens until the next
+// save of the settings replaces it. Neither stored means the default code: the setting "OverviewCode" (section "Settings") when
 // the workstation has one, else the code derived from the club's registration number by the
 // installation's rule.
 constexpr int kOverviewCodeMask = 0x5A3C;

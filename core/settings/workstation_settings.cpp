@@ -446,6 +446,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "ClubID", SettingKind::Int, &S::ClubID},
         {"Settings", "CentralLevel", SettingKind::Bool, &S::CentralLevel},
         {"Settings", "Multiclub2", SettingKind::Bool, &S::Multiclub2},
+        {"Settings", "TSClubID_g", SettingKind::Int, &S::TSClubID_g},
+        {"Settings", "TSMulticlub", SettingKind::Bool, &S::TSMulticlub},
         {"Settings", "InternetComp", SettingKind::Bool, &S::InternetComp},
         {"Settings", "InternetCompKRB", SettingKind::Bool, &S::InternetCompKRB},
         {"Settings", "InternetCompMail", SettingKind::Bool, &S::InternetCompMail},
@@ -767,8 +769,12 @@ bool WorkstationSettings::settleComputerNumber(IniFile& ini) {
 bool WorkstationSettings::writeSetting(IniFile& ini, const QString& name, SecretStore& secrets) const {
     const SettingKey* k = keyByName(name);
     if (!k) return false;
-    ini.setValue(QString::fromUtf8(k->section), QString::fromUtf8(k->key), storedText(*this, *k, secrets));
+    writeSetting(ini, *k, secrets);
     return true;
+}
+
+void WorkstationSettings::writeSetting(IniFile& ini, const SettingKey& key, SecretStore& secrets) const {
+    ini.setValue(QString::fromUtf8(key.section), QString::fromUtf8(key.key), storedText(*this, key, secrets));
 }
 
 bool WorkstationSettings::modesVis(int n) const {

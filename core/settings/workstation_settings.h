@@ -19,6 +19,7 @@ namespace vd {
 
 class IniFile;
 class SecretStore;
+struct SettingKey;
 
 struct WorkstationSettings {
     // Workstation, start-up, folders and backup
@@ -468,6 +469,10 @@ struct WorkstationSettings {
     int ClubID = 0;
     bool CentralLevel = false;
     bool Multiclub2 = false;
+    // A terminal-server workstation working for one club (registration row) of several; the
+    // switch counts only with a club above 0 (effectiveTSClub).
+    int TSClubID_g = -1;
+    bool TSMulticlub = false;
     bool InternetComp = false;
     bool InternetCompKRB = false;
     bool InternetCompMail = false;
@@ -684,6 +689,8 @@ struct WorkstationSettings {
     // Writes the member's value under its key, exactly spelled; password keys protected.
     // `name` is the member's name (without the blanks of the stored key). False for an unknown name.
     bool writeSetting(IniFile& ini, const QString& name, SecretStore& secrets) const;
+    // The same for a key of workstationSettingKeys() the caller has found already.
+    void writeSetting(IniFile& ini, const SettingKey& key, SecretStore& secrets) const;
 
     // The lists of numbered keys, by their number (out of range: the key's default of "none").
     bool modesVis(int n) const;      // 1..12
@@ -699,6 +706,9 @@ struct WorkstationSettings {
     QString comPortDevice(int n) const;
     // The device of printer port LPTn (1..2): its key of section "Ports", else /dev/lp(n-1).
     QString printerPortDevice(int n) const;
+    // The registration row this workstation is restricted to: TSClubID_g while TSMulticlub is
+    // on with a club above 0, else 0 (no restriction).
+    int effectiveTSClub() const { return TSMulticlub && TSClubID_g > 0 ? TSClubID_g : 0; }
 };
 
 enum class SettingKind { Text, Int, Bool, Number, Money, Flag1, Secret, DayNumber, Time };

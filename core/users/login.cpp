@@ -279,6 +279,7 @@ void StoreIniInSupportRow(TData& data, int computerNumber, const QString& iniTex
 
 void LoginController::readSettings() {
     loadWorkstationSettings(options_.args);
+    data_.setTerminalServerClub(ws().TSClubID_g, ws().TSMulticlub);
     settingsRead_ = true;
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+// TfrmGenSetNew: the general settings of the workstation. Fifteen pages, of which the settings
+// menu's entry shows one alone (the others stay loaded, and Save writes the keys of them all).
+// Each key's control is made from the key table and named as it; Save checks every field
+// before anything is written, Close writes nothing.
+#include "core/frame/frame_module.h"
+#include "settings/general_settings.h"
+
+#include <QDialog>
+#include <QMap>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace vd {
+
+class TData;
+
+class TfrmGenSetNew : public QDialog {
+    Q_OBJECT
+public:
+    // `clubsList` shows the clubs list (the Multiclub page's Clubs button); false when there is none.
+    TfrmGenSetNew(TData& data, GeneralSettingsPage page, QWidget* owner = nullptr, std::function<bool()> clubsList = {});
+
+    GeneralSettingsPage shownPage() const { return page_; }
+    // The control of a key (its object name is the key table's control name).
+    QWidget* control(const QString& key) const;
+
+    QTabWidget* pcGeneral = nullptr;
+    QLineEdit* edCode = nullptr;  // the overview access code
+    QLabel* InvLogo = nullptr;
+    QPushButton* bbInvLogo = nullptr;
+    QPushButton* btClubs = nullptr;
+    QPushButton* btInit = nullptr;
+    QPushButton* btLogs = nullptr;
+    QLineEdit* Ed = nullptr;  // takes the focus at Save, so that an edit in progress ends
+    QPushButton* bbSave = nullptr;
+    QPushButton* bbClose = nullptr;
+
+    void bbSaveClick();
+    // The invoice logo button with its picture chosen (the dialog's answer).
+    void chooseLogo(const QString& file);
+
+private:
+    void buildPage(GeneralSettingsPage page, QWidget* sheet);
+    void showValues();
+    GeneralSettingsEdit collect() const;
+    void applyValues(const GeneralSettingsEdit& edit, const QStringList& keys);
+    bool fieldShown(const GeneralSettingField& field) const;
+
+    TData& data_;
+    GeneralSettingsPage page_;
+    GeneralSettingsEdit loaded_;
+    QMap<QString, QWidget*> controls_;      // by control name
+    QMap<QString, QLineEdit*> counterEdits_;  // by IDS column
+    QMap<QString, QLabel*> counterLabels_;    // the series' counters, by IDS column
+    QSet<QString> resetSeries_;
+    QMap<int, QLineEdit*> addFieldEdits_;
+    QMap<QString, QLineEdit*> labelEdits_;
+    QComboBox* dblcInscr_ = nullptr;
+    QComboBox* dblcInsur_ = nullptr;
+    bool accessCodeChanged_ = false;
+    QString logoFile_;
+    std::function<bool()> clubsList_;
+};
+
+// The settings menu's fifteen general settings entries, each opening its page.
+class GeneralSettingsFrameModule : public FrameModule {
+public:
+    void installWindow(TfrmMain& frame, AppContext& context) override;
+};
+
+}  // namespace vd
