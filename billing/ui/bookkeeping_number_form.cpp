@@ -2,6 +2,7 @@
 
 #include "billing/billing_log.h"
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
@@ -61,16 +62,9 @@ TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& default
     form->addRow(GetCaption(344), posRow);
     form->addRow(QString(), DBCBUse);
     form->addRow(GetCaption(1857), cbprodType);
-    auto* keys = new QHBoxLayout;
-    root->addLayout(keys);
-    keys->addStretch(1);
-    bbSave = new QPushButton(GetCaption(29), this);
-    bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSave->setDefault(true);
-    bbClose = new QPushButton(GetCaption(31), this);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    keys->addWidget(bbSave);
-    keys->addWidget(bbClose);
+    const SaveCloseButtons keys = addSaveCloseRow(root, this, 31);
+    bbSave = keys.save;
+    bbClose = keys.close;
     connect(bbBroughtClear, &QPushButton::clicked, this, [this] { DBCBPos->setCurrentIndex(0); });
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdBookKeepNo::bbSaveClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);

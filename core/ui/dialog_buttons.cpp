@@ -22,4 +22,19 @@ DialogButtons addOkCancelRow(QBoxLayout* layout, QWidget* owner, const QString& 
     return b;
 }
 
+SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCaption) {
+    SaveCloseButtons b;
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    row->addStretch(1);
+    b.save = new QPushButton(GetCaption(29), owner);
+    b.save->setObjectName(QStringLiteral("bbSave"));
+    b.save->setDefault(true);
+    b.close = new QPushButton(GetCaption(closeCaption), owner);
+    b.close->setObjectName(QStringLiteral("bbClose"));
+    row->addWidget(b.save);
+    row->addWidget(b.close);
+    return b;
+}
+
 }  // namespace vd

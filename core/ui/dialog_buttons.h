@@ -16,4 +16,12 @@ struct DialogButtons {
 // Adds the row to `layout`; the keys belong to `owner`.
 DialogButtons addOkCancelRow(QBoxLayout* layout, QWidget* owner, const QString& okText);
 
+// The Save (caption 29, "bbSave", the default) and Close ("bbClose", caption `closeCaption`)
+// keys of an editor, right-aligned, added to `layout`.
+struct SaveCloseButtons {
+    QPushButton* save = nullptr;
+    QPushButton* close = nullptr;
+};
+SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCaption);
+
 }  // namespace vd

@@ -11,6 +11,7 @@
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
@@ -454,16 +455,9 @@ TfrmEdType::TfrmEdType(TData& data, int type, QWidget* parent) : QDialog(parent)
     colours->addWidget(sbColor);
     colours->addWidget(sbFontColor);
     form->addRow(QString(), colours);
-    auto* keys = new QHBoxLayout;
-    root->addLayout(keys);
-    keys->addStretch(1);
-    bbSave = new QPushButton(GetCaption(29), this);
-    bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSave->setDefault(true);
-    bbClose = new QPushButton(GetCaption(92), this);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    keys->addWidget(bbSave);
-    keys->addWidget(bbClose);
+    const SaveCloseButtons keys = addSaveCloseRow(root, this, 92);
+    bbSave = keys.save;
+    bbClose = keys.close;
 
     // Types show the first colour pair of the register until one is chosen.
     color_ = cashRegisterColors().button[0];
