@@ -501,6 +501,7 @@ std::vector<std::pair<int, QString>> lookupRows(TData& data, LookupSource source
     case LookupSource::RegistrationRows: sql = QStringLiteral("SELECT ID, Name FROM Registration ORDER BY Name"); break;
     case LookupSource::Floors: sql = QStringLiteral("SELECT ID, Name FROM Floors ORDER BY Name"); break;
     case LookupSource::InscriptionTypes: sql = QStringLiteral("SELECT ID, Name FROM InscrTypes ORDER BY Name"); break;
+    case LookupSource::PointsOfSale: sql = QStringLiteral("SELECT Pos, Name FROM PointsOfSales ORDER BY Name"); break;
     }
     std::vector<std::pair<int, QString>> out;
     QSqlQuery q = execSql(data.database(), sql);

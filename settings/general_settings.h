@@ -82,7 +82,7 @@ enum class Conversion {
 };
 
 // The rows a lookup control chooses from.
-enum class LookupSource { None, EntryRelays, ExitRelays, Clubs, RegistrationRows, Floors, InscriptionTypes };
+enum class LookupSource { None, EntryRelays, ExitRelays, Clubs, RegistrationRows, Floors, InscriptionTypes, PointsOfSale };
 
 // When a control is shown.
 enum class FieldShown { Always, Never, SupportLogin, BelgianClub };

@@ -214,6 +214,8 @@ const std::vector<GeneralSettingField>& generalSettingFields() {
         edit("MaxCredit", P::Cash, "neMaxCredit", 226, "Club-card credit", C::IntStrict),
         edit("MinCardMaxCredit", P::Cash, "neMCMaxCredit", 951, "Minutes-card credit", C::IntStrict),
         list("CashOpening", P::Cash, "rgCashOp", 0, "Cash opening", "#469|#470"),
+        // The workstation's own point of sale, which its register, sessions and bookings carry.
+        lookup("Pos", P::Cash, "dbcbPos", 0, "Point of sale", L::PointsOfSale),
         lookup("CRLocation", P::Cash, "DBCBCRLocation", 1189, "Location of the cash register", L::Floors),
         box("ProdTypeInState", P::Cash, "chbProdTypeInState", 474, "Product types in the statements"),
         box("SplitBkNr", P::Cash, "chbBookKeepRep", 950, "Split by bookkeeping number"),

@@ -11,6 +11,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/users.h"
 #include "platform/secret_store.h"
+#include "pos/points_of_sale.h"
 #include "settings/general_settings.h"
 #include "tests/support/test_db.h"
 
@@ -242,6 +243,20 @@ TEST_P(GeneralSettingsTest, PointsByDurationOnlyWithPointsAtSomeDuration) {
     EXPECT_TRUE(save(edit).pointsByDuration);
     // Another page shown: the flag is not looked at.
     EXPECT_FALSE(save(LoadGeneralSettings(*data_, GeneralSettingsPage::General, false)).pointsByDuration);
+}
+
+TEST_P(GeneralSettingsTest, TheCashPageSetsThePointOfSaleOfTheWorkstation) {
+    PointOfSale shop{0, "Shop"}, bar{0, "Bar"};
+    ASSERT_TRUE(SavePointOfSale(*data_, shop));
+    ASSERT_TRUE(SavePointOfSale(*data_, bar));
+    EXPECT_EQ(lookupRows(*data_, LookupSource::PointsOfSale),
+              (std::vector<std::pair<int, QString>>{{bar.Pos, "Bar"}, {shop.Pos, "Shop"}}));
+    GeneralSettingsEdit edit = LoadGeneralSettings(*data_, GeneralSettingsPage::Cash, false);
+    EXPECT_EQ(edit.values.value("Pos"), "0");
+    edit.values["Pos"] = QString::number(shop.Pos);
+    ASSERT_TRUE(save(edit).ok());
+    EXPECT_EQ(ws().Pos, shop.Pos);
+    EXPECT_EQ(iniValue("Pos"), QString::number(shop.Pos));
 }
 
 TEST_P(GeneralSettingsTest, TheTerminalServerClubRestrictsTheDataModuleAtOnce) {

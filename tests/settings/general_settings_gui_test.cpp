@@ -12,6 +12,7 @@
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "pos/points_of_sale.h"
 #include "settings/ui/general_settings_form.h"
 #include "tests/support/desk_window_fixture.h"
 
@@ -95,6 +96,30 @@ TEST_F(GeneralSettingsScreenTest, CheckinEntryShowsItsPageAloneAndSavesTheHexAdd
     // Shown again as two hexadecimal digits.
     TfrmGenSetNew again(*data_, GeneralSettingsPage::Checkin);
     EXPECT_EQ(qobject_cast<QLineEdit*>(again.control(QStringLiteral("DoorAddress")))->text(), "0A");
+}
+
+TEST_F(GeneralSettingsScreenTest, TheCashPageChoosesTheWorkstationsPointOfSale) {
+    PointOfSale bar{0, "Bar"}, shop{0, "Shop"};
+    ASSERT_TRUE(SavePointOfSale(*data_, bar));
+    ASSERT_TRUE(SavePointOfSale(*data_, shop));
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Cash);
+        auto* pos = qobject_cast<QComboBox*>(form.control(QStringLiteral("Pos")));
+        ASSERT_NE(pos, nullptr);
+        EXPECT_EQ(pos->objectName(), "dbcbPos");
+        QStringList names;
+        for (int i = 0; i < pos->count(); ++i) names << pos->itemText(i);
+        EXPECT_EQ(names, (QStringList{"", "Bar", "Shop"}));  // none first: a workstation without one
+        EXPECT_EQ(pos->currentData().toInt(), 0);
+        pos->setCurrentIndex(pos->findText("Shop"));
+        form.bbSave->click();
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ws().Pos, shop.Pos);
+    EXPECT_EQ(iniValue("Pos"), QString::number(shop.Pos));
+    // Shown again as chosen.
+    TfrmGenSetNew again(*data_, GeneralSettingsPage::Cash);
+    EXPECT_EQ(qobject_cast<QComboBox*>(again.control(QStringLiteral("Pos")))->currentText(), "Shop");
 }
 
 TEST_F(GeneralSettingsScreenTest, EveryEntryOpensItsOwnPageAndCloseWritesNothing) {
