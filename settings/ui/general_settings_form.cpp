@@ -311,12 +311,17 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
     }
     case GeneralSettingsPage::Points: {
         auto* grid = new QTableWidget(int(loaded_.daysPoints.size()), 2, sheet);
+        dbgDaysPoints = grid;
         grid->setObjectName(QStringLiteral("dbgDaysPoints"));
         grid->setHorizontalHeaderLabels({GetCaption(104), GetCaption(1442)});
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        // The months are the program's rows; only their points are staff's to change.
         for (int r = 0; r < int(loaded_.daysPoints.size()); ++r) {
-            grid->setItem(r, 0, new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].first)));
-            grid->setItem(r, 1, new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].second)));
+            auto* months = new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].months));
+            months->setFlags(months->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(r, 0, months);
+            grid->setItem(r, 1, new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].points)));
         }
         form->addRow(grid);
         break;
@@ -411,6 +416,10 @@ GeneralSettingsEdit TfrmGenSetNew::collect() const {
     for (auto it = labelEdits_.cbegin(); it != labelEdits_.cend(); ++it) edit.addressLabels.insert(it.key(), it.value()->text());
     if (dblcInscr_) edit.federationInscr = dblcInscr_->currentData().toInt();
     if (dblcInsur_) edit.federationInsur = dblcInsur_->currentData().toInt();
+    if (dbgDaysPoints) {
+        for (int r = 0; r < dbgDaysPoints->rowCount() && r < int(loaded_.daysPoints.size()); ++r)
+            edit.daysPointsTyped.insert(loaded_.daysPoints[size_t(r)].months, dbgDaysPoints->item(r, 1)->text());
+    }
     if (edCode) {
         edit.accessCode = edCode->text();
         edit.accessCodeChanged = accessCodeChanged_;
