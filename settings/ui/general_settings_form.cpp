@@ -272,18 +272,24 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         btInit->setObjectName(QStringLiteral("btInit"));
         btInit->setVisible(CurrentUser().ServiceLogin > 0);
         form->addRow(btClubs, btInit);
-        // The clubs list is the code tables' screen, reached through the command table; the
-        // club lookup reads its rows again afterwards.
+        // The clubs list is the code tables' screen, reached through the command table. It
+        // adds and removes rows of the registration table, so the lookup of the terminal-server
+        // club, which lists those rows, reads them again afterwards.
         connect(btClubs, &QPushButton::clicked, this, [this] {
             if (!clubsList_ || !clubsList_()) {
                 ShowInfoMessage(501);
                 return;
             }
-            auto* cb = qobject_cast<QComboBox*>(control(QStringLiteral("ClubID")));
-            const int chosen = cb->currentData().toInt();
-            cb->clear();
-            guarded([&] { fillLookup(cb, lookupRows(data_, LookupSource::Clubs), 0); }, kMsgReadFailed, lcGeneralSettingsForm());
-            selectData(cb, chosen);
+            for (const GeneralSettingField& f : generalSettingFields()) {
+                if (f.conversion != C::Lookup || f.lookup != LookupSource::RegistrationRows) continue;
+                auto* cb = qobject_cast<QComboBox*>(control(QLatin1String(f.key)));
+                if (!cb) continue;
+                const int chosen = cb->currentData().toInt();
+                cb->clear();
+                guarded([&] { fillLookup(cb, lookupRows(data_, f.lookup), noneValue(f)); }, kMsgReadFailed,
+                        lcGeneralSettingsForm());
+                selectData(cb, chosen);
+            }
         });
         connect(btInit, &QPushButton::clicked, this, [this] {
             guarded([&] { FlagInscrTypesForUpload(data_); }, kMsgSaveFailed, lcGeneralSettingsForm());
@@ -435,6 +441,8 @@ void TfrmGenSetNew::chooseLogo(const QString& file) {
 
 void TfrmGenSetNew::bbSaveClick() {
     Ed->setFocus();
+    // A points cell still being typed in counts too (Save reached from the keyboard keeps the focus).
+    if (dbgDaysPoints) dbgDaysPoints->setCurrentCell(-1, -1);
     const GeneralSettingsCheck checked = CheckGeneralSettings(collect(), ws());
     if (!checked.ok()) {
         MessageBoxPlan plan = planErrorMessage(checked.message);
