@@ -434,6 +434,7 @@ void declarePosTables(std::vector<TableDef>& out) {
         {"ArtStock", "pos/catalogue_lists.cpp"},
         {"ArtStockDepot", "pos/catalogue_lists.cpp"},
         {"ArtSubGroups", "pos/catalogue_lists.cpp"},
+        {"DaysPoints", "pos/duration_points.cpp"},
         {"Dealers", "pos/catalogue_lists.cpp"},
         {"Vendors", "pos/catalogue_lists.cpp"},
         {"cashlay", "pos/cash_layout.cpp"},

@@ -53,8 +53,8 @@ QList<int> registrationUploadCommands(const ClubRegistration& r, const Federatio
     return commands;
 }
 
-QList<int> RegisterClub(TData& data, const FederationState& f, int computerNumber) {
-    const ClubRegistration r = LoadClubRegistration(data);
+QList<int> RegisterClub(TData& data, const FederationState& f, int computerNumber, int clubId) {
+    const ClubRegistration r = LoadClubRegistration(data, clubId);
     if (r.ID <= 0) return {};
     const QList<int> commands = registrationUploadCommands(r, f);
     QueueUploadTasks(data, commands, r.ID, computerNumber);

@@ -61,9 +61,9 @@ bool registerButtonAtTick(const ClubRegistration& r, const FederationState& f);
 // The upload commands the register button queues for the record: 3 while the club has no
 // portal number, 4 with the federation on, not central and a federation number.
 QList<int> registrationUploadCommands(const ClubRegistration& r, const FederationState& f);
-// Reads the club's record as stored now and queues its upload tasks (one transaction); the
-// commands queued.
-QList<int> RegisterClub(TData& data, const FederationState& f, int computerNumber);
+// Reads the record of club `clubId` (0: the own club) as stored now and queues its upload
+// tasks (one transaction); the commands queued.
+QList<int> RegisterClub(TData& data, const FederationState& f, int computerNumber, int clubId = 0);
 
 // The support agent's arguments: the workstation number and the record's ID; a user below
 // access level 7 adds "1" (the agent works hidden).

@@ -9,6 +9,7 @@
 #include "core/frame/shared_checks.h"
 #include "core/users/login.h"
 #include "core/users/users.h"
+#include "ledger/loyalty_points.h"
 #include "members/add_field_lists.h"
 #include "platform/secret_store.h"
 #include "reservations/reservation_settings.h"
@@ -92,9 +93,6 @@ void storeFederationTypes(TData& data, int inscr, int insur) {
     data.notifyChanged(QStringLiteral("KRBInscr"));
 }
 
-bool anyDaysPoints(TData& data) {
-    return scalar(data.database(), data.dialect().limit(QStringLiteral("SELECT 1 FROM DaysPoints WHERE Points > 0"), 1)).isValid();
-}
 
 }  // namespace
 
@@ -224,8 +222,7 @@ GeneralSettingsEdit LoadGeneralSettings(TData& data, GeneralSettingsPage shownPa
         edit.federationInsur = edit.federationInsurLoaded = f.value(1).toInt();
     }
     f.finish();
-    QSqlQuery p = execSql(db, QStringLiteral("SELECT Months, Points FROM DaysPoints ORDER BY Months"));
-    while (p.next()) edit.daysPoints.emplace_back(p.value(0).toInt(), p.value(1).toInt());
+    edit.daysPoints = DurationPointsRows(data);
     return edit;
 }
 
@@ -368,6 +365,19 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
     }
     if (edit.federationInscr != edit.federationInscrLoaded || edit.federationInsur != edit.federationInsurLoaded)
         out.federationTypes = std::make_pair(edit.federationInscr, edit.federationInsur);
+    // A blank points cell gives nothing; points are never below 0.
+    for (const DurationPointsRow& row : edit.daysPoints) {
+        const auto typed = edit.daysPointsTyped.constFind(row.months);
+        if (typed == edit.daysPointsTyped.cend()) continue;
+        const QString t = typed.value().trimmed();
+        const std::optional<int> points = t.isEmpty() ? std::optional<int>(0) : wholeNumber(t);
+        if (!points || *points < 0) {
+            out.message = kMsgDurationPointsNotANumber;
+            out.field = QString::number(row.months);
+            return out;
+        }
+        if (*points != row.points) out.durationPoints.push_back({row.months, *points});
+    }
     out.logoFile = edit.logoFile;
     out.pointsPageShown = edit.shownPage == GeneralSettingsPage::Points;
     return out;
@@ -469,8 +479,9 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         StoreAddFieldNames(data, checked.addFieldNameChanges);
         if (checked.addressLabels) storeAddressLabels(data, *checked.addressLabels);
         if (checked.federationTypes) storeFederationTypes(data, checked.federationTypes->first, checked.federationTypes->second);
+        StoreDurationPoints(data, checked.durationPoints);
         StoreIniInSupportRow(data, checked.next.ComputerNumber, iniTextWithoutSecrets(ini.toText()));
-        out.pointsByDuration = checked.pointsPageShown && checked.next.pointsRate > 0 && anyDaysPoints(data);
+        out.pointsByDuration = checked.pointsPageShown && DurationPointsInUse(data, checked.next);
         if (!ini.save(path)) {
             out.message = kMsgGeneralSettingsNotWritten;
             return out;  // the guard rolls the tables back

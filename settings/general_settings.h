@@ -10,6 +10,7 @@
 // transaction and every key in one write of the file, and sets ws().
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
+#include "pos/duration_points.h"
 
 #include <QMap>
 #include <QSet>
@@ -154,7 +155,8 @@ struct GeneralSettingsEdit {
     bool federationRowLoaded = false;
     int federationInscrLoaded = 0;
     int federationInsurLoaded = 0;
-    std::vector<std::pair<int, int>> daysPoints;  // months, points; shown
+    std::vector<DurationPointsRow> daysPoints;  // as read: the months are shown, not edited
+    QMap<int, QString> daysPointsTyped;         // by months: the points as typed
     QString accessCode;           // typed; a stored code is never shown
     bool accessCodeChanged = false;
     bool accessCodeShown = false;  // the user has the support flag
@@ -178,6 +180,7 @@ struct GeneralSettingsCheck {
     QMap<int, QString> addFieldNameChanges;
     std::optional<QMap<QString, QVariant>> addressLabels;  // the row to store when it changed
     std::optional<std::pair<int, int>> federationTypes;     // Inscr, Insur to store
+    std::vector<DurationPointsRow> durationPoints;          // the rows whose points changed
     QString logoFile;
     bool pointsPageShown = false;
     bool ok() const { return message == 0; }
@@ -197,6 +200,7 @@ constexpr int kMsgGeneralSettingNotANumber = 5350;  // %1: the field
 constexpr int kMsgGeneralSettingsNotWritten = 5351;
 constexpr int kMsgGeneralSettingsDatabase = 5352;
 constexpr int kMsgLogoNotStored = 5353;
+constexpr int kMsgDurationPointsNotANumber = 5354;  // %1: the row's months
 
 struct GeneralSettingsSaveHooks {
     // Queues the upload of this workstation's data for the support agent (forced).
@@ -210,7 +214,7 @@ struct GeneralSettingsSaved {
 };
 // Writes a checked edit: in one transaction the counter row (bases, resets, prefixes, the
 // access code's hash), the additional field names, the address-label geometry, the federation
-// types and the ini file's text without its passwords in this workstation's support row; the
+// types, the points by membership duration and the ini file's text without its passwords in this workstation's support row; the
 // file in one write before the commit. Nothing is changed when any step fails. Then ws(), the
 // data module's terminal-server club, the invoice logo, and the upload.
 GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck& checked,

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <algorithm>
+#include <stdexcept>
 
 namespace vd {
 
@@ -410,6 +411,14 @@ std::optional<QVariantMap> ownRegistrationRow(TData& data) {
     return rows.front();
 }
 
+// The row of club `clubId`, or with 0 the own row.
+std::optional<QVariantMap> registrationRow(TData& data, int clubId) {
+    if (clubId <= 0) return ownRegistrationRow(data);
+    std::vector<QVariantMap> rows = selectRows(data, reg::TABLE, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {clubId});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
 QString sitesParvolo(TData& data) {
     const std::vector<QVariantMap> sites = selectRows(data, tbl::Sites::TABLE, QString(), {});
     return sites.empty() ? QString() : valueOf(sites.front(), tbl::Sites::Parvolo).toString();
@@ -421,10 +430,10 @@ bool ClubRegistrationMissing(TData& data) {
     return !row || valueOf(*row, reg::Name).toString().trimmed().isEmpty();
 }
 
-ClubRegistration LoadClubRegistration(TData& data) {
+ClubRegistration LoadClubRegistration(TData& data, int clubId) {
     ClubRegistration r;
     r.Parvolo = sitesParvolo(data);
-    const std::optional<QVariantMap> row = ownRegistrationRow(data);
+    const std::optional<QVariantMap> row = registrationRow(data, clubId);
     if (!row) return r;
     for (const RegistrationField& f : registrationFields()) {
         const QVariant v = valueOf(*row, *f.column);
@@ -440,7 +449,7 @@ ClubRegistration LoadClubRegistration(TData& data) {
     return r;
 }
 
-int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited) {
+int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited, int clubId) {
     ClubRegistration after = edited;
     after.LSVRefType = QStringLiteral("A");
     QVariantMap changed;
@@ -453,7 +462,7 @@ int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const Clu
     // database make one row.
     Transaction tx(db);
     int id = 0;
-    if (const std::optional<QVariantMap> row = ownRegistrationRow(data)) {
+    if (const std::optional<QVariantMap> row = registrationRow(data, clubId)) {
         id = valueOf(*row, reg::ID).toInt();
         const QString stored = valueOf(*row, reg::PVLPassword).toString();
         if (!changed.contains(reg::PVLPassword) && !stored.isEmpty() && !SecretStore::isProtected(stored))
@@ -466,6 +475,8 @@ int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const Clu
         changed.insert(reg::LSVRefType, after.LSVRefType);
         updateRows(data, reg::TABLE, changed, data.dialect().ident(reg::ID) + QStringLiteral(" = ?"), {id});
     } else {
+        // A club of the clubs list is made by the list; one deleted meanwhile stays deleted.
+        if (clubId > 0) throw std::runtime_error("the club's registration row is gone");
         QVariantMap values;
         for (const RegistrationField& f : registrationFields()) values.insert(*f.column, fieldValue(f, after));
         if (!after.PVLPassword.isEmpty())

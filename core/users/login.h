@@ -234,15 +234,16 @@ struct ClubRegistration {
 };
 // True when the club has no registration row or its row has no name.
 bool ClubRegistrationMissing(TData& data);
-// The own row; an empty record when there is none.
-ClubRegistration LoadClubRegistration(TData& data);
-// Writes the fields that differ from `loaded` (what the form showed) into the own row, or makes
-// the row when there is none (its ID: TSClubID in TS multi-club mode, else 1), in one
-// transaction, with the program's version text. Every save sets LSVRefType to "A"; the portal
+// The row of club `clubId` (its ID), or with 0 the own row; an empty record when there is none.
+ClubRegistration LoadClubRegistration(TData& data, int clubId = 0);
+// Writes the fields that differ from `loaded` (what the form showed) into the row of club
+// `clubId`, or with 0 into the own row, made when there is none (its ID: TSClubID in TS
+// multi-club mode, else 1); a club row that is gone (another desk deleted it) is not made again
+// and the save throws. In one transaction, with the program's version text. Every save sets LSVRefType to "A"; the portal
 // password is written protected, and one an older program kept in the clear is protected now.
 // The member portal's address goes into the first row of Sites (made when there is none).
 // Returns the row's ID.
-int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited);
+int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const ClubRegistration& edited, int clubId = 0);
 // The countries to choose from: ID and the name in `language` (English where it has none),
 // by name.
 std::vector<std::pair<int, QString>> CountryChoices(TData& data, const QString& language);

@@ -14,6 +14,8 @@ void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     TfrmMain* owner = &frame;
     context.commands.setHandler(QStringLiteral("sbEdCountries"), [&data, owner] { ShowCountries(data, owner); });
     context.commands.setHandler(QStringLiteral("msHolidays"), [&data, owner] { ShowHolidays(data, owner); });
+    // The Multiclub page of the general settings opens the clubs list through this command.
+    context.commands.setHandler(QStringLiteral("btClubs"), [&data, owner] { ShowClubs(data, owner); });
     TMemberPage* page = frame.findChild<TMemberPage*>();
     if (!page) return;
     page->setLookupListEditor([&data, page](const QString& button) {

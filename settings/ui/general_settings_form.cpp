@@ -272,18 +272,24 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         btInit->setObjectName(QStringLiteral("btInit"));
         btInit->setVisible(CurrentUser().ServiceLogin > 0);
         form->addRow(btClubs, btInit);
-        // The clubs list is the code tables' screen, reached through the command table; the
-        // club lookup reads its rows again afterwards.
+        // The clubs list is the code tables' screen, reached through the command table. It
+        // adds and removes rows of the registration table, so the lookup of the terminal-server
+        // club, which lists those rows, reads them again afterwards.
         connect(btClubs, &QPushButton::clicked, this, [this] {
             if (!clubsList_ || !clubsList_()) {
                 ShowInfoMessage(501);
                 return;
             }
-            auto* cb = qobject_cast<QComboBox*>(control(QStringLiteral("ClubID")));
-            const int chosen = cb->currentData().toInt();
-            cb->clear();
-            guarded([&] { fillLookup(cb, lookupRows(data_, LookupSource::Clubs), 0); }, kMsgReadFailed, lcGeneralSettingsForm());
-            selectData(cb, chosen);
+            for (const GeneralSettingField& f : generalSettingFields()) {
+                if (f.conversion != C::Lookup || f.lookup != LookupSource::RegistrationRows) continue;
+                auto* cb = qobject_cast<QComboBox*>(control(QLatin1String(f.key)));
+                if (!cb) continue;
+                const int chosen = cb->currentData().toInt();
+                cb->clear();
+                guarded([&] { fillLookup(cb, lookupRows(data_, f.lookup), noneValue(f)); }, kMsgReadFailed,
+                        lcGeneralSettingsForm());
+                selectData(cb, chosen);
+            }
         });
         connect(btInit, &QPushButton::clicked, this, [this] {
             guarded([&] { FlagInscrTypesForUpload(data_); }, kMsgSaveFailed, lcGeneralSettingsForm());
@@ -311,12 +317,17 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
     }
     case GeneralSettingsPage::Points: {
         auto* grid = new QTableWidget(int(loaded_.daysPoints.size()), 2, sheet);
+        dbgDaysPoints = grid;
         grid->setObjectName(QStringLiteral("dbgDaysPoints"));
         grid->setHorizontalHeaderLabels({GetCaption(104), GetCaption(1442)});
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        // The months are the program's rows; only their points are staff's to change.
         for (int r = 0; r < int(loaded_.daysPoints.size()); ++r) {
-            grid->setItem(r, 0, new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].first)));
-            grid->setItem(r, 1, new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].second)));
+            auto* months = new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].months));
+            months->setFlags(months->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(r, 0, months);
+            grid->setItem(r, 1, new QTableWidgetItem(QString::number(loaded_.daysPoints[size_t(r)].points)));
         }
         form->addRow(grid);
         break;
@@ -411,6 +422,10 @@ GeneralSettingsEdit TfrmGenSetNew::collect() const {
     for (auto it = labelEdits_.cbegin(); it != labelEdits_.cend(); ++it) edit.addressLabels.insert(it.key(), it.value()->text());
     if (dblcInscr_) edit.federationInscr = dblcInscr_->currentData().toInt();
     if (dblcInsur_) edit.federationInsur = dblcInsur_->currentData().toInt();
+    if (dbgDaysPoints) {
+        for (int r = 0; r < dbgDaysPoints->rowCount() && r < int(loaded_.daysPoints.size()); ++r)
+            edit.daysPointsTyped.insert(loaded_.daysPoints[size_t(r)].months, dbgDaysPoints->item(r, 1)->text());
+    }
     if (edCode) {
         edit.accessCode = edCode->text();
         edit.accessCodeChanged = accessCodeChanged_;
@@ -426,6 +441,8 @@ void TfrmGenSetNew::chooseLogo(const QString& file) {
 
 void TfrmGenSetNew::bbSaveClick() {
     Ed->setFocus();
+    // A points cell still being typed in counts too (Save reached from the keyboard keeps the focus).
+    if (dbgDaysPoints) dbgDaysPoints->setCurrentCell(-1, -1);
     const GeneralSettingsCheck checked = CheckGeneralSettings(collect(), ws());
     if (!checked.ok()) {
         MessageBoxPlan plan = planErrorMessage(checked.message);

@@ -18,6 +18,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
+class QTableWidget;
+
 namespace vd {
 
 class TData;
@@ -39,6 +41,7 @@ public:
     QPushButton* btClubs = nullptr;
     QPushButton* btInit = nullptr;
     QPushButton* btLogs = nullptr;
+    QTableWidget* dbgDaysPoints = nullptr;  // the months shown, the points edited
     QLineEdit* Ed = nullptr;  // takes the focus at Save, so that an edit in progress ends
     QPushButton* bbSave = nullptr;
     QPushButton* bbClose = nullptr;

@@ -94,11 +94,13 @@ const QColor kViewColour(0xCB, 0xE1, 0xFC);  // the read-only look of the record
 FederationState federationState(const TData& data) { return {data.FederationModule, ws().CentralLevel}; }
 }  // namespace
 
-TfrmRegistration::TfrmRegistration(TData& data, QWidget* parent) : QDialog(parent), data_(data) {
+TfrmRegistration::TfrmRegistration(TData& data, QWidget* parent, int clubId)
+    : QDialog(parent), data_(data), clubId_(clubId) {
     setObjectName(QStringLiteral("frmRegistration"));
     setMinimumWidth(560);
-    loaded_ = LoadClubRegistration(data_);
-    newRecord_ = loaded_.ID == 0;
+    loaded_ = LoadClubRegistration(data_, clubId_);
+    // Only the own club is made by its first save; a club of the list has its row already.
+    newRecord_ = clubId_ == 0 && loaded_.ID == 0;
 
     // The toolbar first, so the keyboard reaches edit and save before the fields.
     auto* toolbar = new QHBoxLayout;
@@ -186,7 +188,7 @@ TfrmRegistration::TfrmRegistration(TData& data, QWidget* parent) : QDialog(paren
     fill(loaded_);
     btRegister->setVisible(registerButtonAtOpening(loaded_, federationState(data_)));
     btForce->setVisible(data_.FederationModule && CurrentUser().AccessLevel == 7);
-    if (newRecord_) editMode();
+    if (newRecord_ || clubId_ > 0) editMode();
     else viewMode();
 
     Timer1 = new QTimer(this);
@@ -344,8 +346,9 @@ void TfrmRegistration::sbSaveClick() {
         ShowInfoMessage(kMsgIbanNotSwiss);
         edit(QStringLiteral("dbeIBAN"))->setFocus();
     }
-    if (!guarded([&] { StoreClubRegistration(data_, loaded_, r); }, kMsgSaveFailed, lcSettings())) return;
-    loaded_ = LoadClubRegistration(data_);
+    if (!guarded([&] { StoreClubRegistration(data_, loaded_, r, clubId_); }, kMsgSaveFailed, lcSettings())) return;
+    saved_ = true;
+    loaded_ = LoadClubRegistration(data_, clubId_);
     newRecord_ = false;
     fill(loaded_);
     viewMode();
@@ -360,11 +363,12 @@ void TfrmRegistration::sbCancelClick() {
 void TfrmRegistration::sbWizardClick() {
     ClubRegistration working = editing_ ? edited() : loaded_;
     wizardOpen_ = true;
-    TfrmWzReg wizard(data_, loaded_, working, this);
+    TfrmWzReg wizard(data_, loaded_, working, this, clubId_);
     const bool saved = wizard.exec() == QDialog::Accepted;
     wizardOpen_ = false;
     if (!saved) return;
-    loaded_ = LoadClubRegistration(data_);
+    saved_ = true;
+    loaded_ = LoadClubRegistration(data_, clubId_);
     newRecord_ = false;
     fill(loaded_);
     setCaptions();  // the wizard may have changed the language
@@ -373,7 +377,7 @@ void TfrmRegistration::sbWizardClick() {
 }
 
 void TfrmRegistration::btRegisterClick() {
-    if (guarded([&] { RegisterClub(data_, federationState(data_), ws().ComputerNumber); }, kMsgSaveFailed, lcSettings()))
+    if (guarded([&] { RegisterClub(data_, federationState(data_), ws().ComputerNumber, clubId_); }, kMsgSaveFailed, lcSettings()))
         btRegister->hide();
 }
 
@@ -381,8 +385,8 @@ void TfrmRegistration::btForceClick() {
     if (loaded_.ID == 0) return;
     ClubRegistration cleared = loaded_;
     cleared.UplStatus = 0;
-    if (!guarded([&] { StoreClubRegistration(data_, loaded_, cleared); }, kMsgSaveFailed, lcSettings())) return;
-    loaded_ = LoadClubRegistration(data_);
+    if (!guarded([&] { StoreClubRegistration(data_, loaded_, cleared, clubId_); }, kMsgSaveFailed, lcSettings())) return;
+    loaded_ = LoadClubRegistration(data_, clubId_);
     btRegisterClick();
 }
 
@@ -390,7 +394,7 @@ void TfrmRegistration::Timer1Timer() {
     if (editing_ || wizardOpen_) return;
     // What another desk or the agent stored meanwhile is shown, so a later edit starts from it.
     guarded([&] {
-        loaded_ = LoadClubRegistration(data_);
+        loaded_ = LoadClubRegistration(data_, clubId_);
         fill(loaded_);
         btRegister->setVisible(registerButtonAtTick(loaded_, federationState(data_)));
     }, kMsgReadFailed, lcSettings());
@@ -421,6 +425,12 @@ bool ShowClubRegistrationForm(TData& data, QWidget* parent) {
     TfrmRegistration form(data, parent);
     form.exec();
     return true;
+}
+
+bool EditClubRegistrationForm(TData& data, QWidget* parent, int clubId) {
+    TfrmRegistration form(data, parent, clubId);
+    form.exec();
+    return form.saved();
 }
 
 }  // namespace vd

@@ -23,12 +23,15 @@ class TData;
 class TfrmRegistration : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmRegistration(TData& data, QWidget* parent = nullptr);
+    // `clubId`: the club of that number (a row of the clubs list), opened in edit mode; 0: the
+    // club this workstation works for.
+    explicit TfrmRegistration(TData& data, QWidget* parent = nullptr, int clubId = 0);
 
     // The edits by the record's field name (dbeName, dbeIBAN, ...).
     QLineEdit* edit(const QString& objectName) const;
     QLabel* label(const QString& objectName) const;  // the label of an edit
     bool editing() const { return editing_; }
+    bool saved() const { return saved_; }  // a save (the screen's or the wizard's) stored the record
 
     QComboBox* dblcbCountries = nullptr;
     QComboBox* dblcbProvince = nullptr;
@@ -67,9 +70,11 @@ private:
     void setCaptions();
 
     TData& data_;
+    int clubId_ = 0;
     ClubRegistration loaded_;
     bool editing_ = false;
     bool newRecord_ = false;
+    bool saved_ = false;
     bool wizardOpen_ = false;
     std::map<QString, QLineEdit*> edits_;
     std::map<QString, QLabel*> labels_;
@@ -81,5 +86,8 @@ void FillProvinceChoice(TData& data, QComboBox* choice, QLabel* label, int count
 
 // Shows the screen modally (the login's and the main window's way to open it).
 bool ShowClubRegistrationForm(TData& data, QWidget* parent = nullptr);
+// Shows the screen modally on club `clubId`, in edit mode (the clubs list's way); true when the
+// record was saved before the screen closed.
+bool EditClubRegistrationForm(TData& data, QWidget* parent, int clubId);
 
 }  // namespace vd

@@ -74,8 +74,9 @@ const PageText kPageTexts[wizard::kPageCount] = {
 };
 }  // namespace
 
-TfrmWzReg::TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegistration& working, QWidget* parent)
-    : QDialog(parent), data_(data), stored_(stored), working_(working) {
+TfrmWzReg::TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegistration& working, QWidget* parent,
+                     int clubId)
+    : QDialog(parent), data_(data), stored_(stored), clubId_(clubId), working_(working) {
     setObjectName(QStringLiteral("frmWzReg"));
     setMinimumWidth(520);
     lbHeading = new QLabel(this);
@@ -230,7 +231,7 @@ void TfrmWzReg::bbNextClick() {
     }
     const wizard::Step step = wizard::next(country_, page());
     if (step.finish) {
-        if (!guarded([&] { StoreClubRegistration(data_, stored_, working_); }, kMsgSaveFailed, lcSettings())) return;
+        if (!guarded([&] { StoreClubRegistration(data_, stored_, working_, clubId_); }, kMsgSaveFailed, lcSettings())) return;
         IniWriteString(QStringLiteral("Settings"), QStringLiteral("Language"), data_.UILanguage);
         accept();
         return;

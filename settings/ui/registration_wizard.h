@@ -24,8 +24,10 @@ class TData;
 class TfrmWzReg : public QDialog {
     Q_OBJECT
 public:
-    // `stored` is the record as stored (what a save compares against), `working` the pending one.
-    TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegistration& working, QWidget* parent = nullptr);
+    // `stored` is the record as stored (what a save compares against), `working` the pending one;
+    // the save goes to the row of club `clubId` (0: the own club).
+    TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegistration& working, QWidget* parent = nullptr,
+              int clubId = 0);
 
     int page() const;
     const ClubRegistration& record() const { return working_; }
@@ -64,6 +66,7 @@ private:
 
     TData& data_;
     ClubRegistration stored_;
+    int clubId_ = 0;
     ClubRegistration working_;
     int country_ = 0;
     std::vector<std::vector<PageEdit>> pageEdits_;

@@ -126,6 +126,51 @@ TEST_P(ClubRegistrationTest, TheRegisterButtonQueuesThePortalAndTheFederation) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM uploadtasks").toInt(), 0);
 }
 
+TEST_P(ClubRegistrationTest, AClubIsEditedByItsNumberWhileTheWorkstationWorksForAnother) {
+    ClubRegistration head;
+    head.Name = "Head office";
+    head.City = "Gent";
+    StoreClubRegistration(*data_, ClubRegistration(), head);
+    const int north = AddClubRegistration(*data_);
+    ASSERT_EQ(north, 2);
+    execSql(d(), "UPDATE Registration SET Name = 'North', PVLPassword = 'plain' WHERE ID = 2");
+    data_->TSMultiClub = true;
+    data_->TSClubID = 1;
+
+    const ClubRegistration loaded = LoadClubRegistration(*data_, north);
+    EXPECT_EQ(loaded.ID, 2);
+    EXPECT_EQ(loaded.Name, "North");
+    EXPECT_EQ(LoadClubRegistration(*data_).Name, "Head office");
+
+    ClubRegistration edited = loaded;
+    edited.Name = "North Side";
+    edited.City = "Leeds";
+    EXPECT_EQ(StoreClubRegistration(*data_, loaded, edited, north), 2);
+    const QVariantMap row2{{"Name", "North Side"}, {"City", "Leeds"}, {"LSVRefType", "A"}};
+    for (auto it = row2.cbegin(); it != row2.cend(); ++it)
+        EXPECT_EQ(scalar(d(), QStringLiteral("SELECT %1 FROM Registration WHERE ID = 2").arg(it.key())), it.value()) << it.key().toStdString();
+    // The password an older program left in the clear is protected in the edited club's row.
+    EXPECT_TRUE(SecretStore::isProtected(scalar(d(), "SELECT PVLPassword FROM Registration WHERE ID = 2").toString()));
+    // The workstation's own club is untouched, and a save without a number still goes to it.
+    EXPECT_EQ(stored("Name").toString(), "Head office");
+    EXPECT_EQ(stored("City").toString(), "Gent");
+    ClubRegistration own = LoadClubRegistration(*data_);
+    own.Phone = "09-1";
+    EXPECT_EQ(StoreClubRegistration(*data_, LoadClubRegistration(*data_), own), 1);
+    EXPECT_EQ(stored("Phone").toString(), "09-1");
+    EXPECT_TRUE(scalar(d(), "SELECT Phone FROM Registration WHERE ID = 2").toString().isEmpty());
+
+    // The register button of the edited club queues that club.
+    EXPECT_EQ(RegisterClub(*data_, {false, false}, 7, north), QList<int>{3});
+    EXPECT_EQ(scalar(d(), "SELECT ID FROM uploadtasks").toInt(), 2);
+
+    // A club deleted by another desk meanwhile is not made again by the save.
+    ASSERT_TRUE(DeleteClubRegistration(*data_, north));
+    EXPECT_ANY_THROW(StoreClubRegistration(*data_, loaded, edited, north));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Registration").toInt(), 1);
+    EXPECT_EQ(LoadClubRegistration(*data_, north).ID, 0);
+}
+
 TEST_P(ClubRegistrationTest, PostCodesAndProvincesOfTheCountry) {
     execSql(d(), "INSERT INTO ZipCodesBelg (Zip, Place) VALUES ('9000', 'Gent')");
     execSql(d(), "INSERT INTO ZipCodesSuisse (Zip, Place) VALUES ('9000', 'St. Gallen')");

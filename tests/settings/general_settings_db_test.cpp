@@ -15,6 +15,8 @@
 #include "settings/general_settings.h"
 #include "tests/support/test_db.h"
 
+#include <QSqlQuery>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -257,6 +259,58 @@ TEST_P(GeneralSettingsTest, TheCashPageSetsThePointOfSaleOfTheWorkstation) {
     ASSERT_TRUE(save(edit).ok());
     EXPECT_EQ(ws().Pos, shop.Pos);
     EXPECT_EQ(iniValue("Pos"), QString::number(shop.Pos));
+}
+
+TEST_P(GeneralSettingsTest, ThePointsOfEachDurationAreStoredBySaveInItsTransaction) {
+    execSql(d(), "INSERT INTO DaysPoints (Months, Points) VALUES (3, 0), (6, 0), (12, 7)");
+    auto points = [&] {
+        std::vector<int> out;
+        QSqlQuery q = execSql(d(), "SELECT Points FROM DaysPoints ORDER BY Months");
+        while (q.next()) out.push_back(q.value(0).toInt());
+        return out;
+    };
+    struct Case {
+        QMap<int, QString> typed;
+        int message;
+        QString field;
+        std::vector<int> stored;  // by months
+        bool flag;
+    };
+    const Case cases[] = {
+        {{{6, " 15 "}}, 0, "", {0, 15, 7}, true},
+        {{{6, "15"}, {12, ""}}, 0, "", {0, 15, 0}, true},   // a blank cell gives nothing
+        {{{3, "x"}, {6, "20"}}, kMsgDurationPointsNotANumber, "3", {0, 15, 0}, false},
+        {{{6, "-1"}}, kMsgDurationPointsNotANumber, "6", {0, 15, 0}, false},
+        {{{12, "2.5"}}, kMsgDurationPointsNotANumber, "12", {0, 15, 0}, false},
+        {{{6, "0"}}, 0, "", {0, 0, 0}, false},  // every row at 0: no points by duration
+    };
+    for (const Case& c : cases) {
+        GeneralSettingsEdit edit = LoadGeneralSettings(*data_, GeneralSettingsPage::Points, false);
+        edit.values["pointsRate"] = "5";
+        edit.daysPointsTyped = c.typed;
+        const GeneralSettingsCheck checked = CheckGeneralSettings(edit, ws());
+        EXPECT_EQ(checked.message, c.message) << c.typed.values().join(",").toStdString();
+        EXPECT_EQ(checked.field, c.field);
+        const GeneralSettingsSaved saved = SaveGeneralSettings(*data_, checked);
+        EXPECT_EQ(saved.message, c.message);
+        EXPECT_EQ(points(), c.stored) << c.typed.values().join(",").toStdString();
+        EXPECT_EQ(saved.pointsByDuration, c.flag);
+    }
+    // An unchanged Save writes no row; the rows are the program's, none is made.
+    GeneralSettingsEdit unchanged = LoadGeneralSettings(*data_, GeneralSettingsPage::Points, false);
+    unchanged.daysPointsTyped = {{3, "0"}, {6, "0"}, {12, "0"}, {24, "9"}};
+    EXPECT_TRUE(CheckGeneralSettings(unchanged, ws()).durationPoints.empty());
+    EXPECT_TRUE(save(unchanged).ok());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM DaysPoints").toInt(), 3);
+
+    // A step failing after the points were written takes them back with the rest.
+    GeneralSettingsEdit edit = LoadGeneralSettings(*data_, GeneralSettingsPage::Points, false);
+    edit.daysPointsTyped = {{6, "40"}};
+    edit.counterRow["InvBasNo"] = "500";
+    execSql(d(), "DROP TABLE SuppComp");  // this workstation's support row cannot be written
+    EXPECT_EQ(save(edit).message, kMsgGeneralSettingsDatabase);
+    EXPECT_EQ(points(), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(ids("InvBasNo").isNull() || ids("InvBasNo").toInt() == 0);
 }
 
 TEST_P(GeneralSettingsTest, TheTerminalServerClubRestrictsTheDataModuleAtOnce) {

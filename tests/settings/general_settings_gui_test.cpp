@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -239,6 +240,49 @@ TEST_F(GeneralSettingsScreenTest, CloseDiscardsTableEditsAndSaveKeepsOneLogo) {
     EXPECT_EQ(scalar(d(), "SELECT InvMaxNo FROM IDS").toInt(), 500);
     EXPECT_TRUE(QFileInfo::exists(QDir(programFolder()).filePath("InvLogo.jpg")));
     EXPECT_FALSE(QFileInfo::exists(QDir(programFolder()).filePath("InvLogo.bmp")));
+}
+
+TEST_F(GeneralSettingsScreenTest, ThePointsOfADurationAreTypedInTheGridAndStoredOnlyBySave) {
+    execSql(d(), "INSERT INTO DaysPoints (Months, Points) VALUES (3, 0), (6, 0)");
+    auto pointsAt6 = [&] { return scalar(d(), "SELECT Points FROM DaysPoints WHERE Months = 6").toInt(); };
+    // Typed from the keyboard into the points cell of the 6-month row.
+    auto type = [](TfrmGenSetNew& form, const QString& text) {
+        QTableWidget* grid = form.dbgDaysPoints;
+        grid->setFocus();
+        grid->setCurrentCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    };
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Points);
+        form.show();
+        ASSERT_NE(form.dbgDaysPoints, nullptr);
+        EXPECT_FALSE(form.dbgDaysPoints->item(1, 0)->flags() & Qt::ItemIsEditable);  // the months stay
+        type(form, "15");
+        form.bbClose->click();
+    }
+    EXPECT_EQ(pointsAt6(), 0);
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Points);
+        form.show();
+        type(form, "1x");
+        form.bbSaveClick();
+        EXPECT_EQ(boxes_, std::vector<int>{kMsgDurationPointsNotANumber});
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(pointsAt6(), 0);
+    }
+    boxes_.clear();
+    TfrmGenSetNew form(*data_, GeneralSettingsPage::Points);
+    form.show();
+    type(form, "15");
+    form.bbSaveClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(pointsAt6(), 15);
+    EXPECT_EQ(scalar(d(), "SELECT Points FROM DaysPoints WHERE Months = 3").toInt(), 0);
 }
 
 TEST_F(GeneralSettingsScreenTest, InitializeMarksTheLocalInscriptionTypesForTheSupportLoginOnly) {

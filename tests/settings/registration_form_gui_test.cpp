@@ -1,6 +1,7 @@
 // The club's registration screen and its wizard as the club uses them: a new record that must
 // be saved before the screen closes, the LSV+ warning, the Swiss fields, the register button,
-// the support agent started at Close, and the wizard's walk; msRegForm from the main window.
+// the support agent started at Close, and the wizard's walk; msRegForm from the main window, and
+// the clubs list of the Multiclub page, which edits each club on the screen by its number.
 #include "app/desk_program.h"
 #include "core/base/ini_file.h"
 #include "core/db/sql.h"
@@ -9,6 +10,8 @@
 #include "core/ui/main_window.h"
 #include "core/users/login.h"
 #include "settings/club_registration.h"
+#include "settings/ui/code_table_forms.h"
+#include "settings/ui/general_settings_form.h"
 #include "settings/ui/registration_form.h"
 #include "settings/ui/registration_wizard.h"
 #include "tests/support/desk_window_fixture.h"
@@ -26,6 +29,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace vd;
 using namespace vd::test;
@@ -265,6 +269,88 @@ TEST_F(RegistrationFormTest, TheSettingsMenuOpensTheScreenWhereSwitzerlandIsChos
     EXPECT_EQ(stored("ESRPartyNumber").toString(), "010001234");
     EXPECT_EQ(stored("LSVRefNr9").toString(), "123456789");
     EXPECT_EQ(agentStarts(1), QStringList{QString::number(ws().ComputerNumber) + "\t1"});  // level 7: no "1"
+}
+
+TEST_F(RegistrationFormTest, TheClubsListOfTheSettingsEditsEachClubOnTheScreenByItsNumber) {
+    addClub(2, "City = ?", {"Gent"});
+    execSql(d(), "INSERT INTO Registration (ID, Name, Central) VALUES (2, 'North', ?)", {false});
+    logIn(1, 7);
+    TfrmMain& main = startMainWindow(0);
+    data_->setTerminalServerClub(1, true);  // this workstation works for club 1
+
+    // Each step acts on the screen it expects once that screen is the active one; a step that
+    // opens a modal screen comes back through the next poll, which runs in that screen's loop.
+    int stage = 0;
+    bool editingAtOpening[3] = {};
+    int clubChoices = 0;
+    int polls = 0;
+    QObject pending;  // ends the polls still waiting when the test ends
+    std::function<void()> poll = [&] {
+        QWidget* active = QApplication::activeModalWidget();
+        if (stage > 8 && !active) return;
+        QTimer::singleShot(10, &pending, poll);
+        // A screen that never comes: the open ones are closed, so the test fails instead of waiting.
+        if (++polls > 1000) {
+            if (auto* dialog = qobject_cast<QDialog*>(active)) dialog->reject();
+            return;
+        }
+        auto* settings = qobject_cast<TfrmGenSetNew*>(active);
+        auto* clubs = qobject_cast<Tfrmclubs*>(active);
+        auto* screen = qobject_cast<TfrmRegistration*>(active);
+        if (settings && stage == 0) {
+            stage = 1;
+            settings->btClubs->click();
+        } else if (clubs && stage == 1) {
+            stage = 2;
+            clubs->selectId(2);
+            clubs->sbEdit->click();
+        } else if (screen && stage == 2) {
+            stage = 3;
+            editingAtOpening[0] = screen->editing();
+            retype(screen->edit("dbeCity"), "Leeds");
+            screen->sbSave->click();
+            screen->bbClose->click();
+        } else if (clubs && stage == 3) {
+            stage = 4;
+            clubs->sbNew->click();
+        } else if (screen && stage == 4) {
+            stage = 5;
+            editingAtOpening[1] = screen->editing();
+            retype(screen->edit("dbeName"), "South");
+            screen->sbSave->click();
+            screen->bbClose->click();
+        } else if (clubs && stage == 5) {
+            stage = 6;
+            clubs->sbNew->click();
+        } else if (screen && stage == 6) {
+            stage = 7;
+            editingAtOpening[2] = screen->editing();
+            retype(screen->edit("dbeName"), "Never saved");
+            screen->bbClose->click();
+        } else if (clubs && stage == 7) {
+            stage = 8;
+            clubs->bbClose->click();
+        } else if (settings && stage == 8) {
+            stage = 9;
+            clubChoices = qobject_cast<QComboBox*>(settings->control(QStringLiteral("TSClubID_g")))->count();
+            settings->bbClose->click();
+        }
+    };
+    QTimer::singleShot(0, &pending, poll);
+    main.runCommand("gsMulticlub");
+    ASSERT_EQ(stage, 9);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.size();
+    for (bool editing : editingAtOpening) EXPECT_TRUE(editing);
+    // The chosen club got the edit; the workstation's own club kept its record.
+    EXPECT_EQ(scalar(d(), "SELECT City FROM Registration WHERE ID = 2").toString(), "Leeds");
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Registration WHERE ID = 2").toString(), "North");
+    EXPECT_EQ(scalar(d(), "SELECT City FROM Registration WHERE ID = 1").toString(), "Gent");
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Registration WHERE ID = 1").toString(), "Fit & Fun");
+    // A new club saved on the screen stays; one closed unsaved is gone again.
+    EXPECT_EQ(scalar(d(), "SELECT Name FROM Registration WHERE ID = 3").toString(), "South");
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Registration").toInt(), 3);
+    EXPECT_EQ(clubChoices, 1 + 3);  // the terminal-server club's lookup (none and each club) reads them again
+    EXPECT_EQ(agentStarts(1).value(0), QString::number(ws().ComputerNumber) + "\t2");  // the edited club's ID
 }
 
 TEST_F(RegistrationFormTest, AtTheFirstStartTheWizardOfTheScreenEntersTheNewRecord) {
