@@ -312,6 +312,8 @@ void RecalcCompositePrice(TData& data, int compositeId) {
     // With Vat empty the posting rule leaves the two sums as they are.
     updateRows(data, p::TABLE, {{QString(p::Price), price.toVariant()}, {QString(p::PriceInclVAT), incl.toVariant()}, {QString(p::Vat), QVariant()}},
                d.ident(p::ID) + QStringLiteral(" = ?"), {compositeId});
+    // Its reductions by member status follow its new price in the same transaction.
+    RepriceProductReductions(data, compositeId, incl);
     data.notifyChanged(QString(p::TABLE));
     tx.commit();
 }

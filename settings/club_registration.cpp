@@ -204,6 +204,13 @@ const std::vector<std::pair<QString, QString>>& languages() {
     return list;
 }
 
+int languageRow(const QString& language) {
+    const auto& list = languages();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].second.compare(language, Qt::CaseInsensitive) == 0) return int(i);
+    return 0;
+}
+
 QString languageOf(const QString& shownName) {
     for (const auto& [shown, language] : languages())
         if (shown == shownName) return language;

@@ -118,6 +118,8 @@ CollectionField collectionField(int country);
 const std::vector<std::pair<QString, QString>>& languages();
 // The program's language of a shown name; empty when it is not in the list.
 QString languageOf(const QString& shownName);
+// The list's row of a program's language (what the workstation works in); 0 when it is not in it.
+int languageRow(const QString& language);
 // Page 4's copy: the invoice address becomes the club's.
 void copyClubAddressToInvoice(ClubRegistration& r);
 }  // namespace wizard

@@ -235,7 +235,7 @@ void ProductFields::build(QWidget* o) {
     lbCompositeHelp = new QLabel(GetMessageText(340), o);
     lbCompositeHelp->setWordWrap(true);
 
-    dbgReductions = grid(o, "dbgReductions", {GetCaption(9), GetCaption(1517)});
+    dbgReductions = grid(o, "dbgReductions", {GetCaption(86), GetCaption(461)});
     sbAddReduction = button(o, "sbAddReduction", GetCaption(639));
     sbEditReduction = button(o, "sbEditReduction", GetCaption(640));
     sbDelReduction = button(o, "sbDelReduction", GetCaption(641));

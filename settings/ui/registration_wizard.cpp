@@ -93,7 +93,7 @@ TfrmWzReg::TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegi
             lbLanguages = new QListWidget(page);
             lbLanguages->setObjectName(QStringLiteral("lbLanguages"));
             for (const auto& [shown, language] : wizard::languages()) lbLanguages->addItem(shown);
-            lbLanguages->setCurrentRow(qBound(0, GetLanguageIndex(), int(wizard::languages().size()) - 1));
+            lbLanguages->setCurrentRow(wizard::languageRow(currentLanguage()));
             form->addRow(new QLabel(GetCaption(64), page), lbLanguages);
             dblcbCountry = new QComboBox(page);
             dblcbCountry->setObjectName(QStringLiteral("dblcbCountry"));

@@ -285,3 +285,13 @@ TEST_P(StatusReductionsTest, TwoDesksAddingOneStatusAtOnceMakeOneRow) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(StatusReductionsTest);
+
+// A composite's price follows its components; its reductions by status follow that price in the
+// same transaction, as they follow a price typed in the editor.
+TEST_P(StatusReductionsTest, ACompositesNewPriceRepricesItsReductions) {
+    const int menu = InsertProduct(*data_, {{"Type", drinks_}, {"Name", "Menu"}}, true);
+    ASSERT_EQ(SaveProductReduction(*data_, menu, drinks_, std::nullopt, banded(2, 10)), 0);
+    AddCompositeComponent(*data_, menu, kComponentProduct, cola_, "Cola", false);
+    ASSERT_EQ(Money::fromVariant(scalar(d(), "SELECT PriceInclVAT FROM Products WHERE ID = ?", {menu})), m("10.00"));
+    EXPECT_EQ(ReadProductReduction(*data_, menu, 2)->price, m("9.00"));
+}

@@ -147,6 +147,9 @@ TEST(RegistrationWizard, TheLanguageListNamesTheProgramsLanguages) {
     for (const auto& [shown, language] : cases) EXPECT_EQ(wizard::languageOf(QString::fromUtf8(shown)), language) << shown;
     ASSERT_EQ(wizard::languages().size(), 10u);
     EXPECT_EQ(wizard::languages().front().first, "English");
+    // The list starts on the workstation's own language, whatever its place among the program's.
+    const std::pair<const char*, int> rows[] = {{"English", 0}, {"German", 1}, {"Dutch", 2}, {"Spanish", 6}, {"Greek", 9}, {"Klingon", 0}};
+    for (const auto& [language, row] : rows) EXPECT_EQ(wizard::languageRow(QString::fromLatin1(language)), row) << language;
 }
 
 namespace {
