@@ -131,7 +131,7 @@ int DeleteCodeListRow(TData& data, ProductCodeList list, int id) {
 std::vector<StockAlarmRow> ReadStockAlarm(const TData& data, std::optional<int> type) {
     const Dialect& d = data.dialect();
     QString sql = QStringLiteral(
-        "SELECT p.ID, p.Code, p.Name, p.Stock, p.StockMin, c.Company, p.PricePur, p.VatPur, p.Vat FROM Products p "
+        "SELECT p.ID, p.Code, p.Name, p.Stock, p.StockMin, COALESCE(c.Company, c.Name), p.PricePur, p.VatPur, p.Vat FROM Products p "
         "LEFT JOIN Companies c ON c.Number = p.Supplier "
         "WHERE p.Stock <= p.StockMin AND COALESCE(p.Deleted, ?) = ?");
     QVariantList params{false, false};

@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "pos/product_editor.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -99,7 +100,8 @@ PickerFilterLists LoadPickerFilterLists(const TData& data) {
     lists.types = read(QStringLiteral("SELECT %1, Name FROM prodType ORDER BY Name, %1").arg(type));
     lists.subGroups = read(QStringLiteral("SELECT ID, Name FROM ArtSubGroups ORDER BY Name, ID"));
     lists.brands = read(QStringLiteral("SELECT ID, Name FROM ArtBrands ORDER BY Name, ID"));
-    lists.suppliers = read(QStringLiteral("SELECT Number, Company FROM Companies WHERE Supplier = ? ORDER BY Company, Number"), {true});
+    // The supplying companies by the name every product screen shows for them.
+    for (const IdText& c : ReadSupplierCompanies(data)) lists.suppliers.push_back({c.id, c.text});
     return lists;
 }
 

@@ -105,8 +105,10 @@ TEST_P(ProductPickerTest, TheFilterListsAndTheStockValueTotal) {
     execSql(d(), QStringLiteral("INSERT INTO prodType (%1, Name) VALUES (2, 'Snacks'), (1, 'Drinks')").arg(type));
     execSql(d(), "INSERT INTO ArtBrands (Name) VALUES ('Zeta'), ('Alpha')");
     execSql(d(), "INSERT INTO ArtSubGroups (Name) VALUES ('Cans')");
-    execSql(d(), "INSERT INTO Companies (Number, Company, Supplier) VALUES (5, 'Brewery', ?), (6, 'Bakery', ?), (7, 'Client', ?)",
-            {true, true, false});
+    // A supplier without a company name is listed by its name, as the product screens show it.
+    execSql(d(), "INSERT INTO Companies (Number, Company, Name, Supplier) VALUES (5, 'Brewery', NULL, ?), (6, 'Bakery', NULL, ?), "
+                 "(7, 'Client', NULL, ?), (8, NULL, 'Dairy', ?)",
+            {true, true, false, true});
     const PickerFilterLists lists = LoadPickerFilterLists(*data_);
     auto names = [](const std::vector<PickerChoice>& l) {
         QStringList out;
@@ -116,7 +118,7 @@ TEST_P(ProductPickerTest, TheFilterListsAndTheStockValueTotal) {
     EXPECT_EQ(names(lists.types), "1 Drinks,2 Snacks");
     EXPECT_EQ(names(lists.brands), "2 Alpha,1 Zeta");
     EXPECT_EQ(names(lists.subGroups), "1 Cans");
-    EXPECT_EQ(names(lists.suppliers), "6 Bakery,5 Brewery");
+    EXPECT_EQ(names(lists.suppliers), "6 Bakery,5 Brewery,8 Dairy");
 
     // 3 x 1.50 for water, cola and massage; tea's 3 x 0.3333 is rounded to 1.00 first; zinc has
     // no stock.
