@@ -1,10 +1,15 @@
 #include "pos/product_editor.h"
 
+#include "memberships/inscription_types.h"
+#include "pos/status_reductions.h"
+
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "pos/catalogue.h"
+
+#include <QHash>
 
 namespace vd {
 
@@ -98,13 +103,13 @@ std::vector<ProductComponentRow> ReadProductComponents(const TData& data, int pr
     return out;
 }
 
-std::vector<ProductReductionRow> ReadProductReductions(const TData& data, int productId) {
-    QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT s.Status, m.English, s.Reduction, s.Price FROM StatRed s "
-                                         "LEFT JOIN MembStatus m ON m.ID = s.Status WHERE s.ProdID = ? ORDER BY s.Status"),
-                          {productId});
+std::vector<ProductReductionRow> ReadProductReductions(TData& data, int productId) {
+    // The rows as the reductions' owner reads them, named in the workstation's language.
+    QHash<int, QString> names;
+    for (const IdName& s : listMemberStatuses(data)) names.insert(s.ID, s.Name);
     std::vector<ProductReductionRow> out;
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble(), q.value(3)});
+    for (const ProductReduction& r : ListProductReductions(data, productId))
+        out.push_back({r.status, names.value(r.status), r.reduction.value_or(0), r.price ? r.price->toVariant() : QVariant()});
     return out;
 }
 

@@ -103,7 +103,7 @@ struct ProductReductionRow {
     double reduction = 0;
     QVariant price;
 };
-std::vector<ProductReductionRow> ReadProductReductions(const TData& data, int productId);
+std::vector<ProductReductionRow> ReadProductReductions(TData& data, int productId);
 
 // ---- Lists the fields choose from ----------------------------------------------------------
 
