@@ -98,8 +98,8 @@ PickerFilterLists LoadPickerFilterLists(const TData& data) {
     PickerFilterLists lists;
     const QString type = data.dialect().ident(QStringLiteral("Type"));
     lists.types = read(QStringLiteral("SELECT %1, Name FROM prodType ORDER BY Name, %1").arg(type));
-    lists.subGroups = read(QStringLiteral("SELECT ID, Name FROM ArtSubGroups ORDER BY Name, ID"));
-    lists.brands = read(QStringLiteral("SELECT ID, Name FROM ArtBrands ORDER BY Name, ID"));
+    for (const CodeListRow& r : ReadCodeList(data, ProductCodeList::SubGroups)) lists.subGroups.push_back({r.id, r.name});
+    for (const CodeListRow& r : ReadCodeList(data, ProductCodeList::Brands)) lists.brands.push_back({r.id, r.name});
     // The supplying companies by the name every product screen shows for them.
     for (const IdText& c : ReadSupplierCompanies(data)) lists.suppliers.push_back({c.id, c.text});
     return lists;
