@@ -1,10 +1,16 @@
 // Prospects: a prospect keeps his own number unless another holds it, and two workstations adding
-// prospects at the same moment never take one number.
+// prospects at the same moment never take one number. A prospect becomes a member through the
+// member save, and leaves the prospects in the same transaction; two desks converting him at
+// once make one member.
 #include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
 #include "members/candidate_members.h"
+#include "members/member_store.h"
 #include "tests/support/test_db.h"
 
 #include <QThread>
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -13,7 +19,22 @@ namespace {
 
 class ProspectsTest : public DataTest {
 protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        CurrentUser().Number = 5;
+        CurrentUser().AccessLevel = 3;
+        execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 7, 2)");
+        execSql(d(), "UPDATE IDS SET maxNo = 100, membNumber = 10");
+    }
     QString nameOf(int number) { return scalar(d(), "SELECT Name FROM prospects WHERE Number = ?", {number}).toString(); }
+    int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    // A prospect who passes every check of a member save.
+    void addProspect(int number, const QVariant& idMethod, const QString& lastname = QStringLiteral("Peeters")) {
+        execSql(d(), "INSERT INTO prospects (Number, Days, IDMethod, Lastname, Interjection, Name, BirthDate, Address, City, Phone, Phone1) "
+                     "VALUES (?, 30, ?, ?, 'van', 'Ann', ?, 'Kerkstraat 1', 'Gent', '09 123', '0475 1')",
+                {number, idMethod, lastname.isEmpty() ? QVariant() : QVariant(lastname), QDate(1990, 2, 3)});
+    }
 };
 
 }  // namespace
@@ -58,6 +79,168 @@ TEST_P(ProspectsTest, TwoWorkstationsAtOnceTakeTwoNumbers) {
     EXPECT_EQ(second, 3);
     EXPECT_EQ(nameOf(2), QStringLiteral("Desk 1"));
     EXPECT_EQ(nameOf(3), QStringLiteral("Desk 2"));
+}
+
+// The member takes the prospect's same-named fields but Days, his number from the member
+// series; the prospect is gone, and the list is empty after the last one.
+TEST_P(ProspectsTest, AProspectBecomesAMember) {
+    addProspect(3, 1200);
+    const ProspectConversion r = ConvertProspectToMember(*data_, 3);
+    ASSERT_TRUE(r.converted()) << r.result.message;
+    EXPECT_EQ(r.memberNumber, 11);  // the member series, not the prospect's 3
+    EXPECT_EQ(count("SELECT membNumber FROM IDS"), 11);
+    const auto member = MemberStore(*data_).loadMember(11);
+    ASSERT_TRUE(member);
+    EXPECT_TRUE(member->value("Days").isNull());  // the member default, not the prospect's 30
+    EXPECT_EQ(member->value("IDMethod").toInt(), 1200);
+    EXPECT_EQ(member->value("Lastname").toString(), "Peeters");
+    EXPECT_EQ(member->value("Interjection").toString(), "van");
+    EXPECT_EQ(member->value("Name").toString(), "Ann");
+    EXPECT_EQ(member->value("BirthDate").toDate(), QDate(1990, 2, 3));
+    EXPECT_EQ(member->value("Address").toString(), "Kerkstraat 1");
+    EXPECT_EQ(member->value("City").toString(), "Gent");
+    EXPECT_EQ(member->value("Phone").toString(), "09 123");
+    EXPECT_EQ(member->value("Phone1").toString(), "0475 1");
+    // A member column without a prospect twin has the new member's default.
+    EXPECT_EQ(member->value("Status").toInt(), 1);
+    EXPECT_EQ(member->value("ClubID").toInt(), 7);
+    EXPECT_EQ(member->value("CreationDate").toDate(), QDate::currentDate());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM prospects"), 0);
+    EXPECT_TRUE(ListProspects(*data_, ProspectOrder::LastName).empty());
+}
+
+// The checks of a member save decide; a refused prospect stays as he was and no member or
+// number is taken. Where the numbers are drawn, a missing or taken identification number is
+// drawn anew.
+TEST_P(ProspectsTest, TheMemberSaveChecksDecide) {
+    struct Case {
+        const char* what;
+        bool typedNumbers;   // ModesVis9
+        QVariant idMethod;
+        QString lastname;
+        bool twin;           // a member with his name and birth date exists
+        int message;         // 0: converted
+        int idMethodAfter;
+    };
+    const Case cases[] = {
+        {"converted", true, 1200, "Peeters", false, 0, 1200},
+        {"no last name", true, 1200, "", false, 14, 0},
+        {"no identification number to keep", true, QVariant(), "Peeters", false, 195, 0},
+        {"his number is another member's", true, 1500, "Peeters", false, 306, 0},
+        {"a member with his name and birth date", true, 1200, "Peeters", true, 296, 0},
+        {"drawn: his own number kept", false, 1200, "Peeters", false, 0, 1200},
+        {"drawn: without one", false, QVariant(), "Peeters", false, 0, 101},
+        {"drawn: his number is another member's", false, 1500, "Peeters", false, 0, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql(d(), "DELETE FROM Members");
+        execSql(d(), "DELETE FROM prospects");
+        execSql(d(), "UPDATE IDS SET maxNo = 100, membNumber = 10");
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, BirthDate, IDMethod) VALUES (5, ?, ?, ?, 1500)",
+                {c.twin ? "Ann" : "Bob", c.twin ? "Peeters" : "Smith", QDate(1990, 2, 3)});
+        ws().ModesVis9 = c.typedNumbers;
+        addProspect(3, c.idMethod, c.lastname);
+        const ProspectConversion r = ConvertProspectToMember(*data_, 3);
+        EXPECT_EQ(r.result.message, c.message);
+        EXPECT_EQ(r.converted(), c.message == 0);
+        EXPECT_EQ(r.result.duplicate, c.message == 296);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM prospects WHERE Number = 3"), c.message == 0 ? 0 : 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), c.message == 0 ? 2 : 1);
+        if (c.message == 0) {
+            EXPECT_EQ(count("SELECT IDMethod FROM Members WHERE Number = ?", {r.memberNumber}), c.idMethodAfter);
+        } else {
+            EXPECT_EQ(count("SELECT membNumber FROM IDS"), 10);
+            EXPECT_EQ(count("SELECT maxNo FROM IDS"), 100);
+        }
+    }
+}
+
+// A deleted member lives on as a prospect with every field, Days too, and comes back as a
+// member with the same fields but Days.
+TEST_P(ProspectsTest, ADeletedMemberComesBackWithHisFieldsButDays) {
+    execSql(d(), "INSERT INTO Members (Number, IDMethod, Lastname, Interjection, Name, BirthDate, Address, City, Phone, Phone1, Days) "
+                 "VALUES (4, 1004, 'Smith', 'de', 'Bob', ?, 'Dorp 2', 'Brugge', '050 1', '0470 2', 30)",
+            {QDate(1985, 6, 7)});
+    MemberStore store(*data_);
+    ASSERT_TRUE(store.deleteMember(4));
+    EXPECT_EQ(count("SELECT Days FROM prospects WHERE Number = 4"), 30);
+    const ProspectConversion r = ConvertProspectToMember(*data_, 4);
+    ASSERT_TRUE(r.converted()) << r.result.message;
+    const auto member = store.loadMember(r.memberNumber);
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->value("IDMethod").toInt(), 1004);
+    EXPECT_EQ(member->value("Lastname").toString(), "Smith");
+    EXPECT_EQ(member->value("Interjection").toString(), "de");
+    EXPECT_EQ(member->value("BirthDate").toDate(), QDate(1985, 6, 7));
+    EXPECT_EQ(member->value("Address").toString(), "Dorp 2");
+    EXPECT_EQ(member->value("City").toString(), "Brugge");
+    EXPECT_EQ(member->value("Phone").toString(), "050 1");
+    EXPECT_EQ(member->value("Phone1").toString(), "0470 2");
+    EXPECT_TRUE(member->value("Days").isNull());
+}
+
+// An error after the member row is written (here his phone numbers cannot be kept) leaves the
+// prospect, no member and no number taken.
+TEST_P(ProspectsTest, AnErrorMidConversionLeavesNothing) {
+    addProspect(3, 1200);
+    data_->MaintainPhonesDB = true;
+    execSql(d(), "DROP TABLE Phones");
+    EXPECT_THROW(ConvertProspectToMember(*data_, 3), DbError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM prospects WHERE Number = 3"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);
+    EXPECT_EQ(count("SELECT membNumber FROM IDS"), 10);
+}
+
+TEST_P(ProspectsTest, AProspectNoLongerThereIsSaid) {
+    const ProspectConversion r = ConvertProspectToMember(*data_, 3);
+    EXPECT_FALSE(r.converted());
+    EXPECT_EQ(r.result.message, kMsgProspectGone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);
+}
+
+// Two desks convert one prospect at once: the first holds him while it writes the member, the
+// second waits and is told he is gone. One member.
+TEST_P(ProspectsTest, TwoDesksConvertOneProspectIntoOneMember) {
+    addProspect(3, 1200);
+    std::atomic<bool> paused{false};
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        // The first desk to remove the prospect waits there, his row locked, for the other desk
+        // to reach the claim.
+        if (sql.startsWith(QLatin1String("DELETE")) && sql.contains(QLatin1String("prospects"), Qt::CaseInsensitive) &&
+            !paused.exchange(true))
+            QThread::msleep(400);
+    });
+    ProspectConversion results[2];
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) { results[desk] = ConvertProspectToMember(data, 3); });
+    setStatementObserver({});
+    for (const QString& f : failures) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_NE(results[0].converted(), results[1].converted());
+    const ProspectConversion& lost = results[0].converted() ? results[1] : results[0];
+    EXPECT_EQ(lost.result.message, kMsgProspectGone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE IDMethod = 1200"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM prospects"), 0);
+    EXPECT_EQ(count("SELECT membNumber FROM IDS"), 11);
+}
+
+// The list in its two orders, and the search on it.
+TEST_P(ProspectsTest, TheListInItsTwoOrders) {
+    addProspect(1, 1100, "Zorro");
+    addProspect(2, QVariant(), "adams");
+    addProspect(3, 1300, "Borg");
+    auto numbers = [](const std::vector<ProspectListRow>& rows) {
+        std::vector<int> out;
+        for (const ProspectListRow& r : rows) out.push_back(r.number);
+        return out;
+    };
+    const auto byName = ListProspects(*data_, ProspectOrder::LastName);
+    EXPECT_EQ(numbers(byName), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(byName[1].city, "Gent");
+    EXPECT_EQ(byName[1].birthDate, QDate(1990, 2, 3));
+    EXPECT_EQ(numbers(ListProspects(*data_, ProspectOrder::Number)), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(ProspectSearchRow(byName, ProspectOrder::LastName, "bo"), 1);
 }
 
 VELDESK_INSTANTIATE_ENGINES(ProspectsTest);
