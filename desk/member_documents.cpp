@@ -69,4 +69,10 @@ DocumentAdded addMemberDocument(TData& data, int memberNumber, const QString& ch
 
 bool deleteMemberDocument(TData& data, int memberNumber, int ids) { return MemberStore(data).deleteDocument(memberNumber, ids); }
 
+bool IsLetterDocument(const QString& fileName) {
+    const QString name = fileName.trimmed();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && name.mid(dot + 1).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace vd

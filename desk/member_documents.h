@@ -42,4 +42,9 @@ QString memberDocumentPath(const TData& data, const QString& storedName);
 
 bool deleteMemberDocument(TData& data, int memberNumber, int ids);
 
+// Whether a document is a letter that the letter button prints: its file name has the extension
+// rtf, in any letter case ("Letter.RTF"). A name that only holds those letters elsewhere
+// ("rtf_notes.doc", "letter.rtf.doc") is no letter.
+bool IsLetterDocument(const QString& fileName);
+
 }  // namespace vd

@@ -43,4 +43,12 @@ bool EndActiveStopPeriod(TData& data, int memberNumber, const QDate& day) {
                         {memberNumber, day, day}, day);
 }
 
+bool IsStopPeriodListed(const QDate& dateFrom, const QDate& dateUntil, const QDate& today, bool showAll) {
+    if (showAll || !dateUntil.isValid()) return true;
+    const int year = today.year();
+    const bool begunLongAgo = !dateFrom.isValid() || (dateFrom.year() < year && dateFrom.daysTo(today) + 1 > 90);
+    const bool endedLongAgo = dateUntil.year() < year && dateUntil.daysTo(today) + 1 > 60;
+    return !(begunLongAgo && endedLongAgo);
+}
+
 }  // namespace vd

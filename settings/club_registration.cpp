@@ -149,6 +149,18 @@ std::optional<QString> PlaceOfPostCode(TData& data, int country, const QString& 
     return place.toString();
 }
 
+QStringList PostCodeTablesOfSetting(int postCodes) {
+    switch (postCodes) {
+    case 1: return {QStringLiteral("Plaats"), QStringLiteral("Postcode"), QStringLiteral("Provincie"), QStringLiteral("Straat")};
+    case 2: return {QStringLiteral("ZipCodesBelg")};
+    case 4: return {QStringLiteral("luxcodes")};
+    case 5: return {QStringLiteral("ZipCodesSuisse")};
+    case 6: return {QStringLiteral("ZipCodesNorg")};
+    case 7: return {QStringLiteral("ZipCodesGreek")};
+    default: return {};
+    }
+}
+
 namespace wizard {
 
 int effectiveCountry(int storedCountry) { return storedCountry < 0 ? kCountryBelgium : storedCountry; }

@@ -90,6 +90,10 @@ std::optional<std::vector<std::pair<int, QString>>> ProvinceChoices(TData& data,
 // The place of a post code in the country's post-code table (Belgium, Switzerland, Norway);
 // nothing for another country or an unknown code.
 std::optional<QString> PlaceOfPostCode(TData& data, int country, const QString& zip);
+// The post-code tables that the workstation's post-code setting (PostCodes) opens: 1 the Dutch
+// address tables, 2 Belgium's, 4 Luxembourg's, 5 Switzerland's, 6 Norway's, 7 Greece's; none
+// for any other value (0, 3, ...).
+QStringList PostCodeTablesOfSetting(int postCodes);
 
 // The wizard's pages: 0 language and country, 1 club, 2 contact, 3 federation, 4 invoice
 // address, 5 invoice data, 6..9 the creditor page of Belgium, the Netherlands, Switzerland,

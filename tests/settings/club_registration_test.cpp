@@ -202,3 +202,20 @@ TEST(SupportAgent, ASecondCopyEndsOnTheAgentsLock) {
     ASSERT_TRUE(running.acquire());
     EXPECT_EQ(runAgent(), 2);
 }
+
+TEST(ClubRegistrationRules, ThePostCodeTablesOfTheSetting) {
+    struct Case { int setting; QStringList tables; };
+    const Case cases[] = {
+        {0, {}},
+        {1, {"Plaats", "Postcode", "Provincie", "Straat"}},
+        {2, {"ZipCodesBelg"}},
+        {3, {}},
+        {4, {"luxcodes"}},
+        {5, {"ZipCodesSuisse"}},
+        {6, {"ZipCodesNorg"}},
+        {7, {"ZipCodesGreek"}},
+        {8, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PostCodeTablesOfSetting(c.setting), c.tables) << c.setting;
+}
