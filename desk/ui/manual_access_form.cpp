@@ -1,4 +1,5 @@
 #include "desk/ui/manual_access_form.h"
+#include "members/ui/prospects_form.h"
 
 #include "core/db/data_module.h"
 #include "core/frame/member_context.h"
@@ -322,9 +323,14 @@ void TfrmManAccess::build() {
     connect(DBGridMShips->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { fillProducts(); });
     // Screens of their own that this desk opens are not part of this program yet.
     for (QPushButton* b : std::vector<QPushButton*>(sideButtons.begin(), sideButtons.end()))
-        if (b->objectName() != QLatin1String("btDocs"))
+        if (b->objectName() != QLatin1String("btDocs") && b->objectName() != QLatin1String("btProspects"))
             connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     if (QPushButton* docs = findChild<QPushButton*>(QStringLiteral("btDocs"))) connect(docs, &QPushButton::clicked, this, [this] { openDocuments(); });
+    if (QPushButton* prospects = findChild<QPushButton*>(QStringLiteral("btProspects")))
+        connect(prospects, &QPushButton::clicked, this, [this] {
+            Tfrmprospects list(data_, this);
+            list.exec();
+        });
     for (QLineEdit* e : {edDue, edPoints}) e->installEventFilter(this);
     for (QPushButton* b : {btDAYVis, bbCheckOut}) connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     connect(tQuick, &QTimer::timeout, this, [this] {

@@ -17,8 +17,10 @@
 #include "core/users/login.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/visits.h"
+#include "members/ui/prospects_form.h"
 #include "platform/sound_player.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QFile>
@@ -117,6 +119,17 @@ TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
     // The screens this desk opens that are not here yet say so.
     desk->btDAYVis->click();
     EXPECT_EQ(boxes_.back().number, 501);
+    // The prospects list is one of them no longer.
+    boxes_.clear();
+    execSql(d(), "INSERT INTO prospects (Number, IDMethod, Lastname, Name) VALUES (1, 1500, 'Prospect', 'Pia')");
+    int listed = -1;
+    whenShown<Tfrmprospects>([&](Tfrmprospects& list) {
+        listed = list.DBGridProsp->model()->rowCount();
+        list.bbClose->click();
+    });
+    desk->findChild<QPushButton*>("btProspects")->click();
+    EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ManualAccessGuiTest, SoundsOfTheSearches) {
