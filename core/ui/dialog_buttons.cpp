@@ -37,4 +37,11 @@ SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCa
     return b;
 }
 
+QPushButton* namedButton(QWidget* owner, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, owner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
 }  // namespace vd

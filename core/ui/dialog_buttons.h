@@ -24,4 +24,8 @@ struct SaveCloseButtons {
 };
 SaveCloseButtons addSaveCloseRow(QBoxLayout* layout, QWidget* owner, int closeCaption);
 
+// A key of `owner` with its component name as object name, which Enter in another control does
+// not press.
+QPushButton* namedButton(QWidget* owner, const char* name, const QString& text = QString());
+
 }  // namespace vd

@@ -1,6 +1,7 @@
 #include "members/ui/family_form.h"
 
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "members/member_store.h"
@@ -14,25 +15,16 @@
 
 namespace vd {
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
-
 TFrmFamily::TFrmFamily(TData& data, QWidget* parent) : QDialog(parent), data_(data) {
     setObjectName(QStringLiteral("FrmFamily"));
     setWindowTitle(GetCaption(1378));
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
     edName->setReadOnly(true);
-    Button1 = button(this, "Button1", QStringLiteral("..."));
-    bbSelect = button(this, "bbSelect", GetCaption(176));
-    bbRandom = button(this, "bbRandom", GetCaption(2113));
-    btMedical = button(this, "btMedical", GetCaption(2114));
+    Button1 = namedButton(this, "Button1", QStringLiteral("..."));
+    bbSelect = namedButton(this, "bbSelect", GetCaption(176));
+    bbRandom = namedButton(this, "bbRandom", GetCaption(2113));
+    btMedical = namedButton(this, "btMedical", GetCaption(2114));
 
     auto* root = new QVBoxLayout(this);
     auto* member = new QHBoxLayout;

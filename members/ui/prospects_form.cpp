@@ -2,6 +2,7 @@
 
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
@@ -25,13 +26,6 @@ namespace {
 
 constexpr int kMsgNotAvailable = 501;
 constexpr int kColumnCaptions[] = {83, 3, 2, 1, 119, 48, 50};
-
-QPushButton* button(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -65,12 +59,9 @@ Tfrmprospects::Tfrmprospects(TData& data, QWidget* parent) : QDialog(parent), da
     DBGridProsp->verticalHeader()->hide();
     DBGridProsp->horizontalHeader()->setStretchLastSection(true);
 
-    bbmembers = button(this, "bbmembers");
-    bbmembers->setText(QStringLiteral("->") + GetCaption(24));
-    btAppoint = button(this, "btAppoint");
-    btAppoint->setText(GetCaption(1879));
-    bbClose = button(this, "bbClose");
-    bbClose->setText(GetCaption(92));
+    bbmembers = namedButton(this, "bbmembers", QStringLiteral("->") + GetCaption(24));
+    btAppoint = namedButton(this, "btAppoint", GetCaption(1879));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
 
     auto* root = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;

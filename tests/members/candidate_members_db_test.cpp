@@ -29,6 +29,15 @@ protected:
     }
     QString nameOf(int number) { return scalar(d(), "SELECT Name FROM prospects WHERE Number = ?", {number}).toString(); }
     int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    // The stored member holds these values (a null as a null).
+    static void expectFields(const QVariantMap& member, const QVariantMap& expected) {
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant v = member.value(it.key());
+            EXPECT_EQ(v.isNull(), it.value().isNull()) << it.key().toStdString();
+            if (it.value().typeId() == QMetaType::QDate) EXPECT_EQ(v.toDate(), it.value().toDate()) << it.key().toStdString();
+            else if (!it.value().isNull()) EXPECT_EQ(v.toString(), it.value().toString()) << it.key().toStdString();
+        }
+    }
     // A prospect who passes every check of a member save.
     void addProspect(int number, const QVariant& idMethod, const QString& lastname = QStringLiteral("Peeters")) {
         execSql(d(), "INSERT INTO prospects (Number, Days, IDMethod, Lastname, Interjection, Name, BirthDate, Address, City, Phone, Phone1) "
@@ -91,20 +100,14 @@ TEST_P(ProspectsTest, AProspectBecomesAMember) {
     EXPECT_EQ(count("SELECT membNumber FROM IDS"), 11);
     const auto member = MemberStore(*data_).loadMember(11);
     ASSERT_TRUE(member);
-    EXPECT_TRUE(member->value("Days").isNull());  // the member default, not the prospect's 30
-    EXPECT_EQ(member->value("IDMethod").toInt(), 1200);
-    EXPECT_EQ(member->value("Lastname").toString(), "Peeters");
-    EXPECT_EQ(member->value("Interjection").toString(), "van");
-    EXPECT_EQ(member->value("Name").toString(), "Ann");
-    EXPECT_EQ(member->value("BirthDate").toDate(), QDate(1990, 2, 3));
-    EXPECT_EQ(member->value("Address").toString(), "Kerkstraat 1");
-    EXPECT_EQ(member->value("City").toString(), "Gent");
-    EXPECT_EQ(member->value("Phone").toString(), "09 123");
-    EXPECT_EQ(member->value("Phone1").toString(), "0475 1");
-    // A member column without a prospect twin has the new member's default.
-    EXPECT_EQ(member->value("Status").toInt(), 1);
-    EXPECT_EQ(member->value("ClubID").toInt(), 7);
-    EXPECT_EQ(member->value("CreationDate").toDate(), QDate::currentDate());
+    expectFields(*member, {
+        {"Days", QVariant()},  // the member default, not the prospect's 30
+        {"IDMethod", 1200}, {"Lastname", "Peeters"}, {"Interjection", "van"}, {"Name", "Ann"},
+        {"BirthDate", QDate(1990, 2, 3)}, {"Address", "Kerkstraat 1"}, {"City", "Gent"}, {"Phone", "09 123"},
+        {"Phone1", "0475 1"},
+        // Member columns without a prospect twin have the new member's defaults.
+        {"Status", 1}, {"ClubID", 7}, {"CreationDate", QDate::currentDate()},
+    });
     EXPECT_EQ(count("SELECT COUNT(*) FROM prospects"), 0);
     EXPECT_TRUE(ListProspects(*data_, ProspectOrder::LastName).empty());
 }
@@ -169,15 +172,10 @@ TEST_P(ProspectsTest, ADeletedMemberComesBackWithHisFieldsButDays) {
     ASSERT_TRUE(r.converted()) << r.result.message;
     const auto member = store.loadMember(r.memberNumber);
     ASSERT_TRUE(member);
-    EXPECT_EQ(member->value("IDMethod").toInt(), 1004);
-    EXPECT_EQ(member->value("Lastname").toString(), "Smith");
-    EXPECT_EQ(member->value("Interjection").toString(), "de");
-    EXPECT_EQ(member->value("BirthDate").toDate(), QDate(1985, 6, 7));
-    EXPECT_EQ(member->value("Address").toString(), "Dorp 2");
-    EXPECT_EQ(member->value("City").toString(), "Brugge");
-    EXPECT_EQ(member->value("Phone").toString(), "050 1");
-    EXPECT_EQ(member->value("Phone1").toString(), "0470 2");
-    EXPECT_TRUE(member->value("Days").isNull());
+    expectFields(*member, {
+        {"IDMethod", 1004}, {"Lastname", "Smith"}, {"Interjection", "de"}, {"Name", "Bob"}, {"BirthDate", QDate(1985, 6, 7)},
+        {"Address", "Dorp 2"}, {"City", "Brugge"}, {"Phone", "050 1"}, {"Phone1", "0470 2"}, {"Days", QVariant()},
+    });
 }
 
 // An error after the member row is written (here his phone numbers cannot be kept) leaves the
