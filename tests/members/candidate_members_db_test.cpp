@@ -2,6 +2,7 @@
 // prospects at the same moment never take one number. A prospect becomes a member through the
 // member save, and leaves the prospects in the same transaction; two desks converting him at
 // once make one member.
+#include "core/db/schema.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
@@ -188,6 +189,26 @@ TEST_P(ProspectsTest, AnErrorMidConversionLeavesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM prospects WHERE Number = 3"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);
     EXPECT_EQ(count("SELECT membNumber FROM IDS"), 10);
+}
+
+// A club whose prospects hold a column the members lack: the conversion leaves it behind.
+TEST_P(ProspectsTest, AColumnOnlyTheProspectsHaveIsDropped) {
+    static const Catalogue extended = [] {
+        std::vector<TableDef> tables = Catalogue::standard().tables();
+        for (TableDef& t : tables)
+            if (t.name == QLatin1String("prospects"))
+                t.columns.push_back({QStringLiteral("Interest"), ColumnKind::Text, 40, QString(), QStringLiteral("what he asked about")});
+        return Catalogue(std::move(tables));
+    }();
+    TData::setInstance(nullptr);
+    data_ = db().openData(extended);
+    TData::setInstance(data_.get());
+    addProspect(3, 1200);
+    execSql(d(), "UPDATE prospects SET Interest = 'tennis' WHERE Number = 3");
+    const ProspectConversion r = ConvertProspectToMember(*data_, 3);
+    ASSERT_TRUE(r.converted()) << r.result.message;
+    EXPECT_EQ(scalar(d(), "SELECT Lastname FROM Members WHERE Number = ?", {r.memberNumber}).toString(), "Peeters");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM prospects"), 0);
 }
 
 TEST_P(ProspectsTest, AProspectNoLongerThereIsSaid) {
