@@ -97,7 +97,9 @@ ProspectConversion ConvertProspectToMember(TData& data, int prospectNumber) {
     // His own number is taken by another member now: the check has put the drawn one back.
     if (out.result.message == kMsgIdMethodTaken && !ws().ModesVis9) out.result = store.save(draft, options);
     if (!out.result.saved) return out;  // the guard rolls back: the prospect stays
-    deleteRows(data, kProspects, QStringLiteral("Number = ?"), {prospectNumber});
+    // The lock holds him, so exactly his row goes; anything else and no member is made.
+    if (deleteRows(data, kProspects, QStringLiteral("Number = ?"), {prospectNumber}) != 1)
+        throw DbError(QStringLiteral("prospect %1 could not be removed").arg(prospectNumber));
     tx.commit();
     out.memberNumber = draft.number();
     return out;

@@ -146,11 +146,11 @@ void Tfrmprospects::bbmembersClick() {
     const std::optional<int> prospect = currentProspect();
     if (!prospect) return;
     const int row = DBGridProsp->currentIndex().row();
-    ProspectConversion done;
-    if (!guarded([&] { done = ConvertProspectToMember(data_, *prospect); }, kMsgSaveFailed, lcMembers())) return;
-    if (done.converted()) converted_.push_back(done.memberNumber);
-    else showRefusal(done.result);
-    reload(done.converted() ? 0 : *prospect, row);
+    ProspectConversion conversion;
+    if (!guarded([&] { conversion = ConvertProspectToMember(data_, *prospect); }, kMsgSaveFailed, lcMembers())) return;
+    if (conversion.converted()) converted_.push_back(conversion.memberNumber);
+    else showRefusal(conversion.result);
+    reload(conversion.converted() ? 0 : *prospect, row);
 }
 
 void Tfrmprospects::showRefusal(const MemberSaveResult& r) {

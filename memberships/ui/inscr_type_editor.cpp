@@ -361,7 +361,8 @@ void TfrmInsTypesDet::refreshDetails() {
     dbgReductions->setRowCount(static_cast<int>(reductions_.size()));
     for (size_t i = 0; i < reductions_.size(); ++i) {
         const StatusReduction& s = reductions_[i];
-        QString name = GetCaption(1153);
+        // Status 0 is the row for every status; a status no longer in the list shows no name.
+        QString name = s.Status > 0 ? QString() : GetCaption(1153);
         if (s.Status > 0)
             for (const IdName& st : statuses_)
                 if (st.ID == s.Status) name = st.Name;

@@ -360,7 +360,8 @@ void TfrmWizInsType::refreshReductions() {
     reductions_ = listStatusReductions(data_, typeId_);
     dbgReductions->setRowCount(static_cast<int>(reductions_.size()));
     for (size_t i = 0; i < reductions_.size(); ++i) {
-        QString name = GetCaption(1153);
+        // Status 0 is the row for every status; a status no longer in the list shows no name.
+        QString name = reductions_[i].Status > 0 ? QString() : GetCaption(1153);
         for (const IdName& st : statuses_)
             if (reductions_[i].Status > 0 && st.ID == reductions_[i].Status) name = st.Name;
         dbgReductions->setItem(static_cast<int>(i), 0, new QTableWidgetItem(name));
