@@ -63,8 +63,9 @@ QVariantMap MemberFieldsOfProspect(const TableDef& members, const TableDef& pros
         if (c.name.compare(QLatin1String("Days"), Qt::CaseInsensitive) == 0 ||
             c.name.compare(kNumber, Qt::CaseInsensitive) == 0 || !prospects.column(c.name))
             continue;
+        // An empty field leaves the new member's default (his club, his status) in place.
         const QVariant v = valueOf(prospect, c.name);
-        out.insert(c.name, v.isValid() && !v.isNull() ? v : QVariant());
+        if (v.isValid() && !v.isNull()) out.insert(c.name, v);
     }
     return out;
 }

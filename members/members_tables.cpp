@@ -316,19 +316,14 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Greek", K::Text, 40, "", "profession name in Greek"},
         {"Danish", K::Text, 32, "", "name in Danish"},
     }, {"ID"}, {keyIndex("PRIMARY", {"ID"})}, false});
-    out.push_back({"prospects", "members", "prospect (possible member)", {
-        {"Number", K::Integer, 0, "", "prospect's own number"},
-        {"Days", K::Integer, 0, "", "days (not copied into a member)"},
-        {"IDMethod", K::Integer, 0, "", "identification number"},
-        {"Lastname", K::Text, 30, "", "last name"},
-        {"Interjection", K::Text, 10, "", "name prefix"},
-        {"Name", K::Text, 15, "", "first name"},
-        {"BirthDate", K::Date, 0, "", "birth date"},
-        {"Address", K::Text, 30, "", "address"},
-        {"City", K::Text, 25, "", "city"},
-        {"Phone", K::Text, 15, "", "phone"},
-        {"Phone1", K::Text, 15, "", "mobile phone"},
-    }, {"Number"}, {{"ID_IDMETHOD", {"IDMethod"}}, {"ID_LASTNAME", {"Lastname"}}, keyIndex("ID_NUMBER", {"Number"})}, false});
+    {
+        // The member's own columns: a prospect becomes a member, and a deleted member lives on as
+        // a prospect, by copying the fields of the same name, so nothing of either is left behind.
+        TableDef prospects = sameLayoutAs(out, "Members", "prospects", "prospect (possible member), with the member's columns", false);
+        prospects.primaryKey = {"Number"};
+        prospects.indexes = {{"ID_IDMETHOD", {"IDMethod"}}, {"ID_LASTNAME", {"Lastname"}}, keyIndex("ID_NUMBER", {"Number"})};
+        out.push_back(std::move(prospects));
+    }
     out.push_back({"Tanning", "members", "tanning session of a member", {
         {"PersNo", K::Integer, 0, "", "member number"},
         {"SkinType", K::Integer, 0, "", "skin type 1..4"},

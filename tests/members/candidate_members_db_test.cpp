@@ -106,7 +106,7 @@ TEST_P(ProspectsTest, AProspectBecomesAMember) {
         {"IDMethod", 1200}, {"Lastname", "Peeters"}, {"Interjection", "van"}, {"Name", "Ann"},
         {"BirthDate", QDate(1990, 2, 3)}, {"Address", "Kerkstraat 1"}, {"City", "Gent"}, {"Phone", "09 123"},
         {"Phone1", "0475 1"},
-        // Member columns without a prospect twin have the new member's defaults.
+        // Fields the prospect leaves empty have the new member's defaults.
         {"Status", 1}, {"ClubID", 7}, {"CreationDate", QDate::currentDate()},
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM prospects"), 0);
@@ -163,8 +163,8 @@ TEST_P(ProspectsTest, TheMemberSaveChecksDecide) {
 // A deleted member lives on as a prospect with every field, Days too, and comes back as a
 // member with the same fields but Days.
 TEST_P(ProspectsTest, ADeletedMemberComesBackWithHisFieldsButDays) {
-    execSql(d(), "INSERT INTO Members (Number, IDMethod, Lastname, Interjection, Name, BirthDate, Address, City, Phone, Phone1, Days) "
-                 "VALUES (4, 1004, 'Smith', 'de', 'Bob', ?, 'Dorp 2', 'Brugge', '050 1', '0470 2', 30)",
+    execSql(d(), "INSERT INTO Members (Number, IDMethod, Lastname, Interjection, Name, BirthDate, Address, City, Phone, Phone1, Days, EMail) "
+                 "VALUES (4, 1004, 'Smith', 'de', 'Bob', ?, 'Dorp 2', 'Brugge', '050 1', '0470 2', 30, 'bob@example.be')",
             {QDate(1985, 6, 7)});
     MemberStore store(*data_);
     ASSERT_TRUE(store.deleteMember(4));
@@ -176,6 +176,7 @@ TEST_P(ProspectsTest, ADeletedMemberComesBackWithHisFieldsButDays) {
     expectFields(*member, {
         {"IDMethod", 1004}, {"Lastname", "Smith"}, {"Interjection", "de"}, {"Name", "Bob"}, {"BirthDate", QDate(1985, 6, 7)},
         {"Address", "Dorp 2"}, {"City", "Brugge"}, {"Phone", "050 1"}, {"Phone1", "0470 2"}, {"Days", QVariant()},
+        {"EMail", "bob@example.be"},  // every member column lives on in the prospect
     });
 }
 

@@ -19,16 +19,17 @@ const TableDef& standardTable(const char* name) {
 
 }  // namespace
 
-// Same-named columns (letter case aside) are copied, a null as a null; Days and Number never; a
-// column only the prospects have is dropped, and a member column without a twin is left out.
+// Same-named columns (letter case aside) are copied; Days and Number never; an empty field, a
+// column only the prospects have and a member column without a twin are left to the new member.
 TEST(ProspectRules, TheFieldsAProspectGivesAMember) {
     const TableDef& members = standardTable("Members");
     TableDef prospects = standardTable("prospects");
     prospects.columns.push_back({QStringLiteral("Interest"), ColumnKind::Text, 40, QString(), QString()});
+    std::erase_if(prospects.columns, [](const ColumnDef& c) { return c.name == QLatin1String("Status"); });
     const QVariantMap prospect{
         {"Number", 77},          {"Days", 30},          {"IDMethod", 1200},
         {"LASTNAME", "Peeters"}, {"Name", "Ann"},       {"Interjection", QVariant()},
-        {"BirthDate", QDate(1990, 2, 3)}, {"City", "Gent"}, {"Interest", "tennis"},
+        {"BirthDate", QDate(1990, 2, 3)}, {"City", "Gent"}, {"Interest", "tennis"}, {"EMail", "ann@example.be"},
     };
     const QVariantMap fields = MemberFieldsOfProspect(members, prospects, prospect);
     struct Case {
@@ -42,13 +43,13 @@ TEST(ProspectRules, TheFieldsAProspectGivesAMember) {
         {"IDMethod", true, 1200},
         {"BirthDate", true, QDate(1990, 2, 3)},
         {"City", true, "Gent"},
-        {"Interjection", true, QVariant()},  // a null stays null
-        {"Address", true, QVariant()},       // a column the row does not hold is null too
+        {"EMail", true, "ann@example.be"},   // the prospect keeps every member column
+        {"Interjection", false, {}},         // empty: the new member's default stays
+        {"Address", false, {}},              // a column the row does not hold, the same
         {"Days", false, {}},
         {"Number", false, {}},
         {"Interest", false, {}},             // prospects only
-        {"EMail", false, {}},                // members only: keeps the new member's default
-        {"Status", false, {}},
+        {"Status", false, {}},               // no twin: keeps the new member's default
     };
     for (const Case& c : cases) {
         const QString column = QString::fromLatin1(c.column);
