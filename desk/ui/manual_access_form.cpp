@@ -330,6 +330,8 @@ void TfrmManAccess::build() {
         connect(prospects, &QPushButton::clicked, this, [this] {
             Tfrmprospects list(data_, this);
             list.exec();
+            // The desk goes on with the member a prospect has just become.
+            if (!list.convertedMembers().empty()) showFound(list.convertedMembers().back(), false, false);
         });
     for (QLineEdit* e : {edDue, edPoints}) e->installEventFilter(this);
     for (QPushButton* b : {btDAYVis, bbCheckOut}) connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });

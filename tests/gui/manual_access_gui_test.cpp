@@ -130,6 +130,16 @@ TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
     desk->findChild<QPushButton*>("btProspects")->click();
     EXPECT_EQ(listed, 1);
     EXPECT_TRUE(boxes_.empty());
+
+    // A prospect made a member there is the member the desk shows next.
+    whenShown<Tfrmprospects>([&](Tfrmprospects& list) {
+        list.bbmembers->click();
+        list.bbClose->click();
+    });
+    desk->findChild<QPushButton*>("btProspects")->click();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM prospects").toInt(), 0);
+    EXPECT_TRUE(desk->findChild<QLineEdit*>("edClient")->text().contains("Prospect"));
 }
 
 TEST_F(ManualAccessGuiTest, SoundsOfTheSearches) {
