@@ -84,6 +84,10 @@ std::optional<QVariantMap> CompanyStore::loadCompany(int number) const {
     return rows.front();
 }
 
+int CompanyStore::firstCompany() const {
+    return scalar(data_.database(), QStringLiteral("SELECT MIN(Number) FROM Companies")).toInt();
+}
+
 CompanyDraft CompanyStore::newCompany() const {
     CompanyDraft d;
     d.isNew = true;
@@ -266,6 +270,13 @@ int CompanyStore::copyToDelivery(int companyNumber, int invoiceId, std::optional
     }
     data_.notifyChanged(addressTable(false));
     return id;
+}
+
+std::vector<std::pair<int, QString>> CompanyStore::countries() const {
+    std::vector<std::pair<int, QString>> out;
+    for (const QVariantMap& r : selectRows(data_, QStringLiteral("Countries"), QString(), {}, QStringLiteral("English, ID")))
+        out.emplace_back(valueOf(r, kId).toInt(), valueOf(r, QStringLiteral("English")).toString());
+    return out;
 }
 
 std::vector<QVariantMap> CompanyStore::linkedMembers(int companyNumber) const {

@@ -77,6 +77,8 @@ public:
     explicit CompanyStore(TData& data) : data_(data) {}
 
     std::optional<QVariantMap> loadCompany(int number) const;
+    // The company with the lowest number; 0 when there is none.
+    int firstCompany() const;
     // A new company with its defaults: Client on, Supplier, Type3, ParaFiscal, bBlocked, AccountOV
     // off, the workstation's language, and the code the next draw would give (only shown).
     CompanyDraft newCompany() const;
@@ -107,6 +109,8 @@ public:
     // delivery row's ID; 0 when the invoice address or the company is gone.
     int copyToDelivery(int companyNumber, int invoiceId, std::optional<int> editedDeliveryId = std::nullopt);
 
+    // The countries an address may name: ID and English name, by name.
+    std::vector<std::pair<int, QString>> countries() const;
     // The members linked to the company (their ClubID is its Number), by number.
     std::vector<QVariantMap> linkedMembers(int companyNumber) const;
     // Links a member to the company, or (0) unlinks him, through the member write path; false
