@@ -229,6 +229,7 @@ void TCompanyPage::build() {
     cbProvince->setObjectName(QStringLiteral("cbProvince"));
     cbProvince->setEditable(true);
     cbProvince->installEventFilter(this);
+    cbProvince->lineEdit()->installEventFilter(this);
     header->addWidget(cbProvince, row, 1);
     sbDealers = toolButton(this, "sbDealers", 0);
     header->addWidget(sbDealers, row, 2);
@@ -345,8 +346,8 @@ void TCompanyPage::build() {
 }
 
 bool TCompanyPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbProvince && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !cbProvince->lineEdit()->hasSelectedText()) {
+    if ((watched == cbProvince || watched == cbProvince->lineEdit()) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         cbProvinceDelete();
         return true;
     }
@@ -380,6 +381,7 @@ void TCompanyPage::ShowCompany(int number) {
         showFollowUps();
         showLinkedMembers();
     }, kMsgReadFailed, lcMembers());
+    emit companyShown(current_);
 }
 
 void TCompanyPage::showValidity() {
@@ -729,14 +731,23 @@ TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
         if (editing) frm->SetEditState();
         else frm->SetBrowseState();
     });
-    auto followEditing = [frm](bool editing) {
+    // Save and Cancel only while a company is edited; Edit and Delete only while one is shown.
+    auto followEditing = [frm, page] {
+        const bool editing = page->editing();
         for (const char* name : {"sbsaveComp", "sbCancelComp"})
             if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(editing);
-        for (const char* name : {"sbNewComp", "sbEditComp", "sbDelComp", "sbSearchComp"})
+        for (const char* name : {"sbNewComp", "sbSearchComp"})
             if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing);
+        for (const char* name : {"sbEditComp", "sbDelComp"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing && page->current() != 0);
     };
     QObject::connect(page, &TCompanyPage::editingChanged, &frmMain, followEditing);
-    followEditing(false);
+    QObject::connect(page, &TCompanyPage::companyShown, &frmMain, followEditing);
+    followEditing();
+    // The window has one edit state: when it returns to browsing, a company edit is given up.
+    QObject::connect(&frmMain, &TfrmMain::editStateChanged, page, [page](bool editing) {
+        if (!editing && page->editing()) page->sbCancelCompClick();
+    });
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page, &data](int number) {
         if (number != pgCompanies) {
             if (page->editing()) page->sbCancelCompClick();

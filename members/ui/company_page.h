@@ -133,6 +133,8 @@ public:
 
 signals:
     void editingChanged(bool editing);
+    // Another company (or none) is shown.
+    void companyShown(int number);
 
 protected:
     // The Delete key in the province box removes its text from the province list.

@@ -5,11 +5,16 @@
 #include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
+#include "billing/ui/company_address_form.h"
 #include "members/ui/company_page.h"
+#include "memberships/ui/membership_company.h"
+#include "pos/ui/catalogue_lists_forms.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
@@ -206,6 +211,65 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     EXPECT_EQ(boxes_.back().number, 501);
     main.runCommand(QStringLiteral("sbSearchComp"));
     EXPECT_EQ(boxes_.back().number, 501);
+}
+
+// The page's buttons open the screens of the subsystems above: the company's memberships, the
+// dealers list, its invoice addresses (kept through the companies' write path); the province
+// box's Delete key prunes the province list.
+TEST_F(CompanyPageTest, ScreensOfTheCompanyAndTheProvinceList) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (3, 30, 'Acme')");
+    execSql(d(), "INSERT INTO Provinces (Prov) VALUES ('North'), ('South')");
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+
+    int seen = 0;
+    whenShown<TfrmCompMShip>([&](TfrmCompMShip& form) {
+        ++seen;
+        EXPECT_EQ(form.dbeCompany->text(), "Acme");
+        form.reject();
+    });
+    page->bbCompMShip->click();
+    whenShown<TfrmVendors>([&](TfrmVendors& form) {
+        ++seen;
+        form.reject();
+    });
+    page->sbDealers->click();
+    EXPECT_EQ(seen, 2);
+
+    whenShown<TfrmAddrInvoice>([&](TfrmAddrInvoice& form) {
+        ++seen;
+        EXPECT_FALSE(form.edCompName->isVisibleTo(&form));  // invoice addresses carry no delivery name
+        EXPECT_TRUE(form.edAddr1->isReadOnly());
+        form.sbNew->click();
+        EXPECT_FALSE(form.edAddr1->isReadOnly());
+        QTest::keyClicks(form.edAddr1, "Main 1");
+        QTest::keyClicks(form.edCity, "Gent");
+        form.sbSave->click();
+        EXPECT_FALSE(form.editing());
+        EXPECT_EQ(form.rowCount(), 1);
+        answer_ = 7;
+        form.sbDelete->click();
+        EXPECT_EQ(boxes_.back().number, 177);
+        EXPECT_EQ(form.rowCount(), 1);
+        form.reject();
+    });
+    page->btOtherAddr->click();
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress WHERE IDComp = 3 AND Addr1 = 'Main 1' AND City = 'Gent'"), 1);
+    page->btCopyToDelivClick();
+    EXPECT_EQ(scalar(d(), "SELECT CompName FROM CompDelivAddress WHERE IDComp = 3").toString(), "Acme");
+    EXPECT_EQ(page->dbgDeliv->rowCount(), 1);
+
+    main.runCommand(QStringLiteral("sbEditComp"));
+    ASSERT_TRUE(page->editing());
+    EXPECT_EQ(page->cbProvince->count(), 2);
+    page->cbProvince->setCurrentText("North");
+    QTest::keyClick(page->cbProvince->lineEdit(), Qt::Key_Delete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Provinces"), 1);
+    EXPECT_EQ(page->cbProvince->count(), 1);
+    main.runCommand(QStringLiteral("sbCancelComp"));
+    EXPECT_FALSE(page->editing());
 }
 
 }  // namespace
