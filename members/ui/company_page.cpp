@@ -6,6 +6,7 @@
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
+#include "members/ui/member_page.h"
 #include "members/ui/member_search_form.h"
 #include "core/db/hook_registry.h"
 #include "core/db/table_rows.h"
@@ -150,6 +151,18 @@ private:
     QRadioButton* male_ = nullptr;
     QRadioButton* female_ = nullptr;
 };
+
+// Runs a screen of a subsystem above members; a screen nobody installed is not part of this
+// version (501). False when it was not run.
+template <class Hook, class... Args>
+bool openScreen(const Hook& hook, Args&&... args) {
+    if (!hook) {
+        ShowInfoMessage(kMsgNotInThisVersion);
+        return false;
+    }
+    hook(std::forward<Args>(args)...);
+    return true;
+}
 
 }  // namespace
 
@@ -386,14 +399,7 @@ void TCompanyPage::ShowCompany(int number) {
 
 void TCompanyPage::showValidity() {
     const auto& hook = data_.hooks().get<MembersHooks>().companyValidity;
-    const MemberValidity v = current_ && hook ? hook(data_, current_) : MemberValidity{0, ValidityLevel::Invalid};
-    QColor colour(255, 0, 0);
-    if (v.level == ValidityLevel::Valid) colour = QColor(0, 128, 0);
-    else if (v.level == ValidityLevel::Expiring) colour = QColor(255, 128, 0);
-    lbValid1->setText(v.caption ? GetCaption(v.caption) : QString());
-    QPalette p = lbValid1->palette();
-    p.setColor(QPalette::WindowText, colour);
-    lbValid1->setPalette(p);
+    ShowValidityLabel(lbValid1, current_ && hook ? hook(data_, current_) : MemberValidity{0, ValidityLevel::Invalid});
 }
 
 void TCompanyPage::showContacts() {
@@ -592,25 +598,13 @@ void TCompanyPage::lbWeb1Click() { OpenCompanyWeb(dbWeb1->text()); }
 // ---- Addresses -------------------------------------------------------------------------------
 
 void TCompanyPage::btOtherAddrClick() {
-    const auto& open = data_.hooks().get<CompanyWindowHooks>().openAddresses;
     if (current_ == 0) return;
-    if (!open) {
-        ShowInfoMessage(kMsgNotInThisVersion);
-        return;
-    }
-    open(this, current_, true);
-    showDeliveries();
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openAddresses, this, current_, true)) showDeliveries();
 }
 
 void TCompanyPage::btOtherAddrDelivClick() {
-    const auto& open = data_.hooks().get<CompanyWindowHooks>().openAddresses;
     if (current_ == 0) return;
-    if (!open) {
-        ShowInfoMessage(kMsgNotInThisVersion);
-        return;
-    }
-    open(this, current_, false);
-    showDeliveries();
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openAddresses, this, current_, false)) showDeliveries();
 }
 
 void TCompanyPage::btCopyToDelivClick() {
@@ -626,26 +620,14 @@ void TCompanyPage::btCopyToDelivClick() {
 // ---- Follow-ups ------------------------------------------------------------------------------
 
 void TCompanyPage::sbNewRelClick() {
-    const auto& open = data_.hooks().get<CompanyWindowHooks>().openFollowUp;
     if (current_ == 0) return;
-    if (!open) {
-        ShowInfoMessage(kMsgNotInThisVersion);
-        return;
-    }
-    open(this, current_, 0, 0);
-    showFollowUps();
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openFollowUp, this, current_, 0, 0)) showFollowUps();
 }
 
 void TCompanyPage::sbEdRelClick() {
-    const auto& open = data_.hooks().get<CompanyWindowHooks>().openFollowUp;
     const int id = currentRowId(dbgRelation);
     if (id == 0) return;
-    if (!open) {
-        ShowInfoMessage(kMsgNotInThisVersion);
-        return;
-    }
-    open(this, current_, id, 1);
-    showFollowUps();
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openFollowUp, this, current_, id, 1)) showFollowUps();
 }
 
 void TCompanyPage::btShowDetClick() { sbEdRelClick(); }
@@ -683,24 +665,11 @@ void TCompanyPage::sbDelLMClick() {
 }
 
 void TCompanyPage::bbCompMShipClick() {
-    const auto& open = data_.hooks().get<CompanyWindowHooks>().openMemberships;
     if (current_ == 0) return;
-    if (!open) {
-        ShowInfoMessage(kMsgNotInThisVersion);
-        return;
-    }
-    open(this, current_);
-    showValidity();
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openMemberships, this, current_)) showValidity();
 }
 
-void TCompanyPage::sbDealersClick() {
-    const auto& open = data_.hooks().get<CompanyWindowHooks>().openDealers;
-    if (!open) {
-        ShowInfoMessage(kMsgNotInThisVersion);
-        return;
-    }
-    open(this);
-}
+void TCompanyPage::sbDealersClick() { openScreen(data_.hooks().get<CompanyWindowHooks>().openDealers, this); }
 
 void TCompanyPage::cbProvinceDelete() {
     const CompanyWindowHooks& hooks = data_.hooks().get<CompanyWindowHooks>();
