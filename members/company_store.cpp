@@ -25,7 +25,12 @@ QString addressTable(bool invoice) {
 
 const char* const kContactOrders[] = {"Name", "Title", "LastName", "Function", "Phone"};
 
-bool blankCode(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+// The code is a whole number: blanks, or a text that is not one, is no code.
+bool missingCode(const QVariant& v) {
+    bool ok = false;
+    v.toString().trimmed().toInt(&ok);
+    return !ok;
+}
 
 // A contact or address row: inserted when `loaded` is empty, else the changed fields written
 // over the row as stored now.
@@ -122,7 +127,7 @@ std::optional<CompanyDraft> CompanyStore::editCompany(int number) const {
 
 CompanySaveResult CompanyStore::save(CompanyDraft& draft, const QDate& today) {
     CompanySaveResult result;
-    if (blankCode(draft.value(kId))) {
+    if (missingCode(draft.value(kId))) {
         result.message = kMsgCompanyCodeMissing;
         return result;
     }
@@ -137,6 +142,7 @@ CompanySaveResult CompanyStore::save(CompanyDraft& draft, const QDate& today) {
             const int code = GetNextCompanyId(db);
             d.set(kNumber, GetNextCompanyNumber(db));
             if (d.value(kId).toInt() == d.hintedId) d.set(kId, code);
+            else d.set(kId, d.value(kId).toString().trimmed().toInt());
             d.set(QStringLiteral("CreatDate"), today);
         } else {
             const auto stored = lockStoredRow(data_, kCompanies, QStringLiteral("Number = ?"), {d.number()});
@@ -164,6 +170,7 @@ CompanySaveResult CompanyStore::save(CompanyDraft& draft, const QDate& today) {
                 return result;
             }
             if (d.value(QStringLiteral("CreatDate")).isNull()) d.set(QStringLiteral("CreatDate"), today);
+            d.set(kId, d.value(kId).toString().trimmed().toInt());
         }
         const int client = CompanyClientNumber(d.number());
         setValueOf(d.addFields, QStringLiteral("PersNo"), client);

@@ -85,7 +85,8 @@ public:
     std::optional<CompanyDraft> editCompany(int number) const;
     // Checks and writes the company and its additional-field row in one transaction. A new
     // company gets its number drawn, its code drawn unless the user typed another, CreatDate
-    // `today`; a stored one without CreatDate gets `today` too. A blank code is refused (182).
+    // `today`; a stored one without CreatDate gets `today` too. A code that is blank or not a whole
+    // number is refused (182).
     CompanySaveResult save(CompanyDraft& draft, const QDate& today = QDate::currentDate());
     // Deletes the company with its contacts, addresses, document rows and additional-field row
     // in one transaction; follow-ups, inscriptions and linked members stay. False when it is gone.

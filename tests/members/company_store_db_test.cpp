@@ -57,11 +57,18 @@ TEST_P(CompanyStoreTest, NewCompanyIsWrittenOnlyBySaveWithItsDefaults) {
     EXPECT_EQ(scalar(d(), "SELECT ID FROM Companies WHERE Number = 42").toInt(), 500);
     EXPECT_EQ(store.findByCode(500), 42);
     EXPECT_FALSE(store.findByCode(501));
+
+    // A stored company without a creation date gets the day of its next save.
+    execSql(d(), "UPDATE Companies SET CreatDate = NULL WHERE Number = 42");
+    auto edit = store.editCompany(42);
+    edit->set("Phone", "1");
+    ASSERT_TRUE(store.save(*edit, day.addDays(3)).saved);
+    EXPECT_EQ(scalar(d(), "SELECT CreatDate FROM Companies WHERE Number = 42").toDate(), day.addDays(3));
 }
 
 TEST_P(CompanyStoreTest, BlankCodeIsRefusedWithNothingWritten) {
     CompanyStore store(*data_);
-    for (const QVariant& code : {QVariant(), QVariant(""), QVariant("   ")}) {
+    for (const QVariant& code : {QVariant(), QVariant(""), QVariant("   "), QVariant("x7")}) {
         CompanyDraft c = store.newCompany();
         c.set("ID", code);
         const CompanySaveResult r = store.save(c);
