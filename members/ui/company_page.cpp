@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -55,6 +56,51 @@ const HeaderField kHeaderFields[] = {
     {"DBEdCompCode", "ID"}, {"dbeComp", "Company"}, {"DBEdit42", "Name"}, {"DBEdit72", "Phone"},
     {"DBEdit73", "Fax"},    {"dbMail1", "EMail"},   {"dbWeb1", "Web"},
 };
+
+// The company's bank and bookkeeping fields on their own tab, with their captions (0: the name).
+const HeaderField kFinancialFields[] = {
+    {"dbFinName", "FinName"},   {"dbFinAddr1", "FinAddr1"}, {"dbFinAddr2", "FinAddr2"}, {"dbFinAddr3", "FinAddr3"},
+    {"dbFinZip", "FinZip"},     {"dbFinCity", "FinCity"},   {"dbFinAccount", "FinAccount"}, {"dbFinDOM", "FinDOM"},
+    {"dbFinSwift", "FinSwift"}, {"dbFinIBAN", "FinIBAN"},   {"dbFinVAT", "FinVAT"},     {"dbBookkeepNo", "BookkeepNo"},
+};
+// The plain boxes whose text the company stores.
+const HeaderField kTextBoxes[] = {
+    {"cbJurForm", "JurForm"}, {"cbGroup", "GroupNo"}, {"cbAnalitical", "Analit"}, {"cbProvince", "Province"},
+};
+const HeaderField kCheckBoxes[] = {
+    {"dbcClient", "Client"}, {"dbcSupplier", "Supplier"}, {"dbcType3", "Type3"}, {"dbcParaFiscal", "ParaFiscal"},
+};
+
+// A field's value as its control shows it, and back; `value` is what the row holds.
+void showValue(QWidget* w, const QVariant& value) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value.toString());
+    else if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(value.toBool());
+    else if (auto* b = qobject_cast<QComboBox*>(w)) {
+        if (b->isEditable()) b->setCurrentText(value.toString());
+        else b->setCurrentIndex(value.isNull() ? -1 : value.toInt());
+    }
+}
+// The control's value when it differs from `stored`; nothing when the user left it as it was, so
+// that a field not touched keeps its stored value exactly (a null stays null).
+std::optional<QVariant> changedValue(QWidget* w, const QVariant& stored) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() == stored.toString()) return std::nullopt;
+        return QVariant(e->text());
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        if (c->isChecked() == stored.toBool()) return std::nullopt;
+        return QVariant(c->isChecked());
+    }
+    if (auto* b = qobject_cast<QComboBox*>(w)) {
+        if (b->isEditable()) {
+            if (b->currentText() == stored.toString()) return std::nullopt;
+            return QVariant(b->currentText());
+        }
+        if (b->currentIndex() == (stored.isNull() ? -1 : stored.toInt())) return std::nullopt;
+        return QVariant(b->currentIndex() < 0 ? 0 : b->currentIndex());
+    }
+    return std::nullopt;
+}
 
 QToolButton* toolButton(QWidget* parent, const char* name, int caption) {
     auto* b = new QToolButton(parent);
@@ -224,6 +270,7 @@ void TCompanyPage::build() {
         e->setProperty("DataField", QLatin1String(f.column));  // read-only in the window's browse state
         header->addWidget(new QLabel(captions[i] ? GetCaption(captions[i]) : QString::fromLatin1(f.column), this), row, 0);
         header->addWidget(e, row, 1);
+        bound_.push_back({e, QLatin1String(f.column)});
         ++row;
         ++i;
     }
@@ -238,16 +285,34 @@ void TCompanyPage::build() {
     lbWeb1 = pushButton(this, "lbWeb1", QStringLiteral("www"));
     header->addWidget(lbEmail1, row - 2, 2);
     header->addWidget(lbWeb1, row - 1, 2);
-    cbProvince = new QComboBox(this);
-    cbProvince->setObjectName(QStringLiteral("cbProvince"));
-    cbProvince->setEditable(true);
+    for (const HeaderField& f : kTextBoxes) {
+        auto* b = new QComboBox(this);
+        b->setObjectName(QLatin1String(f.edit));
+        b->setEditable(true);
+        header->addWidget(new QLabel(QString::fromLatin1(f.column), this), row, 0);
+        header->addWidget(b, row++, 1);
+        bound_.push_back({b, QLatin1String(f.column)});
+    }
+    cbProvince = findChild<QComboBox*>(QStringLiteral("cbProvince"));
     cbProvince->installEventFilter(this);
     cbProvince->lineEdit()->installEventFilter(this);
-    header->addWidget(cbProvince, row, 1);
+    cbRisk = new QComboBox(this);
+    cbRisk->setObjectName(QStringLiteral("cbRisk"));
+    for (int caption : {932, 929, 930, 931}) cbRisk->addItem(GetCaption(caption));
+    header->addWidget(cbRisk, row++, 1);
+    bound_.push_back({cbRisk, QStringLiteral("Risk")});
+    auto* flags = new QHBoxLayout;
+    for (const HeaderField& f : kCheckBoxes) {
+        auto* c = new QCheckBox(QString::fromLatin1(f.column), this);
+        c->setObjectName(QLatin1String(f.edit));
+        flags->addWidget(c);
+        bound_.push_back({c, QLatin1String(f.column)});
+    }
+    header->addLayout(flags, row++, 1);
     sbDealers = toolButton(this, "sbDealers", 0);
-    header->addWidget(sbDealers, row, 2);
+    header->addWidget(sbDealers, row - 1, 2);
     bbCompMShip = pushButton(this, "bbCompMShip", GetCaption(2316));
-    header->addWidget(bbCompMShip, row + 1, 1);
+    header->addWidget(bbCompMShip, row, 1);
     layout->addLayout(header);
     connect(lbEmail1, &QPushButton::clicked, this, &TCompanyPage::lbEmail1Click);
     connect(lbWeb1, &QPushButton::clicked, this, &TCompanyPage::lbWeb1Click);
@@ -257,6 +322,18 @@ void TCompanyPage::build() {
     pcCompanies = new QTabWidget(this);
     pcCompanies->setObjectName(QStringLiteral("pcCompanies"));
     layout->addWidget(pcCompanies, 1);
+
+    // Bank and bookkeeping.
+    auto* financial = new QWidget(pcCompanies);
+    financial->setObjectName(QStringLiteral("tsFinancial"));
+    auto* fl = new QFormLayout(financial);
+    for (const HeaderField& f : kFinancialFields) {
+        auto* e = new QLineEdit(financial);
+        e->setObjectName(QLatin1String(f.edit));
+        e->setProperty("DataField", QLatin1String(f.column));
+        fl->addRow(QString::fromLatin1(f.column), e);
+        bound_.push_back({e, QLatin1String(f.column)});
+    }
 
     // Contacts.
     auto* contacts = new QWidget(pcCompanies);
@@ -278,7 +355,9 @@ void TCompanyPage::build() {
     cl->addLayout(cbar);
     dbgContact = grid(contacts, "dbgContact", {GetCaption(1), GetCaption(3), GetCaption(890), GetCaption(550), GetCaption(51)});
     cl->addWidget(dbgContact);
-    pcCompanies->addTab(contacts, QStringLiteral("Contacts"));
+    pcCompanies->insertTab(0, contacts, QStringLiteral("Contacts"));
+    pcCompanies->addTab(financial, QStringLiteral("Financial"));
+    pcCompanies->setCurrentIndex(0);
     connect(cbBy, &QComboBox::currentIndexChanged, this, &TCompanyPage::cbByChange);
     connect(edSearchCont, &QLineEdit::textChanged, this, &TCompanyPage::edSearchContChange);
     connect(sbnewcontact, &QToolButton::clicked, this, &TCompanyPage::sbnewcontactClick);
@@ -368,9 +447,10 @@ bool TCompanyPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCompanyPage::setFieldsEditable(bool on) {
-    for (const HeaderField& f : kHeaderFields)
-        if (auto* e = findChild<QLineEdit*>(QLatin1String(f.edit))) e->setReadOnly(!on);
-    cbProvince->setEnabled(on);
+    for (const Bound& b : bound_) {
+        if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(!on);
+        else b.widget->setEnabled(on);
+    }
     // While a company is edited its addresses wait for the save.
     btOtherAddr->setEnabled(!on);
     btOtherAddrDeliv->setEnabled(!on);
@@ -383,9 +463,7 @@ void TCompanyPage::ShowCompany(int number) {
         current_ = row ? number : 0;
         const QVariantMap shown = row.value_or(QVariantMap{});
         DBText1->setText(current_ ? QString::number(current_) : QString());
-        for (const HeaderField& f : kHeaderFields)
-            findChild<QLineEdit*>(QLatin1String(f.edit))->setText(valueOf(shown, QLatin1String(f.column)).toString());
-        cbProvince->setCurrentText(valueOf(shown, QStringLiteral("Province")).toString());
+        for (const Bound& b : bound_) showValue(b.widget, valueOf(shown, b.column));
         sbNewLM->setVisible(current_ != 0);
         sbDelLM->setVisible(current_ != 0);
         showValidity();
@@ -439,22 +517,13 @@ std::optional<QVariantMap> TCompanyPage::currentContact() const {
 // ---- The company's edit cycle ----------------------------------------------------------------
 
 void TCompanyPage::fillFromDraft() {
-    for (const HeaderField& f : kHeaderFields)
-        findChild<QLineEdit*>(QLatin1String(f.edit))->setText(draft_->value(QLatin1String(f.column)).toString());
+    for (const Bound& b : bound_) showValue(b.widget, valueOf(draft_->company, b.column));
     DBText1->setText(draft_->isNew ? QString() : QString::number(draft_->number()));
-    cbProvince->setCurrentText(draft_->value(QStringLiteral("Province")).toString());
 }
 
 void TCompanyPage::readIntoDraft() {
-    for (const HeaderField& f : kHeaderFields) {
-        const QString text = findChild<QLineEdit*>(QLatin1String(f.edit))->text();
-        const QString column = QLatin1String(f.column);
-        // A field left as loaded keeps its stored value exactly (null stays null).
-        if (text == draft_->value(column).toString()) continue;
-        draft_->set(column, column == QLatin1String("ID") ? QVariant(text.trimmed()) : QVariant(text));
-    }
-    const QString province = cbProvince->currentText();
-    if (province != draft_->value(QStringLiteral("Province")).toString()) draft_->set(QStringLiteral("Province"), province);
+    for (const Bound& b : bound_)
+        if (const std::optional<QVariant> v = changedValue(b.widget, valueOf(draft_->company, b.column))) setValueOf(draft_->company, b.column, *v);
 }
 
 void TCompanyPage::sbNewCompClick() {
@@ -723,8 +792,13 @@ TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
             return;
         }
         const CompanyWindowHooks& hooks = data.hooks().get<CompanyWindowHooks>();
-        if (hooks.provinces && page->cbProvince->count() == 0)
-            guarded([&] { page->cbProvince->addItems(hooks.provinces(data)); }, kMsgReadFailed, lcMembers());
+        if (hooks.codeValues)
+            guarded([&] {
+                for (const HeaderField& f : kTextBoxes) {
+                    auto* box = page->findChild<QComboBox*>(QLatin1String(f.edit));
+                    if (box->count() == 0) box->addItems(hooks.codeValues(data, box->objectName()));
+                }
+            }, kMsgReadFailed, lcMembers());
         int shown = page->current();
         if (shown == 0) guarded([&] { shown = CompanyStore(data).firstCompany(); }, kMsgReadFailed, lcMembers());
         if (!page->editing()) page->ShowCompany(shown);

@@ -30,7 +30,8 @@ struct CompanyWindowHooks {
     std::function<void(QWidget* owner)> openDealers;                        // TfrmVendors, dealer mode
     // The province's text deleted from its code list; the list afterwards, nothing when unchanged.
     std::function<std::optional<QStringList>(TData&, const QString& text)> deleteProvince;
-    std::function<QStringList(TData&)> provinces;
+    // The values of a plain box's code list (cbJurForm, cbGroup, cbAnalitical, cbProvince).
+    std::function<QStringList(TData&, const QString& box)> codeValues;
     // The follow-up editor: mode 0 new, 1 edit, 2 details; empty answers 501.
     std::function<void(QWidget* owner, int company, int followUpId, int mode)> openFollowUp;
 };
@@ -100,6 +101,7 @@ public:
     QPushButton* lbEmail1 = nullptr;
     QPushButton* lbWeb1 = nullptr;
     QComboBox* cbProvince = nullptr;
+    QComboBox* cbRisk = nullptr;
     QToolButton* sbDealers = nullptr;
     QLabel* lbValid1 = nullptr;
     QLineEdit* edFastSearch = nullptr;
@@ -154,6 +156,12 @@ private:
     int currentRowId(QTableWidget* grid) const;
     std::optional<QVariantMap> currentContact() const;
 
+    // The company's columns and the controls that show and edit them.
+    struct Bound {
+        QWidget* widget;
+        QString column;
+    };
+    std::vector<Bound> bound_;
     TData& data_;
     CompanyStore store_;
     int current_ = 0;

@@ -19,9 +19,12 @@ void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     context.commands.setHandler(QStringLiteral("msHolidays"), [&data, owner] { ShowHolidays(data, owner); });
     // The Multiclub page of the general settings opens the clubs list through this command.
     context.commands.setHandler(QStringLiteral("btClubs"), [&data, owner] { ShowClubs(data, owner); });
-    // The Companies page's province box: its list, and the Delete key that prunes it.
+    // The Companies page's plain boxes: their lists, and the province box's Delete key that prunes it.
     CompanyWindowHooks& company = data.hooks().get<CompanyWindowHooks>();
-    company.provinces = [](TData& d) { return ComboValues(d, CodeList::Province); };
+    company.codeValues = [](TData& d, const QString& box) {
+        const std::optional<CodeList> list = CodeListOfBox(box);
+        return list ? ComboValues(d, *list) : QStringList();
+    };
     company.deleteProvince = [](TData& d, const QString& text) { return DeleteComboValueFromTable(d, CodeList::Province, text); };
     TMemberPage* page = frame.findChild<TMemberPage*>();
     if (!page) return;

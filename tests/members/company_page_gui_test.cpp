@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -97,6 +98,13 @@ TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
 
     type(page->DBEdCompCode, "77");
     type(page->dbWeb1, "file:///etc/passwd");
+    // The defaults shown, and the boxes, flags and bank fields read back by the save.
+    EXPECT_TRUE(page->findChild<QCheckBox*>("dbcClient")->isChecked());
+    EXPECT_FALSE(page->findChild<QCheckBox*>("dbcSupplier")->isChecked());
+    page->findChild<QCheckBox*>("dbcSupplier")->setChecked(true);
+    page->findChild<QComboBox*>("cbJurForm")->setCurrentText("BV");
+    page->cbRisk->setCurrentIndex(3);
+    type(page->findChild<QLineEdit*>("dbFinIBAN"), "BE71096123456769");
     main.runCommand(QStringLiteral("sbsaveComp"));
     EXPECT_EQ(boxes_.size(), 1u);
     ASSERT_FALSE(page->editing());
@@ -109,6 +117,15 @@ TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
     EXPECT_EQ(scalar(d(), "SELECT CreatDate FROM Companies WHERE Number = ?", {number}).toDate(), QDate::currentDate());
     EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields WHERE PersNo = ?", {1000000 + number}), 1);
     EXPECT_TRUE(page->lbValid1->text().isEmpty());
+    QSqlQuery q = execSql(d(), "SELECT Client, Supplier, Type3, JurForm, Risk, FinIBAN FROM Companies WHERE Number = ?", {number});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_TRUE(q.value(1).toBool());
+    EXPECT_FALSE(q.value(2).toBool());
+    EXPECT_EQ(q.value(3).toString(), "BV");
+    EXPECT_EQ(q.value(4).toInt(), 3);
+    EXPECT_EQ(q.value(5).toString(), "BE71096123456769");
+    EXPECT_FALSE(page->findChild<QCheckBox*>("dbcSupplier")->isEnabled());
 
     // A contact made through the contact editor.
     whenContactEditorShown([](QDialog& editor) {
