@@ -140,6 +140,18 @@ TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Contacts WHERE IDComp = ? AND LastName = 'Smith' AND Phone = '555'", {number}), 1);
     ASSERT_EQ(page->dbgContact->rowCount(), 1);
     EXPECT_EQ(page->dbgContact->item(0, 1)->text(), "Smith");
+    // A second contact; the fifth order sorts by phone and the search text seeks a phone.
+    execSql(d(), "INSERT INTO Contacts (IDComp, ID, Name, LastName, Phone) VALUES (?, 90, 'Al', 'Young', '111')", {number});
+    page->cbBy->setCurrentIndex(4);
+    ASSERT_EQ(page->dbgContact->rowCount(), 2);
+    EXPECT_EQ(page->dbgContact->item(0, 1)->text(), "Young");
+    type(page->edSearchCont, "5");
+    EXPECT_EQ(page->dbgContact->currentRow(), 1);
+    type(page->edSearchCont, "1");
+    EXPECT_EQ(page->dbgContact->currentRow(), 0);
+    execSql(d(), "DELETE FROM Contacts WHERE ID = 90");
+    page->cbBy->setCurrentIndex(0);
+    ASSERT_EQ(page->dbgContact->rowCount(), 1);
 
     // The links: the stored file address opens nothing; the contact's mail opens as mailto.
     UrlCatcher urls;

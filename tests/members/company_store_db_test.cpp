@@ -177,6 +177,14 @@ TEST_P(CompanyStoreTest, TwoDesksEditingOneCompany) {
     EXPECT_EQ(rc.conflicts, QStringList{"Phone"});
     ASSERT_TRUE(deskB.deleteContact(id));
     EXPECT_EQ(deskA.saveContact(ca, loaded).message, kMsgCompanyDeletedElsewhere);
+
+    // A company deleted at the other desk while this one edits it: refused, nothing made anew.
+    a = deskA.editCompany(n);
+    a->set("Phone", "09 999");
+    ASSERT_TRUE(deskB.deleteCompany(n));
+    EXPECT_EQ(deskA.save(*a).message, kMsgCompanyDeletedElsewhere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields"), 0);
 }
 
 TEST_P(CompanyStoreTest, ContactsInTheChosenOrderAndCopyToDelivery) {
