@@ -1,5 +1,6 @@
 #include "app/logic_hooks.h"
 
+#include "agenda/agenda_install.h"
 #include "billing/billing_install.h"
 #include "core/db/hook_registry.h"
 #include "members/members_install.h"
@@ -18,6 +19,7 @@ void installLogicHooks(HookRegistry& hooks) {
     installReservationsHooks(hooks);
     installPosHooks(hooks);
     installBillingHooks(hooks);
+    installAgendaHooks(hooks);
 }
 
 }  // namespace vd

@@ -811,6 +811,23 @@ bool MemberStore::deleteDocument(int number, int ids) {
     return rows > 0;
 }
 
+bool MemberStore::setClubID(int number, int companyNumber) {
+    const int rows = updateRows(data_, kMembers, {{QStringLiteral("ClubID"), companyNumber}}, QStringLiteral("Number = ?"), {number});
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows > 0;
+}
+
+void SaveClientAddFields(const TData& data, int clientNumber, const QVariantMap& row, const QVariantMap* stored) {
+    QVariantMap values = row;
+    setValueOf(values, QStringLiteral("PersNo"), clientNumber);
+    if (!stored) insertRow(data, QStringLiteral("AddFields"), values);
+    else updateChangedColumns(data, QStringLiteral("AddFields"), values, *stored, QStringLiteral("PersNo = ?"), {clientNumber});
+}
+
+int DeleteClientAddFields(const TData& data, int clientNumber) {
+    return deleteRows(data, QStringLiteral("AddFields"), QStringLiteral("PersNo = ?"), {clientNumber});
+}
+
 bool MemberStore::markAcquirerRewarded(int number) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("Aqiured"), 1}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);

@@ -242,6 +242,9 @@ public:
     int addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile);
     // Removes the member's document row (the file stays); false when there is no such row.
     bool deleteDocument(int number, int ids);
+    // The club (company Number) the member is linked to (ClubID); 0 unlinks him. Only that field
+    // is written; false when there is no such member.
+    bool setClubID(int number, int companyNumber);
 
 private:
     void copyMemberToProspect(const QVariantMap& member);
@@ -262,5 +265,12 @@ private:
     TData& data_;
     SecretStore* secrets_;
 };
+
+// The additional-field row of a client number (a member's Number, or a company's client number),
+// inside the caller's transaction: `row` inserted when `stored` is null, else only the columns
+// that differ from `stored` (the row as stored now, read under the caller's lock) written.
+void SaveClientAddFields(const TData& data, int clientNumber, const QVariantMap& row, const QVariantMap* stored);
+// Deletes the additional-field rows of a client number; the number of rows.
+int DeleteClientAddFields(const TData& data, int clientNumber);
 
 }  // namespace vd

@@ -1,8 +1,10 @@
 #pragma once
-// What the member page asks of memberships, which stands above members: the validity label of a
-// member, whether he has inscriptions, and ending his stop period. memberships fills these in at
-// start (app/logic_hooks.cpp).
+// What the member and Companies pages ask of the subsystems above members: the validity label of
+// a member or company, whether he has inscriptions, ending his stop period (memberships), a
+// company's follow-ups (agenda). They fill these in at start (app/logic_hooks.cpp).
+#include <QVariantMap>
 #include <functional>
+#include <vector>
 
 namespace vd {
 
@@ -11,13 +13,18 @@ class TData;
 // The member's standing today as the member page's label shows it.
 enum class ValidityLevel { Valid, Expiring, Invalid, Stopped };
 struct MemberValidity {
-    int caption = 125;  // 14 valid, 125 not valid, 1177 stopped
+    int caption = 125;  // 14 valid, 125 not valid, 1177 stopped, 0 nothing to show
     ValidityLevel level = ValidityLevel::Invalid;
 };
 
 struct MembersHooks {
     std::function<MemberValidity(const TData&, int member)> memberValidity;
+    // The company's standing today (caption 0: no inscription at all, an empty label).
+    std::function<MemberValidity(const TData&, int company)> companyValidity;
     std::function<bool(const TData&, int member)> hasInscriptions;
+    // The company's follow-ups and the delete of one (agenda).
+    std::function<std::vector<QVariantMap>(const TData&, int company)> companyFollowUps;
+    std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;
 };

@@ -398,6 +398,11 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Tanning", "members/member_store.cpp"},
         {"Phones", "members/phones.cpp"},
         {"prospects", "members/candidate_members.cpp"},
+        {"Companies", "members/company_store.cpp"},
+        {"Contacts", "members/company_store.cpp"},
+        {"CompInvAddress", "members/company_store.cpp"},
+        {"CompDelivAddress", "members/company_store.cpp"},
+        {"DocsComp", "members/company_store.cpp"},
     });
 }
 

@@ -247,4 +247,15 @@ MemberValidity MemberValidityOf(const TData& data, int memberNumber, const QDate
     return {14, expiring ? ValidityLevel::Expiring : ValidityLevel::Valid};
 }
 
+MemberValidity CompanyValidityOf(const TData& data, int companyNumber, const QDate& day) {
+    const int client = CompanyClientNumber(companyNumber);
+    if (HasValidCompanyInscription(data, companyNumber, day)) {
+        const std::optional<int> current = HasValidInscription(data, client, day);
+        const bool expiring = current && IsInscriptionExpiring(data, *current, day);
+        return {14, expiring ? ValidityLevel::Expiring : ValidityLevel::Valid};
+    }
+    if (companyNumber != 0 && HasInscriptions(data, client)) return {125, ValidityLevel::Invalid};
+    return {0, ValidityLevel::Invalid};
+}
+
 }  // namespace vd

@@ -86,6 +86,11 @@ int FindBookingLineByID(const TData& data, int bookingLineId);
 // The member's standing today: stopped (caption 1177) while a stop period runs, else valid (14)
 // when he is entitled today, expiring when his current inscription runs out soon, else not
 // valid (125).
+// A company's standing as the Companies page's label shows it: caption 14, Expiring when its
+// current inscription is about to run out, else Valid, while an inscription of the company is
+// valid on the day; caption 125 (Invalid) when it has inscriptions but none valid; caption 0 when
+// it has none.
+MemberValidity CompanyValidityOf(const TData& data, int companyNumber, const QDate& day = QDate::currentDate());
 MemberValidity MemberValidityOf(const TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 
 }  // namespace vd

@@ -14,6 +14,7 @@ void installMembershipsHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().addMembershipPaid = [](TData& data, int id, Money amount) { return addMembershipPaid(data, id, amount); };
     MembersHooks& members = hooks.get<MembersHooks>();
     members.memberValidity = [](const TData& data, int member) { return MemberValidityOf(data, member); };
+    members.companyValidity = [](const TData& data, int company) { return CompanyValidityOf(data, company); };
     members.hasInscriptions = [](const TData& data, int member) { return HasInscriptions(data, member); };
     members.endStopPeriodAtCheckin = [](TData& data, int member) { return EndStopPeriodAtCheckin(data, member); };
 }

@@ -6,6 +6,9 @@
 #include "billing/billing_log.h"
 #include "billing/ui/batch_making.h"
 #include "billing/ui/bookkeeping_number_form.h"
+#include "billing/ui/company_address_form.h"
+#include "core/db/hook_registry.h"
+#include "members/ui/company_page.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "billing/ui/pay_control_form.h"
@@ -42,6 +45,11 @@ void BillingFrameModule::install(AppContext& context) {
 
 void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
+    // The Companies page's invoice and delivery addresses.
+    data.hooks().get<CompanyWindowHooks>().openAddresses = [&data](QWidget* parent, int company, bool invoice) {
+        TfrmAddrInvoice form(data, company, invoice, parent);
+        form.exec();
+    };
     MemberContext& member = context.member;
     TfrmMain* owner = &frame;
     context.commands.setHandler(QStringLiteral("msPayCont"), [&data, &member, owner] {

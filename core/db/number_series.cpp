@@ -127,6 +127,7 @@ int GetNextCompanyId(const QSqlDatabase& db) { return draw(db, kCompanyId); }
 int GetNextCompanyNumber(const QSqlDatabase& db) { return draw(db, kCompanyNumber); }
 int GetNextMemberNumber(const QSqlDatabase& db) { return draw(db, kMemberNumber); }
 int NextIdMethodNumberHint(const QSqlDatabase& db) { return peek(db, kIdMethod); }
+int NextCompanyIdHint(const QSqlDatabase& db) { return peek(db, kCompanyId); }
 
 int GetNextTransactionNumber(const QSqlDatabase& db) {
     QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET TransNo = CASE WHEN COALESCE(TransNo, 0) >= ? THEN 1 "

@@ -49,6 +49,8 @@ int GetNextMemberNumber(const QSqlDatabase& db);      // membNumber, Members.Num
 // The identification number the next draw would give now, without drawing it: a form shows it
 // before the number is drawn. Only a hint: another workstation may draw it first.
 int NextIdMethodNumberHint(const QSqlDatabase& db);
+// The same for the company code (CmaxNo): a new company shows it until its save draws the code.
+int NextCompanyIdHint(const QSqlDatabase& db);
 
 // The number of a payment that starts (TransNo): every payment of the club gets one of its own,
 // 1 to 999,999,999, then round again; the items and bookings of that payment carry it.

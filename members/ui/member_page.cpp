@@ -855,14 +855,17 @@ void TMemberPage::showPhoto(int number) {
 void TMemberPage::showValidity(int number) {
     // The standing is memberships'; the page keeps only its colours.
     const MembersHooks& hooks = data_.hooks().get<MembersHooks>();
-    const MemberValidity v = requireHook(hooks.memberValidity, "memberValidity")(data_, number);
+    ShowValidityLabel(lbValid, requireHook(hooks.memberValidity, "memberValidity")(data_, number));
+}
+
+void ShowValidityLabel(QLabel* label, const MemberValidity& v) {
     QColor colour(255, 0, 0);
     if (v.level == ValidityLevel::Valid) colour = QColor(0, 128, 0);
     else if (v.level == ValidityLevel::Expiring) colour = QColor(255, 128, 0);
-    lbValid->setText(GetCaption(v.caption));
-    QPalette p = lbValid->palette();
+    label->setText(v.caption ? GetCaption(v.caption) : QString());
+    QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
-    lbValid->setPalette(p);
+    label->setPalette(p);
 }
 
 void TMemberPage::ShowMemberDue() {

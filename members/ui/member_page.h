@@ -35,6 +35,11 @@ namespace vd {
 
 class MemberContext;
 class TData;
+struct MemberValidity;
+
+// A validity label (the member page's, the Companies page's): the standing's caption (none for
+// caption 0) in green when valid, orange when about to run out, else red.
+void ShowValidityLabel(QLabel* label, const MemberValidity& validity);
 
 // A typed date that does not exist.
 constexpr int kMsgImpossibleDate = 560;

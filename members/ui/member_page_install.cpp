@@ -4,6 +4,7 @@
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "core/frame/member_context.h"
+#include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
 #include "members/ui/member_search_form.h"
 
@@ -100,6 +101,11 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
 }
 
 }  // namespace
+
+void MembersFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    installMemberPage(frame, context);
+    installCompanyPage(frame, context);
+}
 
 TMemberPage* installMemberPage(TfrmMain& frmMain, AppContext& context) {
     return install(frmMain, context.data, context.member, context.commands);

@@ -17,7 +17,7 @@ TMemberPage* installMemberPage(TfrmMain& frmMain);
 // The members subsystem's frame module.
 class MembersFrameModule : public FrameModule {
 public:
-    void installWindow(TfrmMain& frame, AppContext& context) override { installMemberPage(frame, context); }
+    void installWindow(TfrmMain& frame, AppContext& context) override;
 };
 
 }  // namespace vd

@@ -3,7 +3,11 @@
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
+#include "members/ui/company_page.h"
 #include "memberships/ui/inscription_page.h"
+#include "memberships/ui/membership_company.h"
 #include "memberships/ui/membership_grid.h"
 #include "memberships/ui/membership_renewal_ui.h"
 #include "memberships/ui/membership_types.h"
@@ -51,6 +55,11 @@ void MembershipsFrameModule::installWindow(TfrmMain& frame, AppContext& context)
     });
     context.commands.setAlias(QStringLiteral("atbMShipTypes"), QStringLiteral("msMemshipTypes"));
     context.commands.setHandler(QStringLiteral("msRestartMemship"), [&data, owner] { sbRestMembershipsClick(data, owner); });
+    // The Companies page's memberships of the company shown.
+    data.hooks().get<CompanyWindowHooks>().openMemberships = [&data](QWidget* parent, int company) {
+        TfrmCompMShip form(data, company, parent);
+        form.exec();
+    };
 }
 
 }  // namespace vd

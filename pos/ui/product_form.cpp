@@ -10,7 +10,11 @@
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
+#include "members/ui/company_page.h"
 #include "pos/catalogue.h"
+#include "pos/ui/catalogue_lists_forms.h"
 #include "pos/pos_log.h"
 #include "pos/product_stock.h"
 #include "pos/ui/cash_settings_form.h"
@@ -345,6 +349,11 @@ void ProductFormFrameModule::installWindow(TfrmMain& frame, AppContext& context)
         TfrmCashSettings form(data, DefaultCashSettingsScreens(data, settings, user.Number), user.Number, &frame);
         form.exec();
     });
+    // The Companies page's dealers list.
+    data.hooks().get<CompanyWindowHooks>().openDealers = [&data](QWidget* parent) {
+        TfrmVendors form(data, AddressList::Dealers, parent);
+        form.exec();
+    };
 }
 
 }  // namespace vd

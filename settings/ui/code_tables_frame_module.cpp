@@ -3,6 +3,9 @@
 #include "core/frame/frame_commands.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
+#include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
 #include "settings/code_lists.h"
 #include "settings/ui/code_table_forms.h"
@@ -16,6 +19,13 @@ void CodeTablesFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     context.commands.setHandler(QStringLiteral("msHolidays"), [&data, owner] { ShowHolidays(data, owner); });
     // The Multiclub page of the general settings opens the clubs list through this command.
     context.commands.setHandler(QStringLiteral("btClubs"), [&data, owner] { ShowClubs(data, owner); });
+    // The Companies page's plain boxes: their lists, and the province box's Delete key that prunes it.
+    CompanyWindowHooks& company = data.hooks().get<CompanyWindowHooks>();
+    company.codeValues = [](TData& d, const QString& box) {
+        const std::optional<CodeList> list = CodeListOfBox(box);
+        return list ? ComboValues(d, *list) : QStringList();
+    };
+    company.deleteProvince = [](TData& d, const QString& text) { return DeleteComboValueFromTable(d, CodeList::Province, text); };
     TMemberPage* page = frame.findChild<TMemberPage*>();
     if (!page) return;
     page->setLookupListEditor([&data, page](const QString& button) {

@@ -28,3 +28,31 @@ TEST(MemberMailto, TheAddressIsEncodedSoItStaysOneRecipient) {
         EXPECT_EQ(url.path(QUrl::FullyDecoded), QString::fromUtf8(c.address).trimmed()) << c.address;
     }
 }
+
+// A company's stored web and mail texts open only as web pages (http, https) and mail links with
+// an "@"; anything the shell would run or open as a file gives nothing.
+TEST(MemberMailto, CompanyLinksOpenOnlyWebPagesAndMail) {
+    const struct {
+        const char* text;
+        const char* web;  // nullptr: refused
+    } webs[] = {
+        {"https://acme.be/x", "https://acme.be/x"}, {"http://acme.be", "http://acme.be"},
+        {"www.acme.be", "http://www.acme.be"},      {" acme.be/page ", "http://acme.be/page"},
+        {"HTTPS://Acme.be", "https://acme.be"},     {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},           {"calc.exe", "http://calc.exe"},
+        {"smb://host/share", nullptr},              {"/usr/bin/xterm", nullptr},
+        {"", nullptr},                              {"mailto:bob@acme.be", nullptr},
+    };
+    for (const auto& c : webs) {
+        const std::optional<QUrl> url = CompanyWebUrl(QString::fromLatin1(c.text));
+        if (!c.web) EXPECT_FALSE(url) << c.text;
+        else {
+            ASSERT_TRUE(url) << c.text;
+            EXPECT_EQ(url->toString(), QString::fromLatin1(c.web)) << c.text;
+        }
+    }
+    EXPECT_FALSE(CompanyMailtoUrl("bob.acme.be"));
+    EXPECT_FALSE(CompanyMailtoUrl(""));
+    ASSERT_TRUE(CompanyMailtoUrl(" bob@acme.be "));
+    EXPECT_EQ(CompanyMailtoUrl("bob@acme.be?cc=x")->toString(QUrl::FullyEncoded), "mailto:bob@acme.be%3Fcc=x");
+}

@@ -127,3 +127,38 @@ TEST_P(EntitlementTest, MemberValidityForThePage) {
     addStop(t, t);
     is(1177, ValidityLevel::Stopped);
 }
+
+// The Companies page's label through the hook memberships installs: nothing without any
+// inscription, not valid with only ended ones, valid, and about to run out.
+TEST_P(EntitlementTest, CompanyValidityForThePage) {
+    const auto& validity = data_->hooks().get<MembersHooks>().companyValidity;
+    ASSERT_TRUE(validity);
+    const QDate t = QDate::currentDate();
+    const int company = 25;
+    const int client = 1000000 + company;
+    const QVariantMap running{{"StartDate", t.addDays(-30)}, {"EndDate", t.addDays(300)}};
+    insertRow(*data_, "Companies", {{"Number", company}, {"Company", "Acme"}});
+    struct Case { const char* what; std::function<void()> add; int caption; ValidityLevel level; };
+    const Case cases[] = {
+        {"none", [] {}, 0, ValidityLevel::Invalid},
+        {"ended only", [&] { addInscription({{"StartDate", t.addDays(-90)}, {"EndDate", t.addDays(-1)}}, client); }, 125, ValidityLevel::Invalid},
+        {"valid", [&] { addInscription(running, client); }, 14, ValidityLevel::Valid},
+        {"running out", [&] {
+             QVariantMap r = running;
+             r.insert("MaxVisits", 10);
+             r.insert("VisitsDone", 9);
+             addInscription(r, client);
+         }, 14, ValidityLevel::Expiring},
+    };
+    for (const Case& c : cases) {
+        deleteRows(*data_, "Inscriptions", {}, {});
+        c.add();
+        const MemberValidity v = validity(*data_, company);
+        EXPECT_EQ(v.caption, c.caption) << c.what;
+        EXPECT_EQ(v.level, c.level) << c.what;
+    }
+    // Another client's inscription never counts for the company.
+    deleteRows(*data_, "Inscriptions", {}, {});
+    addInscription(running, kMember);
+    EXPECT_EQ(validity(*data_, company).caption, 0);
+}

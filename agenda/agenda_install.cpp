@@ -1,0 +1,15 @@
+#include "agenda/agenda_install.h"
+
+#include "agenda/follow_ups.h"
+#include "core/db/hook_registry.h"
+#include "members/members_hooks.h"
+
+namespace vd {
+
+void installAgendaHooks(HookRegistry& hooks) {
+    MembersHooks& members = hooks.get<MembersHooks>();
+    members.companyFollowUps = [](const TData& data, int company) { return CompanyFollowUps(data, company); };
+    members.deleteFollowUp = [](TData& data, int id) { return DeleteFollowUp(data, id); };
+}
+
+}  // namespace vd

@@ -1,0 +1,125 @@
+#pragma once
+// The one write path of companies (table Companies) and of the rows kept with a company: its
+// contacts, invoice and delivery addresses and document rows. The company's additional-field row
+// (AddFields, PersNo = its client number) is written through the members' owner of that table,
+// inside the same transaction. A screen holds a CompanyDraft while the user edits and hands it
+// back to save: nothing is written before the save, and a save or a delete is one transaction.
+//
+// Two desks, one company: a save writes only the fields the edit changed, over the row as stored
+// now (read under a lock); a field that another workstation changed as well is refused with
+// kMsgCompanyChangedElsewhere and nothing is written.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+constexpr int kMsgDeleteCompany = 165;            // question before a company is deleted
+constexpr int kMsgDeleteContact = 174;            // question before a contact is deleted
+constexpr int kMsgCompanyNotFound = 176;          // quick search: no company has that code
+constexpr int kMsgCompanyCodeMissing = 182;       // a company is saved without a code
+constexpr int kMsgCompanyChangedElsewhere = 530;  // a field this edit changed was changed there too
+constexpr int kMsgCompanyDeletedElsewhere = 5390; // the company (or contact, address) is gone
+
+// A company being edited: its row and its additional-field row, with both as loaded.
+struct CompanyDraft {
+    QVariantMap company;          // declared column names
+    QVariantMap loadedCompany;    // as stored when the edit began; empty for a new company
+    QVariantMap addFields;        // the AddFields row (Add1.., ID1..)
+    QVariantMap loadedAddFields;  // as stored; empty when the company had none
+    bool addFieldsStored = false;
+    bool isNew = false;           // not stored yet: the save draws its number (and the shown code)
+    int hintedId = 0;             // the code shown before the save drew one
+
+    int number() const { return company.value(QStringLiteral("Number")).toInt(); }
+    QVariant value(const QString& column) const { return company.value(column); }
+    void set(const QString& column, const QVariant& v) { company.insert(column, v); }
+};
+
+// A field that this edit changed and another workstation changed as well.
+struct CompanyFieldConflict {
+    bool addFields = false;  // a field of the additional-field row, else of the company row
+    QString column;
+    QVariant stored;         // the other workstation's value
+};
+
+struct CompanySaveResult {
+    bool saved = false;
+    int message = 0;  // the refusal's message number
+    std::vector<CompanyFieldConflict> conflicts;
+};
+
+// A contact or address row saved: its key, or the refusal.
+struct CompanyRowSave {
+    int id = 0;
+    int message = 0;  // kMsgCompanyChangedElsewhere, kMsgCompanyDeletedElsewhere
+    QStringList conflicts;
+    bool saved() const { return message == 0; }
+};
+
+// The contacts list's orders (cbBy): item i sorts by the i-th of Name, Title, LastName, Function,
+// Phone; an item outside 0..4 is the first.
+QString ContactOrderColumn(int item);
+// The row of `rows` (in the order of `item`) the contacts' search text moves to: the first whose
+// order column, upper-case, is not below the trimmed text in upper case; nothing for an empty
+// text, the last row when every row is below it.
+std::optional<int> NearestContactRow(const std::vector<QVariantMap>& rows, int item, const QString& text);
+// The code a quick-search text seeks: its digits alone; nothing when it has none.
+std::optional<int> QuickSearchCode(const QString& text);
+
+class CompanyStore {
+public:
+    explicit CompanyStore(TData& data) : data_(data) {}
+
+    std::optional<QVariantMap> loadCompany(int number) const;
+    // The company with the lowest number; 0 when there is none.
+    int firstCompany() const;
+    // A new company with its defaults: Client on, Supplier, Type3, ParaFiscal, bBlocked, AccountOV
+    // off, the workstation's language, and the code the next draw would give (only shown).
+    CompanyDraft newCompany() const;
+    std::optional<CompanyDraft> editCompany(int number) const;
+    // Checks and writes the company and its additional-field row in one transaction. A new
+    // company gets its number drawn, its code drawn unless the user typed another, CreatDate
+    // `today`; a stored one without CreatDate gets `today` too. A code that is blank or not a whole
+    // number is refused (182).
+    CompanySaveResult save(CompanyDraft& draft, const QDate& today = QDate::currentDate());
+    // Deletes the company with its contacts, addresses, document rows and additional-field row
+    // in one transaction; follow-ups, inscriptions and linked members stay. False when it is gone.
+    bool deleteCompany(int number);
+    // The company whose code is `code`; nothing when none.
+    std::optional<int> findByCode(int code) const;
+
+    // Contacts of a company in the order of cbBy's item.
+    std::vector<QVariantMap> contacts(int companyNumber, int orderItem = 0) const;
+    std::optional<QVariantMap> loadContact(int id) const;
+    // Saves a contact: `loaded` empty inserts it (a new ID), else the changed fields only.
+    CompanyRowSave saveContact(const QVariantMap& contact, const QVariantMap& loaded);
+    bool deleteContact(int id);
+
+    // The company's invoice (true) or delivery addresses.
+    std::vector<QVariantMap> addresses(int companyNumber, bool invoice) const;
+    CompanyRowSave saveAddress(bool invoice, const QVariantMap& row, const QVariantMap& loaded);
+    bool deleteAddress(bool invoice, int id);
+    // The invoice address `invoiceId` copied to the delivery addresses with the company's name:
+    // over the delivery row `editedDeliveryId` when one is being edited, else as a new row. The
+    // delivery row's ID; 0 when the invoice address or the company is gone.
+    int copyToDelivery(int companyNumber, int invoiceId, std::optional<int> editedDeliveryId = std::nullopt);
+
+    // The countries an address may name: ID and English name, by name.
+    std::vector<std::pair<int, QString>> countries() const;
+    // The members linked to the company (their ClubID is its Number), by number.
+    std::vector<QVariantMap> linkedMembers(int companyNumber) const;
+    // Links a member to the company, or (0) unlinks him, through the member write path; false
+    // when there is no such member.
+    bool setMemberCompany(int memberNumber, int companyNumber);
+
+private:
+    TData& data_;
+};
+
+}  // namespace vd

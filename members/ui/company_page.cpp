@@ -1,0 +1,809 @@
+#include "members/ui/company_page.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/frame/main_window_rules.h"
+#include "core/ui/main_window.h"
+#include "members/ui/member_page.h"
+#include "members/ui/member_search_form.h"
+#include "core/db/hook_registry.h"
+#include "core/db/table_rows.h"
+#include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
+#include "members/member_mailto.h"
+#include "members/members_hooks.h"
+#include "members/members_log.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vd {
+
+namespace {
+
+constexpr int kMsgNotInThisVersion = 501;
+constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
+constexpr int kMsgUnlinkMember = 166;
+constexpr int kAnswerYes = 6;
+
+// The header fields and the Companies columns they edit.
+struct HeaderField {
+    const char* edit;
+    const char* column;
+};
+const HeaderField kHeaderFields[] = {
+    {"DBEdCompCode", "ID"}, {"dbeComp", "Company"}, {"DBEdit42", "Name"}, {"DBEdit72", "Phone"},
+    {"DBEdit73", "Fax"},    {"dbMail1", "EMail"},   {"dbWeb1", "Web"},
+};
+
+// The company's bank and bookkeeping fields on their own tab, with their captions (0: the name).
+const HeaderField kFinancialFields[] = {
+    {"dbFinName", "FinName"},   {"dbFinAddr1", "FinAddr1"}, {"dbFinAddr2", "FinAddr2"}, {"dbFinAddr3", "FinAddr3"},
+    {"dbFinZip", "FinZip"},     {"dbFinCity", "FinCity"},   {"dbFinAccount", "FinAccount"}, {"dbFinDOM", "FinDOM"},
+    {"dbFinSwift", "FinSwift"}, {"dbFinIBAN", "FinIBAN"},   {"dbFinVAT", "FinVAT"},     {"dbBookkeepNo", "BookkeepNo"},
+};
+// The plain boxes whose text the company stores.
+const HeaderField kTextBoxes[] = {
+    {"cbJurForm", "JurForm"}, {"cbGroup", "GroupNo"}, {"cbAnalitical", "Analit"}, {"cbProvince", "Province"},
+};
+const HeaderField kCheckBoxes[] = {
+    {"dbcClient", "Client"}, {"dbcSupplier", "Supplier"}, {"dbcType3", "Type3"}, {"dbcParaFiscal", "ParaFiscal"},
+};
+
+// A field's value as its control shows it, and back; `value` is what the row holds.
+void showValue(QWidget* w, const QVariant& value) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value.toString());
+    else if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(value.toBool());
+    else if (auto* b = qobject_cast<QComboBox*>(w)) {
+        if (b->isEditable()) b->setCurrentText(value.toString());
+        else b->setCurrentIndex(value.isNull() ? -1 : value.toInt());
+    }
+}
+// The control's value when it differs from `stored`; nothing when the user left it as it was, so
+// that a field not touched keeps its stored value exactly (a null stays null).
+std::optional<QVariant> changedValue(QWidget* w, const QVariant& stored) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() == stored.toString()) return std::nullopt;
+        return QVariant(e->text());
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        if (c->isChecked() == stored.toBool()) return std::nullopt;
+        return QVariant(c->isChecked());
+    }
+    if (auto* b = qobject_cast<QComboBox*>(w)) {
+        if (b->isEditable()) {
+            if (b->currentText() == stored.toString()) return std::nullopt;
+            return QVariant(b->currentText());
+        }
+        if (b->currentIndex() == (stored.isNull() ? -1 : stored.toInt())) return std::nullopt;
+        return QVariant(b->currentIndex() < 0 ? 0 : b->currentIndex());
+    }
+    return std::nullopt;
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, int caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption ? GetCaption(caption) : QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* g = new QTableWidget(0, headers.size(), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(headers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+// Fills a grid with the rows' columns; the row key in the first cell's user data.
+void fillGrid(QTableWidget* g, const std::vector<QVariantMap>& rows, const QStringList& columns, const QString& key) {
+    g->setRowCount(0);
+    g->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(valueOf(rows[r], columns[c]).toString());
+            if (c == 0) item->setData(Qt::UserRole, valueOf(rows[r], key));
+            g->setItem(r, c, item);
+        }
+    }
+    if (!rows.empty()) g->selectRow(0);
+}
+
+// The contact editor: the contact row's fields, the company's name read-only, the gender.
+class ContactDialog : public QDialog {
+public:
+    ContactDialog(QVariantMap& contact, const QString& company, QWidget* owner) : QDialog(owner), contact_(contact) {
+        setObjectName(QStringLiteral("Tfrmnewcontact"));
+        setWindowTitle(QStringLiteral("New Contact"));
+        auto* form = new QFormLayout;
+        const std::pair<const char*, int> fields[] = {
+            {"Name", 1}, {"iNTERJECTION", 2}, {"LastName", 3}, {"Title", 890}, {"Function", 550},
+            {"Phone", 51}, {"Phone2", 51}, {"Mobile", 379}, {"Fax", 891}, {"EMail", 0}, {"Web", 0},
+        };
+        auto* companyEdit = new QLineEdit(company, this);
+        companyEdit->setObjectName(QStringLiteral("Company"));
+        companyEdit->setReadOnly(true);
+        companyEdit->setFocusPolicy(Qt::NoFocus);
+        form->addRow(GetCaption(860), companyEdit);
+        for (const auto& [column, caption] : fields) {
+            auto* e = new QLineEdit(valueOf(contact, QLatin1String(column)).toString(), this);
+            e->setObjectName(QStringLiteral("ed") + QLatin1String(column));
+            form->addRow(caption ? GetCaption(caption) : QString::fromLatin1(column), e);
+            edits_.push_back({QLatin1String(column), e});
+        }
+        male_ = new QRadioButton(GetCaption(10), this);
+        female_ = new QRadioButton(GetCaption(11), this);
+        male_->setObjectName(QStringLiteral("rbMale"));
+        female_->setObjectName(QStringLiteral("rbFemale"));
+        const QVariant sex = valueOf(contact, QStringLiteral("Sex"));
+        if (!sex.isNull()) (sex.toInt() == 1 ? female_ : male_)->setChecked(true);
+        auto* gender = new QHBoxLayout;
+        gender->addWidget(male_);
+        gender->addWidget(female_);
+        form->addRow(GetCaption(9), gender);
+        auto* buttons = new QDialogButtonBox(this);
+        auto* save = buttons->addButton(GetCaption(29), QDialogButtonBox::AcceptRole);
+        auto* cancel = buttons->addButton(GetCaption(31), QDialogButtonBox::RejectRole);
+        save->setObjectName(QStringLiteral("bbSave"));
+        cancel->setObjectName(QStringLiteral("bbCancel"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &ContactDialog::keep);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+    }
+
+private:
+    void keep() {
+        for (const auto& [column, edit] : edits_) setValueOf(contact_, column, edit->text().trimmed());
+        if (male_->isChecked()) setValueOf(contact_, QStringLiteral("Sex"), 0);
+        if (female_->isChecked()) setValueOf(contact_, QStringLiteral("Sex"), 1);
+        accept();
+    }
+    QVariantMap& contact_;
+    std::vector<std::pair<QString, QLineEdit*>> edits_;
+    QRadioButton* male_ = nullptr;
+    QRadioButton* female_ = nullptr;
+};
+
+// Runs a screen of a subsystem above members; a screen nobody installed is not part of this
+// version (501). False when it was not run.
+template <class Hook, class... Args>
+bool openScreen(const Hook& hook, Args&&... args) {
+    if (!hook) {
+        ShowInfoMessage(kMsgNotInThisVersion);
+        return false;
+    }
+    hook(std::forward<Args>(args)...);
+    return true;
+}
+
+}  // namespace
+
+bool OpenCompanyMail(const QString& address) {
+    const std::optional<QUrl> url = CompanyMailtoUrl(address);
+    if (!url) return false;
+    QDesktopServices::openUrl(*url);
+    return true;
+}
+
+bool OpenCompanyWeb(const QString& address) {
+    const std::optional<QUrl> url = CompanyWebUrl(address);
+    if (!url) return false;
+    QDesktopServices::openUrl(*url);
+    return true;
+}
+
+TCompanyPage::TCompanyPage(TData& data, QWidget* parent) : QWidget(parent), data_(data), store_(data) {
+    setObjectName(QStringLiteral("tsCompanyContent"));
+    contactEditor_ = [](QWidget* owner, QVariantMap& contact, const QString& company) {
+        ContactDialog dialog(contact, company, owner);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    build();
+    setFieldsEditable(false);
+}
+
+void TCompanyPage::build() {
+    auto* layout = new QVBoxLayout(this);
+
+    // The quick search and the header.
+    auto* search = new QHBoxLayout;
+    edFastSearch = new QLineEdit(this);
+    edFastSearch->setObjectName(QStringLiteral("edFastSearch"));
+    btGo3 = pushButton(this, "btGo3", GetCaption(452));
+    search->addWidget(edFastSearch);
+    search->addWidget(btGo3);
+    lbValid1 = new QLabel(this);
+    lbValid1->setObjectName(QStringLiteral("lbValid1"));
+    QFont bold = lbValid1->font();
+    bold.setBold(true);
+    lbValid1->setFont(bold);
+    search->addWidget(lbValid1);
+    search->addStretch(1);
+    layout->addLayout(search);
+    connect(btGo3, &QPushButton::clicked, this, &TCompanyPage::btGo3Click);
+    connect(edFastSearch, &QLineEdit::returnPressed, this, &TCompanyPage::btGo3Click);
+
+    auto* header = new QGridLayout;
+    DBText1 = new QLabel(this);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    header->addWidget(DBText1, 0, 0);
+    int row = 1;
+    const int captions[] = {0, 860, 0, 51, 891, 0, 0};
+    int i = 0;
+    for (const HeaderField& f : kHeaderFields) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(f.edit));
+        e->setProperty("DataField", QLatin1String(f.column));  // read-only in the window's browse state
+        header->addWidget(new QLabel(captions[i] ? GetCaption(captions[i]) : QString::fromLatin1(f.column), this), row, 0);
+        header->addWidget(e, row, 1);
+        bound_.push_back({e, QLatin1String(f.column)});
+        ++row;
+        ++i;
+    }
+    DBEdCompCode = findChild<QLineEdit*>(QStringLiteral("DBEdCompCode"));
+    dbeComp = findChild<QLineEdit*>(QStringLiteral("dbeComp"));
+    DBEdit42 = findChild<QLineEdit*>(QStringLiteral("DBEdit42"));
+    DBEdit72 = findChild<QLineEdit*>(QStringLiteral("DBEdit72"));
+    DBEdit73 = findChild<QLineEdit*>(QStringLiteral("DBEdit73"));
+    dbMail1 = findChild<QLineEdit*>(QStringLiteral("dbMail1"));
+    dbWeb1 = findChild<QLineEdit*>(QStringLiteral("dbWeb1"));
+    lbEmail1 = pushButton(this, "lbEmail1", QStringLiteral("@"));
+    lbWeb1 = pushButton(this, "lbWeb1", QStringLiteral("www"));
+    header->addWidget(lbEmail1, row - 2, 2);
+    header->addWidget(lbWeb1, row - 1, 2);
+    for (const HeaderField& f : kTextBoxes) {
+        auto* b = new QComboBox(this);
+        b->setObjectName(QLatin1String(f.edit));
+        b->setEditable(true);
+        header->addWidget(new QLabel(QString::fromLatin1(f.column), this), row, 0);
+        header->addWidget(b, row++, 1);
+        bound_.push_back({b, QLatin1String(f.column)});
+    }
+    cbProvince = findChild<QComboBox*>(QStringLiteral("cbProvince"));
+    cbProvince->installEventFilter(this);
+    cbProvince->lineEdit()->installEventFilter(this);
+    cbRisk = new QComboBox(this);
+    cbRisk->setObjectName(QStringLiteral("cbRisk"));
+    for (int caption : {932, 929, 930, 931}) cbRisk->addItem(GetCaption(caption));
+    header->addWidget(cbRisk, row++, 1);
+    bound_.push_back({cbRisk, QStringLiteral("Risk")});
+    auto* flags = new QHBoxLayout;
+    for (const HeaderField& f : kCheckBoxes) {
+        auto* c = new QCheckBox(QString::fromLatin1(f.column), this);
+        c->setObjectName(QLatin1String(f.edit));
+        flags->addWidget(c);
+        bound_.push_back({c, QLatin1String(f.column)});
+    }
+    header->addLayout(flags, row++, 1);
+    sbDealers = toolButton(this, "sbDealers", 0);
+    header->addWidget(sbDealers, row - 1, 2);
+    bbCompMShip = pushButton(this, "bbCompMShip", GetCaption(2316));
+    header->addWidget(bbCompMShip, row, 1);
+    layout->addLayout(header);
+    connect(lbEmail1, &QPushButton::clicked, this, &TCompanyPage::lbEmail1Click);
+    connect(lbWeb1, &QPushButton::clicked, this, &TCompanyPage::lbWeb1Click);
+    connect(sbDealers, &QToolButton::clicked, this, &TCompanyPage::sbDealersClick);
+    connect(bbCompMShip, &QPushButton::clicked, this, &TCompanyPage::bbCompMShipClick);
+
+    pcCompanies = new QTabWidget(this);
+    pcCompanies->setObjectName(QStringLiteral("pcCompanies"));
+    layout->addWidget(pcCompanies, 1);
+
+    // Bank and bookkeeping.
+    auto* financial = new QWidget(pcCompanies);
+    financial->setObjectName(QStringLiteral("tsFinancial"));
+    auto* fl = new QFormLayout(financial);
+    for (const HeaderField& f : kFinancialFields) {
+        auto* e = new QLineEdit(financial);
+        e->setObjectName(QLatin1String(f.edit));
+        e->setProperty("DataField", QLatin1String(f.column));
+        fl->addRow(QString::fromLatin1(f.column), e);
+        bound_.push_back({e, QLatin1String(f.column)});
+    }
+
+    // Contacts.
+    auto* contacts = new QWidget(pcCompanies);
+    contacts->setObjectName(QStringLiteral("tsContacts"));
+    auto* cl = new QVBoxLayout(contacts);
+    auto* cbar = new QHBoxLayout;
+    cbBy = new QComboBox(contacts);
+    cbBy->setObjectName(QStringLiteral("cbBy"));
+    for (int caption : {1, 890, 3, 550, 51}) cbBy->addItem(GetCaption(caption));
+    edSearchCont = new QLineEdit(contacts);
+    edSearchCont->setObjectName(QStringLiteral("edSearchCont"));
+    sbnewcontact = toolButton(contacts, "sbnewcontact", 0);
+    sbEditContact = toolButton(contacts, "sbEditContact", 0);
+    sbDelContact = toolButton(contacts, "sbDelContact", 0);
+    bbContEmail = toolButton(contacts, "bbContEmail", 0);
+    bbContWWW = toolButton(contacts, "bbContWWW", 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbBy, edSearchCont, sbnewcontact, sbEditContact, sbDelContact, bbContEmail, bbContWWW})
+        cbar->addWidget(w);
+    cl->addLayout(cbar);
+    dbgContact = grid(contacts, "dbgContact", {GetCaption(1), GetCaption(3), GetCaption(890), GetCaption(550), GetCaption(51)});
+    cl->addWidget(dbgContact);
+    pcCompanies->insertTab(0, contacts, QStringLiteral("Contacts"));
+    pcCompanies->addTab(financial, QStringLiteral("Financial"));
+    pcCompanies->setCurrentIndex(0);
+    connect(cbBy, &QComboBox::currentIndexChanged, this, &TCompanyPage::cbByChange);
+    connect(edSearchCont, &QLineEdit::textChanged, this, &TCompanyPage::edSearchContChange);
+    connect(sbnewcontact, &QToolButton::clicked, this, &TCompanyPage::sbnewcontactClick);
+    connect(sbEditContact, &QToolButton::clicked, this, &TCompanyPage::sbEditContactClick);
+    connect(dbgContact, &QTableWidget::cellDoubleClicked, this, [this] { sbEditContactClick(); });
+    connect(sbDelContact, &QToolButton::clicked, this, &TCompanyPage::sbDelContactClick);
+    connect(bbContEmail, &QToolButton::clicked, this, &TCompanyPage::bbContEmailClick);
+    connect(bbContWWW, &QToolButton::clicked, this, &TCompanyPage::bbContWWWClick);
+
+    // Addresses.
+    auto* addresses = new QWidget(pcCompanies);
+    addresses->setObjectName(QStringLiteral("tsAddresses"));
+    auto* al = new QVBoxLayout(addresses);
+    auto* abar = new QHBoxLayout;
+    btOtherAddr = pushButton(addresses, "btOtherAddr", QStringLiteral("Invoice addresses"));
+    btOtherAddrDeliv = pushButton(addresses, "btOtherAddrDeliv", QStringLiteral("Delivery addresses"));
+    btCopyToDeliv = pushButton(addresses, "btCopyToDeliv", QStringLiteral("Copy to delivery"));
+    for (QWidget* w : std::initializer_list<QWidget*>{btOtherAddr, btOtherAddrDeliv, btCopyToDeliv}) abar->addWidget(w);
+    al->addLayout(abar);
+    dbgDeliv = grid(addresses, "dbgDeliv", {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("City")});
+    al->addWidget(dbgDeliv);
+    pcCompanies->addTab(addresses, QStringLiteral("Addresses"));
+    connect(btOtherAddr, &QPushButton::clicked, this, &TCompanyPage::btOtherAddrClick);
+    connect(btOtherAddrDeliv, &QPushButton::clicked, this, &TCompanyPage::btOtherAddrDelivClick);
+    connect(btCopyToDeliv, &QPushButton::clicked, this, &TCompanyPage::btCopyToDelivClick);
+
+    // Follow-ups.
+    auto* relations = new QWidget(pcCompanies);
+    relations->setObjectName(QStringLiteral("tsRelations"));
+    auto* rl = new QVBoxLayout(relations);
+    auto* rbar = new QHBoxLayout;
+    sbNewRel = toolButton(relations, "sbNewRel", 0);
+    sbEdRel = toolButton(relations, "sbEdRel", 0);
+    btShowDet = toolButton(relations, "btShowDet", 0);
+    sbDelRel = toolButton(relations, "sbDelRel", 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{sbNewRel, sbEdRel, btShowDet, sbDelRel}) rbar->addWidget(w);
+    rl->addLayout(rbar);
+    dbgRelation = grid(relations, "dbgRelation", {QStringLiteral("Type"), QStringLiteral("Subject"), QStringLiteral("Planned")});
+    rl->addWidget(dbgRelation);
+    pcCompanies->addTab(relations, QStringLiteral("Follow-ups"));
+    connect(sbNewRel, &QToolButton::clicked, this, &TCompanyPage::sbNewRelClick);
+    connect(sbEdRel, &QToolButton::clicked, this, &TCompanyPage::sbEdRelClick);
+    connect(btShowDet, &QToolButton::clicked, this, &TCompanyPage::btShowDetClick);
+    connect(dbgRelation, &QTableWidget::cellDoubleClicked, this, [this] { btShowDetClick(); });
+    connect(sbDelRel, &QToolButton::clicked, this, &TCompanyPage::sbDelRelClick);
+
+    // Linked members.
+    auto* linked = new QWidget(pcCompanies);
+    linked->setObjectName(QStringLiteral("tsLinkedMemb"));
+    auto* ll = new QVBoxLayout(linked);
+    auto* lbar = new QHBoxLayout;
+    sbNewLM = toolButton(linked, "sbNewLM", 0);
+    sbDelLM = toolButton(linked, "sbDelLM", 0);
+    lbar->addWidget(sbNewLM);
+    lbar->addWidget(sbDelLM);
+    lbar->addStretch(1);
+    ll->addLayout(lbar);
+    dbgCompMembers = grid(linked, "dbgCompMembers", {QStringLiteral("Number"), GetCaption(1), GetCaption(3)});
+    ll->addWidget(dbgCompMembers);
+    pcCompanies->addTab(linked, QStringLiteral("Members"));
+    connect(sbNewLM, &QToolButton::clicked, this, &TCompanyPage::sbNewLMClick);
+    connect(sbDelLM, &QToolButton::clicked, this, &TCompanyPage::sbDelLMClick);
+    connect(pcCompanies, &QTabWidget::currentChanged, this, [this](int) {
+        if (pcCompanies->currentWidget()->objectName() == QLatin1String("tsLinkedMemb")) showLinkedMembers();
+    });
+
+    // The buttons of the company group that open screens not part of this version.
+    auto* nav = new QHBoxLayout;
+    for (const char* name : {"btOrderInv", "bbPrintFromqueue", "btStat", "btStatSupp", "btImpProd", "bbCompInscr",
+                             "btpayRules", "sbOverAppointComp", "sbDocsComp", "sbSearchCompPage"}) {
+        if (QLatin1String(name) == QLatin1String("sbSearchCompPage")) continue;
+        auto* b = pushButton(this, name, QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+        nav->addWidget(b);
+    }
+    nav->addStretch(1);
+    layout->addLayout(nav);
+}
+
+bool TCompanyPage::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == cbProvince || watched == cbProvince->lineEdit()) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        cbProvinceDelete();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TCompanyPage::setFieldsEditable(bool on) {
+    for (const Bound& b : bound_) {
+        if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(!on);
+        else b.widget->setEnabled(on);
+    }
+    // While a company is edited its addresses wait for the save.
+    btOtherAddr->setEnabled(!on);
+    btOtherAddrDeliv->setEnabled(!on);
+}
+
+void TCompanyPage::ShowCompany(int number) {
+    guarded([&] {
+        if (number < 0) number = current_;
+        std::optional<QVariantMap> row = number > 0 ? store_.loadCompany(number) : std::nullopt;
+        current_ = row ? number : 0;
+        const QVariantMap shown = row.value_or(QVariantMap{});
+        DBText1->setText(current_ ? QString::number(current_) : QString());
+        for (const Bound& b : bound_) showValue(b.widget, valueOf(shown, b.column));
+        sbNewLM->setVisible(current_ != 0);
+        sbDelLM->setVisible(current_ != 0);
+        showValidity();
+        showContacts();
+        showDeliveries();
+        showFollowUps();
+        showLinkedMembers();
+    }, kMsgReadFailed, lcMembers());
+    emit companyShown(current_);
+}
+
+void TCompanyPage::showValidity() {
+    const auto& hook = data_.hooks().get<MembersHooks>().companyValidity;
+    ShowValidityLabel(lbValid1, current_ && hook ? hook(data_, current_) : MemberValidity{0, ValidityLevel::Invalid});
+}
+
+void TCompanyPage::showContacts() {
+    contacts_ = current_ ? store_.contacts(current_, cbBy->currentIndex()) : std::vector<QVariantMap>{};
+    fillGrid(dbgContact, contacts_, {QStringLiteral("Name"), QStringLiteral("LastName"), QStringLiteral("Title"),
+                                     QStringLiteral("Function"), QStringLiteral("Phone")}, QStringLiteral("ID"));
+}
+
+void TCompanyPage::showDeliveries() {
+    fillGrid(dbgDeliv, current_ ? store_.addresses(current_, false) : std::vector<QVariantMap>{},
+             {QStringLiteral("CompName"), QStringLiteral("Addr1"), QStringLiteral("Zip"), QStringLiteral("City")}, QStringLiteral("ID"));
+}
+
+void TCompanyPage::showFollowUps() {
+    const auto& hook = data_.hooks().get<MembersHooks>().companyFollowUps;
+    fillGrid(dbgRelation, current_ && hook ? hook(data_, current_) : std::vector<QVariantMap>{},
+             {QStringLiteral("RelType"), QStringLiteral("Subject"), QStringLiteral("PlanStDate")}, QStringLiteral("ID"));
+}
+
+void TCompanyPage::showLinkedMembers() {
+    fillGrid(dbgCompMembers, store_.linkedMembers(current_),
+             {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Lastname")}, QStringLiteral("Number"));
+}
+
+int TCompanyPage::currentRowId(QTableWidget* g) const {
+    const int r = g->currentRow();
+    if (r < 0 || !g->item(r, 0)) return 0;
+    return g->item(r, 0)->data(Qt::UserRole).toInt();
+}
+
+std::optional<QVariantMap> TCompanyPage::currentContact() const {
+    const int r = dbgContact->currentRow();
+    if (r < 0 || r >= int(contacts_.size())) return std::nullopt;
+    return contacts_[r];
+}
+
+// ---- The company's edit cycle ----------------------------------------------------------------
+
+void TCompanyPage::fillFromDraft() {
+    for (const Bound& b : bound_) showValue(b.widget, valueOf(draft_->company, b.column));
+    DBText1->setText(draft_->isNew ? QString() : QString::number(draft_->number()));
+}
+
+void TCompanyPage::readIntoDraft() {
+    for (const Bound& b : bound_)
+        if (const std::optional<QVariant> v = changedValue(b.widget, valueOf(draft_->company, b.column))) setValueOf(draft_->company, b.column, *v);
+}
+
+void TCompanyPage::sbNewCompClick() {
+    if (editing()) return;
+    guarded([&] { draft_ = store_.newCompany(); }, kMsgReadFailed, lcMembers());
+    if (!draft_) return;
+    fillFromDraft();
+    lbValid1->clear();
+    setFieldsEditable(true);
+    if (editStateHandler_) editStateHandler_(true);
+    emit editingChanged(true);
+    dbeComp->setFocus();
+}
+
+void TCompanyPage::sbEditCompClick() {
+    if (editing() || current_ == 0) return;
+    guarded([&] { if (auto d = store_.editCompany(current_)) draft_ = *d; }, kMsgReadFailed, lcMembers());
+    if (!draft_) return;
+    fillFromDraft();
+    setFieldsEditable(true);
+    if (editStateHandler_) editStateHandler_(true);
+    emit editingChanged(true);
+    dbeComp->setFocus();
+}
+
+void TCompanyPage::endEdit() {
+    draft_.reset();
+    setFieldsEditable(false);
+    if (editStateHandler_) editStateHandler_(false);
+    emit editingChanged(false);
+}
+
+void TCompanyPage::sbsaveCompClick() {
+    if (!editing()) return;
+    readIntoDraft();
+    CompanySaveResult r;
+    if (!guarded([&] { r = store_.save(*draft_); }, kMsgSaveFailed, lcMembers())) return;
+    if (!r.saved) {
+        if (r.message == kMsgCompanyCodeMissing) DBEdCompCode->setFocus();
+        if (r.message == kMsgCompanyChangedElsewhere) {
+            QStringList fields;
+            for (const CompanyFieldConflict& c : r.conflicts) fields << c.column + QStringLiteral(" = ") + c.stored.toString();
+            ShowMessagePlan({true, MessageBoxKind::Error, GetMessageText(r.message).arg(fields.join(QStringLiteral(", ")))});
+            fillFromDraft();
+        } else if (r.message != 0) {
+            ShowErrorMessage(r.message);
+        }
+        return;
+    }
+    const int number = draft_->number();
+    endEdit();
+    edFastSearch->setFocus();
+    ShowCompany(number);
+}
+
+void TCompanyPage::sbCancelCompClick() {
+    if (!editing()) return;
+    endEdit();
+    ShowCompany(current_);
+}
+
+void TCompanyPage::sbDelCompClick() {
+    if (editing() || current_ == 0) return;
+    if (ConfirmDeleteMessage(kMsgDeleteCompany) != kAnswerYes) return;
+    guarded([&] {
+        store_.deleteCompany(current_);
+        ShowCompany(0);
+    }, kMsgSaveFailed, lcMembers());
+}
+
+void TCompanyPage::btGo3Click() {
+    const std::optional<int> code = QuickSearchCode(edFastSearch->text());
+    if (!code) return;
+    guarded([&] {
+        const std::optional<int> found = store_.findByCode(*code);
+        if (!found) {
+            ShowInfoMessage(kMsgCompanyNotFound);
+            return;
+        }
+        if (editing()) sbCancelCompClick();
+        ShowCompany(*found);
+    }, kMsgReadFailed, lcMembers());
+}
+
+// ---- Contacts --------------------------------------------------------------------------------
+
+void TCompanyPage::sbnewcontactClick() {
+    if (current_ == 0) return;
+    QVariantMap contact{{QStringLiteral("IDComp"), current_}};
+    if (!contactEditor_(this, contact, dbeComp->text())) return;
+    guarded([&] {
+        const CompanyRowSave r = store_.saveContact(contact, {});
+        if (!r.saved()) ShowErrorMessage(r.message);
+        showContacts();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+void TCompanyPage::sbEditContactClick() {
+    const std::optional<QVariantMap> loaded = currentContact();
+    if (!loaded) return;
+    QVariantMap contact = *loaded;
+    if (!contactEditor_(this, contact, dbeComp->text())) return;
+    guarded([&] {
+        const CompanyRowSave r = store_.saveContact(contact, *loaded);
+        if (!r.saved()) ShowErrorMessage(r.message);
+        showContacts();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+void TCompanyPage::sbDelContactClick() {
+    const std::optional<QVariantMap> contact = currentContact();
+    if (!contact) return;
+    if (ConfirmDeleteMessage(kMsgDeleteContact) != kAnswerYes) return;
+    guarded([&] {
+        store_.deleteContact(valueOf(*contact, QStringLiteral("ID")).toInt());
+        showContacts();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+void TCompanyPage::cbByChange(int) {
+    guarded([&] { showContacts(); }, kMsgReadFailed, lcMembers());
+    edSearchContChange(edSearchCont->text());
+}
+
+void TCompanyPage::edSearchContChange(const QString& text) {
+    if (const std::optional<int> row = NearestContactRow(contacts_, cbBy->currentIndex(), text)) dbgContact->selectRow(*row);
+}
+
+void TCompanyPage::bbContEmailClick() {
+    if (const auto c = currentContact()) OpenCompanyMail(valueOf(*c, QStringLiteral("EMail")).toString());
+}
+
+void TCompanyPage::bbContWWWClick() {
+    if (const auto c = currentContact()) OpenCompanyWeb(valueOf(*c, QStringLiteral("Web")).toString());
+}
+
+void TCompanyPage::lbEmail1Click() { OpenCompanyMail(dbMail1->text()); }
+
+void TCompanyPage::lbWeb1Click() { OpenCompanyWeb(dbWeb1->text()); }
+
+// ---- Addresses -------------------------------------------------------------------------------
+
+void TCompanyPage::btOtherAddrClick() {
+    if (current_ == 0) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openAddresses, this, current_, true)) showDeliveries();
+}
+
+void TCompanyPage::btOtherAddrDelivClick() {
+    if (current_ == 0) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openAddresses, this, current_, false)) showDeliveries();
+}
+
+void TCompanyPage::btCopyToDelivClick() {
+    if (current_ == 0) return;
+    guarded([&] {
+        const auto invoices = store_.addresses(current_, true);
+        if (invoices.empty()) return;
+        store_.copyToDelivery(current_, valueOf(invoices.front(), QStringLiteral("ID")).toInt());
+        showDeliveries();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+// ---- Follow-ups ------------------------------------------------------------------------------
+
+void TCompanyPage::sbNewRelClick() {
+    if (current_ == 0) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openFollowUp, this, current_, 0, 0)) showFollowUps();
+}
+
+void TCompanyPage::sbEdRelClick() {
+    const int id = currentRowId(dbgRelation);
+    if (id == 0) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openFollowUp, this, current_, id, 1)) showFollowUps();
+}
+
+void TCompanyPage::btShowDetClick() { sbEdRelClick(); }
+
+void TCompanyPage::sbDelRelClick() {
+    const int id = currentRowId(dbgRelation);
+    if (id == 0) return;
+    if (ConfirmDeleteMessage(kMsgDeleteFollowUp) != kAnswerYes) return;
+    guarded([&] {
+        requireHook(data_.hooks().get<MembersHooks>().deleteFollowUp, "deleteFollowUp")(data_, id);
+        showFollowUps();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+// ---- Linked members and the other screens ----------------------------------------------------
+
+void TCompanyPage::sbNewLMClick() {
+    if (current_ == 0 || !memberPicker_) return;
+    const std::optional<int> member = memberPicker_();
+    if (!member) return;
+    guarded([&] {
+        store_.setMemberCompany(*member, current_);
+        showLinkedMembers();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+void TCompanyPage::sbDelLMClick() {
+    const int member = currentRowId(dbgCompMembers);
+    if (member == 0) return;
+    if (ConfirmDeleteMessage(kMsgUnlinkMember) != kAnswerYes) return;
+    guarded([&] {
+        store_.setMemberCompany(member, 0);
+        showLinkedMembers();
+    }, kMsgSaveFailed, lcMembers());
+}
+
+void TCompanyPage::bbCompMShipClick() {
+    if (current_ == 0) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openMemberships, this, current_)) showValidity();
+}
+
+void TCompanyPage::sbDealersClick() { openScreen(data_.hooks().get<CompanyWindowHooks>().openDealers, this); }
+
+void TCompanyPage::cbProvinceDelete() {
+    const CompanyWindowHooks& hooks = data_.hooks().get<CompanyWindowHooks>();
+    if (!hooks.deleteProvince) return;
+    guarded([&] {
+        if (const std::optional<QStringList> values = hooks.deleteProvince(data_, cbProvince->currentText())) {
+            cbProvince->clear();
+            cbProvince->addItems(*values);
+            cbProvince->setCurrentIndex(-1);
+            cbProvince->setCurrentText(QString());
+        }
+    }, kMsgSaveFailed, lcMembers());
+}
+
+TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
+    TData& data = context.data;
+    auto* page = new TCompanyPage(data);
+    frmMain.setPageContent(pgCompanies, page);
+    CommandTable& commands = context.commands;
+    commands.setHandler(QStringLiteral("sbNewComp"), [page] { page->sbNewCompClick(); });
+    commands.setHandler(QStringLiteral("sbEditComp"), [page] { page->sbEditCompClick(); });
+    commands.setHandler(QStringLiteral("sbsaveComp"), [page] { page->sbsaveCompClick(); });
+    commands.setHandler(QStringLiteral("sbCancelComp"), [page] { page->sbCancelCompClick(); });
+    commands.setHandler(QStringLiteral("sbDelComp"), [page] { page->sbDelCompClick(); });
+    TfrmMain* frm = &frmMain;
+    page->setMemberPicker([frm, &data] { return PickMember(data, frm); });
+    page->setEditStateHandler([frm](bool editing) {
+        if (editing) frm->SetEditState();
+        else frm->SetBrowseState();
+    });
+    // Save and Cancel only while a company is edited; Edit and Delete only while one is shown.
+    auto followEditing = [frm, page] {
+        const bool editing = page->editing();
+        for (const char* name : {"sbsaveComp", "sbCancelComp"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(editing);
+        for (const char* name : {"sbNewComp", "sbSearchComp"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing);
+        for (const char* name : {"sbEditComp", "sbDelComp"})
+            if (QAction* a = frm->command(QString::fromLatin1(name))) a->setEnabled(!editing && page->current() != 0);
+    };
+    QObject::connect(page, &TCompanyPage::editingChanged, &frmMain, followEditing);
+    QObject::connect(page, &TCompanyPage::companyShown, &frmMain, followEditing);
+    followEditing();
+    // The window has one edit state: when it returns to browsing, a company edit is given up.
+    QObject::connect(&frmMain, &TfrmMain::editStateChanged, page, [page](bool editing) {
+        if (!editing && page->editing()) page->sbCancelCompClick();
+    });
+    QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page, &data](int number) {
+        if (number != pgCompanies) {
+            if (page->editing()) page->sbCancelCompClick();
+            return;
+        }
+        const CompanyWindowHooks& hooks = data.hooks().get<CompanyWindowHooks>();
+        if (hooks.codeValues)
+            guarded([&] {
+                for (const HeaderField& f : kTextBoxes) {
+                    auto* box = page->findChild<QComboBox*>(QLatin1String(f.edit));
+                    if (box->count() == 0) box->addItems(hooks.codeValues(data, box->objectName()));
+                }
+            }, kMsgReadFailed, lcMembers());
+        int shown = page->current();
+        if (shown == 0) guarded([&] { shown = CompanyStore(data).firstCompany(); }, kMsgReadFailed, lcMembers());
+        if (!page->editing()) page->ShowCompany(shown);
+    });
+    return page;
+}
+
+}  // namespace vd

@@ -1,0 +1,306 @@
+// The Companies page in the main window under the offscreen platform: a company made from
+// Companies1 with a contact, the quick search, the web and mail links, and the questions before a
+// delete.
+#include "core/db/sql.h"
+#include "core/frame/main_window_rules.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/main_window.h"
+#include "billing/ui/company_address_form.h"
+#include "members/ui/company_page.h"
+#include "memberships/ui/membership_company.h"
+#include "pos/ui/catalogue_lists_forms.h"
+#include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class CompanyPageTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        ws().ModesVis8 = true;  // the club keeps companies
+        recordBoxes(boxes_, [this](const MessageBoxPlan&) { return answer_; });
+    }
+    void type(QLineEdit* e, const QString& text) {
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    int count(const QString& sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    TCompanyPage* openPage(TfrmMain& main) {
+        main.runCommand(QStringLiteral("Companies1"));
+        EXPECT_EQ(main.activePage(), int(pgCompanies));
+        return main.findChild<TCompanyPage*>();
+    }
+    std::vector<MessageBoxPlan> boxes_;
+    int answer_ = 1;
+};
+
+// The contact editor the call opens, filled in and saved on the next turns of the event loop.
+void whenContactEditorShown(std::function<void(QDialog&)> work, int triesLeft = 200) {
+    QTimer::singleShot(10, [work, triesLeft] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == QLatin1String("Tfrmnewcontact")) {
+                work(*d);
+                return;
+            }
+        if (triesLeft > 0) whenContactEditorShown(work, triesLeft - 1);
+    });
+}
+
+TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->dbeComp->isReadOnly());
+    EXPECT_TRUE(page->lbValid1->text().isEmpty());
+
+    main.runCommand(QStringLiteral("sbNewComp"));
+    ASSERT_TRUE(page->editing());
+    EXPECT_TRUE(main.editing());
+    EXPECT_FALSE(page->dbeComp->isReadOnly());
+    EXPECT_FALSE(page->btOtherAddr->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 0);  // nothing before the save
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields"), 0);
+
+    // A blank code: message 182, the code in focus, nothing written.
+    type(page->dbeComp, "Acme");
+    type(page->DBEdCompCode, "   ");
+    main.runCommand(QStringLiteral("sbsaveComp"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back().number, 182);
+    EXPECT_TRUE(page->editing());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 0);
+
+    type(page->DBEdCompCode, "77");
+    type(page->dbWeb1, "file:///etc/passwd");
+    // The defaults shown, and the boxes, flags and bank fields read back by the save.
+    EXPECT_TRUE(page->findChild<QCheckBox*>("dbcClient")->isChecked());
+    EXPECT_FALSE(page->findChild<QCheckBox*>("dbcSupplier")->isChecked());
+    page->findChild<QCheckBox*>("dbcSupplier")->setChecked(true);
+    page->findChild<QComboBox*>("cbJurForm")->setCurrentText("BV");
+    page->cbRisk->setCurrentIndex(3);
+    type(page->findChild<QLineEdit*>("dbFinIBAN"), "BE71096123456769");
+    main.runCommand(QStringLiteral("sbsaveComp"));
+    EXPECT_EQ(boxes_.size(), 1u);
+    ASSERT_FALSE(page->editing());
+    EXPECT_FALSE(main.editing());
+    EXPECT_TRUE(page->dbeComp->isReadOnly());
+    const int number = page->current();
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(count("SELECT ID FROM Companies WHERE Number = ?", {number}), 77);
+    EXPECT_EQ(scalar(d(), "SELECT Company FROM Companies WHERE Number = ?", {number}).toString(), "Acme");
+    EXPECT_EQ(scalar(d(), "SELECT CreatDate FROM Companies WHERE Number = ?", {number}).toDate(), QDate::currentDate());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields WHERE PersNo = ?", {1000000 + number}), 1);
+    EXPECT_TRUE(page->lbValid1->text().isEmpty());
+    QSqlQuery q = execSql(d(), "SELECT Client, Supplier, Type3, JurForm, Risk, FinIBAN FROM Companies WHERE Number = ?", {number});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool());
+    EXPECT_TRUE(q.value(1).toBool());
+    EXPECT_FALSE(q.value(2).toBool());
+    EXPECT_EQ(q.value(3).toString(), "BV");
+    EXPECT_EQ(q.value(4).toInt(), 3);
+    EXPECT_EQ(q.value(5).toString(), "BE71096123456769");
+    EXPECT_FALSE(page->findChild<QCheckBox*>("dbcSupplier")->isEnabled());
+
+    // A contact made through the contact editor.
+    whenContactEditorShown([](QDialog& editor) {
+        QTest::keyClicks(editor.findChild<QLineEdit*>("edName"), "Jo");
+        QTest::keyClicks(editor.findChild<QLineEdit*>("edLastName"), "Smith");
+        QTest::keyClicks(editor.findChild<QLineEdit*>("edPhone"), "555");
+        QTest::keyClicks(editor.findChild<QLineEdit*>("edEMail"), "jo@acme.be");
+        EXPECT_EQ(editor.findChild<QLineEdit*>("Company")->text(), "Acme");
+        editor.findChild<QPushButton*>("bbSave")->click();
+    });
+    page->sbnewcontact->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Contacts WHERE IDComp = ? AND LastName = 'Smith' AND Phone = '555'", {number}), 1);
+    ASSERT_EQ(page->dbgContact->rowCount(), 1);
+    EXPECT_EQ(page->dbgContact->item(0, 1)->text(), "Smith");
+    // A second contact; the fifth order sorts by phone and the search text seeks a phone.
+    execSql(d(), "INSERT INTO Contacts (IDComp, ID, Name, LastName, Phone) VALUES (?, 90, 'Al', 'Young', '111')", {number});
+    page->cbBy->setCurrentIndex(4);
+    ASSERT_EQ(page->dbgContact->rowCount(), 2);
+    EXPECT_EQ(page->dbgContact->item(0, 1)->text(), "Young");
+    type(page->edSearchCont, "5");
+    EXPECT_EQ(page->dbgContact->currentRow(), 1);
+    type(page->edSearchCont, "1");
+    EXPECT_EQ(page->dbgContact->currentRow(), 0);
+    execSql(d(), "DELETE FROM Contacts WHERE ID = 90");
+    page->cbBy->setCurrentIndex(0);
+    ASSERT_EQ(page->dbgContact->rowCount(), 1);
+
+    // The links: the stored file address opens nothing; the contact's mail opens as mailto.
+    UrlCatcher urls;
+    for (const char* scheme : {"http", "https", "file", "mailto"}) QDesktopServices::setUrlHandler(scheme, &urls, "open");
+    page->lbWeb1Click();
+    page->bbContEmailClick();
+    for (const char* scheme : {"http", "https", "file", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+    ASSERT_EQ(urls.urls.size(), 1);
+    EXPECT_EQ(urls.urls[0].toString(), "mailto:jo@acme.be");
+
+    // The quick search: a code of letters and digits seeks its digits; no match is told.
+    type(page->edFastSearch, "X-7 7");
+    page->btGo3->click();
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(page->current(), number);
+    type(page->edFastSearch, "78");
+    page->btGo3->click();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_.back().number, 176);
+    type(page->edFastSearch, "abc");
+    page->btGo3->click();
+    EXPECT_EQ(boxes_.size(), 2u);
+
+    // Deleting the contact asks 174; No keeps it.
+    answer_ = 7;
+    page->sbDelContact->click();
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_.back().number, 174);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Contacts"), 1);
+    // Deleting the company asks 165; No keeps it, Yes takes it with its contact.
+    main.runCommand(QStringLiteral("sbDelComp"));
+    EXPECT_EQ(boxes_.back().number, 165);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 1);
+    answer_ = 6;
+    main.runCommand(QStringLiteral("sbDelComp"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Contacts"), 0);
+    EXPECT_EQ(page->current(), 0);
+}
+
+// The company's linked members: a member picked is linked, Cancel links nobody, the unlink asks
+// 166 first; the follow-up delete asks 175; the screens not part of this version say 501.
+TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (3, 30, 'Acme')");
+    execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Ann', 'Other')");
+    execSql(d(), "INSERT INTO Relations (IDComp, CliType, Subject) VALUES (3, 0, 'call'), (3, 1, 'member''s')");
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->current(), 3);
+    EXPECT_EQ(page->dbgRelation->rowCount(), 1);
+
+    std::optional<int> picked;
+    page->setMemberPicker([&picked] { return picked; });
+    page->sbNewLM->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE ClubID = 3"), 0);
+    picked = 12;
+    page->sbNewLM->click();
+    EXPECT_EQ(count("SELECT ClubID FROM Members WHERE Number = 12"), 3);
+    ASSERT_EQ(page->dbgCompMembers->rowCount(), 1);
+    answer_ = 7;
+    page->sbDelLM->click();
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, 166);
+    EXPECT_EQ(count("SELECT ClubID FROM Members WHERE Number = 12"), 3);
+    answer_ = 6;
+    page->sbDelLM->click();
+    EXPECT_EQ(count("SELECT ClubID FROM Members WHERE Number = 12"), 0);
+
+    page->sbDelRel->click();
+    EXPECT_EQ(boxes_.back().number, 175);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Relations"), 1);
+    EXPECT_EQ(page->dbgRelation->rowCount(), 0);
+
+    const size_t before = boxes_.size();
+    for (const char* name : {"btOrderInv", "bbPrintFromqueue", "btStat", "btImpProd", "bbCompInscr", "btpayRules",
+                             "sbOverAppointComp", "sbDocsComp"}) {
+        auto* b = page->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_TRUE(b->isVisibleTo(page)) << name;
+        b->click();
+        EXPECT_EQ(boxes_.back().number, 501) << name;
+    }
+    EXPECT_EQ(boxes_.size(), before + 8);
+    page->sbNewRel->click();  // the follow-up editor is not part of this version
+    EXPECT_EQ(boxes_.back().number, 501);
+    main.runCommand(QStringLiteral("sbSearchComp"));
+    EXPECT_EQ(boxes_.back().number, 501);
+}
+
+// The page's buttons open the screens of the subsystems above: the company's memberships, the
+// dealers list, its invoice addresses (kept through the companies' write path); the province
+// box's Delete key prunes the province list.
+TEST_F(CompanyPageTest, ScreensOfTheCompanyAndTheProvinceList) {
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (3, 30, 'Acme')");
+    execSql(d(), "INSERT INTO Provinces (Prov) VALUES ('North'), ('South')");
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+
+    int seen = 0;
+    whenShown<TfrmCompMShip>([&](TfrmCompMShip& form) {
+        ++seen;
+        EXPECT_EQ(form.dbeCompany->text(), "Acme");
+        form.reject();
+    });
+    page->bbCompMShip->click();
+    whenShown<TfrmVendors>([&](TfrmVendors& form) {
+        ++seen;
+        form.reject();
+    });
+    page->sbDealers->click();
+    EXPECT_EQ(seen, 2);
+
+    whenShown<TfrmAddrInvoice>([&](TfrmAddrInvoice& form) {
+        ++seen;
+        EXPECT_FALSE(form.edCompName->isVisibleTo(&form));  // invoice addresses carry no delivery name
+        EXPECT_TRUE(form.edAddr1->isReadOnly());
+        form.sbNew->click();
+        EXPECT_FALSE(form.edAddr1->isReadOnly());
+        QTest::keyClicks(form.edAddr1, "Main 1");
+        QTest::keyClicks(form.edCity, "Gent");
+        form.sbSave->click();
+        EXPECT_FALSE(form.editing());
+        EXPECT_EQ(form.rowCount(), 1);
+        answer_ = 7;
+        form.sbDelete->click();
+        EXPECT_EQ(boxes_.back().number, 177);
+        EXPECT_EQ(form.rowCount(), 1);
+        form.reject();
+    });
+    page->btOtherAddr->click();
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress WHERE IDComp = 3 AND Addr1 = 'Main 1' AND City = 'Gent'"), 1);
+    page->btCopyToDelivClick();
+    EXPECT_EQ(scalar(d(), "SELECT CompName FROM CompDelivAddress WHERE IDComp = 3").toString(), "Acme");
+    EXPECT_EQ(page->dbgDeliv->rowCount(), 1);
+
+    main.runCommand(QStringLiteral("sbEditComp"));
+    ASSERT_TRUE(page->editing());
+    EXPECT_EQ(page->cbProvince->count(), 2);
+    page->cbProvince->setCurrentText("North");
+    QTest::keyClick(page->cbProvince->lineEdit(), Qt::Key_Delete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Provinces"), 1);
+    EXPECT_EQ(page->cbProvince->count(), 1);
+    main.runCommand(QStringLiteral("sbCancelComp"));
+    EXPECT_FALSE(page->editing());
+}
+
+}  // namespace
+
+#include "company_page_gui_test.moc"
