@@ -2,7 +2,9 @@
 
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 #include "members/client_groups.h"
 #include "members/ui/member_search_form.h"
@@ -32,18 +34,6 @@ QPushButton* button(QWidget* parent, const char* name, int caption) {
     return b;
 }
 
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 int idOfRow(const QTableWidget* g, int row) {
     if (row < 0 || !g->item(row, 0)) return 0;
     return g->item(row, 0)->data(Qt::UserRole).toInt();
@@ -66,14 +56,9 @@ TfrmEdClGrNames::TfrmEdClGrNames(TData& data, int groupId, QWidget* parent) : QD
     DBMemo1->setTabChangesFocus(true);
     memoLabel->setBuddy(DBMemo1);
     for (QWidget* w : std::initializer_list<QWidget*>{nameLabel, dbeName, memoLabel, DBMemo1}) layout->addWidget(w);
-    auto* buttons = new QHBoxLayout;
-    bbSave = button(this, "bbSave", 29);
-    bbSave->setDefault(true);
-    bbClose = button(this, "bbClose", 31);
-    buttons->addStretch();
-    buttons->addWidget(bbSave);
-    buttons->addWidget(bbClose);
-    layout->addLayout(buttons);
+    const SaveCloseButtons keys = addSaveCloseRow(layout, this, 31);
+    bbSave = keys.save;
+    bbClose = keys.close;
     if (groupId_ > 0) {
         guarded([&] {
             if (const auto g = ReadClientGroup(data_, groupId_)) {
@@ -111,8 +96,8 @@ TfrmClGroupNames::TfrmClGroupNames(TData& data, QWidget* parent, Pickers pickers
     resize(820, 520);
     auto* root = new QVBoxLayout(this);
     auto* grids = new QHBoxLayout;
-    DBGGroups = grid(this, "DBGGroups", {GetCaption(223)});
-    dxDBGrid1 = grid(this, "dxDBGrid1", {GetCaption(1), GetCaption(3), GetCaption(83), GetCaption(208)});
+    DBGGroups = makeReadOnlyGrid(this, "DBGGroups", {GetCaption(223)});
+    dxDBGrid1 = makeReadOnlyGrid(this, "dxDBGrid1", {GetCaption(1), GetCaption(3), GetCaption(83), GetCaption(208)});
     grids->addWidget(DBGGroups, 1);
     grids->addWidget(dxDBGrid1, 2);
     root->addLayout(grids, 1);
