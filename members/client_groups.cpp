@@ -48,7 +48,7 @@ ClientGroupSave SaveClientGroupName(TData& data, int groupId, const QString& nam
     ClientGroupSave result;
     const QString trimmed = name.trimmed().left(kNameSize);
     if (trimmed.isEmpty()) {
-        result.message = kMsgGroupNameMissing;
+        result.message = kMsgClientGroupNameMissing;
         return result;
     }
     const QVariantMap values{{QStringLiteral("Name"), trimmed}, {QStringLiteral("Memo"), memo}};
@@ -100,7 +100,7 @@ int DeleteClientGroup(TData& data, int groupId, const QDate& today) {
                             .isValid();
     if (booked) {
         tx.commit();  // nothing written
-        return kMsgGroupHasBookings;
+        return kMsgClientGroupHasBookings;
     }
     deleteRows(data, kMembers, QStringLiteral("GroupID = ?"), {groupId});
     deleteRows(data, kNames, QStringLiteral("ID = ?"), {groupId});

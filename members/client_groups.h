@@ -14,10 +14,10 @@ namespace vd {
 
 class TData;
 
-inline constexpr int kMsgGroupNameMissing = 8;          // a name of blanks only
-inline constexpr int kMsgConfirmDeleteGroup = 9;        // asked before a group is deleted
+inline constexpr int kMsgClientGroupNameMissing = 8;          // a name of blanks only
+inline constexpr int kMsgConfirmDeleteClientGroup = 9;        // asked before a group is deleted
 inline constexpr int kMsgConfirmAddSearchResult = 80;   // %1: the number of members to add
-inline constexpr int kMsgGroupHasBookings = 5420;       // not deleted: bookings from today on
+inline constexpr int kMsgClientGroupHasBookings = 5420;       // not deleted: bookings from today on
 inline constexpr int kMsgConfirmRemoveFromGroup = 5421; // asked before a member leaves a group
 
 struct ClientGroupName {
@@ -41,7 +41,7 @@ struct ClientGroupMember {
 std::vector<ClientGroupMember> ReadClientGroupMembers(const TData& data, int groupId);
 
 // Saves a group's name and memo: a new group when `groupId` is 0. The name is trimmed; a name
-// of blanks only is refused with kMsgGroupNameMissing and nothing is written.
+// of blanks only is refused with kMsgClientGroupNameMissing and nothing is written.
 struct ClientGroupSave {
     int groupId = 0;
     int message = 0;  // the refusal; 0 when saved
@@ -50,7 +50,7 @@ struct ClientGroupSave {
 ClientGroupSave SaveClientGroupName(TData& data, int groupId, const QString& name, const QString& memo);
 
 // Deletes the group with its member rows, in one transaction, unless a booking line of the
-// group dated `today` or later still stands (not cancelled): then kMsgGroupHasBookings and
+// group dated `today` or later still stands (not cancelled): then kMsgClientGroupHasBookings and
 // nothing is deleted. The group's row is locked before the check, so a member added or removed
 // by another desk meanwhile waits for it. 0 when deleted (or already gone).
 int DeleteClientGroup(TData& data, int groupId, const QDate& today = QDate::currentDate());

@@ -89,7 +89,7 @@ protected:
 
 TEST_P(ClientGroupTest, NamesAreTrimmedAndABlankOneIsRefused) {
     EXPECT_EQ(ReadClientGroup(*data_, group_)->name, "Tuesday team");
-    const struct { const char* name; int message; } cases[] = {{"", kMsgGroupNameMissing}, {"   ", kMsgGroupNameMissing}, {"Juniors", 0}};
+    const struct { const char* name; int message; } cases[] = {{"", kMsgClientGroupNameMissing}, {"   ", kMsgClientGroupNameMissing}, {"Juniors", 0}};
     for (const auto& c : cases) EXPECT_EQ(SaveClientGroupName(*data_, 0, c.name, "").message, c.message) << c.name;
     EXPECT_EQ(ReadClientGroups(*data_).size(), 2u);
     EXPECT_TRUE(SaveClientGroupName(*data_, group_, "Wednesday", "memo").saved());
@@ -231,7 +231,7 @@ TEST_P(ClientGroupTest, AGroupWithBookingsFromTodayOnIsNotDeleted) {
     AddMemberToClientGroup(*data_, group_, kAnn, now_);
     const int atom = slot(kClass, today_, QTime(8, 0));
     const int gl = groupLine(atom, group_);
-    EXPECT_EQ(DeleteClientGroup(*data_, group_, today_), kMsgGroupHasBookings);
+    EXPECT_EQ(DeleteClientGroup(*data_, group_, today_), kMsgClientGroupHasBookings);
     EXPECT_TRUE(ReadClientGroup(*data_, group_));
     EXPECT_EQ(members().size(), 1u);
     // Only bookings of the past (or cancelled ones) left: the group goes with its rows.

@@ -98,7 +98,7 @@ TEST_F(ClientGroupsWindowTest, ABlankNameIsRefusedAndAGroupWithComingBookingsSta
     TfrmEdClGrNames editor(*data_, 0);
     editor.dbeName->setText("   ");
     editor.bbSave->click();
-    EXPECT_EQ(boxes_.back().number, kMsgGroupNameMissing);
+    EXPECT_EQ(boxes_.back().number, kMsgClientGroupNameMissing);
     EXPECT_EQ(editor.result(), 0);
     EXPECT_EQ(ReadClientGroups(*data_).size(), 1u);
 
@@ -107,7 +107,7 @@ TEST_F(ClientGroupsWindowTest, ABlankNameIsRefusedAndAGroupWithComingBookingsSta
             {rtGROUP, group_, group_, QDate::currentDate().addDays(3)});
     TfrmClGroupNames form(*data_);
     form.btnDel->click();
-    EXPECT_EQ(boxes_.back().number, kMsgGroupHasBookings);
+    EXPECT_EQ(boxes_.back().number, kMsgClientGroupHasBookings);
     EXPECT_TRUE(ReadClientGroup(*data_, group_));
     EXPECT_EQ(form.DBGGroups->rowCount(), 1);
 }
