@@ -3,6 +3,7 @@
 // clearing the personal message while its block flag stays.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "members/group_messages.h"
 #include "members/member_search.h"
@@ -93,5 +94,19 @@ TEST_F(MemberMessagesWindowTest, ThePopUpClearsThePersonalMessageAndKeepsTheBloc
     // Without the desk's group message the pop-up shows the personal part only.
     TfrmPopMess personal(*data_, 4, false);
     EXPECT_FALSE(personal.meGroup->isVisibleTo(&personal));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(MemberMessagesWindowTest, TheMainWindowsGroupMessageButtonOpensTheSendingWindow) {
+    logIn(3, 7, true);  // right 11 among them
+    TfrmMain& main = startMainWindow(4);
+    bool opened = false;
+    whenShown<TfrmGroupMess>([&](TfrmGroupMess& form) {
+        opened = true;
+        form.bbClose->click();
+    });
+    main.runCommand("sbGroupMess");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(TfrmGroupMess::instance(), nullptr);
     EXPECT_TRUE(boxes_.empty());
 }

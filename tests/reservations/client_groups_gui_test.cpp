@@ -9,6 +9,7 @@
 #include "members/ui/member_search_form.h"
 #include "reservations/client_group_bookings.h"
 #include "reservations/ui/client_groups_form.h"
+#include "reservations/ui/planner_window.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
@@ -110,4 +111,17 @@ TEST_F(ClientGroupsWindowTest, ABlankNameIsRefusedAndAGroupWithComingBookingsSta
     EXPECT_EQ(boxes_.back().number, kMsgClientGroupHasBookings);
     EXPECT_TRUE(ReadClientGroup(*data_, group_));
     EXPECT_EQ(form.DBGGroups->rowCount(), 1);
+}
+
+TEST_F(ClientGroupsWindowTest, ThePlannersClientGroupButtonOpensTheWindow) {
+    TfrmReserv planner(*data_, standardPlannerAtomWrites());
+    planner.show();
+    bool opened = false;
+    whenShown<TfrmClGroupNames>([&](TfrmClGroupNames& form) {
+        opened = form.currentGroup() == group_;
+        form.bbClose->click();
+    });
+    planner.findChild<QPushButton*>("bbClientGroup")->click();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes_.empty());
 }
