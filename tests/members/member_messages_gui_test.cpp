@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
+#include "desk/ui/manual_access_form.h"
 #include "core/ui/message_boxes.h"
 #include "members/group_messages.h"
 #include "members/member_search.h"
@@ -108,5 +109,36 @@ TEST_F(MemberMessagesWindowTest, TheMainWindowsGroupMessageButtonOpensTheSending
     main.runCommand("sbGroupMess");
     EXPECT_TRUE(opened);
     EXPECT_EQ(TfrmGroupMess::instance(), nullptr);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The manual desk with its pop-up on: a member found with a group message shown opens it, and
+// what the desk clears there is gone from the desk too.
+class DeskMessagesPopupTest : public DeskWindowTest {
+protected:
+    std::vector<int> boxes_;
+};
+
+TEST_F(DeskMessagesPopupTest, TheDeskOpensThePopUpAndShowsWhatIsLeft) {
+    logIn(3, 7, true);
+    recordBoxes(boxes_);
+    addAnnAndBo();
+    execSql(d(), "UPDATE Members SET Message = 'See the manager', BlockMess = ? WHERE Number = 10", {true});
+    SendGroupMessage(*data_, {10}, "Team day on Sunday", QDate::currentDate());
+    TfrmMain& main = startMainWindow(10);
+    ws().popupManual = true;  // after the start, which reads the workstation's settings
+    bool opened = false;
+    whenShown<TfrmPopMess>([&](TfrmPopMess& popup) {
+        opened = popup.meGroup->isVisibleTo(&popup) && popup.meGroup->toPlainText() == "Team day on Sunday";
+        popup.sbDel1->click();
+        popup.sbClose->click();
+    });
+    TfrmManAccess* desk = openDesk(main, "1010");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(scalar(d(), "SELECT Message FROM Members WHERE Number = 10").toString(), "");
+    EXPECT_TRUE(scalar(d(), "SELECT BlockMess FROM Members WHERE Number = 10").toBool());
+    EXPECT_FALSE(desk->mePers->isVisibleTo(desk));
+    EXPECT_TRUE(desk->meGroup->isVisibleTo(desk));
     EXPECT_TRUE(boxes_.empty());
 }
