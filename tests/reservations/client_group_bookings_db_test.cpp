@@ -265,6 +265,24 @@ TEST_P(ClientGroupTest, TwoDesksTakeOneSlotsLastPlaceOnce) {
     EXPECT_EQ(ReadClientGroupMembers(*data_, group_).size() + ReadClientGroupMembers(*data_, second).size(), 2u);
 }
 
+// Two desks add the same member to one group at once: he joins once, with one line.
+TEST_P(ClientGroupTest, TwoDesksAddingOneMemberAddHimOnce) {
+    const int atom = slot(kClass, today_.addDays(1), QTime(10, 0));
+    const int gl = groupLine(atom, group_);
+    int added[2] = {0, 0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        added[desk] = AddMembersToClientGroup(data, group_, {kAnn, kBob}, now_).membersAdded;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(added[0] + added[1], 2);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClientGroups WHERE GroupID = ?", {group_}).toInt(), 2);
+    EXPECT_EQ(linesOf(kAnn, atom) + linesOf(kBob, atom), 2);
+    EXPECT_EQ(atomBooked(atom), 2);
+    EXPECT_EQ(lineQty(gl), 2);
+}
+
 }  // namespace
 
 VELDESK_INSTANTIATE_ENGINES(ClientGroupTest);
