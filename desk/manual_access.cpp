@@ -12,6 +12,7 @@
 #include "memberships/entitlement.h"
 #include "desk/visits.h"
 #include "members/member_lookups.h"
+#include "members/group_messages.h"
 #include "memberships/inscription_fields.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
@@ -185,12 +186,7 @@ DeskMemberFacts ReadDeskMemberFacts(const TData& data, int memberNumber, const Q
     f.personalMessage = valueOf(r, QString(m::Message)).toString();
     f.lastVisit = scalar(data.database(), QStringLiteral("SELECT MAX(VisitDate) FROM Visits WHERE ClientID = ?"), {memberNumber}).toDate();
     f.companyClient = companyClientOf(data, memberNumber);
-    namespace g = tbl::GroupMessages;
-    const auto group = selectRows(data, g::TABLE, data.dialect().ident(g::PersID) + QStringLiteral(" = ?"), {memberNumber});
-    if (!group.empty()) {
-        const QDate until = valueOf(group.front(), QString(g::ShowMesToDate)).toDate();
-        if (until.isValid() && day <= until) f.groupMessage = valueOf(group.front(), QString(g::Message)).toString();
-    }
+    f.groupMessage = ShownGroupMessage(data, memberNumber, day);
     return f;
 }
 

@@ -715,6 +715,33 @@ MemberDeleteResult MemberStore::deleteMember(int number) {
     return result;
 }
 
+MemberSaveResult MemberStore::saveDeskMessage(int number, const QVariantMap& loaded, const QVariantMap& edited) {
+    MemberSaveResult result;
+    QVariantMap fields, before;
+    for (const char* column : {"Message", "BlockMess"}) {
+        const QString c = QString::fromLatin1(column);
+        if (!edited.contains(c)) continue;
+        fields.insert(c, edited.value(c));
+        before.insert(c, loaded.value(c));
+    }
+    Transaction tx(data_.database());
+    const EditedRowWrite w = writeEditedRow(data_, kMembers, before, fields,
+                                            data_.dialect().ident(tbl::Members::Number) + QStringLiteral(" = ?"), {number});
+    if (!w.found) {
+        result.message = kMsgMemberDeletedElsewhere;
+        return result;
+    }
+    if (!w.conflicts.empty()) {
+        result.message = kMsgMemberChangedElsewhere;
+        for (const ColumnConflict& c : w.conflicts) result.conflicts.push_back({QString(), c.column, c.stored});
+        return result;
+    }
+    tx.commit();
+    if (!w.written.isEmpty()) data_.notifyChanged(kMembers);
+    result.saved = true;
+    return result;
+}
+
 bool MemberStore::setHasCard(int number, bool hasCard) {
     const int rows = updateRows(data_, kMembers, {{QStringLiteral("HasCard"), hasCard}}, QStringLiteral("Number = ?"), {number});
     if (rows > 0) data_.notifyChanged(kMembers);

@@ -196,6 +196,13 @@ public:
     // in the component's order; empty when he has none.
     QVariantMap storedDetail(int number, const QString& component) const;
 
+    // The desk pop-up's two fields of a stored member: the personal message (Message) and its
+    // block flag (BlockMess), each written only where `edited` differs from `loaded` (the values
+    // the pop-up showed), so clearing the message leaves the flag as it is stored. A field another
+    // desk changed meanwhile that this one changed too is refused with kMsgMemberChangedElsewhere
+    // and `conflicts`, and nothing is written; a member gone meanwhile kMsgMemberDeletedElsewhere.
+    MemberSaveResult saveDeskMessage(int number, const QVariantMap& loaded, const QVariantMap& edited);
+
     // The flags the card and photo actions post at once, without an edit of the member: a chip
     // card carries his header (HasCard), a photo file was written for him (Picture := 1). Only
     // that field is written; false when there is no such member.

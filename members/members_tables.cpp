@@ -191,7 +191,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"MessageDate", K::Date, 0, "", "date of the last sending"},
         {"ShowMesToDate", K::Date, 0, "", "message shown while today is on or before it"},
         {"Message", K::Memo, 0, "", "group message text"},
-    }, {"ID"}, {{"PERS_ID", {"PersID"}}}, false});
+    }, {"ID"}, {{"PERS_ID", {"PersID"}, true}}, false});
     out.push_back({"Import", "members", "imported fields of a member", {
         {"Number", K::Integer, 0, "", "member number the row belongs to"},
     }, {"Number"}, {keyIndex("ID_NUMBER", {"Number"})}, false});
@@ -403,6 +403,9 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"CompInvAddress", "members/company_store.cpp"},
         {"CompDelivAddress", "members/company_store.cpp"},
         {"DocsComp", "members/company_store.cpp"},
+        {"ClientGroupNames", "members/client_groups.cpp"},
+        {"ClientGroups", "members/client_groups.cpp"},
+        {"GroupMessages", "members/group_messages.cpp"},
     });
 }
 

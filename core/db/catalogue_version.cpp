@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 19; }
-const char* const kCatalogueFingerprint = "b759e27c4e3c2020";
+int catalogueVersion() { return 20; }
+const char* const kCatalogueFingerprint = "a143ec580293afaa";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {
@@ -17,6 +17,18 @@ const std::vector<DataStep>& clubDataSteps() {
              // A catalogue without the column (a tool's or a test's own) has nothing to move.
              if (!db.record(QStringLiteral("members")).contains(QStringLiteral("BarCode"))) return;  // as PostgreSQL folds it
              execSql(db, QStringLiteral("UPDATE Members SET BarCode = NULL WHERE TRIM(BarCode) = ''"));
+         }},
+        {2, QStringLiteral("a member keeps one group message, his newest, so that PersID can be unique"),
+         [](const QSqlDatabase& db, const Dialect&) {
+             if (!db.record(QStringLiteral("groupmessages")).contains(QStringLiteral("persid"))) return;
+             // Newest: the latest sending, then the row made last.
+             execSql(db, QStringLiteral(
+                             "DELETE FROM GroupMessages WHERE PersID IS NOT NULL AND EXISTS (SELECT 1 FROM GroupMessages n "
+                             "WHERE n.PersID = GroupMessages.PersID AND ("
+                             "n.MessageDate > GroupMessages.MessageDate "
+                             "OR (n.MessageDate IS NOT NULL AND GroupMessages.MessageDate IS NULL) "
+                             "OR ((n.MessageDate = GroupMessages.MessageDate OR (n.MessageDate IS NULL AND GroupMessages.MessageDate IS NULL)) "
+                             "AND n.ID > GroupMessages.ID)))"));
          }},
     };
     return steps;

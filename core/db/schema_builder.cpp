@@ -266,6 +266,14 @@ SchemaReport ensureSchema(const QSqlDatabase& db, const Dialect& d, const Catalo
         stepTx.commit();
         ++report.stepsRun;
     }
+    // A step may have merged the rows that kept an index from being made unique: it is made
+    // unique in this start, not only at the next one.
+    if (report.stepsRun > 0 && !report.uniqueIndexesBlocked.isEmpty()) {
+        existing.read = false;
+        const SchemaReport again = ensureSchema(db, d, catalogue, scratch, version, {}, inSchemaTransaction, &existing);
+        report.indexesMadeUnique += again.indexesMadeUnique;
+        report.uniqueIndexesBlocked = again.uniqueIndexesBlocked;
+    }
     return report;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Brings a database up to the catalogue: creates missing tables, columns and indexes, never
 // touches what exists (but for an index an earlier version made without the uniqueness now
-// declared, rebuilt unique once no rows share a key), and runs the numbered data steps once each, in order. The one thing it
+// declared, rebuilt unique once no rows share a key: also right after a data step merged them),
+// and runs the numbered data steps once each, in order. The one thing it
 // removes is an index it made itself (named ix_<table>_<index>) that the declarations no longer
 // build.
 #include "core/db/dialect.h"

@@ -17,6 +17,7 @@
 #include "members/member_card.h"
 #include "members/member_lookups.h"
 #include "members/member_photo.h"
+#include "members/ui/member_messages_form.h"
 #include "memberships/membership_lookups.h"
 #include "memberships/membership_store.h"
 #include "memberships/stop_periods.h"
@@ -551,8 +552,19 @@ void TfrmManAccess::payBasket() {
     if (paid) showDue();
 }
 
-// The pop-up of the member's messages belongs to the members' screens, not built yet.
-void TfrmManAccess::showMessagesPopup() { ShowInfoMessage(kMsgNotAvailable); }
+// The member's messages in their pop-up, where the desk clears them; the desk shows them anew.
+void TfrmManAccess::showMessagesPopup() {
+    if (member_ <= 0) return;
+    TfrmPopMess popup(data_, member_, meGroup->isVisibleTo(this) && !meGroup->toPlainText().trimmed().isEmpty(), this);
+    popup.exec();
+    guarded([&] {
+        const DeskMemberFacts f = ReadDeskMemberFacts(data_, member_);
+        mePers->setPlainText(f.personalMessage);
+        mePers->setVisible(!f.personalMessage.trimmed().isEmpty());
+        meGroup->setPlainText(f.groupMessage);
+        meGroup->setVisible(!f.groupMessage.trimmed().isEmpty());
+    }, kMsgReadFailed, lcDesk());
+}
 
 void TfrmManAccess::openDocuments() {
     if (!FMemberFound || member_ <= 0) return;

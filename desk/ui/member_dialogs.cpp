@@ -4,6 +4,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 #include "desk/desk_log.h"
 #include "desk/member_documents.h"
@@ -30,17 +31,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-QTableWidget* readOnlyGrid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
 }
 int currentId(QTableWidget* g) {
     const int row = g->currentRow();
@@ -110,7 +100,7 @@ TfrmEdAccess::TfrmEdAccess(TData& data, int memberNumber, const QString& fullNam
     setWindowTitle(fullName + QStringLiteral("  : ") + GetCaption(294));
     resize(640, 400);
     auto* layout = new QVBoxLayout(this);
-    grid_ = readOnlyGrid(this, "DBGrid1", {GetCaption(295), GetCaption(122), GetCaption(1116)});
+    grid_ = makeReadOnlyGrid(this, "DBGrid1", {GetCaption(295), GetCaption(122), GetCaption(1116)});
     layout->addWidget(grid_);
     auto* buttons = new QHBoxLayout;
     QPushButton* close = button(this, "btClose", GetCaption(92));
@@ -166,7 +156,7 @@ TfrmDocs::TfrmDocs(TData& data, int memberNumber, QWidget* parent) : QDialog(par
     buttons->addWidget(del);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    grid_ = readOnlyGrid(this, "DBGrid1", {GetCaption(835), GetCaption(324)});
+    grid_ = makeReadOnlyGrid(this, "DBGrid1", {GetCaption(835), GetCaption(324)});
     layout->addWidget(grid_);
     QPushButton* close = button(this, "btClose", GetCaption(92));
     auto* bottom = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "core/frame/member_context.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
+#include "members/ui/member_messages_form.h"
 #include "members/ui/member_search_form.h"
 
 #include <QAction>
@@ -38,6 +39,18 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
             frm->ShowMember(chosen.value_or(current));
         });
     }
+    // A message to every member of a search result; the main window then shows the member who
+    // was current in that result.
+    commands.setHandler(QStringLiteral("sbGroupMess"), [frm, page, &data] {
+        if (page->editing()) page->sbCancelClick();
+        int shown = 0;
+        {
+            TfrmGroupMess form(data, frm);
+            form.exec();
+            shown = form.currentMember();
+        }
+        if (shown > 0) frm->ShowMember(shown);
+    });
     // The acquirer of the member being edited is chosen in the same window; the edit goes on.
     page->setMemberSearch([frm, &data] { return PickMember(data, frm); });
     // The amount due pays the member's basket at this workstation's point of sale.

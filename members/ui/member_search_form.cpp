@@ -872,6 +872,12 @@ std::optional<int> ChooseMember(TData& data, QWidget* parent, int currentMember)
     return number;
 }
 
+std::optional<MemberSearchResult> PickSearchResult(TData& data, QWidget* parent) {
+    TfrmSearch form(data, parent, 0);
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    return form.result();
+}
+
 std::optional<int> PickMember(TData& data, QWidget* parent) {
     TfrmSearch form(data, parent, 0);
     if (form.exec() != QDialog::Accepted) return std::nullopt;

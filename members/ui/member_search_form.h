@@ -228,5 +228,8 @@ std::optional<int> ChooseMember(TData& data, QWidget* parent, int currentMember 
 // The same for picking a member for a field (the acquirer): only a member chosen with OK,
 // Enter or a double click counts; Cancel or Esc picks nobody.
 std::optional<int> PickMember(TData& data, QWidget* parent);
+// The same for a whole result (a group message, a batch into a client group): the result shown
+// when the window closed with OK, Enter or a double click; nothing on Cancel or Esc.
+std::optional<MemberSearchResult> PickSearchResult(TData& data, QWidget* parent);
 
 }  // namespace vd

@@ -1,4 +1,6 @@
 #include "reservations/ui/planner_window.h"
+
+#include "reservations/ui/client_groups_form.h"
 #include "core/ui/window_steps.h"
 
 #include "core/db/data_module.h"
@@ -167,6 +169,7 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
         captioned_.emplace_back(b, caption);
         if (QLatin1String(name) == QLatin1String("bbOpen")) bbOpen = b;
         else if (QLatin1String(name) == QLatin1String("bbBookingGroup")) bbBookingGroup = b;
+        else if (QLatin1String(name) == QLatin1String("bbClientGroup")) bbClientGroup = b;
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
     }
     right->addStretch();
@@ -221,6 +224,7 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
         else openCell(asg->currentRow(), asg->currentColumn());
     });
     connect(bbBookingGroup, &QPushButton::clicked, this, [this] { bbBookingGroupClick(); });
+    connect(bbClientGroup, &QPushButton::clicked, this, [this] { bbClientGroupClick(); });
     connect(bbClose, &QPushButton::clicked, this, [this] { showMinimized(); });
     connect(asg, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { openCell(r, c); });
     connect(asg, &QTableWidget::cellClicked, this, [this](int r, int c) {
@@ -292,6 +296,13 @@ void TfrmReserv::bbBookingGroupClick() {
     screen.exec();
     // Groups and resources made or changed there show at once.
     fillGroupChooser();
+    RefreshGrid();
+}
+
+void TfrmReserv::bbClientGroupClick() {
+    TfrmClGroupNames screen(data_, this);
+    screen.exec();
+    // Members who joined or left a booked group show on its slots at once.
     RefreshGrid();
 }
 

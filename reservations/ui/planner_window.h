@@ -84,6 +84,8 @@ private:
     void fillGroupChooser();
     // The booking groups screen (right 40), then the chooser and the grid again.
     void bbBookingGroupClick();
+    // The client groups window; the grid again, with the lines it made or cancelled.
+    void bbClientGroupClick();
     int chosenGroup() const;
 
     TData& data_;
@@ -114,6 +116,7 @@ private:
     QLineEdit* neWeek = nullptr;
     QPushButton* bbOpen = nullptr;
     QPushButton* bbBookingGroup = nullptr;
+    QPushButton* bbClientGroup = nullptr;
     QPushButton* bbClose = nullptr;
     QLabel* RxClock1 = nullptr;
     QListWidget* dxDBClients = nullptr;
