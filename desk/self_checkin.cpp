@@ -13,6 +13,7 @@
 #include "desk/checkin_support.h"
 #include "memberships/entitlement.h"
 #include "desk/gate_passes.h"
+#include "members/group_messages.h"
 #include "members/member_card.h"
 #include "members/member_lookups.h"
 #include "memberships/inscription_validity.h"
@@ -586,12 +587,7 @@ void SelfCheckin::ShowCheckinAccepted(int code) {
         devices_.pole->showLines(GetCaptionNative(288, lang) + QLatin1Char(' ') + member_->name, lower);
     }
     if (!member_->message.trimmed().isEmpty()) display_.personalMessage = member_->message;
-    {
-        QSqlQuery g = execSql(data_.database(), QStringLiteral("SELECT Message, ShowMesToDate FROM GroupMessages WHERE PersID = ?"),
-                              {member_->number});
-        if (g.next() && !g.value(0).toString().isEmpty() && !(g.value(1).toDate().isValid() && today > g.value(1).toDate()))
-            display_.groupMessage = g.value(0).toString();
-    }
+    display_.groupMessage = ShownGroupMessage(data_, member_->number, today);
     notify();
     addPassRow(0, code == checkin::CheckoutAccepted ? QStringLiteral("Checkout") : visitReason,
                birthday && code != checkin::CheckoutAccepted);
