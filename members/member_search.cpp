@@ -53,9 +53,6 @@ private:
     void trailingCriteria();
     void number(const QString& expr, const NumberFilter& f);
     void addFieldFilter(const AddFieldFilter& f);
-    QString activeUntil(const QString& alias) const {
-        return d_.addDays(alias + QStringLiteral(".EndDate"), QStringLiteral("COALESCE(%1.BonusDays, 0)").arg(alias));
-    }
     void where(const QString& text, QVariantList params = {}) { conditions_.push_back(sql(text, std::move(params))); }
     void used() { criteriaUsed_ = true; }
     // Inscriptions joined for a status test (closed ones left out) or only by the member.
@@ -174,7 +171,7 @@ void Builder::tabPopulation() {
     case SearchTab::All: return;
     case SearchTab::ActiveInscription:
         inscriptions(true);
-        where(QStringLiteral("COALESCE(i.Status, 0) <> ? AND i.StartDate <= ? AND %1 >= ?").arg(activeUntil(QStringLiteral("i"))),
+        where(QStringLiteral("COALESCE(i.Status, 0) <> ? AND %1").arg(inscriptionCoversDaySql(d_, QStringLiteral("i"))),
               {kInscriptionOnHold, today, today});
         break;
     case SearchTab::Debtors: {
@@ -206,9 +203,9 @@ void Builder::tabPopulation() {
         where(QStringLiteral("i.Status = ?"), {kInscriptionOnHold});
         break;
     case SearchTab::WithoutActiveInscription:
-        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE i5.ClientID = m.Number AND i5.StartDate <= ? "
-                             "AND %1 >= ? AND COALESCE(i5.Status, 0) <> ? AND COALESCE(i5.Status, 0) <> ?)")
-                  .arg(activeUntil(QStringLiteral("i5"))),
+        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE i5.ClientID = m.Number AND %1 "
+                             "AND COALESCE(i5.Status, 0) <> ? AND COALESCE(i5.Status, 0) <> ?)")
+                  .arg(inscriptionCoversDaySql(d_, QStringLiteral("i5"))),
               {today, today, kInscriptionClosed, kInscriptionOnHold});
         break;
     case SearchTab::ActiveMembership:
@@ -233,29 +230,11 @@ void Builder::number(const QString& expr, const NumberFilter& f) {
 }
 
 void Builder::addFieldFilter(const AddFieldFilter& f) {
-    const bool field = f.field > 0;
-    // The text counts when something is left after its left end is trimmed.
-    QString text = f.text;
-    while (!text.isEmpty() && text.front().isSpace()) text.remove(0, 1);
-    const bool hasText = !text.isEmpty();
-    if (!field && !hasText) return;
+    const std::optional<SqlCondition> condition = addFieldCondition(f, 10);
+    if (!condition) return;
     used();
     joinAddFields_ = true;
-    QStringList alternatives;
-    QVariantList params;
-    for (int k = 1; k <= 10; ++k) {
-        if (field && hasText) {
-            alternatives << QStringLiteral("(UPPER(A.Add%1) = UPPER(?) AND A.ID%1 = ?)").arg(k);
-            params << text.trimmed() << f.field;
-        } else if (hasText) {
-            alternatives << QStringLiteral("UPPER(A.Add%1) = UPPER(?)").arg(k);
-            params << text.trimmed();
-        } else {
-            alternatives << QStringLiteral("A.ID%1 = ?").arg(k);
-            params << f.field;
-        }
-    }
-    where(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'), params);
+    where(condition->text, condition->params);
 }
 
 void Builder::detailedCriteria() {
@@ -500,6 +479,34 @@ int compareValues(const QVariant& a, const QVariant& b) {
 }
 
 }  // namespace
+
+std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& f, int slotCount) {
+    const bool field = f.field > 0;
+    QString text = f.text;
+    while (!text.isEmpty() && text.front().isSpace()) text.remove(0, 1);
+    const bool hasText = !text.isEmpty();
+    if (!field && !hasText) return std::nullopt;
+    QStringList alternatives;
+    QVariantList params;
+    for (int k = 1; k <= slotCount; ++k) {
+        if (field && hasText) {
+            alternatives << QStringLiteral("(UPPER(A.Add%1) = UPPER(?) AND A.ID%1 = ?)").arg(k);
+            params << text.trimmed() << f.field;
+        } else if (hasText) {
+            alternatives << QStringLiteral("UPPER(A.Add%1) = UPPER(?)").arg(k);
+            params << text.trimmed();
+        } else {
+            alternatives << QStringLiteral("A.ID%1 = ?").arg(k);
+            params << f.field;
+        }
+    }
+    return SqlCondition{QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'), params};
+}
+
+QString inscriptionCoversDaySql(const Dialect& d, const QString& a) {
+    return QStringLiteral("%1.StartDate <= ? AND %2 >= ?")
+        .arg(a, d.addDays(a + QStringLiteral(".EndDate"), QStringLiteral("COALESCE(%1.BonusDays, 0)").arg(a)));
+}
 
 CompareOp compareOpFromText(const QString& text) {
     const QString t = text.trimmed();

@@ -55,6 +55,20 @@ struct AddFieldFilter {
     QString text;
 };
 
+// A piece of SQL with the values of its '?' placeholders in order.
+struct SqlCondition {
+    QString text;
+    QVariantList params;
+};
+// The condition an additional-field filter puts on an AddFields row (alias A) over its slots
+// 1..`slotCount`: field and text, some slot holds that field with that value (any letter case); text
+// only, some slot holds that value; field only, some slot holds that field. The text counts when
+// something is left after its left end is trimmed. Nothing when the filter holds neither.
+std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& filter, int slotCount);
+// The dates of an inscription (alias `alias`) cover a day: started on or before it and it is not
+// after EndDate + BonusDays (missing = 0). Two '?' that both take the day.
+QString inscriptionCoversDaySql(const Dialect& dialect, const QString& alias);
+
 struct MemberSearchCriteria {
     SearchTab tab = SearchTab::All;
 
