@@ -24,17 +24,6 @@ struct Sql {
 
 Sql sql(const QString& text, QVariantList params = {}) { return Sql{text, std::move(params)}; }
 
-QString opText(CompareOp op) {
-    switch (op) {
-    case CompareOp::Equal: return QStringLiteral("=");
-    case CompareOp::AtLeast: return QStringLiteral(">=");
-    case CompareOp::AtMost: return QStringLiteral("<=");
-    case CompareOp::Above: return QStringLiteral(">");
-    case CompareOp::Below: return QStringLiteral("<");
-    case CompareOp::None: break;
-    }
-    return QString();
-}
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -226,7 +215,7 @@ void Builder::tabPopulation() {
 }
 
 void Builder::number(const QString& expr, const NumberFilter& f) {
-    where(QStringLiteral("%1 %2 ?").arg(expr, opText(f.op)), {*f.value});
+    where(QStringLiteral("%1 %2 ?").arg(expr, compareOpText(f.op)), {*f.value});
 }
 
 void Builder::addFieldFilter(const AddFieldFilter& f) {
@@ -244,7 +233,7 @@ void Builder::detailedCriteria() {
     for (const NumberFilter* f : {&c_.age1, &c_.age2}) {
         if (!f->active()) continue;
         used();
-        where(QStringLiteral("%1 %2 ?").arg(age, opText(f->op)), {e_.today.year(), *f->value});
+        where(QStringLiteral("%1 %2 ?").arg(age, compareOpText(f->op)), {e_.today.year(), *f->value});
     }
     if (c_.points.active()) {
         used();
@@ -506,6 +495,18 @@ std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& f, int slotC
 QString inscriptionCoversDaySql(const Dialect& d, const QString& a) {
     return QStringLiteral("%1.StartDate <= ? AND %2 >= ?")
         .arg(a, d.addDays(a + QStringLiteral(".EndDate"), QStringLiteral("COALESCE(%1.BonusDays, 0)").arg(a)));
+}
+
+QString compareOpText(CompareOp op) {
+    switch (op) {
+    case CompareOp::Equal: return QStringLiteral("=");
+    case CompareOp::AtLeast: return QStringLiteral(">=");
+    case CompareOp::AtMost: return QStringLiteral("<=");
+    case CompareOp::Above: return QStringLiteral(">");
+    case CompareOp::Below: return QStringLiteral("<");
+    case CompareOp::None: break;
+    }
+    return QString();
 }
 
 CompareOp compareOpFromText(const QString& text) {

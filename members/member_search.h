@@ -37,6 +37,8 @@ constexpr int kSearchTabCount = 9;
 enum class CompareOp { None, Equal, AtLeast, AtMost, Above, Below };
 // The operator of a list item text ("=", ">=", "<=", ">", "<"); None for the empty item.
 CompareOp compareOpFromText(const QString& text);
+// The operator's text in a statement; empty for None.
+QString compareOpText(CompareOp op);
 // A number compared with the operator; used only when both are given.
 struct NumberFilter {
     CompareOp op = CompareOp::None;

@@ -11,6 +11,7 @@
 #include "core/users/rights.h"
 #include "members/member_fields.h"
 #include "members/members_log.h"
+#include "members/ui/advanced_search_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -328,8 +329,19 @@ void TfrmSearch::buildUi() {
         }
     });
     // The screens whose part is not in this program yet say so.
-    for (QPushButton* b : {bbExport, bbKRBExp, bbExpOp, bbPrint, bbAdvanced, bbProspects})
+    for (QPushButton* b : {bbExport, bbKRBExp, bbExpOp, bbPrint, bbProspects})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMessageNotAvailable); });
+    // The search on imported fields: what it lists becomes this window's result, on the member
+    // it had selected.
+    connect(bbAdvanced, &QPushButton::clicked, this, [this] {
+        TfrmAdvsearch advanced(data_, this);
+        advanced.exec();
+        const int chosen = advanced.selectedNumber();
+        model_->setResult(advanced.result().members);
+        updateColumns(false);
+        selectRow(std::max(0, model_->result().rowOfNumber(chosen)));
+        showCount();
+    });
 
     if (QScreen* s = screen()) {
         const QSize avail = s->availableGeometry().size();
