@@ -60,9 +60,7 @@ AdvancedSearchResult runAdvancedSearch(TData& data, const ImportCondition& condi
     std::vector<MemberSearchResult::Row> rows;
     QSqlQuery q = execSql(data.database(), st.sql, st.params);
     while (q.next()) {
-        MemberSearchResult::Row row(kMemberSearchColumnCount);
-        for (int c = 0; c < kMemberSearchColumnCount; ++c) row[size_t(c)] = q.value(c);
-        rows.push_back(std::move(row));
+        rows.push_back(readMemberSearchRow(q));
         std::vector<QVariant> imported;
         for (size_t c = 0; c < out.columns.size(); ++c) imported.push_back(q.value(kMemberSearchColumnCount + int(c)));
         out.imported.push_back(std::move(imported));

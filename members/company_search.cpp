@@ -30,8 +30,9 @@ private:
         sql_ += QStringLiteral("\n AND ") + text;
         params_ << params;
     }
-    // An inscription of the company: its client number, then the conditions on that one row.
-    void inscriptionExists(const std::vector<SqlCondition>& conditions);
+    // A row of the company's by its client number (`clientColumn` of `from`, a table and its
+    // alias) that meets all of the conditions.
+    void clientRowExists(const QString& from, const QString& clientColumn, const std::vector<SqlCondition>& conditions);
 
     const Dialect& d_;
     const CompanySearchCriteria& c_;
@@ -40,8 +41,8 @@ private:
     QVariantList params_;
 };
 
-void Builder::inscriptionExists(const std::vector<SqlCondition>& conditions) {
-    QString text = QStringLiteral("EXISTS (SELECT 1 FROM Inscriptions i WHERE i.ClientID = c.Number + ?");
+void Builder::clientRowExists(const QString& from, const QString& clientColumn, const std::vector<SqlCondition>& conditions) {
+    QString text = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = c.Number + ?").arg(from, clientColumn);
     QVariantList params{kCompanyClientBase};
     for (const SqlCondition& s : conditions) {
         text += QStringLiteral(" AND ") + s.text;
@@ -101,7 +102,7 @@ CompanySearchStatement Builder::build(CompanySearchBy sortBy) {
         inscription.push_back({QStringLiteral("i.Status = ?"), {kInscriptionOnHold}});
         break;
     }
-    if (!inscription.empty()) inscriptionExists(inscription);
+    if (!inscription.empty()) clientRowExists(QStringLiteral("Inscriptions i"), QStringLiteral("i.ClientID"), inscription);
 
     if (c_.tab == CompanySearchTab::PaymentDue) {
         where(QStringLiteral(
@@ -121,15 +122,7 @@ CompanySearchStatement Builder::build(CompanySearchBy sortBy) {
     std::vector<SqlCondition> addFields;
     for (const AddFieldFilter* f : {&c_.addField1, &c_.addField2})
         if (auto condition = addFieldCondition(*f, kCompanyAddFieldSlots)) addFields.push_back(*condition);
-    if (!addFields.empty()) {
-        QString text = QStringLiteral("EXISTS (SELECT 1 FROM AddFields A WHERE A.PersNo = c.Number + ?");
-        QVariantList params{kCompanyClientBase};
-        for (const SqlCondition& s : addFields) {
-            text += QStringLiteral(" AND ") + s.text;
-            params << s.params;
-        }
-        where(text + QLatin1Char(')'), params);
-    }
+    if (!addFields.empty()) clientRowExists(QStringLiteral("AddFields A"), QStringLiteral("A.PersNo"), addFields);
 
     switch (sortBy) {
     case CompanySearchBy::Company: sql_ += QStringLiteral("\n ORDER BY UPPER(c.Company), c.Number"); break;

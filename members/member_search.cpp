@@ -667,16 +667,18 @@ int MemberSearchResult::quickSearch(SearchBy item, const QString& text) const {
     return locate(memberSearchColumnOf(item), item == SearchBy::LastName ? t.toUpper() : t);
 }
 
+MemberSearchResult::Row readMemberSearchRow(const QSqlQuery& q) {
+    MemberSearchResult::Row row(kMemberSearchColumnCount);
+    for (int c = 0; c < kMemberSearchColumnCount; ++c) row[size_t(c)] = q.value(c);
+    return row;
+}
+
 MemberSearchResult runMemberSearch(TData& data, const MemberSearchCriteria& criteria, bool detailed, SearchBy item,
                                    const MemberSearchEnvironment& environment) {
     const MemberSearchStatement st = buildMemberSearch(data.dialect(), criteria, detailed, environment);
     std::vector<MemberSearchResult::Row> rows;
     QSqlQuery q = execSql(data.database(), st.sql, st.params);
-    while (q.next()) {
-        MemberSearchResult::Row row(kMemberSearchColumnCount);
-        for (int c = 0; c < kMemberSearchColumnCount; ++c) row[size_t(c)] = q.value(c);
-        rows.push_back(std::move(row));
-    }
+    while (q.next()) rows.push_back(readMemberSearchRow(q));
     MemberSearchResult result(std::move(rows), st.criteriaUsed, st.federationColumns);
     result.sortBy(resultOrder(item, criteria.tab, st.criteriaUsed));
     return result;

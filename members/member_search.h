@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace vd {
 
 class Dialect;
@@ -244,6 +246,10 @@ private:
     bool federationColumns_ = false;
     SearchOrder order_;
 };
+
+// The member search's columns of the current row of a statement whose select list begins with
+// them, in their order.
+MemberSearchResult::Row readMemberSearchRow(const QSqlQuery& query);
 
 // Runs a search: the statement, its rows, sorted in the order of the run.
 MemberSearchResult runMemberSearch(TData& data, const MemberSearchCriteria& criteria, bool detailed, SearchBy item,

@@ -8,6 +8,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "members/members_log.h"
+#include "members/ui/search_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,8 @@ namespace vd {
 
 namespace {
 
+using namespace search_ui;
+
 TfrmSearchComp* g_frmSearchComp = nullptr;
 constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 
@@ -46,44 +49,17 @@ const int kColumnCaptions[kCompanySearchColumnCount] = {
     83, 83, 860, capJurForm, capGroup, 51, 52, 2207, capWeb, capInvAddr, capInvZip, capInvCity, capInvCountry, 48, 50, 49,
 };
 
-QComboBox* combo(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(10);
-    return c;
-}
 
-// A list with its none value as the first, empty item.
-void fill(QComboBox* c, const SearchList& items, const QVariant& none) {
-    const QSignalBlocker block(c);
-    c->clear();
-    c->addItem(QString(), none);
-    for (const SearchListItem& i : items) c->addItem(i.name, i.key);
-    c->setCurrentIndex(0);
-}
 
 void fill(QComboBox* c, const QStringList& texts) {
     SearchList items;
     for (const QString& t : texts) items.push_back({t, t});
-    fill(c, items, QString());
+    search_ui::fill(c, items, QString());
 }
 
-int keyOf(const QComboBox* c, int none) {
-    const QVariant v = c->currentData();
-    return v.isValid() && !v.isNull() ? v.toInt() : none;
-}
 
 QString textOf(const QComboBox* c) { return c->currentIndex() > 0 ? c->currentData().toString() : QString(); }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    const QChar sep = TData::instance() ? TData::instance()->DateSeparator : QLatin1Char('-');
-    d->setDisplayFormat(QStringLiteral("dd%1MM%1yyyy").arg(sep));
-    return d;
-}
 
 }  // namespace
 
