@@ -56,13 +56,16 @@ StepMaker bare(CompanySearchTab tab) {
         QVariantList values;
         if (tab == CompanySearchTab::PaymentDue) {
             condition = QStringLiteral(
-                "(EXISTS (SELECT 1 FROM BookedPayments bp WHERE bp.PersNo = c.Number + 1000000 AND bp.PaymentStatus = 0 "
+                "(EXISTS (SELECT 1 FROM BookedPayments bp WHERE bp.PersNo = c.Number + 1000000 AND bp.PersNo BETWEEN 1000000 AND 1010000 "
+                "AND bp.PaymentStatus = 0 "
                 "AND bp.AmountInclVat > 0.001) OR EXISTS (SELECT 1 FROM MonthlyPayments mo WHERE mo.ClientID = c.Number + 1000000 "
+                "AND mo.ClientID BETWEEN 1000000 AND 1010000 "
                 "AND COALESCE(mo.Booked, false) = false AND mo.ActDate <= ? AND COALESCE(mo.DateAfter, false) = false "
                 "AND mo.AmountInclVAT > 0.001))");
             values = {kToday};
         } else {
             condition = QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE i5.ClientID = c.Number + 1000000 "
+                                       "AND i5.ClientID BETWEEN 1000000 AND 1010000 "
                                        "AND i5.StartDate <= ? AND %1 >= ?)")
                             .arg(d.addDays(QStringLiteral("i5.EndDate"), QStringLiteral("COALESCE(i5.BonusDays, 0)")));
             values = {kToday, kToday};

@@ -41,9 +41,18 @@ private:
     QVariantList params_;
 };
 
+// A row of the company's: its client number, and within the company range, so that a planner
+// that reads a company's rows for all companies at once takes them from the client index
+// instead of the whole table.
+SqlCondition companyClient(const QString& column) {
+    return {QStringLiteral("%1 = c.Number + ? AND %1 BETWEEN ? AND ?").arg(column),
+            {kCompanyClientBase, kCompanyClientBase, kCompanyClientLast}};
+}
+
 void Builder::clientRowExists(const QString& from, const QString& clientColumn, const std::vector<SqlCondition>& conditions) {
-    QString text = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = c.Number + ?").arg(from, clientColumn);
-    QVariantList params{kCompanyClientBase};
+    const SqlCondition client = companyClient(clientColumn);
+    QString text = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2").arg(from, client.text);
+    QVariantList params = client.params;
     for (const SqlCondition& s : conditions) {
         text += QStringLiteral(" AND ") + s.text;
         params << s.params;
@@ -105,18 +114,20 @@ CompanySearchStatement Builder::build(CompanySearchBy sortBy) {
     if (!inscription.empty()) clientRowExists(QStringLiteral("Inscriptions i"), QStringLiteral("i.ClientID"), inscription);
 
     if (c_.tab == CompanySearchTab::PaymentDue) {
-        where(QStringLiteral(
-                  "(EXISTS (SELECT 1 FROM BookedPayments bp WHERE bp.PersNo = c.Number + ? AND bp.PaymentStatus = ? "
-                  "AND bp.AmountInclVat > 0.001) "
-                  "OR EXISTS (SELECT 1 FROM MonthlyPayments mo WHERE mo.ClientID = c.Number + ? AND COALESCE(mo.Booked, false) = false "
-                  "AND mo.ActDate <= ? AND COALESCE(mo.DateAfter, false) = false AND mo.AmountInclVAT > 0.001))"),
-              {kCompanyClientBase, psOPENED, kCompanyClientBase, today_});
+        const SqlCondition payment = companyClient(QStringLiteral("bp.PersNo"));
+        const SqlCondition instalment = companyClient(QStringLiteral("mo.ClientID"));
+        where(QStringLiteral("(EXISTS (SELECT 1 FROM BookedPayments bp WHERE %1 AND bp.PaymentStatus = ? AND bp.AmountInclVat > 0.001) "
+                             "OR EXISTS (SELECT 1 FROM MonthlyPayments mo WHERE %2 AND COALESCE(mo.Booked, false) = false "
+                             "AND mo.ActDate <= ? AND COALESCE(mo.DateAfter, false) = false AND mo.AmountInclVAT > 0.001))")
+                  .arg(payment.text, instalment.text),
+              QVariantList() << payment.params << psOPENED << instalment.params << today_);
     }
     if (c_.tab == CompanySearchTab::WithoutActiveInscription) {
         // Only the dates count here: a closed or held inscription that covers today still counts.
-        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE i5.ClientID = c.Number + ? AND %1)")
-                  .arg(inscriptionCoversDaySql(d_, QStringLiteral("i5"))),
-              {kCompanyClientBase, today_, today_});
+        const SqlCondition client = companyClient(QStringLiteral("i5.ClientID"));
+        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE %1 AND %2)")
+                  .arg(client.text, inscriptionCoversDaySql(d_, QStringLiteral("i5"))),
+              QVariantList() << client.params << today_ << today_);
     }
 
     std::vector<SqlCondition> addFields;
