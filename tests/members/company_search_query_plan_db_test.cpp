@@ -1,5 +1,5 @@
-// The company search on a generated chain of ten years, as SQLite plans it with the statistics
-// the program gathers: every tab and filter reads a company's inscriptions, payments,
+// The company search on a generated chain of ten years, as each engine plans it with the
+// statistics the program gathers: every tab and filter reads a company's inscriptions, payments,
 // instalments, follow-ups, additional fields and invoice address through their client's index,
 // never the whole history of the club.
 #include "core/db/planner_statistics.h"
@@ -27,9 +27,6 @@ protected:
 }  // namespace
 
 TEST_P(CompanySearchQueryPlanTest, EveryTabAndFilterReadsThroughIndexes) {
-    // PostgreSQL reads tables of this chain's few thousand rows whole by choice (a hash semi-join
-    // beats a hundred index probes there); the plans checked are SQLite's.
-    if (data_->dialect().isPostgres()) GTEST_SKIP() << "the plans checked are SQLite's";
     // A company inscription, follow-up, additional fields and invoice address for every company.
     {
         Transaction tx(d());
@@ -59,8 +56,12 @@ TEST_P(CompanySearchQueryPlanTest, EveryTabAndFilterReadsThroughIndexes) {
     EXPECT_GT(runCompanySearch(*data_, filters, CompanySearchBy::Code, today()).size(), 0);
     const std::vector<StatementPlan> plans = seen.plans(d(), data_->dialect().isPostgres());
     ASSERT_EQ(plans.size(), 7u);
-    const QStringList scans =
-        fullScans(plans, QStringLiteral("Inscriptions|i|i5|BookedPayments|bp|MonthlyPayments|mo|Relations|rel|AddFields|A|CompInvAddress|ia|ia2"));
+    // PostgreSQL reads the follow-ups and invoice addresses, a hundred rows here, whole by choice;
+    // the tables of the chain's history it must read through the client index as SQLite does.
+    const QString tables = data_->dialect().isPostgres()
+                               ? QStringLiteral("Inscriptions|BookedPayments|MonthlyPayments|AddFields")
+                               : QStringLiteral("Inscriptions|i|i5|BookedPayments|bp|MonthlyPayments|mo|Relations|rel|AddFields|A|CompInvAddress|ia|ia2");
+    const QStringList scans = fullScans(plans, tables);
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
