@@ -24,17 +24,6 @@ struct Sql {
 
 Sql sql(const QString& text, QVariantList params = {}) { return Sql{text, std::move(params)}; }
 
-QString opText(CompareOp op) {
-    switch (op) {
-    case CompareOp::Equal: return QStringLiteral("=");
-    case CompareOp::AtLeast: return QStringLiteral(">=");
-    case CompareOp::AtMost: return QStringLiteral("<=");
-    case CompareOp::Above: return QStringLiteral(">");
-    case CompareOp::Below: return QStringLiteral("<");
-    case CompareOp::None: break;
-    }
-    return QString();
-}
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -53,9 +42,6 @@ private:
     void trailingCriteria();
     void number(const QString& expr, const NumberFilter& f);
     void addFieldFilter(const AddFieldFilter& f);
-    QString activeUntil(const QString& alias) const {
-        return d_.addDays(alias + QStringLiteral(".EndDate"), QStringLiteral("COALESCE(%1.BonusDays, 0)").arg(alias));
-    }
     void where(const QString& text, QVariantList params = {}) { conditions_.push_back(sql(text, std::move(params))); }
     void used() { criteriaUsed_ = true; }
     // Inscriptions joined for a status test (closed ones left out) or only by the member.
@@ -174,7 +160,7 @@ void Builder::tabPopulation() {
     case SearchTab::All: return;
     case SearchTab::ActiveInscription:
         inscriptions(true);
-        where(QStringLiteral("COALESCE(i.Status, 0) <> ? AND i.StartDate <= ? AND %1 >= ?").arg(activeUntil(QStringLiteral("i"))),
+        where(QStringLiteral("COALESCE(i.Status, 0) <> ? AND %1").arg(inscriptionCoversDaySql(d_, QStringLiteral("i"))),
               {kInscriptionOnHold, today, today});
         break;
     case SearchTab::Debtors: {
@@ -206,9 +192,9 @@ void Builder::tabPopulation() {
         where(QStringLiteral("i.Status = ?"), {kInscriptionOnHold});
         break;
     case SearchTab::WithoutActiveInscription:
-        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE i5.ClientID = m.Number AND i5.StartDate <= ? "
-                             "AND %1 >= ? AND COALESCE(i5.Status, 0) <> ? AND COALESCE(i5.Status, 0) <> ?)")
-                  .arg(activeUntil(QStringLiteral("i5"))),
+        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Inscriptions i5 WHERE i5.ClientID = m.Number AND %1 "
+                             "AND COALESCE(i5.Status, 0) <> ? AND COALESCE(i5.Status, 0) <> ?)")
+                  .arg(inscriptionCoversDaySql(d_, QStringLiteral("i5"))),
               {today, today, kInscriptionClosed, kInscriptionOnHold});
         break;
     case SearchTab::ActiveMembership:
@@ -229,33 +215,15 @@ void Builder::tabPopulation() {
 }
 
 void Builder::number(const QString& expr, const NumberFilter& f) {
-    where(QStringLiteral("%1 %2 ?").arg(expr, opText(f.op)), {*f.value});
+    where(QStringLiteral("%1 %2 ?").arg(expr, compareOpText(f.op)), {*f.value});
 }
 
 void Builder::addFieldFilter(const AddFieldFilter& f) {
-    const bool field = f.field > 0;
-    // The text counts when something is left after its left end is trimmed.
-    QString text = f.text;
-    while (!text.isEmpty() && text.front().isSpace()) text.remove(0, 1);
-    const bool hasText = !text.isEmpty();
-    if (!field && !hasText) return;
+    const std::optional<SqlCondition> condition = addFieldCondition(f, 10);
+    if (!condition) return;
     used();
     joinAddFields_ = true;
-    QStringList alternatives;
-    QVariantList params;
-    for (int k = 1; k <= 10; ++k) {
-        if (field && hasText) {
-            alternatives << QStringLiteral("(UPPER(A.Add%1) = UPPER(?) AND A.ID%1 = ?)").arg(k);
-            params << text.trimmed() << f.field;
-        } else if (hasText) {
-            alternatives << QStringLiteral("UPPER(A.Add%1) = UPPER(?)").arg(k);
-            params << text.trimmed();
-        } else {
-            alternatives << QStringLiteral("A.ID%1 = ?").arg(k);
-            params << f.field;
-        }
-    }
-    where(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'), params);
+    where(condition->text, condition->params);
 }
 
 void Builder::detailedCriteria() {
@@ -265,7 +233,7 @@ void Builder::detailedCriteria() {
     for (const NumberFilter* f : {&c_.age1, &c_.age2}) {
         if (!f->active()) continue;
         used();
-        where(QStringLiteral("%1 %2 ?").arg(age, opText(f->op)), {e_.today.year(), *f->value});
+        where(QStringLiteral("%1 %2 ?").arg(age, compareOpText(f->op)), {e_.today.year(), *f->value});
     }
     if (c_.points.active()) {
         used();
@@ -501,6 +469,46 @@ int compareValues(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
+std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& f, int slotCount) {
+    const bool field = f.field > 0;
+    QString text = f.text;
+    while (!text.isEmpty() && text.front().isSpace()) text.remove(0, 1);
+    const bool hasText = !text.isEmpty();
+    if (!field && !hasText) return std::nullopt;
+    QStringList alternatives;
+    QVariantList params;
+    for (int k = 1; k <= slotCount; ++k) {
+        if (field && hasText) {
+            alternatives << QStringLiteral("(UPPER(A.Add%1) = UPPER(?) AND A.ID%1 = ?)").arg(k);
+            params << text.trimmed() << f.field;
+        } else if (hasText) {
+            alternatives << QStringLiteral("UPPER(A.Add%1) = UPPER(?)").arg(k);
+            params << text.trimmed();
+        } else {
+            alternatives << QStringLiteral("A.ID%1 = ?").arg(k);
+            params << f.field;
+        }
+    }
+    return SqlCondition{QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'), params};
+}
+
+QString inscriptionCoversDaySql(const Dialect& d, const QString& a) {
+    return QStringLiteral("%1.StartDate <= ? AND %2 >= ?")
+        .arg(a, d.addDays(a + QStringLiteral(".EndDate"), QStringLiteral("COALESCE(%1.BonusDays, 0)").arg(a)));
+}
+
+QString compareOpText(CompareOp op) {
+    switch (op) {
+    case CompareOp::Equal: return QStringLiteral("=");
+    case CompareOp::AtLeast: return QStringLiteral(">=");
+    case CompareOp::AtMost: return QStringLiteral("<=");
+    case CompareOp::Above: return QStringLiteral(">");
+    case CompareOp::Below: return QStringLiteral("<");
+    case CompareOp::None: break;
+    }
+    return QString();
+}
+
 CompareOp compareOpFromText(const QString& text) {
     const QString t = text.trimmed();
     if (t == QLatin1String("=")) return CompareOp::Equal;
@@ -659,16 +667,18 @@ int MemberSearchResult::quickSearch(SearchBy item, const QString& text) const {
     return locate(memberSearchColumnOf(item), item == SearchBy::LastName ? t.toUpper() : t);
 }
 
+MemberSearchResult::Row readMemberSearchRow(const QSqlQuery& q) {
+    MemberSearchResult::Row row(kMemberSearchColumnCount);
+    for (int c = 0; c < kMemberSearchColumnCount; ++c) row[size_t(c)] = q.value(c);
+    return row;
+}
+
 MemberSearchResult runMemberSearch(TData& data, const MemberSearchCriteria& criteria, bool detailed, SearchBy item,
                                    const MemberSearchEnvironment& environment) {
     const MemberSearchStatement st = buildMemberSearch(data.dialect(), criteria, detailed, environment);
     std::vector<MemberSearchResult::Row> rows;
     QSqlQuery q = execSql(data.database(), st.sql, st.params);
-    while (q.next()) {
-        MemberSearchResult::Row row(kMemberSearchColumnCount);
-        for (int c = 0; c < kMemberSearchColumnCount; ++c) row[size_t(c)] = q.value(c);
-        rows.push_back(std::move(row));
-    }
+    while (q.next()) rows.push_back(readMemberSearchRow(q));
     MemberSearchResult result(std::move(rows), st.criteriaUsed, st.federationColumns);
     result.sortBy(resultOrder(item, criteria.tab, st.criteriaUsed));
     return result;

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace vd {
 
 class Dialect;
@@ -37,6 +39,8 @@ constexpr int kSearchTabCount = 9;
 enum class CompareOp { None, Equal, AtLeast, AtMost, Above, Below };
 // The operator of a list item text ("=", ">=", "<=", ">", "<"); None for the empty item.
 CompareOp compareOpFromText(const QString& text);
+// The operator's text in a statement; empty for None.
+QString compareOpText(CompareOp op);
 // A number compared with the operator; used only when both are given.
 struct NumberFilter {
     CompareOp op = CompareOp::None;
@@ -54,6 +58,20 @@ struct AddFieldFilter {
     int field = -1;
     QString text;
 };
+
+// A piece of SQL with the values of its '?' placeholders in order.
+struct SqlCondition {
+    QString text;
+    QVariantList params;
+};
+// The condition an additional-field filter puts on an AddFields row (alias A) over its slots
+// 1..`slotCount`: field and text, some slot holds that field with that value (any letter case); text
+// only, some slot holds that value; field only, some slot holds that field. The text counts when
+// something is left after its left end is trimmed. Nothing when the filter holds neither.
+std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& filter, int slotCount);
+// The dates of an inscription (alias `alias`) cover a day: started on or before it and it is not
+// after EndDate + BonusDays (missing = 0). Two '?' that both take the day.
+QString inscriptionCoversDaySql(const Dialect& dialect, const QString& alias);
 
 struct MemberSearchCriteria {
     SearchTab tab = SearchTab::All;
@@ -228,6 +246,10 @@ private:
     bool federationColumns_ = false;
     SearchOrder order_;
 };
+
+// The member search's columns of the current row of a statement whose select list begins with
+// them, in their order.
+MemberSearchResult::Row readMemberSearchRow(const QSqlQuery& query);
 
 // Runs a search: the statement, its rows, sorted in the order of the run.
 MemberSearchResult runMemberSearch(TData& data, const MemberSearchCriteria& criteria, bool detailed, SearchBy item,

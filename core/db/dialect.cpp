@@ -105,6 +105,15 @@ QString Dialect::currentTimestamp() const {
                         : QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')");
 }
 
+QString Dialect::tableColumnsQuery() const {
+    if (isPostgres())
+        return QStringLiteral("SELECT column_name, LOWER(data_type) FROM information_schema.columns "
+                              "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position");
+    return QStringLiteral("SELECT name, LOWER(type) FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString Dialect::storedTableName(const QString& table) const { return isPostgres() ? table.toLower() : table; }
+
 QString Dialect::addDays(const QString& dateExpr, const QString& daysExpr) const {
     if (isPostgres()) return QStringLiteral("(CAST(%1 AS DATE) + (%2))").arg(dateExpr, daysExpr);
     return QStringLiteral("date(%1, (%2) || ' days')").arg(dateExpr, daysExpr);

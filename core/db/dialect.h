@@ -61,6 +61,12 @@ public:
     // with no row to lock yet (a row that must exist once); empty on SQLite, where the
     // transaction already holds the write lock from its BEGIN IMMEDIATE.
     QString claimLock() const;
+    // The columns a table holds in the database now, also those added to it outside its
+    // declaration (an import's), in stored order: rows of (name, type), the name as stored and
+    // the type in lower case ("date", "integer", ...). One '?' takes storedTableName(table).
+    QString tableColumnsQuery() const;
+    // A table's name as the engine's catalogue holds it (PostgreSQL folds it to lower case).
+    QString storedTableName(const QString& table) const;
     // The hidden column that orders the rows of a table without a key as they were stored
     // (rowid on SQLite, ctid on PostgreSQL), for the small lists whose order is their insertion.
     QString storedOrder() const;

@@ -11,6 +11,8 @@
 #include "core/users/rights.h"
 #include "members/member_fields.h"
 #include "members/members_log.h"
+#include "members/ui/advanced_search_form.h"
+#include "members/ui/search_widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,13 +158,7 @@ TfrmSearch::~TfrmSearch() {
 
 namespace {
 
-QComboBox* combo(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(8);
-    return c;
-}
+using namespace search_ui;
 
 QComboBox* operatorCombo(QWidget* parent, const char* name, const QStringList& ops) {
     QComboBox* c = combo(parent, name);
@@ -187,15 +183,6 @@ std::optional<int> numberOf(const QSpinBox* s) {
     return s->value();
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    const QChar sep = TData::instance() ? TData::instance()->DateSeparator : QLatin1Char('-');
-    d->setDisplayFormat(QStringLiteral("dd%1MM%1yyyy").arg(sep));
-    return d;
-}
-
 QCheckBox* check(QWidget* parent, const char* name, int caption) {
     auto* c = new QCheckBox(GetCaption(caption), parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -206,20 +193,6 @@ QLabel* label(QWidget* parent, const QString& name, int caption) {
     auto* l = new QLabel(GetCaption(caption), parent);
     l->setObjectName(name);
     return l;
-}
-
-// A list with its none value as first, empty item.
-void fill(QComboBox* c, const SearchList& items, const QVariant& none) {
-    const QSignalBlocker block(c);
-    c->clear();
-    c->addItem(QString(), none);
-    for (const SearchListItem& i : items) c->addItem(i.name, i.key);
-    c->setCurrentIndex(0);
-}
-
-int keyOf(const QComboBox* c, int none) {
-    const QVariant v = c->currentData();
-    return v.isValid() && !v.isNull() ? v.toInt() : none;
 }
 
 std::optional<int> optionalKeyOf(const QComboBox* c) {
@@ -328,8 +301,19 @@ void TfrmSearch::buildUi() {
         }
     });
     // The screens whose part is not in this program yet say so.
-    for (QPushButton* b : {bbExport, bbKRBExp, bbExpOp, bbPrint, bbAdvanced, bbProspects})
+    for (QPushButton* b : {bbExport, bbKRBExp, bbExpOp, bbPrint, bbProspects})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMessageNotAvailable); });
+    // The search on imported fields: what it lists becomes this window's result, on the member
+    // it had selected.
+    connect(bbAdvanced, &QPushButton::clicked, this, [this] {
+        TfrmAdvsearch advanced(data_, this);
+        advanced.exec();
+        const int chosen = advanced.selectedNumber();
+        model_->setResult(advanced.result().members);
+        updateColumns(false);
+        selectRow(std::max(0, model_->result().rowOfNumber(chosen)));
+        showCount();
+    });
 
     if (QScreen* s = screen()) {
         const QSize avail = s->availableGeometry().size();
