@@ -7,6 +7,7 @@
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "members/ui/member_page.h"
+#include "members/ui/company_search_form.h"
 #include "members/ui/member_search_form.h"
 #include "core/db/hook_registry.h"
 #include "core/db/table_rows.h"
@@ -427,8 +428,7 @@ void TCompanyPage::build() {
     // The buttons of the company group that open screens not part of this version.
     auto* nav = new QHBoxLayout;
     for (const char* name : {"btOrderInv", "bbPrintFromqueue", "btStat", "btStatSupp", "btImpProd", "bbCompInscr",
-                             "btpayRules", "sbOverAppointComp", "sbDocsComp", "sbSearchCompPage"}) {
-        if (QLatin1String(name) == QLatin1String("sbSearchCompPage")) continue;
+                             "btpayRules", "sbOverAppointComp", "sbDocsComp"}) {
         auto* b = pushButton(this, name, QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
         nav->addWidget(b);
@@ -764,6 +764,9 @@ TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
     commands.setHandler(QStringLiteral("sbCancelComp"), [page] { page->sbCancelCompClick(); });
     commands.setHandler(QStringLiteral("sbDelComp"), [page] { page->sbDelCompClick(); });
     TfrmMain* frm = &frmMain;
+    commands.setHandler(QStringLiteral("sbSearchComp"), [page, frm, &data] {
+        if (const std::optional<int> chosen = ChooseCompany(data, frm)) page->ShowCompany(*chosen);
+    });
     page->setMemberPicker([frm, &data] { return PickMember(data, frm); });
     page->setEditStateHandler([frm](bool editing) {
         if (editing) frm->SetEditState();

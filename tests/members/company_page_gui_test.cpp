@@ -7,6 +7,7 @@
 #include "core/ui/main_window.h"
 #include "billing/ui/company_address_form.h"
 #include "members/ui/company_page.h"
+#include "members/ui/company_search_form.h"
 #include "memberships/ui/membership_company.h"
 #include "pos/ui/catalogue_lists_forms.h"
 #include "tests/support/desk_window_fixture.h"
@@ -153,6 +154,18 @@ TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
     page->cbBy->setCurrentIndex(0);
     ASSERT_EQ(page->dbgContact->rowCount(), 1);
 
+    // The company search finds it by its name, and the page shows the company chosen there.
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (?, 79, 'Zenith')", {number + 1});
+    page->ShowCompany(number + 1);
+    whenShown<TfrmSearchComp>([](TfrmSearchComp& form) {
+        QTest::keyClicks(form.edSearch, "acme");
+        QTest::keyClick(form.edSearch, Qt::Key_Return);
+    });
+    main.runCommand(QStringLiteral("sbSearchComp"));
+    EXPECT_EQ(page->current(), number);
+    EXPECT_EQ(page->dbeComp->text(), "Acme");
+    execSql(d(), "DELETE FROM Companies WHERE Number = ?", {number + 1});
+
     // The links: the stored file address opens nothing; the contact's mail opens as mailto.
     UrlCatcher urls;
     for (const char* scheme : {"http", "https", "file", "mailto"}) QDesktopServices::setUrlHandler(scheme, &urls, "open");
@@ -237,8 +250,6 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     }
     EXPECT_EQ(boxes_.size(), before + 8);
     page->sbNewRel->click();  // the follow-up editor is not part of this version
-    EXPECT_EQ(boxes_.back().number, 501);
-    main.runCommand(QStringLiteral("sbSearchComp"));
     EXPECT_EQ(boxes_.back().number, 501);
 }
 
