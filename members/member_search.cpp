@@ -649,6 +649,11 @@ int MemberSearchResult::locate(int column, const QString& text) const {
     return -1;
 }
 
+// ---- The exports: values stored since the search shown in the result ----
+void MemberSearchResult::setColumn(int column, const std::function<QVariant(int number)>& valueOf) {
+    for (Row& row : rows_) row[size_t(column)] = valueOf(row[size_t(scNumber)].toInt());
+}
+
 int MemberSearchResult::quickSearch(SearchBy item, const QString& text) const {
     const QString t = text.trimmed();
     if (t.isEmpty()) return -1;
