@@ -93,6 +93,33 @@ QString MemberListExportPath(const QString& exportFolder, const QString& chosenN
     return QDir(exportFolder).filePath(name);
 }
 
+int StoreListedOpenAmounts(TData& data, MemberSearchResult& result, const QDateTime& now) {
+    const std::vector<int> numbers = listedNumbers(result);
+    if (numbers.empty()) return 0;
+    std::vector<std::pair<int, Money>> amounts;
+    amounts.reserve(numbers.size());
+    Transaction tx(data.database());
+    for (const ClientAmountDue& due : GetClientAmountsDue(data, numbers, now)) amounts.emplace_back(due.client, due.amount);
+    const int rows = MemberStore(data).storeOpenAmounts(amounts);
+    tx.commit();
+    // The grid and the file show what is stored now.
+    const std::unordered_map<int, Money> stored(amounts.begin(), amounts.end());
+    result.setColumn(scOpened, [&stored](int number) -> QVariant {
+        const auto it = stored.find(number);
+        return it == stored.end() ? QVariant() : it->second.toVariant();
+    });
+    return rows;
+}
+
+int MarkListedFederationCards(TData& data, const MemberSearchResult& result) {
+    const std::vector<int> numbers = listedNumbers(result);
+    if (numbers.empty()) return 0;
+    Transaction tx(data.database());
+    const int rows = MemberStore(data).setFederationCards(numbers);
+    tx.commit();
+    return rows;
+}
+
 MemberListExportResult ExportMemberList(TData& data, MemberSearchResult& result, const std::vector<MemberListColumn>& columns,
                                         MemberListExportKind kind, const QString& exportFolder, const QString& chosenName,
                                         const QDateTime& now) {
@@ -109,28 +136,8 @@ MemberListExportResult ExportMemberList(TData& data, MemberSearchResult& result,
         return out;
     }
 
-    const std::vector<int> numbers = listedNumbers(result);
-    if (kind != MemberListExportKind::Spreadsheet) {
-        MemberStore store(data);
-        std::vector<std::pair<int, Money>> amounts;
-        Transaction tx(data.database());
-        if (kind == MemberListExportKind::FederationCards) {
-            out.rowsChanged = store.setFederationCards(numbers);
-        } else {
-            amounts.reserve(numbers.size());
-            for (const ClientAmountDue& due : GetClientAmountsDue(data, numbers, now)) amounts.emplace_back(due.client, due.amount);
-            out.rowsChanged = store.storeOpenAmounts(amounts);
-        }
-        tx.commit();
-        if (kind == MemberListExportKind::OpenAmounts) {
-            // The grid and the file show what is stored now.
-            const std::unordered_map<int, Money> stored(amounts.begin(), amounts.end());
-            result.setColumn(scOpened, [&stored](int number) -> QVariant {
-                const auto it = stored.find(number);
-                return it == stored.end() ? QVariant() : it->second.toVariant();
-            });
-        }
-    }
+    if (kind == MemberListExportKind::FederationCards) out.rowsChanged = MarkListedFederationCards(data, result);
+    if (kind == MemberListExportKind::OpenAmounts) out.rowsChanged = StoreListedOpenAmounts(data, result, now);
 
     if (!WriteXlsx(path, {MemberListSheet(result, columns)}, &out.reason)) {
         out.message = kMsgMemberListExportFailed;

@@ -68,6 +68,13 @@ MemberListExportResult ExportMemberList(TData& data, MemberSearchResult& result,
                                         MemberListExportKind kind, const QString& exportFolder, const QString& chosenName,
                                         const QDateTime& now = QDateTime::currentDateTime());
 
+// The export's writes, each in one transaction that it commits (inside the caller's, when one is
+// open): every listed member's Opened set to what GetClientAmountDue gives him at `now`, shown in
+// the result's Opened column after the commit; the federation cards of the listed members
+// marked. The rows written.
+int StoreListedOpenAmounts(TData& data, MemberSearchResult& result, const QDateTime& now);
+int MarkListedFederationCards(TData& data, const MemberSearchResult& result);
+
 // The printed list: the title typed, the print date and time, the headers (captions 334, 1, 335,
 // 3, 48, 49, 50, 51) and a line per result row with the member's identification number, names,
 // address, post code, city and phone.
