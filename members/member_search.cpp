@@ -489,6 +489,9 @@ int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
     const bool bn = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    // Two texts compare as texts: no number is parsed out of them (a large result sorts quickly).
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     bool okA = false, okB = false;
     const double da = a.toDouble(&okA), db = b.toDouble(&okB);
     if (okA && okB && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString) return da < db ? -1 : (da > db ? 1 : 0);

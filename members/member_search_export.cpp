@@ -55,12 +55,16 @@ SheetCellKind memberListCellKind(int column) {
     }
 }
 
-QVariant memberListCellValue(int column, const QVariant& stored) {
+namespace {
+
+// A cell's value with the texts of the coded columns from `caption`.
+template <typename Caption>
+QVariant cellValue(int column, const QVariant& stored, const Caption& caption) {
     if (stored.isNull() || !stored.isValid()) return QVariant();
     switch (column) {
-    case scSex: return GetCaption(stored.toInt() == 0 ? capMale : capFemale);
+    case scSex: return caption(stored.toInt() == 0 ? capMale : capFemale);
     case scNews:
-    case scCommercUse: return GetCaption(stored.toBool() ? capYes : capNo);
+    case scCommercUse: return caption(stored.toBool() ? capYes : capNo);
     default: break;
     }
     switch (memberListCellKind(column)) {
@@ -69,18 +73,29 @@ QVariant memberListCellValue(int column, const QVariant& stored) {
     case SheetCellKind::Number: return stored.toDouble();
     case SheetCellKind::Text: break;
     }
-    return stored.toString();
+    return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toString());
 }
+
+}  // namespace
+
+QVariant memberListCellValue(int column, const QVariant& stored) { return cellValue(column, stored, GetCaption); }
 
 Sheet MemberListSheet(const MemberSearchResult& result, const std::vector<MemberListColumn>& columns) {
     Sheet sheet;
     sheet.name = GetCaption(capMembersSheet);
     for (const MemberListColumn& c : columns) sheet.columns.push_back({c.title, memberListCellKind(c.column)});
     sheet.rows.reserve(size_t(result.size()));
+    // The coded columns' few texts, read once for the whole sheet.
+    std::unordered_map<int, QString> captions;
+    const auto caption = [&captions](int number) -> const QString& {
+        auto it = captions.find(number);
+        if (it == captions.end()) it = captions.emplace(number, GetCaption(number)).first;
+        return it->second;
+    };
     for (int r = 0; r < result.size(); ++r) {
         std::vector<QVariant> cells;
         cells.reserve(columns.size());
-        for (const MemberListColumn& c : columns) cells.push_back(memberListCellValue(c.column, result.value(r, c.column)));
+        for (const MemberListColumn& c : columns) cells.push_back(cellValue(c.column, result.value(r, c.column), caption));
         sheet.rows.push_back(std::move(cells));
     }
     return sheet;
