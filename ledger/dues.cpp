@@ -1,6 +1,7 @@
 #include "ledger/dues.h"
 
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -8,6 +9,9 @@
 #include "ledger/client_numbers.h"
 
 #include <QSqlQuery>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vd {
@@ -22,43 +26,36 @@ using Sub = DueSubSelect;
 Money sumOf(const TData& data, const Sub& s) { return Money::fromVariant(scalar(data.database(), s.sql, s.params)); }
 
 // Open booked payments, memberships excluded; a company's rows on an invoice left out.
-Sub openBookedPaymentsSum(int clientNumber) {
-    QString sql = QStringLiteral(
-                      "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
-                      "WHERE PersNo = ? AND PaymentStatus = %1 AND Type <> %2")
-                      .arg(psOPENED)
-                      .arg(ptMEMBERSHIP);
-    if (IsCompanyClient(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
-    return {sql, {clientNumber}};
+DueSum openBookedPaymentsSum() {
+    return {QStringLiteral("BookedPayments"), QStringLiteral("PersNo"), QStringLiteral("AmountInclVat - COALESCE(AmountPaid, 0)"),
+            QStringLiteral("PaymentStatus = %1 AND Type <> %2").arg(psOPENED).arg(ptMEMBERSHIP), {},
+            QStringLiteral("COALESCE(Invoice, 0) = 0")};
 }
 
 // Open instalments: not booked, due date reached, not deferred. Not rounded.
-Sub openInstalmentsSum(int clientNumber, const QDate& today) {
-    return {QStringLiteral("SELECT SUM(AmountInclVAT - COALESCE(AmountPaid, 0)) FROM MonthlyPayments "
-                           "WHERE ClientID = ? AND Booked = false AND ActDate <= ? AND DateAfter = false"),
-            {clientNumber, today}};
+DueSum openInstalmentsSum(const QDate& today) {
+    return {QStringLiteral("MonthlyPayments"), QStringLiteral("ClientID"), QStringLiteral("AmountInclVAT - COALESCE(AmountPaid, 0)"),
+            QStringLiteral("Booked = false AND ActDate <= ? AND DateAfter = false"), {today}, {}};
 }
 
 // Each membership's debt counts once. One paid through its payment row (an instalment of Type 3)
 // counts through that row: while it is open among the open instalments, once it was booked (a
 // direct debit) through the open booked payment it moved to. Any other counts with its price
 // less what is paid on it, also when nothing is paid yet.
-Sub membershipsWithoutRowSum(int clientNumber, const QDate& today) {
-    return {QStringLiteral("SELECT SUM(AmountInclVat2 - COALESCE(Amountpaid, 0)) FROM MemberShips "
-                           "WHERE ClientID = ? AND StartPayDate <= ? AND NOT EXISTS (SELECT 1 FROM MonthlyPayments "
+DueSum membershipsWithoutRowSum(const QDate& today) {
+    return {QStringLiteral("MemberShips"), QStringLiteral("ClientID"), QStringLiteral("AmountInclVat2 - COALESCE(Amountpaid, 0)"),
+            QStringLiteral("StartPayDate <= ? AND NOT EXISTS (SELECT 1 FROM MonthlyPayments "
                            "WHERE MonthlyPayments.Type = %1 AND MonthlyPayments.OrderNoSubscrID = MemberShips.ID)")
                 .arg(ptMEMBERSHIP),
-            {clientNumber, today}};
+            {today}, {}};
 }
-Sub membershipsBookedSum(int clientNumber) {
-    QString sql = QStringLiteral(
-                      "SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "
-                      "WHERE PersNo = ? AND Type = %1 AND PaymentStatus = %2 AND EXISTS (SELECT 1 FROM MonthlyPayments "
-                      "WHERE MonthlyPayments.Type = %1 AND MonthlyPayments.OrderNoSubscrID = BookedPayments.SubsOrderNo)")
-                      .arg(ptMEMBERSHIP)
-                      .arg(psOPENED);
-    if (IsCompanyClient(clientNumber)) sql += QStringLiteral(" AND COALESCE(Invoice, 0) = 0");
-    return {sql, {clientNumber}};
+DueSum membershipsBookedSum() {
+    return {QStringLiteral("BookedPayments"), QStringLiteral("PersNo"), QStringLiteral("AmountInclVat - COALESCE(AmountPaid, 0)"),
+            QStringLiteral("Type = %1 AND PaymentStatus = %2 AND EXISTS (SELECT 1 FROM MonthlyPayments "
+                           "WHERE MonthlyPayments.Type = %1 AND MonthlyPayments.OrderNoSubscrID = BookedPayments.SubsOrderNo)")
+                .arg(ptMEMBERSHIP)
+                .arg(psOPENED),
+            {}, QStringLiteral("COALESCE(Invoice, 0) = 0")};
 }
 Money membershipsDue(Money withoutRow, Money booked) {
     const Money due = withoutRow + booked;
@@ -66,8 +63,8 @@ Money membershipsDue(Money withoutRow, Money booked) {
 }
 
 // The money borrowed from the member's credit for bookings after today.
-Sub borrowedForComingBookingsSum(int memberNumber, const QDate& today) {
-    return {QStringLiteral("SELECT SUM(BorrMoney) FROM ReservDetails WHERE CliNum = ? AND ResDate > ?"), {memberNumber, today}};
+DueSum borrowedForComingBookingsSum(const QDate& today) {
+    return {QStringLiteral("ReservDetails"), QStringLiteral("CliNum"), QStringLiteral("BorrMoney"), QStringLiteral("ResDate > ?"), {today}, {}};
 }
 
 // A negative balance is a debt.
@@ -77,6 +74,31 @@ Money creditDebt(Money minutes, Money borrowedForComing) {
     if (debt <= Money()) return Money();
     const Money rest = RoundToCents(debt - borrowedForComing);
     return rest <= Money() ? Money() : rest;
+}
+
+// The sums that make up a client's amount due, in this order; the one and the many clients read
+// the same list.
+std::vector<DueSum> amountDueSums(const QDateTime& now) {
+    const QDate today = now.date();
+    return {openBookedPaymentsSum(), openInstalmentsSum(today), membershipsWithoutRowSum(today), membershipsBookedSum(),
+            ReservationsDueSum(now, ws().ConfirmResHours)};
+}
+
+// What a client owes from his balances and his sums (amountDueSums' order), with the money his
+// coming bookings borrowed, which is read only while he has a credit debt: the one rule that
+// both the one-client and the many-client reads apply.
+struct DueParts {
+    Money amount, minutes;  // the member's balances (0 without a member row)
+    Money sums[5];
+};
+Money amountDueOf(const DueParts& p, const std::function<Money()>& borrowedForComing) {
+    Money total = RoundToCents(p.sums[0]);  // open booked payments
+    total += p.sums[1];                     // open instalments
+    total += debtOf(p.amount);              // club-card money
+    total += membershipsDue(p.sums[2], p.sums[3]);
+    total += p.sums[4];                     // bookings due
+    if (debtOf(p.minutes) > Money()) total += creditDebt(p.minutes, borrowedForComing());
+    return RoundToCents(total);
 }
 
 // The member's balances, each with the sub-selects given, in one statement that reads the member
@@ -102,11 +124,11 @@ QSqlQuery readMemberWithSums(const TData& data, int memberNumber, const std::vec
 // statement once for every member).
 Money creditDebtOf(const TData& data, int memberNumber, Money minutes, const QDate& today) {
     if (debtOf(minutes) <= Money()) return Money();
-    return creditDebt(minutes, sumOf(data, borrowedForComingBookingsSum(memberNumber, today)));
+    return creditDebt(minutes, sumOf(data, DueSumOf(borrowedForComingBookingsSum(today), memberNumber)));
 }
 
 Money openBookedPayments(const TData& data, int clientNumber) {
-    return RoundToCents(sumOf(data, openBookedPaymentsSum(clientNumber)));
+    return RoundToCents(sumOf(data, DueSumOf(openBookedPaymentsSum(), clientNumber)));
 }
 
 }  // namespace
@@ -117,7 +139,8 @@ Money GetOpenBookedPayments(const TData& data, int clientNumber) {
 }
 
 Money GetMembershipsAmountDue(const TData& data, int clientNumber, const QDate& today) {
-    return membershipsDue(sumOf(data, membershipsWithoutRowSum(clientNumber, today)), sumOf(data, membershipsBookedSum(clientNumber)));
+    return membershipsDue(sumOf(data, DueSumOf(membershipsWithoutRowSum(today), clientNumber)),
+                          sumOf(data, DueSumOf(membershipsBookedSum(), clientNumber)));
 }
 
 Money GetClubCardAmountDue(const TData& data, int memberNumber, bool excludeToday, const QDate& today) {
@@ -146,21 +169,62 @@ Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& n
 }
 
 Money ClientAmountDueNow(const TData& data, int clientNumber, const QDateTime& now) {
-    const QDate today = now.date();
     // One round trip: the member row once, every sum beside it (a second one for a credit debt).
-    QSqlQuery q = readMemberWithSums(data, clientNumber,
-                                     {openBookedPaymentsSum(clientNumber), openInstalmentsSum(clientNumber, today),
-                                      membershipsWithoutRowSum(clientNumber, today), membershipsBookedSum(clientNumber),
-                                      ReservationsDueSubSelect(clientNumber, now, ws().ConfirmResHours)});
-    auto money = [&q](int i) { return Money::fromVariant(q.value(i)); };
-    Money total = RoundToCents(money(2));  // open booked payments
-    total += money(3);                      // open instalments
-    total += debtOf(money(0));              // club-card money
-    total += membershipsDue(money(4), money(5));
-    total += money(6);                      // bookings due
-    const Money minutes = money(1);
-    total += creditDebtOf(data, clientNumber, minutes, today);
-    return RoundToCents(total);
+    std::vector<Sub> subs;
+    for (const DueSum& sum : amountDueSums(now)) subs.push_back(DueSumOf(sum, clientNumber));
+    QSqlQuery q = readMemberWithSums(data, clientNumber, subs);
+    DueParts parts;
+    parts.amount = Money::fromVariant(q.value(0));
+    parts.minutes = Money::fromVariant(q.value(1));
+    for (int i = 0; i < 5; ++i) parts.sums[i] = Money::fromVariant(q.value(2 + i));
+    q.finish();
+    return amountDueOf(parts, [&] { return sumOf(data, DueSumOf(borrowedForComingBookingsSum(now.date()), clientNumber)); });
+}
+
+std::vector<ClientAmountDue> GetClientAmountsDue(const TData& data, const std::vector<int>& clientNumbers, const QDateTime& now) {
+    std::vector<ClientAmountDue> out;
+    out.reserve(clientNumbers.size());
+    std::unordered_set<int> seen;
+    std::vector<int> clients;
+    for (const int c : clientNumbers)
+        if (seen.insert(c).second) clients.push_back(c);
+    if (!ws().ShowDues || clients.empty()) {
+        for (const int c : clients) out.push_back({c, Money()});
+        return out;
+    }
+    // One statement: the clients once, their member rows, and each sum grouped by client over
+    // the listed clients only. What coming bookings borrowed is read for the members with a
+    // credit debt alone, as the one-client read does.
+    const Dialect& dialect = data.dialect();
+    QString sql = QStringLiteral("WITH listed AS (SELECT n FROM %1 x) SELECT l.n, m.Amount, m.Minutes").arg(dialect.numberList());
+    QString joins;
+    QVariantList params{Dialect::numberListValue(clients)};
+    const std::vector<DueSum> sums = amountDueSums(now);
+    for (size_t i = 0; i < sums.size(); ++i) {
+        sql += QStringLiteral(", s%1.s").arg(i);
+        joins += QStringLiteral(" LEFT JOIN (%1) s%2 ON s%2.c = l.n").arg(GroupedDueSumSql(sums[i], QStringLiteral("SELECT n FROM listed")), QString::number(i));
+        params += sums[i].params;
+    }
+    const DueSum borrowed = borrowedForComingBookingsSum(now.date());
+    sql += QStringLiteral(", b.s");
+    joins += QStringLiteral(" LEFT JOIN (%1) b ON b.c = l.n")
+                 .arg(GroupedDueSumSql(borrowed, QStringLiteral("SELECT d.Number FROM Members d JOIN listed dl ON dl.n = d.Number WHERE d.Minutes < 0")));
+    params += borrowed.params;
+    sql += QStringLiteral(" FROM listed l LEFT JOIN Members m ON m.Number = l.n") + joins;
+
+    std::unordered_map<int, Money> due;
+    due.reserve(clients.size());
+    QSqlQuery q = execSql(data.database(), sql, params);
+    while (q.next()) {
+        DueParts parts;
+        parts.amount = Money::fromVariant(q.value(1));
+        parts.minutes = Money::fromVariant(q.value(2));
+        for (int i = 0; i < 5; ++i) parts.sums[i] = Money::fromVariant(q.value(3 + i));
+        const Money borrowedForComing = Money::fromVariant(q.value(8));
+        due[q.value(0).toInt()] = amountDueOf(parts, [borrowedForComing] { return borrowedForComing; });
+    }
+    for (const int c : clients) out.push_back({c, due.count(c) ? due[c] : Money()});
+    return out;
 }
 
 MemberOpenItems OpenItemsOfMember(const TData& data, int memberNumber, const QDateTime& now) {
@@ -192,7 +256,7 @@ Money GetCompanyOpenInvoices(const TData& data, int companyNumber) {
 Money GetCompanyAmountDue(const TData& data, int companyNumber, const QDate& today) {
     if (!ws().ShowDues) return Money();
     const int client = CompanyClientNumber(companyNumber);
-    Money total = sumOf(data, openInstalmentsSum(client, today));
+    Money total = sumOf(data, DueSumOf(openInstalmentsSum(today), client));
     total += GetOpenBookedPayments(data, client);
     total += GetMembershipsAmountDue(data, client, today);
     total += GetCompanyOpenInvoices(data, companyNumber);

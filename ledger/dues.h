@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <vector>
 
 namespace vd {
 
@@ -34,6 +35,16 @@ Money GetClientAmountDue(const TData& data, int clientNumber, const QDateTime& n
 // The same sum whatever the setting ShowDues says: what a client really owes, for the checks
 // that must not depend on whether the desk shows it (a client who owes is never deleted).
 Money ClientAmountDueNow(const TData& data, int clientNumber, const QDateTime& now = QDateTime::currentDateTime());
+// GetClientAmountDue of many clients at once, each what GetClientAmountDue gives him: the same
+// sums, each read for all the clients grouped by client, combined per client by the same rule,
+// in one statement whatever the number of clients. Once per client, in the order given (a
+// number given twice is answered once). Gated: all 0, with nothing read, while ShowDues is off.
+struct ClientAmountDue {
+    int client = 0;
+    Money amount;
+};
+std::vector<ClientAmountDue> GetClientAmountsDue(const TData& data, const std::vector<int>& clientNumbers,
+                                                 const QDateTime& now = QDateTime::currentDateTime());
 
 // What keeps a member from being deleted: money he owes, sales invoices and credit notes not
 // paid, inscriptions that still run (active or on hold, not ended before `now`'s day) and

@@ -25,7 +25,30 @@ struct DueSubSelect {
     QString sql;
     QVariantList params;
 };
-// GetReservationsDue as such a sub-select.
+
+// One sum of what clients owe, written once for one client and for many: the rows of `from` whose
+// `client` column holds the client and that meet `where` (its '?' values in `params`), summed
+// over `amount`; for a company client only the rows that also meet `companyWhere` (no values),
+// when it is given.
+struct DueSum {
+    QString from;
+    QString client;
+    QString amount;
+    QString where;
+    QVariantList params;
+    QString companyWhere;
+};
+// The sum of one client: SELECT SUM(amount) FROM from WHERE client = ? AND where, the client's
+// value first.
+DueSubSelect DueSumOf(const DueSum& sum, int clientNumber);
+// The sums of many clients in one grouped statement, as a row source of two columns, c (the
+// client) and s (his sum): the clients are those `clientsSelect` (a sub-select of one column)
+// gives, and the statement's values are its own followed by sum.params.
+QString GroupedDueSumSql(const DueSum& sum, const QString& clientsSelect);
+
+// GetReservationsDue as such a sum, of any client.
+DueSum ReservationsDueSum(const QDateTime& now, int confirmResHours);
+// GetReservationsDue as a sub-select of one client.
 DueSubSelect ReservationsDueSubSelect(int clientNumber, const QDateTime& now, int confirmResHours);
 
 }  // namespace vd

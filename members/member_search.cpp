@@ -457,6 +457,9 @@ int compareValues(const QVariant& a, const QVariant& b) {
     const bool an = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
     const bool bn = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    // Two texts compare as texts: no number is parsed out of them (a large result sorts quickly).
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     bool okA = false, okB = false;
     const double da = a.toDouble(&okA), db = b.toDouble(&okB);
     if (okA && okB && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString) return da < db ? -1 : (da > db ? 1 : 0);
@@ -655,6 +658,11 @@ int MemberSearchResult::locate(int column, const QString& text) const {
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i][size_t(column)].toString().startsWith(text, Qt::CaseInsensitive)) return int(i);
     return -1;
+}
+
+// ---- The exports: values stored since the search shown in the result ----
+void MemberSearchResult::setColumn(int column, const std::function<QVariant(int number)>& valueOf) {
+    for (Row& row : rows_) row[size_t(column)] = valueOf(row[size_t(scNumber)].toInt());
 }
 
 int MemberSearchResult::quickSearch(SearchBy item, const QString& text) const {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -239,6 +240,10 @@ public:
     int nearestKey(const QString& text) const;
     // The first row whose column begins with the text, whatever the case.
     int locate(int column, const QString& text) const;
+
+    // ---- The exports: values stored since the search shown in the result ----
+    // Sets `column` of every row to what `valueOf` gives for the row's member.
+    void setColumn(int column, const std::function<QVariant(int number)>& valueOf);
 
 private:
     std::vector<Row> rows_;

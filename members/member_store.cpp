@@ -889,4 +889,31 @@ bool MemberStore::setMinutes(int number, const QVariant& minutes) {
     return rows > 0;
 }
 
+// ---- The member list's exports ----------------------------------------------------------------
+
+int MemberStore::storeOpenAmounts(const std::vector<std::pair<int, Money>>& amounts) {
+    if (amounts.empty()) return 0;
+    const Dialect& dialect = data_.dialect();
+    const QSqlQuery q = execSql(data_.database(),
+                                QStringLiteral("UPDATE Members SET Opened = v.amount FROM %1 v WHERE Members.Number = v.n")
+                                    .arg(dialect.numberAmountList()),
+                                {Dialect::numberAmountListValue(amounts)});
+    const int rows = q.numRowsAffected();
+    if (rows > 0) data_.notifyChanged(kMembers);
+    return rows;
+}
+
+int MemberStore::setFederationCards(const std::vector<int>& members) {
+    namespace k = tbl::KRB;
+    if (members.empty()) return 0;
+    const Dialect& dialect = data_.dialect();
+    const QSqlQuery q = execSql(data_.database(),
+                                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (SELECT n FROM %4 v)")
+                                    .arg(dialect.ident(k::TABLE), dialect.ident(k::KRBCard), dialect.ident(k::PersNoKRB), dialect.numberList()),
+                                {true, Dialect::numberListValue(members)});
+    const int rows = q.numRowsAffected();
+    if (rows > 0) data_.notifyChanged(QString(k::TABLE));
+    return rows;
+}
+
 }  // namespace vd

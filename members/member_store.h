@@ -253,6 +253,14 @@ public:
     // is written; false when there is no such member.
     bool setClubID(int number, int companyNumber);
 
+    // ---- The member list's exports ------------------------------------------------------------
+    // Stores each member's open amount (Opened) as given, in one statement whatever the number of
+    // members, inside the caller's transaction when one is open. The rows written.
+    int storeOpenAmounts(const std::vector<std::pair<int, Money>>& amounts);
+    // Marks the federation card (KRBCard) on the federation rows of exactly these members, in
+    // one statement; a member without a federation row is passed over. The rows written.
+    int setFederationCards(const std::vector<int>& members);
+
 private:
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;

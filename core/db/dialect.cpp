@@ -165,4 +165,43 @@ QString Dialect::lockRows() const { return isPostgres() ? QStringLiteral(" FOR U
 QString Dialect::claimLock() const { return isPostgres() ? QStringLiteral("SELECT pg_advisory_xact_lock(?)") : QString(); }
 QString Dialect::storedOrder() const { return isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
 
+// The lists travel as JSON arrays: both engines read one into rows in the statement itself
+// (SQLite's json_each, PostgreSQL's json_array_elements).
+QString Dialect::numberList() const {
+    return isPostgres() ? QStringLiteral("(SELECT CAST(value AS INTEGER) AS n FROM json_array_elements_text(CAST(? AS json)))")
+                        : QStringLiteral("(SELECT CAST(value AS INTEGER) AS n FROM json_each(?))");
+}
+
+QString Dialect::numberListValue(const std::vector<int>& numbers) {
+    QString out;
+    out.reserve(int(numbers.size()) * 8 + 2);
+    out += QLatin1Char('[');
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i) out += QLatin1Char(',');
+        out += QString::number(numbers[i]);
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+
+QString Dialect::numberAmountList() const {
+    // The amount is written as decimal text, so that PostgreSQL's NUMERIC takes it exactly.
+    return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS NUMERIC(19,4)) AS amount "
+                                         "FROM json_array_elements(CAST(? AS json)) e)")
+                        : QStringLiteral("(SELECT CAST(json_extract(value, '$[0]') AS INTEGER) AS n, "
+                                         "CAST(json_extract(value, '$[1]') AS NUMERIC) AS amount FROM json_each(?))");
+}
+
+QString Dialect::numberAmountListValue(const std::vector<std::pair<int, Money>>& rows) {
+    QString out;
+    out.reserve(int(rows.size()) * 20 + 2);
+    out += QLatin1Char('[');
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += QLatin1Char(',');
+        out += QLatin1Char('[') + QString::number(rows[i].first) + QLatin1Char(',') + rows[i].second.toString() + QLatin1Char(']');
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+
 }  // namespace vd

@@ -1,10 +1,13 @@
 #pragma once
 // Everything that differs between SQLite and PostgreSQL lives here, nowhere else. Queries
 // written for the club database ask the dialect for the pieces that the engines spell apart.
+#include "core/base/money.h"
 #include "core/db/schema.h"
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace vd {
 
@@ -70,6 +73,15 @@ public:
     // The hidden column that orders the rows of a table without a key as they were stored
     // (rowid on SQLite, ctid on PostgreSQL), for the small lists whose order is their insertion.
     QString storedOrder() const;
+    // A list of whole numbers bound as one value, the text numberListValue makes of them, read
+    // as a row source (to be named with an alias) of one column n: a statement over many keys
+    // takes one value, whatever the length of the list, and is prepared once.
+    QString numberList() const;
+    static QString numberListValue(const std::vector<int>& numbers);
+    // Pairs of a whole number and an amount bound as one value (numberAmountListValue), read as a
+    // row source of two columns, n and amount (exact to the four decimals of Money).
+    QString numberAmountList() const;
+    static QString numberAmountListValue(const std::vector<std::pair<int, Money>>& rows);
 
 private:
     Engine engine_;

@@ -8,8 +8,10 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/table_report.h"
 #include "core/users/rights.h"
 #include "members/member_fields.h"
+#include "members/member_search_export.h"
 #include "members/members_log.h"
 #include "members/ui/advanced_search_form.h"
 #include "members/ui/search_widgets.h"
@@ -18,10 +20,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +67,7 @@ enum : int {
     capComfortCard = 2698, capTime = 2718, capBirthday = 284, capStopReason = 767, capCompany = 860, capClub = 913,
     capStatus = 2400, capProfession = 2404, capAcquiredBy = 2401, capCoach = 2202, capCity = 50, capBlocking = 2409,
     capSearch = 28, capChoose = 176, capCancel = 31, capExport = 285, capPrint = 603, capWindow = 1020, capMembers = 275,
+    capExportFile = 2317, capListTitle = 1510,
 };
 
 // The grid's column titles, by result column.
@@ -106,10 +111,8 @@ QVariant MemberSearchModel::data(const QModelIndex& index, int role) const {
     const QVariant v = result_.value(index.row(), index.column());
     switch (index.column()) {
     case scSex:
-        if (v.isNull()) return QString();
-        return GetCaption(v.toInt() == 0 ? 10 : 11);
     case scNews:
-    case scCommercUse: return GetCaption(v.toBool() ? 730 : 729);
+    case scCommercUse: return memberListCellValue(index.column(), v).toString();
     case scCreationDate:
     case scBirthDate:
     case scStartDate:
@@ -301,7 +304,7 @@ void TfrmSearch::buildUi() {
         }
     });
     // The screens whose part is not in this program yet say so.
-    for (QPushButton* b : {bbExport, bbKRBExp, bbExpOp, bbPrint, bbProspects})
+    for (QPushButton* b : {bbProspects})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMessageNotAvailable); });
     // The search on imported fields: what it lists becomes this window's result, on the member
     // it had selected.
@@ -314,6 +317,12 @@ void TfrmSearch::buildUi() {
         selectRow(std::max(0, model_->result().rowOfNumber(chosen)));
         showCount();
     });
+    // ---- The result's exports and print ----
+    connect(bbExport, &QPushButton::clicked, this, [this] { exportList(MemberListExportKind::Spreadsheet); });
+    connect(bbKRBExp, &QPushButton::clicked, this, [this] { exportList(MemberListExportKind::FederationCards); });
+    connect(bbExpOp, &QPushButton::clicked, this, [this] { exportList(MemberListExportKind::OpenAmounts); });
+    connect(bbPrint, &QPushButton::clicked, this, [this] { printList(); });
+    // ---- end of the exports and print ----
 
     if (QScreen* s = screen()) {
         const QSize avail = s->availableGeometry().size();
@@ -637,7 +646,7 @@ void TfrmSearch::applyVisibility() {
     const bool federation = data_.FederationModule;
     for (QWidget* w : std::initializer_list<QWidget*>{cbKRB, cbCommerce, cbnews}) w->setVisible(federation);
     const bool central = federation && s.CentralLevel;
-    for (QWidget* w : std::initializer_list<QWidget*>{cbKRBCard, cbNoKRBCard, bbKRBExp}) w->setVisible(central);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbKRBCard, cbNoKRBCard}) w->setVisible(central);
     auto showList = [this](QComboBox* list, bool visible) {
         list->setVisible(visible);
         for (QWidget* w : list->parentWidget()->findChildren<QWidget*>()) {
@@ -652,7 +661,11 @@ void TfrmSearch::applyVisibility() {
     edProf->setVisible(s.Fillprofession);
     dblcProfession->setVisible(!s.Fillprofession);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("sbClrProfession"))) b->setVisible(!s.Fillprofession);
-    bbExport->setVisible(HasRight(5));
+    // ---- The result's exports and print: each needs right 5 ----
+    const bool output = MayOutputMemberList();
+    for (QWidget* w : std::initializer_list<QWidget*>{bbExport, bbExpOp, bbPrint}) w->setVisible(output);
+    bbKRBExp->setVisible(output && central);
+    // ---- end of the exports and print ----
     bbAdvanced->setVisible(data_.ImportTablePresent);
     updateColumns(false);
 }
@@ -847,6 +860,95 @@ void TfrmSearch::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+// ---- The result's exports and print ---------------------------------------------------------
+
+std::vector<MemberListColumn> TfrmSearch::exportColumns() const {
+    std::vector<MemberListColumn> columns;
+    const QHeaderView* header = dxDBGrid1->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (dxDBGrid1->isColumnHidden(column)) continue;
+        columns.push_back({column, model_->headerData(column, Qt::Horizontal).toString()});
+    }
+    return columns;
+}
+
+QString TfrmSearch::askExportFile() {
+    // The file goes into the export folder: the dialog starts there and stays there.
+    const QString folder = ws().ExportsearchPath;
+    QFileDialog dialog(this, GetCaption(capExportFile), folder, QStringLiteral("Excel (*.xlsx)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, folder](const QString& entered) {
+        if (QDir(entered) != QDir(folder)) dialog.setDirectory(folder);
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void TfrmSearch::exportList(MemberListExportKind kind) {
+    if (!MayOutputMemberList()) {
+        ShowErrorMessage(kMsgMemberListNoRight);
+        return;
+    }
+    if (model_->result().size() == 0) return;
+    // The open amounts show while they are exported, and only then.
+    const bool openAmounts = kind == MemberListExportKind::OpenAmounts;
+    if (openAmounts) dxDBGrid1->setColumnHidden(scOpened, false);
+    const QString chosen = askExportFile();
+    if (!chosen.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int before = selectedNumber();
+        MemberSearchResult result = model_->result();
+        MemberListExportResult done;
+        const bool ok = guarded([&] {
+            done = ExportMemberList(data_, result, exportColumns(), kind, ws().ExportsearchPath, chosen);
+        }, kMsgSaveFailed, lcMembers());
+        if (ok && openAmounts) {
+            model_->setResult(std::move(result));
+            const int row = model_->result().rowOfNumber(before);
+            selectRow(row >= 0 ? row : 0);
+        }
+        QApplication::restoreOverrideCursor();
+        if (ok && done.message == kMsgMemberListExportFailed) {
+            MessageBoxPlan plan = planErrorMessage(done.message);
+            plan.text = plan.text.arg(done.reason);
+            ShowMessagePlan(plan);
+        } else if (ok && done.message != 0) {
+            ShowErrorMessage(done.message);
+        }
+    }
+    if (openAmounts) dxDBGrid1->setColumnHidden(scOpened, true);
+}
+
+TableReport TfrmSearch::listReport(const QString& title) const {
+    const MemberListReport list = MemberListPrint(model_->result(), title, QDateTime::currentDateTime());
+    TableReport report;
+    report.title = list.title;
+    report.subtitle << list.printedAt;
+    report.headers = list.headers;
+    report.rows = list.rows;
+    return report;
+}
+
+void TfrmSearch::printList() {
+    if (!MayOutputMemberList()) {
+        ShowErrorMessage(kMsgMemberListNoRight);
+        return;
+    }
+    QInputDialog ask(this);
+    ask.setObjectName(QStringLiteral("InputQuery"));
+    ask.setWindowTitle(GetCaption(capListTitle));
+    ask.setLabelText(QString());
+    ask.setTextValue(QString());
+    if (ask.exec() != QDialog::Accepted) return;
+    PreviewTableReport(listReport(ask.textValue()), QStringLiteral("TQRSearchRep"), this);
+}
+
+// ---- end of the exports and print ----
 
 std::optional<int> ChooseMember(TData& data, QWidget* parent, int currentMember) {
     TfrmSearch form(data, parent, currentMember);

@@ -5,6 +5,7 @@
 // The window is modal; its caller reads the chosen member from it (selectedNumber) whatever
 // the window closed with, so that Cancel still leaves the selected row.
 #include "members/member_search.h"
+#include "members/member_search_export.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -28,6 +29,7 @@ class QToolButton;
 namespace vd {
 
 class TData;
+struct TableReport;
 
 // The rows of a search result as the grid shows them.
 class MemberSearchModel : public QAbstractTableModel {
@@ -69,6 +71,13 @@ public:
     // What the criteria panel holds now.
     MemberSearchCriteria criteria() const;
     SearchBy searchBy() const;
+
+    // ---- The result's exports and print ----
+    // The grid's visible columns in the order shown, with their titles.
+    std::vector<MemberListColumn> exportColumns() const;
+    // The printed list of the result with that title, as bbPrint previews it.
+    TableReport listReport(const QString& title) const;
+    // ---- end of the exports and print ----
 
     // Grid
     QTableView* dxDBGrid1 = nullptr;
@@ -214,6 +223,11 @@ private:
     void edSearchChange();
     void updateColumns(bool federation);
     void showCount();
+    // ---- The result's exports and print ----
+    QString askExportFile();
+    void exportList(MemberListExportKind kind);
+    void printList();
+    // ---- end of the exports and print ----
 
     TData& data_;
     MemberSearchModel* model_ = nullptr;

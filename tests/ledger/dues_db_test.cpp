@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "ledger/reservation_dues.h"
+#include "tests/support/due_rows.h"
 #include "tests/support/test_db.h"
 #include "ledger/client_numbers.h"
 
@@ -22,23 +23,17 @@ protected:
         today_ = QDate::currentDate();
         execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (1, 'Court')");
     }
+    DueRows rows() const { return DueRows{d()}; }
     void booked(int client, int type, int status, double incl, const QVariant& paid, int invoice = 0) {
-        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, PaymentStatus, AmountInclVat, AmountPaid, Invoice) VALUES (?, ?, ?, ?, ?, ?)",
-                {client, type, status, incl, paid, invoice});
+        rows().booked(client, type, status, incl, paid, invoice);
     }
     void instalment(int client, const QDate& due, double incl, double paid, bool booked = false, bool after = false) {
-        execSql(d(), "INSERT INTO MonthlyPayments (ClientID, Type, ActDate, AmountInclVAT, AmountPaid, Booked, DateAfter) VALUES (?, 1, ?, ?, ?, ?, ?)",
-                {client, due, incl, paid, booked, after});
+        rows().instalment(client, due, incl, paid, booked, after);
     }
-    void membership(int client, const QDate& payDate, double price, const QVariant& paid) {
-        execSql(d(), "INSERT INTO MemberShips (ClientID, StartPayDate, AmountInclVat2, Amountpaid) VALUES (?, ?, ?, ?)",
-                {client, payDate, price, paid});
-    }
+    void membership(int client, const QDate& payDate, double price, const QVariant& paid) { rows().membership(client, payDate, price, paid); }
     void booking(int client, const QDate& day, const QTime& start, double price, int qty, int status, int toPay = 0,
                  int resId = 1, double borrowed = 0) {
-        execSql(d(), "INSERT INTO ReservDetails (CliType, CliNum, ResID, resDate, StartTime, Price, QtyBooked, Status, TopayAfterCancel, ResType, BorrMoney) "
-                     "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
-                {client, resId, day, start, price, qty, status, toPay, borrowed});
+        rows().booking(client, day, start, price, qty, status, toPay, resId, borrowed);
     }
     QDate today_;
 };
@@ -157,6 +152,42 @@ TEST_P(DuesTest, TheAmountDueOfEachKindOfClient) {
         k.rows(k.client);
         EXPECT_EQ(GetClientAmountDue(*data_, k.client, noon), m(k.due)) << k.what;
     }
+}
+
+// The amounts of many clients read at once are each what the client owes read alone, from one
+// statement however many clients there are; with dues hidden they are all 0.
+TEST_P(DuesTest, ManyClientsAtOnceOweWhatEachOwesAlone) {
+    const QDateTime noon(today_, QTime(12, 0));
+    const std::vector<std::pair<int, Money>> owing = rows().clientsOwingEveryWay(today_);
+    std::vector<int> clients;
+    for (const auto& [client, due] : owing) {
+        clients.push_back(client);
+        EXPECT_EQ(GetClientAmountDue(*data_, client, noon), due) << client;
+    }
+    clients.push_back(7);    // a client given twice is answered once
+    clients.push_back(999);  // nobody: owes nothing
+
+    int statements = 0;
+    setStatementObserver([&](const QSqlDatabase&, const QString&, const QVariantList&) { ++statements; });
+    const std::vector<ClientAmountDue> many = GetClientAmountsDue(*data_, clients, noon);
+    setStatementObserver({});
+    EXPECT_EQ(statements, 1);
+    ASSERT_EQ(many.size(), owing.size() + 1);
+    for (size_t i = 0; i < owing.size(); ++i) {
+        EXPECT_EQ(many[i].client, owing[i].first);
+        EXPECT_EQ(many[i].amount, owing[i].second) << owing[i].first;
+    }
+    EXPECT_EQ(many.back().client, 999);
+    EXPECT_EQ(many.back().amount, Money());
+
+    ws().ShowDues = false;
+    statements = 0;
+    setStatementObserver([&](const QSqlDatabase&, const QString&, const QVariantList&) { ++statements; });
+    const std::vector<ClientAmountDue> hidden = GetClientAmountsDue(*data_, clients, noon);
+    setStatementObserver({});
+    EXPECT_EQ(statements, 0);
+    ASSERT_EQ(hidden.size(), many.size());
+    for (const ClientAmountDue& c : hidden) EXPECT_EQ(c.amount, Money()) << c.client;
 }
 
 TEST_P(DuesTest, ClubCardPaidTodayAtCheckIn) {

@@ -40,7 +40,9 @@ protected:
             "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) SELECT 1 + x % 2000, 1, '2019-01-01', '2030-01-01', 1, 100 FROM n",
         };
     }
-    bool keep(const QString& sql) const override { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); }
+    bool keep(const QString& sql) const override {
+        return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || sql.startsWith(QStringLiteral("WITH"), Qt::CaseInsensitive);
+    }
 };
 
 }  // namespace
@@ -49,6 +51,7 @@ TEST_P(DuesQueryPlanTest, TheSumsReadOnlyTheClientsRows) {
     const QDateTime now(QDate(2020, 3, 4), QTime(10, 0));
     for (const int client : {10, 11, 14, 1000007})  // 11: a credit debt
         (void)GetClientAmountDue(*data_, client, now);
+    (void)GetClientAmountsDue(*data_, {10, 11, 14, 1000007}, now);  // a search's members at once
     (void)GetCompanyAmountDue(*data_, 7, now.date());
     (void)GetCompanyPaidAmount(*data_, 7);
     (void)GetInscriptionPaidAmount(*data_, 12);

@@ -138,10 +138,11 @@ TEST_F(MemberDeskTest, SearchWindowFindsMembersByNameNumberCityAndCriteria) {
     form.butSearch->click();
     ASSERT_EQ(form.result().size(), 0);
     EXPECT_EQ(form.selectedNumber(), 0);
-    // The screens that are not in this program yet say so.
-    form.bbPrint->click();
-    ASSERT_FALSE(boxes_.empty());
-    EXPECT_EQ(boxes_.back().number, 501);
+    // An empty result exports nothing: no save dialog, no message.
+    const size_t before = boxes_.size();
+    form.bbExport->click();
+    form.bbExpOp->click();
+    EXPECT_EQ(boxes_.size(), before);
 }
 
 // The payment-period and group lists start empty, and a choice made there can be taken back.
