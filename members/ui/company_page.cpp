@@ -92,7 +92,10 @@ QString textOf(const QWidget* w, const QVariant& value, QChar dateSeparator) {
     switch (shownAs(w)) {
     case Shown::Amount: return value.isNull() || value.toString().isEmpty() ? QString()
                                                                           : QString::number(Money::fromVariant(value).toDouble(), 'f', 2);
-    case Shown::Date: return value.toDate().isValid() ? value.toDate().toString(dateFormat(dateSeparator)) : QString();
+    case Shown::Date:
+        // A typed text that is no date (refused by the save) shows as typed.
+        if (value.typeId() == QMetaType::QString) return value.toString();
+        return value.toDate().isValid() ? value.toDate().toString(dateFormat(dateSeparator)) : QString();
     default: return value.isNull() ? QString() : value.toString();
     }
 }
@@ -552,7 +555,7 @@ void TCompanyPage::build() {
         auto* b = pushButton(holder, name, QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
         if (supplierOnly) holder->layout()->addWidget(b);
-        nav->addWidget(holder);
+        nav->addWidget(supplierOnly ? holder : b);
     }
     nav->addStretch(1);
     layout->addLayout(nav);
