@@ -59,13 +59,6 @@ CompanyRowSave saveRow(TData& data, const QString& table, const QVariantMap& row
     return result;
 }
 
-std::vector<CodedName> codedNames(const TData& data, const QString& sql, const QVariantList& params = {}) {
-    std::vector<CodedName> out;
-    QSqlQuery q = execSql(data.database(), sql, params);
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return out;
-}
-
 bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
 
 }  // namespace
@@ -335,13 +328,13 @@ CompanyLookups CompanyStore::lookups() const {
     for (const QVariantMap& r : selectRows(data_, QStringLiteral("payRules"), QString(), {}, QStringLiteral("Name, ID")))
         l.payRules.push_back({valueOf(r, kId).toInt(), QStringLiteral("%1; %2").arg(valueOf(r, QStringLiteral("Name")).toString(),
                                                                                valueOf(r, QStringLiteral("days")).toString())});
-    l.dealers = codedNames(data_, QStringLiteral("SELECT ID, Vendor FROM Dealers ORDER BY Vendor, ID"));
-    l.languages = codedNames(data_, QStringLiteral("SELECT No, English FROM LangName ORDER BY No"));
+    l.dealers = CodedNameList(data_, QStringLiteral("SELECT ID, Vendor FROM Dealers ORDER BY Vendor, ID"));
+    l.languages = CodedNameList(data_, QStringLiteral("SELECT No, English FROM LangName ORDER BY No"));
     return l;
 }
 
 std::vector<CodedName> CompanyStore::contactNames(int companyNumber) const {
-    return codedNames(data_, QStringLiteral("SELECT ID, LastName FROM Contacts WHERE IDComp = ? ORDER BY LastName, ID"), {companyNumber});
+    return CodedNameList(data_, QStringLiteral("SELECT ID, LastName FROM Contacts WHERE IDComp = ? ORDER BY LastName, ID"), {companyNumber});
 }
 
 std::vector<std::pair<int, QString>> CompanyStore::countries() const {
