@@ -681,7 +681,9 @@ void TCompanyPage::readIntoDraft() {
     for (const Bound& b : addBound_)
         if (const std::optional<QVariant> v = changedValue(b.widget, valueOf(draft_->addFields, b.column), separator))
             setValueOf(draft_->addFields, b.column, *v);
-    ReadAddFieldBoxes(ComboBox, addFieldNames_, draft_->addFields, true);
+    // A new company's row takes every box (0 for none); a stored one only the boxes changed, so
+    // that a name another desk chose meanwhile in a box left alone stays.
+    ReadAddFieldBoxes(ComboBox, addFieldNames_, draft_->addFields, !draft_->isNew);
 }
 
 void TCompanyPage::sbNewCompClick() {

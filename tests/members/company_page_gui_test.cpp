@@ -382,6 +382,8 @@ TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
     EXPECT_EQ(boxes_.back().number, kMsgCompanyImpossibleDate);
     EXPECT_TRUE(page->editing());
     type(page->findChild<QLineEdit*>("dbLicUntil"), "");
+    // Meanwhile another desk chooses a name in a box this edit left alone: it stays.
+    execSql(d(), "UPDATE AddFields SET ID6 = 7 WHERE PersNo = 1000003");
     const size_t before = boxes_.size();
     main.runCommand(QStringLiteral("sbsaveComp"));
     EXPECT_EQ(boxes_.size(), before);
@@ -407,6 +409,7 @@ TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
     EXPECT_EQ(a.value(2).toString(), "silver");
     EXPECT_EQ(a.value(3).toInt(), 99);  // a box left on a name that is gone keeps its identifier
     EXPECT_TRUE(a.value(4).isNull());
+    EXPECT_EQ(count("SELECT ID6 FROM AddFields WHERE PersNo = 1000003"), 7);
     EXPECT_EQ(page->ComboBox[1]->currentText(), "A");
     EXPECT_TRUE(page->pnbtImpProd->isVisibleTo(page));
     EXPECT_TRUE(page->pnbtStatSupp->isVisibleTo(page));
@@ -429,6 +432,7 @@ TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
     const int beta = page->current();
     ASSERT_NE(beta, 3);
     EXPECT_EQ(count("SELECT ID3 FROM AddFields WHERE PersNo = ?", {1000000 + beta}), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields WHERE PersNo = ? AND ID1 = 0 AND ID8 = 0", {1000000 + beta}), 1);
     EXPECT_EQ(scalar(d(), "SELECT Add3 FROM AddFields WHERE PersNo = ?", {1000000 + beta}).toString(), "new");
     EXPECT_FALSE(page->pnbtImpProd->isVisibleTo(page));
 
