@@ -1,7 +1,5 @@
 #include "members/ui/member_page.h"
 
-#include "members/ui/add_field_boxes.h"
-
 #include "ledger/dues.h"
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
@@ -14,6 +12,7 @@
 #include "core/settings/workstation_settings.h"
 #include "members/kelvo_fingers.h"
 #include "members/members_hooks.h"
+#include "members/ui/add_field_boxes.h"
 #include "members/ui/due_blink.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
