@@ -16,13 +16,14 @@ QString languageColumn(const TData& data, int languageIndex) {
     return data.dialect().ident(names.at(qBound(1, languageIndex, int(names.size())) - 1));
 }
 
-std::vector<CodedName> codedNames(const TData& data, const QString& sql) {
+}  // namespace
+
+std::vector<CodedName> CodedNameList(const TData& data, const QString& sql, const QVariantList& params) {
     std::vector<CodedName> out;
-    QSqlQuery q = execSql(data.database(), sql);
+    QSqlQuery q = execSql(data.database(), sql, params);
     while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
     return out;
 }
-}  // namespace
 
 AddFieldNameList LoadAddFieldNames(const TData& data) {
     AddFieldNameList list;
@@ -61,23 +62,23 @@ QStringList ZipCodeList(const TData& data) { return codeListValues(data, tbl::Zi
 QStringList CityList(const TData& data) { return codeListValues(data, tbl::Cities::TABLE, tbl::Cities::City); }
 
 std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex) {
-    return codedNames(data, QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(languageColumn(data, languageIndex)));
+    return CodedNameList(data, QStringLiteral("SELECT ID, %1 FROM MembStatus ORDER BY ID").arg(languageColumn(data, languageIndex)));
 }
 
 std::vector<CodedName> ProfessionList(const TData& data, int languageIndex) {
-    return codedNames(data, QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1").arg(languageColumn(data, languageIndex)));
+    return CodedNameList(data, QStringLiteral("SELECT ID, %1 FROM Professions ORDER BY %1").arg(languageColumn(data, languageIndex)));
 }
 
 std::vector<CodedName> CoachList(const TData& data) {
-    return codedNames(data, QStringLiteral("SELECT Number, Name FROM Users ORDER BY Name, Number"));
+    return CodedNameList(data, QStringLiteral("SELECT Number, Name FROM Users ORDER BY Name, Number"));
 }
 
 std::vector<CodedName> ClubList(const TData& data) {
-    return codedNames(data, QStringLiteral("SELECT Number, Name FROM Companies ORDER BY Name, Number"));
+    return CodedNameList(data, QStringLiteral("SELECT Number, Name FROM Companies ORDER BY Name, Number"));
 }
 
 std::vector<CodedName> SunBedList(const TData& data) {
-    return codedNames(data, QStringLiteral("SELECT ID, Name FROM Resourses WHERE Active = true AND Visible = true "
+    return CodedNameList(data, QStringLiteral("SELECT ID, Name FROM Resourses WHERE Active = true AND Visible = true "
                                            "AND Tanning = true ORDER BY Name, ID"));
 }
 

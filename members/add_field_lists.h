@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 namespace vd {
@@ -38,6 +39,8 @@ struct CodedName {
     int id = 0;
     QString name;
 };
+// The rows of a two-column statement (key, name) as coded names, in the statement's order.
+std::vector<CodedName> CodedNameList(const TData& data, const QString& sql, const QVariantList& params = {});
 // The member states by ID and the professions by name, named in the language of that 1-based
 // index (the tables hold a name column per language).
 std::vector<CodedName> MemberStatusList(const TData& data, int languageIndex);

@@ -1,5 +1,6 @@
 #include "members/company_store.h"
 
+#include "core/base/money.h"
 #include "core/base/text_routines.h"
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
@@ -58,7 +59,43 @@ CompanyRowSave saveRow(TData& data, const QString& table, const QVariantMap& row
     return result;
 }
 
+bool isText(const QVariant& v) { return v.typeId() == QMetaType::QString; }
+
 }  // namespace
+
+CompanyFieldError ReadTypedCompanyFields(QVariantMap& company) {
+    QVariantMap read = company;
+    auto typed = [&](const char* column) -> std::optional<QString> {
+        const QVariant v = valueOf(read, QLatin1String(column));
+        if (!isText(v)) return std::nullopt;
+        return v.toString().trimmed();
+    };
+    auto put = [&](const char* column, const QVariant& v) { setValueOf(read, QLatin1String(column), v); };
+    if (const auto text = typed("CreditLimit")) {
+        bool ok = true;
+        const Money m = text->isEmpty() ? Money() : Money::fromString(*text, &ok);
+        if (!ok || m < Money()) return {kMsgCompanyCreditLimit, QStringLiteral("CreditLimit")};
+        put("CreditLimit", text->isEmpty() ? QVariant() : m.toVariant());
+    }
+    if (const auto text = typed("InvoiceReduct")) {
+        const std::optional<double> x = text->isEmpty() ? std::optional<double>(0) : parseDecimalNumber(*text);
+        if (!x || *x < 0 || *x > 100) return {kMsgCompanyInvoiceReduct, QStringLiteral("InvoiceReduct")};
+        put("InvoiceReduct", text->isEmpty() ? QVariant() : QVariant(*x));
+    }
+    for (const char* column : {"NumPrints", "NumCourts"}) {
+        if (const auto text = typed(column)) {
+            bool ok = true;
+            const int n = text->isEmpty() ? 0 : text->toInt(&ok);
+            if (!ok || n < 0) return {kMsgCompanyCountNotWhole, QLatin1String(column)};
+            put(column, text->isEmpty() ? QVariant() : QVariant(n));
+        }
+    }
+    const QVariant licence = valueOf(read, QStringLiteral("LicUntil"));
+    if (!licence.isNull() && !(licence.typeId() == QMetaType::QDate && licence.toDate().isValid()))
+        return {kMsgCompanyImpossibleDate, QStringLiteral("LicUntil")};
+    company = read;
+    return {};
+}
 
 QString ContactOrderColumn(int item) {
     if (item < 0 || item > 4) item = 0;
@@ -129,9 +166,15 @@ CompanySaveResult CompanyStore::save(CompanyDraft& draft, const QDate& today) {
     CompanySaveResult result;
     if (missingCode(draft.value(kId))) {
         result.message = kMsgCompanyCodeMissing;
+        result.column = kId;
         return result;
     }
     CompanyDraft d = draft;  // becomes the draft once committed
+    if (const CompanyFieldError e = ReadTypedCompanyFields(d.company); e.message) {
+        result.message = e.message;
+        result.column = e.column;
+        return result;
+    }
     const QSqlDatabase db = data_.database();
     {
         Transaction tx(db);
@@ -277,6 +320,21 @@ int CompanyStore::copyToDelivery(int companyNumber, int invoiceId, std::optional
     }
     data_.notifyChanged(addressTable(false));
     return id;
+}
+
+CompanyLookups CompanyStore::lookups() const {
+    CompanyLookups l;
+    l.salesPersons = CoachList(data_);
+    for (const QVariantMap& r : selectRows(data_, QStringLiteral("payRules"), QString(), {}, QStringLiteral("Name, ID")))
+        l.payRules.push_back({valueOf(r, kId).toInt(), QStringLiteral("%1; %2").arg(valueOf(r, QStringLiteral("Name")).toString(),
+                                                                               valueOf(r, QStringLiteral("days")).toString())});
+    l.dealers = CodedNameList(data_, QStringLiteral("SELECT ID, Vendor FROM Dealers ORDER BY Vendor, ID"));
+    l.languages = CodedNameList(data_, QStringLiteral("SELECT No, English FROM LangName ORDER BY No"));
+    return l;
+}
+
+std::vector<CodedName> CompanyStore::contactNames(int companyNumber) const {
+    return CodedNameList(data_, QStringLiteral("SELECT ID, LastName FROM Contacts WHERE IDComp = ? ORDER BY LastName, ID"), {companyNumber});
 }
 
 std::vector<std::pair<int, QString>> CompanyStore::countries() const {

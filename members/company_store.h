@@ -8,6 +8,8 @@
 // Two desks, one company: a save writes only the fields the edit changed, over the row as stored
 // now (read under a lock); a field that another workstation changed as well is refused with
 // kMsgCompanyChangedElsewhere and nothing is written.
+#include "members/add_field_lists.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,10 @@ constexpr int kMsgCompanyNotFound = 176;          // quick search: no company ha
 constexpr int kMsgCompanyCodeMissing = 182;       // a company is saved without a code
 constexpr int kMsgCompanyChangedElsewhere = 530;  // a field this edit changed was changed there too
 constexpr int kMsgCompanyDeletedElsewhere = 5390; // the company (or contact, address) is gone
+constexpr int kMsgCompanyCountNotWhole = 5391;    // number of prints or courts: a whole number, not below 0
+constexpr int kMsgCompanyCreditLimit = 5392;      // the credit limit is an amount, not below 0
+constexpr int kMsgCompanyInvoiceReduct = 5341;    // a reduction is a percentage from 0 to 100
+constexpr int kMsgCompanyImpossibleDate = 560;    // a date that does not exist
 
 // A company being edited: its row and its additional-field row, with both as loaded.
 struct CompanyDraft {
@@ -51,6 +57,7 @@ struct CompanyFieldConflict {
 struct CompanySaveResult {
     bool saved = false;
     int message = 0;  // the refusal's message number
+    QString column;   // the field a refused value was typed in
     std::vector<CompanyFieldConflict> conflicts;
 };
 
@@ -71,6 +78,25 @@ QString ContactOrderColumn(int item);
 std::optional<int> NearestContactRow(const std::vector<QVariantMap>& rows, int item, const QString& text);
 // The code a quick-search text seeks: its digits alone; nothing when it has none.
 std::optional<int> QuickSearchCode(const QString& text);
+
+// A typed value of the company's number and date fields that is not one.
+struct CompanyFieldError {
+    int message = 0;  // 0: every field holds its kind
+    QString column;
+};
+// Reads the typed texts of CreditLimit (an amount, not below 0), InvoiceReduct (0 to 100),
+// NumPrints and NumCourts (whole numbers, not below 0) as their kinds, an empty text as none;
+// LicUntil must be a date or none. The first field that holds no such value is named with its
+// message and `company` is left as it was.
+CompanyFieldError ReadTypedCompanyFields(QVariantMap& company);
+
+// The look-up lists of the company's fields: key and shown text, each in its order.
+struct CompanyLookups {
+    std::vector<CodedName> salesPersons;  // SalesPers: the users by name
+    std::vector<CodedName> payRules;      // PayRule: "Name; days" by name
+    std::vector<CodedName> dealers;       // Dealer: the dealers by name (Vendor)
+    std::vector<CodedName> languages;     // Language: the native languages by number
+};
 
 class CompanyStore {
 public:
@@ -109,6 +135,10 @@ public:
     // over the delivery row `editedDeliveryId` when one is being edited, else as a new row. The
     // delivery row's ID; 0 when the invoice address or the company is gone.
     int copyToDelivery(int companyNumber, int invoiceId, std::optional<int> editedDeliveryId = std::nullopt);
+
+    CompanyLookups lookups() const;
+    // MainContact's list: the company's contacts (ID, LastName) by last name.
+    std::vector<CodedName> contactNames(int companyNumber) const;
 
     // The countries an address may name: ID and English name, by name.
     std::vector<std::pair<int, QString>> countries() const;

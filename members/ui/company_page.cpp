@@ -17,6 +17,9 @@
 #include "members/member_mailto.h"
 #include "members/members_hooks.h"
 #include "members/members_log.h"
+#include "members/ui/add_field_boxes.h"
+#include "core/base/money.h"
+#include "core/settings/workstation_settings.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -64,6 +67,12 @@ const HeaderField kFinancialFields[] = {
     {"dbFinZip", "FinZip"},     {"dbFinCity", "FinCity"},   {"dbFinAccount", "FinAccount"}, {"dbFinDOM", "FinDOM"},
     {"dbFinSwift", "FinSwift"}, {"dbFinIBAN", "FinIBAN"},   {"dbFinVAT", "FinVAT"},     {"dbBookkeepNo", "BookkeepNo"},
 };
+// The company's terms and licence fields on the same tab (PayRule: a look-up box).
+const HeaderField kTermsFields[] = {
+    {"dbCreditLimit", "CreditLimit"}, {"dblcPayRule", "PayRule"},   {"dbInvoiceReduct", "InvoiceReduct"},
+    {"dbNumPrints", "NumPrints"},     {"dbLicUntil", "LicUntil"},   {"dbLicense", "License"},
+    {"dbNumCourts", "NumCourts"},
+};
 // The plain boxes whose text the company stores.
 const HeaderField kTextBoxes[] = {
     {"cbJurForm", "JurForm"}, {"cbGroup", "GroupNo"}, {"cbAnalitical", "Analit"}, {"cbProvince", "Province"},
@@ -72,20 +81,49 @@ const HeaderField kCheckBoxes[] = {
     {"dbcClient", "Client"}, {"dbcSupplier", "Supplier"}, {"dbcType3", "Type3"}, {"dbcParaFiscal", "ParaFiscal"},
 };
 
+// How a field's control shows its value: as text, an amount, a date, or (a look-up box) the
+// item whose key it is.
+enum class Shown { Plain, Amount, Date, Keyed };
+Shown shownAs(const QWidget* w) { return Shown(w->property("shownAs").toInt()); }
+void markShown(QWidget* w, Shown how) { w->setProperty("shownAs", int(how)); }
+
+QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
+
+QString textOf(const QWidget* w, const QVariant& value, QChar dateSeparator) {
+    switch (shownAs(w)) {
+    case Shown::Amount: return value.isNull() || value.toString().isEmpty() ? QString()
+                                                                          : QString::number(Money::fromVariant(value).toDouble(), 'f', 2);
+    case Shown::Date:
+        // A typed text that is no date (refused by the save) shows as typed.
+        if (value.typeId() == QMetaType::QString) return value.toString();
+        return value.toDate().isValid() ? value.toDate().toString(dateFormat(dateSeparator)) : QString();
+    default: return value.isNull() ? QString() : value.toString();
+    }
+}
+
 // A field's value as its control shows it, and back; `value` is what the row holds.
-void showValue(QWidget* w, const QVariant& value) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value.toString());
+void showValue(QWidget* w, const QVariant& value, QChar dateSeparator) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(textOf(w, value, dateSeparator));
     else if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(value.toBool());
     else if (auto* b = qobject_cast<QComboBox*>(w)) {
-        if (b->isEditable()) b->setCurrentText(value.toString());
+        // A key that the list does not hold shows nothing chosen; none shows the empty item.
+        if (shownAs(w) == Shown::Keyed) b->setCurrentIndex(value.isNull() ? (b->property("withNone").toBool() ? 0 : -1) : b->findData(value.toInt()));
+        else if (b->isEditable()) b->setCurrentText(value.toString());
         else b->setCurrentIndex(value.isNull() ? -1 : value.toInt());
     }
 }
 // The control's value when it differs from `stored`; nothing when the user left it as it was, so
-// that a field not touched keeps its stored value exactly (a null stays null).
-std::optional<QVariant> changedValue(QWidget* w, const QVariant& stored) {
+// that a field not touched keeps its stored value exactly (a null stays null). A date that does
+// not exist stays text, which the write path refuses.
+std::optional<QVariant> changedValue(QWidget* w, const QVariant& stored, QChar dateSeparator) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() == stored.toString()) return std::nullopt;
+        if (e->text() == textOf(w, stored, dateSeparator)) return std::nullopt;
+        if (shownAs(w) == Shown::Date) {
+            const QString text = e->text().trimmed();
+            if (text.isEmpty()) return QVariant();
+            const QDate date = QDate::fromString(text, dateFormat(dateSeparator));
+            return date.isValid() ? QVariant(date) : QVariant(text);
+        }
         return QVariant(e->text());
     }
     if (auto* c = qobject_cast<QCheckBox*>(w)) {
@@ -93,6 +131,12 @@ std::optional<QVariant> changedValue(QWidget* w, const QVariant& stored) {
         return QVariant(c->isChecked());
     }
     if (auto* b = qobject_cast<QComboBox*>(w)) {
+        if (shownAs(w) == Shown::Keyed) {
+            if (b->currentIndex() < 0) return std::nullopt;
+            const QVariant key = b->currentData();
+            if (key.isNull() ? stored.isNull() : (!stored.isNull() && key.toInt() == stored.toInt())) return std::nullopt;
+            return key.isNull() ? QVariant() : QVariant(key.toInt());
+        }
         if (b->isEditable()) {
             if (b->currentText() == stored.toString()) return std::nullopt;
             return QVariant(b->currentText());
@@ -101,6 +145,17 @@ std::optional<QVariant> changedValue(QWidget* w, const QVariant& stored) {
         return QVariant(b->currentIndex() < 0 ? 0 : b->currentIndex());
     }
     return std::nullopt;
+}
+
+// Fills a look-up box with its list, an empty first item (none) when `withNone`; keeps the key chosen.
+void fillKeyed(QComboBox* box, const std::vector<CodedName>& items, bool withNone) {
+    const QVariant chosen = box->currentData();
+    const bool wasChosen = box->currentIndex() >= 0;
+    box->setProperty("withNone", withNone);
+    box->clear();
+    if (withNone) box->addItem(QString());
+    for (const CodedName& item : items) box->addItem(item.name, item.id);
+    if (wasChosen) box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : (withNone ? 0 : -1));
 }
 
 QToolButton* toolButton(QWidget* parent, const char* name, int caption) {
@@ -234,6 +289,7 @@ TCompanyPage::TCompanyPage(TData& data, QWidget* parent) : QWidget(parent), data
         return dialog.exec() == QDialog::Accepted;
     };
     build();
+    guarded([&] { LoadCompanyLists(); }, kMsgReadFailed, lcMembers());
     setFieldsEditable(false);
 }
 
@@ -294,6 +350,24 @@ void TCompanyPage::build() {
         header->addWidget(b, row++, 1);
         bound_.push_back({b, QLatin1String(f.column)});
     }
+    // The look-ups: language, salesperson, main contact and dealer (beside the dealers list).
+    const std::pair<QComboBox**, const char*> lookupBoxes[] = {
+        {&DBLBCBLangs, "Language"}, {&dblcSalesPers, "SalesPers"}, {&dblcMainContact, "MainContact"}, {&dblcDealer, "Dealer"}};
+    for (const auto& [box, name] : lookupBoxes) {
+        auto* b = new QComboBox(this);
+        const QString column = QLatin1String(name);
+        b->setObjectName(box == &DBLBCBLangs ? QStringLiteral("DBLBCBLangs") : QStringLiteral("dblc") + column);
+        markShown(b, Shown::Keyed);
+        header->addWidget(new QLabel(column, this), row, 0);
+        header->addWidget(b, row, 1);
+        bound_.push_back({b, column});
+        *box = b;
+        if (box == &dblcDealer) {
+            sbDealers = toolButton(this, "sbDealers", 0);
+            header->addWidget(sbDealers, row, 2);
+        }
+        ++row;
+    }
     cbProvince = findChild<QComboBox*>(QStringLiteral("cbProvince"));
     cbProvince->installEventFilter(this);
     cbProvince->lineEdit()->installEventFilter(this);
@@ -310,8 +384,6 @@ void TCompanyPage::build() {
         bound_.push_back({c, QLatin1String(f.column)});
     }
     header->addLayout(flags, row++, 1);
-    sbDealers = toolButton(this, "sbDealers", 0);
-    header->addWidget(sbDealers, row - 1, 2);
     bbCompMShip = pushButton(this, "bbCompMShip", GetCaption(2316));
     header->addWidget(bbCompMShip, row, 1);
     layout->addLayout(header);
@@ -335,6 +407,41 @@ void TCompanyPage::build() {
         fl->addRow(QString::fromLatin1(f.column), e);
         bound_.push_back({e, QLatin1String(f.column)});
     }
+    // Credit, payment rule, invoice and licence data.
+    for (const HeaderField& f : kTermsFields) {
+        QWidget* w = nullptr;
+        if (QLatin1String(f.column) == QLatin1String("PayRule")) {
+            auto* b = new QComboBox(financial);
+            markShown(b, Shown::Keyed);
+            dblcPayRule = b;
+            w = b;
+        } else {
+            auto* e = new QLineEdit(financial);
+            e->setProperty("DataField", QLatin1String(f.column));
+            if (QLatin1String(f.column) == QLatin1String("CreditLimit")) markShown(e, Shown::Amount);
+            if (QLatin1String(f.column) == QLatin1String("LicUntil")) markShown(e, Shown::Date);
+            w = e;
+        }
+        w->setObjectName(QLatin1String(f.edit));
+        fl->addRow(QString::fromLatin1(f.column), w);
+        bound_.push_back({w, QLatin1String(f.column)});
+    }
+
+    // The eight additional fields: the name chosen in each box and its value.
+    auto* addPage = new QWidget(pcCompanies);
+    addPage->setObjectName(QStringLiteral("tsAddFieldsComp"));
+    auto* agrid = new QGridLayout(addPage);
+    for (int k = 0; k < 8; ++k) {
+        ComboBox[k] = new QComboBox(addPage);
+        ComboBox[k]->setObjectName(QStringLiteral("ComboBox%1").arg(k + 1));
+        Add[k] = new QLineEdit(addPage);
+        Add[k]->setObjectName(QStringLiteral("Add%1").arg(k + 1));
+        Add[k]->setProperty("DataField", QStringLiteral("Add%1").arg(k + 1));
+        agrid->addWidget(ComboBox[k], k, 0);
+        agrid->addWidget(Add[k], k, 1);
+        addBound_.push_back({Add[k], QStringLiteral("Add%1").arg(k + 1)});
+    }
+    agrid->setRowStretch(8, 1);
 
     // Contacts.
     auto* contacts = new QWidget(pcCompanies);
@@ -358,6 +465,7 @@ void TCompanyPage::build() {
     cl->addWidget(dbgContact);
     pcCompanies->insertTab(0, contacts, QStringLiteral("Contacts"));
     pcCompanies->addTab(financial, QStringLiteral("Financial"));
+    pcCompanies->addTab(addPage, GetCaption(120));
     pcCompanies->setCurrentIndex(0);
     connect(cbBy, &QComboBox::currentIndexChanged, this, &TCompanyPage::cbByChange);
     connect(edSearchCont, &QLineEdit::textChanged, this, &TCompanyPage::edSearchContChange);
@@ -412,8 +520,13 @@ void TCompanyPage::build() {
     auto* lbar = new QHBoxLayout;
     sbNewLM = toolButton(linked, "sbNewLM", 0);
     sbDelLM = toolButton(linked, "sbDelLM", 0);
+    sbImportLM = toolButton(linked, "sbImportLM", 0);
+    sbExportKRB = toolButton(linked, "sbExportKRB", 0);
     lbar->addWidget(sbNewLM);
     lbar->addWidget(sbDelLM);
+    lbar->addWidget(sbImportLM);
+    lbar->addWidget(sbExportKRB);
+    for (QToolButton* b : {sbImportLM, sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     lbar->addStretch(1);
     ll->addLayout(lbar);
     dbgCompMembers = grid(linked, "dbgCompMembers", {QStringLiteral("Number"), GetCaption(1), GetCaption(3)});
@@ -429,9 +542,20 @@ void TCompanyPage::build() {
     auto* nav = new QHBoxLayout;
     for (const char* name : {"btOrderInv", "bbPrintFromqueue", "btStat", "btStatSupp", "btImpProd", "bbCompInscr",
                              "btpayRules", "sbOverAppointComp", "sbDocsComp"}) {
-        auto* b = pushButton(this, name, QString::fromLatin1(name));
+        // The supplier's buttons sit on panels shown only for a supplier.
+        const bool supplierOnly = QLatin1String(name) == QLatin1String("btImpProd") || QLatin1String(name) == QLatin1String("btStatSupp");
+        QWidget* holder = this;
+        if (supplierOnly) {
+            auto* panel = new QWidget(this);
+            panel->setObjectName(QLatin1String(name) == QLatin1String("btImpProd") ? QStringLiteral("pnbtImpProd") : QStringLiteral("pnbtStatSupp"));
+            (new QHBoxLayout(panel))->setContentsMargins(0, 0, 0, 0);
+            holder = panel;
+            (panel->objectName() == QLatin1String("pnbtImpProd") ? pnbtImpProd : pnbtStatSupp) = panel;
+        }
+        auto* b = pushButton(holder, name, QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
-        nav->addWidget(b);
+        if (supplierOnly) holder->layout()->addWidget(b);
+        nav->addWidget(supplierOnly ? holder : b);
     }
     nav->addStretch(1);
     layout->addLayout(nav);
@@ -447,10 +571,12 @@ bool TCompanyPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCompanyPage::setFieldsEditable(bool on) {
-    for (const Bound& b : bound_) {
-        if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(!on);
-        else b.widget->setEnabled(on);
-    }
+    for (const std::vector<Bound>* list : {&bound_, &addBound_})
+        for (const Bound& b : *list) {
+            if (auto* e = qobject_cast<QLineEdit*>(b.widget)) e->setReadOnly(!on);
+            else b.widget->setEnabled(on);
+        }
+    for (QComboBox* box : ComboBox) box->setEnabled(on);
     // While a company is edited its addresses wait for the save.
     btOtherAddr->setEnabled(!on);
     btOtherAddrDeliv->setEnabled(!on);
@@ -459,15 +585,16 @@ void TCompanyPage::setFieldsEditable(bool on) {
 void TCompanyPage::ShowCompany(int number) {
     guarded([&] {
         if (number < 0) number = current_;
-        std::optional<QVariantMap> row = number > 0 ? store_.loadCompany(number) : std::nullopt;
+        std::optional<CompanyDraft> row = number > 0 ? store_.editCompany(number) : std::nullopt;
         current_ = row ? number : 0;
-        const QVariantMap shown = row.value_or(QVariantMap{});
+        const CompanyDraft shown = row.value_or(CompanyDraft{});
         DBText1->setText(current_ ? QString::number(current_) : QString());
-        for (const Bound& b : bound_) showValue(b.widget, valueOf(shown, b.column));
-        sbNewLM->setVisible(current_ != 0);
-        sbDelLM->setVisible(current_ != 0);
+        showContacts();  // the main contact's list first
+        showRow(shown);
+        const bool anyCompany = current_ != 0 || store_.firstCompany() != 0;
+        for (QToolButton* b : {sbNewLM, sbDelLM, sbImportLM}) b->setVisible(anyCompany);
+        sbExportKRB->setVisible(ws().CentralLevel);
         showValidity();
-        showContacts();
         showDeliveries();
         showFollowUps();
         showLinkedMembers();
@@ -480,7 +607,31 @@ void TCompanyPage::showValidity() {
     ShowValidityLabel(lbValid1, current_ && hook ? hook(data_, current_) : MemberValidity{0, ValidityLevel::Invalid});
 }
 
+void TCompanyPage::showRow(const CompanyDraft& shown) {
+    for (const Bound& b : bound_) showValue(b.widget, valueOf(shown.company, b.column), data_.DateSeparator);
+    for (const Bound& b : addBound_) showValue(b.widget, valueOf(shown.addFields, b.column), data_.DateSeparator);
+    ShowCompanyAddFields(shown.addFields);
+    const bool supplier = valueOf(shown.company, QStringLiteral("Supplier")).toBool();
+    pnbtImpProd->setVisible(supplier);
+    pnbtStatSupp->setVisible(supplier);
+}
+
+void TCompanyPage::ShowCompanyAddFields(const QVariantMap& addFields) { ShowAddFieldBoxes(ComboBox, addFieldNames_, addFields); }
+
+void TCompanyPage::LoadCompanyLists() {
+    AddFieldNameList fresh = LoadAddFieldNames(data_);
+    LoadAddFieldBoxes(ComboBox, addFieldNames_, fresh);
+    addFieldNames_ = std::move(fresh);
+    const CompanyLookups lists = store_.lookups();
+    fillKeyed(DBLBCBLangs, lists.languages, false);
+    fillKeyed(dblcSalesPers, lists.salesPersons, true);
+    fillKeyed(dblcPayRule, lists.payRules, true);
+    fillKeyed(dblcDealer, lists.dealers, true);
+}
+
 void TCompanyPage::showContacts() {
+    const int company = draft_ ? (draft_->isNew ? 0 : draft_->number()) : current_;
+    fillKeyed(dblcMainContact, company ? store_.contactNames(company) : std::vector<CodedName>{}, true);
     contacts_ = current_ ? store_.contacts(current_, cbBy->currentIndex()) : std::vector<QVariantMap>{};
     fillGrid(dbgContact, contacts_, {QStringLiteral("Name"), QStringLiteral("LastName"), QStringLiteral("Title"),
                                      QStringLiteral("Function"), QStringLiteral("Phone")}, QStringLiteral("ID"));
@@ -517,13 +668,22 @@ std::optional<QVariantMap> TCompanyPage::currentContact() const {
 // ---- The company's edit cycle ----------------------------------------------------------------
 
 void TCompanyPage::fillFromDraft() {
-    for (const Bound& b : bound_) showValue(b.widget, valueOf(draft_->company, b.column));
+    if (draft_->isNew) fillKeyed(dblcMainContact, {}, true);
+    showRow(*draft_);
     DBText1->setText(draft_->isNew ? QString() : QString::number(draft_->number()));
 }
 
 void TCompanyPage::readIntoDraft() {
+    const QChar separator = data_.DateSeparator;
     for (const Bound& b : bound_)
-        if (const std::optional<QVariant> v = changedValue(b.widget, valueOf(draft_->company, b.column))) setValueOf(draft_->company, b.column, *v);
+        if (const std::optional<QVariant> v = changedValue(b.widget, valueOf(draft_->company, b.column), separator))
+            setValueOf(draft_->company, b.column, *v);
+    for (const Bound& b : addBound_)
+        if (const std::optional<QVariant> v = changedValue(b.widget, valueOf(draft_->addFields, b.column), separator))
+            setValueOf(draft_->addFields, b.column, *v);
+    // A new company's row takes every box (0 for none); a stored one only the boxes changed, so
+    // that a name another desk chose meanwhile in a box left alone stays.
+    ReadAddFieldBoxes(ComboBox, addFieldNames_, draft_->addFields, !draft_->isNew);
 }
 
 void TCompanyPage::sbNewCompClick() {
@@ -562,7 +722,12 @@ void TCompanyPage::sbsaveCompClick() {
     CompanySaveResult r;
     if (!guarded([&] { r = store_.save(*draft_); }, kMsgSaveFailed, lcMembers())) return;
     if (!r.saved) {
-        if (r.message == kMsgCompanyCodeMissing) DBEdCompCode->setFocus();
+        for (const std::vector<Bound>* list : {&bound_, &addBound_})
+            for (const Bound& b : *list)
+                if (!r.column.isEmpty() && b.column.compare(r.column, Qt::CaseInsensitive) == 0) {
+                    if (QWidget* tab = b.widget->parentWidget(); pcCompanies->indexOf(tab) >= 0) pcCompanies->setCurrentWidget(tab);
+                    b.widget->setFocus();
+                }
         if (r.message == kMsgCompanyChangedElsewhere) {
             QStringList fields;
             for (const CompanyFieldConflict& c : r.conflicts) fields << c.column + QStringLiteral(" = ") + c.stored.toString();
@@ -738,7 +903,11 @@ void TCompanyPage::bbCompMShipClick() {
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().openMemberships, this, current_)) showValidity();
 }
 
-void TCompanyPage::sbDealersClick() { openScreen(data_.hooks().get<CompanyWindowHooks>().openDealers, this); }
+void TCompanyPage::sbDealersClick() {
+    openScreen(data_.hooks().get<CompanyWindowHooks>().openDealers, this);
+    // The dealer box lists what the dealers list now holds and keeps its choice.
+    guarded([&] { fillKeyed(dblcDealer, store_.lookups().dealers, true); }, kMsgReadFailed, lcMembers());
+}
 
 void TCompanyPage::cbProvinceDelete() {
     const CompanyWindowHooks& hooks = data_.hooks().get<CompanyWindowHooks>();
@@ -802,6 +971,7 @@ TCompanyPage* installCompanyPage(TfrmMain& frmMain, AppContext& context) {
                     if (box->count() == 0) box->addItems(hooks.codeValues(data, box->objectName()));
                 }
             }, kMsgReadFailed, lcMembers());
+        guarded([&] { page->LoadCompanyLists(); }, kMsgReadFailed, lcMembers());
         int shown = page->current();
         if (shown == 0) guarded([&] { shown = CompanyStore(data).firstCompany(); }, kMsgReadFailed, lcMembers());
         if (!page->editing()) page->ShowCompany(shown);

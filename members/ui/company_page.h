@@ -79,6 +79,10 @@ public:
     void bbCompMShipClick();
     void sbDealersClick();
     void cbProvinceDelete();
+    // The additional-field boxes select the names of the row's ID1..ID8.
+    void ShowCompanyAddFields(const QVariantMap& addFields);
+    // Fills the additional-field boxes and the look-up boxes again; each keeps its choice.
+    void LoadCompanyLists();
 
     // The contact editor the page opens; tests replace it (a function that edits the row and
     // answers whether it was saved).
@@ -103,6 +107,17 @@ public:
     QComboBox* cbProvince = nullptr;
     QComboBox* cbRisk = nullptr;
     QToolButton* sbDealers = nullptr;
+    QComboBox* DBLBCBLangs = nullptr;      // Language
+    QComboBox* dblcSalesPers = nullptr;    // SalesPers: the users
+    QComboBox* dblcMainContact = nullptr;  // MainContact: the company's contacts
+    QComboBox* dblcDealer = nullptr;       // Dealer
+    QComboBox* dblcPayRule = nullptr;      // PayRule (financial tab)
+    // The additional fields: the name of each and its value.
+    QComboBox* ComboBox[8] = {};
+    QLineEdit* Add[8] = {};
+    // Panels of the supplier's buttons, shown for a supplier only.
+    QWidget* pnbtImpProd = nullptr;
+    QWidget* pnbtStatSupp = nullptr;
     QLabel* lbValid1 = nullptr;
     QLineEdit* edFastSearch = nullptr;
     QPushButton* btGo3 = nullptr;
@@ -132,6 +147,8 @@ public:
     QTableWidget* dbgCompMembers = nullptr;
     QToolButton* sbNewLM = nullptr;
     QToolButton* sbDelLM = nullptr;
+    QToolButton* sbImportLM = nullptr;
+    QToolButton* sbExportKRB = nullptr;  // shown at the central level only
 
 signals:
     void editingChanged(bool editing);
@@ -148,6 +165,7 @@ private:
     void readIntoDraft();
     void setFieldsEditable(bool on);
     void endEdit();
+    void showRow(const CompanyDraft& shown);
     void showContacts();
     void showDeliveries();
     void showFollowUps();
@@ -162,6 +180,8 @@ private:
         QString column;
     };
     std::vector<Bound> bound_;
+    std::vector<Bound> addBound_;  // the additional-field row's values (Add1..Add8)
+    AddFieldNameList addFieldNames_;
     TData& data_;
     CompanyStore store_;
     int current_ = 0;

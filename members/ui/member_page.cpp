@@ -12,6 +12,7 @@
 #include "core/settings/workstation_settings.h"
 #include "members/kelvo_fingers.h"
 #include "members/members_hooks.h"
+#include "members/ui/add_field_boxes.h"
 #include "members/ui/due_blink.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/main_window_texts.h"
@@ -684,14 +685,9 @@ void TMemberPage::languageChanged() {
 
 void TMemberPage::LoadMemberAddFieldLists() {
     // Loaded again (after the general settings): every box keeps the name it shows.
-    int chosen[10];
-    for (int k = 0; k < 10; ++k) chosen[k] = AddFieldIdAt(addFieldNames_, cbAF[k]->currentIndex());
-    addFieldNames_ = LoadAddFieldNames(data_);
-    for (int k = 0; k < 10; ++k) {
-        cbAF[k]->clear();
-        cbAF[k]->addItems(addFieldNames_.names);
-        cbAF[k]->setCurrentIndex(IndexOfAddFieldName(addFieldNames_, chosen[k]));
-    }
+    AddFieldNameList fresh = LoadAddFieldNames(data_);
+    LoadAddFieldBoxes(cbAF, addFieldNames_, fresh);
+    addFieldNames_ = std::move(fresh);
 }
 
 void TMemberPage::FillZipList() {
@@ -803,7 +799,7 @@ void TMemberPage::clearPage() {
     lbValid->clear();
     fcImPhoto->hide();
     timerBlink->stop();
-    for (QComboBox* box : cbAF) box->setCurrentIndex(0);
+    ClearAddFieldBoxes(cbAF);
     cbSkinType->setCurrentIndex(-1);
     hideCardButtons();
     bbBlock->hide();
@@ -923,8 +919,7 @@ void TMemberPage::ShowMemberAddFields() {
     } else if (shown_) {
         fields = store_.storedDetail(shown_->value(QStringLiteral("Number")).toInt(), QStringLiteral("tAddFields"));
     }
-    for (int k = 0; k < 10; ++k)
-        cbAF[k]->setCurrentIndex(IndexOfAddFieldName(addFieldNames_, fields.value(QStringLiteral("ID%1").arg(k + 1)).toInt()));
+    ShowAddFieldBoxes(cbAF, addFieldNames_, fields);
     QVariant skin;
     if (draft_ && draft_->hasDetail(QStringLiteral("tTanning"))) skin = draft_->details.at(QStringLiteral("tTanning")).value(QStringLiteral("SkinType"));
     else if (shown_) skin = store_.storedDetail(shown_->value(QStringLiteral("Number")).toInt(), QStringLiteral("tTanning")).value(QStringLiteral("SkinType"));
@@ -1053,9 +1048,7 @@ void TMemberPage::controlsToDraft() {
     d.set(QStringLiteral("City"), cbCity->currentText());
     d.set(QStringLiteral("BlockMess"), DBCBBlock->isChecked());
     d.set(QStringLiteral("Memo"), DBMemo3->toPlainText());
-    if (d.hasDetail(QStringLiteral("tAddFields")))
-        for (int k = 0; k < 10; ++k)
-            d.detail(QStringLiteral("tAddFields")).insert(QStringLiteral("ID%1").arg(k + 1), AddFieldIdAt(addFieldNames_, cbAF[k]->currentIndex()));
+    if (d.hasDetail(QStringLiteral("tAddFields"))) ReadAddFieldBoxes(cbAF, addFieldNames_, d.detail(QStringLiteral("tAddFields")));
     if (d.hasDetail(QStringLiteral("tTanning")))
         for (int k = 0; k < 8; ++k)
             if (dblcTan[k]->currentIndex() >= 0) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("ID%1").arg(k + 1), dblcTan[k]->currentData());
@@ -1068,7 +1061,7 @@ void TMemberPage::sbNewClick() {
     if (!guarded([&] { draft_ = store_.newMember(); }, kMsgReadFailed, lcMembers())) return;
     shown_.reset();
     draftToControls();
-    for (QComboBox* box : cbAF) box->setCurrentIndex(0);
+    ClearAddFieldBoxes(cbAF);
     cbSkinType->setCurrentIndex(-1);
     lbValid->setText(GetCaption(125));
     QPalette p = lbValid->palette();

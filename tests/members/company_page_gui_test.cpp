@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
 #include "billing/ui/company_address_form.h"
+#include "members/company_store.h"
 #include "members/ui/company_page.h"
 #include "members/ui/company_search_form.h"
 #include "memberships/ui/membership_company.h"
@@ -208,7 +209,7 @@ TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
 // The company's linked members: a member picked is linked, Cancel links nobody, the unlink asks
 // 166 first; the follow-up delete asks 175; the screens not part of this version say 501.
 TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
-    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (3, 30, 'Acme')");
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company, Supplier) VALUES (3, 30, 'Acme', true)");
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Ann', 'Other')");
     execSql(d(), "INSERT INTO Relations (IDComp, CliType, Subject) VALUES (3, 0, 'call'), (3, 1, 'member''s')");
     TfrmMain& main = startMainWindow(0);
@@ -310,6 +311,149 @@ TEST_F(CompanyPageTest, ScreensOfTheCompanyAndTheProvinceList) {
     EXPECT_EQ(page->cbProvince->count(), 1);
     main.runCommand(QStringLiteral("sbCancelComp"));
     EXPECT_FALSE(page->editing());
+}
+
+// The next widget that the Tab key reaches from `w`.
+QWidget* nextTabStop(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled()) return n;
+    return nullptr;
+}
+
+// The additional-field boxes and the look-ups show the stored company, take the user's choices
+// through the save, and a new company starts on their empty items; the supplier's panels, the
+// central level's export and the typed number fields follow their rules.
+TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
+    execSql(d(), "INSERT INTO AddFieldsNames (ID, Name) VALUES (7, 'A'), (3, 'B')");
+    execSql(d(), "INSERT INTO payRules (ID, Name, days) VALUES (5, 'Net', 30)");
+    execSql(d(), "INSERT INTO Dealers (ID, Vendor) VALUES (6, 'Alfa')");
+    execSql(d(), "INSERT INTO Users (Number, Name) VALUES (4, 'Sam')");
+    execSql(d(), "INSERT INTO LangName (No, English) VALUES (0, 'English'), (1, 'Dutch')");
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company, CreditLimit, Language, LicUntil) VALUES (3, 30, 'Acme', 1500, 0, ?)",
+            {QDate(2027, 6, 30)});
+    execSql(d(), "INSERT INTO AddFields (PersNo, ID1, Add1, ID4) VALUES (1000003, 3, 'gold', 99)");
+    execSql(d(), "INSERT INTO Contacts (ID, IDComp, LastName) VALUES (21, 3, 'Smith')");
+    ws().CentralLevel = false;
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->current(), 3);
+    EXPECT_EQ(page->ComboBox[0]->currentText(), "B");
+    EXPECT_EQ(page->ComboBox[3]->currentIndex(), 0);  // a name that is gone: the empty item
+    EXPECT_EQ(page->Add[0]->text(), "gold");
+    EXPECT_EQ(page->findChild<QLineEdit*>("dbCreditLimit")->text(), "1500.00");
+    EXPECT_EQ(page->findChild<QLineEdit*>("dbLicUntil")->text(), QDate(2027, 6, 30).toString(
+                  QStringLiteral("dd%1MM%1yyyy").arg(data_->DateSeparator)));
+    EXPECT_EQ(page->DBLBCBLangs->currentText(), "English");
+    EXPECT_EQ(page->dblcMainContact->findText("Smith"), 1);
+    EXPECT_FALSE(page->pnbtImpProd->isVisibleTo(page));
+    EXPECT_FALSE(page->pnbtStatSupp->isVisibleTo(page));
+    EXPECT_TRUE(page->sbExportKRB->isHidden());
+    EXPECT_FALSE(page->sbImportLM->isHidden());
+    EXPECT_FALSE(page->ComboBox[0]->isEnabled());
+    EXPECT_TRUE(page->Add[0]->isReadOnly());
+
+    main.runCommand(QStringLiteral("sbEditComp"));
+    ASSERT_TRUE(page->editing());
+    // Tab goes through the look-ups in order and pairs each box with its value.
+    EXPECT_EQ(nextTabStop(page->DBLBCBLangs), page->dblcSalesPers);
+    EXPECT_EQ(nextTabStop(page->dblcSalesPers), page->dblcMainContact);
+    EXPECT_EQ(nextTabStop(page->dblcMainContact), page->dblcDealer);
+    EXPECT_EQ(nextTabStop(page->dblcDealer), page->sbDealers);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(nextTabStop(page->ComboBox[k]), page->Add[k]) << k;
+        if (k < 7) {
+            EXPECT_EQ(nextTabStop(page->Add[k]), page->ComboBox[k + 1]) << k;
+        }
+    }
+    page->ComboBox[1]->setCurrentIndex(page->ComboBox[1]->findText("A"));
+    type(page->Add[1], "silver");
+    page->ComboBox[0]->setCurrentIndex(0);
+    page->DBLBCBLangs->setCurrentIndex(page->DBLBCBLangs->findText("Dutch"));
+    page->dblcSalesPers->setCurrentIndex(page->dblcSalesPers->findText("Sam"));
+    page->dblcPayRule->setCurrentIndex(page->dblcPayRule->findText("Net; 30"));
+    page->dblcDealer->setCurrentIndex(page->dblcDealer->findText("Alfa"));
+    page->dblcMainContact->setCurrentIndex(page->dblcMainContact->findText("Smith"));
+    page->findChild<QCheckBox*>("dbcSupplier")->setChecked(true);
+    type(page->findChild<QLineEdit*>("dbInvoiceReduct"), "7,5");
+    type(page->findChild<QLineEdit*>("dbLicense"), "PRO");
+    // A number of courts that is not a whole number: told, in focus, nothing written.
+    type(page->findChild<QLineEdit*>("dbNumCourts"), "many");
+    main.runCommand(QStringLiteral("sbsaveComp"));
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().number, kMsgCompanyCountNotWhole);
+    EXPECT_TRUE(page->editing());
+    EXPECT_EQ(QApplication::focusWidget(), page->findChild<QLineEdit*>("dbNumCourts"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies WHERE Dealer IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT ID2 FROM AddFields WHERE PersNo = 1000003"), 0);
+    // A licence date that does not exist is told as well.
+    type(page->findChild<QLineEdit*>("dbNumCourts"), "4");
+    type(page->findChild<QLineEdit*>("dbLicUntil"), QStringLiteral("31%102%12027").arg(data_->DateSeparator));
+    main.runCommand(QStringLiteral("sbsaveComp"));
+    EXPECT_EQ(boxes_.back().number, kMsgCompanyImpossibleDate);
+    EXPECT_TRUE(page->editing());
+    type(page->findChild<QLineEdit*>("dbLicUntil"), "");
+    // Meanwhile another desk chooses a name in a box this edit left alone: it stays.
+    execSql(d(), "UPDATE AddFields SET ID6 = 7 WHERE PersNo = 1000003");
+    const size_t before = boxes_.size();
+    main.runCommand(QStringLiteral("sbsaveComp"));
+    EXPECT_EQ(boxes_.size(), before);
+    ASSERT_FALSE(page->editing());
+
+    QSqlQuery q = execSql(d(), "SELECT Language, SalesPers, PayRule, Dealer, MainContact, InvoiceReduct, License, NumCourts, "
+                               "LicUntil, CreditLimit FROM Companies WHERE Number = 3");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 4);
+    EXPECT_EQ(q.value(2).toInt(), 5);
+    EXPECT_EQ(q.value(3).toInt(), 6);
+    EXPECT_EQ(q.value(4).toInt(), 21);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 7.5);
+    EXPECT_EQ(q.value(6).toString(), "PRO");
+    EXPECT_EQ(q.value(7).toInt(), 4);
+    EXPECT_TRUE(q.value(8).isNull());
+    EXPECT_DOUBLE_EQ(q.value(9).toDouble(), 1500.0);  // left alone: kept exactly
+    QSqlQuery a = execSql(d(), "SELECT ID1, ID2, Add2, ID4, ID5 FROM AddFields WHERE PersNo = 1000003");
+    ASSERT_TRUE(a.next());
+    EXPECT_EQ(a.value(0).toInt(), 0);
+    EXPECT_EQ(a.value(1).toInt(), 7);
+    EXPECT_EQ(a.value(2).toString(), "silver");
+    EXPECT_EQ(a.value(3).toInt(), 99);  // a box left on a name that is gone keeps its identifier
+    EXPECT_TRUE(a.value(4).isNull());
+    EXPECT_EQ(count("SELECT ID6 FROM AddFields WHERE PersNo = 1000003"), 7);
+    EXPECT_EQ(page->ComboBox[1]->currentText(), "A");
+    EXPECT_TRUE(page->pnbtImpProd->isVisibleTo(page));
+    EXPECT_TRUE(page->pnbtStatSupp->isVisibleTo(page));
+    page->findChild<QPushButton*>("btStatSupp")->click();
+    EXPECT_EQ(boxes_.back().number, 501);
+
+    // A new company: every box on its empty item, nothing written before the save.
+    main.runCommand(QStringLiteral("sbNewComp"));
+    ASSERT_TRUE(page->editing());
+    for (QComboBox* box : page->ComboBox) EXPECT_EQ(box->currentIndex(), 0);
+    for (QLineEdit* e : page->Add) EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_EQ(page->dblcMainContact->count(), 1);
+    page->ComboBox[2]->setCurrentIndex(page->ComboBox[2]->findText("B"));
+    type(page->Add[2], "new");
+    type(page->dbeComp, "Beta");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields"), 1);
+    main.runCommand(QStringLiteral("sbsaveComp"));
+    ASSERT_FALSE(page->editing());
+    const int beta = page->current();
+    ASSERT_NE(beta, 3);
+    EXPECT_EQ(count("SELECT ID3 FROM AddFields WHERE PersNo = ?", {1000000 + beta}), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields WHERE PersNo = ? AND ID1 = 0 AND ID8 = 0", {1000000 + beta}), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Add3 FROM AddFields WHERE PersNo = ?", {1000000 + beta}).toString(), "new");
+    EXPECT_FALSE(page->pnbtImpProd->isVisibleTo(page));
+
+    // The central level shows the federation export, which is not part of this version.
+    ws().CentralLevel = true;
+    page->ShowCompany(beta);
+    EXPECT_FALSE(page->sbExportKRB->isHidden());
+    page->sbExportKRB->click();
+    EXPECT_EQ(boxes_.back().number, 501);
+    ws().CentralLevel = false;
 }
 
 }  // namespace

@@ -218,6 +218,119 @@ TEST_P(CompanyStoreTest, ContactsInTheChosenOrderAndCopyToDelivery) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM CompDelivAddress WHERE IDComp = ?", {n}), 2);
 }
 
+// The typed number and date fields: read as their kinds, or refused with their message and
+// nothing written.
+TEST_P(CompanyStoreTest, TypedFieldsAreReadAsTheirKindsOrRefused) {
+    CompanyStore store(*data_);
+    struct Case {
+        const char* column;
+        QVariant typed;
+        int message;        // 0: saved
+        QVariant stored;    // what the column then holds
+    };
+    const Case cases[] = {
+        {"CreditLimit", "1500,50", 0, 1500.5},
+        {"CreditLimit", " 20.25 ", 0, 20.25},
+        {"CreditLimit", "", 0, QVariant()},
+        {"CreditLimit", "-1", kMsgCompanyCreditLimit, {}},
+        {"CreditLimit", "lots", kMsgCompanyCreditLimit, {}},
+        {"InvoiceReduct", "12,5", 0, 12.5},
+        {"InvoiceReduct", "100", 0, 100.0},
+        {"InvoiceReduct", "100.01", kMsgCompanyInvoiceReduct, {}},
+        {"InvoiceReduct", "-2", kMsgCompanyInvoiceReduct, {}},
+        {"NumPrints", "3", 0, 3},
+        {"NumPrints", "2.5", kMsgCompanyCountNotWhole, {}},
+        {"NumCourts", " 12 ", 0, 12},
+        {"NumCourts", "-1", kMsgCompanyCountNotWhole, {}},
+        {"NumCourts", "x", kMsgCompanyCountNotWhole, {}},
+        {"LicUntil", QDate(2027, 6, 30), 0, QDate(2027, 6, 30)},
+        {"LicUntil", "31-02-2027", kMsgCompanyImpossibleDate, {}},
+    };
+    for (const Case& c : cases) {
+        CompanyDraft draft = store.newCompany();
+        draft.set("Company", "Acme");
+        draft.set(c.column, c.typed);
+        const int before = count("SELECT COUNT(*) FROM Companies");
+        const CompanySaveResult r = store.save(draft);
+        EXPECT_EQ(r.message, c.message) << c.column << " " << c.typed.toString().toStdString();
+        if (c.message) {
+            EXPECT_EQ(r.column, c.column);
+            EXPECT_TRUE(draft.isNew);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), before);
+            continue;
+        }
+        const QVariant v = scalar(d(), QStringLiteral("SELECT %1 FROM Companies WHERE Number = ?").arg(c.column), {draft.number()});
+        if (c.stored.isNull()) EXPECT_TRUE(v.isNull()) << c.column;
+        else if (c.stored.typeId() == QMetaType::QDate) EXPECT_EQ(v.toDate(), c.stored.toDate());
+        else EXPECT_DOUBLE_EQ(v.toDouble(), c.stored.toDouble()) << c.column;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AddFields"), count("SELECT COUNT(*) FROM Companies"));
+}
+
+// The look-up fields and the additional-field names: two desks' different fields both stay,
+// one field both changed is refused; the lists the page offers.
+TEST_P(CompanyStoreTest, LookupsAndAdditionalFieldsOnTwoDesks) {
+    execSql(d(), "INSERT INTO payRules (Name, days) VALUES ('Net', 30), ('Cash', 0)");
+    execSql(d(), "INSERT INTO Dealers (Vendor) VALUES ('Zeta'), ('Alfa')");
+    execSql(d(), "INSERT INTO Users (Number, Name) VALUES (4, 'Sam'), (2, 'Ann')");
+    execSql(d(), "INSERT INTO LangName (No, English) VALUES (1, 'Dutch'), (0, 'English')");
+    auto otherData = db().openData();
+    CompanyStore deskA(*data_), deskB(*otherData);
+    const int n = saved(deskA, "Acme");
+    deskA.saveContact({{"IDComp", n}, {"LastName", "Smith"}}, {});
+    deskA.saveContact({{"IDComp", n}, {"LastName", "Brown"}}, {});
+
+    const CompanyLookups l = deskA.lookups();
+    auto names = [](const std::vector<CodedName>& items) {
+        QStringList out;
+        for (const CodedName& i : items) out << i.name;
+        return out;
+    };
+    EXPECT_EQ(names(l.payRules), (QStringList{"Cash; 0", "Net; 30"}));
+    EXPECT_EQ(names(l.dealers), (QStringList{"Alfa", "Zeta"}));
+    EXPECT_EQ(names(l.salesPersons), (QStringList{"Ann", "Sam"}));
+    EXPECT_EQ(names(l.languages), (QStringList{"English", "Dutch"}));
+    EXPECT_EQ(names(deskA.contactNames(n)), (QStringList{"Brown", "Smith"}));
+    EXPECT_TRUE(deskA.contactNames(n + 1).empty());
+
+    const int rule = l.payRules[1].id, dealer = l.dealers[0].id;
+    auto a = deskA.editCompany(n);
+    auto b = deskB.editCompany(n);
+    a->set("PayRule", rule);
+    a->set("SalesPers", 4);
+    a->addFields.insert("ID3", 7);
+    b->set("Dealer", dealer);
+    b->set("MainContact", deskA.contactNames(n)[0].id);
+    b->set("NumCourts", "6");
+    b->addFields.insert("ID1", 5);
+    ASSERT_TRUE(deskB.save(*b).saved);
+    ASSERT_TRUE(deskA.save(*a).saved);
+    const auto row = deskA.loadCompany(n);
+    EXPECT_EQ(valueOf(*row, "PayRule").toInt(), rule);
+    EXPECT_EQ(valueOf(*row, "SalesPers").toInt(), 4);
+    EXPECT_EQ(valueOf(*row, "Dealer").toInt(), dealer);
+    EXPECT_EQ(valueOf(*row, "MainContact").toInt(), deskA.contactNames(n)[0].id);
+    EXPECT_EQ(valueOf(*row, "NumCourts").toInt(), 6);
+    EXPECT_EQ(count("SELECT ID1 FROM AddFields WHERE PersNo = ?", {1000000 + n}), 5);
+    EXPECT_EQ(count("SELECT ID3 FROM AddFields WHERE PersNo = ?", {1000000 + n}), 7);
+
+    a = deskA.editCompany(n);
+    b = deskB.editCompany(n);
+    a->set("CreditLimit", "100");
+    a->addFields.insert("ID1", 8);
+    b->set("CreditLimit", "200");
+    b->addFields.insert("ID1", 9);
+    ASSERT_TRUE(deskB.save(*b).saved);
+    const CompanySaveResult r = deskA.save(*a);
+    EXPECT_EQ(r.message, kMsgCompanyChangedElsewhere);
+    QStringList columns;
+    for (const CompanyFieldConflict& c : r.conflicts) columns << c.column;
+    columns.sort();
+    EXPECT_EQ(columns, (QStringList{"CreditLimit", "ID1"}));
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT CreditLimit FROM Companies WHERE Number = ?", {n}).toDouble(), 200.0);
+    EXPECT_EQ(count("SELECT ID1 FROM AddFields WHERE PersNo = ?", {1000000 + n}), 9);
+}
+
 VELDESK_INSTANTIATE_ENGINES(CompanyStoreTest);
 
 }  // namespace
