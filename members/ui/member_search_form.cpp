@@ -14,6 +14,7 @@
 #include "members/member_search_export.h"
 #include "members/members_log.h"
 #include "members/ui/advanced_search_form.h"
+#include "members/ui/prospects_form.h"
 #include "members/ui/search_widgets.h"
 
 #include <QApplication>
@@ -303,9 +304,15 @@ void TfrmSearch::buildUi() {
             cbSearch->setCurrentIndex(int(*item));
         }
     });
-    // The screens whose part is not in this program yet say so.
-    for (QPushButton* b : {bbProspects})
-        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMessageNotAvailable); });
+    // The prospects list; a prospect made a member there is found by the search run again.
+    connect(bbProspects, &QPushButton::clicked, this, [this] {
+        Tfrmprospects prospects(data_, this);
+        prospects.exec();
+        if (prospects.convertedMembers().empty()) return;
+        RunSearch(false);
+        selectRow(std::max(0, model_->result().rowOfNumber(prospects.convertedMembers().back())));
+        showCount();
+    });
     // The search on imported fields: what it lists becomes this window's result, on the member
     // it had selected.
     connect(bbAdvanced, &QPushButton::clicked, this, [this] {

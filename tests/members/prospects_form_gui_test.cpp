@@ -6,8 +6,10 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "members/ui/family_form.h"
+#include "members/ui/member_search_form.h"
 #include "members/ui/prospects_form.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,4 +154,20 @@ TEST_F(ProspectsFormTest, TheFamilyDialogsButtons) {
         if (c.closes) EXPECT_EQ(form.result(), c.modal);
     }
     EXPECT_TRUE(boxes_.empty());
+}
+
+// The member search opens the prospects list; a prospect made a member there is in the search's
+// result once the list closes.
+TEST_F(ProspectsFormTest, TheMemberSearchOpensTheListAndFindsTheNewMember) {
+    TfrmSearch search(*data_, nullptr);
+    ASSERT_EQ(search.result().size(), 0);
+    whenShown<Tfrmprospects>([](Tfrmprospects& list) {
+        QTest::keyClicks(list.edSearch, "BORG");
+        list.bbmembers->click();
+        list.bbClose->click();
+    });
+    search.bbProspects->click();
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(search.result().size(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Lastname FROM Members WHERE Number = ?", {search.selectedNumber()}).toString(), "Borg");
 }
