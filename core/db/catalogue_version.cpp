@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 18; }
-const char* const kCatalogueFingerprint = "433d85c3558150cd";
+int catalogueVersion() { return 19; }
+const char* const kCatalogueFingerprint = "a9a5a56e0ec5dbee";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {
