@@ -1,5 +1,6 @@
 // Stop periods saved by each method, ended at the member's return and deleted: the inscription
 // dates and the instalments they change, and that a delete gives back exactly what was taken.
+#include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
@@ -488,4 +489,33 @@ TEST_P(StopMethodsTest, TwoDesksEndOneOpenStopOnceAndKeepTheAllowanceBetweenThem
     EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
     EXPECT_EQ(days.load(), 20);
     EXPECT_EQ(endOf(year), QDate(2027, 1, 30));
+}
+
+TEST_P(StopMethodsTest, AShiftStopCancelsTheBookingsFromTodayToItsLastDayWithTheirVisitsBack) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    execSql(d(), "UPDATE Inscriptions SET VisitsDone = 5 WHERE ID = ?", {year});
+    execSql(d(), "INSERT INTO Resourses (ID, Name, CancelPeriod, VatPercent) VALUES (6, 'Court 1', 30, 21)");
+    const QDate today(2026, 3, 5);
+    std::map<QDate, int> lines;
+    for (const QDate day : {QDate(2026, 3, 3), today, QDate(2026, 3, 10), QDate(2026, 3, 11)}) {
+        execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status) "
+                     "VALUES (6, ?, '10:00:00', '11:00:00', 4, 1, 0)", {day});
+        const int atom = count("SELECT MAX(ID) FROM Reservations");
+        execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, QtyBooked, Status, SubscrID, "
+                     "InscrType, BorrVisits) VALUES (?, 6, ?, '10:00:00', 0, 4, 1, ?, ?, 0, 1)",
+                {atom, day, srRESERVED, year});
+        lines[day] = count("SELECT MAX(ID) FROM ReservDetails");
+    }
+    const StopPeriodSaveResult r = save(kStopShift, QDate(2026, 3, 1), QDate(2026, 3, 10), false, {}, today);
+    EXPECT_EQ(r.bookingsCancelled, 2);
+    const auto status = [&](const QDate& day) { return count("SELECT Status FROM ReservDetails WHERE ID = ?", {lines[day]}); };
+    EXPECT_EQ(status(QDate(2026, 3, 3)), srRESERVED);   // before today
+    EXPECT_EQ(status(today), srCANCELED);
+    EXPECT_EQ(status(QDate(2026, 3, 10)), srCANCELED);  // the last stopped day
+    EXPECT_EQ(status(QDate(2026, 3, 11)), srRESERVED);  // after the stop
+    EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {year}), 3);
+    // An open stop cancels nothing when saved.
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    save(kStopShift, QDate(2026, 3, 11), QDate(), true, {}, today);
+    EXPECT_EQ(status(QDate(2026, 3, 11)), srRESERVED);
 }
