@@ -103,12 +103,9 @@ void forgetChange(TData& data, int changeId) {
     execSql(data.database(), QStringLiteral("DELETE FROM StopPeriodChanges WHERE ID = ?"), {changeId});
 }
 
-std::optional<Stop> readStop(const TData& data, int stopId, bool lock) {
-    QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT ID, ClientNo, DateFrom, DateUntil, Method, OnCheckin FROM StopPeriods WHERE ID = ?") +
-                              (lock ? data.dialect().lockRows() : QString()),
-                          {stopId});
-    if (!q.next()) return std::nullopt;
+// The stop on the query's row: ID, ClientNo, DateFrom, DateUntil, Method, OnCheckin.
+const char* const kStopColumns = "ID, ClientNo, DateFrom, DateUntil, Method, OnCheckin";
+Stop stopFrom(const QSqlQuery& q) {
     Stop s;
     s.ID = q.value(0).toInt();
     s.ClientNo = q.value(1).toInt();
@@ -117,6 +114,15 @@ std::optional<Stop> readStop(const TData& data, int stopId, bool lock) {
     s.Method = q.value(4).toInt();
     s.OnCheckin = q.value(5).toBool();
     return s;
+}
+
+std::optional<Stop> readStop(const TData& data, int stopId, bool lock) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT %1 FROM StopPeriods WHERE ID = ?").arg(QLatin1String(kStopColumns)) +
+                              (lock ? data.dialect().lockRows() : QString()),
+                          {stopId});
+    if (!q.next()) return std::nullopt;
+    return stopFrom(q);
 }
 
 // The member's claim: his row stays locked until the transaction ends, so that two desks
@@ -419,20 +425,16 @@ void shortenShift(TData& data, int stopId, int lost, const PaymentDaySettings& p
 // Ends the stop the statement finds on `day`.
 bool endFirstStop(TData& data, const QString& sql, const QVariantList& params, const QDate& day) {
     const QSqlDatabase db = data.database();
-    const StopPeriodSettings settings = StopPeriodSettingsOf(data);
+    const PaymentDaySettings paymentDays = currentPaymentDaySettings();
     Transaction tx(db);
     QSqlQuery q = execSql(db, sql, params);
     if (!q.next()) {
         tx.commit();
         return false;
     }
-    const int id = q.value(0).toInt();
+    const std::optional<Stop> stop = stopFrom(q);
+    const int id = stop->ID;
     q.finish();
-    const std::optional<Stop> stop = readStop(data, id, false);
-    if (!stop) {
-        tx.commit();
-        return false;
-    }
     // A stop that began only today keeps today: it was not begun to be undone the same day.
     const QDate until = stop->DateFrom < day ? day.addDays(-1) : day;
     const int newDays = daysIncl(stop->DateFrom, until);
@@ -453,9 +455,9 @@ bool endFirstStop(TData& data, const QString& sql, const QVariantList& params, c
     }
     if (stop->Method == kStopShift || stop->Method == kStopShiftPay) {
         if (stop->OnCheckin)
-            extendInscriptions(data, id, stop->ClientNo, stop->DateFrom, newDays, false, false, false, settings.paymentDays);
+            extendInscriptions(data, id, stop->ClientNo, stop->DateFrom, newDays, false, false, false, paymentDays);
         else
-            shortenShift(data, id, daysIncl(stop->DateFrom, stop->DateUntil) - newDays, settings.paymentDays);
+            shortenShift(data, id, daysIncl(stop->DateFrom, stop->DateUntil) - newDays, paymentDays);
     } else if (stop->Method == kStopRecalc) {
         giveBackStopAmounts(data, id);
         setLastNotPay(data, id, applyRecalc(data, id, stop->ClientNo, stop->DateFrom, until, false));
@@ -487,8 +489,11 @@ StopPeriodSaveResult SaveStopPeriod(TData& data, const StopPeriodRequest& r, con
     const QSqlDatabase db = data.database();
     Transaction tx(db);
     claimMember(data, r.member);
-    const std::optional<int> valid = HasValidInscription(data, r.member, r.today);
-    const int currentId = valid ? *valid : r.currentInscription;
+    // The inscription the allowance and the fixed price go by: the one valid today, else the
+    // one the page shows. Only those two methods read it.
+    const bool needsCurrent = r.method == kStopFixedPrice || (r.method == kStopShift && !open);
+    const std::optional<int> valid = needsCurrent ? HasValidInscription(data, r.member, r.today) : std::nullopt;
+    const int currentId = valid ? *valid : (needsCurrent ? r.currentInscription : 0);
     const std::optional<InscriptionRecord> current = currentId > 0 ? readInscriptionById(data, currentId) : std::nullopt;
     if (r.method == kStopFixedPrice && (!valid || !current || !isOneMonthType(data, typeOf(data, currentId))))
         return {.message = kMsgStopNeedsMonthInscription};
@@ -593,15 +598,17 @@ bool DeleteStopPeriod(TData& data, int stopId) {
 
 bool EndStopPeriodAtCheckin(TData& data, int memberNumber, const QDate& day) {
     return endFirstStop(data,
-                        QStringLiteral("SELECT ID FROM StopPeriods WHERE ClientNo = ? AND OnCheckin = true "
-                                       "AND DateFrom <= ? ORDER BY DateFrom DESC, ID DESC"),
+                        QStringLiteral("SELECT %1 FROM StopPeriods WHERE ClientNo = ? AND OnCheckin = true "
+                                       "AND DateFrom <= ? ORDER BY DateFrom DESC, ID DESC")
+                            .arg(QLatin1String(kStopColumns)),
                         {memberNumber, day}, day);
 }
 
 bool EndActiveStopPeriod(TData& data, int memberNumber, const QDate& day) {
     return endFirstStop(data,
-                        QStringLiteral("SELECT ID FROM StopPeriods WHERE ClientNo = ? AND DateFrom <= ? "
-                                       "AND (OnCheckin = true OR DateUntil >= ?) ORDER BY DateFrom DESC, ID DESC"),
+                        QStringLiteral("SELECT %1 FROM StopPeriods WHERE ClientNo = ? AND DateFrom <= ? "
+                                       "AND (OnCheckin = true OR DateUntil >= ?) ORDER BY DateFrom DESC, ID DESC")
+                            .arg(QLatin1String(kStopColumns)),
                         {memberNumber, day, day}, day);
 }
 
