@@ -519,3 +519,18 @@ TEST_P(StopMethodsTest, AShiftStopCancelsTheBookingsFromTodayToItsLastDayWithThe
     save(kStopShift, QDate(2026, 3, 11), QDate(), true, {}, today);
     EXPECT_EQ(status(QDate(2026, 3, 11)), srRESERVED);
 }
+
+TEST_P(StopMethodsTest, FixedPriceOnAPaidFirstRowRenewsTheInscriptionAndChargesTheNewOne) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {month});
+    const int paid = row(month, 1, QDate(2026, 2, 1), 100, 82.64, true);
+    const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(amounts(paid).incl, eur(100));
+    const int renewed = count("SELECT MAX(ID) FROM Inscriptions WHERE ClientID = 4");
+    ASSERT_NE(renewed, month);
+    const int charged = count("SELECT COUNT(*) FROM MonthlyPayments WHERE SPID = ? AND OrderNoSubscrID = ?", {r.stopId, renewed});
+    EXPECT_EQ(charged, 1);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountInclVAT FROM MonthlyPayments WHERE SPID = ?", {r.stopId})), eur(15));
+}
