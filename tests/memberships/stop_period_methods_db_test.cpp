@@ -261,6 +261,13 @@ TEST_P(StopMethodsTest, RecalcTakesTheValueOfTheStoppedDaysOffTheRows) {
     EXPECT_EQ(date("SELECT LastNotPay FROM StopPeriods WHERE ID = ?", {r.stopId}), QDate(2026, 4, 1));
     ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
     EXPECT_EQ(snapshot(), before);
+
+    // A row paid while the stop stood keeps what was paid: the delete gives back only the others.
+    const StopPeriodSaveResult again = save(kStopRecalc, QDate(2026, 3, 1), QDate(2026, 3, 1).addDays(39));
+    execSql(d(), "UPDATE MonthlyPayments SET AmountPaid = 68.49, Booked = true WHERE ID = ?", {april});
+    ASSERT_TRUE(DeleteStopPeriod(*data_, again.stopId));
+    EXPECT_EQ(amounts(april).incl, eur(68.49));
+    EXPECT_EQ(amounts(march).incl, eur(100));
 }
 
 TEST_P(StopMethodsTest, XMonthsWaivesEachInscriptionsNextRowsAndShiftPayMovesThemByMonths) {
@@ -283,7 +290,10 @@ TEST_P(StopMethodsTest, XMonthsWaivesEachInscriptionsNextRowsAndShiftPayMovesThe
     EXPECT_EQ(dueOf(paid), QDate(2026, 3, 1));  // booked
     EXPECT_EQ(dueOf(b3), QDate(2026, 6, 1));
     EXPECT_EQ(endOf(a), QDate(2027, 1, 10));    // and extended by its ten days
+    const int later = row(a, 9, QDate(2026, 3, 1));  // made after the stop: it never moved
     ASSERT_TRUE(DeleteStopPeriod(*data_, s.stopId));
+    EXPECT_EQ(dueOf(later), QDate(2026, 3, 1));
+    execSql(d(), "DELETE FROM MonthlyPayments WHERE ID = ?", {later});
     EXPECT_EQ(snapshot(), shifted);
 }
 
