@@ -116,11 +116,9 @@ Stop stopFrom(const QSqlQuery& q) {
     return s;
 }
 
-std::optional<Stop> readStop(const TData& data, int stopId, bool lock) {
+std::optional<Stop> readStop(const TData& data, int stopId) {
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT %1 FROM StopPeriods WHERE ID = ?").arg(QLatin1String(kStopColumns)) +
-                              (lock ? data.dialect().lockRows() : QString()),
-                          {stopId});
+                          QStringLiteral("SELECT %1 FROM StopPeriods WHERE ID = ?").arg(QLatin1String(kStopColumns)), {stopId});
     if (!q.next()) return std::nullopt;
     return stopFrom(q);
 }
@@ -435,6 +433,9 @@ bool endFirstStop(TData& data, const QString& sql, const QVariantList& params, c
     const std::optional<Stop> stop = stopFrom(q);
     const int id = stop->ID;
     q.finish();
+    // The member's claim, as a save takes it: a save at another desk counts this stop's days
+    // either before or after the end, never half.
+    claimMember(data, stop->ClientNo);
     // A stop that began only today keeps today: it was not begun to be undone the same day.
     const QDate until = stop->DateFrom < day ? day.addDays(-1) : day;
     const int newDays = daysIncl(stop->DateFrom, until);
@@ -575,11 +576,12 @@ StopPeriodSaveResult SaveStopPeriod(TData& data, const StopPeriodRequest& r, con
 bool DeleteStopPeriod(TData& data, int stopId) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);
-    const std::optional<Stop> stop = readStop(data, stopId, true);
+    const std::optional<Stop> stop = readStop(data, stopId);
     if (!stop) {
         tx.commit();
         return false;
     }
+    claimMember(data, stop->ClientNo);
     // The claim: of two desks deleting the stop, only the one whose delete finds it undoes it.
     if (execSql(db, QStringLiteral("DELETE FROM StopPeriods WHERE ID = ?"), {stopId}).numRowsAffected() == 0) {
         tx.commit();
