@@ -334,7 +334,7 @@ void TInscriptionPage::sbNewSPClick() {
 
 void TInscriptionPage::sbDeleteSpClick() {
     const int id = currentStopPeriodId();
-    if (id <= 0 || ConfirmMessage(kMsgConfirmDeleteStop) != kYes) return;
+    if (id <= 0 || ConfirmDeleteMessage(kMsgConfirmDeleteStop) != kYes) return;
     bool deleted = false;
     if (!guarded([&] { deleted = DeleteStopPeriod(data_, id); }, kMsgSaveFailed, lcMembers())) return;
     if (!deleted) ShowInfoMessage(kMsgStopChangedElsewhere);

@@ -143,8 +143,11 @@ void TfrmStopPeriod::bbSaveClick() {
         return;
     }
     saved_ = result;
-    if (result.notice == kMsgStopShortened) AskYesNo(GetMessageText(kMsgStopShortened).arg(result.days), true);
-    else if (result.notice != 0) ShowInfoMessage(result.notice);
+    if (result.notice != 0) {
+        MessageBoxPlan plan = planInfoMessage(result.notice);
+        if (result.notice == kMsgStopShortened) plan.text = plan.text.arg(result.days);
+        ShowMessagePlan(plan);
+    }
     accept();
 }
 

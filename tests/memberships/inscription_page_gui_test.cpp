@@ -375,6 +375,15 @@ TEST_F(InscriptionPageGuiTest, TheStopPeriodFormRefusesByMessageAndStaysOpen) {
     form.rbMethod[kStopShift]->setChecked(true);
     form.CBCheckin->setChecked(true);
     EXPECT_TRUE(form.dtpUntil->isHidden());
+    // A stop the allowance shortens is saved, and the form says by how much.
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 5 WHERE ID = ?", {ins_});
+    form.CBCheckin->setChecked(false);
+    form.dtpFrom->setDate(QDate::currentDate().addDays(-10));
+    form.dtpUntil->setDate(QDate::currentDate().addDays(-1));
+    form.bbSave->click();
+    EXPECT_EQ(boxes_.back(), kMsgStopShortened);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.saved().days, 5);
 }
 
 TEST_F(InscriptionPageGuiTest, ATenDayShiftStopFromThePageMovesTheEndAndItsDeleteMovesItBack) {
