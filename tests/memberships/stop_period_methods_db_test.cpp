@@ -544,3 +544,36 @@ TEST_P(StopMethodsTest, FixedPriceOnAPaidFirstRowRenewsTheInscriptionAndChargesT
     EXPECT_EQ(charged, 1);
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountInclVAT FROM MonthlyPayments WHERE SPID = ?", {r.stopId})), eur(15));
 }
+
+TEST_P(StopMethodsTest, FixedPriceStopsSavedAndDeletedInAnyOrderLeaveTheRowsAsTheyWere) {
+    settings_.stopperPrice = eur(15);
+    settings_.maxStopDaysPerYear = 150;
+    // Six months, each renewed into the next, each with its one period row.
+    for (int m = 0; m < 6; ++m) {
+        const QDate start = QDate(2026, 2, 1).addMonths(m);
+        const int id = inscription(start, start.addMonths(1).addDays(-1), 100, 5, m < 5);
+        row(id, 1, start, m % 2 ? 73.33 : 100, m % 2 ? 60.60 : 82.64);
+    }
+    const QString before = snapshot();
+    QRandomGenerator rng(GetParam() == Engine::SQLite ? 3911 : 3912);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<int> stops;
+        QDate from(2026, 2, 1);
+        for (int k = 0; k < 4; ++k) {
+            const QDate until = from.addDays(rng.bounded(5, 45));
+            const StopPeriodSaveResult r = save(kStopFixedPrice, from, until);
+            ASSERT_EQ(r.message, 0);
+            stops.push_back(r.stopId);
+            from = until.addDays(1 + rng.bounded(0, 5));
+        }
+        ASSERT_GT(count("SELECT COUNT(*) FROM MonthlyPayments WHERE SPID > 0"), 0);
+        while (!stops.empty()) {
+            const auto at = stops.begin() + rng.bounded(0, int(stops.size()));
+            ASSERT_TRUE(DeleteStopPeriod(*data_, *at));
+            stops.erase(at);
+        }
+        ASSERT_EQ(snapshot(), before);
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 6);  // no renewal was needed
+    }
+}
