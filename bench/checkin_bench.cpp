@@ -274,25 +274,26 @@ void decisionBare(benchmark::State& state, Club& c) {
     });
 }
 
-// The card is looked up, the decision runs and the pass it admits is registered, committed; each
-// member passes once a day.
+// The card of member `m` is looked up, the decision runs and the pass it admits is registered,
+// committed.
+PassMade passOf(Club& c, int m, const GateHooks& hooks) {
+    const int number = scalar(c.data->database(), QStringLiteral("SELECT Number FROM Members WHERE FSNo = ?"), {kCardBase + m}).toInt();
+    const CheckinStatus status = GetCheckinStatus(*c.data, number, QString(), false, c.now);
+    GatePass pass;
+    pass.memberNumber = number;
+    pass.code = status.code;
+    if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
+    pass.now = c.now;
+    const int code = ProcessGateVisit(*c.data, pass, hooks);
+    return {m, code <= 0, code <= 0 ? status.inscriptionId : 0};
+}
+
+// The pass of each member once a day.
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         const GateHooks hooks = standardGateHooks();
         const std::size_t first = c.passes.size();
-        for (auto _ : state) {
-            const int m = nextToPass(c);
-            const int number =
-                scalar(c.data->database(), QStringLiteral("SELECT Number FROM Members WHERE FSNo = ?"), {kCardBase + m}).toInt();
-            const CheckinStatus status = GetCheckinStatus(*c.data, number, QString(), false, c.now);
-            GatePass pass;
-            pass.memberNumber = number;
-            pass.code = status.code;
-            if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
-            pass.now = c.now;
-            const int code = ProcessGateVisit(*c.data, pass, hooks);
-            c.passes.push_back({m, code <= 0, code <= 0 ? status.inscriptionId : 0});
-        }
+        for (auto _ : state) c.passes.push_back(passOf(c, nextToPass(c), hooks));
         // The share of this run's passes that were admitted and so wrote their rows.
         const auto admitted =
             std::count_if(c.passes.begin() + std::ptrdiff_t(first), c.passes.end(), [](const PassMade& p) { return p.admitted; });
@@ -368,6 +369,23 @@ void toDoor(benchmark::State& state, Club& c) {
     });
 }
 
+// The pass of a member whose shift stop waits for this check-in: the pass ends it (claimed in
+// its update) and extends his inscription by the days stopped; the stop is put in untimed.
+// Beside it the same pass of a member without a stop.
+Step passEndingStop(Club& c, bool withStop) {
+    auto hooks = std::make_shared<GateHooks>(standardGateHooks());
+    return [&c, withStop, hooks](Iteration& it) {
+        it.pause();
+        const int m = nextToPass(c);
+        if (withStop)
+            execSql(c.data->database(),
+                    QStringLiteral("INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, OnCheckin, Method) VALUES (?, ?, NULL, true, 0)"),
+                    {m, c.now.date().addDays(-5)});
+        it.resume();
+        benchmark::DoNotOptimize(passOf(c, m, *hooks).admitted);
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -382,5 +400,11 @@ int main(int argc, char** argv) {
     plan.runs.push_back({"check-in pass, committed", runAs<Club>(job), runAs<Club>(bare), benchmark::kMicrosecond, 0, false, 3});
     // The screen's road to the door against the check-in pass; the goal is at most 3.
     plan.runs.push_back({"card to door pulse", runAs<Club>(toDoor), runAs<Club>(job), benchmark::kMicrosecond, 2000, true, 3});
+    // A pass that ends an open stop against one without: at most twice its time.
+    JobAgainstBare stop{"check-in pass ending an open stop"};
+    stop.goal = 2;
+    stop.jobStep = stepAs<Club>([](Club& c) { return passEndingStop(c, true); });
+    stop.bareStep = stepAs<Club>([](Club& c) { return passEndingStop(c, false); });
+    plan.runs.push_back(stop);
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -295,3 +295,94 @@ bool ClaimInstalmentForBooking(TData& data, int rowId, int bookedPaymentId, Mone
 }
 
 }  // namespace vd
+
+// Instalments a stop period changes.
+namespace vd {
+
+namespace {
+// The row may change: neither booked nor paid.
+const char* const kRowOpen = " AND COALESCE(Booked, false) = false AND COALESCE(AmountPaid, 0) < 0.01";
+
+bool changedRow(TData& data, const QString& sql, const QVariantList& params) {
+    const int n = execSql(data.database(), sql, params).numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
+    return n > 0;
+}
+}  // namespace
+
+bool InstalmentForStop::openFor(const QDate& from) const {
+    return PeriodVisit > 0 && ActDate.isValid() && ActDate >= from && AmountPaid < Money::fromCents(1) && !Booked;
+}
+
+std::vector<InstalmentForStop> readInstalmentsForStop(const TData& data, int typeDef, int inscriptionId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, PeriodVisit, ActDate, AmountInclVAT, AmountExclvat, AmountVAT, AmountPaid, "
+                                         "Booked, SPID FROM MonthlyPayments WHERE Type = ? AND OrderNoSubscrID = ? "
+                                         "ORDER BY PeriodVisit, ID"),
+                          {typeDef, inscriptionId});
+    std::vector<InstalmentForStop> out;
+    while (q.next()) {
+        InstalmentForStop r;
+        r.ID = q.value(0).toInt();
+        r.PeriodVisit = q.value(1).toInt();
+        r.ActDate = q.value(2).toDate();
+        r.AmountInclVAT = Money::fromVariant(q.value(3));
+        r.AmountExclvat = Money::fromVariant(q.value(4));
+        r.AmountVAT = Money::fromVariant(q.value(5));
+        r.AmountPaid = Money::fromVariant(q.value(6));
+        r.Booked = q.value(7).toBool();
+        r.SPID = q.value(8).toInt();
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool TakeStopAmountOffInstalment(TData& data, int rowId, Money expectedIncl, Money incl, Money excl, Money vat) {
+    return changedRow(data,
+                      QStringLiteral("UPDATE MonthlyPayments SET AmountInclVAT = AmountInclVAT - ?, "
+                                     "AmountExclvat = COALESCE(AmountExclvat, 0) - ?, AmountVAT = COALESCE(AmountVAT, 0) - ?, "
+                                     "StopIncl = COALESCE(StopIncl, 0) + ?, StopExcl = COALESCE(StopExcl, 0) + ?, "
+                                     "StopVat = COALESCE(StopVat, 0) + ? WHERE ID = ? AND COALESCE(AmountInclVAT, 0) = ?") +
+                          QLatin1String(kRowOpen),
+                      {incl.toVariant(), excl.toVariant(), vat.toVariant(), incl.toVariant(), excl.toVariant(), vat.toVariant(),
+                       rowId, expectedIncl.toVariant()});
+}
+
+bool GiveStopAmountBackToInstalment(TData& data, int rowId, Money incl, Money excl, Money vat) {
+    // A stop field that has nothing left is emptied, as it was before any stop took a part.
+    const auto rest = [](const char* field) {
+        return QStringLiteral("CASE WHEN ABS(COALESCE(%1, 0) - ?) < 0.00005 THEN NULL ELSE COALESCE(%1, 0) - ? END").arg(QLatin1String(field));
+    };
+    return changedRow(data,
+                      QStringLiteral("UPDATE MonthlyPayments SET AmountInclVAT = COALESCE(AmountInclVAT, 0) + ?, "
+                                     "AmountExclvat = COALESCE(AmountExclvat, 0) + ?, AmountVAT = COALESCE(AmountVAT, 0) + ?, "
+                                     "StopIncl = %1, StopExcl = %2, StopVat = %3 WHERE ID = ?")
+                              .arg(rest("StopIncl"), rest("StopExcl"), rest("StopVat")) +
+                          QLatin1String(kRowOpen),
+                      {incl.toVariant(), excl.toVariant(), vat.toVariant(), incl.toVariant(), incl.toVariant(), excl.toVariant(),
+                       excl.toVariant(), vat.toVariant(), vat.toVariant(), rowId});
+}
+
+bool MoveOpenInstalmentDue(TData& data, int rowId, const QDate& expected, const QDate& to) {
+    return changedRow(data, QStringLiteral("UPDATE MonthlyPayments SET ActDate = ? WHERE ID = ? AND ActDate = ?") + QLatin1String(kRowOpen),
+                      {to, rowId, expected});
+}
+
+bool PutStopPriceOnInstalment(TData& data, int rowId, Money expectedIncl, int stopId, Money incl, Money excl, Money vat) {
+    return changedRow(data,
+                      QStringLiteral("UPDATE MonthlyPayments SET OldPrice = AmountInclVAT, AmountInclVAT = ?, AmountExclvat = ?, "
+                                     "AmountVAT = ?, SPID = ? WHERE ID = ? AND COALESCE(AmountInclVAT, 0) = ? "
+                                     "AND COALESCE(SPID, 0) = 0") +
+                          QLatin1String(kRowOpen),
+                      {incl.toVariant(), excl.toVariant(), vat.toVariant(), stopId, rowId, expectedIncl.toVariant()});
+}
+
+bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, Money excl, Money vat) {
+    return changedRow(data,
+                      QStringLiteral("UPDATE MonthlyPayments SET AmountInclVAT = ?, AmountExclvat = ?, AmountVAT = ?, SPID = NULL, "
+                                     "OldPrice = NULL WHERE ID = ? AND SPID = ?") +
+                          QLatin1String(kRowOpen),
+                      {incl.toVariant(), excl.toVariant(), vat.toVariant(), rowId, stopId});
+}
+
+}  // namespace vd

@@ -136,3 +136,39 @@ namespace vd {
 // never take one instalment twice. True when this call took it.
 bool ClaimInstalmentForBooking(TData& data, int rowId, int bookedPaymentId, Money moved);
 }  // namespace vd
+
+// Instalments a stop period (freeze) of a member changes. Each change is claimed by its own
+// statement: it succeeds only while the row is neither booked nor paid (AmountPaid below 0.01)
+// and still as the caller read it, so a row paid or booked at another desk meanwhile keeps what
+// it has. Inside the caller's transaction.
+namespace vd {
+struct InstalmentForStop {
+    int ID = 0;
+    int PeriodVisit = 0;
+    QDate ActDate;
+    Money AmountInclVAT;
+    Money AmountExclvat;
+    Money AmountVAT;
+    Money AmountPaid;
+    bool Booked = false;
+    int SPID = 0;
+    // A period row (PeriodVisit above 0) due on or after `from`, neither paid nor booked.
+    bool openFor(const QDate& from) const;
+};
+// The rows of one inscription (Type `typeDef`) in row order (PeriodVisit, then ID).
+std::vector<InstalmentForStop> readInstalmentsForStop(const TData& data, int typeDef, int inscriptionId);
+// Takes the part (gross, net, VAT) off the row still due at `expectedIncl`; the row's stop fields
+// grow by it. True when taken.
+bool TakeStopAmountOffInstalment(TData& data, int rowId, Money expectedIncl, Money incl, Money excl, Money vat);
+// Gives the part back to the row and takes it off its stop fields (emptied when nothing is left
+// of them). True when given back; a row paid or booked since keeps what it has.
+bool GiveStopAmountBackToInstalment(TData& data, int rowId, Money incl, Money excl, Money vat);
+// Moves the due date of the row still due on `expected` to `to`. True when moved.
+bool MoveOpenInstalmentDue(TData& data, int rowId, const QDate& expected, const QDate& to);
+// Puts the stop price (gross, net, VAT) of stop `stopId` on a row that carries none and is still
+// due at `expectedIncl`, which becomes its OldPrice. True when put.
+bool PutStopPriceOnInstalment(TData& data, int rowId, Money expectedIncl, int stopId, Money incl, Money excl, Money vat);
+// The row that still carries the stop price of `stopId` gets the amounts back and loses the stop
+// price. True when restored.
+bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, Money excl, Money vat);
+}  // namespace vd

@@ -1,7 +1,9 @@
 #pragma once
-// What memberships asks of billing, which stands above it: an inscription put on hold or
-// released takes its open direct debits along. billing fills these in at start
-// (app/logic_hooks.cpp); both run inside the hold's transaction.
+// What memberships asks of the subsystems above it: an inscription put on hold or released
+// takes its open direct debits along (billing), a stop period cancels the member's bookings
+// inside it (reservations). They fill these in at start (app/logic_hooks.cpp); each runs inside
+// the caller's transaction.
+#include <QDate>
 #include <functional>
 
 namespace vd {
@@ -12,6 +14,9 @@ struct MembershipsHooks {
     // The number of the inscription's direct-debit rows held or released.
     std::function<int(TData&, int inscriptionId)> holdInscriptionDebits;
     std::function<int(TData&, int inscriptionId)> releaseInscriptionDebits;
+    // Cancels the member's own bookings (client type 0) from `from` to `until`, both days
+    // included, not yet come, each with what it borrowed given back; the number cancelled.
+    std::function<int(TData&, int memberNumber, const QDate& from, const QDate& until)> cancelStopBookings;
 };
 
 }  // namespace vd

@@ -16,7 +16,9 @@ void installMembershipsHooks(HookRegistry& hooks) {
     members.memberValidity = [](const TData& data, int member) { return MemberValidityOf(data, member); };
     members.companyValidity = [](const TData& data, int company) { return CompanyValidityOf(data, company); };
     members.hasInscriptions = [](const TData& data, int member) { return HasInscriptions(data, member); };
-    members.endStopPeriodAtCheckin = [](TData& data, int member) { return EndStopPeriodAtCheckin(data, member); };
+    // The member page's red validity label ends the stop that holds him today, as the desk's
+    // label does: one waiting for his check-in or one whose last day is still to come.
+    members.endStopPeriodAtCheckin = [](TData& data, int member) { return EndActiveStopPeriod(data, member); };
 }
 
 }  // namespace vd

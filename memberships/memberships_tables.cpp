@@ -374,6 +374,20 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"DaysForReduction", K::Integer, 0, "", "method 3: stopped days not yet charged"},
         {"DaysUsedForReduction", K::Integer, 0, "", "unused"},
     }, {"ID"}, {{"ID_CLIENT", {"ClientNo", "ID"}}, {"ID_DATEFROM", {"DateFrom"}}, {"ID_DATEUNTIL", {"DateUntil"}}, {"ONCHECKIN", {"OnCheckin"}}}, false});
+    out.push_back({"StopPeriodChanges", "memberships", "one change a stop period made, so that its end and its delete undo exactly that", {
+        {"ID", K::AutoInc, 0, "", "row id"},
+        {"StopID", K::Integer, 0, "", "the stop (StopPeriods.ID)"},
+        {"Kind", K::Integer, 0, "", "1 inscription extended, 2 follow-up moved, 3 row due date moved by days, 4 stop amount taken off a row, 5 stop price on a row, 6 days of reduction taken from another stop, 7 row due date moved by months"},
+        {"TargetID", K::Integer, 0, "", "the inscription, payment row or stop changed"},
+        {"OtherID", K::Integer, 0, "", "kind 3: the follow-up the row belongs to; kind 5: the inscription whose price was lowered"},
+        {"Days", K::Integer, 0, "", "days moved (kinds 1, 2) or taken (kind 6)"},
+        {"OldDate", K::Date, 0, "", "a moved row's due date before"},
+        {"NewDate", K::Date, 0, "", "a moved row's due date after"},
+        {"AmountIncl", K::Money, 0, "", "kind 4: part taken off; kind 5: the row's amount before"},
+        {"AmountExcl", K::Money, 0, "", "net of it"},
+        {"AmountVat", K::Money, 0, "", "VAT of it"},
+        {"PriceDiff", K::Money, 0, "", "kind 5: what the inscription's price was lowered by"},
+    }, {"ID"}, {{"ID_STOP", {"StopID", "ID"}}}, false});
     out.push_back({"TempRes", "memberships", "scratch copy of a member's open booking line while linking them to a new inscription", {
         {"ID", K::Integer, 0, "", "the booking line's ID"},
         {"ResID", K::Integer, 0, "", "resource of the line"},
@@ -396,6 +410,8 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
     // code once their write paths exist.
     assignOwners(out, "memberships", {
         {"Inscriptions", "memberships/inscriptions.cpp"},
+        {"StopPeriods", "memberships/stop_periods.cpp"},
+        {"StopPeriodChanges", "memberships/stop_periods.cpp"},
         {"ContractReserv", "memberships/contract_reservations.cpp"},
         {"inscrDetails", "memberships/inscriptions.cpp"},
         {"Reductions", "memberships/reductions.cpp"},

@@ -1,7 +1,12 @@
 #include "reservations/reservations_install.h"
 
 #include "core/db/hook_registry.h"
+#include "core/base/shared_codes.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
 #include "desk/desk_hooks.h"
+#include "memberships/memberships_hooks.h"
+#include "reservations/cancel_giveback.h"
 #include "reservations/checkin_reservation.h"
 
 namespace vd {
@@ -14,6 +19,20 @@ void installReservationsHooks(HookRegistry& hooks) {
         h.secondaryGate = how.secondaryGate;
         h.visit = how.visit;
         return CheckinReservation(data, line, h);
+    };
+    hooks.get<MembershipsHooks>().cancelStopBookings = [](TData& data, int member, const QDate& from, const QDate& until) {
+        // The member's own lines not yet come; each is cancelled with its borrowing given back.
+        QList<int> lines;
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT ID FROM ReservDetails WHERE CliType = 0 AND CliNum = ? AND Status < ? "
+                                             "AND resDate >= ? AND resDate <= ? ORDER BY ID"),
+                              {member, srCAME, from, until});
+        while (q.next()) lines << q.value(0).toInt();
+        q.finish();
+        int cancelled = 0;
+        for (int line : lines)
+            if (CancelSecondPlayers(data, line, true, 0, standardGiveBackHooks()).done) ++cancelled;
+        return cancelled;
     };
 }
 

@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 20; }
-const char* const kCatalogueFingerprint = "a143ec580293afaa";
+int catalogueVersion() { return 21; }
+const char* const kCatalogueFingerprint = "8cf720b090817847";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

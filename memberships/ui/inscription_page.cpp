@@ -17,6 +17,8 @@
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/renewal_dialog.h"
 #include "memberships/ui/stop_inscription_form.h"
+#include "memberships/ui/stop_period_form.h"
+#include "core/texts/return_reasons.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/pos_dialogs.h"
 #include "core/db/data_module.h"
@@ -25,6 +27,7 @@
 #include "memberships/contract_reservations.h"
 #include "resources/inscription_bookings.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -85,6 +88,10 @@ TInscriptionPage::TInscriptionPage(TData& data, MemberContext& member, QWidget* 
         attachStandardInscriptionSave(form, data_);
         form.exec();
     };
+    openStopPeriodForm = [this](int memberNumber, int inscriptionId) {
+        TfrmStopPeriod form(data_, memberNumber, inscriptionId, this);
+        return form.exec() == QDialog::Accepted;
+    };
     buildUi();
     connect(&member_, &MemberContext::currentChanged, this, [this](int) { ShowInscriptions(); });
     ShowInscriptions();
@@ -131,6 +138,47 @@ void TInscriptionPage::buildUi() {
     rowsTitle->setBuddy(DBGridInsPay);
     layout->addWidget(DBGridInsPay, 3);
 
+    // The stop periods of the member.
+    auto* stopTitle = new QLabel(GetCaption(202), this);
+    layout->addWidget(stopTitle);
+    stops_ = new QStandardItemModel(0, 5, this);
+    const int stopTitles[] = {114, 115, 199, 5443, 5444};
+    for (int i = 0; i < 5; ++i) stops_->setHeaderData(i, Qt::Horizontal, GetCaption(stopTitles[i]));
+    dxDBGridStop = grid(this, "dxDBGridStop", stops_);
+    dxDBGridStop->setSelectionMode(QAbstractItemView::SingleSelection);
+    stopTitle->setBuddy(dxDBGridStop);
+    layout->addWidget(dxDBGridStop, 1);
+    auto* stopRow = new QHBoxLayout;
+    lbStopSums = new QLabel(this);
+    lbStopSums->setObjectName(QStringLiteral("lbStopSums"));
+    DBEdit29 = new QLabel(this);
+    DBEdit29->setObjectName(QStringLiteral("DBEdit29"));
+    cbShowAll = new QCheckBox(GetCaption(5442), this);
+    cbShowAll->setObjectName(QStringLiteral("cbShowAll"));
+    sbNewSP = button(this, "sbNewSP", 5440);
+    sbDeleteSp = button(this, "sbDeleteSp", 5441);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit29, lbStopSums, cbShowAll, sbNewSP, sbDeleteSp}) stopRow->addWidget(w);
+    stopRow->insertStretch(2, 1);
+    layout->addLayout(stopRow);
+    connect(cbShowAll, &QCheckBox::toggled, this, [this] {
+        ShowStopPeriods();
+        if (stops_->rowCount() > 0)
+            dxDBGridStop->selectionModel()->setCurrentIndex(stops_->index(stops_->rowCount() - 1, 0),
+                                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    connect(sbNewSP, &QPushButton::clicked, this, &TInscriptionPage::sbNewSPClick);
+    connect(sbDeleteSp, &QPushButton::clicked, this, &TInscriptionPage::sbDeleteSpClick);
+    connect(dxDBGridStop->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& at) {
+        QString reason;
+        const int row = at.isValid() ? at.row() : -1;
+        if (row >= 0 && row < int(stopRows_.size()) && stopRows_[size_t(row)].StopReason > 0)
+            guarded([&] {
+                for (const ReturnReason& r : readReturnReasons(data_, 3))
+                    if (r.ID == stopRows_[size_t(row)].StopReason) reason = r.Reason;
+            }, kMsgReadFailed, lcMembers());
+        DBEdit29->setText(reason);
+    });
+
     connect(btnNewAbo, &QPushButton::clicked, this, &TInscriptionPage::btnNewAboClick);
     connect(btnEditAbo, &QPushButton::clicked, this, &TInscriptionPage::btnEditAboClick);
     connect(btnDelAbo, &QPushButton::clicked, this, &TInscriptionPage::btnDelAboClick);
@@ -147,7 +195,8 @@ void TInscriptionPage::buildUi() {
         updateButtons();
     });
     // Tab order: the inscriptions, their actions, the payment rows.
-    QWidget* order[] = {DBGridAbo, btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, sbAddToClub, DBGridInsPay};
+    QWidget* order[] = {DBGridAbo, btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, sbAddToClub,
+                        DBGridInsPay, dxDBGridStop, cbShowAll, sbNewSP, sbDeleteSp};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setPaymentScreen({});
 }
@@ -198,6 +247,7 @@ void TInscriptionPage::ShowInscriptions() {
     if (focus >= 0) DBGridAbo->selectionModel()->setCurrentIndex(inscriptions_->index(focus, 0),
                                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ShowPaymentRows();
+    ShowStopPeriods();
     updateButtons();
 }
 
@@ -235,6 +285,61 @@ std::optional<InscriptionRecord> TInscriptionPage::currentInscription() const {
     for (const InscriptionRecord& r : records_)
         if (r.ID && *r.ID == id) return r;
     return std::nullopt;
+}
+
+void TInscriptionPage::ShowStopPeriods() {
+    const int keep = currentStopPeriodId();
+    stopRows_.clear();
+    const int number = member_.current();
+    if (number > 0)
+        guarded([&] { stopRows_ = ListedStopPeriods(data_, number, today(), cbShowAll->isChecked()); }, kMsgReadFailed,
+                lcMembers());
+    stops_->removeRows(0, stops_->rowCount());
+    int days = 0, collected = 0, focus = stopRows_.empty() ? -1 : 0;
+    for (size_t i = 0; i < stopRows_.size(); ++i) {
+        const StopPeriodListRow& s = stopRows_[i];
+        const QString until = s.OnCheckin && !s.DateUntil.isValid() ? GetCaption(763) : dateText(s.DateUntil);
+        const QStringList cells = {dateText(s.DateFrom), until, s.SkipPayments ? QString::number(*s.SkipPayments) : QString(),
+                                   s.days() > 0 ? QString::number(s.days()) : QString(), QString::number(s.DaysForReduction)};
+        QList<QStandardItem*> items;
+        for (const QString& c : cells) items << new QStandardItem(c);
+        items.front()->setData(s.ID, Qt::UserRole);
+        stops_->appendRow(items);
+        days += s.days();
+        collected += s.DaysForReduction;
+        if (s.ID == keep) focus = int(i);
+    }
+    lbStopSums->setText(QStringLiteral("%1: %2   %3: %4").arg(GetCaption(5443)).arg(days).arg(GetCaption(5444)).arg(collected));
+    if (focus >= 0)
+        dxDBGridStop->selectionModel()->setCurrentIndex(stops_->index(focus, 0),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else DBEdit29->clear();
+    sbNewSP->setEnabled(number > 0);
+    sbDeleteSp->setEnabled(!stopRows_.empty());
+}
+
+int TInscriptionPage::currentStopPeriodId() const {
+    if (!dxDBGridStop) return 0;
+    const QModelIndex at = dxDBGridStop->currentIndex();
+    return at.isValid() ? stops_->index(at.row(), 0).data(Qt::UserRole).toInt() : 0;
+}
+
+void TInscriptionPage::sbNewSPClick() {
+    const int number = member_.current();
+    if (number <= 0 || !openStopPeriodForm) return;
+    const bool saved = openStopPeriodForm(number, currentInscriptionId());
+    ShowStopPeriods();
+    if (saved) changed();
+}
+
+void TInscriptionPage::sbDeleteSpClick() {
+    const int id = currentStopPeriodId();
+    if (id <= 0 || ConfirmDeleteMessage(kMsgConfirmDeleteStop) != kYes) return;
+    bool deleted = false;
+    if (!guarded([&] { deleted = DeleteStopPeriod(data_, id); }, kMsgSaveFailed, lcMembers())) return;
+    if (!deleted) ShowInfoMessage(kMsgStopChangedElsewhere);
+    ShowStopPeriods();
+    changed();
 }
 
 void TInscriptionPage::updateButtons() {

@@ -4,12 +4,14 @@
 // edit (the inscription form), delete, close, pay selected rows at the desk, hold and release,
 // club-card money. The rules are memberships/inscription_page.h; the page asks the questions.
 #include "memberships/inscription_page.h"
+#include "memberships/stop_periods.h"
 
 #include <QDate>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -41,6 +43,13 @@ public:
     void shbReleaseClick();
     void sbRenewInsClick();
     void sbAddToClubClick();
+    // The member's stop periods: the list (old ones hidden unless cbShowAll), a new one through
+    // the stop-period form, the delete of the one in focus (asked with message 124), which undoes
+    // what it changed.
+    void ShowStopPeriods();
+    void sbNewSPClick();
+    void sbDeleteSpClick();
+    int currentStopPeriodId() const;
     // The point of sale made ready and its sales day open before money is taken (the Pay and
     // club-card keys); false, having said why, when not.
     bool readyToTakePayment();
@@ -51,6 +60,8 @@ public:
     std::function<int()> askStopReason;
     std::function<std::optional<QDate>(const QDate& offered)> askStopDate;
     std::function<void(int memberNumber, int inscriptionId)> openInscriptionForm;
+    // The stop-period form for the member (the inscription in focus given); true when it saved.
+    std::function<bool(int memberNumber, int inscriptionId)> openStopPeriodForm;
     // The payment screen of the point of sale: kind 1 inscription rows, 2 club-card money; true
     // when a payment was made. Without one the pay and club-card buttons stay disabled.
     struct PaymentRequest {
@@ -91,6 +102,12 @@ public:
     QPushButton* shbHold = nullptr;
     QPushButton* shbRelease = nullptr;
     QPushButton* sbAddToClub = nullptr;
+    QTableView* dxDBGridStop = nullptr;
+    QCheckBox* cbShowAll = nullptr;
+    QPushButton* sbNewSP = nullptr;
+    QPushButton* sbDeleteSp = nullptr;
+    QLabel* lbStopSums = nullptr;  // the footer: days and collected days in all
+    QLabel* DBEdit29 = nullptr;    // the reason of the stop in focus
 
 private:
     void buildUi();
@@ -104,6 +121,8 @@ private:
     MemberContext& member_;
     QStandardItemModel* inscriptions_ = nullptr;
     QStandardItemModel* payments_ = nullptr;
+    QStandardItemModel* stops_ = nullptr;
+    std::vector<StopPeriodListRow> stopRows_;
     std::vector<InscriptionRecord> records_;
     std::vector<InscriptionPaymentRow> rows_;
     QTableView* membershipGrid_ = nullptr;

@@ -296,3 +296,29 @@ TEST_F(SelfCheckinScreenTest, TheFitnessTicketPrintsOnAnEightyMillimetrePage) {
 }
 
 }  // namespace
+
+TEST_F(SelfCheckinScreenTest, ACheckinAtTheGateEndsTheMembersOpenStopAndExtendsHisInscription) {
+    const QDate today = QDate::currentDate();
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, Method, OnCheckin) VALUES (5, ?, NULL, 0, true)",
+            {today.addDays(-3)});
+    CheckinFrame window(*data_);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TfrmCheckin* screen = TfrmCheckin::instance();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        auto* code = screen->findChild<QLineEdit*>("nEdbarCode");
+        ASSERT_NE(code, nullptr);
+        QTest::keyClicks(code, "1005");
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(door_.entries, 1);
+        ran = true;
+        screen->reject();
+    });
+    window.frame.findChild<QToolButton*>("atbCheckin")->click();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(scalar(d(), "SELECT DateUntil FROM StopPeriods WHERE ClientNo = 5").toDate(), today.addDays(-1));
+    EXPECT_FALSE(scalar(d(), "SELECT OnCheckin FROM StopPeriods WHERE ClientNo = 5").toBool());
+    // Three days stopped (from three days ago to yesterday) are added once.
+    EXPECT_EQ(scalar(d(), "SELECT EndDate FROM Inscriptions WHERE ClientID = 5").toDate(), today.addDays(8));
+}

@@ -1,6 +1,8 @@
 // The inscription page under the offscreen platform: a member's inscriptions and the payment
 // rows of the one in focus; a close whose stop date is cancelled changes nothing, one that goes
-// on stops it; without a payment screen the pay buttons are disabled and say why.
+// on stops it; without a payment screen the pay buttons are disabled and say why; the stop periods
+// of the member: the form refuses by message and stays open, a 10-day shift stop saved from the
+// page moves the inscription's end and its delete moves it back, old stops only with show-all.
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "ledger/cash_sessions.h"
@@ -18,15 +20,21 @@
 #include "memberships/inscriptions.h"
 #include "memberships/ui/inscription_page.h"
 #include "memberships/ui/inscription_page_install.h"
+#include "memberships/ui/stop_period_form.h"
 #include "ledger/pos_dialogs.h"
 #include "tests/support/test_db.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QRadioButton>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace vd;
 using namespace vd::test;
@@ -341,3 +349,94 @@ TEST_F(InscriptionPageGuiTest, TheRenewButtonRenewsTheShownInscriptionOnce) {
 }
 
 }  // namespace
+
+TEST_F(InscriptionPageGuiTest, TheStopPeriodFormRefusesByMessageAndStaysOpen) {
+    execSql(d(), "INSERT INTO Returns (ID, GroupID, Reason) VALUES (7, 3, 'Injury')");
+    boxes_.clear();
+    TfrmStopPeriod form(*data_, 12, ins_);
+    form.show();
+    form.bbSave->click();
+    EXPECT_EQ(boxes_, std::vector<int>{kMsgStopNoReason});
+    EXPECT_EQ(form.result(), 0);
+    form.dbComment->setCurrentIndex(0);
+    form.bbSave->click();
+    EXPECT_EQ(boxes_.back(), kMsgStopNoMethod);
+    form.rbMethod[kStopFixedPrice]->setChecked(true);
+    EXPECT_TRUE(form.CBCheckin->isHidden());  // a fixed-price stop has a last day
+    form.bbSave->click();
+    EXPECT_EQ(boxes_.back(), kMsgStopNeedsMonthInscription);
+    form.rbMethod[kStopXMonths]->setChecked(true);
+    EXPECT_FALSE(form.edMonths->isHidden());
+    form.bbSave->click();
+    EXPECT_EQ(boxes_.back(), kMsgStopNoReason);  // no months
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM StopPeriods").toInt(), 0);
+    // The check-in box hides the last day.
+    form.rbMethod[kStopShift]->setChecked(true);
+    form.CBCheckin->setChecked(true);
+    EXPECT_TRUE(form.dtpUntil->isHidden());
+    // A stop the allowance shortens is saved, and the form says by how much.
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 5 WHERE ID = ?", {ins_});
+    form.CBCheckin->setChecked(false);
+    form.dtpFrom->setDate(QDate::currentDate().addDays(-10));
+    form.dtpUntil->setDate(QDate::currentDate().addDays(-1));
+    form.bbSave->click();
+    EXPECT_EQ(boxes_.back(), kMsgStopShortened);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.saved().days, 5);
+}
+
+TEST_F(InscriptionPageGuiTest, ATenDayShiftStopFromThePageMovesTheEndAndItsDeleteMovesItBack) {
+    execSql(d(), "INSERT INTO Returns (ID, GroupID, Reason) VALUES (7, 3, 'Injury')");
+    const QDate today = QDate::currentDate();
+    const QDate end = readInscriptionById(*data_, ins_)->EndDate;
+    const auto endDate = [&] { return readInscriptionById(*data_, ins_)->EndDate; };
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    page.show();
+    int refreshed = 0;
+    page.memberChanged = [&](int) { ++refreshed; };
+    page.openStopPeriodForm = [&](int number, int inscription) {
+        TfrmStopPeriod form(*data_, number, inscription, &page);
+        form.show();
+        // From the keyboard: the reason, the method, the days.
+        form.dbComment->setFocus();
+        QTest::keyClick(form.dbComment, Qt::Key_Down);
+        form.rbMethod[kStopShift]->setChecked(true);
+        form.dtpFrom->setDate(today.addDays(-10));
+        form.dtpUntil->setDate(today.addDays(-1));
+        QTest::keyClick(form.bbSave, Qt::Key_Space);
+        return form.result() == QDialog::Accepted;
+    };
+    ASSERT_TRUE(page.sbNewSP->isEnabled());
+    EXPECT_FALSE(page.sbDeleteSp->isEnabled());
+    page.sbNewSP->click();
+    EXPECT_EQ(endDate(), end.addDays(10));
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_EQ(page.dxDBGridStop->model()->rowCount(), 1);
+    EXPECT_EQ(page.dxDBGridStop->model()->index(0, 3).data().toString(), QStringLiteral("10"));
+    EXPECT_EQ(page.DBEdit29->text(), QStringLiteral("Injury"));
+
+    page.sbDeleteSp->click();
+    EXPECT_EQ(boxes_.back(), kMsgConfirmDeleteStop);
+    EXPECT_EQ(endDate(), end);
+    EXPECT_EQ(page.dxDBGridStop->model()->rowCount(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM EditAccess WHERE ClientNo = 12").toInt(), 2);  // entered, deleted
+}
+
+TEST_F(InscriptionPageGuiTest, OldStopPeriodsAreListedOnlyWithShowAll) {
+    const QDate today_ = QDate::currentDate();
+    const QDate old(today_.year() - 2, 2, 1);
+    execSql(d(), "INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, Method, OnCheckin) VALUES (12, ?, ?, 1, false), "
+                 "(12, ?, NULL, 0, true)",
+            {old, old.addDays(9), today_});
+    MemberContext member;
+    member.setCurrent(12);
+    TInscriptionPage page(*data_, member);
+    ASSERT_EQ(page.dxDBGridStop->model()->rowCount(), 1);
+    EXPECT_EQ(page.dxDBGridStop->model()->index(0, 1).data().toString(), GetCaption(763));  // open until the check-in
+    page.cbShowAll->click();
+    EXPECT_EQ(page.dxDBGridStop->model()->rowCount(), 2);
+    EXPECT_EQ(page.dxDBGridStop->currentIndex().row(), 1);  // on the last one
+}
