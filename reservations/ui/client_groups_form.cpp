@@ -4,6 +4,7 @@
 #include "core/texts/messages.h"
 #include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/table_report.h"
 #include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 #include "members/client_groups.h"
@@ -124,8 +125,11 @@ TfrmClGroupNames::TfrmClGroupNames(TData& data, QWidget* parent, Pickers pickers
     connect(bbAddClient, &QPushButton::clicked, this, &TfrmClGroupNames::bbAddClientClick);
     connect(bbAddBatch, &QPushButton::clicked, this, &TfrmClGroupNames::bbAddBatchClick);
     connect(bbDelClient, &QPushButton::clicked, this, &TfrmClGroupNames::bbDelClientClick);
-    // The group's reservation overview and the printed member list are other screens.
-    for (QPushButton* b : {bbReserv, bbPrint}) connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // The group's reservation overview is another screen.
+    connect(bbReserv, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(bbPrint, &QPushButton::clicked, this, [this] {
+        if (currentGroup() > 0) PreviewTableReport(memberListReport(), QStringLiteral("TQRClGroup"), this);
+    });
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBGGroups, &QTableWidget::currentCellChanged, this, [this] { fillMembers(); });
     fillGroups(0);
@@ -171,6 +175,17 @@ void TfrmClGroupNames::fillMembers() {
         }
     }
     if (!members.empty()) dxDBGrid1->setCurrentCell(0, 0);
+}
+
+TableReport TfrmClGroupNames::memberListReport() const {
+    TableReport report;
+    const int row = DBGGroups->currentRow();
+    if (row >= 0 && DBGGroups->item(row, 0)) report.title = DBGGroups->item(row, 0)->text();
+    report.headers = {GetCaption(1), GetCaption(3), GetCaption(83)};
+    // First name, last name and identification number, in the grid's order.
+    for (int r = 0; r < dxDBGrid1->rowCount(); ++r)
+        report.rows.push_back({dxDBGrid1->item(r, 0)->text(), dxDBGrid1->item(r, 1)->text(), dxDBGrid1->item(r, 2)->text()});
+    return report;
 }
 
 std::optional<int> TfrmClGroupNames::editName(int groupId) {

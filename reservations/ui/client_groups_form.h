@@ -16,6 +16,7 @@ class QTableWidget;
 namespace vd {
 
 class TData;
+struct TableReport;
 
 class TfrmEdClGrNames : public QDialog {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     explicit TfrmClGroupNames(TData& data, QWidget* parent = nullptr, Pickers pickers = {});
 
     int currentGroup() const;
+    // The printed member list of the current group: its name as the title, the members' first
+    // and last names and identification numbers.
+    TableReport memberListReport() const;
     int currentMember() const;
     void selectGroup(int groupId);
 

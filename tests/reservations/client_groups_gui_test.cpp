@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/texts/messages.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/table_report.h"
 #include "members/client_groups.h"
 #include "members/ui/member_search_form.h"
 #include "reservations/client_group_bookings.h"
@@ -12,8 +13,12 @@
 #include "reservations/ui/planner_window.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
+#include "tests/support/pdf_tools.h"
 
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -123,5 +128,37 @@ TEST_F(ClientGroupsWindowTest, ThePlannersClientGroupButtonOpensTheWindow) {
     });
     planner.findChild<QPushButton*>("bbClientGroup")->click();
     EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The printed member list: the group's name as its title, first name, last name and
+// identification number of every member, in the grid's order; the preview opens from bbPrint.
+TEST_F(ClientGroupsWindowTest, ThePrintedListNamesTheGroupAndItsMembers) {
+    AddMembersToClientGroup(*data_, group_, {8, 4});
+    TfrmClGroupNames form(*data_);
+    const TableReport report = form.memberListReport();
+    EXPECT_EQ(report.title, "Team");
+    ASSERT_EQ(report.headers.size(), 3);
+    ASSERT_EQ(report.rows.size(), 2u);
+    std::vector<QStringList> rows = report.rows;
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows[0], (QStringList{"Ann", "Peeters", "1008"}));
+    EXPECT_EQ(rows[1], (QStringList{"Bob", "Smith", "1004"}));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("group.pdf");
+    ASSERT_TRUE(WriteTableReportPdf(report, pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("Team"));
+    EXPECT_TRUE(text.contains("Peeters"));
+    EXPECT_TRUE(text.contains("1004"));
+
+    bool previewed = false;
+    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+        previewed = preview.objectName() == QLatin1String("TQRClGroup");
+        preview.reject();
+    });
+    form.bbPrint->click();
+    EXPECT_TRUE(previewed);
     EXPECT_TRUE(boxes_.empty());
 }
