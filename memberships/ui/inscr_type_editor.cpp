@@ -2,6 +2,7 @@
 
 #include "ledger/pos_dialogs.h"
 
+#include "core/ui/grids.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -39,15 +40,7 @@ namespace {
 
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, headers.size(), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
+    return makeReadOnlyGrid(parent, name, headers);
 }
 void setRow(QTableWidget* g, int row, const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) g->setItem(row, c, new QTableWidgetItem(cells[c]));

@@ -1,5 +1,6 @@
 #include "memberships/ui/inscr_type_wizard.h"
 
+#include "core/ui/grids.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -32,15 +33,7 @@ namespace vd {
 namespace {
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, headers.size(), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
+    return makeReadOnlyGrid(parent, name, headers);
 }
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     auto* l = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "pos/ui/product_fields.h"
 
+#include "core/ui/grids.h"
 #include "core/base/money.h"
 #include "core/db/columns.h"
 #include "core/db/table_rows.h"
@@ -72,15 +73,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
+    return makeReadOnlyGrid(parent, name, headers);
 }
 // Fills a list again; the entry chosen stays chosen when it is still there.
 std::vector<IdText> codeListItems(const TData& data, ProductCodeList list) {
