@@ -55,30 +55,32 @@ constexpr int kAnswerYes = 6;
 struct HeaderField {
     const char* edit;
     const char* column;
+    int caption;  // the label's caption
 };
 const HeaderField kHeaderFields[] = {
-    {"DBEdCompCode", "ID"}, {"dbeComp", "Company"}, {"DBEdit42", "Name"}, {"DBEdit72", "Phone"},
-    {"DBEdit73", "Fax"},    {"dbMail1", "EMail"},   {"dbWeb1", "Web"},
+    {"DBEdCompCode", "ID", 861}, {"dbeComp", "Company", 860}, {"DBEdit42", "Name", 5460}, {"DBEdit72", "Phone", 51},
+    {"DBEdit73", "Fax", 52},      {"dbMail1", "EMail", 1885},   {"dbWeb1", "Web", 5402},
 };
 
 // The company's bank and bookkeeping fields on their own tab, with their captions (0: the name).
 const HeaderField kFinancialFields[] = {
-    {"dbFinName", "FinName"},   {"dbFinAddr1", "FinAddr1"}, {"dbFinAddr2", "FinAddr2"}, {"dbFinAddr3", "FinAddr3"},
-    {"dbFinZip", "FinZip"},     {"dbFinCity", "FinCity"},   {"dbFinAccount", "FinAccount"}, {"dbFinDOM", "FinDOM"},
-    {"dbFinSwift", "FinSwift"}, {"dbFinIBAN", "FinIBAN"},   {"dbFinVAT", "FinVAT"},     {"dbBookkeepNo", "BookkeepNo"},
+    {"dbFinName", "FinName", 5461},   {"dbFinAddr1", "FinAddr1", 48},     {"dbFinAddr2", "FinAddr2", 5462},
+    {"dbFinAddr3", "FinAddr3", 5463}, {"dbFinZip", "FinZip", 49},         {"dbFinCity", "FinCity", 50},
+    {"dbFinAccount", "FinAccount", 5464}, {"dbFinDOM", "FinDOM", 5465}, {"dbFinSwift", "FinSwift", 5466},
+    {"dbFinIBAN", "FinIBAN", 5467},   {"dbFinVAT", "FinVAT", 903},        {"dbBookkeepNo", "BookkeepNo", 463},
 };
 // The company's terms and licence fields on the same tab (PayRule: a look-up box).
 const HeaderField kTermsFields[] = {
-    {"dbCreditLimit", "CreditLimit"}, {"dblcPayRule", "PayRule"},   {"dbInvoiceReduct", "InvoiceReduct"},
-    {"dbNumPrints", "NumPrints"},     {"dbLicUntil", "LicUntil"},   {"dbLicense", "License"},
-    {"dbNumCourts", "NumCourts"},
+    {"dbCreditLimit", "CreditLimit", 5468}, {"dblcPayRule", "PayRule", 5469}, {"dbInvoiceReduct", "InvoiceReduct", 5470},
+    {"dbNumPrints", "NumPrints", 5471},     {"dbLicUntil", "LicUntil", 5472}, {"dbLicense", "License", 5473},
+    {"dbNumCourts", "NumCourts", 5474},
 };
 // The plain boxes whose text the company stores.
 const HeaderField kTextBoxes[] = {
-    {"cbJurForm", "JurForm"}, {"cbGroup", "GroupNo"}, {"cbAnalitical", "Analit"}, {"cbProvince", "Province"},
+    {"cbJurForm", "JurForm", 5401}, {"cbGroup", "GroupNo", 419}, {"cbAnalitical", "Analit", 5475}, {"cbProvince", "Province", 886},
 };
 const HeaderField kCheckBoxes[] = {
-    {"dbcClient", "Client"}, {"dbcSupplier", "Supplier"}, {"dbcType3", "Type3"}, {"dbcParaFiscal", "ParaFiscal"},
+    {"dbcClient", "Client", 378}, {"dbcSupplier", "Supplier", 151}, {"dbcType3", "Type3", 5476}, {"dbcParaFiscal", "ParaFiscal", 5477},
 };
 
 // How a field's control shows its value: as text, an amount, a date, or (a look-up box) the
@@ -156,6 +158,16 @@ void fillKeyed(QComboBox* box, const std::vector<CodedName>& items, bool withNon
     if (withNone) box->addItem(QString());
     for (const CodedName& item : items) box->addItem(item.name, item.id);
     if (wasChosen) box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : (withNone ? 0 : -1));
+}
+
+// The captions of the company group's buttons that open other screens.
+int navCaption(const char* name) {
+    static const std::pair<const char*, int> captions[] = {
+        {"btOrderInv", 867}, {"bbPrintFromqueue", 1037}, {"btStat", 414}, {"btStatSupp", 5485}, {"btImpProd", 5486},
+        {"bbCompInscr", 1745}, {"btpayRules", 5487}, {"sbOverAppointComp", 1879}, {"sbDocsComp", 831}};
+    for (const auto& [n, caption] : captions)
+        if (qstrcmp(n, name) == 0) return caption;
+    return 0;
 }
 
 QToolButton* toolButton(QWidget* parent, const char* name, int caption) {
@@ -319,17 +331,14 @@ void TCompanyPage::build() {
     DBText1->setObjectName(QStringLiteral("DBText1"));
     header->addWidget(DBText1, 0, 0);
     int row = 1;
-    const int captions[] = {0, 860, 0, 51, 891, 0, 0};
-    int i = 0;
     for (const HeaderField& f : kHeaderFields) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(f.edit));
         e->setProperty("DataField", QLatin1String(f.column));  // read-only in the window's browse state
-        header->addWidget(new QLabel(captions[i] ? GetCaption(captions[i]) : QString::fromLatin1(f.column), this), row, 0);
+        header->addWidget(new QLabel(GetCaption(f.caption), this), row, 0);
         header->addWidget(e, row, 1);
         bound_.push_back({e, QLatin1String(f.column)});
         ++row;
-        ++i;
     }
     DBEdCompCode = findChild<QLineEdit*>(QStringLiteral("DBEdCompCode"));
     dbeComp = findChild<QLineEdit*>(QStringLiteral("dbeComp"));
@@ -346,24 +355,26 @@ void TCompanyPage::build() {
         auto* b = new QComboBox(this);
         b->setObjectName(QLatin1String(f.edit));
         b->setEditable(true);
-        header->addWidget(new QLabel(QString::fromLatin1(f.column), this), row, 0);
+        header->addWidget(new QLabel(GetCaption(f.caption), this), row, 0);
         header->addWidget(b, row++, 1);
         bound_.push_back({b, QLatin1String(f.column)});
     }
     // The look-ups: language, salesperson, main contact and dealer (beside the dealers list).
-    const std::pair<QComboBox**, const char*> lookupBoxes[] = {
-        {&DBLBCBLangs, "Language"}, {&dblcSalesPers, "SalesPers"}, {&dblcMainContact, "MainContact"}, {&dblcDealer, "Dealer"}};
-    for (const auto& [box, name] : lookupBoxes) {
+    const std::tuple<QComboBox**, const char*, int> lookupBoxes[] = {{&DBLBCBLangs, "Language", 2655},
+                                                                     {&dblcSalesPers, "SalesPers", 2660},
+                                                                     {&dblcMainContact, "MainContact", 5478},
+                                                                     {&dblcDealer, "Dealer", 885}};
+    for (const auto& [box, name, caption] : lookupBoxes) {
         auto* b = new QComboBox(this);
         const QString column = QLatin1String(name);
         b->setObjectName(box == &DBLBCBLangs ? QStringLiteral("DBLBCBLangs") : QStringLiteral("dblc") + column);
         markShown(b, Shown::Keyed);
-        header->addWidget(new QLabel(column, this), row, 0);
+        header->addWidget(new QLabel(GetCaption(caption), this), row, 0);
         header->addWidget(b, row, 1);
         bound_.push_back({b, column});
         *box = b;
         if (box == &dblcDealer) {
-            sbDealers = toolButton(this, "sbDealers", 0);
+            sbDealers = toolButton(this, "sbDealers", 5479);
             header->addWidget(sbDealers, row, 2);
         }
         ++row;
@@ -374,11 +385,12 @@ void TCompanyPage::build() {
     cbRisk = new QComboBox(this);
     cbRisk->setObjectName(QStringLiteral("cbRisk"));
     for (int caption : {932, 929, 930, 931}) cbRisk->addItem(GetCaption(caption));
+    header->addWidget(new QLabel(GetCaption(5480), this), row, 0);
     header->addWidget(cbRisk, row++, 1);
     bound_.push_back({cbRisk, QStringLiteral("Risk")});
     auto* flags = new QHBoxLayout;
     for (const HeaderField& f : kCheckBoxes) {
-        auto* c = new QCheckBox(QString::fromLatin1(f.column), this);
+        auto* c = new QCheckBox(GetCaption(f.caption), this);
         c->setObjectName(QLatin1String(f.edit));
         flags->addWidget(c);
         bound_.push_back({c, QLatin1String(f.column)});
@@ -404,7 +416,7 @@ void TCompanyPage::build() {
         auto* e = new QLineEdit(financial);
         e->setObjectName(QLatin1String(f.edit));
         e->setProperty("DataField", QLatin1String(f.column));
-        fl->addRow(QString::fromLatin1(f.column), e);
+        fl->addRow(GetCaption(f.caption), e);
         bound_.push_back({e, QLatin1String(f.column)});
     }
     // Credit, payment rule, invoice and licence data.
@@ -423,7 +435,7 @@ void TCompanyPage::build() {
             w = e;
         }
         w->setObjectName(QLatin1String(f.edit));
-        fl->addRow(QString::fromLatin1(f.column), w);
+        fl->addRow(GetCaption(f.caption), w);
         bound_.push_back({w, QLatin1String(f.column)});
     }
 
@@ -453,18 +465,18 @@ void TCompanyPage::build() {
     for (int caption : {1, 890, 3, 550, 51}) cbBy->addItem(GetCaption(caption));
     edSearchCont = new QLineEdit(contacts);
     edSearchCont->setObjectName(QStringLiteral("edSearchCont"));
-    sbnewcontact = toolButton(contacts, "sbnewcontact", 0);
-    sbEditContact = toolButton(contacts, "sbEditContact", 0);
-    sbDelContact = toolButton(contacts, "sbDelContact", 0);
-    bbContEmail = toolButton(contacts, "bbContEmail", 0);
-    bbContWWW = toolButton(contacts, "bbContWWW", 0);
+    sbnewcontact = toolButton(contacts, "sbnewcontact", 27);
+    sbEditContact = toolButton(contacts, "sbEditContact", 26);
+    sbDelContact = toolButton(contacts, "sbDelContact", 34);
+    bbContEmail = toolButton(contacts, "bbContEmail", 1885);
+    bbContWWW = toolButton(contacts, "bbContWWW", 5402);
     for (QWidget* w : std::initializer_list<QWidget*>{cbBy, edSearchCont, sbnewcontact, sbEditContact, sbDelContact, bbContEmail, bbContWWW})
         cbar->addWidget(w);
     cl->addLayout(cbar);
     dbgContact = grid(contacts, "dbgContact", {GetCaption(1), GetCaption(3), GetCaption(890), GetCaption(550), GetCaption(51)});
     cl->addWidget(dbgContact);
     pcCompanies->insertTab(0, contacts, QStringLiteral("Contacts"));
-    pcCompanies->addTab(financial, QStringLiteral("Financial"));
+    pcCompanies->addTab(financial, GetCaption(5491));
     pcCompanies->addTab(addPage, GetCaption(120));
     pcCompanies->setCurrentIndex(0);
     connect(cbBy, &QComboBox::currentIndexChanged, this, &TCompanyPage::cbByChange);
@@ -481,14 +493,14 @@ void TCompanyPage::build() {
     addresses->setObjectName(QStringLiteral("tsAddresses"));
     auto* al = new QVBoxLayout(addresses);
     auto* abar = new QHBoxLayout;
-    btOtherAddr = pushButton(addresses, "btOtherAddr", QStringLiteral("Invoice addresses"));
-    btOtherAddrDeliv = pushButton(addresses, "btOtherAddrDeliv", QStringLiteral("Delivery addresses"));
-    btCopyToDeliv = pushButton(addresses, "btCopyToDeliv", QStringLiteral("Copy to delivery"));
+    btOtherAddr = pushButton(addresses, "btOtherAddr", GetCaption(5488));
+    btOtherAddrDeliv = pushButton(addresses, "btOtherAddrDeliv", GetCaption(5489));
+    btCopyToDeliv = pushButton(addresses, "btCopyToDeliv", GetCaption(5490));
     for (QWidget* w : std::initializer_list<QWidget*>{btOtherAddr, btOtherAddrDeliv, btCopyToDeliv}) abar->addWidget(w);
     al->addLayout(abar);
     dbgDeliv = grid(addresses, "dbgDeliv", {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("City")});
     al->addWidget(dbgDeliv);
-    pcCompanies->addTab(addresses, QStringLiteral("Addresses"));
+    pcCompanies->addTab(addresses, GetCaption(5492));
     connect(btOtherAddr, &QPushButton::clicked, this, &TCompanyPage::btOtherAddrClick);
     connect(btOtherAddrDeliv, &QPushButton::clicked, this, &TCompanyPage::btOtherAddrDelivClick);
     connect(btCopyToDeliv, &QPushButton::clicked, this, &TCompanyPage::btCopyToDelivClick);
@@ -498,15 +510,15 @@ void TCompanyPage::build() {
     relations->setObjectName(QStringLiteral("tsRelations"));
     auto* rl = new QVBoxLayout(relations);
     auto* rbar = new QHBoxLayout;
-    sbNewRel = toolButton(relations, "sbNewRel", 0);
-    sbEdRel = toolButton(relations, "sbEdRel", 0);
-    btShowDet = toolButton(relations, "btShowDet", 0);
-    sbDelRel = toolButton(relations, "sbDelRel", 0);
+    sbNewRel = toolButton(relations, "sbNewRel", 27);
+    sbEdRel = toolButton(relations, "sbEdRel", 26);
+    btShowDet = toolButton(relations, "btShowDet", 5481);
+    sbDelRel = toolButton(relations, "sbDelRel", 34);
     for (QWidget* w : std::initializer_list<QWidget*>{sbNewRel, sbEdRel, btShowDet, sbDelRel}) rbar->addWidget(w);
     rl->addLayout(rbar);
     dbgRelation = grid(relations, "dbgRelation", {QStringLiteral("Type"), QStringLiteral("Subject"), QStringLiteral("Planned")});
     rl->addWidget(dbgRelation);
-    pcCompanies->addTab(relations, QStringLiteral("Follow-ups"));
+    pcCompanies->addTab(relations, GetCaption(5493));
     connect(sbNewRel, &QToolButton::clicked, this, &TCompanyPage::sbNewRelClick);
     connect(sbEdRel, &QToolButton::clicked, this, &TCompanyPage::sbEdRelClick);
     connect(btShowDet, &QToolButton::clicked, this, &TCompanyPage::btShowDetClick);
@@ -518,10 +530,10 @@ void TCompanyPage::build() {
     linked->setObjectName(QStringLiteral("tsLinkedMemb"));
     auto* ll = new QVBoxLayout(linked);
     auto* lbar = new QHBoxLayout;
-    sbNewLM = toolButton(linked, "sbNewLM", 0);
-    sbDelLM = toolButton(linked, "sbDelLM", 0);
-    sbImportLM = toolButton(linked, "sbImportLM", 0);
-    sbExportKRB = toolButton(linked, "sbExportKRB", 0);
+    sbNewLM = toolButton(linked, "sbNewLM", 5482);
+    sbDelLM = toolButton(linked, "sbDelLM", 5483);
+    sbImportLM = toolButton(linked, "sbImportLM", 435);
+    sbExportKRB = toolButton(linked, "sbExportKRB", 5484);
     lbar->addWidget(sbNewLM);
     lbar->addWidget(sbDelLM);
     lbar->addWidget(sbImportLM);
@@ -531,7 +543,7 @@ void TCompanyPage::build() {
     ll->addLayout(lbar);
     dbgCompMembers = grid(linked, "dbgCompMembers", {QStringLiteral("Number"), GetCaption(1), GetCaption(3)});
     ll->addWidget(dbgCompMembers);
-    pcCompanies->addTab(linked, QStringLiteral("Members"));
+    pcCompanies->addTab(linked, GetCaption(5494));
     connect(sbNewLM, &QToolButton::clicked, this, &TCompanyPage::sbNewLMClick);
     connect(sbDelLM, &QToolButton::clicked, this, &TCompanyPage::sbDelLMClick);
     connect(pcCompanies, &QTabWidget::currentChanged, this, [this](int) {
@@ -552,7 +564,7 @@ void TCompanyPage::build() {
             holder = panel;
             (panel->objectName() == QLatin1String("pnbtImpProd") ? pnbtImpProd : pnbtStatSupp) = panel;
         }
-        auto* b = pushButton(holder, name, QString::fromLatin1(name));
+        auto* b = pushButton(holder, name, GetCaption(navCaption(name)));
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
         if (supplierOnly) holder->layout()->addWidget(b);
         nav->addWidget(supplierOnly ? holder : b);
