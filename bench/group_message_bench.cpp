@@ -33,29 +33,32 @@ Step job(Club& c) {
     };
 }
 
-// The same rows written bare: one prepared upsert on PersID for every member, one transaction.
+// The same rows written bare: one bulk upsert on PersID from the list of members bound as one
+// value, in one transaction.
 Step bare(Club& c) {
+    const bool pg = c.data->dialect().isPostgres();
+    const QString list = pg ? QStringLiteral("(SELECT CAST(value AS INTEGER) AS n FROM json_array_elements_text(CAST(? AS json)))")
+                            : QStringLiteral("(SELECT CAST(value AS INTEGER) AS n FROM json_each(?))");
+    const QString date = pg ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
     const QString sql = QStringLiteral(
-        "INSERT INTO GroupMessages (PersID, MessageDate, ShowMesToDate, Message) VALUES (?, ?, ?, ?) ON CONFLICT (PersID) "
-        "DO UPDATE SET MessageDate = excluded.MessageDate, ShowMesToDate = excluded.ShowMesToDate, Message = excluded.Message");
-    return [&c, sql](Iteration& it) {
+        "INSERT INTO GroupMessages (PersID, MessageDate, ShowMesToDate, Message) SELECT v.n, %1, %1, %2 FROM %3 v WHERE 1 = 1 "
+        "ON CONFLICT (PersID) DO UPDATE SET MessageDate = excluded.MessageDate, ShowMesToDate = excluded.ShowMesToDate, "
+        "Message = excluded.Message").arg(date, pg ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?"), list);
+    QString members = QStringLiteral("[");
+    for (size_t i = 0; i < c.members.size(); ++i) members += (i ? QStringLiteral(",") : QString()) + QString::number(c.members[i]);
+    members += QLatin1Char(']');
+    return [&c, sql, members](Iteration& it) {
         const QSqlDatabase db = c.data->database();
+        Transaction tx(db);
         QSqlQuery q(db);
         q.prepare(sql);
-        const QVariant sent(QDate::currentDate()), until(QDate::currentDate().addDays(14));
-        const QVariant text(QStringLiteral("Pool closed on Tuesday %1").arg(it.index()));
-        Transaction tx(db);
-        int n = 0;
-        for (const int member : c.members) {
-            q.addBindValue(member);
-            q.addBindValue(sent);
-            q.addBindValue(until);
-            q.addBindValue(text);
-            if (!q.exec()) throw DbError(q.lastError().text());
-            ++n;
-        }
+        q.addBindValue(QDate::currentDate());
+        q.addBindValue(QDate::currentDate().addDays(14));
+        q.addBindValue(QStringLiteral("Pool closed on Tuesday %1").arg(it.index()));
+        q.addBindValue(members);
+        if (!q.exec()) throw DbError(q.lastError().text());
         tx.commit();
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(q.numRowsAffected());
     };
 }
 

@@ -1,6 +1,7 @@
 #include "members/group_messages.h"
 
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 
@@ -19,14 +20,17 @@ int SendGroupMessage(TData& data, const std::vector<int>& members, const QString
     std::vector<int> numbers = members;
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    const QString sql = data.dialect().upsert(kTable, {QStringLiteral("PersID"), QStringLiteral("MessageDate"),
-                                                       QStringLiteral("ShowMesToDate"), QStringLiteral("Message")},
-                                              {QStringLiteral("PersID")});
+    // One statement for the whole list, bound as one value: a row per member, made or
+    // overwritten in place. PostgreSQL needs the type of a bare parameter in a select list.
+    const Dialect& dl = data.dialect();
+    auto typed = [&](const char* type) { return dl.isPostgres() ? QStringLiteral("CAST(? AS %1)").arg(QLatin1String(type)) : QStringLiteral("?"); };
+    const QString sql = QStringLiteral("INSERT INTO GroupMessages (PersID, MessageDate, ShowMesToDate, Message) "
+                                       "SELECT v.n, %1, %2, %3 FROM %4 v WHERE 1 = 1 ON CONFLICT (PersID) DO UPDATE SET "
+                                       "MessageDate = excluded.MessageDate, ShowMesToDate = excluded.ShowMesToDate, "
+                                       "Message = excluded.Message")
+                            .arg(typed("DATE"), typed("DATE"), typed("TEXT"), dl.numberList());
     Transaction tx(data.database());
-    // One prepared statement for the whole list: a row per member, made or overwritten in place.
-    PreparedStatement upsert(data.database(), sql);
-    const QVariant sent(now.date()), shownTo(until), message(text);
-    for (const int number : numbers) upsert.exec({number, sent, shownTo, message});
+    execSql(data.database(), sql, {QVariant(now.date()), QVariant(until), QVariant(text), Dialect::numberListValue(numbers)});
     tx.commit();
     data.notifyChanged(kTable);
     return int(numbers.size());

@@ -41,10 +41,23 @@ bool WriteXlsx(const QString& path, const std::vector<Sheet>& sheets, QString* e
     const QFileInfo target(path);
     const QString temp = target.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
     const QByteArray tempName = QFile::encodeName(temp);
+    // The file is private from its first byte: made empty and owner-only before anything is
+    // written into it (the writer truncates it and keeps its rights).
+    {
+        QFile made(temp);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(error, QStringLiteral("cannot make %1").arg(temp));
+        if (!made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            made.remove();
+            return fail(error, QStringLiteral("cannot make %1 private").arg(temp));
+        }
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
-    if (!book) return fail(error, QStringLiteral("cannot make %1").arg(temp));
+    if (!book) {
+        QFile::remove(temp);
+        return fail(error, QStringLiteral("cannot make %1").arg(temp));
+    }
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* moneyFormat = workbook_add_format(book);
@@ -92,7 +105,6 @@ bool WriteXlsx(const QString& path, const std::vector<Sheet>& sheets, QString* e
         QFile::remove(temp);
         return fail(error, QString::fromUtf8(lxw_strerror(closed)));
     }
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temp);
         return fail(error, QStringLiteral("cannot write %1").arg(path));

@@ -218,7 +218,7 @@ public:
         auto* form = new QFormLayout;
         const std::pair<const char*, int> fields[] = {
             {"Name", 1}, {"iNTERJECTION", 2}, {"LastName", 3}, {"Title", 890}, {"Function", 550},
-            {"Phone", 51}, {"Phone2", 51}, {"Mobile", 379}, {"Fax", 891}, {"EMail", 0}, {"Web", 0},
+            {"Phone", 51}, {"Phone2", 51}, {"Mobile", 379}, {"Fax", 891}, {"EMail", 1885}, {"Web", 5402},
         };
         auto* companyEdit = new QLineEdit(company, this);
         companyEdit->setObjectName(QStringLiteral("Company"));
@@ -228,7 +228,7 @@ public:
         for (const auto& [column, caption] : fields) {
             auto* e = new QLineEdit(valueOf(contact, QLatin1String(column)).toString(), this);
             e->setObjectName(QStringLiteral("ed") + QLatin1String(column));
-            form->addRow(caption ? GetCaption(caption) : QString::fromLatin1(column), e);
+            form->addRow(GetCaption(caption), e);
             edits_.push_back({QLatin1String(column), e});
         }
         male_ = new QRadioButton(GetCaption(10), this);

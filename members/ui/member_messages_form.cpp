@@ -195,7 +195,18 @@ bool TfrmPopMess::post() {
     MemberSaveResult r;
     if (!guarded([&] { r = MemberStore(data_).saveDeskMessage(member_, loaded_, edited); }, kMsgSaveFailed, lcMembers())) return false;
     if (!r.saved) {
-        ShowErrorMessage(r.message);
+        // Another desk changed the same field: name it with what that desk saved.
+        MessageBoxPlan plan = planErrorMessage(r.message);
+        if (plan.text.contains(QLatin1String("%1"))) {
+            QStringList fields;
+            for (const MemberFieldConflict& c : r.conflicts) {
+                const bool block = c.column.compare(QLatin1String("BlockMess"), Qt::CaseInsensitive) == 0;
+                const QString shown = block ? GetCaption(c.stored.toBool() ? 729 : 730) : c.stored.toString();
+                fields << QStringLiteral("%1 \"%2\"").arg(block ? DBCBBlock->text() : GetCaption(21), shown);
+            }
+            plan.text = plan.text.arg(fields.join(QStringLiteral("; ")));
+        }
+        ShowMessagePlan(plan);
         return false;
     }
     loaded_ = edited;

@@ -98,6 +98,21 @@ TEST_F(MemberMessagesWindowTest, ThePopUpClearsThePersonalMessageAndKeepsTheBloc
     EXPECT_TRUE(boxes_.empty());
 }
 
+// Another desk changed the personal message meanwhile: the clear is refused with 530, which
+// names the field and what the other desk saved, and his text stays.
+TEST_F(MemberMessagesWindowTest, AMessageAnotherDeskChangedIsNotClearedAndTheRefusalNamesIt) {
+    std::vector<MessageBoxPlan> plans;
+    recordBoxes(plans);
+    TfrmPopMess popup(*data_, 8, false);
+    execSql(d(), "UPDATE Members SET Message = 'Card blocked' WHERE Number = 8");
+    popup.sbDel1->click();
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans.back().number, 530);
+    EXPECT_FALSE(plans.back().text.contains("%1")) << plans.back().text.toStdString();
+    EXPECT_TRUE(plans.back().text.contains("Card blocked")) << plans.back().text.toStdString();
+    EXPECT_EQ(scalar(d(), "SELECT Message FROM Members WHERE Number = 8").toString(), "Card blocked");
+}
+
 TEST_F(MemberMessagesWindowTest, TheMainWindowsGroupMessageButtonOpensTheSendingWindow) {
     logIn(3, 7, true);  // right 11 among them
     TfrmMain& main = startMainWindow(4);
