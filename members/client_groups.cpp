@@ -53,7 +53,11 @@ ClientGroupSave SaveClientGroupName(TData& data, int groupId, const QString& nam
     }
     const QVariantMap values{{QStringLiteral("Name"), trimmed}, {QStringLiteral("Memo"), memo}};
     if (groupId > 0) {
-        updateRows(data, kNames, values, QStringLiteral("ID = ?"), {groupId});
+        // Another desk may have deleted the group meanwhile: nothing is saved then.
+        if (updateRows(data, kNames, values, QStringLiteral("ID = ?"), {groupId}) != 1) {
+            result.message = kMsgClientGroupGone;
+            return result;
+        }
         result.groupId = groupId;
     } else {
         result.groupId = insertRow(data, kNames, values).toInt();

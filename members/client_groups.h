@@ -19,6 +19,7 @@ inline constexpr int kMsgConfirmDeleteClientGroup = 9;        // asked before a 
 inline constexpr int kMsgConfirmAddSearchResult = 80;   // %1: the number of members to add
 inline constexpr int kMsgClientGroupHasBookings = 5420;       // not deleted: bookings from today on
 inline constexpr int kMsgConfirmRemoveFromGroup = 5421; // asked before a member leaves a group
+inline constexpr int kMsgClientGroupGone = 5422;             // renamed while another desk deleted it
 
 struct ClientGroupName {
     int id = 0;

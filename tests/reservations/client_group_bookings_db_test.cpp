@@ -94,6 +94,9 @@ TEST_P(ClientGroupTest, NamesAreTrimmedAndABlankOneIsRefused) {
     EXPECT_EQ(ReadClientGroups(*data_).size(), 2u);
     EXPECT_TRUE(SaveClientGroupName(*data_, group_, "Wednesday", "memo").saved());
     EXPECT_EQ(ReadClientGroup(*data_, group_)->memo, "memo");
+    // A group another desk deleted is not saved as if it were.
+    EXPECT_EQ(SaveClientGroupName(*data_, group_ + 100, "Ghost", "").message, kMsgClientGroupGone);
+    EXPECT_EQ(ReadClientGroups(*data_).size(), 2u);
 }
 
 TEST_P(ClientGroupTest, AJoiningMemberGetsALineOnEachComingSlotWithAPlace) {
