@@ -1,4 +1,5 @@
 #include "billing/ui/company_address_form.h"
+#include "members/ui/company_page.h"
 
 #include "billing/billing_log.h"
 #include "core/db/table_rows.h"
@@ -178,7 +179,7 @@ void TfrmAddrInvoice::sbSaveClick() {
     guarded([&] {
         const CompanyRowSave r = CompanyStore(data_).saveAddress(invoice_, row, loaded_);
         if (!r.saved()) {
-            ShowErrorMessage(r.message);
+            ShowCompanyRowRefusal(r);
             return;
         }
         setEditing(false);

@@ -592,6 +592,16 @@ void TCompanyPage::setFieldsEditable(bool on) {
     // While a company is edited its addresses wait for the save.
     btOtherAddr->setEnabled(!on);
     btOtherAddrDeliv->setEnabled(!on);
+    const bool making = on && draft_ && draft_->isNew;
+    for (QWidget* w : std::initializer_list<QWidget*>{sbnewcontact, sbEditContact, sbDelContact, btCopyToDeliv, sbNewRel, sbEdRel,
+                                                       btShowDet, sbDelRel, sbNewLM, sbDelLM, bbCompMShip})
+        w->setEnabled(!making);
+}
+
+void ShowCompanyRowRefusal(const CompanyRowSave& r) {
+    MessageBoxPlan plan = planErrorMessage(r.message);
+    if (plan.text.contains(QLatin1String("%1"))) plan.text = plan.text.arg(r.conflicts.join(QStringLiteral(", ")));
+    ShowMessagePlan(plan);
 }
 
 void TCompanyPage::ShowCompany(int number) {
@@ -702,6 +712,9 @@ void TCompanyPage::sbNewCompClick() {
     if (editing()) return;
     guarded([&] { draft_ = store_.newCompany(); }, kMsgReadFailed, lcMembers());
     if (!draft_) return;
+    // The company being made has no contacts, addresses, follow-ups or members yet: the lists of
+    // the one shown before go, and what acts on them waits for the save.
+    for (QTableWidget* g : {dbgContact, dbgDeliv, dbgRelation, dbgCompMembers}) g->setRowCount(0);
     fillFromDraft();
     lbValid1->clear();
     setFieldsEditable(true);
@@ -788,12 +801,12 @@ void TCompanyPage::btGo3Click() {
 // ---- Contacts --------------------------------------------------------------------------------
 
 void TCompanyPage::sbnewcontactClick() {
-    if (current_ == 0) return;
+    if (!showsStoredCompany()) return;
     QVariantMap contact{{QStringLiteral("IDComp"), current_}};
     if (!contactEditor_(this, contact, dbeComp->text())) return;
     guarded([&] {
         const CompanyRowSave r = store_.saveContact(contact, {});
-        if (!r.saved()) ShowErrorMessage(r.message);
+        if (!r.saved()) ShowCompanyRowRefusal(r);
         showContacts();
     }, kMsgSaveFailed, lcMembers());
 }
@@ -805,7 +818,7 @@ void TCompanyPage::sbEditContactClick() {
     if (!contactEditor_(this, contact, dbeComp->text())) return;
     guarded([&] {
         const CompanyRowSave r = store_.saveContact(contact, *loaded);
-        if (!r.saved()) ShowErrorMessage(r.message);
+        if (!r.saved()) ShowCompanyRowRefusal(r);
         showContacts();
     }, kMsgSaveFailed, lcMembers());
 }
@@ -844,17 +857,17 @@ void TCompanyPage::lbWeb1Click() { OpenCompanyWeb(dbWeb1->text()); }
 // ---- Addresses -------------------------------------------------------------------------------
 
 void TCompanyPage::btOtherAddrClick() {
-    if (current_ == 0) return;
+    if (!showsStoredCompany()) return;
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().openAddresses, this, current_, true)) showDeliveries();
 }
 
 void TCompanyPage::btOtherAddrDelivClick() {
-    if (current_ == 0) return;
+    if (!showsStoredCompany()) return;
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().openAddresses, this, current_, false)) showDeliveries();
 }
 
 void TCompanyPage::btCopyToDelivClick() {
-    if (current_ == 0) return;
+    if (!showsStoredCompany()) return;
     guarded([&] {
         const auto invoices = store_.addresses(current_, true);
         if (invoices.empty()) return;
@@ -866,7 +879,7 @@ void TCompanyPage::btCopyToDelivClick() {
 // ---- Follow-ups ------------------------------------------------------------------------------
 
 void TCompanyPage::sbNewRelClick() {
-    if (current_ == 0) return;
+    if (!showsStoredCompany()) return;
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().openFollowUp, this, current_, 0, 0)) showFollowUps();
 }
 
@@ -891,7 +904,7 @@ void TCompanyPage::sbDelRelClick() {
 // ---- Linked members and the other screens ----------------------------------------------------
 
 void TCompanyPage::sbNewLMClick() {
-    if (current_ == 0 || !memberPicker_) return;
+    if (!showsStoredCompany() || !memberPicker_) return;
     const std::optional<int> member = memberPicker_();
     if (!member) return;
     guarded([&] {
@@ -911,7 +924,7 @@ void TCompanyPage::sbDelLMClick() {
 }
 
 void TCompanyPage::bbCompMShipClick() {
-    if (current_ == 0) return;
+    if (!showsStoredCompany()) return;
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().openMemberships, this, current_)) showValidity();
 }
 

@@ -37,6 +37,10 @@ struct CompanyWindowHooks {
 };
 
 
+// Tells why a contact or an address was not saved: 530 with the fields another desk changed, or
+// the row gone at another desk.
+void ShowCompanyRowRefusal(const CompanyRowSave& r);
+
 class TCompanyPage : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +49,9 @@ public:
     // The company shown; 0 for none.
     int current() const { return current_; }
     bool editing() const { return draft_.has_value(); }
+    // A stored company is shown, not one being made: what acts on its contacts, addresses,
+    // follow-ups, members and memberships may run.
+    bool showsStoredCompany() const { return current_ != 0 && !(draft_ && draft_->isNew); }
     // Shows the company (0: the first by number, when there is one).
     void ShowCompany(int number = -1);
 

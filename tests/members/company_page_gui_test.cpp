@@ -252,6 +252,26 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     EXPECT_EQ(boxes_.size(), before + 8);
     page->sbNewRel->click();  // the follow-up editor is not part of this version
     EXPECT_EQ(boxes_.back().number, 501);
+
+    // While a new company is made, nothing acts on the company shown before.
+    execSql(d(), "INSERT INTO Contacts (IDComp, ID, Name, LastName) VALUES (3, 91, 'Jo', 'Smith')");
+    page->ShowCompany(3);
+    ASSERT_EQ(page->dbgContact->rowCount(), 1);
+    main.runCommand(QStringLiteral("sbNewComp"));
+    ASSERT_TRUE(page->editing());
+    EXPECT_EQ(page->dbgContact->rowCount(), 0);
+    EXPECT_EQ(page->dbgRelation->rowCount(), 0);
+    EXPECT_FALSE(page->sbnewcontact->isEnabled());
+    EXPECT_FALSE(page->sbNewLM->isEnabled());
+    picked = 12;
+    page->sbNewLMClick();
+    page->sbnewcontactClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE ClubID = 3"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Contacts"), 1);
+    main.runCommand(QStringLiteral("sbCancelComp"));
+    EXPECT_EQ(page->current(), 3);
+    EXPECT_EQ(page->dbgContact->rowCount(), 1);
+    EXPECT_TRUE(page->sbnewcontact->isEnabled());
 }
 
 // The page's buttons open the screens of the subsystems above: the company's memberships, the
