@@ -17,6 +17,8 @@
 #include "members/member_mailto.h"
 #include "members/members_hooks.h"
 #include "members/members_log.h"
+#include "members/ui/due_blink.h"
+#include "ledger/dues.h"
 #include "members/ui/add_field_boxes.h"
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
@@ -41,6 +43,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QTimer>
+#include <tuple>
 
 namespace vd {
 
@@ -322,6 +326,20 @@ void TCompanyPage::build() {
     lbValid1->setFont(bold);
     search->addWidget(lbValid1);
     search->addStretch(1);
+    // What the company owes and what it has paid, read only; an open amount blinks when the
+    // workstation says so.
+    for (auto [edit, name, caption] : {std::tuple{&EdDue1, "EdDue1", 2408}, std::tuple{&EdBought, "EdBought", 5495}}) {
+        *edit = new QLineEdit(this);
+        (*edit)->setObjectName(QLatin1String(name));
+        (*edit)->setReadOnly(true);
+        (*edit)->setFocusPolicy(Qt::NoFocus);
+        (*edit)->setMaximumWidth(120);
+        search->addWidget(new QLabel(GetCaption(caption), this));
+        search->addWidget(*edit);
+    }
+    timerBlink = new QTimer(this);
+    timerBlink->setInterval(500);
+    connect(timerBlink, &QTimer::timeout, this, [this] { timerBlinkTimer(true, nullptr, {{EdDue1, false}}); });
     layout->addLayout(search);
     connect(btGo3, &QPushButton::clicked, this, &TCompanyPage::btGo3Click);
     connect(edFastSearch, &QLineEdit::returnPressed, this, &TCompanyPage::btGo3Click);
@@ -617,11 +635,28 @@ void TCompanyPage::ShowCompany(int number) {
         for (QToolButton* b : {sbNewLM, sbDelLM, sbImportLM}) b->setVisible(anyCompany);
         sbExportKRB->setVisible(ws().CentralLevel);
         showValidity();
+        ShowCompanyDue();
         showDeliveries();
         showFollowUps();
         showLinkedMembers();
     }, kMsgReadFailed, lcMembers());
     emit companyShown(current_);
+}
+
+void TCompanyPage::ShowCompanyDue() {
+    const Money due = current_ ? GetCompanyAmountDue(data_, current_) : Money();
+    EdDue1->setText(current_ ? FormatMoney(due) : QString());
+    EdBought->setText(current_ ? FormatMoney(GetCompanyPaidAmount(data_, current_)) : QString());
+    const DueDisplay d = dueDisplayFor(due, ws().BlinkDue);
+    QPalette p = EdDue1->palette();
+    p.setColor(QPalette::Text, QColor(d.red, d.green, d.blue));
+    EdDue1->setPalette(p);
+    if (d.blink) {
+        timerBlink->start();
+    } else {
+        timerBlink->stop();
+        clearDueBlink(EdDue1);
+    }
 }
 
 void TCompanyPage::showValidity() {

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -126,6 +127,8 @@ public:
     QWidget* pnbtImpProd = nullptr;
     QWidget* pnbtStatSupp = nullptr;
     QLabel* lbValid1 = nullptr;
+    QLineEdit* EdDue1 = nullptr;    // what the company owes now
+    QLineEdit* EdBought = nullptr;  // what it has paid
     QLineEdit* edFastSearch = nullptr;
     QPushButton* btGo3 = nullptr;
     QPushButton* bbCompMShip = nullptr;
@@ -177,6 +180,9 @@ private:
     void showDeliveries();
     void showFollowUps();
     void showLinkedMembers();
+    // The company's amount due (blinking when the workstation says so) and what it has paid.
+    void ShowCompanyDue();
+    QTimer* timerBlink = nullptr;
     void showValidity();
     int currentRowId(QTableWidget* grid) const;
     std::optional<QVariantMap> currentContact() const;

@@ -1,6 +1,7 @@
 // The Companies page in the main window under the offscreen platform: a company made from
 // Companies1 with a contact, the quick search, the web and mail links, and the questions before a
 // delete.
+#include "core/base/money.h"
 #include "core/db/sql.h"
 #include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
@@ -272,6 +273,25 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     EXPECT_EQ(page->current(), 3);
     EXPECT_EQ(page->dbgContact->rowCount(), 1);
     EXPECT_TRUE(page->sbnewcontact->isEnabled());
+}
+
+// The header shows what the company owes, red while an amount is open and green without,
+// and what it has paid.
+TEST_F(CompanyPageTest, TheHeaderShowsTheCompanysAmountDueAndWhatItPaid) {
+    ws().ShowDues = true;
+    ws().BlinkDue = false;
+    execSql(d(), "INSERT INTO Companies (Number, ID, Company) VALUES (3, 30, 'Acme'), (4, 40, 'Bolt')");
+    execSql(d(), "INSERT INTO Invoices (ClientID, CliType, Status, InvType, Amount, AmountPaid) VALUES (3, 2, 0, 2, 100, 30)");
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+    page->ShowCompany(3);
+    EXPECT_EQ(page->EdDue1->text(), FormatMoney(Money::fromCents(7000)));
+    EXPECT_EQ(page->EdDue1->palette().color(QPalette::Text), QColor(255, 0, 0));
+    page->ShowCompany(4);
+    EXPECT_EQ(page->EdDue1->text(), FormatMoney(Money()));
+    EXPECT_EQ(page->EdDue1->palette().color(QPalette::Text), QColor(0, 128, 0));
+    EXPECT_FALSE(page->EdBought->text().isEmpty());
 }
 
 // The page's buttons open the screens of the subsystems above: the company's memberships, the
