@@ -493,7 +493,7 @@ void TCompanyPage::build() {
     cl->addLayout(cbar);
     dbgContact = grid(contacts, "dbgContact", {GetCaption(1), GetCaption(3), GetCaption(890), GetCaption(550), GetCaption(51)});
     cl->addWidget(dbgContact);
-    pcCompanies->insertTab(0, contacts, QStringLiteral("Contacts"));
+    pcCompanies->insertTab(0, contacts, GetCaption(5498));
     pcCompanies->addTab(financial, GetCaption(5491));
     pcCompanies->addTab(addPage, GetCaption(120));
     pcCompanies->setCurrentIndex(0);
@@ -516,7 +516,7 @@ void TCompanyPage::build() {
     btCopyToDeliv = pushButton(addresses, "btCopyToDeliv", GetCaption(5490));
     for (QWidget* w : std::initializer_list<QWidget*>{btOtherAddr, btOtherAddrDeliv, btCopyToDeliv}) abar->addWidget(w);
     al->addLayout(abar);
-    dbgDeliv = grid(addresses, "dbgDeliv", {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Zip"), QStringLiteral("City")});
+    dbgDeliv = grid(addresses, "dbgDeliv", {GetCaption(223), GetCaption(48), GetCaption(49), GetCaption(50)});
     al->addWidget(dbgDeliv);
     pcCompanies->addTab(addresses, GetCaption(5492));
     connect(btOtherAddr, &QPushButton::clicked, this, &TCompanyPage::btOtherAddrClick);
@@ -534,7 +534,7 @@ void TCompanyPage::build() {
     sbDelRel = toolButton(relations, "sbDelRel", 34);
     for (QWidget* w : std::initializer_list<QWidget*>{sbNewRel, sbEdRel, btShowDet, sbDelRel}) rbar->addWidget(w);
     rl->addLayout(rbar);
-    dbgRelation = grid(relations, "dbgRelation", {QStringLiteral("Type"), QStringLiteral("Subject"), QStringLiteral("Planned")});
+    dbgRelation = grid(relations, "dbgRelation", {GetCaption(135), GetCaption(5496), GetCaption(5497)});
     rl->addWidget(dbgRelation);
     pcCompanies->addTab(relations, GetCaption(5493));
     connect(sbNewRel, &QToolButton::clicked, this, &TCompanyPage::sbNewRelClick);
@@ -559,7 +559,7 @@ void TCompanyPage::build() {
     for (QToolButton* b : {sbImportLM, sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     lbar->addStretch(1);
     ll->addLayout(lbar);
-    dbgCompMembers = grid(linked, "dbgCompMembers", {QStringLiteral("Number"), GetCaption(1), GetCaption(3)});
+    dbgCompMembers = grid(linked, "dbgCompMembers", {GetCaption(83), GetCaption(1), GetCaption(3)});
     ll->addWidget(dbgCompMembers);
     pcCompanies->addTab(linked, GetCaption(5494));
     connect(sbNewLM, &QToolButton::clicked, this, &TCompanyPage::sbNewLMClick);
