@@ -255,8 +255,11 @@ std::optional<int> CompanyStore::findByCode(int code) const {
 }
 
 std::vector<QVariantMap> CompanyStore::contacts(int companyNumber, int orderItem) const {
+    // Upper-case text with an empty field first on both engines, the order the contact search
+    // seeks in.
+    const QString column = data_.dialect().ident(ContactOrderColumn(orderItem));
     return selectRows(data_, kContacts, QStringLiteral("IDComp = ?"), {companyNumber},
-                      data_.dialect().ident(ContactOrderColumn(orderItem)) + QStringLiteral(", ID"));
+                      QStringLiteral("COALESCE(UPPER(%1), ''), ID").arg(column));
 }
 
 std::optional<QVariantMap> CompanyStore::loadContact(int id) const {

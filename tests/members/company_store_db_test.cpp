@@ -203,6 +203,12 @@ TEST_P(CompanyStoreTest, ContactsInTheChosenOrderAndCopyToDelivery) {
     const auto byPhone = store.contacts(n, 4);
     EXPECT_EQ(names(byPhone), (QStringList{"Ann", "Cy", "Bob"}));
     EXPECT_EQ(NearestContactRow(byPhone, 4, " 2"), 1);
+    // Letter case does not order them, and one without the field comes first, on both engines.
+    store.saveContact({{"IDComp", n}, {"Name", "ada"}, {"LastName", "Wu"}}, {});
+    store.saveContact({{"IDComp", n}, {"Name", "Dee"}, {"LastName", "Vu"}, {"Phone", "150"}}, {});
+    EXPECT_EQ(names(store.contacts(n, 0)), (QStringList{"ada", "Ann", "Bob", "Cy", "Dee"}));
+    EXPECT_EQ(names(store.contacts(n, 4)), (QStringList{"ada", "Ann", "Dee", "Cy", "Bob"}));
+    execSql(d(), "DELETE FROM Contacts WHERE Name IN ('ada', 'Dee')");
 
     const int inv = store.saveAddress(true, {{"IDComp", n}, {"Addr1", "Main 1"}, {"Zip", "9000"}, {"City", "Gent"}}, {}).id;
     const int first = store.copyToDelivery(n, inv);
