@@ -12,6 +12,8 @@
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "billing/ui/pay_control_form.h"
+#include "billing/ui/pay_rule_forms.h"
+#include "core/texts/captions.h"
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/frame/member_context.h"
@@ -48,6 +50,11 @@ void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     // The Companies page's invoice and delivery addresses.
     data.hooks().get<CompanyWindowHooks>().openAddresses = [&data](QWidget* parent, int company, bool invoice) {
         TfrmAddrInvoice form(data, company, invoice, parent);
+        form.exec();
+    };
+    // The Companies page's payment rules; what was chosen there is not taken over.
+    data.hooks().get<CompanyWindowHooks>().openPayRules = [&data](QWidget* parent) {
+        TFrmCompCombos form(data, parent, GetCaption(874));
         form.exec();
     };
     MemberContext& member = context.member;

@@ -550,10 +550,12 @@ void TCompanyPage::build() {
     auto* lbar = new QHBoxLayout;
     sbNewLM = toolButton(linked, "sbNewLM", 5482);
     sbDelLM = toolButton(linked, "sbDelLM", 5483);
+    bLink = toolButton(linked, "bLink", 1655);
     sbImportLM = toolButton(linked, "sbImportLM", 435);
     sbExportKRB = toolButton(linked, "sbExportKRB", 5484);
     lbar->addWidget(sbNewLM);
     lbar->addWidget(sbDelLM);
+    lbar->addWidget(bLink);
     lbar->addWidget(sbImportLM);
     lbar->addWidget(sbExportKRB);
     for (QToolButton* b : {sbImportLM, sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
@@ -564,6 +566,7 @@ void TCompanyPage::build() {
     pcCompanies->addTab(linked, GetCaption(5494));
     connect(sbNewLM, &QToolButton::clicked, this, &TCompanyPage::sbNewLMClick);
     connect(sbDelLM, &QToolButton::clicked, this, &TCompanyPage::sbDelLMClick);
+    connect(bLink, &QToolButton::clicked, this, &TCompanyPage::bLinkClick);
     connect(pcCompanies, &QTabWidget::currentChanged, this, [this](int) {
         if (pcCompanies->currentWidget()->objectName() == QLatin1String("tsLinkedMemb")) showLinkedMembers();
     });
@@ -583,7 +586,9 @@ void TCompanyPage::build() {
             (panel->objectName() == QLatin1String("pnbtImpProd") ? pnbtImpProd : pnbtStatSupp) = panel;
         }
         auto* b = pushButton(holder, name, GetCaption(navCaption(name)));
-        connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
+        if (b->objectName() == QLatin1String("bbCompInscr")) connect(b, &QPushButton::clicked, this, &TCompanyPage::bbCompInscrClick);
+        else if (b->objectName() == QLatin1String("btpayRules")) connect(b, &QPushButton::clicked, this, &TCompanyPage::btpayRulesClick);
+        else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
         if (supplierOnly) holder->layout()->addWidget(b);
         nav->addWidget(supplierOnly ? holder : b);
     }
@@ -612,7 +617,7 @@ void TCompanyPage::setFieldsEditable(bool on) {
     btOtherAddrDeliv->setEnabled(!on);
     const bool making = on && draft_ && draft_->isNew;
     for (QWidget* w : std::initializer_list<QWidget*>{sbnewcontact, sbEditContact, sbDelContact, btCopyToDeliv, sbNewRel, sbEdRel,
-                                                       btShowDet, sbDelRel, sbNewLM, sbDelLM, bbCompMShip})
+                                                       btShowDet, sbDelRel, sbNewLM, sbDelLM, bLink, bbCompMShip})
         w->setEnabled(!making);
 }
 
@@ -961,6 +966,26 @@ void TCompanyPage::sbDelLMClick() {
 void TCompanyPage::bbCompMShipClick() {
     if (!showsStoredCompany()) return;
     if (openScreen(data_.hooks().get<CompanyWindowHooks>().openMemberships, this, current_)) showValidity();
+}
+
+void TCompanyPage::bbCompInscrClick() {
+    if (!showsStoredCompany()) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openInscriptions, this, current_)) {
+        showValidity();
+        ShowCompanyDue();
+    }
+}
+
+void TCompanyPage::btpayRulesClick() {
+    // The payment-rule box lists the rules as the window left them.
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().openPayRules, this))
+        guarded([&] { LoadCompanyLists(); }, kMsgReadFailed, lcMembers());
+}
+
+void TCompanyPage::bLinkClick() {
+    const int member = currentRowId(dbgCompMembers);
+    if (!showsStoredCompany() || member == 0) return;
+    if (openScreen(data_.hooks().get<CompanyWindowHooks>().linkToInscription, this, current_, member)) showLinkedMembers();
 }
 
 void TCompanyPage::sbDealersClick() {

@@ -27,6 +27,10 @@ struct AppContext;
 // modules (data.hooks().get<CompanyWindowHooks>()); an empty one answers 501.
 struct CompanyWindowHooks {
     std::function<void(QWidget* owner, int company)> openMemberships;       // TfrmCompMShip
+    std::function<void(QWidget* owner, int company)> openInscriptions;      // TfrmCompanyInscr
+    // TfrmLinkToCompInscr: the member linked to one of the company's inscriptions.
+    std::function<void(QWidget* owner, int company, int member)> linkToInscription;
+    std::function<void(QWidget* owner)> openPayRules;                        // TFrmCompCombos
     std::function<void(QWidget* owner, int company, bool invoice)> openAddresses;  // TfrmAddrInvoice
     std::function<void(QWidget* owner)> openDealers;                        // TfrmVendors, dealer mode
     // The province's text deleted from its code list; the list afterwards, nothing when unchanged.
@@ -85,6 +89,9 @@ public:
     void sbNewLMClick();
     void sbDelLMClick();
     void bbCompMShipClick();
+    void bbCompInscrClick();
+    void btpayRulesClick();
+    void bLinkClick();
     void sbDealersClick();
     void cbProvinceDelete();
     // The additional-field boxes select the names of the row's ID1..ID8.
@@ -157,6 +164,7 @@ public:
     QTableWidget* dbgCompMembers = nullptr;
     QToolButton* sbNewLM = nullptr;
     QToolButton* sbDelLM = nullptr;
+    QToolButton* bLink = nullptr;  // the member in focus linked to a company inscription
     QToolButton* sbImportLM = nullptr;
     QToolButton* sbExportKRB = nullptr;  // shown at the central level only
 

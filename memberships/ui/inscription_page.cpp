@@ -228,16 +228,7 @@ void TInscriptionPage::ShowInscriptions() {
         // price, amount due, booked but not paid, visit limit, visits done and status.
         InscriptionShownFields f;
         guarded([&] { f = loadInscriptionShownFields(data_, r, InscriptionViewState{}); }, kMsgReadFailed, lcMembers());
-        const QStringList cells = {f.InsType,
-                                   f.ClubName,
-                                   dateText(r.StartDate),
-                                   dateText(r.EndDate),
-                                   f.Totalprice ? FormatMoney(*f.Totalprice) : QString(),
-                                   f.AmountDue,
-                                   f.BookedButNotpaid,
-                                   r.MaxVisits ? QString::number(*r.MaxVisits) : QString(),
-                                   QString::number(r.VisitsDone),
-                                   f.StatusStr};
+        const QStringList cells = InscriptionGridCells(r, f, true);
         QList<QStandardItem*> items;
         for (const QString& c : cells) items << new QStandardItem(c);
         items.front()->setData(r.ID.value_or(0), Qt::UserRole);
@@ -378,40 +369,74 @@ void TInscriptionPage::btnEditAboClick() {
 void TInscriptionPage::btnDelAboClick() {
     const int id = currentInscriptionId();
     if (id == 0) return;
-    if (ConfirmDeleteMessage(kMsgConfirmDeleteInscription) != kYes) return;
-    DeleteInscriptionRequest request;
-    request.inscriptionId = id;
-    bool hasBookings = false;
-    if (!guarded([&] { hasBookings = InscriptionHasBookings(data_, id); }, kMsgReadFailed, lcMembers())) return;
-    if (hasBookings) request.deleteBookings = ConfirmMessage(kMsgConfirmDeleteBookings) == kYes;
-    DeleteInscriptionResult result;
-    guarded([&] { result = DeleteInscription(data_, request, ws(), today()); }, kMsgSaveFailed, lcMembers());
-    if (result.message != 0) ShowInfoMessage(result.message);
+    AskAndDeleteInscription(data_, id, true, today());
     changed();
 }
 
 void TInscriptionPage::fcbCloseClick() {
     const std::optional<InscriptionRecord> in = currentInscription();
     if (!in || !in->ID) return;
-    const int refusal = closeRefusal(*in, today());
+    if (AskAndCloseInscription(data_, *in, today(), askStopReason, askStopDate, member_.current())) changed();
+}
+
+bool AskAndDeleteInscription(TData& data, int inscriptionId, bool fromMemberPage, const QDate& today) {
+    if (ConfirmDeleteMessage(kMsgConfirmDeleteInscription) != kYes) return false;
+    DeleteInscriptionRequest request;
+    request.inscriptionId = inscriptionId;
+    request.fromMemberPage = fromMemberPage;
+    bool hasBookings = false;
+    if (!guarded([&] { hasBookings = InscriptionHasBookings(data, inscriptionId); }, kMsgReadFailed, lcMembers())) return false;
+    if (hasBookings) request.deleteBookings = ConfirmMessage(kMsgConfirmDeleteBookings) == kYes;
+    DeleteInscriptionResult result;
+    guarded([&] { result = DeleteInscription(data, request, ws(), today); }, kMsgSaveFailed, lcMembers());
+    if (result.message != 0) ShowInfoMessage(result.message);
+    return result.deleted;
+}
+
+bool AskAndCloseInscription(TData& data, const InscriptionRecord& in, const QDate& today, const std::function<int()>& askReason,
+                            const std::function<std::optional<QDate>(const QDate&)>& askDate, int logClient) {
+    if (!in.ID) return false;
+    const int refusal = closeRefusal(in, today);
     if (refusal > 0) {
         ShowInfoMessage(refusal);
-        return;
+        return false;
     }
-    if (refusal < 0) return;
-    if (ConfirmMessage(kMsgConfirmClose) != kYes) return;
-    const int reason = askStopReason ? askStopReason() : -1;
-    if (reason < 0) return;
-    const std::optional<QDate> stop = askStopDate ? askStopDate(offeredStopDate(*in)) : std::nullopt;
-    if (!stop) return;  // a cancelled date changes nothing
+    if (refusal < 0) return false;
+    if (ConfirmMessage(kMsgConfirmClose) != kYes) return false;
+    const int reason = askReason ? askReason() : -1;
+    if (reason < 0) return false;
+    const std::optional<QDate> stop = askDate ? askDate(offeredStopDate(in)) : std::nullopt;
+    if (!stop) return false;  // a cancelled date changes nothing
     CloseInscriptionRequest request;
-    request.inscriptionId = *in->ID;
+    request.inscriptionId = *in.ID;
     request.reason = reason;
     request.stopDate = *stop;
     request.stopLaterInscriptions = ws().StopAllInscriptionsAfterSelectedDate;
-    request.logClient = member_.current();
-    guarded([&] { CloseInscription(data_, request); }, kMsgSaveFailed, lcMembers());
-    changed();
+    request.logClient = logClient;
+    return guarded([&] { CloseInscription(data, request); }, kMsgSaveFailed, lcMembers());
+}
+
+bool AskAndMoveHold(TData& data, const InscriptionRecord& in, bool hold, int logClient) {
+    if (!in.ID || in.Status != (hold ? kInscrActive : kInscrOnHold)) return false;
+    if (ConfirmMessage(hold ? kMsgConfirmHold : kMsgConfirmRelease) != kYes) return false;
+    bool moved = false;
+    guarded([&] { moved = hold ? HoldInscription(data, *in.ID, logClient) : ReleaseInscription(data, *in.ID, logClient); },
+            kMsgSaveFailed, lcMembers());
+    return moved;
+}
+
+QStringList InscriptionGridCells(const InscriptionRecord& r, const InscriptionShownFields& f, bool withClub) {
+    QStringList cells = {f.InsType,
+                         dateText(r.StartDate),
+                         dateText(r.EndDate),
+                         f.Totalprice ? FormatMoney(*f.Totalprice) : QString(),
+                         f.AmountDue,
+                         f.BookedButNotpaid,
+                         r.MaxVisits ? QString::number(*r.MaxVisits) : QString(),
+                         QString::number(r.VisitsDone),
+                         f.StatusStr};
+    if (withClub) cells.insert(1, f.ClubName);
+    return cells;
 }
 
 bool TInscriptionPage::readyToTakePayment() {
@@ -504,17 +529,15 @@ void TInscriptionPage::fcbPayClick() {
 
 void TInscriptionPage::shbHoldClick() {
     const std::optional<InscriptionRecord> in = currentInscription();
-    if (!in || !in->ID || in->Status != kInscrActive) return;
-    if (ConfirmMessage(kMsgConfirmHold) != kYes) return;
-    guarded([&] { HoldInscription(data_, *in->ID, member_.current()); }, kMsgSaveFailed, lcMembers());
+    if (!in) return;
+    AskAndMoveHold(data_, *in, true, member_.current());
     changed();
 }
 
 void TInscriptionPage::shbReleaseClick() {
     const std::optional<InscriptionRecord> in = currentInscription();
-    if (!in || !in->ID || in->Status != kInscrOnHold) return;
-    if (ConfirmMessage(kMsgConfirmRelease) != kYes) return;
-    guarded([&] { ReleaseInscription(data_, *in->ID, member_.current()); }, kMsgSaveFailed, lcMembers());
+    if (!in) return;
+    AskAndMoveHold(data_, *in, false, member_.current());
     changed();
 }
 

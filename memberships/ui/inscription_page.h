@@ -130,4 +130,18 @@ private:
     bool membershipsInFocus_ = false;  // the memberships grid had the focus last
 };
 
+// The page's actions on one inscription, asked and run as the page does; the company inscriptions
+// window runs them too. Each says why it did nothing and answers whether it changed the inscription.
+// A delete from elsewhere than the member page (fromMemberPage false) changes no member.
+bool AskAndDeleteInscription(TData& data, int inscriptionId, bool fromMemberPage, const QDate& today);
+bool AskAndCloseInscription(TData& data, const InscriptionRecord& in, const QDate& today, const std::function<int()>& askReason,
+                            const std::function<std::optional<QDate>(const QDate&)>& askDate, int logClient);
+// Hold (from Status 1) or release (from Status 3), asked with message 33 or 34.
+bool AskAndMoveHold(TData& data, const InscriptionRecord& in, bool hold, int logClient);
+
+struct InscriptionShownFields;
+// The cells of an inscription grid: type, (club,) start, end, total price, amount due, booked but
+// not paid, visit limit, visits done, status.
+QStringList InscriptionGridCells(const InscriptionRecord& r, const InscriptionShownFields& f, bool withClub);
+
 }  // namespace vd

@@ -6,6 +6,7 @@
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "members/ui/company_page.h"
+#include "memberships/ui/company_inscriptions_form.h"
 #include "memberships/ui/inscription_page.h"
 #include "memberships/ui/membership_company.h"
 #include "memberships/ui/membership_grid.h"
@@ -58,6 +59,14 @@ void MembershipsFrameModule::installWindow(TfrmMain& frame, AppContext& context)
     // The Companies page's memberships of the company shown.
     data.hooks().get<CompanyWindowHooks>().openMemberships = [&data](QWidget* parent, int company) {
         TfrmCompMShip form(data, company, parent);
+        form.exec();
+    };
+    data.hooks().get<CompanyWindowHooks>().openInscriptions = [&data](QWidget* parent, int company) {
+        TfrmCompanyInscr form(data, company, parent);
+        form.exec();
+    };
+    data.hooks().get<CompanyWindowHooks>().linkToInscription = [&data](QWidget* parent, int company, int member) {
+        TfrmLinkToCompInscr form(data, company, member, parent);
         form.exec();
     };
 }
