@@ -228,7 +228,7 @@ TfrmLinkToCompInscr::TfrmLinkToCompInscr(TData& data, int companyNumber, int mem
     setObjectName(QStringLiteral("frmLinkToCompInscr"));
     QString name;
     guarded([&] {
-        name = MemberFullNameOf(data_, memberNumber);
+        name = MemberFullNameOf(data_, memberNumber).simplified();
         offered_ = LinkableCompanyInscriptions(data_, companyNumber, today_);
     }, kMsgReadFailed, lcMemberships());
     setWindowTitle(name + QStringLiteral(" : ") + GetCaption(1655));
