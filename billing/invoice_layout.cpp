@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "ledger/sales_documents.h"
+#include "memberships/inscription_lists.h"
 #include "core/letters/template_merge.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -70,6 +71,10 @@ bool insertListBlock(const TData& data, int tag, QTextCursor& cursor, const Merg
     }
     if (tag == kTagOverdueInvoices && c.companyNumber != 0) {
         InsertOverdueInvoiceList(data, c.companyNumber, c.today, cursor);
+        return true;
+    }
+    if (tag == kTagInscriptionsInPeriod && c.memberNumber != 0) {
+        InsertConfirmationList(data, c.memberNumber, c.letterPeriodFrom, c.letterPeriodUntil, cursor);
         return true;
     }
     return false;
@@ -277,12 +282,13 @@ namespace {
 
 // A list block of a letter: a borderless table across the page, a header row, the rows, and the
 // sum under the last column. Columns from `rightFrom` on are amounts, set to the right.
-void insertListTable(QTextCursor& cursor, const QStringList& head, const std::vector<QStringList>& rows, int rightFrom, Money sum) {
+void insertListTable(QTextCursor& cursor, const QStringList& head, const std::vector<QStringList>& rows, int rightFrom,
+                     std::optional<Money> sum) {
     QTextTableFormat format;
     format.setBorder(0);
     format.setCellPadding(2);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QTextTable* table = cursor.insertTable(int(rows.size()) + 2, int(head.size()), format);
+    QTextTable* table = cursor.insertTable(int(rows.size()) + (sum ? 2 : 1), int(head.size()), format);
     auto put = [table](int row, int col, const QString& text, bool right) {
         QTextCursor c = table->cellAt(row, col).firstCursorPosition();
         QTextBlockFormat b = c.blockFormat();
@@ -293,7 +299,7 @@ void insertListTable(QTextCursor& cursor, const QStringList& head, const std::ve
     for (int c = 0; c < head.size(); ++c) put(0, c, head.at(c), c >= rightFrom);
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r].at(c), c >= rightFrom);
-    put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(sum), true);
+    if (sum) put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(*sum), true);
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }
@@ -335,6 +341,14 @@ void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate&
     std::vector<QStringList> cells;
     for (auto& r : rows) cells.push_back(std::move(r.second));
     insertListTable(cursor, {GetCaption(83), GetCaption(44)}, cells, 1, sum);
+}
+
+void InsertConfirmationList(const TData& data, int memberNumber, const QDate& from, const QDate& until, QTextCursor& cursor) {
+    std::vector<QStringList> cells;
+    for (const ConfirmationRow& r : ConfirmationInscriptions(data, memberNumber, from, until))
+        cells.push_back({r.InsType, QLocale::system().toString(r.StartDate, QLocale::ShortFormat),
+                         QLocale::system().toString(r.EndDate, QLocale::ShortFormat), r.AmountPaid});
+    insertListTable(cursor, {GetCaption(41), GetCaption(42), GetCaption(43), GetCaption(406)}, cells, 3, std::nullopt);
 }
 
 // ---- drawing ----

@@ -107,6 +107,9 @@ void InsertInvoiceLineList(const TData& data, int documentId, QTextCursor& curso
 // its invoices due before `today` with an amount still due, earliest due first, number and
 // amount due, and their sum.
 void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate& today, QTextCursor& cursor);
+// The confirmation list of a letter: the member's inscriptions in the letter period (type, start,
+// end, what is paid), without a sum.
+void InsertConfirmationList(const TData& data, int memberNumber, const QDate& from, const QDate& until, QTextCursor& cursor);
 
 // Draws the report on the device, page after page. The device's page size is set to A4 with no
 // margins of its own first.

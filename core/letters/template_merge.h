@@ -35,6 +35,10 @@ struct MergeContext {
     int companyNumber = 0;   // Companies.Number: the company a letter is about
     int bankExportRecNo = 0; // BankExport.RecNo: the debit a reminder is about
     QDate today = QDate::currentDate();
+    // The period of confirmation letters: the member's inscriptions that overlap it are listed
+    // (block 137). Empty until a letter print sets it: then nothing is listed.
+    QDate letterPeriodFrom;
+    QDate letterPeriodUntil;
     // What a client owes (the balance tags): company true with the company's number, else the
     // member's number. Without it those tags have no value.
     std::function<Money(bool company, int clientNumber)> balance;
@@ -45,6 +49,7 @@ struct MergeContext {
 inline constexpr int kTagInvoiceComments = 86;
 inline constexpr int kTagInvoiceLines = 87;
 inline constexpr int kTagOverdueInvoices = 118;
+inline constexpr int kTagInscriptionsInPeriod = 137;
 
 // Puts a block into the letter at the cursor: the piece numbered `tag`. Returns false when it has
 // none of that number (the marker is then simply removed).

@@ -7,6 +7,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "memberships/inscription_lists.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
@@ -447,6 +448,59 @@ TEST_P(DocumentPrintTest, ContractInvoicesAndRemindersPrintTheirLetters) {
     EXPECT_TRUE(PrintInvoiceReminder(*data_, reminders, doc, 2));
     EXPECT_FALSE(reminders.reports.back().footer);
     EXPECT_TRUE(IsInvoiceQueued(*data_, doc) == false);
+}
+
+// A confirmation letter lists the member's inscriptions that overlap the letter period the
+// context carries: merged from its RTF template into a PDF and read back.
+TEST_P(DocumentPrintTest, AConfirmationLetterListsTheInscriptionsOfTheLetterPeriod) {
+    struct Case {
+        const char* type;
+        QDate start, end;
+        bool listed;
+    } cases[] = {
+        {"Winter", {2026, 2, 15}, {2026, 3, 15}, true},
+        {"Spring", {2026, 3, 10}, {2026, 4, 20}, true},
+        {"Yearly", {2026, 1, 1}, {2026, 12, 31}, true},
+        {"Lastday", {2026, 3, 31}, {2026, 5, 31}, true},    // starts on the period's last day
+        {"Firstday", {2025, 12, 1}, {2026, 3, 1}, true},    // ends on its first day
+        {"Aprilonly", {2026, 4, 1}, {2026, 4, 30}, false},
+        {"Ended", {2026, 1, 1}, {2026, 2, 28}, false},
+    };
+    int id = 20;
+    for (const Case& c : cases) {
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, Type) VALUES (?, ?, 1)", {id, c.type});
+        execSql(d(), "INSERT INTO Inscriptions (SubscrID, ClientID, Type, TypeDef, Status, StartDate, EndDate) VALUES (?, 12, 1, 1, 1, ?, ?)",
+                {id++, c.start, c.end});
+        EXPECT_EQ(InscriptionInLetterPeriod(c.start, c.end, QDate(2026, 3, 1), QDate(2026, 3, 31)), c.listed) << c.type;
+    }
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name, Type) VALUES (40, 'Otherclient', 1)");
+    execSql(d(), "INSERT INTO Inscriptions (SubscrID, ClientID, Type, TypeDef, Status, StartDate, EndDate) VALUES (40, 13, 1, 1, 1, ?, ?)",
+            {QDate(2026, 1, 1), QDate(2026, 12, 31)});
+    writeTemplate(60, "{\\rtf1\\ansi Dear @[MemberFullName]@\\par @[InscriptionsConfirmation]@\\par Regards\\par}");
+    MergeContext context;
+    context.memberNumber = 12;
+    context.today = today_;
+    context.letterPeriodFrom = QDate(2026, 3, 1);
+    context.letterPeriodUntil = QDate(2026, 3, 31);
+    QTemporaryDir dir;
+    PdfDocumentOutput out(dir.path());
+    ASSERT_TRUE(PrintRtfDocument(*data_, out, 60, false, false, 0, context));
+    ASSERT_EQ(out.files().size(), 1);
+    const QString text = PdfText(out.files()[0]).simplified();
+    EXPECT_TRUE(text.contains("Dear Anna Vries")) << text.toStdString();
+    EXPECT_TRUE(text.contains(GetCaption(41))) << text.toStdString();
+    EXPECT_TRUE(text.contains(GetCaption(406))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLocale::system().toString(QDate(2026, 2, 15), QLocale::ShortFormat))) << text.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(text.contains(QLatin1String(c.type)), c.listed) << c.type << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Otherclient"));
+    EXPECT_FALSE(text.contains("~["));
+
+    // Without a letter period nothing is listed.
+    context.letterPeriodFrom = context.letterPeriodUntil = QDate();
+    EXPECT_TRUE(ConfirmationInscriptions(*data_, 12, context.letterPeriodFrom, context.letterPeriodUntil).empty());
+    const DocumentReport bare = BuildLetterReport(*data_, "{\\rtf1 A @[InscriptionsConfirmation]@ B\\par}", false, 0, context);
+    EXPECT_FALSE(headText(bare).contains("Winter"));
+    EXPECT_EQ(ConfirmationInscriptions(*data_, 12, QDate(2026, 3, 1), QDate(2026, 3, 31)).size(), 5u);
 }
 
 VELDESK_INSTANTIATE_ENGINES(DocumentPrintTest);

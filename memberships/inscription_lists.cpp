@@ -1,0 +1,25 @@
+#include "memberships/inscription_lists.h"
+
+#include "memberships/inscription_fields.h"
+#include "memberships/inscriptions.h"
+
+namespace vd {
+
+bool InscriptionInLetterPeriod(const QDate& start, const QDate& end, const QDate& from, const QDate& until) {
+    if (!from.isValid() || !until.isValid()) return false;
+    const auto inside = [&](const QDate& d) { return d.isValid() && from <= d && d <= until; };
+    return inside(start) || inside(end) || (start.isValid() && end.isValid() && start < from && end > until);
+}
+
+std::vector<ConfirmationRow> ConfirmationInscriptions(const TData& data, int memberNumber, const QDate& from, const QDate& until) {
+    std::vector<ConfirmationRow> out;
+    if (memberNumber <= 0 || !from.isValid() || !until.isValid()) return out;
+    for (const InscriptionRecord& r : readClientInscriptions(data, memberNumber)) {
+        if (!InscriptionInLetterPeriod(r.StartDate, r.EndDate, from, until)) continue;
+        const InscriptionShownFields f = loadInscriptionShownFields(data, r, InscriptionViewState{});
+        out.push_back({f.InsType, r.StartDate, r.EndDate, f.AmountPaid});
+    }
+    return out;
+}
+
+}  // namespace vd

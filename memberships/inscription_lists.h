@@ -1,0 +1,26 @@
+#pragma once
+// The confirmation list of a member's inscriptions that letters print: each inscription that
+// overlaps the letter period, with its type, dates and what is paid of it.
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// An inscription from `start` to `end` belongs in the letter of the period from..until when it
+// starts or ends inside the period (both ends included) or runs from before it to after it.
+// Without a period (either date empty) none does.
+bool InscriptionInLetterPeriod(const QDate& start, const QDate& end, const QDate& from, const QDate& until);
+
+struct ConfirmationRow {
+    QString InsType;
+    QDate StartDate;
+    QDate EndDate;
+    QString AmountPaid;  // in the money format
+};
+// The member's inscriptions in the letter period, in the order of his inscription list.
+std::vector<ConfirmationRow> ConfirmationInscriptions(const TData& data, int memberNumber, const QDate& from, const QDate& until);
+
+}  // namespace vd
