@@ -2,20 +2,17 @@
 
 #include "billing/billing_log.h"
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QIntValidator>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -23,9 +20,8 @@ namespace vd {
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) b->setToolTip(hint);
+    QPushButton* b = namedButton(parent, name, text);
+    b->setToolTip(hint);
     return b;
 }
 
@@ -39,19 +35,14 @@ TfrmEdpayRule::TfrmEdpayRule(TData& data, const PayRule& rule, QWidget* owner) :
     edName->setMaxLength(32);
     edDays = new QLineEdit(rule.ID ? QString::number(rule.days) : QString(), this);
     edDays->setObjectName(QStringLiteral("edDays"));
-    bbSave = button(this, "bbSave", GetCaption(29));
-    bbClose = button(this, "bbClose", GetCaption(92));
     auto* form = new QFormLayout;
     form->addRow(GetCaption(874), edName);
     form->addRow(GetCaption(102), edDays);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbSave);
-    buttons->addWidget(bbClose);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
-    lay->addLayout(buttons);
-    bbSave->setDefault(true);
+    const SaveCloseButtons keys = addSaveCloseRow(lay, this, 92);
+    bbSave = keys.save;
+    bbClose = keys.close;
     connect(bbSave, &QPushButton::clicked, this, &TfrmEdpayRule::bbSaveClick);
     // Closing in any other way keeps nothing of the edit.
     connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,17 +81,7 @@ TFrmCompCombos::TFrmCompCombos(TData& data, QWidget* owner, const QString& capti
         TfrmEdpayRule form(data_, rule, this);
         return form.exec() == QDialog::Accepted;
     };
-    model_ = new QStandardItemModel(0, 2, this);
-    model_->setHeaderData(0, Qt::Horizontal, caption);
-    model_->setHeaderData(1, Qt::Horizontal, GetCaption(102));
-    DBGProd = new QTableView(this);
-    DBGProd->setObjectName(QStringLiteral("DBGProd"));
-    DBGProd->setModel(model_);
-    DBGProd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGProd->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGProd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGProd->horizontalHeader()->setStretchLastSection(true);
-    DBGProd->setTabKeyNavigation(false);
+    DBGProd = makeReadOnlyGrid(this, "DBGProd", {caption, GetCaption(102)});
     sbNew = button(this, "sbNew", QStringLiteral("+"), GetCaption(27));
     sbEdit = button(this, "sbEdit", QStringLiteral("..."), GetCaption(26));
     sbDelete = button(this, "sbDelete", QStringLiteral("-"), GetCaption(34));
@@ -116,7 +97,7 @@ TFrmCompCombos::TFrmCompCombos(TData& data, QWidget* owner, const QString& capti
     lay->addLayout(buttons);
     connect(sbNew, &QPushButton::clicked, this, &TFrmCompCombos::sbNewClick);
     connect(sbEdit, &QPushButton::clicked, this, &TFrmCompCombos::sbEditClick);
-    connect(DBGProd, &QTableView::activated, this, &TFrmCompCombos::sbEditClick);
+    connect(DBGProd, &QTableWidget::activated, this, &TFrmCompCombos::sbEditClick);
     connect(sbDelete, &QPushButton::clicked, this, &TFrmCompCombos::sbDeleteClick);
     connect(bbSel, &QPushButton::clicked, this, [this] {
         Selected = true;
@@ -130,26 +111,27 @@ TFrmCompCombos::TFrmCompCombos(TData& data, QWidget* owner, const QString& capti
 
 void TFrmCompCombos::refresh() {
     const int keep = currentRuleId();
-    model_->removeRows(0, model_->rowCount());
+    DBGProd->setRowCount(0);
     rules_.clear();
     guarded([&] { rules_ = readPayRules(data_); }, kMsgReadFailed, lcBilling());
     int focus = rules_.empty() ? -1 : 0;
     for (size_t i = 0; i < rules_.size(); ++i) {
-        auto* name = new QStandardItem(rules_[i].Name);
-        name->setData(rules_[i].ID, Qt::UserRole);
-        model_->appendRow({name, new QStandardItem(QString::number(rules_[i].days))});
+        DBGProd->insertRow(int(i));
+        auto* name = new QTableWidgetItem(rules_[i].Name);
+        name->setData(Qt::UserRole, rules_[i].ID);
+        DBGProd->setItem(int(i), 0, name);
+        DBGProd->setItem(int(i), 1, new QTableWidgetItem(QString::number(rules_[i].days)));
         if (rules_[i].ID == keep) focus = int(i);
     }
-    if (focus >= 0)
-        DBGProd->selectionModel()->setCurrentIndex(model_->index(focus, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (focus >= 0) DBGProd->setCurrentCell(focus, 0);
     for (QPushButton* b : {sbEdit, sbDelete}) b->setEnabled(!rules_.empty());
 }
 
-int TFrmCompCombos::rowCount() const { return model_->rowCount(); }
+int TFrmCompCombos::rowCount() const { return DBGProd->rowCount(); }
 
 int TFrmCompCombos::currentRuleId() const {
-    const QModelIndex at = DBGProd ? DBGProd->currentIndex() : QModelIndex();
-    return at.isValid() ? model_->index(at.row(), 0).data(Qt::UserRole).toInt() : 0;
+    const int row = DBGProd ? DBGProd->currentRow() : -1;
+    return row >= 0 && DBGProd->item(row, 0) ? DBGProd->item(row, 0)->data(Qt::UserRole).toInt() : 0;
 }
 
 void TFrmCompCombos::sbNewClick() {

@@ -9,8 +9,7 @@
 
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
+class QTableWidget;
 
 namespace vd {
 
@@ -51,7 +50,7 @@ public:
     // The rule editor, replaceable for tests; true when it saved.
     std::function<bool(const PayRule& rule)> editRule;
 
-    QTableView* DBGProd = nullptr;
+    QTableWidget* DBGProd = nullptr;
     QPushButton* sbNew = nullptr;
     QPushButton* sbEdit = nullptr;
     QPushButton* sbDelete = nullptr;
@@ -65,7 +64,6 @@ public slots:
 
 private:
     TData& data_;
-    QStandardItemModel* model_ = nullptr;
     std::vector<PayRule> rules_;
 };
 

@@ -1,8 +1,10 @@
 #include "memberships/ui/company_inscriptions_form.h"
 
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/grids.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/ret_reason_form.h"
 #include "core/users/current_user.h"
@@ -19,13 +21,10 @@
 #include "memberships/ui/stop_inscription_form.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -41,22 +40,28 @@ constexpr int kRightRelease = 31;
 constexpr int kRightClose = 32;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) b->setToolTip(hint);
+    QPushButton* b = namedButton(parent, name, text);
+    b->setToolTip(hint);
     return b;
 }
 
-QTableView* listGrid(QWidget* parent, const char* name, QStandardItemModel* model) {
-    auto* v = new QTableView(parent);
-    v->setObjectName(QString::fromLatin1(name));
-    v->setModel(model);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->horizontalHeader()->setStretchLastSection(true);
-    v->setTabKeyNavigation(false);
-    return v;
+QStringList captions(std::initializer_list<int> numbers) {
+    QStringList out;
+    for (int n : numbers) out << GetCaption(n);
+    return out;
+}
+
+// Puts the cells into a new last row of the grid; the first cell keeps the row's key.
+void appendGridRow(QTableWidget* grid, const QStringList& cells, int id) {
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    for (int c = 0; c < cells.size(); ++c) grid->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+    grid->item(row, 0)->setData(Qt::UserRole, id);
+}
+
+int gridRowId(const QTableWidget* grid) {
+    const int row = grid ? grid->currentRow() : -1;
+    return row >= 0 && grid->item(row, 0) ? grid->item(row, 0)->data(Qt::UserRole).toInt() : 0;
 }
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
@@ -92,8 +97,7 @@ TfrmCompanyInscr::TfrmCompanyInscr(TData& data, int companyNumber, QWidget* owne
     lbIns = new QLabel(GetCaption(101) + QStringLiteral(" :"), this);
     lbIns->setObjectName(QStringLiteral("lbIns"));
     lbIns->setBuddy(DBEdit11);
-    model_ = new QStandardItemModel(0, 9, this);
-    dbgridAbo = listGrid(this, "dbgridAbo", model_);
+    dbgridAbo = makeReadOnlyGrid(this, "dbgridAbo", captions({41, 42, 43, 144, 44, 195, 196, 174, 86}));
     btnNewAbo = button(this, "btnNewAbo", QStringLiteral("+"), GetCaption(45));
     btnVerval = button(this, "btnVerval", QStringLiteral("..."), GetCaption(46));
     btnDelAbo = button(this, "btnDelAbo", QStringLiteral("-"), GetCaption(47));
@@ -127,7 +131,7 @@ TfrmCompanyInscr::TfrmCompanyInscr(TData& data, int companyNumber, QWidget* owne
     connect(shbHold, &QPushButton::clicked, this, &TfrmCompanyInscr::shbHoldClick);
     connect(shbRelease, &QPushButton::clicked, this, &TfrmCompanyInscr::shbReleaseClick);
     connect(fcShClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(dbgridAbo->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateButtons(); });
+    connect(dbgridAbo, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
     ApplyLanguageCharset(this);
     resize(820, 380);
     refresh();
@@ -135,9 +139,7 @@ TfrmCompanyInscr::TfrmCompanyInscr(TData& data, int companyNumber, QWidget* owne
 
 void TfrmCompanyInscr::refresh() {
     const int keep = currentInscriptionId();
-    model_->removeRows(0, model_->rowCount());
-    static const int titles[] = {41, 42, 43, 144, 44, 195, 196, 174, 86};
-    for (int c = 0; c < 9; ++c) model_->setHeaderData(c, Qt::Horizontal, GetCaption(titles[c]));
+    dbgridAbo->setRowCount(0);
     records_.clear();
     guarded([&] { records_ = readClientInscriptions(data_, CompanyClientNumber(company_)); }, kMsgReadFailed, lcMemberships());
     int focus = records_.empty() ? -1 : 0;
@@ -145,24 +147,16 @@ void TfrmCompanyInscr::refresh() {
         const InscriptionRecord& r = records_[i];
         InscriptionShownFields f;
         guarded([&] { f = loadInscriptionShownFields(data_, r, InscriptionViewState{}); }, kMsgReadFailed, lcMemberships());
-        QList<QStandardItem*> items;
-        for (const QString& c : InscriptionGridCells(r, f, false)) items << new QStandardItem(c);
-        items.front()->setData(r.ID.value_or(0), Qt::UserRole);
-        model_->appendRow(items);
+        appendGridRow(dbgridAbo, InscriptionGridCells(r, f, false), r.ID.value_or(0));
         if (r.ID && *r.ID == keep) focus = int(i);
     }
-    if (focus >= 0)
-        dbgridAbo->selectionModel()->setCurrentIndex(model_->index(focus, 0),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (focus >= 0) dbgridAbo->setCurrentCell(focus, 0);
     updateButtons();
 }
 
-int TfrmCompanyInscr::rowCount() const { return model_->rowCount(); }
+int TfrmCompanyInscr::rowCount() const { return dbgridAbo->rowCount(); }
 
-int TfrmCompanyInscr::currentInscriptionId() const {
-    const QModelIndex at = dbgridAbo ? dbgridAbo->currentIndex() : QModelIndex();
-    return at.isValid() ? model_->index(at.row(), 0).data(Qt::UserRole).toInt() : 0;
-}
+int TfrmCompanyInscr::currentInscriptionId() const { return gridRowId(dbgridAbo); }
 
 std::optional<InscriptionRecord> TfrmCompanyInscr::currentInscription() const {
     const int id = currentInscriptionId();
@@ -232,21 +226,13 @@ TfrmLinkToCompInscr::TfrmLinkToCompInscr(TData& data, int companyNumber, int mem
         offered_ = LinkableCompanyInscriptions(data_, companyNumber, today_);
     }, kMsgReadFailed, lcMemberships());
     setWindowTitle(name + QStringLiteral(" : ") + GetCaption(1655));
-    model_ = new QStandardItemModel(0, 3, this);
-    const int titles[] = {41, 42, 43};
-    for (int c = 0; c < 3; ++c) model_->setHeaderData(c, Qt::Horizontal, GetCaption(titles[c]));
-    for (const LinkableInscription& r : offered_) {
-        auto* first = new QStandardItem(r.InsName);
-        first->setData(r.ID, Qt::UserRole);
-        model_->appendRow({first, new QStandardItem(dateText(r.StartDate)), new QStandardItem(dateText(r.EndDate))});
-    }
-    DBGrid1 = listGrid(this, "DBGrid1", model_);
+    DBGrid1 = makeReadOnlyGrid(this, "DBGrid1", captions({41, 42, 43}));
+    for (const LinkableInscription& r : offered_) appendGridRow(DBGrid1, {r.InsName, dateText(r.StartDate), dateText(r.EndDate)}, r.ID);
     bSelect = button(this, "bSelect", GetCaption(176));
     bbClose = button(this, "bbClose", GetCaption(92));
     // Nothing to link to: Select stays off instead of linking to no inscription.
     bSelect->setEnabled(!offered_.empty());
-    if (!offered_.empty())
-        DBGrid1->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!offered_.empty()) DBGrid1->setCurrentCell(0, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bSelect);
@@ -262,9 +248,8 @@ TfrmLinkToCompInscr::TfrmLinkToCompInscr(TData& data, int companyNumber, int mem
 }
 
 void TfrmLinkToCompInscr::bselectClick() {
-    const QModelIndex at = DBGrid1->currentIndex();
-    if (!at.isValid()) return;
-    const int inscription = model_->index(at.row(), 0).data(Qt::UserRole).toInt();
+    const int inscription = gridRowId(DBGrid1);
+    if (inscription == 0) return;
     LinkOutcome outcome = LinkOutcome::NotValid;
     if (!guarded([&] { outcome = LinkMemberToCompanyInscription(data_, company_, member_, inscription, today_); }, kMsgSaveFailed,
                  lcMemberships()))

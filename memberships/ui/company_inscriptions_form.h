@@ -15,8 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
+class QTableWidget;
 
 namespace vd {
 
@@ -39,7 +38,7 @@ public:
 
     QLineEdit* DBEdit11 = nullptr;
     QLabel* lbIns = nullptr;
-    QTableView* dbgridAbo = nullptr;
+    QTableWidget* dbgridAbo = nullptr;
     QPushButton* btnNewAbo = nullptr;
     QPushButton* btnVerval = nullptr;
     QPushButton* btnDelAbo = nullptr;
@@ -61,7 +60,6 @@ private:
     void updateButtons();
     TData& data_;
     int company_ = 0;
-    QStandardItemModel* model_ = nullptr;
     std::vector<InscriptionRecord> records_;
 };
 
@@ -72,7 +70,7 @@ public:
                         const QDate& today = QDate::currentDate());
     const std::vector<LinkableInscription>& offered() const { return offered_; }
 
-    QTableView* DBGrid1 = nullptr;
+    QTableWidget* DBGrid1 = nullptr;
     QPushButton* bSelect = nullptr;
     QPushButton* bbClose = nullptr;
 
@@ -84,7 +82,6 @@ private:
     int company_ = 0;
     int member_ = 0;
     QDate today_;
-    QStandardItemModel* model_ = nullptr;
     std::vector<LinkableInscription> offered_;
 };
 
