@@ -107,6 +107,7 @@ PayRuleSave SavePayRule(TData& data, const PayRule& loaded, const PayRule& edite
         const EditedRowWrite w = writeEditedRow(data, pr::TABLE, payRuleValues(loaded), payRuleValues(edited),
                                                 QStringLiteral("ID = ?"), {loaded.ID});
         if (!w.saved()) {
+            tx.commit();  // nothing was written
             out.message = kMsgPayRuleChanged;
             return out;
         }
@@ -123,13 +124,12 @@ int DeletePayRule(TData& data, int id) {
     const int deleted = deleteRows(data, pr::TABLE,
                                    QStringLiteral("ID = ? AND NOT EXISTS (SELECT 1 FROM Companies WHERE Companies.PayRule = ?)"),
                                    {id, id});
-    if (deleted == 0) {
-        const bool inUse = scalar(data.database(), QStringLiteral("SELECT 1 FROM Companies WHERE PayRule = ?"), {id}).isValid();
-        return inUse ? kMsgPayRuleInUse : 0;
-    }
+    const bool inUse =
+        deleted == 0 && scalar(data.database(), QStringLiteral("SELECT 1 FROM Companies WHERE PayRule = ?"), {id}).isValid();
+    // Nothing deleted changed nothing: the caller's transaction goes on as it was.
     tx.commit();
-    data.notifyChanged(QString(pr::TABLE));
-    return 0;
+    if (deleted > 0) data.notifyChanged(QString(pr::TABLE));
+    return inUse ? kMsgPayRuleInUse : 0;
 }
 
 }  // namespace vd

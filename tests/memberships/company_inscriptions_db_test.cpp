@@ -144,6 +144,14 @@ TEST_P(CompanyInscriptionsTest, PaymentRulesAreCheckedSavedAndKeptWhileCompanies
     execSql(d(), "UPDATE Companies SET PayRule = ? WHERE Number = 25", {net.id});
     EXPECT_EQ(DeletePayRule(*data_, net.id), kMsgPayRuleInUse);
     EXPECT_TRUE(readPayRule(*data_, net.id));
+    {
+        // Refused inside a caller's transaction, the delete leaves that transaction as it was.
+        Transaction outer(d());
+        execSql(d(), "INSERT INTO payRules (Name, days) VALUES ('Kept', 7)");
+        EXPECT_EQ(DeletePayRule(*data_, net.id), kMsgPayRuleInUse);
+        outer.commit();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM payRules WHERE Name = 'Kept'"), 1);
     EXPECT_EQ(DeletePayRule(*data_, cash.id), 0);
     EXPECT_FALSE(readPayRule(*data_, cash.id));
     EXPECT_EQ(SavePayRule(*data_, {cash.id, "Cash", 0}, {cash.id, "Cash", 1}).message, kMsgPayRuleChanged);
