@@ -166,13 +166,18 @@ void extendInscriptions(TData& data, int stopId, int member, const QDate& from, 
                         bool followUpRows, const PaymentDaySettings& paymentDays) {
     if (days <= 0) return;
     const std::vector<InscriptionRecord> all = readClientInscriptions(data, member);
+    // Read before anything moved: a follow-up moved with its inscription may still seem to hold
+    // the stop's first day in this copy, and is not extended a second time.
+    std::vector<int> moved;
     for (const InscriptionRecord& r : all) {
-        if (!holds(r, from) || !r.ID) continue;
+        if (!holds(r, from) || !r.ID || std::find(moved.begin(), moved.end(), *r.ID) != moved.end()) continue;
         moveInscription(data, *r.ID, days, false);
+        moved.push_back(*r.ID);
         record(data, stopId, {.Kind = kInscriptionExtended, .TargetID = *r.ID, .Days = days});
         if (followUps && r.Restarted) {
             if (const auto next = followUpOf(all, r, r.EndDate)) {
                 moveInscription(data, *next->ID, days, true);
+                moved.push_back(*next->ID);
                 record(data, stopId, {.Kind = kFollowUpMoved, .TargetID = *next->ID, .Days = days});
                 if (followUpRows)
                     for (const InstalmentForStop& row : readInstalmentsForStop(data, rowType(*next), *next->ID)) {
@@ -197,8 +202,9 @@ Money stopValue(const InscriptionRecord& r, const QDate& from, const QDate& unti
     return RoundToCents(dayPrice * daysIncl(from, until));
 }
 
-// The part `part` of a row, split into net and VAT in the row's own proportion.
-void takePart(TData& data, int stopId, const InstalmentForStop& row, Money part, QDate& lastNotPay) {
+// The part `part` of a row, split into net and VAT in the row's own proportion. False when the
+// row was booked, paid or changed since it was read: nothing was taken from it.
+bool takePart(TData& data, int stopId, const InstalmentForStop& row, Money part, QDate& lastNotPay) {
     Money excl = row.AmountExclvat;
     Money vat = row.AmountVAT;
     if (part != row.AmountInclVAT) {
@@ -208,9 +214,10 @@ void takePart(TData& data, int stopId, const InstalmentForStop& row, Money part,
                    : part;
         vat = part - excl;
     }
-    if (!TakeStopAmountOffInstalment(data, row.ID, row.AmountInclVAT, part, excl, vat)) return;
+    if (!TakeStopAmountOffInstalment(data, row.ID, row.AmountInclVAT, part, excl, vat)) return false;
     record(data, stopId, {.Kind = kStopAmountTaken, .TargetID = row.ID, .Incl = part, .Excl = excl, .Vat = vat});
     lastNotPay = row.ActDate;
+    return true;
 }
 
 // Recalc with a last day: the open rows from `from` lose the stop value, row after row.
@@ -220,8 +227,7 @@ void reduceRows(TData& data, int stopId, const InscriptionRecord& r, const QDate
         if (rest < Money::fromRaw(10)) break;
         if (!row.openFor(from) || row.AmountInclVAT <= Money()) continue;
         const Money part = std::min(rest, row.AmountInclVAT);
-        takePart(data, stopId, row, part, lastNotPay);
-        rest = rest - part;
+        if (takePart(data, stopId, row, part, lastNotPay)) rest = rest - part;
     }
 }
 
@@ -231,8 +237,7 @@ void waiveRows(TData& data, int stopId, const InscriptionRecord& r, const QDate&
     for (const InstalmentForStop& row : readInstalmentsForStop(data, rowType(r), *r.ID)) {
         if (limit >= 0 && done >= limit) break;
         if (!row.openFor(from) || row.AmountInclVAT <= Money()) continue;
-        takePart(data, stopId, row, row.AmountInclVAT, lastNotPay);
-        ++done;
+        if (takePart(data, stopId, row, row.AmountInclVAT, lastNotPay)) ++done;
     }
 }
 

@@ -188,6 +188,21 @@ TEST_P(StopMethodsTest, ShiftExtendsTheInscriptionAndMovesItsFollowUpAndItsOpenR
     EXPECT_FALSE(DeleteStopPeriod(*data_, r.stopId));  // gone: nothing undone twice
 }
 
+// A follow-up that starts on the last day of its inscription, the day the stop begins: it moves
+// once with its inscription and is not extended a second time as an inscription holding that day.
+TEST_P(StopMethodsTest, AFollowUpStartingOnTheStopsFirstDayMovesOnce) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31), 1200, 3, true);
+    const int next = inscription(QDate(2026, 12, 31), QDate(2027, 12, 30));
+    const QString before = snapshot();
+    const StopPeriodSaveResult r = save(kStopShift, QDate(2026, 12, 31), QDate(2027, 1, 9));
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(endOf(year), QDate(2027, 1, 10));
+    EXPECT_EQ(date("SELECT StartDate FROM Inscriptions WHERE ID = ?", {next}), QDate(2027, 1, 10));
+    EXPECT_EQ(endOf(next), QDate(2028, 1, 9));
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_P(StopMethodsTest, TheStopAllowanceCutsAShiftStop) {
     struct Case {
         const char* name;
