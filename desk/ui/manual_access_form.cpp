@@ -1,5 +1,5 @@
 #include "desk/ui/manual_access_form.h"
-#include "members/ui/prospects_form.h"
+#include "members/ui/candidate_list_form.h"
 
 #include "core/db/data_module.h"
 #include "core/frame/member_context.h"

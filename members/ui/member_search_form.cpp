@@ -14,7 +14,7 @@
 #include "members/member_search_export.h"
 #include "members/members_log.h"
 #include "members/ui/advanced_search_form.h"
-#include "members/ui/prospects_form.h"
+#include "members/ui/candidate_list_form.h"
 #include "members/ui/search_widgets.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "core/users/login.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/visits.h"
-#include "members/ui/prospects_form.h"
+#include "members/ui/candidate_list_form.h"
 #include "platform/sound_player.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"

@@ -1,4 +1,4 @@
-#include "members/ui/prospects_form.h"
+#include "members/ui/candidate_list_form.h"
 
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"

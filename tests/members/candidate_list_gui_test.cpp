@@ -7,7 +7,7 @@
 #include "core/texts/captions.h"
 #include "members/ui/family_form.h"
 #include "members/ui/member_search_form.h"
-#include "members/ui/prospects_form.h"
+#include "members/ui/candidate_list_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
