@@ -1,4 +1,5 @@
 #include "memberships/stop_periods.h"
+#include "ledger/vat_split.h"
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -209,10 +210,14 @@ bool takePart(TData& data, int stopId, const InstalmentForStop& row, Money part,
     Money vat = row.AmountVAT;
     if (part != row.AmountInclVAT) {
         const Money base = row.AmountExclvat + row.AmountVAT;
-        excl = row.AmountExclvat > Money::fromRaw(1) && base > Money()
-                   ? RoundToCents(Money::fromDouble(part.toDouble() * row.AmountExclvat.toDouble() / base.toDouble()))
-                   : part;
-        vat = part - excl;
+        if (row.AmountExclvat > Money::fromRaw(1) && base > Money()) {
+            const InclVatSplit split = SplitInclVatLike(part, InclVatSplit{row.AmountExclvat, row.AmountVAT, base});
+            excl = split.excl;
+            vat = split.vat;
+        } else {
+            excl = part;  // a row without a net part: the part carries no VAT
+            vat = Money();
+        }
     }
     if (!TakeStopAmountOffInstalment(data, row.ID, row.AmountInclVAT, part, excl, vat)) return false;
     record(data, stopId, {.Kind = kStopAmountTaken, .TargetID = row.ID, .Incl = part, .Excl = excl, .Vat = vat});
@@ -321,10 +326,10 @@ bool chargeStopPrice(TData& data, int stopId, const InscriptionRecord& r, Money 
     if (row.AmountPaid >= Money::fromCents(1) || row.SPID != 0 || row.Booked) return false;
     const Money old = row.AmountInclVAT;
     // The net part keeps the row's proportion; a row of nothing splits by the inscription's VAT.
-    const Money excl = old > Money()
-                           ? RoundToCents(Money::fromDouble(row.AmountExclvat.toDouble() * price.toDouble() / old.toDouble()))
-                           : RoundToCents(Money::fromDouble(price.toDouble() / (1.0 + r.VATPercent / 100.0)));
-    const Money vat = RoundToCents(price - excl);
+    const InclVatSplit split = old > Money() ? SplitInclVatLike(price, InclVatSplit{row.AmountExclvat, row.AmountVAT, old})
+                                             : SplitInclVat(price, r.VATPercent);
+    const Money excl = split.excl;
+    const Money vat = split.vat;
     if (!PutStopPriceOnInstalment(data, row.ID, old, stopId, price, excl, vat)) return false;
     const std::optional<InscriptionRecord> locked = lockInscriptionForChange(data, *r.ID);
     const Money diff = old - price;
