@@ -386,3 +386,43 @@ bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, 
 }
 
 }  // namespace vd
+
+// The price edit of one instalment.
+namespace vd {
+
+std::optional<InstalmentPriceEdited> EditOpenInstalmentPrice(TData& data, int rowId, Money expectedAmount,
+                                                             const InstalmentPriceEdit& edit) {
+    const QSqlDatabase db = data.database();
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT AmountInclVAT, AmountExclvat, AmountVAT, Invoice FROM MonthlyPayments WHERE ID = ?"),
+                          {rowId});
+    if (!q.next()) return std::nullopt;
+    InstalmentPriceEdited out;
+    out.oldAmount = Money::fromVariant(q.value(0));
+    const Money storedExcl = Money::fromVariant(q.value(1));
+    const Money storedVat = Money::fromVariant(q.value(2));
+    out.invoiceId = q.value(3).toInt();
+    q.finish();
+    // The stored ratio of VAT to net carries over, not a VAT rate; a row without a net part has
+    // no VAT to carry.
+    const InclVatSplit whole = storedExcl > Money::fromCents(0) ? InclVatSplit{storedExcl, storedVat, storedExcl + storedVat}
+                                                                : InclVatSplit{};
+    const InclVatSplit split = SplitInclVatLike(RoundToCents(edit.amountInclVat), whole);
+    out.amountInclVat = split.incl;
+    out.amountExclVat = split.excl;
+    out.amountVat = split.vat;
+    out.markedBooked = edit.markBooked;
+    QString sql = QStringLiteral(
+        "UPDATE MonthlyPayments SET ActDate = ?, AmountInclVAT = ?, AmountExclvat = ?, AmountVAT = ?, StopIncl = NULL, "
+        "StopExcl = NULL, StopVat = NULL");
+    QVariantList params{edit.actDate, split.incl.toVariant(), split.excl.toVariant(), split.vat.toVariant()};
+    if (edit.markBooked) {
+        sql += QStringLiteral(", AmountPaid = ?, Booked = ?");
+        params << split.incl.toVariant() << true;
+    }
+    sql += QStringLiteral(" WHERE ID = ? AND COALESCE(AmountPaid, 0) <= 0.001 AND COALESCE(AmountInclVAT, 0) = ?");
+    params << rowId << expectedAmount.toVariant();
+    if (!changedRow(data, sql, params)) return std::nullopt;
+    return out;
+}
+
+}  // namespace vd

@@ -172,3 +172,27 @@ bool PutStopPriceOnInstalment(TData& data, int rowId, Money expectedIncl, int st
 // price. True when restored.
 bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, Money excl, Money vat);
 }  // namespace vd
+
+// The price edit of one instalment nothing has been paid on.
+namespace vd {
+struct InstalmentPriceEdit {
+    QDate actDate;        // the new due date
+    Money amountInclVat;  // the new amount
+    bool markBooked = false;  // the row is booked and counts as paid in full
+};
+// What the edit wrote: the amount before and the new split.
+struct InstalmentPriceEdited {
+    Money oldAmount;
+    Money amountInclVat;
+    Money amountExclVat;
+    Money amountVat;
+    bool markedBooked = false;
+    int invoiceId = 0;  // the document carrying the row; 0: none
+};
+// The row gets the new due date and amount, split in the proportion of its stored net and VAT
+// (no VAT when it had no net part), and loses its stop amounts; marked booked, it is also paid in
+// full. Claimed by the writing statement: only while nothing is paid on the row (AmountPaid not
+// above 0.001) and its amount is still `expectedAmount`. Nothing when the claim fails.
+std::optional<InstalmentPriceEdited> EditOpenInstalmentPrice(TData& data, int rowId, Money expectedAmount,
+                                                             const InstalmentPriceEdit& edit);
+}  // namespace vd

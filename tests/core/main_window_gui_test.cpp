@@ -311,9 +311,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirScreenSaySo) {
     frm_->command("msUsers")->setVisible(false);
     frm_->runCommand("msUsers");
     EXPECT_EQ(opened, 1);
-    // The price editor is refused once 10 or more has been paid.
+    // The price editor is refused once anything has been paid on the row.
     boxes_.clear();
-    frm_->bbEdPriceClick(Money::fromUnits(10));
+    frm_->bbEdPriceClick(Money::fromCents(1));
     EXPECT_EQ(boxes_, QList<int>{125});
 }
 
