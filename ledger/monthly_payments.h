@@ -196,3 +196,20 @@ struct InstalmentPriceEdited {
 std::optional<InstalmentPriceEdited> EditOpenInstalmentPrice(TData& data, int rowId, Money expectedAmount,
                                                              const InstalmentPriceEdit& edit);
 }  // namespace vd
+
+// Instalments of inscriptions that never got a due date (ActDate empty or 1905-01-01).
+namespace vd {
+struct UndatedInstalment {
+    int ID = 0;
+    int OrderNoSubscrID = 0;
+    int PeriodVisit = 0;
+};
+// The inscriptions (Type 1 rows) with an undated instalment, by ID.
+std::vector<int> inscriptionsWithUndatedInstalments(const TData& data);
+// The undated instalments of the inscriptions that may still be dated (neither booked, paid nor
+// on a document), by inscription, PeriodVisit and ID. One statement for the whole list.
+std::vector<UndatedInstalment> readUndatedInstalments(const TData& data, const std::vector<int>& inscriptionIds);
+// Each row gets its due date (DateAfter off) while it is still undated and neither booked, paid
+// nor on a document, all in one statement. The number of rows dated.
+int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows);
+}  // namespace vd

@@ -204,4 +204,25 @@ QString Dialect::numberAmountListValue(const std::vector<std::pair<int, Money>>&
     return out;
 }
 
+QString Dialect::numberDateList() const {
+    // SQLite keeps a date as its ISO text, which the JSON element already is.
+    return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS DATE) AS d "
+                                         "FROM json_array_elements(CAST(? AS json)) e)")
+                        : QStringLiteral("(SELECT CAST(json_extract(value, '$[0]') AS INTEGER) AS n, "
+                                         "json_extract(value, '$[1]') AS d FROM json_each(?))");
+}
+
+QString Dialect::numberDateListValue(const std::vector<std::pair<int, QDate>>& rows) {
+    QString out;
+    out.reserve(int(rows.size()) * 22 + 2);
+    out += QLatin1Char('[');
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += QLatin1Char(',');
+        out += QLatin1Char('[') + QString::number(rows[i].first) + QStringLiteral(",\"") +
+               rows[i].second.toString(Qt::ISODate) + QStringLiteral("\"]");
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+
 }  // namespace vd
