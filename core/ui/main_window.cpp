@@ -267,7 +267,7 @@ void TfrmMain::buildMenus() {
     int tag = 0;
     for (const QString& c : generalSettingsCommands()) addCommand(c, msGeneral)->setProperty("Tag", tag++);
     for (const QString& c : split("msUsers msLangs msClubInfo msRegForm sbEdCountries msHolidays msPostCodes mstablesSet msMShip msIdentif gsPrinting "
-                                  "gsModules ressettings1 mAdmin"))
+                                  "gsModules gsOld ressettings1 mAdmin"))
         addCommand(c, msSetup);
     QMenu* msHardware = addMenu(msSettings, QStringLiteral("msHardware"));
     for (const QString& c : split("msCOMports msSounds msLight msLockers msKelvo msCoinReader msCheckinScreen msSunbenches"))

@@ -298,6 +298,15 @@ TEST_F(MainWindowTest, EditStateFollowsTheTags) {
 TEST_F(MainWindowTest, CommandsWithoutTheirScreenSaySo) {
     frm_->runCommand("msUsers");
     EXPECT_EQ(boxes_, QList<int>{501});
+    // Screens still to come are offered and say they are not there yet.
+    for (const char* name : {"sbOverPay", "msSales", "msSounds", "msTables", "gsOld"}) {
+        boxes_.clear();
+        ASSERT_NE(frm_->command(name), nullptr) << name;
+        EXPECT_TRUE(frm_->command(name)->isVisible()) << name;
+        frm_->runCommand(name);
+        EXPECT_EQ(boxes_, QList<int>{501}) << name;
+    }
+    boxes_.clear();
     int opened = 0;
     frm_->setCommandHandler("msUsers", [&] { ++opened; });
     frm_->runCommand("msUsers");
