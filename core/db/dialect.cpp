@@ -184,6 +184,22 @@ QString Dialect::numberListValue(const std::vector<int>& numbers) {
     return out;
 }
 
+namespace {
+// A JSON array of [number, element] pairs, the element already written as JSON.
+template <typename T, typename Write>
+QString pairListValue(const std::vector<std::pair<int, T>>& rows, int perRow, Write element) {
+    QString out;
+    out.reserve(int(rows.size()) * perRow + 2);
+    out += QLatin1Char('[');
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += QLatin1Char(',');
+        out += QLatin1Char('[') + QString::number(rows[i].first) + QLatin1Char(',') + element(rows[i].second) + QLatin1Char(']');
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+}  // namespace
+
 QString Dialect::numberAmountList() const {
     // The amount is written as decimal text, so that PostgreSQL's NUMERIC takes it exactly.
     return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS NUMERIC(19,4)) AS amount "
@@ -193,15 +209,7 @@ QString Dialect::numberAmountList() const {
 }
 
 QString Dialect::numberAmountListValue(const std::vector<std::pair<int, Money>>& rows) {
-    QString out;
-    out.reserve(int(rows.size()) * 20 + 2);
-    out += QLatin1Char('[');
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) out += QLatin1Char(',');
-        out += QLatin1Char('[') + QString::number(rows[i].first) + QLatin1Char(',') + rows[i].second.toString() + QLatin1Char(']');
-    }
-    out += QLatin1Char(']');
-    return out;
+    return pairListValue(rows, 20, [](Money m) { return m.toString(); });
 }
 
 QString Dialect::numberDateList() const {
@@ -213,16 +221,7 @@ QString Dialect::numberDateList() const {
 }
 
 QString Dialect::numberDateListValue(const std::vector<std::pair<int, QDate>>& rows) {
-    QString out;
-    out.reserve(int(rows.size()) * 22 + 2);
-    out += QLatin1Char('[');
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) out += QLatin1Char(',');
-        out += QLatin1Char('[') + QString::number(rows[i].first) + QStringLiteral(",\"") +
-               rows[i].second.toString(Qt::ISODate) + QStringLiteral("\"]");
-    }
-    out += QLatin1Char(']');
-    return out;
+    return pairListValue(rows, 22, [](const QDate& d) { return QLatin1Char('"') + d.toString(Qt::ISODate) + QLatin1Char('"'); });
 }
 
 }  // namespace vd
