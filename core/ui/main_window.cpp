@@ -72,6 +72,8 @@ const std::pair<const char*, const char*> kLaunchButtonCommands[] = {
     {"atbCashReg", "CashRegistry1"},
     {"atbCCheckin", "Ccheckin1"},
     {"Desktopreservation1", "atbReserv"},
+    {"sbReserv", "atbReserv"},
+    {"sbAddVisit", "atbManAccess"},
     {"Racketsport1", "atbRacket"},
 };
 

@@ -311,6 +311,14 @@ TEST_F(MainWindowTest, CommandsWithoutTheirScreenSaySo) {
     frm_->setCommandHandler("msUsers", [&] { ++opened; });
     frm_->runCommand("msUsers");
     EXPECT_EQ(opened, 1);
+    // The member toolbar's launchers open the planner and the check-in desk.
+    int planner = 0, desk = 0;
+    frm_->setCommandHandler("atbReserv", [&] { ++planner; });
+    frm_->setCommandHandler("atbManAccess", [&] { ++desk; });
+    frm_->runCommand("sbReserv");
+    frm_->runCommand("sbAddVisit");
+    EXPECT_EQ(planner, 1);
+    EXPECT_EQ(desk, 1);
     // The cash register needs a point of sale.
     boxes_.clear();
     ws().Pos = 0;
