@@ -386,3 +386,92 @@ bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, 
 }
 
 }  // namespace vd
+
+// The price edit of one instalment.
+namespace vd {
+
+std::optional<InstalmentPriceEdited> EditOpenInstalmentPrice(TData& data, int rowId, Money expectedAmount,
+                                                             const InstalmentPriceEdit& edit) {
+    const QSqlDatabase db = data.database();
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT AmountInclVAT, AmountExclvat, AmountVAT, Invoice FROM MonthlyPayments WHERE ID = ?"),
+                          {rowId});
+    if (!q.next()) return std::nullopt;
+    InstalmentPriceEdited out;
+    out.oldAmount = Money::fromVariant(q.value(0));
+    const Money storedExcl = Money::fromVariant(q.value(1));
+    const Money storedVat = Money::fromVariant(q.value(2));
+    out.invoiceId = q.value(3).toInt();
+    q.finish();
+    // The stored ratio of VAT to net carries over, not a VAT rate; a row without a net part has
+    // no VAT to carry.
+    const InclVatSplit whole = storedExcl > Money::fromCents(0) ? InclVatSplit{storedExcl, storedVat, storedExcl + storedVat}
+                                                                : InclVatSplit{};
+    const InclVatSplit split = SplitInclVatLike(RoundToCents(edit.amountInclVat), whole);
+    out.amountInclVat = split.incl;
+    out.amountExclVat = split.excl;
+    out.amountVat = split.vat;
+    out.markedBooked = edit.markBooked;
+    QString sql = QStringLiteral(
+        "UPDATE MonthlyPayments SET ActDate = ?, AmountInclVAT = ?, AmountExclvat = ?, AmountVAT = ?, StopIncl = NULL, "
+        "StopExcl = NULL, StopVat = NULL");
+    QVariantList params{edit.actDate, split.incl.toVariant(), split.excl.toVariant(), split.vat.toVariant()};
+    if (edit.markBooked) {
+        sql += QStringLiteral(", AmountPaid = ?, Booked = ?");
+        params << split.incl.toVariant() << true;
+    }
+    sql += QStringLiteral(" WHERE ID = ? AND COALESCE(AmountPaid, 0) <= 0.001 AND COALESCE(AmountInclVAT, 0) = ?");
+    params << rowId << expectedAmount.toVariant();
+    if (!changedRow(data, sql, params)) return std::nullopt;
+    return out;
+}
+
+}  // namespace vd
+
+// Instalments that never got a due date.
+namespace vd {
+
+namespace {
+// Undated: no ActDate, or the empty date 1905-01-01 older data holds instead.
+const char* const kUndated = "(ActDate IS NULL OR ActDate = ?)";
+// Still free to date: nothing booked, paid or put on a document.
+const char* const kUndatedOpen =
+    " AND COALESCE(Booked, false) = false AND COALESCE(AmountPaid, 0) <= 0.001 AND COALESCE(Invoice, 0) = 0";
+QDate emptyDate() { return QDate(1905, 1, 1); }
+}  // namespace
+
+std::vector<int> inscriptionsWithUndatedInstalments(const TData& data) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT DISTINCT OrderNoSubscrID FROM MonthlyPayments WHERE Type = 1 AND %1 "
+                                         "ORDER BY OrderNoSubscrID")
+                              .arg(QLatin1String(kUndated)),
+                          {emptyDate()});
+    std::vector<int> out;
+    while (q.next()) out.push_back(q.value(0).toInt());
+    return out;
+}
+
+std::vector<UndatedInstalment> readUndatedInstalments(const TData& data, const std::vector<int>& inscriptionIds) {
+    std::vector<UndatedInstalment> out;
+    if (inscriptionIds.empty()) return out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, OrderNoSubscrID, PeriodVisit FROM MonthlyPayments WHERE Type = 1 AND "
+                                         "OrderNoSubscrID IN (SELECT n FROM %1 l) AND %2%3 ORDER BY OrderNoSubscrID, PeriodVisit, ID")
+                              .arg(data.dialect().numberList(), QLatin1String(kUndated), QLatin1String(kUndatedOpen)),
+                          {Dialect::numberListValue(inscriptionIds), emptyDate()});
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    return out;
+}
+
+int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
+    if (rows.empty()) return 0;
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE MonthlyPayments SET ActDate = v.d, DateAfter = false FROM %1 v "
+                                         "WHERE MonthlyPayments.ID = v.n AND %2%3")
+                              .arg(data.dialect().numberDateList(), QLatin1String(kUndated), QLatin1String(kUndatedOpen)),
+                          {Dialect::numberDateListValue(rows), emptyDate()})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
+    return n;
+}
+
+}  // namespace vd

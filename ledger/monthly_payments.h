@@ -172,3 +172,44 @@ bool PutStopPriceOnInstalment(TData& data, int rowId, Money expectedIncl, int st
 // price. True when restored.
 bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, Money excl, Money vat);
 }  // namespace vd
+
+// The price edit of one instalment nothing has been paid on.
+namespace vd {
+struct InstalmentPriceEdit {
+    QDate actDate;        // the new due date
+    Money amountInclVat;  // the new amount
+    bool markBooked = false;  // the row is booked and counts as paid in full
+};
+// What the edit wrote: the amount before and the new split.
+struct InstalmentPriceEdited {
+    Money oldAmount;
+    Money amountInclVat;
+    Money amountExclVat;
+    Money amountVat;
+    bool markedBooked = false;
+    int invoiceId = 0;  // the document carrying the row; 0: none
+};
+// The row gets the new due date and amount, split in the proportion of its stored net and VAT
+// (no VAT when it had no net part), and loses its stop amounts; marked booked, it is also paid in
+// full. Claimed by the writing statement: only while nothing is paid on the row (AmountPaid not
+// above 0.001) and its amount is still `expectedAmount`. Nothing when the claim fails.
+std::optional<InstalmentPriceEdited> EditOpenInstalmentPrice(TData& data, int rowId, Money expectedAmount,
+                                                             const InstalmentPriceEdit& edit);
+}  // namespace vd
+
+// Instalments of inscriptions that never got a due date (ActDate empty or 1905-01-01).
+namespace vd {
+struct UndatedInstalment {
+    int ID = 0;
+    int OrderNoSubscrID = 0;
+    int PeriodVisit = 0;
+};
+// The inscriptions (Type 1 rows) with an undated instalment, by ID.
+std::vector<int> inscriptionsWithUndatedInstalments(const TData& data);
+// The undated instalments of the inscriptions that may still be dated (neither booked, paid nor
+// on a document), by inscription, PeriodVisit and ID. One statement for the whole list.
+std::vector<UndatedInstalment> readUndatedInstalments(const TData& data, const std::vector<int>& inscriptionIds);
+// Each row gets its due date (DateAfter off) while it is still undated and neither booked, paid
+// nor on a document, all in one statement. The number of rows dated.
+int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows);
+}  // namespace vd

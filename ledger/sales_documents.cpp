@@ -383,6 +383,13 @@ int CreateCompanyDocument(TData& data, int documentType, int companyNumber, cons
     return s.documentId;
 }
 
+bool SetDocumentNumberText(TData& data, int documentId, const QString& text) {
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Invoices SET InvNoStr = ? WHERE ID = ?"), {text.left(24), documentId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(inv::TABLE));
+    return n > 0;
+}
+
 bool NumberDocument(TData& data, int documentId) {
     const QSqlDatabase db = data.database();
     Transaction tx(db);

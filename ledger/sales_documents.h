@@ -111,6 +111,9 @@ int CreateCompanyDocument(TData& data, int documentType, int companyNumber, cons
 // Gives the document its number when it has none yet: the type's next number, its year and the
 // number text (prefix, one blank, number, "/", year). True when a number was drawn now.
 bool NumberDocument(TData& data, int documentId);
+// The document's number text as staff typed it (an instalment's price edit corrects it), cut to
+// the field's 24 characters. False when there is no such document.
+bool SetDocumentNumberText(TData& data, int documentId, const QString& text);
 
 // Copies a company address row (CompInvAddress for `invoiceAddress`, else CompDelivAddress) into
 // the document's invoice or delivery address fields.

@@ -184,6 +184,22 @@ QString Dialect::numberListValue(const std::vector<int>& numbers) {
     return out;
 }
 
+namespace {
+// A JSON array of [number, element] pairs, the element already written as JSON.
+template <typename T, typename Write>
+QString pairListValue(const std::vector<std::pair<int, T>>& rows, int perRow, Write element) {
+    QString out;
+    out.reserve(int(rows.size()) * perRow + 2);
+    out += QLatin1Char('[');
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) out += QLatin1Char(',');
+        out += QLatin1Char('[') + QString::number(rows[i].first) + QLatin1Char(',') + element(rows[i].second) + QLatin1Char(']');
+    }
+    out += QLatin1Char(']');
+    return out;
+}
+}  // namespace
+
 QString Dialect::numberAmountList() const {
     // The amount is written as decimal text, so that PostgreSQL's NUMERIC takes it exactly.
     return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS NUMERIC(19,4)) AS amount "
@@ -193,15 +209,19 @@ QString Dialect::numberAmountList() const {
 }
 
 QString Dialect::numberAmountListValue(const std::vector<std::pair<int, Money>>& rows) {
-    QString out;
-    out.reserve(int(rows.size()) * 20 + 2);
-    out += QLatin1Char('[');
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) out += QLatin1Char(',');
-        out += QLatin1Char('[') + QString::number(rows[i].first) + QLatin1Char(',') + rows[i].second.toString() + QLatin1Char(']');
-    }
-    out += QLatin1Char(']');
-    return out;
+    return pairListValue(rows, 20, [](Money m) { return m.toString(); });
+}
+
+QString Dialect::numberDateList() const {
+    // SQLite keeps a date as its ISO text, which the JSON element already is.
+    return isPostgres() ? QStringLiteral("(SELECT CAST(e->>0 AS INTEGER) AS n, CAST(e->>1 AS DATE) AS d "
+                                         "FROM json_array_elements(CAST(? AS json)) e)")
+                        : QStringLiteral("(SELECT CAST(json_extract(value, '$[0]') AS INTEGER) AS n, "
+                                         "json_extract(value, '$[1]') AS d FROM json_each(?))");
+}
+
+QString Dialect::numberDateListValue(const std::vector<std::pair<int, QDate>>& rows) {
+    return pairListValue(rows, 22, [](const QDate& d) { return QLatin1Char('"') + d.toString(Qt::ISODate) + QLatin1Char('"'); });
 }
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 #include "core/base/money.h"
 #include "core/db/schema.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -82,6 +83,10 @@ public:
     // row source of two columns, n and amount (exact to the four decimals of Money).
     QString numberAmountList() const;
     static QString numberAmountListValue(const std::vector<std::pair<int, Money>>& rows);
+    // Pairs of a whole number and a date bound as one value (numberDateListValue), read as a row
+    // source of two columns, n and d (a date as the engine stores one).
+    QString numberDateList() const;
+    static QString numberDateListValue(const std::vector<std::pair<int, QDate>>& rows);
 
 private:
     Engine engine_;

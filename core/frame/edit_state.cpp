@@ -60,7 +60,7 @@ bool identityCardButtonVisible(int countryCode, bool readerProgramPresent, bool 
     return countryCode == 1 && readerProgramPresent && membersPageActive;
 }
 
-int priceEditRefusal(Money amountPaid) { return amountPaid < Money::fromUnits(10) ? 0 : 125; }
+int priceEditRefusal(Money amountPaid) { return amountPaid > Money::fromRaw(10) ? 125 : 0; }
 
 QString stopReasonCaption(const QString& reason) { return GetCaption(767) + QStringLiteral(": ") + reason; }
 

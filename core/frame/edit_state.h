@@ -79,8 +79,8 @@ PortalButtons portalButtonsForMember(TData& data, int member, const QDate& today
 // program folder, while the members page is the active page.
 bool identityCardButtonVisible(int countryCode, bool readerProgramPresent, bool membersPageActive);
 
-// The price editor opens only while the inscription's paid amount is below 10; otherwise the
-// message to show (125).
+// The price editor opens only for a payment row nothing has been paid on (paid not above 0.001);
+// otherwise the message to show (125).
 int priceEditRefusal(Money amountPaid);
 
 // The text of a stop-reason item: caption 767, ": " and the reason's text (empty when the

@@ -80,6 +80,7 @@ const CaptionRow kCaptionRows[] = {
     {"msBookkeeping", TextRole::Text, 905},
     {"msMailing gsMailing", TextRole::Text, 826},
     {"gsModules", TextRole::Text, 824},
+    {"gsOld", TextRole::Text, 5540},
     {"gsBankFile", TextRole::Text, 178},
     {"gsPrinting", TextRole::Text, 1748},
     {"gsMulticlub", TextRole::Text, 1724},

@@ -72,6 +72,8 @@ const std::pair<const char*, const char*> kLaunchButtonCommands[] = {
     {"atbCashReg", "CashRegistry1"},
     {"atbCCheckin", "Ccheckin1"},
     {"Desktopreservation1", "atbReserv"},
+    {"sbReserv", "atbReserv"},
+    {"sbAddVisit", "atbManAccess"},
     {"Racketsport1", "atbRacket"},
 };
 
@@ -267,7 +269,7 @@ void TfrmMain::buildMenus() {
     int tag = 0;
     for (const QString& c : generalSettingsCommands()) addCommand(c, msGeneral)->setProperty("Tag", tag++);
     for (const QString& c : split("msUsers msLangs msClubInfo msRegForm sbEdCountries msHolidays msPostCodes mstablesSet msMShip msIdentif gsPrinting "
-                                  "gsModules ressettings1 mAdmin"))
+                                  "gsModules gsOld ressettings1 mAdmin"))
         addCommand(c, msSetup);
     QMenu* msHardware = addMenu(msSettings, QStringLiteral("msHardware"));
     for (const QString& c : split("msCOMports msSounds msLight msLockers msKelvo msCoinReader msCheckinScreen msSunbenches"))

@@ -251,6 +251,15 @@ bool ClaimCorrectedPaymentsRun(TData& data) {
                .numRowsAffected() > 0;
 }
 
+bool ClaimPaymentRowDatingRun(TData& data) {
+    const int id = data.registrationRowId();
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Registration SET Corr2 = ? WHERE ID = ? AND COALESCE(Corr2, false) = false"), {true, id})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("Registration"));
+    return n > 0;
+}
+
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText) {
     QString ip;
     for (const QHostAddress& a : QNetworkInterface::allAddresses()) {

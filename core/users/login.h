@@ -262,5 +262,9 @@ void StoreVersionNumber(TData& data, const QString& version);
 // The club record's one-time run of corrected payments claimed: its state BkSt moves from 1 to 2
 // in the statement that checks it, so only one workstation runs it. True when this call did.
 bool ClaimCorrectedPaymentsRun(TData& data);
+// The club record's one-time due dating of undated payment rows claimed: its Corr2 becomes true
+// in the statement that checks it, so only one workstation runs it; inside the run's own
+// transaction, so a run that fails leaves it to the next login. True when this call did.
+bool ClaimPaymentRowDatingRun(TData& data);
 
 }  // namespace vd

@@ -15,6 +15,7 @@
 #include "memberships/membership_store.h"
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/inscription_save_ui.h"
+#include "memberships/ui/price_edit_dialog.h"
 #include "memberships/ui/renewal_dialog.h"
 #include "memberships/ui/stop_inscription_form.h"
 #include "memberships/ui/stop_period_form.h"
@@ -92,6 +93,9 @@ TInscriptionPage::TInscriptionPage(TData& data, MemberContext& member, QWidget* 
         TfrmStopPeriod form(data_, memberNumber, inscriptionId, this);
         return form.exec() == QDialog::Accepted;
     };
+    openPriceEdit = [this](int memberNumber, const InscriptionPaymentRow& row) {
+        return EditPaymentRowPrice(data_, memberNumber, row, this);
+    };
     buildUi();
     connect(&member_, &MemberContext::currentChanged, this, [this](int) { ShowInscriptions(); });
     ShowInscriptions();
@@ -123,7 +127,10 @@ void TInscriptionPage::buildUi() {
     fcbPay = button(this, "fcbPay", 3354);
     sbAddToClub = button(this, "sbAddToClub", 3357);
     sbRenewIns = button(this, "sbRenewIns", 3360);
-    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, sbAddToClub})
+    bbEdPrice = button(this, "bbEdPrice", 777);
+    bbEdPrice->setToolTip(GetCaption(777));
+    connect(bbEdPrice, &QPushButton::clicked, this, &TInscriptionPage::bbEdPriceClick);
+    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, bbEdPrice, sbAddToClub})
         actions->addWidget(b);
     actions->addStretch(1);
     layout->addLayout(actions);
@@ -495,6 +502,14 @@ void TInscriptionPage::payMembership() {
     if (!guarded([&] { setMembershipTransaction(data_, id, request.transaction); }, kMsgSaveFailed, lcMembers())) return;
     paymentScreen(request);
     changed();
+}
+
+void TInscriptionPage::bbEdPriceClick() {
+    const int number = member_.current();
+    const QModelIndex at = DBGridInsPay->currentIndex();
+    if (number <= 0 || rows_.empty() || !openPriceEdit) return;
+    const size_t row = at.isValid() && at.row() < int(rows_.size()) ? size_t(at.row()) : 0;
+    if (openPriceEdit(number, rows_[row])) ShowPaymentRows();
 }
 
 void TInscriptionPage::fcbPayClick() {

@@ -39,6 +39,8 @@ public:
     void btnDelAboClick();
     void fcbCloseClick();
     void fcbPayClick();
+    // The price edit of the current payment row (refused, 125, when money is paid on it).
+    void bbEdPriceClick();
     void shbHoldClick();
     void shbReleaseClick();
     void sbRenewInsClick();
@@ -62,6 +64,7 @@ public:
     std::function<void(int memberNumber, int inscriptionId)> openInscriptionForm;
     // The stop-period form for the member (the inscription in focus given); true when it saved.
     std::function<bool(int memberNumber, int inscriptionId)> openStopPeriodForm;
+    std::function<bool(int memberNumber, const InscriptionPaymentRow& row)> openPriceEdit;
     // The payment screen of the point of sale: kind 1 inscription rows, 2 club-card money; true
     // when a payment was made. Without one the pay and club-card buttons stay disabled.
     struct PaymentRequest {
@@ -98,6 +101,7 @@ public:
     QPushButton* btnDelAbo = nullptr;
     QPushButton* fcbClose = nullptr;
     QPushButton* fcbPay = nullptr;
+    QPushButton* bbEdPrice = nullptr;
     QPushButton* sbRenewIns = nullptr;
     QPushButton* shbHold = nullptr;
     QPushButton* shbRelease = nullptr;

@@ -3,9 +3,16 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/ui/main_window.h"
+#include "core/users/login.h"
+#include "memberships/payment_row_dating.h"
 #include "memberships/ui/renewal_dialog.h"
 
 namespace vd {
+
+void RenewalFrameModule::install(AppContext& context) {
+    TData* data = &context.data;
+    context.login.add(LoginMoment::EveryLogin, [data](bool) { RunPaymentRowDating(*data); });
+}
 
 void RenewalFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TfrmMain* owner = &frame;

@@ -34,9 +34,10 @@ TEST(EditState, ControlsTakePartByKindAndTag) {
 }
 
 TEST(EditState, MemberPageCommands) {
-    EXPECT_EQ(priceEditRefusal(Money::fromCents(999)), 0);
-    EXPECT_EQ(priceEditRefusal(Money::fromUnits(10)), 125);  // exactly 10 is refused
-    EXPECT_EQ(priceEditRefusal(Money::fromUnits(25)), 125);
+    EXPECT_EQ(priceEditRefusal(Money::fromCents(0)), 0);
+    EXPECT_EQ(priceEditRefusal(Money::fromRaw(10)), 0);  // 0.001 counts as nothing paid
+    EXPECT_EQ(priceEditRefusal(Money::fromCents(1)), 125);  // any money paid on the row refuses
+    EXPECT_EQ(priceEditRefusal(Money::fromCents(999)), 125);
 
     EXPECT_FALSE(inscriptionStopReasonVisible(false, 3));  // on hold: no stop reason
     EXPECT_TRUE(inscriptionStopReasonVisible(false, 4));

@@ -298,10 +298,27 @@ TEST_F(MainWindowTest, EditStateFollowsTheTags) {
 TEST_F(MainWindowTest, CommandsWithoutTheirScreenSaySo) {
     frm_->runCommand("msUsers");
     EXPECT_EQ(boxes_, QList<int>{501});
+    // Screens still to come are offered and say they are not there yet.
+    for (const char* name : {"sbOverPay", "msSales", "msSounds", "msTables", "gsOld"}) {
+        boxes_.clear();
+        ASSERT_NE(frm_->command(name), nullptr) << name;
+        EXPECT_TRUE(frm_->command(name)->isVisible()) << name;
+        frm_->runCommand(name);
+        EXPECT_EQ(boxes_, QList<int>{501}) << name;
+    }
+    boxes_.clear();
     int opened = 0;
     frm_->setCommandHandler("msUsers", [&] { ++opened; });
     frm_->runCommand("msUsers");
     EXPECT_EQ(opened, 1);
+    // The member toolbar's launchers open the planner and the check-in desk.
+    int planner = 0, desk = 0;
+    frm_->setCommandHandler("atbReserv", [&] { ++planner; });
+    frm_->setCommandHandler("atbManAccess", [&] { ++desk; });
+    frm_->runCommand("sbReserv");
+    frm_->runCommand("sbAddVisit");
+    EXPECT_EQ(planner, 1);
+    EXPECT_EQ(desk, 1);
     // The cash register needs a point of sale.
     boxes_.clear();
     ws().Pos = 0;
@@ -311,9 +328,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirScreenSaySo) {
     frm_->command("msUsers")->setVisible(false);
     frm_->runCommand("msUsers");
     EXPECT_EQ(opened, 1);
-    // The price editor is refused once 10 or more has been paid.
+    // The price editor is refused once anything has been paid on the row.
     boxes_.clear();
-    frm_->bbEdPriceClick(Money::fromUnits(10));
+    frm_->bbEdPriceClick(Money::fromCents(1));
     EXPECT_EQ(boxes_, QList<int>{125});
 }
 
