@@ -45,6 +45,12 @@ TEST_P(RenewalQueryPlanTest, TheRenewalReadsAndWritesThroughIndexes) {
     const int due = scalar(d(), "SELECT COUNT(*) FROM Inscriptions WHERE Restart = ?", {true}).toInt();
     ASSERT_GE(due, 10);
     gatherPlannerStatistics(d(), data_->dialect());
+    // The plans are read after the run; the server's own analyse, started by the renewal's
+    // inserts at a moment that depends on the machine's load, must not swap in statistics of a
+    // test-sized table the program never gathered.
+    if (data_->dialect().isPostgres())
+        for (const char* table : {"Inscriptions", "MonthlyPayments", "Members", "StopPeriods"})
+            execSql(d(), QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(QLatin1String(table)));
 
     StatementRecorder seen([](const QString& sql) { return !sql.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive); });
     RenewalRequest r;
