@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -472,9 +473,21 @@ void TfrmMain::setPageContent(int number, QWidget* content) {
     QWidget* p = page(number);
     if (!p || !content) return;
     for (QLabel* l : p->findChildren<QLabel*>(QStringLiteral("lbNotBuilt"), Qt::FindDirectChildrenOnly)) l->deleteLater();
-    if (QWidget* old = pageContent_.value(number)) old->deleteLater();
-    content->setParent(p);
-    p->layout()->addWidget(content);
+    if (QWidget* old = pageContent_.value(number)) {
+        // The old content goes with the scroll area that holds it.
+        QWidget* holder = old;
+        for (QWidget* w = old->parentWidget(); w && w != p; w = w->parentWidget())
+            if (qobject_cast<QScrollArea*>(w)) holder = w;
+        holder->deleteLater();
+    }
+    // A page taller than the screen (the Inscriptions page with its stop list on 1366x768)
+    // scrolls inside the window instead of stretching the window past the screen's bottom.
+    auto* scroll = new QScrollArea(p);
+    scroll->setObjectName(QStringLiteral("sbPageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    p->layout()->addWidget(scroll);
     pageContent_.insert(number, content);
 }
 

@@ -367,7 +367,7 @@ TEST_F(MemberPageTest, InTheMainWindow) {
     TfrmMain frm(*data_);
     TMemberPage* page = installMemberPage(frm);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->parentWidget(), frm.page(0));
+    EXPECT_TRUE(frm.page(0)->isAncestorOf(page));
     EXPECT_FALSE(page->sbNew->isVisibleTo(page));  // the main window's toolbar carries them
     frm.ShowMember(4);
     EXPECT_EQ(page->DBName->text(), QStringLiteral("Smith"));
