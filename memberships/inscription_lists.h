@@ -3,7 +3,10 @@
 // overlaps the letter period, with its type, dates and what is paid of it.
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
+
+class QWidget;
 
 namespace vd {
 
@@ -22,5 +25,12 @@ struct ConfirmationRow {
 };
 // The member's inscriptions in the letter period, in the order of his inscription list.
 std::vector<ConfirmationRow> ConfirmationInscriptions(const TData& data, int memberNumber, const QDate& from, const QDate& until);
+
+// The confirmation letters of a member for a period the user picks, which the statistics' period
+// dialog prints; the inscription page opens it through this hook. Empty: that dialog is not part
+// of this version.
+struct ConfirmationLetterHooks {
+    std::function<void(TData& data, QWidget* parent, int memberNumber)> printConfirmationLetters;
+};
 
 }  // namespace vd
