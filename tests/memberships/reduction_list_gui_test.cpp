@@ -1,12 +1,15 @@
-// The reductions window of a member: only his rows, in the order granted, under the titles with
+// The reductions window of a member (from the acquirer list, the member chosen there): only his rows, in the order granted, under the titles with
 // the reduction's percent sign; the export from the grid's pop-up writes the same rows to an .xlsx
 // (read back as a spreadsheet program would), a cancelled file choice writes nothing, and a file
 // that cannot be written is told.
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
+#include "core/ui/main_window.h"
+#include "members/ui/member_page.h"
 #include "memberships/reduction_list.h"
 #include "memberships/ui/reduction_list_form.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <QAction>
@@ -14,7 +17,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace vd;
 using namespace vd::test;
@@ -84,4 +91,34 @@ TEST_F(ReductionListTest, AMemberWithoutReductionsGetsAnEmptyList) {
     TfrmReduc none(*data_, 14);
     EXPECT_EQ(none.dxDB->rowCount(), 0);
     EXPECT_TRUE(GrantedReductions(*data_, 0).empty());
+}
+
+TEST_F(ReductionListTest, TheAcquirerListShowsTheReductionsOfTheMemberChosenThere) {
+    execSql(d(), "UPDATE Members SET AcquiredBy = 12 WHERE Number = 13");
+    logIn(3, 7, true);
+    TfrmMain& main = startMainWindow(0);
+    main.ShowMember(12);
+    auto* page = main.findChild<TMemberPage*>();
+    ASSERT_TRUE(page);
+    page->PageControl2->setCurrentWidget(page->tsAcquir);
+    ASSERT_EQ(page->dbgAcquir->model()->rowCount(), 1);
+    int seen = 0;
+    whenShown<TfrmReduc>([&](TfrmReduc& form) {
+        ++seen;
+        EXPECT_EQ(form.windowTitle(), "Other");
+        ASSERT_EQ(form.rows().size(), 1u);
+        EXPECT_EQ(form.rows()[0].Name, "Elsewhere");
+        form.bbClose->click();
+    });
+    page->sbReduct->click();
+    EXPECT_EQ(seen, 1);
+
+    // Nobody brought in: the button opens nothing.
+    execSql(d(), "UPDATE Members SET AcquiredBy = NULL");
+    main.ShowMember(13);
+    main.ShowMember(12);
+    page->PageControl2->setCurrentWidget(page->tsAcquir);
+    ASSERT_EQ(page->dbgAcquir->model()->rowCount(), 0);
+    page->sbReduct->click();
+    EXPECT_EQ(seen, 1);
 }
