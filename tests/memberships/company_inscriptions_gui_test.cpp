@@ -48,6 +48,18 @@ protected:
         return page;
     }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    // An active inscription of company 25 that runs today.
+    int runningInscription() {
+        InscriptionRecord r;
+        r.Type = 1;
+        r.TypeDef = 1;
+        r.SubscrID = type_;
+        r.ClientID = 1000025;
+        r.StartDate = QDate::currentDate().addDays(-10);
+        r.EndDate = QDate::currentDate().addDays(100);
+        r.Status = kInscrActive;
+        return insertInscription(*data_, r);
+    }
     std::vector<int> boxes_;
     int type_ = 0;
 };
@@ -108,15 +120,7 @@ TEST_F(CompanyInscriptionsWindowTest, ACompanyInscriptionFromTheCompaniesPage) {
 
 TEST_F(CompanyInscriptionsWindowTest, WithoutRightsTheActionsAreHiddenAndDoNothing) {
     logIn(3, 2);
-    InscriptionRecord r;
-    r.Type = 1;
-    r.TypeDef = 1;
-    r.SubscrID = type_;
-    r.ClientID = 1000025;
-    r.StartDate = QDate::currentDate().addDays(-10);
-    r.EndDate = QDate::currentDate().addDays(100);
-    r.Status = kInscrActive;
-    const int ins = insertInscription(*data_, r);
+    const int ins = runningInscription();
     TfrmCompanyInscr form(*data_, 25);
     ASSERT_EQ(form.currentInscriptionId(), ins);
     for (QPushButton* b : {form.btnNewAbo, form.btnVerval, form.btnDelAbo, form.fcbClose, form.shbHold, form.shbRelease})
@@ -135,15 +139,7 @@ TEST_F(CompanyInscriptionsWindowTest, WithoutRightsTheActionsAreHiddenAndDoNothi
 }
 
 TEST_F(CompanyInscriptionsWindowTest, AMemberIsLinkedFromTheLinkedMembersTab) {
-    InscriptionRecord r;
-    r.Type = 1;
-    r.TypeDef = 1;
-    r.SubscrID = type_;
-    r.ClientID = 1000025;
-    r.StartDate = QDate::currentDate().addDays(-10);
-    r.EndDate = QDate::currentDate().addDays(100);
-    r.Status = kInscrActive;
-    const int ins = insertInscription(*data_, r);
+    const int ins = runningInscription();
     TfrmMain& main = startMainWindow(0);
     TCompanyPage* page = openCompany(main);
     ASSERT_TRUE(page);
