@@ -35,6 +35,7 @@
 #include "settings/ui/registration_frame_module.h"
 #include "settings/ui/code_tables_frame_module.h"
 #include "settings/ui/general_settings_form.h"
+#include "statistics/ui/statistics_frame_module.h"
 
 namespace vd {
 
@@ -63,6 +64,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CashCountFrameModule>());
     modules.push_back(std::make_unique<CashRegisterFrameModule>());
     modules.push_back(std::make_unique<BillingFrameModule>());
+    modules.push_back(std::make_unique<StatisticsFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());

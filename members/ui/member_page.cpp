@@ -570,7 +570,13 @@ void TMemberPage::buildUi() {
     acq->addWidget(dbgAcquir);
     sbDelAcquir = toolButton(tsAcquir, QStringLiteral("sbDelAcquir"), 2435);
     connect(sbDelAcquir, &QToolButton::clicked, this, &TMemberPage::sbDelAcquirClick);
-    acq->addWidget(sbDelAcquir, 0, Qt::AlignLeft);
+    sbReduct = toolButton(tsAcquir, QStringLiteral("sbReduct"), 1517);
+    connect(sbReduct, &QToolButton::clicked, this, &TMemberPage::sbReductClick);
+    auto* acqButtons = new QHBoxLayout;
+    acqButtons->addWidget(sbDelAcquir);
+    acqButtons->addWidget(sbReduct);
+    acqButtons->addStretch(1);
+    acq->addLayout(acqButtons);
     PageControl2->addTab(tsAcquir, GetCaption(2433));
 
     root->addWidget(PageControl2, 1);
@@ -657,6 +663,13 @@ void TMemberPage::sbDelAcquirClick() {
     const int number = acquiredModel_->item(row, 0)->data(Qt::UserRole).toInt();
     if (guarded([&] { store_.setCardState(number, QStringLiteral("AcquiredBy"), QVariant()); }, kMsgSaveFailed, lcMembers()))
         guarded([&] { showAcquiredMembers(); }, kMsgReadFailed, lcMembers());
+}
+
+void TMemberPage::sbReductClick() {
+    if (acquiredModel_->rowCount() == 0 || !reductionsScreen_) return;
+    const QModelIndex current = dbgAcquir->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    reductionsScreen_(acquiredModel_->item(row, 0)->data(Qt::UserRole).toInt());
 }
 
 // A look-up box shows the item of a stored code: the empty first item for none, nothing chosen

@@ -88,6 +88,10 @@ public:
     // this one brought is taken off his list.
     void sbAddAcquirClick();
     void sbDelAcquirClick();
+    // The reductions granted to the member selected in that list, in the screen the handler
+    // shows; nothing while the list is empty.
+    void sbReductClick();
+    void setReductionsScreen(std::function<void(int member)> screen) { reductionsScreen_ = std::move(screen); }
     void setMemberSearch(std::function<std::optional<int>()> search) { memberSearch_ = std::move(search); }
     // The visits of activities of a member who has inscriptions, in the screen the handler shows.
     void bbActClick();
@@ -192,6 +196,7 @@ private:
     ComboListEditor comboListEditor_;
     std::function<std::optional<int>()> memberSearch_;
     std::function<void(int)> activityVisits_;
+    std::function<void(int)> reductionsScreen_;
     std::function<void()> basketPayment_;
     QStandardItemModel* acquiredModel_ = nullptr;
     std::function<void(RecordMove)> navigator_;
@@ -285,6 +290,7 @@ public:
     QWidget* tsAcquir = nullptr;
     QTableView* dbgAcquir = nullptr;
     QToolButton* sbDelAcquir = nullptr;
+    QToolButton* sbReduct = nullptr;
     QToolButton* sbAddAcquir = nullptr;
     QLineEdit* DBMail = nullptr;
     QLineEdit* DBPhone = nullptr;

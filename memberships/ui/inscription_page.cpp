@@ -10,6 +10,7 @@
 #include "members/members_log.h"
 #include "memberships/inscription_choice.h"
 #include "memberships/inscription_fields.h"
+#include "memberships/inscription_lists.h"
 #include "memberships/inscriptions.h"
 #include "memberships/membership_lookups.h"
 #include "memberships/membership_store.h"
@@ -130,7 +131,10 @@ void TInscriptionPage::buildUi() {
     bbEdPrice = button(this, "bbEdPrice", 777);
     bbEdPrice->setToolTip(GetCaption(777));
     connect(bbEdPrice, &QPushButton::clicked, this, &TInscriptionPage::bbEdPriceClick);
-    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, bbEdPrice, sbAddToClub})
+    sbPrintConfirmLetter = button(this, "sbPrintConfirmLetter", 5570);
+    connect(sbPrintConfirmLetter, &QPushButton::clicked, this, &TInscriptionPage::sbPrintConfirmLetterClick);
+    for (QPushButton* b : {btnNewAbo, btnEditAbo, btnDelAbo, fcbClose, shbHold, shbRelease, sbRenewIns, fcbPay, bbEdPrice, sbAddToClub,
+                           sbPrintConfirmLetter})
         actions->addWidget(b);
     actions->addStretch(1);
     layout->addLayout(actions);
@@ -343,6 +347,7 @@ void TInscriptionPage::sbDeleteSpClick() {
 void TInscriptionPage::updateButtons() {
     const std::optional<InscriptionRecord> in = currentInscription();
     btnNewAbo->setEnabled(member_.current() > 0);
+    sbPrintConfirmLetter->setEnabled(member_.current() > 0);
     for (QPushButton* b : {btnEditAbo, btnDelAbo, fcbClose}) b->setEnabled(in.has_value());
     shbHold->setEnabled(in && in->Status == kInscrActive);
     shbRelease->setEnabled(in && in->Status == kInscrOnHold);
@@ -353,6 +358,17 @@ void TInscriptionPage::sbRenewInsClick() {
     const std::optional<InscriptionRecord> in = currentInscription();
     if (!in || !in->ID) return;
     if (RenewShownInscription(this, data_, ws(), *in->ID) > 0) changed();
+}
+
+void TInscriptionPage::sbPrintConfirmLetterClick() {
+    const int number = member_.current();
+    if (number <= 0) return;
+    const auto& print = data_.hooks().get<ConfirmationLetterHooks>().printConfirmationLetters;
+    if (!print) {
+        ShowInfoMessage(501);
+        return;
+    }
+    print(data_, this, number);
 }
 
 void TInscriptionPage::changed() {

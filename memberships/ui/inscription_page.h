@@ -45,6 +45,8 @@ public:
     void shbReleaseClick();
     void sbRenewInsClick();
     void sbAddToClubClick();
+    // The member's confirmation letters of a period (the statistics' period dialog).
+    void sbPrintConfirmLetterClick();
     // The member's stop periods: the list (old ones hidden unless cbShowAll), a new one through
     // the stop-period form, the delete of the one in focus (asked with message 124), which undoes
     // what it changed.
@@ -106,6 +108,7 @@ public:
     QPushButton* shbHold = nullptr;
     QPushButton* shbRelease = nullptr;
     QPushButton* sbAddToClub = nullptr;
+    QPushButton* sbPrintConfirmLetter = nullptr;
     QTableView* dxDBGridStop = nullptr;
     QCheckBox* cbShowAll = nullptr;
     QPushButton* sbNewSP = nullptr;

@@ -6,6 +6,8 @@
 #include "core/ui/main_window.h"
 #include "memberships/reductions.h"
 #include "memberships/ui/inscription_page.h"
+#include "memberships/ui/reduction_list_form.h"
+#include "members/ui/member_page.h"
 #include "core/db/data_module.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/pos_dialogs.h"
@@ -47,6 +49,12 @@ TInscriptionPage* install(TfrmMain& frmMain, TData& data, MemberContext& member)
         const PosDialogHooks& pos = data.hooks().get<PosDialogHooks>();
         return pos.newTransactionNumber ? pos.newTransactionNumber(data) : 0;
     };
+    // The acquirer list's reductions button shows the reductions of the member chosen there.
+    if (auto* members = frmMain.findChild<TMemberPage*>())
+        members->setReductionsScreen([&data, members](int number) {
+            TfrmReduc form(data, number, members);
+            form.exec();
+        });
     QObject::connect(&frmMain, &TfrmMain::memberRefreshRequested, page, [page](int) { page->ShowInscriptions(); });
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgInscriptions) page->ShowInscriptions();

@@ -48,6 +48,18 @@ protected:
         return page;
     }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    // An active inscription of company 25 that runs today.
+    int runningInscription() {
+        InscriptionRecord r;
+        r.Type = 1;
+        r.TypeDef = 1;
+        r.SubscrID = type_;
+        r.ClientID = 1000025;
+        r.StartDate = QDate::currentDate().addDays(-10);
+        r.EndDate = QDate::currentDate().addDays(100);
+        r.Status = kInscrActive;
+        return insertInscription(*data_, r);
+    }
     std::vector<int> boxes_;
     int type_ = 0;
 };
@@ -106,27 +118,28 @@ TEST_F(CompanyInscriptionsWindowTest, ACompanyInscriptionFromTheCompaniesPage) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 1000025 AND SubscrID = ?", {type_}), 1);
 }
 
-TEST_F(CompanyInscriptionsWindowTest, WithoutRightsTheActionsAreHidden) {
+TEST_F(CompanyInscriptionsWindowTest, WithoutRightsTheActionsAreHiddenAndDoNothing) {
     logIn(3, 2);
+    const int ins = runningInscription();
     TfrmCompanyInscr form(*data_, 25);
+    ASSERT_EQ(form.currentInscriptionId(), ins);
     for (QPushButton* b : {form.btnNewAbo, form.btnVerval, form.btnDelAbo, form.fcbClose, form.shbHold, form.shbRelease})
         EXPECT_FALSE(b->isVisibleTo(&form)) << b->objectName().toStdString();
     int opened = 0;
     form.openInscriptionForm = [&](int, int) { ++opened; };
     form.btnNewAboClick();
+    form.btnVervalClick();
+    form.btnDelAboClick();
+    form.fcbCloseClick();
+    form.shbHoldClick();
     EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(readInscriptionById(*data_, ins)->Status, kInscrActive);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ClientID = 1000025"), 1);
 }
 
 TEST_F(CompanyInscriptionsWindowTest, AMemberIsLinkedFromTheLinkedMembersTab) {
-    InscriptionRecord r;
-    r.Type = 1;
-    r.TypeDef = 1;
-    r.SubscrID = type_;
-    r.ClientID = 1000025;
-    r.StartDate = QDate::currentDate().addDays(-10);
-    r.EndDate = QDate::currentDate().addDays(100);
-    r.Status = kInscrActive;
-    const int ins = insertInscription(*data_, r);
+    const int ins = runningInscription();
     TfrmMain& main = startMainWindow(0);
     TCompanyPage* page = openCompany(main);
     ASSERT_TRUE(page);
@@ -145,6 +158,14 @@ TEST_F(CompanyInscriptionsWindowTest, AMemberIsLinkedFromTheLinkedMembersTab) {
     page->bLink->click();
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ClientsLinkToCompInscr WHERE ClientID = 12 AND InscrID = ? AND CompID = 25", {ins}), 1);
+
+    // The same pair again: nothing written and the window stays open.
+    TfrmLinkToCompInscr again(*data_, 25, 12);
+    again.show();
+    again.bSelect->click();
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ClientsLinkToCompInscr"), 1);
+    again.reject();
 
     // With no valid inscription Select stays off.
     execSql(d(), "UPDATE Inscriptions SET Status = 3");

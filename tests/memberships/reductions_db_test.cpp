@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "members/member_store.h"
+#include "memberships/reduction_list.h"
 #include "memberships/reductions.h"
 #include "tests/support/test_db.h"
 
@@ -265,7 +266,7 @@ TEST_P(ReductionsDbTest, DesksRewardingAtOnceGiveEachRewardOnce) {
     EXPECT_EQ(inscription(row).EndDate, QDate(2026, 7, 6));
 }
 
-TEST_P(ReductionsDbTest, EveryReductionGrantedIsRecorded) {
+TEST_P(ReductionsDbTest, EveryReductionGrantedIsRecordedAndListedForItsMember) {
     InscriptionTypeRecord type;
     type.Name = "Fitness year";
     type.AmountInclVat2 = Money::fromUnits(95);
@@ -292,6 +293,20 @@ TEST_P(ReductionsDbTest, EveryReductionGrantedIsRecorded) {
     EXPECT_EQ(valueOf(rows[0], r::Date).toDate(), kToday);
     EXPECT_EQ(valueOf(rows[1], r::ID).toInt(), fully);
     EXPECT_EQ(Money::fromVariant(valueOf(rows[1], r::OrigPrice)), Money::fromUnits(95));  // the type's price
+
+    // The member's reductions overview reads them back as written, in the order granted.
+    sold.ID = 503;
+    sold.ClientID = 13;
+    RecordInscriptionReduction(*data_, sold, type, 10, kToday);
+    const std::vector<GrantedReduction> granted = GrantedReductions(*data_, 12);
+    ASSERT_EQ(granted.size(), 2u);
+    EXPECT_EQ(granted[0].Date, kToday);
+    EXPECT_EQ(granted[0].Name, "Fitness year");
+    EXPECT_EQ(granted[0].OrigPrice, Money::fromString("100.15"));
+    EXPECT_DOUBLE_EQ(granted[0].Reduction, 20.1235);
+    EXPECT_EQ(granted[0].price, Money::fromUnits(80));
+    EXPECT_EQ(granted[1].OrigPrice, Money::fromUnits(95));
+    EXPECT_EQ(granted[1].price, Money());
 }
 
 TEST_P(ReductionsDbTest, BookGroupNameByID) {

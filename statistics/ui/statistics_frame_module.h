@@ -1,0 +1,13 @@
+#pragma once
+// Statistics in the main window: the period dialog in letter mode, which the inscription page's
+// confirmation-letter button opens for the current member.
+#include "core/frame/frame_module.h"
+
+namespace vd {
+
+class StatisticsFrameModule : public FrameModule {
+public:
+    void install(AppContext& context) override;
+};
+
+}  // namespace vd
