@@ -592,3 +592,230 @@ TEST_P(StopMethodsTest, FixedPriceStopsSavedAndDeletedInAnyOrderLeaveTheRowsAsTh
         ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 6);  // no renewal was needed
     }
 }
+
+// The renewal a fixed-price stop made goes with the stop while nothing has happened on it; once
+// it has been used it stays, the old inscription stays renewed, and the delete says which one.
+TEST_P(StopMethodsTest, DeletingAFixedPriceStopTakesAwayTheRenewalItMadeWhileUntouched) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {month});
+    row(month, 1, QDate(2026, 2, 1), 100, 82.64, true);
+    const QString before = snapshot();
+    const auto restarted = [&] { return scalar(d(), "SELECT Restarted FROM Inscriptions WHERE ID = ?", {month}).toBool(); };
+    struct Case {
+        const char* name;
+        const char* touch;  // run on the renewal (its ID bound), or none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"untouched", nullptr, false},
+        {"its row booked", "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 15 WHERE OrderNoSubscrID = ?", true},
+        {"a visit on it", "INSERT INTO Visits (ClientID, SubscrID, VisitDate, Status) VALUES (4, ?, '2026-03-02', 1)", true},
+        {"a booking on it", "INSERT INTO ReservDetails (ResID, resDate, CliType, CliNum, QtyBooked, Status, SubscrID) "
+                            "VALUES (1, '2026-03-03', 0, 4, 1, 0, ?)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+        ASSERT_EQ(r.message, 0);
+        const int renewed = count("SELECT MAX(ID) FROM Inscriptions WHERE ClientID = 4");
+        ASSERT_NE(renewed, month);
+        ASSERT_TRUE(restarted());
+        if (c.touch) execSql(d(), c.touch, {renewed});
+        const StopPeriodDeleteResult gone = DeleteStopPeriod(*data_, r.stopId);
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID = ?", {renewed}), c.kept ? 1 : 0);
+        EXPECT_EQ(restarted(), c.kept);
+        EXPECT_EQ(gone.notice, c.kept ? kMsgStopRenewalKept : 0);
+        EXPECT_EQ(gone.keptInscription, c.kept ? renewed : 0);
+        if (!c.kept) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {renewed}), 0);
+            EXPECT_EQ(snapshot(), before);
+        }
+        // Back to the one paid month for the next case.
+        for (const char* t : {"Visits", "ReservDetails"}) execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
+        execSql(d(), "DELETE FROM MonthlyPayments WHERE OrderNoSubscrID <> ?", {month});
+        execSql(d(), "DELETE FROM Inscriptions WHERE ID <> ?", {month});
+        execSql(d(), "UPDATE Inscriptions SET Restarted = false WHERE ID = ?", {month});
+    }
+}
+
+// The stop price renews only an ordinary inscription: a contract one is left as it is, and the
+// charge ends there with nothing charged.
+TEST_P(StopMethodsTest, TheStopPriceNeverRenewsAContractInscription) {
+    settings_.stopperPrice = eur(15);
+    execSql(d(), "UPDATE InscrTypes SET Contract = true WHERE ID = 5");
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {month});
+    row(month, 1, QDate(2026, 2, 1), 100, 82.64, true);
+    const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 1);
+    EXPECT_FALSE(scalar(d(), "SELECT Restarted FROM Inscriptions WHERE ID = ?", {month}).toBool());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE SPID > 0"), 0);
+}
+
+// A row of nothing takes the stop price split by the inscription's VAT rate, and gets its
+// nothing back with the delete.
+TEST_P(StopMethodsTest, AStopPriceOnARowOfNothingSplitsByTheVatRate) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 0, 5);
+    const int first = row(month, 1, QDate(2026, 2, 1), 0, 0);
+    const QString before = snapshot();
+    const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+    ASSERT_EQ(r.message, 0);
+    const Amounts a = amounts(first);
+    EXPECT_EQ(a.incl, eur(15));
+    EXPECT_EQ(a.excl, eur(12.40));
+    EXPECT_EQ(a.vat, eur(2.60));
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT OldPrice FROM MonthlyPayments WHERE ID = ?", {first})), Money());
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// An empty MaxStop sets no limit; 0 allows no shift day at all. An inscription saved with the
+// allowance left empty keeps it empty.
+TEST_P(StopMethodsTest, AnEmptyAllowanceSetsNoLimitAndZeroAllowsNoDay) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    EXPECT_TRUE(scalar(d(), "SELECT MaxStop FROM Inscriptions WHERE ID = ?", {year}).isNull());
+    struct Case {
+        const char* name;
+        QVariant maxStop;
+        int days;
+        int notice;
+    };
+    const Case cases[] = {
+        {"empty", QVariant(QMetaType(QMetaType::Int)), 10, 0},
+        {"zero", 0, 0, kMsgStopAllowanceUsedUp},
+        {"five", 5, 5, kMsgStopShortened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM StopPeriods");
+        execSql(d(), "UPDATE Inscriptions SET MaxStop = ?, EndDate = ? WHERE ID = ?", {c.maxStop, QDate(2026, 12, 31), year});
+        const StopPeriodSaveResult r = save(kStopShift, QDate(2026, 4, 1), QDate(2026, 4, 10));
+        EXPECT_EQ(r.message, 0);
+        EXPECT_EQ(r.days, c.days);
+        EXPECT_EQ(r.notice, c.notice);
+        EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(c.days));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM StopPeriods"), c.days > 0 ? 1 : 0);
+    }
+}
+
+// A shift stop open until the check-in keeps to the allowance too: the end extends by what is
+// left of it, the record keeps the real last day, and the delete takes back what was extended.
+TEST_P(StopMethodsTest, AnOpenShiftStopEndedAtTheCheckinExtendsOnlyWhatTheAllowanceLeaves) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 30 WHERE ID = ?", {year});
+    ASSERT_EQ(save(kStopShift, QDate(2026, 2, 1), QDate(2026, 2, 10)).days, 10);
+    const QString before = snapshot();
+    const StopPeriodSaveResult open = save(kStopShift, QDate(2026, 5, 1), QDate(), true);
+    ASSERT_EQ(open.message, 0);
+    ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 7, 1)));  // 61 days stopped
+    EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {open.stopId}), QDate(2026, 6, 30));
+    EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(30));  // 10 + 20: the allowance
+    ASSERT_TRUE(DeleteStopPeriod(*data_, open.stopId));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A renewal made after the extension starts the day after the extended end: the delete moves it
+// back with its inscription (its open rows too), so that no gap opens between them.
+TEST_P(StopMethodsTest, DeletingAShiftStopMovesBackARenewalMadeSince) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    const StopPeriodSaveResult r = save(kStopShift, QDate(2026, 6, 1), QDate(2026, 6, 10));
+    ASSERT_EQ(endOf(year), QDate(2027, 1, 10));
+    execSql(d(), "UPDATE Inscriptions SET Restarted = true WHERE ID = ?", {year});
+    const int renewal = inscription(QDate(2027, 1, 11), QDate(2028, 1, 10));
+    const int open = row(renewal, 1, QDate(2027, 1, 11));
+    const int booked = row(renewal, 2, QDate(2027, 2, 11), 100, 82.64, true);
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    EXPECT_EQ(endOf(year), QDate(2026, 12, 31));
+    EXPECT_EQ(date("SELECT StartDate FROM Inscriptions WHERE ID = ?", {renewal}), QDate(2027, 1, 1));
+    EXPECT_EQ(date("SELECT StartPayDate FROM Inscriptions WHERE ID = ?", {renewal}), QDate(2027, 1, 1));
+    EXPECT_EQ(endOf(renewal), QDate(2027, 12, 31));
+    EXPECT_EQ(dueOf(open), QDate(2027, 1, 1));
+    EXPECT_EQ(dueOf(booked), QDate(2027, 2, 11));  // a booked row never moves
+}
+
+// A row the open recalc stop waived and that was booked before the end keeps its part of the
+// stop value: the end takes only the rest from the next rows, not the whole value again.
+TEST_P(StopMethodsTest, SettlingAnOpenRecalcStopCountsWhatABookedRowKeeps) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    monthlyRows(year, QDate(2026, 1, 1));
+    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
+    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
+    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    ASSERT_EQ(save(kStopRecalc, QDate(2026, 3, 1), QDate(), true).message, 0);
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = true WHERE ID = ?", {march});
+    ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 4, 11)));  // 134.80: 100.00 kept on March
+    EXPECT_EQ(amounts(march).incl, Money());
+    const Amounts a = amounts(april);
+    EXPECT_EQ(a.incl, eur(65.20));
+    EXPECT_EQ(a.excl, eur(53.88));
+    EXPECT_EQ(a.vat, eur(11.32));
+    EXPECT_EQ(amounts(may).incl, eur(100));
+}
+
+// A row paid at another desk between the read and the change keeps what it has: the stop value
+// goes on to the next rows, whole.
+TEST_P(StopMethodsTest, ARowPaidDuringTheSaveLeavesTheWholeValueForTheNextRows) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    monthlyRows(year, QDate(2026, 1, 1));
+    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
+    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
+    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    struct Restore {
+        ~Restore() { setStatementObserver({}); }
+    } restore;
+    auto paid = std::make_shared<bool>(false);
+    QSqlDatabase conn = d();
+    setStatementObserver([paid, march, conn](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (*paid || !sql.contains(QLatin1String("StopIncl = COALESCE(StopIncl, 0) +"))) return;
+        *paid = true;  // the other desk books March just before this desk's change reaches it
+        execSql(conn, "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 100 WHERE ID = ?", {march});
+    });
+    const StopPeriodSaveResult r = save(kStopRecalc, QDate(2026, 3, 1), QDate(2026, 3, 1).addDays(39));  // 131.51
+    setStatementObserver({});
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(amounts(march).incl, eur(100));
+    EXPECT_EQ(amounts(april).incl, Money());
+    EXPECT_EQ(amounts(may).incl, eur(68.49));
+    EXPECT_EQ(date("SELECT LastNotPay FROM StopPeriods WHERE ID = ?", {r.stopId}), QDate(2026, 5, 1));
+
+    // Waiving N rows counts only the rows really waived.
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = false, AmountPaid = 0 WHERE ID = ?", {march});
+    *paid = false;
+    setStatementObserver([paid, march, conn](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        if (*paid || !sql.contains(QLatin1String("StopIncl = COALESCE(StopIncl, 0) +"))) return;
+        *paid = true;
+        execSql(conn, "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 100 WHERE ID = ?", {march});
+    });
+    ASSERT_EQ(save(kStopXMonths, QDate(2026, 3, 1), QDate(2026, 3, 31), false, 2).message, 0);
+    setStatementObserver({});
+    EXPECT_EQ(amounts(march).incl, eur(100));
+    EXPECT_EQ(amounts(april).incl, Money());
+    EXPECT_EQ(amounts(may).incl, Money());
+}
+
+// A fixed-price or x-months stop ended early gets its new last day only: its credited days and
+// its waived rows stay as they were.
+TEST_P(StopMethodsTest, EndingAFixedPriceOrXMonthsStopEarlyChangesOnlyItsLastDay) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    row(month, 1, QDate(2026, 2, 1));
+    const StopPeriodSaveResult fixed = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 2, 20));  // 20 days, nothing charged
+    const QString before = snapshot();
+    ASSERT_TRUE(EndActiveStopPeriod(*data_, kMember, QDate(2026, 2, 11)));
+    EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {fixed.stopId}), QDate(2026, 2, 10));
+    EXPECT_EQ(snapshot(), before);  // DaysForReduction 20 too
+    ASSERT_TRUE(DeleteStopPeriod(*data_, fixed.stopId));
+
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    monthlyRows(year, QDate(2026, 1, 1));
+    const StopPeriodSaveResult x = save(kStopXMonths, QDate(2026, 3, 1), QDate(2026, 4, 30), false, 2);
+    const QString waived = snapshot();
+    ASSERT_TRUE(EndActiveStopPeriod(*data_, kMember, QDate(2026, 3, 15)));
+    EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {x.stopId}), QDate(2026, 3, 14));
+    EXPECT_EQ(snapshot(), waived);
+}
