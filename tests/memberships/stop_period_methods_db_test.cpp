@@ -562,13 +562,16 @@ TEST_P(StopMethodsTest, FixedPriceOnAPaidFirstRowRenewsTheInscriptionAndChargesT
 
 TEST_P(StopMethodsTest, FixedPriceStopsSavedAndDeletedInAnyOrderLeaveTheRowsAsTheyWere) {
     settings_.stopperPrice = eur(15);
-    settings_.maxStopDaysPerYear = 150;
-    // Six months, each renewed into the next, each with its one period row.
+    settings_.maxStopDaysPerYear = 250;
+    // Six months, each renewed into the next, each with its one period row; a stop that needs a
+    // seventh month renews the last one.
     for (int m = 0; m < 6; ++m) {
         const QDate start = QDate(2026, 2, 1).addMonths(m);
         const int id = inscription(start, start.addMonths(1).addDays(-1), 100, 5, m < 5);
+        execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {id});
         row(id, 1, start, m % 2 ? 73.33 : 100, m % 2 ? 60.60 : 82.64);
     }
+    int renewals = 0;
     const QString before = snapshot();
     QRandomGenerator rng(GetParam() == Engine::SQLite ? 3911 : 3912);
     for (int round = 0; round < 8; ++round) {
@@ -576,21 +579,24 @@ TEST_P(StopMethodsTest, FixedPriceStopsSavedAndDeletedInAnyOrderLeaveTheRowsAsTh
         std::vector<int> stops;
         QDate from(2026, 2, 1);
         for (int k = 0; k < 4; ++k) {
-            const QDate until = from.addDays(rng.bounded(5, 45));
+            const QDate until = from.addDays(rng.bounded(5, 75));
             const StopPeriodSaveResult r = save(kStopFixedPrice, from, until);
             ASSERT_EQ(r.message, 0);
             stops.push_back(r.stopId);
             from = until.addDays(1 + rng.bounded(0, 5));
         }
         ASSERT_GT(count("SELECT COUNT(*) FROM MonthlyPayments WHERE SPID > 0"), 0);
+        if (count("SELECT COUNT(*) FROM Inscriptions") > 6) ++renewals;
         while (!stops.empty()) {
             const auto at = stops.begin() + rng.bounded(0, int(stops.size()));
             ASSERT_TRUE(DeleteStopPeriod(*data_, *at));
             stops.erase(at);
         }
         ASSERT_EQ(snapshot(), before);
-        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 6);  // no renewal was needed
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 6);  // every renewal went with its stop
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE Restarted = true"), 5);
     }
+    EXPECT_GT(renewals, 0);  // the rounds did renew
 }
 
 // The renewal a fixed-price stop made goes with the stop while nothing has happened on it; once
