@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "memberships/inscription_types.h"
 #include "memberships/inscriptions.h"
 #include "memberships/stop_periods.h"
 #include "tests/support/test_db.h"
@@ -824,4 +825,23 @@ TEST_P(StopMethodsTest, EndingAFixedPriceOrXMonthsStopEarlyChangesOnlyItsLastDay
     ASSERT_TRUE(EndActiveStopPeriod(*data_, kMember, QDate(2026, 3, 15)));
     EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {x.stopId}), QDate(2026, 3, 14));
     EXPECT_EQ(snapshot(), waived);
+}
+
+// A type saved with its stop allowance left empty stores no allowance (no limit), not 0 (none).
+TEST_P(StopMethodsTest, ATypeSavedWithAnEmptyAllowanceStoresNone) {
+    const int id = AppendNewInscrType(*data_, 21);
+    const auto saveAs = [&](std::optional<int> maxStop) {
+        InscrTypeSave save;
+        save.loaded = *loadInscriptionType(*data_, id);
+        save.edited = save.loaded;
+        save.edited.MaxStop = maxStop;
+        ASSERT_TRUE(saveInscriptionType(*data_, save).saved);
+    };
+    saveAs(14);
+    EXPECT_EQ(count("SELECT MaxStop FROM InscrTypes WHERE ID = ?", {id}), 14);
+    saveAs(std::nullopt);
+    EXPECT_TRUE(scalar(d(), "SELECT MaxStop FROM InscrTypes WHERE ID = ?", {id}).isNull());
+    EXPECT_FALSE(loadInscriptionType(*data_, id)->MaxStop.has_value());
+    saveAs(0);
+    EXPECT_EQ(loadInscriptionType(*data_, id)->MaxStop, 0);
 }
