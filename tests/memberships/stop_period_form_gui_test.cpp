@@ -1,13 +1,16 @@
 // The stop-period form under the offscreen platform: it starts both pickers on the day it works
 // on, and takes the fonts of the interface language like every form; the page shows the member's
-// stops by their first day.
+// stops by their first day, and its stop buttons only to a user with the right to stops.
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/form_fonts.h"
+#include "core/ui/main_window.h"
+#include "core/users/rights.h"
 #include "core/users/current_user.h"
 #include "memberships/ui/inscription_page.h"
+#include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/stop_period_form.h"
 #include "tests/support/test_db.h"
 
@@ -15,6 +18,7 @@
 #include <QDateEdit>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace vd;
@@ -85,4 +89,23 @@ TEST_F(StopPeriodFormGuiTest, ThePageListsTheStopsByTheirFirstDay) {
     ASSERT_EQ(page.dxDBGridStop->model()->rowCount(), 2);
     EXPECT_EQ(page.dxDBGridStop->model()->index(0, 3).data().toString(), QStringLiteral("5"));
     EXPECT_EQ(page.dxDBGridStop->model()->index(1, 3).data().toString(), QStringLiteral("10"));
+}
+
+TEST_F(StopPeriodFormGuiTest, TheStopButtonsShowOnlyWithTheRightToStops) {
+    ws().Inscriptions = true;
+    CurrentUser().AccessLevel = 4;  // below the full level, which holds every right
+    QString withoutStops = AllRightsString();
+    withoutStops[29 - 1] = QLatin1Char('0');
+    CurrentUser().ManageItem = withoutStops;
+    CurrentUser().ManageItem1 = AllRightsString();
+    TfrmMain frm(*data_);
+    TInscriptionPage* page = installInscriptionPage(frm);
+    frm.LoadUserAccess();
+    EXPECT_FALSE(page->sbNewSP->isVisibleTo(page));
+    EXPECT_FALSE(page->sbDeleteSp->isVisibleTo(page));
+    EXPECT_TRUE(page->btnNewAbo->isVisibleTo(page));  // right 26: the other commands stay
+    CurrentUser().ManageItem = AllRightsString();
+    frm.LoadUserAccess();
+    EXPECT_TRUE(page->sbNewSP->isVisibleTo(page));
+    EXPECT_TRUE(page->sbDeleteSp->isVisibleTo(page));
 }
