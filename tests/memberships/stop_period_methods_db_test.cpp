@@ -774,13 +774,16 @@ TEST_P(StopMethodsTest, ARowPaidDuringTheSaveLeavesTheWholeValueForTheNextRows) 
     struct Restore {
         ~Restore() { setStatementObserver({}); }
     } restore;
-    auto paid = std::make_shared<bool>(false);
-    QSqlDatabase conn = d();
-    setStatementObserver([paid, march, conn](const QSqlDatabase&, const QString& sql, const QVariantList&) {
-        if (*paid || !sql.contains(QLatin1String("StopIncl = COALESCE(StopIncl, 0) +"))) return;
-        *paid = true;  // the other desk books March just before this desk's change reaches it
-        execSql(conn, "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 100 WHERE ID = ?", {march});
-    });
+    // The other desk books March just before this desk's first change of a row reaches it.
+    const auto payMarchOnTheFirstChange = [march, conn = d()] {
+        auto paid = std::make_shared<bool>(false);
+        setStatementObserver([paid, march, conn](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+            if (*paid || !sql.contains(QLatin1String("StopIncl = COALESCE(StopIncl, 0) +"))) return;
+            *paid = true;
+            execSql(conn, "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 100 WHERE ID = ?", {march});
+        });
+    };
+    payMarchOnTheFirstChange();
     const StopPeriodSaveResult r = save(kStopRecalc, QDate(2026, 3, 1), QDate(2026, 3, 1).addDays(39));  // 131.51
     setStatementObserver({});
     ASSERT_EQ(r.message, 0);
@@ -792,12 +795,7 @@ TEST_P(StopMethodsTest, ARowPaidDuringTheSaveLeavesTheWholeValueForTheNextRows) 
     // Waiving N rows counts only the rows really waived.
     ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
     execSql(d(), "UPDATE MonthlyPayments SET Booked = false, AmountPaid = 0 WHERE ID = ?", {march});
-    *paid = false;
-    setStatementObserver([paid, march, conn](const QSqlDatabase&, const QString& sql, const QVariantList&) {
-        if (*paid || !sql.contains(QLatin1String("StopIncl = COALESCE(StopIncl, 0) +"))) return;
-        *paid = true;
-        execSql(conn, "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 100 WHERE ID = ?", {march});
-    });
+    payMarchOnTheFirstChange();
     ASSERT_EQ(save(kStopXMonths, QDate(2026, 3, 1), QDate(2026, 3, 31), false, 2).message, 0);
     setStatementObserver({});
     EXPECT_EQ(amounts(march).incl, eur(100));
@@ -844,4 +842,38 @@ TEST_P(StopMethodsTest, ATypeSavedWithAnEmptyAllowanceStoresNone) {
     EXPECT_FALSE(loadInscriptionType(*data_, id)->MaxStop.has_value());
     saveAs(0);
     EXPECT_EQ(loadInscriptionType(*data_, id)->MaxStop, 0);
+}
+
+// One desk ends an open shift stop while another enters a shift stop on the same inscription:
+// the allowance holds between them, whichever comes first.
+TEST_P(StopMethodsTest, TwoDesksEndingAndEnteringShiftStopsKeepTheAllowance) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 30 WHERE ID = ?", {year});
+    ASSERT_EQ(save(kStopShift, QDate(2026, 5, 1), QDate(), true).message, 0);
+    QString failures[2];
+    StopPeriodSaveResult saved;
+    runOnDesks(db(), 2, failures, [&](TData& desk, int n) {
+        if (n == 0) {
+            EndStopPeriodAtCheckin(desk, kMember, QDate(2026, 5, 21));  // 20 days
+            return;
+        }
+        StopPeriodRequest r;
+        r.member = kMember;
+        r.reason = 1;
+        r.method = kStopShift;
+        r.from = QDate(2026, 9, 1);
+        r.until = QDate(2026, 9, 15);  // 15 days
+        r.today = QDate(2026, 2, 15);
+        saved = SaveStopPeriod(desk, r, StopPeriodSettings{});
+    });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    // Entered while the open stop still ran, the new one overlaps it; entered after the end, it
+    // gets what the 20 days left of the 30.
+    if (saved.message == kMsgStopOverlaps) {
+        EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(20));
+    } else {
+        EXPECT_EQ(saved.days, 10);
+        EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(30));
+    }
 }
