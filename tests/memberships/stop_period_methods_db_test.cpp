@@ -95,6 +95,7 @@ protected:
     QDate endOf(int ins) { return date("SELECT EndDate FROM Inscriptions WHERE ID = ?", {ins}); }
     QDate dueOf(int rowId) { return date("SELECT ActDate FROM MonthlyPayments WHERE ID = ?", {rowId}); }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    int rowDue(const QDate& due) { return count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {due}); }
 
     // Everything a stop may change, as text, to compare before and after.
     QString snapshot() {
@@ -254,9 +255,7 @@ TEST_P(StopMethodsTest, RecalcTakesTheValueOfTheStoppedDaysOffTheRows) {
     const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
     monthlyRows(year, QDate(2026, 1, 1));
     const QString before = snapshot();
-    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
-    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
-    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
     const StopPeriodSaveResult r = save(kStopRecalc, QDate(2026, 3, 1), QDate(2026, 3, 1).addDays(39));  // 40 days: 131.51
     ASSERT_EQ(r.message, 0);
     const Amounts m = amounts(march), a = amounts(april), n = amounts(may);
@@ -335,9 +334,7 @@ TEST_P(StopMethodsTest, EndingAnOpenStopSettlesItOnce) {
     const StopPeriodSaveResult recalc = save(kStopRecalc, QDate(2026, 3, 1), QDate(), true);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE AmountInclVAT = 0"), 10);
     ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 4, 11)));
-    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
-    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
-    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
     EXPECT_EQ(amounts(march).incl, Money());
     const Amounts a = amounts(april);
     EXPECT_EQ(a.incl, eur(65.20));
@@ -749,9 +746,7 @@ TEST_P(StopMethodsTest, DeletingAShiftStopMovesBackARenewalMadeSince) {
 TEST_P(StopMethodsTest, SettlingAnOpenRecalcStopCountsWhatABookedRowKeeps) {
     const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
     monthlyRows(year, QDate(2026, 1, 1));
-    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
-    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
-    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
     ASSERT_EQ(save(kStopRecalc, QDate(2026, 3, 1), QDate(), true).message, 0);
     execSql(d(), "UPDATE MonthlyPayments SET Booked = true WHERE ID = ?", {march});
     ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 4, 11)));  // 134.80: 100.00 kept on March
@@ -768,9 +763,7 @@ TEST_P(StopMethodsTest, SettlingAnOpenRecalcStopCountsWhatABookedRowKeeps) {
 TEST_P(StopMethodsTest, ARowPaidDuringTheSaveLeavesTheWholeValueForTheNextRows) {
     const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
     monthlyRows(year, QDate(2026, 1, 1));
-    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
-    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
-    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
     struct Restore {
         ~Restore() { setStatementObserver({}); }
     } restore;
