@@ -1,10 +1,11 @@
 // The save and the delete of a recalc stop period on a member's 12-row inscription, each beside
 // the bare statements it needs (the member's row locked, his inscriptions and rows read, the
-// stop written, two rows changed and their changes recorded, committed; and back), on 5,000
-// members (VELDESK_BENCH_MEMBERS) made for the run: a temporary SQLite database, and a PostgreSQL
-// database made anew on the server VELDESK_BENCH_PG names (VELDESK_BENCH_PG_DATABASE, default
-// veldesk_stop_period_bench). Every save is deleted and every delete saved again untimed, so
-// each iteration finds the member as the fill left him.
+// stop written, two rows changed and their changes recorded, committed; and back), on a copy of
+// the generated chain (CHAIN_DIR on SQLite, CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG
+// names): 5,000 of its members (VELDESK_BENCH_MEMBERS), spread over the chain, each get a 12-row
+// inscription of their own in a year after the chain's, beside the ten years of inscriptions,
+// instalments and visits the chain gave them. Every save is deleted and every delete saved again
+// untimed, so each iteration finds the member as the fill left him.
 #include "bench/bench_support.h"
 
 #include "core/db/planner_statistics.h"
@@ -22,25 +23,42 @@ namespace {
 
 const int kMembers = int(sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 5000));
 
+// One of the members the run stops: his number, his inscription of the run and its row of March.
+struct Stopped {
+    int number = 0;
+    int inscription = 0;
+    int marchRow = 0;
+};
+
 struct Club : BenchClub {
-    QDate yearStart{QDate::currentDate().year(), 1, 1};
+    // Two years after the chain's last day: none of the chain's own inscriptions holds the stop.
+    QDate yearStart{QDate::currentDate().year() + 2, 1, 1};
+    std::vector<Stopped> stopped;
     qint64 next = 0;
-    int member() { return int(next++ % kMembers) + 1; }
+    const Stopped& member() { return stopped[size_t(next++ % qint64(stopped.size()))]; }
 };
 
 void fill(Club& c) {
     const QSqlDatabase db = c.data->database();
+    const int members = scalar(db, QStringLiteral("SELECT MAX(Number) FROM Members")).toInt();
+    const int stride = std::max(1, members / kMembers);
     Transaction tx(db);
-    execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Name, Type, MaxPeriod, PeriodUnits) VALUES (1, 'Year', 1, 12, 0)"));
-    for (int m = 1; m <= kMembers; ++m) {
-        execSql(db, QStringLiteral("INSERT INTO Members (Number, LastName) VALUES (?, ?)"), {m, QStringLiteral("Member %1").arg(m)});
+    const int type = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM InscrTypes")).toInt();
+    execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Name, Type, MaxPeriod, PeriodUnits) VALUES (?, 'Stop year', 1, 12, 0)"), {type});
+    int id = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Inscriptions")).toInt();
+    for (int k = 0; k < kMembers && 1 + k * stride <= members; ++k) {
+        Stopped s{1 + k * stride, ++id, 0};
         execSql(db, QStringLiteral("INSERT INTO Inscriptions (ID, ClientID, SubscrID, Type, TypeDef, StartDate, EndDate, ExpirDate, "
-                                   "Status, AmountInclVat2, PriceInclVat) VALUES (?, ?, 1, 1, 1, ?, ?, ?, 1, 1200, 1200)"),
-                {m, m, c.yearStart, c.yearStart.addYears(1).addDays(-1), c.yearStart.addYears(1).addDays(-15)});
+                                   "Status, AmountInclVat2, PriceInclVat) VALUES (?, ?, ?, 1, 1, ?, ?, ?, 1, 1200, 1200)"),
+                {s.inscription, s.number, type, c.yearStart, c.yearStart.addYears(1).addDays(-1), c.yearStart.addYears(1).addDays(-15)});
         for (int r = 1; r <= 12; ++r)
             execSql(db, QStringLiteral("INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, PeriodVisit, ActDate, AmountInclVAT, "
                                        "AmountExclvat, AmountVAT, AmountPaid, Booked) VALUES (1, ?, ?, ?, ?, 100, 82.64, 17.36, 0, ?)"),
-                    {m, m, r, c.yearStart.addMonths(r - 1), false});
+                    {s.inscription, s.number, r, c.yearStart.addMonths(r - 1), false});
+        s.marchRow = scalar(db, QStringLiteral("SELECT ID FROM MonthlyPayments WHERE Type = 1 AND OrderNoSubscrID = ? AND PeriodVisit = 3"),
+                            {s.inscription})
+                         .toInt();
+        c.stopped.push_back(s);
     }
     const QString sync = c.data->dialect().syncIdentity(QStringLiteral("Inscriptions"), QStringLiteral("ID"));
     if (!sync.isEmpty()) execSql(db, sync);
@@ -65,7 +83,7 @@ int stopOf(const Club& c, int member) {
 
 Step saveJob(Club& c) {
     return [&c](Iteration& it) {
-        const int m = c.member();
+        const int m = c.member().number;
         const StopPeriodSaveResult r = SaveStopPeriod(*c.data, recalc(c, m), StopPeriodSettings{});
         it.pause();
         DeleteStopPeriod(*c.data, r.stopId);
@@ -80,7 +98,7 @@ struct SaveBare {
           inscriptions(db, QStringLiteral("SELECT ID, StartDate, EndDate, AmountInclVat2 FROM Inscriptions WHERE ClientID = ?")),
           overlap(db, QStringLiteral("SELECT COUNT(*) FROM StopPeriods WHERE ClientNo = ? AND DateUntil >= ? AND DateFrom <= ?")),
           rows(db, QStringLiteral("SELECT ID, PeriodVisit, ActDate, AmountInclVAT, AmountExclvat, AmountVAT, AmountPaid, Booked "
-                                  "FROM MonthlyPayments WHERE Type = 1 AND OrderNoSubscrID = ? ORDER BY PeriodVisit")),
+                                  "FROM MonthlyPayments WHERE Type = 1 AND OrderNoSubscrID = ? ORDER BY PeriodVisit, ID")),
           stop(db, QStringLiteral("INSERT INTO StopPeriods (ClientNo, DateFrom, DateUntil, Method, OnCheckin, StopReason) VALUES (?, ?, ?, 2, false, 1)")),
           stopId(db, QStringLiteral("SELECT MAX(ID) FROM StopPeriods WHERE ClientNo = ?")),
           row(db, QStringLiteral("UPDATE MonthlyPayments SET AmountInclVAT = AmountInclVAT - ?, AmountExclvat = AmountExclvat - ?, "
@@ -94,19 +112,20 @@ struct SaveBare {
 Step saveBare(Club& c) {
     auto s = std::make_shared<SaveBare>(c.data->database(), c.data->dialect());
     return [&c, s](Iteration& it) {
-        const int m = c.member();
+        const Stopped& who = c.member();
+        const int m = who.number;
         const StopPeriodRequest r = recalc(c, m);
         {
             Transaction tx(c.data->database());
             drainRows(s->member.exec({m}));
             drainRows(s->inscriptions.exec({m}));
             drainRows(s->overlap.exec({m, r.from, r.until}));
-            drainRows(s->rows.exec({m}));
+            drainRows(s->rows.exec({who.inscription}));
             s->stop.exec({m, r.from, r.until});
             QSqlQuery& id = s->stopId.exec({m});
             const int stop = id.next() ? id.value(0).toInt() : 0;
             id.finish();
-            const int first = (m - 1) * 12 + 3;  // the rows of March and April
+            const int first = who.marchRow;  // the rows of March and April, made one after the other
             s->row.exec({100.0, 82.64, 17.36, 100.0, 82.64, 17.36, first});
             s->change.exec({stop, first, 100.0, 82.64, 17.36});
             s->row.exec({31.51, 26.04, 5.47, 31.51, 26.04, 5.47, first + 1});
@@ -123,7 +142,7 @@ Step saveBare(Club& c) {
 Step deleteJob(Club& c) {
     return [&c](Iteration& it) {
         it.pause();
-        const int m = c.member();
+        const int m = c.member().number;
         const int stop = SaveStopPeriod(*c.data, recalc(c, m), StopPeriodSettings{}).stopId;
         it.resume();
         DeleteStopPeriod(*c.data, stop);
@@ -146,7 +165,7 @@ Step deleteBare(Club& c) {
     auto s = std::make_shared<DeleteBare>(c.data->database(), c.data->dialect());
     return [&c, s](Iteration& it) {
         it.pause();
-        const int m = c.member();
+        const int m = c.member().number;
         const int id = SaveStopPeriod(*c.data, recalc(c, m), StopPeriodSettings{}).stopId;
         it.resume();
         Transaction tx(c.data->database());
@@ -167,6 +186,7 @@ Step deleteBare(Club& c) {
 
 int main(int argc, char** argv) {
     BenchPlan plan;
+    plan.data = ClubData::ChainCopy;
     plan.postgresDatabase = QStringLiteral("veldesk_stop_period_bench");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);

@@ -385,6 +385,15 @@ bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, 
                       {incl.toVariant(), excl.toVariant(), vat.toVariant(), rowId, stopId});
 }
 
+bool InstalmentsUntouched(const TData& data, int typeDef, int inscriptionId) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT COUNT(*) FROM MonthlyPayments WHERE Type = ? AND OrderNoSubscrID = ? AND "
+                                 "(COALESCE(Booked, false) = true OR COALESCE(AmountPaid, 0) >= 0.01 OR COALESCE(Invoice, 0) <> 0 "
+                                 "OR COALESCE(SPID, 0) <> 0 OR StopIncl IS NOT NULL)"),
+                  {typeDef, inscriptionId})
+               .toInt() == 0;
+}
+
 }  // namespace vd
 
 // The price edit of one instalment.

@@ -171,6 +171,9 @@ bool PutStopPriceOnInstalment(TData& data, int rowId, Money expectedIncl, int st
 // The row that still carries the stop price of `stopId` gets the amounts back and loses the stop
 // price. True when restored.
 bool TakeStopPriceOffInstalment(TData& data, int rowId, int stopId, Money incl, Money excl, Money vat);
+// Whether none of the inscription's rows has been paid, booked, put on a document or changed by
+// a stop: the rows are still as the schedule made them.
+bool InstalmentsUntouched(const TData& data, int typeDef, int inscriptionId);
 }  // namespace vd
 
 // The price edit of one instalment nothing has been paid on.

@@ -92,7 +92,7 @@ InscriptionRecord readInscription(const QVariantMap& row) {
     r.VIP = toBool(valueOf(row, tbl::Inscriptions::VIP));
     r.Month1 = optMoney(valueOf(row, tbl::Inscriptions::Month1));
     r.NoReduction = toBool(valueOf(row, tbl::Inscriptions::NoReduction));
-    r.MaxStop = toInt(valueOf(row, tbl::Inscriptions::MaxStop));
+    r.MaxStop = optInt(valueOf(row, tbl::Inscriptions::MaxStop));
     r.MaxVisitsperMonth = optInt(valueOf(row, tbl::Inscriptions::MaxVisitsperMonth));
     r.VisitsperMonth = toInt(valueOf(row, tbl::Inscriptions::VisitsperMonth));
     r.LastMonth = toInt(valueOf(row, tbl::Inscriptions::LastMonth));
@@ -258,7 +258,7 @@ InscriptionTypeRecord readInscriptionType(const QVariantMap& row) {
     r.VIP = toBool(valueOf(row, tbl::InscrTypes::VIP));
     r.Month1 = toBool(valueOf(row, tbl::InscrTypes::Month1));
     r.NoReduction = toBool(valueOf(row, tbl::InscrTypes::NoReduction));
-    r.MaxStop = toInt(valueOf(row, tbl::InscrTypes::MaxStop));
+    r.MaxStop = optInt(valueOf(row, tbl::InscrTypes::MaxStop));
     r.MaxVisitsperMonth = optInt(valueOf(row, tbl::InscrTypes::MaxVisitsperMonth));
     r.BookNr1 = toInt(valueOf(row, tbl::InscrTypes::BookNr1));
     r.BookNr2 = toInt(valueOf(row, tbl::InscrTypes::BookNr2));

@@ -75,7 +75,7 @@ struct InscriptionRecord {
     bool VIP = false;  // VIP inscription
     std::optional<Money> Month1;  // first partial month amount (or season deduction, negative)
     bool NoReduction = false;  // False at sale; unused
-    int MaxStop = 0;  // stop allowance copied from the type
+    std::optional<int> MaxStop;  // stop allowance (shift days) copied from the type; empty = no limit, 0 = none
     std::optional<int> MaxVisitsperMonth;  // visits allowed per calendar month; empty = no limit
     int VisitsperMonth = 0;  // visits counted in month LastMonth
     int LastMonth = 0;  // month of the VisitsperMonth count
@@ -152,7 +152,7 @@ struct InscriptionTypeRecord {
     bool VIP = false;  // VIP type
     bool Month1 = false;  // compute a first partial month
     bool NoReduction = false;  // no client reductions apply
-    int MaxStop = 0;  // stop allowance
+    std::optional<int> MaxStop;  // stop allowance (shift days); empty = no limit, 0 = none
     std::optional<int> MaxVisitsperMonth;  // visits allowed per calendar month
     int BookNr1 = 0;  // ledger number of the first advance payment
     int BookNr2 = 0;  // ledger number of the second advance payment

@@ -10,6 +10,7 @@
 #include "core/texts/messages.h"
 #include "ledger/monthly_payments.h"
 #include "members/edit_access_log.h"
+#include "memberships/inscription_page.h"
 #include "memberships/inscription_renewal.h"
 #include "memberships/inscription_validity.h"
 #include "memberships/inscriptions.h"
@@ -18,6 +19,7 @@
 #include "core/db/hook_registry.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vd {
 
@@ -34,6 +36,7 @@ enum ChangeKind : int {
     kStopPriceOnRow = 5,       // the row's amounts (AmountIncl/Excl/Vat) replaced by the stop price
     kReductionDaysTaken = 6,   // Days of another stop's DaysForReduction used
     kRowMovedByMonths = 7,     // due date OldDate -> NewDate
+    kInscriptionRenewed = 8,   // inscription TargetID made as the renewal of OtherID
 };
 
 struct Change {
@@ -225,10 +228,16 @@ bool takePart(TData& data, int stopId, const InstalmentForStop& row, Money part,
     return true;
 }
 
-// Recalc with a last day: the open rows from `from` lose the stop value, row after row.
-void reduceRows(TData& data, int stopId, const InscriptionRecord& r, const QDate& from, const QDate& until, QDate& lastNotPay) {
+// Recalc with a last day: the open rows from `from` lose the stop value, row after row. What the
+// stop still holds on a row (`kept`: taken before and not given back, the row paid or booked
+// since) counts as taken already.
+void reduceRows(TData& data, int stopId, const InscriptionRecord& r, const QDate& from, const QDate& until, QDate& lastNotPay,
+                const std::map<int, Money>& kept) {
     Money rest = stopValue(r, from, until);
-    for (const InstalmentForStop& row : readInstalmentsForStop(data, rowType(r), *r.ID)) {
+    const std::vector<InstalmentForStop> rows = readInstalmentsForStop(data, rowType(r), *r.ID);
+    for (const InstalmentForStop& row : rows)
+        if (const auto k = kept.find(row.ID); k != kept.end()) rest = rest - k->second;
+    for (const InstalmentForStop& row : rows) {
         if (rest < Money::fromRaw(10)) break;
         if (!row.openFor(from) || row.AmountInclVAT <= Money()) continue;
         const Money part = std::min(rest, row.AmountInclVAT);
@@ -259,20 +268,25 @@ void shiftRows(TData& data, int stopId, const InscriptionRecord& r, const QDate&
 }
 
 // Gives back every stop amount the stop took that can still be given back; what cannot (the
-// row was paid or booked since) stays recorded.
-void giveBackStopAmounts(TData& data, int stopId) {
-    for (const Change& c : changesOf(data, stopId))
-        if (c.Kind == kStopAmountTaken && GiveStopAmountBackToInstalment(data, c.TargetID, c.Incl, c.Excl, c.Vat))
-            forgetChange(data, c.ID);
+// row was paid or booked since) stays recorded and is returned, by row.
+std::map<int, Money> giveBackStopAmounts(TData& data, int stopId) {
+    std::map<int, Money> kept;
+    for (const Change& c : changesOf(data, stopId)) {
+        if (c.Kind != kStopAmountTaken) continue;
+        if (GiveStopAmountBackToInstalment(data, c.TargetID, c.Incl, c.Excl, c.Vat)) forgetChange(data, c.ID);
+        else kept[c.TargetID] = kept[c.TargetID] + c.Incl;
+    }
+    return kept;
 }
 
 // Recalc: the value of `from`..`until` taken off the rows of the inscriptions holding `from`.
-QDate applyRecalc(TData& data, int stopId, int member, const QDate& from, const QDate& until, bool open) {
+QDate applyRecalc(TData& data, int stopId, int member, const QDate& from, const QDate& until, bool open,
+                  const std::map<int, Money>& kept = {}) {
     QDate last = from;
     for (const InscriptionRecord& r : readClientInscriptions(data, member)) {
         if (!holds(r, from) || !r.ID) continue;
         if (open) waiveRows(data, stopId, r, from, -1, last);
-        else reduceRows(data, stopId, r, from, until, last);
+        else reduceRows(data, stopId, r, from, until, last, kept);
     }
     return last;
 }
@@ -297,25 +311,36 @@ int sumDays(const TData& data, const QString& where, const QVariantList& params)
     return sum;
 }
 
-// The inscription after `r` in the client's list, or a renewal of `r` made now; none when it
-// cannot be renewed.
-std::optional<InscriptionRecord> nextForStopPrice(TData& data, const InscriptionRecord& r, int member) {
+// The shift days the inscription's stop allowance (MaxStop) leaves the member, counting his
+// stops that ended within it other than `besides`; none when MaxStop is empty (no limit). An
+// allowance of 0 leaves no day. Read under the member's claim.
+std::optional<int> allowanceLeft(const TData& data, int member, const InscriptionRecord& in, int besides) {
+    const QVariant maxStop = scalar(data.database(), QStringLiteral("SELECT MaxStop FROM Inscriptions WHERE ID = ?"), {*in.ID});
+    if (maxStop.isNull()) return std::nullopt;
+    const int used = sumDays(data, QStringLiteral("ClientNo = ? AND DateUntil >= ? AND DateUntil <= ? AND ID <> ?"),
+                             {member, in.StartDate, in.EndDate, besides});
+    return std::max(0, maxStop.toInt() - used);
+}
+
+// The inscription after `r` in the client's list, or a renewal of `r` made now (recorded, so that
+// the delete can take it away again); none when it cannot be renewed. Only an ordinary type is
+// renewed here: a contract inscription and its reservations are left as they are.
+std::optional<InscriptionRecord> nextForStopPrice(TData& data, int stopId, const InscriptionRecord& r, int member) {
     if (r.Restarted) {
         const std::vector<InscriptionRecord> all = readClientInscriptions(data, member);
         const auto it = std::find_if(all.begin(), all.end(), [&](const InscriptionRecord& x) { return x.ID == r.ID; });
         if (it == all.end() || it + 1 == all.end()) return std::nullopt;
         return *(it + 1);
     }
-    for (const bool contracts : {false, true}) {
-        RenewalRequest req;
-        req.ID = *r.ID;
-        req.ContractsOnly = contracts;
-        req.Date = r.EndDate;
-        req.Manual = true;
-        const RenewalResult made = RenewInscriptions(data, req, ws(), standardRenewalHooks(data, ws()));
-        if (made.NewInscriptionID > 0) return readInscriptionById(data, made.NewInscriptionID);
-    }
-    return std::nullopt;
+    RenewalRequest req;
+    req.ID = *r.ID;
+    req.ContractsOnly = false;
+    req.Date = r.EndDate;
+    req.Manual = true;
+    const RenewalResult made = RenewInscriptions(data, req, ws(), standardRenewalHooks(data, ws()));
+    if (made.NewInscriptionID <= 0) return std::nullopt;
+    record(data, stopId, {.Kind = kInscriptionRenewed, .TargetID = made.NewInscriptionID, .OtherID = *r.ID});
+    return readInscriptionById(data, made.NewInscriptionID);
 }
 
 // Puts the stop price on the first period row of `r` when it is open for it. True when charged.
@@ -365,7 +390,7 @@ void applyFixedPrice(TData& data, int stopId, int member, const InscriptionRecor
             on = readInscriptionById(data, *on->ID);
             continue;
         }
-        on = nextForStopPrice(data, *on, member);
+        on = nextForStopPrice(data, stopId, *on, member);
     }
     int used = charged * 30;
     QSqlQuery q = execSql(data.database(),
@@ -385,10 +410,55 @@ void applyFixedPrice(TData& data, int stopId, int member, const InscriptionRecor
     }
 }
 
-// Undoes one recorded change; false when it could not be undone (the row was paid or booked).
-bool undo(TData& data, int stopId, const Change& c) {
+// A renewal still as it was made: not renewed in turn, no visit or booking on it, its rows
+// neither paid, booked, invoiced nor changed by a stop.
+bool renewalUntouched(const TData& data, int inscriptionId) {
+    const std::optional<InscriptionRecord> r = readInscriptionById(data, inscriptionId);
+    if (!r || r->Restarted || r->VisitsDone > 0) return false;
+    const QSqlDatabase db = data.database();
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM Visits WHERE SubscrID = ?"), {inscriptionId}).toInt() > 0) return false;
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE SubscrID = ?"), {inscriptionId}).toInt() > 0) return false;
+    return InstalmentsUntouched(data, rowType(*r), inscriptionId);
+}
+
+// The inscription of the same client and type that starts the day after `extendedEnd`, the end
+// `of` had while extended: a renewal made since the extension. It moves back with `of` (its four
+// dates and its open rows), so that no gap opens between them.
+void moveBackLaterFollowUp(TData& data, const InscriptionRecord& of, const QDate& extendedEnd, int days) {
+    const PaymentDaySettings paymentDays = currentPaymentDaySettings();
+    for (const InscriptionRecord& x : readClientInscriptions(data, of.ClientID)) {
+        if (!x.ID || x.ID == of.ID || x.SubscrID != of.SubscrID || x.StartDate != extendedEnd.addDays(1)) continue;
+        moveInscription(data, *x.ID, -days, true);
+        for (const InstalmentForStop& row : readInstalmentsForStop(data, rowType(x), *x.ID))
+            if (row.ActDate.isValid() && row.AmountPaid < Money::fromCents(1) && !row.Booked)
+                MoveOpenInstalmentDue(data, row.ID, row.ActDate, AlignToPaymentDay(row.ActDate.addDays(-days), paymentDays));
+        return;
+    }
+}
+
+// Undoes one recorded change; false when it could not be undone (the row was paid or booked, the
+// renewal was used), `out` telling what stays.
+bool undo(TData& data, int stopId, const Change& c, StopPeriodDeleteResult& out) {
     switch (c.Kind) {
-    case kInscriptionExtended: moveInscription(data, c.TargetID, -c.Days, false); return true;
+    case kInscriptionExtended: {
+        const std::optional<InscriptionRecord> before = readInscriptionById(data, c.TargetID);
+        moveInscription(data, c.TargetID, -c.Days, false);
+        if (before) moveBackLaterFollowUp(data, *before, before->EndDate, c.Days);
+        return true;
+    }
+    case kInscriptionRenewed: {
+        if (renewalUntouched(data, c.TargetID)) {
+            const DeleteInscriptionResult gone =
+                DeleteInscription(data, {.inscriptionId = c.TargetID, .deleteBookings = true, .fromMemberPage = true}, ws());
+            if (gone.deleted) {
+                updateInscriptionFields(data, c.OtherID, {{QString(ins::Restarted), false}});
+                return true;
+            }
+        }
+        out.notice = kMsgStopRenewalKept;
+        out.keptInscription = c.TargetID;
+        return false;
+    }
     case kFollowUpMoved: moveInscription(data, c.TargetID, -c.Days, true); return true;
     case kRowMovedByDays:
     case kRowMovedByMonths: return MoveOpenInstalmentDue(data, c.TargetID, c.NewDate, c.OldDate);
@@ -411,13 +481,13 @@ bool undo(TData& data, int stopId, const Change& c) {
     }
 }
 
-// A stop with a last day now ends `lost` days earlier: the inscription days those days gave are
-// taken back, and the follow-ups' rows go to where the shorter stop would have put them.
-void shortenShift(TData& data, int stopId, int lost, const PaymentDaySettings& paymentDays) {
+// A stop with a last day now covers `days` days: the inscription days beyond them are taken
+// back, and the follow-ups' rows go to where the shorter stop would have put them.
+void shortenShift(TData& data, int stopId, int days, const PaymentDaySettings& paymentDays) {
     std::map<int, int> followUpDays;
     for (const Change& c : changesOf(data, stopId)) {
         if (c.Kind != kInscriptionExtended && c.Kind != kFollowUpMoved) continue;
-        const int keep = std::max(0, c.Days - lost);
+        const int keep = std::clamp(days, 0, c.Days);
         moveInscription(data, c.TargetID, keep - c.Days, c.Kind == kFollowUpMoved);
         execSql(data.database(), QStringLiteral("UPDATE StopPeriodChanges SET Days = ? WHERE ID = ?"), {keep, c.ID});
         if (c.Kind == kFollowUpMoved) followUpDays[c.TargetID] = keep;
@@ -465,13 +535,21 @@ bool endFirstStop(TData& data, const QString& sql, const QVariantList& params, c
         return false;
     }
     if (stop->Method == kStopShift || stop->Method == kStopShiftPay) {
-        if (stop->OnCheckin)
-            extendInscriptions(data, id, stop->ClientNo, stop->DateFrom, newDays, false, false, false, paymentDays);
-        else
-            shortenShift(data, id, daysIncl(stop->DateFrom, stop->DateUntil) - newDays, paymentDays);
+        if (stop->OnCheckin) {
+            // The allowance the save could not count for a stop without a last day is counted
+            // now, under the member's claim: the record keeps its real last day, the inscriptions
+            // get what is left (and the change records say how much, for the delete).
+            int extend = newDays;
+            if (const std::optional<int> holder = HasValidInscription(data, stop->ClientNo, stop->DateFrom))
+                if (const std::optional<InscriptionRecord> in = readInscriptionById(data, *holder))
+                    if (const std::optional<int> left = allowanceLeft(data, stop->ClientNo, *in, id)) extend = std::min(extend, *left);
+            extendInscriptions(data, id, stop->ClientNo, stop->DateFrom, extend, false, false, false, paymentDays);
+        } else {
+            shortenShift(data, id, newDays, paymentDays);
+        }
     } else if (stop->Method == kStopRecalc) {
-        giveBackStopAmounts(data, id);
-        setLastNotPay(data, id, applyRecalc(data, id, stop->ClientNo, stop->DateFrom, until, false));
+        const std::map<int, Money> kept = giveBackStopAmounts(data, id);
+        setLastNotPay(data, id, applyRecalc(data, id, stop->ClientNo, stop->DateFrom, until, false, kept));
     }
     tx.commit();
     data.notifyChanged(QStringLiteral("StopPeriods"));
@@ -521,14 +599,9 @@ StopPeriodSaveResult SaveStopPeriod(TData& data, const StopPeriodRequest& r, con
     int days = open ? 0 : daysIncl(r.from, r.until);
     int credit = days;
     if (r.method == kStopShift && !open && current) {
-        const QVariant maxStop = scalar(db, QStringLiteral("SELECT MaxStop FROM Inscriptions WHERE ID = ?"), {currentId});
-        if (!maxStop.isNull() && maxStop.toInt() > 0) {  // empty or 0: no allowance set
-            const int used = sumDays(data, QStringLiteral("ClientNo = ? AND DateUntil >= ? AND DateUntil <= ?"),
-                                     {r.member, current->StartDate, current->EndDate});
-            if (maxStop.toInt() < days + used) {
-                days = std::max(0, maxStop.toInt() - used);
-                out.notice = days == 0 ? kMsgStopAllowanceUsedUp : kMsgStopShortened;
-            }
+        if (const std::optional<int> left = allowanceLeft(data, r.member, *current, 0); left && *left < days) {
+            days = *left;
+            out.notice = days == 0 ? kMsgStopAllowanceUsedUp : kMsgStopShortened;
         }
         if (days == 0) {
             tx.commit();
@@ -583,29 +656,31 @@ StopPeriodSaveResult SaveStopPeriod(TData& data, const StopPeriodRequest& r, con
     return out;
 }
 
-bool DeleteStopPeriod(TData& data, int stopId) {
+StopPeriodDeleteResult DeleteStopPeriod(TData& data, int stopId) {
+    StopPeriodDeleteResult out;
     const QSqlDatabase db = data.database();
     Transaction tx(db);
     const std::optional<Stop> stop = readStop(data, stopId);
     if (!stop) {
         tx.commit();
-        return false;
+        return out;
     }
     claimMember(data, stop->ClientNo);
     // The claim: of two desks deleting the stop, only the one whose delete finds it undoes it.
     if (execSql(db, QStringLiteral("DELETE FROM StopPeriods WHERE ID = ?"), {stopId}).numRowsAffected() == 0) {
         tx.commit();
-        return false;
+        return out;
     }
     std::vector<Change> changes = changesOf(data, stopId);
     std::reverse(changes.begin(), changes.end());
-    for (const Change& c : changes) undo(data, stopId, c);
+    for (const Change& c : changes) undo(data, stopId, c, out);
     execSql(db, QStringLiteral("DELETE FROM StopPeriodChanges WHERE StopID = ?"), {stopId});
     LogEditAccess(data, stop->ClientNo, GetMessageText(kMsgLogStopDeleted));
     tx.commit();
     data.notifyChanged(QStringLiteral("StopPeriods"));
     data.notifyChanged(QString(ins::TABLE));
-    return true;
+    out.deleted = true;
+    return out;
 }
 
 bool EndStopPeriodAtCheckin(TData& data, int memberNumber, const QDate& day) {
@@ -637,7 +712,7 @@ int StopPeriodListRow::days() const { return daysIncl(DateFrom, DateUntil); }
 std::vector<StopPeriodListRow> ListedStopPeriods(const TData& data, int memberNumber, const QDate& today, bool showAll) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT ID, DateFrom, DateUntil, OnCheckin, Method, SkipPayments, DaysForReduction, "
-                                         "StopReason FROM StopPeriods WHERE ClientNo = ? ORDER BY ID"),
+                                         "StopReason FROM StopPeriods WHERE ClientNo = ? ORDER BY DateFrom, ID"),
                           {memberNumber});
     std::vector<StopPeriodListRow> out;
     while (q.next()) {

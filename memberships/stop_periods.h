@@ -25,6 +25,7 @@ inline constexpr int kMsgStopAllowanceUsedUp = 5441;     // nothing was recorded
 inline constexpr int kMsgStopShortened = 5442;           // %1: the days left
 inline constexpr int kMsgStopChangedElsewhere = 5443;
 inline constexpr int kMsgStopEndsBeforeStart = 5444;
+inline constexpr int kMsgStopRenewalKept = 5500;         // %1: the inscription a fixed-price stop renewed
 
 // How a stop acts (StopPeriods.Method).
 enum StopMethod : int {
@@ -70,21 +71,36 @@ struct StopPeriodSaveResult {
 // and the refusal of a stop overlapping another one.
 StopPeriodSaveResult SaveStopPeriod(TData& data, const StopPeriodRequest& request, const StopPeriodSettings& settings);
 
-// Deletes the stop and undoes what it recorded, in one transaction, with the edit-log line.
-// False when it is gone already (another desk deleted it).
-bool DeleteStopPeriod(TData& data, int stopId);
+struct StopPeriodDeleteResult {
+    bool deleted = false;          // false: it was gone already (another desk deleted it)
+    int notice = 0;                // kMsgStopRenewalKept: tell after the delete
+    int keptInscription = 0;       // the renewal the notice names
+    explicit operator bool() const { return deleted; }
+};
+// Deletes the stop and undoes what it recorded, in one transaction, with the edit-log line. An
+// inscription a fixed-price stop renewed goes again (through the inscription's own delete, the
+// old one no longer marked renewed) while nothing has been paid, booked, invoiced, visited or
+// booked on it and it was not renewed in turn; otherwise it stays and the result says so. An
+// inscription that follows one the stop extended, starting on the day after the extended end
+// (a renewal made since), moves back with it, its open rows too.
+StopPeriodDeleteResult DeleteStopPeriod(TData& data, int stopId);
 
 // Ends the member's stop period that waits for his next check-in, as a check-in would: its last
 // stopped day is the one before `day` (so that he may come in on `day`), or `day` itself when it
 // began on that day, and it waits no longer. The end claims the stop (it still waits) in its own
 // update, and only the desk that claimed it settles it: a shift stop extends the inscriptions
-// that hold its first day by its days, a recalc stop gives back its waived instalments but the
-// value of the stopped days. False when he has none (or another desk ended it first).
+// that hold its first day by its days, at most by what the stop allowance (MaxStop) of the
+// inscription holding that day has left, counted under the member's claim (the record keeps the
+// real last day); a recalc stop gives back its waived instalments but the value of the stopped
+// days, less what rows paid or booked meanwhile keep of it. False when he has none (or another
+// desk ended it first).
 bool EndStopPeriodAtCheckin(TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 // Ends the member's stop period that holds him on `day` (one waiting for his check-in, or one
-// whose last day is not before `day`, the latest begun) with the same last day as above; a stop
-// with a last day ended early takes back what its lost days had given (inscription days, the
-// recalc value), so its effect stays in step with its record. False when he has none.
+// whose last day is not before `day`, the latest begun) with the same last day as above. A shift
+// or recalc stop with a last day ended early takes back what its lost days had given
+// (inscription days, the recalc value), so its effect stays in step with its record; a fixed-price
+// or x-months stop only gets its new last day and keeps its credited days and waived rows.
+// False when he has none.
 bool EndActiveStopPeriod(TData& data, int memberNumber, const QDate& day = QDate::currentDate());
 
 // Whether the member page lists a stop period from `dateFrom` to `dateUntil` on `today`. Old,
@@ -107,7 +123,7 @@ struct StopPeriodListRow {
     int StopReason = 0;
     int days() const;  // both days counted; 0 while open
 };
-// The member's stops in the order they were made, those IsStopPeriodListed lists.
+// The member's stops by first day (then in the order they were made), those IsStopPeriodListed lists.
 std::vector<StopPeriodListRow> ListedStopPeriods(const TData& data, int memberNumber, const QDate& today, bool showAll);
 
 }  // namespace vd

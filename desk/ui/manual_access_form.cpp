@@ -697,8 +697,11 @@ QPushButton* TfrmManAccess::reservedButton() const { return sideButtons.front();
 // holds the member, a plain one with a last day as well.
 void TfrmManAccess::endStopPeriod(bool heldByAnyStop) {
     if (!FMemberFound || ConfirmMessage(kMsgDeskEndStopPeriod) != mrYes) return;
-    if (heldByAnyStop) EndActiveStopPeriod(data_, member_);
-    else if (HasStopPeriodEndingAtCheckin(data_, member_)) EndStopPeriodAtCheckin(data_, member_);
+    // A failed end leaves the stop as it was (its transaction rolls back): say so, and show what stands.
+    guarded([&] {
+        if (heldByAnyStop) EndActiveStopPeriod(data_, member_);
+        else if (HasStopPeriodEndingAtCheckin(data_, member_)) EndStopPeriodAtCheckin(data_, member_);
+    }, kMsgSaveFailed, lcDesk());
     setValidity(DeskValidityOf(data_, member_, true));
     bbEndStop->setVisible(HasStopPeriodEndingAtCheckin(data_, member_));
     fillLists();

@@ -699,7 +699,7 @@ void TfrmInscr::showRow() {
     DBEdWeek->setText(numberText(row_.MaxVisitsPerWeek));
     DBEdit1->setText(numberText(row_.MaxVisitsperMonth));
     dbBonus->setText(QString::number(row_.BonusDays));
-    DBEdit2->setText(QString::number(row_.MaxStop));
+    DBEdit2->setText(numberText(row_.MaxStop));
     DBPriceInclVat->setText(moneyText(row_.PriceInclVat));
     DBVat->setText(percentText(row_.VATPercent));
     DBEdit10->setText(moneyText(row_.AdvancedPayment));
@@ -736,7 +736,7 @@ InscriptionRecord TfrmInscr::row() const {
     r.MaxVisitsPerWeek = numberOf(DBEdWeek);
     r.MaxVisitsperMonth = numberOf(DBEdit1);
     r.BonusDays = numberOf(dbBonus).value_or(0);
-    r.MaxStop = numberOf(DBEdit2).value_or(0);
+    r.MaxStop = numberOf(DBEdit2);
     r.PriceInclVat = moneyOf(DBPriceInclVat);
     r.VATPercent = percentOf(DBVat);
     r.AdvancedPayment = moneyOf(DBEdit10);

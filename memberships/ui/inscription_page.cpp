@@ -337,9 +337,14 @@ void TInscriptionPage::sbNewSPClick() {
 void TInscriptionPage::sbDeleteSpClick() {
     const int id = currentStopPeriodId();
     if (id <= 0 || ConfirmDeleteMessage(kMsgConfirmDeleteStop) != kYes) return;
-    bool deleted = false;
+    StopPeriodDeleteResult deleted;
     if (!guarded([&] { deleted = DeleteStopPeriod(data_, id); }, kMsgSaveFailed, lcMembers())) return;
     if (!deleted) ShowInfoMessage(kMsgStopChangedElsewhere);
+    if (deleted.notice != 0) {
+        MessageBoxPlan plan = planInfoMessage(deleted.notice);
+        plan.text = plan.text.arg(deleted.keptInscription);
+        ShowMessagePlan(plan);
+    }
     ShowStopPeriods();
     changed();
 }

@@ -4,6 +4,7 @@
 #include "core/texts/messages.h"
 #include "core/texts/return_reasons.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "memberships/memberships_log.h"
 
@@ -35,14 +36,14 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& day) {
 }
 }  // namespace
 
-TfrmStopPeriod::TfrmStopPeriod(TData& data, int memberNumber, int currentInscription, QWidget* parent)
-    : QDialog(parent), data_(data), member_(memberNumber), inscription_(currentInscription) {
+TfrmStopPeriod::TfrmStopPeriod(TData& data, int memberNumber, int currentInscription, QWidget* parent, const QDate& today)
+    : QDialog(parent), today(today), data_(data), member_(memberNumber), inscription_(currentInscription) {
     setObjectName(QStringLiteral("frmStopPeriod"));
     setWindowTitle(GetCaption(202));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    dtpFrom = datePicker(this, "dtpFrom", QDate::currentDate());
-    dtpUntil = datePicker(this, "dtpUntil", QDate::currentDate());
+    dtpFrom = datePicker(this, "dtpFrom", today);
+    dtpUntil = datePicker(this, "dtpUntil", today);
     lbFrom = new QLabel(GetCaption(114), this);
     lbUntil = new QLabel(GetCaption(115), this);
     lbReason = new QLabel(GetCaption(762), this);
@@ -96,6 +97,7 @@ TfrmStopPeriod::TfrmStopPeriod(TData& data, int memberNumber, int currentInscrip
     connect(bbSave, &QPushButton::clicked, this, &TfrmStopPeriod::bbSaveClick);
     connect(AdvToolButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(CBCheckin, &QCheckBox::toggled, this, &TfrmStopPeriod::CBCheckinClick);
+    ApplyLanguageCharset(this);
 }
 
 int TfrmStopPeriod::method() const {

@@ -22,8 +22,10 @@ class TData;
 class TfrmStopPeriod : public QDialog {
     Q_OBJECT
 public:
-    // `currentInscription`: the inscription the page shows, used for a member with none valid today.
-    TfrmStopPeriod(TData& data, int memberNumber, int currentInscription, QWidget* parent = nullptr);
+    // `currentInscription`: the inscription the page shows, used for a member with none valid today;
+    // `today`: the day the form works on, where both pickers start.
+    TfrmStopPeriod(TData& data, int memberNumber, int currentInscription, QWidget* parent = nullptr,
+                   const QDate& today = QDate::currentDate());
 
     void bbSaveClick();
     void rgPayClick();
@@ -32,7 +34,7 @@ public:
     int method() const;
     const StopPeriodSaveResult& saved() const { return saved_; }
     // The day the form works on and the settings it saves with (the workstation's unless set).
-    QDate today = QDate::currentDate();
+    QDate today;
     std::optional<StopPeriodSettings> settings;
 
     QLabel* lbFrom = nullptr;

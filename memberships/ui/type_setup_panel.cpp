@@ -262,7 +262,7 @@ void TypeSetupPanel::loadType(const InscriptionTypeRecord& t) {
     setInt(neHrs, hours);
     setInt(neMin, minutes);
     setInt(Bonusdays, t.Bonusdays);
-    setInt(MaxStop, t.MaxStop);
+    setOptInt(MaxStop, t.MaxStop);
     setOptInt(VisitsPerWeek, t.VisitsPerWeek);
     setOptInt(MaxVisitsperMonth, t.MaxVisitsperMonth);
     setOptInt(MaxVisits, t.MaxVisits);
@@ -326,7 +326,7 @@ void TypeSetupPanel::storeFields(InscriptionTypeRecord& t) const {
     const int company = dbcbCompany->currentData().toInt();
     t.CompanyID = company > 0 ? std::optional<int>(company) : std::nullopt;
     t.Bonusdays = intOf(Bonusdays);
-    t.MaxStop = intOf(MaxStop);
+    t.MaxStop = optIntOf(MaxStop);
     t.VisitsPerWeek = optIntOf(VisitsPerWeek);
     t.MaxVisitsperMonth = optIntOf(MaxVisitsperMonth);
     t.MaxVisits = optIntOf(MaxVisits);

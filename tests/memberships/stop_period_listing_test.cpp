@@ -28,8 +28,8 @@ TEST(StopPeriodListing, OldClosedStopsOfEarlierYearsDropOut) {
         {QDate(2027, 1, 2), QDate(2027, 1, 20), QDate(2027, 12, 31), false, true},
         // Begun last year, ended this year: shown.
         {QDate(2026, 12, 20), QDate(2027, 1, 5), QDate(2027, 12, 1), false, true},
-        // Ended long ago but begun fewer than 91 days before today: shown (a stop begun in
-        // October and ended in December, looked at in January).
+        // Ended long ago but begun fewer than 91 days before today: shown (a stop of late
+        // October looked at on 10 January: begun 83 days before, counted with both days, ended 78).
         {QDate(2026, 10, 20), QDate(2026, 10, 25), QDate(2027, 1, 10), false, true},
         // Begun more than 90 days ago, ended fewer than 61: shown.
         {QDate(2026, 9, 1), QDate(2026, 12, 31), QDate(2027, 2, 1), false, true},

@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "memberships/inscription_types.h"
 #include "memberships/inscriptions.h"
 #include "memberships/stop_periods.h"
 #include "tests/support/test_db.h"
@@ -94,6 +95,7 @@ protected:
     QDate endOf(int ins) { return date("SELECT EndDate FROM Inscriptions WHERE ID = ?", {ins}); }
     QDate dueOf(int rowId) { return date("SELECT ActDate FROM MonthlyPayments WHERE ID = ?", {rowId}); }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    int rowDue(const QDate& due) { return count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {due}); }
 
     // Everything a stop may change, as text, to compare before and after.
     QString snapshot() {
@@ -253,9 +255,7 @@ TEST_P(StopMethodsTest, RecalcTakesTheValueOfTheStoppedDaysOffTheRows) {
     const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
     monthlyRows(year, QDate(2026, 1, 1));
     const QString before = snapshot();
-    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
-    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
-    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
     const StopPeriodSaveResult r = save(kStopRecalc, QDate(2026, 3, 1), QDate(2026, 3, 1).addDays(39));  // 40 days: 131.51
     ASSERT_EQ(r.message, 0);
     const Amounts m = amounts(march), a = amounts(april), n = amounts(may);
@@ -334,9 +334,7 @@ TEST_P(StopMethodsTest, EndingAnOpenStopSettlesItOnce) {
     const StopPeriodSaveResult recalc = save(kStopRecalc, QDate(2026, 3, 1), QDate(), true);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE AmountInclVAT = 0"), 10);
     ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 4, 11)));
-    const int march = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 3, 1)});
-    const int april = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 4, 1)});
-    const int may = count("SELECT ID FROM MonthlyPayments WHERE ActDate = ?", {QDate(2026, 5, 1)});
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
     EXPECT_EQ(amounts(march).incl, Money());
     const Amounts a = amounts(april);
     EXPECT_EQ(a.incl, eur(65.20));
@@ -562,13 +560,16 @@ TEST_P(StopMethodsTest, FixedPriceOnAPaidFirstRowRenewsTheInscriptionAndChargesT
 
 TEST_P(StopMethodsTest, FixedPriceStopsSavedAndDeletedInAnyOrderLeaveTheRowsAsTheyWere) {
     settings_.stopperPrice = eur(15);
-    settings_.maxStopDaysPerYear = 150;
-    // Six months, each renewed into the next, each with its one period row.
+    settings_.maxStopDaysPerYear = 250;
+    // Six months, each renewed into the next, each with its one period row; a stop that needs a
+    // seventh month renews the last one.
     for (int m = 0; m < 6; ++m) {
         const QDate start = QDate(2026, 2, 1).addMonths(m);
         const int id = inscription(start, start.addMonths(1).addDays(-1), 100, 5, m < 5);
+        execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {id});
         row(id, 1, start, m % 2 ? 73.33 : 100, m % 2 ? 60.60 : 82.64);
     }
+    int renewals = 0;
     const QString before = snapshot();
     QRandomGenerator rng(GetParam() == Engine::SQLite ? 3911 : 3912);
     for (int round = 0; round < 8; ++round) {
@@ -576,19 +577,296 @@ TEST_P(StopMethodsTest, FixedPriceStopsSavedAndDeletedInAnyOrderLeaveTheRowsAsTh
         std::vector<int> stops;
         QDate from(2026, 2, 1);
         for (int k = 0; k < 4; ++k) {
-            const QDate until = from.addDays(rng.bounded(5, 45));
+            const QDate until = from.addDays(rng.bounded(5, 75));
             const StopPeriodSaveResult r = save(kStopFixedPrice, from, until);
             ASSERT_EQ(r.message, 0);
             stops.push_back(r.stopId);
             from = until.addDays(1 + rng.bounded(0, 5));
         }
         ASSERT_GT(count("SELECT COUNT(*) FROM MonthlyPayments WHERE SPID > 0"), 0);
+        if (count("SELECT COUNT(*) FROM Inscriptions") > 6) ++renewals;
         while (!stops.empty()) {
             const auto at = stops.begin() + rng.bounded(0, int(stops.size()));
             ASSERT_TRUE(DeleteStopPeriod(*data_, *at));
             stops.erase(at);
         }
         ASSERT_EQ(snapshot(), before);
-        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 6);  // no renewal was needed
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 6);  // every renewal went with its stop
+        ASSERT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE Restarted = true"), 5);
+    }
+    EXPECT_GT(renewals, 0);  // the rounds did renew
+}
+
+// The renewal a fixed-price stop made goes with the stop while nothing has happened on it; once
+// it has been used it stays, the old inscription stays renewed, and the delete says which one.
+TEST_P(StopMethodsTest, DeletingAFixedPriceStopTakesAwayTheRenewalItMadeWhileUntouched) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {month});
+    row(month, 1, QDate(2026, 2, 1), 100, 82.64, true);
+    const QString before = snapshot();
+    const auto restarted = [&] { return scalar(d(), "SELECT Restarted FROM Inscriptions WHERE ID = ?", {month}).toBool(); };
+    struct Case {
+        const char* name;
+        const char* touch;  // run on the renewal (its ID bound), or none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"untouched", nullptr, false},
+        {"its row booked", "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 15 WHERE OrderNoSubscrID = ?", true},
+        {"a visit on it", "INSERT INTO Visits (ClientID, SubscrID, VisitDate, Status) VALUES (4, ?, '2026-03-02', 1)", true},
+        {"a booking on it", "INSERT INTO ReservDetails (ResID, resDate, CliType, CliNum, QtyBooked, Status, SubscrID) "
+                            "VALUES (1, '2026-03-03', 0, 4, 1, 0, ?)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+        ASSERT_EQ(r.message, 0);
+        const int renewed = count("SELECT MAX(ID) FROM Inscriptions WHERE ClientID = 4");
+        ASSERT_NE(renewed, month);
+        ASSERT_TRUE(restarted());
+        if (c.touch) execSql(d(), c.touch, {renewed});
+        const StopPeriodDeleteResult gone = DeleteStopPeriod(*data_, r.stopId);
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions WHERE ID = ?", {renewed}), c.kept ? 1 : 0);
+        EXPECT_EQ(restarted(), c.kept);
+        EXPECT_EQ(gone.notice, c.kept ? kMsgStopRenewalKept : 0);
+        EXPECT_EQ(gone.keptInscription, c.kept ? renewed : 0);
+        if (!c.kept) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE OrderNoSubscrID = ?", {renewed}), 0);
+            EXPECT_EQ(snapshot(), before);
+        }
+        // Back to the one paid month for the next case.
+        for (const char* t : {"Visits", "ReservDetails"}) execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
+        execSql(d(), "DELETE FROM MonthlyPayments WHERE OrderNoSubscrID <> ?", {month});
+        execSql(d(), "DELETE FROM Inscriptions WHERE ID <> ?", {month});
+        execSql(d(), "UPDATE Inscriptions SET Restarted = false WHERE ID = ?", {month});
+    }
+}
+
+// The stop price renews only an ordinary inscription: a contract one is left as it is, and the
+// charge ends there with nothing charged.
+TEST_P(StopMethodsTest, TheStopPriceNeverRenewsAContractInscription) {
+    settings_.stopperPrice = eur(15);
+    execSql(d(), "UPDATE InscrTypes SET Contract = true WHERE ID = 5");
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    execSql(d(), "UPDATE Inscriptions SET PaymentPeriods = 1 WHERE ID = ?", {month});
+    row(month, 1, QDate(2026, 2, 1), 100, 82.64, true);
+    const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Inscriptions"), 1);
+    EXPECT_FALSE(scalar(d(), "SELECT Restarted FROM Inscriptions WHERE ID = ?", {month}).toBool());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE SPID > 0"), 0);
+}
+
+// A row of nothing takes the stop price split by the inscription's VAT rate, and gets its
+// nothing back with the delete.
+TEST_P(StopMethodsTest, AStopPriceOnARowOfNothingSplitsByTheVatRate) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 0, 5);
+    const int first = row(month, 1, QDate(2026, 2, 1), 0, 0);
+    const QString before = snapshot();
+    const StopPeriodSaveResult r = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 3, 2));
+    ASSERT_EQ(r.message, 0);
+    const Amounts a = amounts(first);
+    EXPECT_EQ(a.incl, eur(15));
+    EXPECT_EQ(a.excl, eur(12.40));
+    EXPECT_EQ(a.vat, eur(2.60));
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT OldPrice FROM MonthlyPayments WHERE ID = ?", {first})), Money());
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// An empty MaxStop sets no limit; 0 allows no shift day at all. An inscription saved with the
+// allowance left empty keeps it empty.
+TEST_P(StopMethodsTest, AnEmptyAllowanceSetsNoLimitAndZeroAllowsNoDay) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    EXPECT_TRUE(scalar(d(), "SELECT MaxStop FROM Inscriptions WHERE ID = ?", {year}).isNull());
+    struct Case {
+        const char* name;
+        QVariant maxStop;
+        int days;
+        int notice;
+    };
+    const Case cases[] = {
+        {"empty", QVariant(QMetaType(QMetaType::Int)), 10, 0},
+        {"zero", 0, 0, kMsgStopAllowanceUsedUp},
+        {"five", 5, 5, kMsgStopShortened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(d(), "DELETE FROM StopPeriods");
+        execSql(d(), "UPDATE Inscriptions SET MaxStop = ?, EndDate = ? WHERE ID = ?", {c.maxStop, QDate(2026, 12, 31), year});
+        const StopPeriodSaveResult r = save(kStopShift, QDate(2026, 4, 1), QDate(2026, 4, 10));
+        EXPECT_EQ(r.message, 0);
+        EXPECT_EQ(r.days, c.days);
+        EXPECT_EQ(r.notice, c.notice);
+        EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(c.days));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM StopPeriods"), c.days > 0 ? 1 : 0);
+    }
+}
+
+// A shift stop open until the check-in keeps to the allowance too: the end extends by what is
+// left of it, the record keeps the real last day, and the delete takes back what was extended.
+TEST_P(StopMethodsTest, AnOpenShiftStopEndedAtTheCheckinExtendsOnlyWhatTheAllowanceLeaves) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 30 WHERE ID = ?", {year});
+    ASSERT_EQ(save(kStopShift, QDate(2026, 2, 1), QDate(2026, 2, 10)).days, 10);
+    const QString before = snapshot();
+    const StopPeriodSaveResult open = save(kStopShift, QDate(2026, 5, 1), QDate(), true);
+    ASSERT_EQ(open.message, 0);
+    ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 7, 1)));  // 61 days stopped
+    EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {open.stopId}), QDate(2026, 6, 30));
+    EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(30));  // 10 + 20: the allowance
+    ASSERT_TRUE(DeleteStopPeriod(*data_, open.stopId));
+    EXPECT_EQ(snapshot(), before);
+}
+
+// A renewal made after the extension starts the day after the extended end: the delete moves it
+// back with its inscription (its open rows too), so that no gap opens between them.
+TEST_P(StopMethodsTest, DeletingAShiftStopMovesBackARenewalMadeSince) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    const StopPeriodSaveResult r = save(kStopShift, QDate(2026, 6, 1), QDate(2026, 6, 10));
+    ASSERT_EQ(endOf(year), QDate(2027, 1, 10));
+    execSql(d(), "UPDATE Inscriptions SET Restarted = true WHERE ID = ?", {year});
+    const int renewal = inscription(QDate(2027, 1, 11), QDate(2028, 1, 10));
+    const int open = row(renewal, 1, QDate(2027, 1, 11));
+    const int booked = row(renewal, 2, QDate(2027, 2, 11), 100, 82.64, true);
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    EXPECT_EQ(endOf(year), QDate(2026, 12, 31));
+    EXPECT_EQ(date("SELECT StartDate FROM Inscriptions WHERE ID = ?", {renewal}), QDate(2027, 1, 1));
+    EXPECT_EQ(date("SELECT StartPayDate FROM Inscriptions WHERE ID = ?", {renewal}), QDate(2027, 1, 1));
+    EXPECT_EQ(endOf(renewal), QDate(2027, 12, 31));
+    EXPECT_EQ(dueOf(open), QDate(2027, 1, 1));
+    EXPECT_EQ(dueOf(booked), QDate(2027, 2, 11));  // a booked row never moves
+}
+
+// A row the open recalc stop waived and that was booked before the end keeps its part of the
+// stop value: the end takes only the rest from the next rows, not the whole value again.
+TEST_P(StopMethodsTest, SettlingAnOpenRecalcStopCountsWhatABookedRowKeeps) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    monthlyRows(year, QDate(2026, 1, 1));
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
+    ASSERT_EQ(save(kStopRecalc, QDate(2026, 3, 1), QDate(), true).message, 0);
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = true WHERE ID = ?", {march});
+    ASSERT_TRUE(EndStopPeriodAtCheckin(*data_, kMember, QDate(2026, 4, 11)));  // 134.80: 100.00 kept on March
+    EXPECT_EQ(amounts(march).incl, Money());
+    const Amounts a = amounts(april);
+    EXPECT_EQ(a.incl, eur(65.20));
+    EXPECT_EQ(a.excl, eur(53.88));
+    EXPECT_EQ(a.vat, eur(11.32));
+    EXPECT_EQ(amounts(may).incl, eur(100));
+}
+
+// A row paid at another desk between the read and the change keeps what it has: the stop value
+// goes on to the next rows, whole.
+TEST_P(StopMethodsTest, ARowPaidDuringTheSaveLeavesTheWholeValueForTheNextRows) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    monthlyRows(year, QDate(2026, 1, 1));
+    const int march = rowDue(QDate(2026, 3, 1)), april = rowDue(QDate(2026, 4, 1)), may = rowDue(QDate(2026, 5, 1));
+    struct Restore {
+        ~Restore() { setStatementObserver({}); }
+    } restore;
+    // The other desk books March just before this desk's first change of a row reaches it.
+    const auto payMarchOnTheFirstChange = [march, conn = d()] {
+        auto paid = std::make_shared<bool>(false);
+        setStatementObserver([paid, march, conn](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+            if (*paid || !sql.contains(QLatin1String("StopIncl = COALESCE(StopIncl, 0) +"))) return;
+            *paid = true;
+            execSql(conn, "UPDATE MonthlyPayments SET Booked = true, AmountPaid = 100 WHERE ID = ?", {march});
+        });
+    };
+    payMarchOnTheFirstChange();
+    const StopPeriodSaveResult r = save(kStopRecalc, QDate(2026, 3, 1), QDate(2026, 3, 1).addDays(39));  // 131.51
+    setStatementObserver({});
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(amounts(march).incl, eur(100));
+    EXPECT_EQ(amounts(april).incl, Money());
+    EXPECT_EQ(amounts(may).incl, eur(68.49));
+    EXPECT_EQ(date("SELECT LastNotPay FROM StopPeriods WHERE ID = ?", {r.stopId}), QDate(2026, 5, 1));
+
+    // Waiving N rows counts only the rows really waived.
+    ASSERT_TRUE(DeleteStopPeriod(*data_, r.stopId));
+    execSql(d(), "UPDATE MonthlyPayments SET Booked = false, AmountPaid = 0 WHERE ID = ?", {march});
+    payMarchOnTheFirstChange();
+    ASSERT_EQ(save(kStopXMonths, QDate(2026, 3, 1), QDate(2026, 3, 31), false, 2).message, 0);
+    setStatementObserver({});
+    EXPECT_EQ(amounts(march).incl, eur(100));
+    EXPECT_EQ(amounts(april).incl, Money());
+    EXPECT_EQ(amounts(may).incl, Money());
+}
+
+// A fixed-price or x-months stop ended early gets its new last day only: its credited days and
+// its waived rows stay as they were.
+TEST_P(StopMethodsTest, EndingAFixedPriceOrXMonthsStopEarlyChangesOnlyItsLastDay) {
+    settings_.stopperPrice = eur(15);
+    const int month = inscription(QDate(2026, 2, 1), QDate(2026, 2, 28), 100, 5);
+    row(month, 1, QDate(2026, 2, 1));
+    const StopPeriodSaveResult fixed = save(kStopFixedPrice, QDate(2026, 2, 1), QDate(2026, 2, 20));  // 20 days, nothing charged
+    const QString before = snapshot();
+    ASSERT_TRUE(EndActiveStopPeriod(*data_, kMember, QDate(2026, 2, 11)));
+    EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {fixed.stopId}), QDate(2026, 2, 10));
+    EXPECT_EQ(snapshot(), before);  // DaysForReduction 20 too
+    ASSERT_TRUE(DeleteStopPeriod(*data_, fixed.stopId));
+
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    monthlyRows(year, QDate(2026, 1, 1));
+    const StopPeriodSaveResult x = save(kStopXMonths, QDate(2026, 3, 1), QDate(2026, 4, 30), false, 2);
+    const QString waived = snapshot();
+    ASSERT_TRUE(EndActiveStopPeriod(*data_, kMember, QDate(2026, 3, 15)));
+    EXPECT_EQ(date("SELECT DateUntil FROM StopPeriods WHERE ID = ?", {x.stopId}), QDate(2026, 3, 14));
+    EXPECT_EQ(snapshot(), waived);
+}
+
+// A type saved with its stop allowance left empty stores no allowance (no limit), not 0 (none).
+TEST_P(StopMethodsTest, ATypeSavedWithAnEmptyAllowanceStoresNone) {
+    const int id = AppendNewInscrType(*data_, 21);
+    const auto saveAs = [&](std::optional<int> maxStop) {
+        InscrTypeSave save;
+        save.loaded = *loadInscriptionType(*data_, id);
+        save.edited = save.loaded;
+        save.edited.MaxStop = maxStop;
+        ASSERT_TRUE(saveInscriptionType(*data_, save).saved);
+    };
+    saveAs(14);
+    EXPECT_EQ(count("SELECT MaxStop FROM InscrTypes WHERE ID = ?", {id}), 14);
+    saveAs(std::nullopt);
+    EXPECT_TRUE(scalar(d(), "SELECT MaxStop FROM InscrTypes WHERE ID = ?", {id}).isNull());
+    EXPECT_FALSE(loadInscriptionType(*data_, id)->MaxStop.has_value());
+    saveAs(0);
+    EXPECT_EQ(loadInscriptionType(*data_, id)->MaxStop, 0);
+}
+
+// One desk ends an open shift stop while another enters a shift stop on the same inscription:
+// the allowance holds between them, whichever comes first.
+TEST_P(StopMethodsTest, TwoDesksEndingAndEnteringShiftStopsKeepTheAllowance) {
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 30 WHERE ID = ?", {year});
+    ASSERT_EQ(save(kStopShift, QDate(2026, 5, 1), QDate(), true).message, 0);
+    QString failures[2];
+    StopPeriodSaveResult saved;
+    runOnDesks(db(), 2, failures, [&](TData& desk, int n) {
+        if (n == 0) {
+            EndStopPeriodAtCheckin(desk, kMember, QDate(2026, 5, 21));  // 20 days
+            return;
+        }
+        StopPeriodRequest r;
+        r.member = kMember;
+        r.reason = 1;
+        r.method = kStopShift;
+        r.from = QDate(2026, 9, 1);
+        r.until = QDate(2026, 9, 15);  // 15 days
+        r.today = QDate(2026, 2, 15);
+        saved = SaveStopPeriod(desk, r, StopPeriodSettings{});
+    });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    // Entered while the open stop still ran, the new one overlaps it; entered after the end, it
+    // gets what the 20 days left of the 30.
+    if (saved.message == kMsgStopOverlaps) {
+        EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(20));
+    } else {
+        EXPECT_EQ(saved.days, 10);
+        EXPECT_EQ(endOf(year), QDate(2026, 12, 31).addDays(30));
     }
 }
