@@ -30,6 +30,15 @@ const std::vector<DataStep>& clubDataSteps() {
                              "OR ((n.MessageDate = GroupMessages.MessageDate OR (n.MessageDate IS NULL AND GroupMessages.MessageDate IS NULL)) "
                              "AND n.ID > GroupMessages.ID)))"));
          }},
+        {3, QStringLiteral("a stop allowance left empty is stored empty (NULL, no limit), not as the 0 earlier versions wrote for it"),
+         [](const QSqlDatabase& db, const Dialect&) {
+             // Earlier versions could not store an empty allowance and wrote 0 for it; 0 now
+             // allows no day, so what they wrote goes back to meaning no limit.
+             for (const char* table : {"inscrtypes", "inscriptions"}) {
+                 if (!db.record(QLatin1String(table)).contains(QStringLiteral("maxstop"))) continue;
+                 execSql(db, QStringLiteral("UPDATE %1 SET MaxStop = NULL WHERE MaxStop = 0").arg(QLatin1String(table)));
+             }
+         }},
     };
     return steps;
 }

@@ -2,6 +2,7 @@
 // dates and the instalments they change, and that a delete gives back exactly what was taken.
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
+#include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
@@ -835,6 +836,22 @@ TEST_P(StopMethodsTest, ATypeSavedWithAnEmptyAllowanceStoresNone) {
     EXPECT_FALSE(loadInscriptionType(*data_, id)->MaxStop.has_value());
     saveAs(0);
     EXPECT_EQ(loadInscriptionType(*data_, id)->MaxStop, 0);
+}
+
+// A database of an earlier version stored an allowance left empty as 0: its upgrade makes those
+// empty again (no limit), so that the stops they allowed stay allowed.
+TEST_P(StopMethodsTest, TheUpgradeTurnsTheZeroAllowancesEarlierVersionsStoredIntoNoLimit) {
+    const Dialect& dl = data_->dialect();
+    const int type = AppendNewInscrType(*data_, 22);
+    const int year = inscription(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    execSql(d(), "UPDATE InscrTypes SET MaxStop = 0 WHERE ID = ?", {type});
+    execSql(d(), "UPDATE Inscriptions SET MaxStop = 0 WHERE ID = ?", {year});
+    execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 2 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
+    ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps());
+    EXPECT_TRUE(scalar(d(), "SELECT MaxStop FROM InscrTypes WHERE ID = ?", {type}).isNull());
+    EXPECT_TRUE(scalar(d(), "SELECT MaxStop FROM Inscriptions WHERE ID = ?", {year}).isNull());
+    EXPECT_EQ(save(kStopShift, QDate(2026, 3, 1), QDate(2026, 3, 10)).message, 0);
+    EXPECT_EQ(date("SELECT EndDate FROM Inscriptions WHERE ID = ?", {year}), QDate(2027, 1, 10));
 }
 
 // One desk ends an open shift stop while another enters a shift stop on the same inscription:
