@@ -34,10 +34,10 @@ const std::vector<DataStep>& clubDataSteps() {
          [](const QSqlDatabase& db, const Dialect&) {
              // Earlier versions could not store an empty allowance and wrote 0 for it; 0 now
              // allows no day, so what they wrote goes back to meaning no limit.
-             for (const char* table : {"inscrtypes", "inscriptions"}) {
-                 if (!db.record(QLatin1String(table)).contains(QStringLiteral("maxstop"))) continue;
-                 execSql(db, QStringLiteral("UPDATE %1 SET MaxStop = NULL WHERE MaxStop = 0").arg(QLatin1String(table)));
-             }
+             if (db.record(QStringLiteral("inscrtypes")).contains(QStringLiteral("maxstop")))
+                 execSql(db, QStringLiteral("UPDATE InscrTypes SET MaxStop = NULL WHERE MaxStop = 0"));
+             if (db.record(QStringLiteral("inscriptions")).contains(QStringLiteral("maxstop")))
+                 execSql(db, QStringLiteral("UPDATE Inscriptions SET MaxStop = NULL WHERE MaxStop = 0"));
          }},
     };
     return steps;
