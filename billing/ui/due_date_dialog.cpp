@@ -22,6 +22,7 @@ TfrmSetDate2::TfrmSetDate2(const QDate& today, QWidget* parent) : QDialog(parent
     deDate->setObjectName(QStringLiteral("deDate"));
     deDate->setCalendarPopup(true);
     label->setBuddy(deDate);
+    deDate->setFocus();
     btOk = new QPushButton(GetCaption(2201), this);
     btOk->setObjectName(QStringLiteral("btOk"));
     btOk->setDefault(true);
