@@ -1,7 +1,6 @@
 #include "billing/avtalegiro.h"
 
 #include "billing/bank_fields.h"
-#include "core/texts/captions.h"
 #include "ledger/account_checks.h"
 
 namespace vd {
@@ -131,25 +130,10 @@ BuiltBankFile BuildAvtaleGiroFile(int batchId, const std::vector<BankDebit>& row
     QDate earliest, latest;
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
         const QString kid = row.incasso.trimmed();
-        if (kid.isEmpty() || kid.size() > 25 || !IsKidValid(kid)) {
-            out.refusedRecNos.append(row.recNo);
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.incasso, QString()});
-            ++out.FailedCount;
-            return false;
-        }
-        const Money amount = BelowDebitAmount(sum) ? row.amount : sum;
-        if (BelowDebitAmount(amount)) {
-            ++out.FailedCount;
-            return false;
-        }
-        const qint64 ore = AmountInCents(amount);
-        if (!FitsDigits(ore, 17)) {
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.incasso, GetCaption(kCaptionAmountTooLargeForTheFile)});
-            ++out.FailedCount;
-            return false;
-        }
-        ++out.WrittenCount;
-        out.GeneratedAmount += RoundToCents(amount);
+        const std::optional<Money> amount =
+            AcceptDebit(out, row, sum, !kid.isEmpty() && kid.size() <= 25 && IsKidValid(kid), row.incasso, 17);
+        if (!amount) return false;
+        const qint64 ore = AmountInCents(*amount);
         const QDate due = AvtaleGiroClaimDueDate(row, options.dueDate);
         if (!earliest.isValid() || due < earliest) earliest = due;
         if (!latest.isValid() || due > latest) latest = due;

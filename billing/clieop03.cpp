@@ -114,6 +114,29 @@ ClubBankData LoadClubBankData(TData& data, int clubTs) {
     return club;
 }
 
+std::optional<Money> AcceptDebit(BuiltBankFile& out, const BankDebit& row, Money sum, bool accountValid,
+                                 const QString& account, int centDigits) {
+    if (!accountValid) {
+        out.refusedRecNos.append(row.recNo);
+        out.refused.append(RefusedDebit{row.recNo, row.name, account, QString()});
+        ++out.FailedCount;
+        return std::nullopt;
+    }
+    const Money amount = below(sum) ? row.amount : sum;
+    if (below(amount)) {
+        ++out.FailedCount;
+        return std::nullopt;
+    }
+    if (!FitsDigits(AmountInCents(amount), centDigits)) {
+        out.refused.append(RefusedDebit{row.recNo, row.name, account, GetCaption(kCaptionAmountTooLargeForTheFile)});
+        ++out.FailedCount;
+        return std::nullopt;
+    }
+    ++out.WrittenCount;
+    out.GeneratedAmount += RoundToCents(amount);
+    return amount;
+}
+
 bool ClubAccountFitsClieOp03(const ClubBankData& club) { return !DutchAccountDigits(club.incassoNo).isEmpty(); }
 
 BuiltBankFile BuildClieOp03File(int batchId, int raboNr, int fileNo, const std::vector<BankDebit>& rows,

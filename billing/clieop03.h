@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
@@ -110,6 +111,14 @@ struct BuiltBankFile {
     QList<int> refusedRecNos;
     QList<RefusedDebit> refused;
 };
+
+// A format's writer takes a debit: when the payer's account passed the country's check
+// (`accountValid`), its amount (the walk's `sum`, or the row's own when the sum is below 0.001)
+// is at least 0.001 and its cents fit `centDigits`, it is counted written and its amount added,
+// and the amount is returned. Else nothing: a failed account is refused and marked, a cut amount
+// refused and listed, a missing amount counted failed.
+std::optional<Money> AcceptDebit(BuiltBankFile& out, const BankDebit& row, Money sum, bool accountValid,
+                                 const QString& account, int centDigits);
 
 // Whether the club's collection account is one a ClieOP03 file can carry.
 bool ClubAccountFitsClieOp03(const ClubBankData& club);

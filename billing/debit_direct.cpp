@@ -100,30 +100,17 @@ BuiltBankFile BuildDebitDirectFile(int batchId, int orderNo, const std::vector<B
     records.reserve(qsizetype(rows.size()) + 2);
     records << BuildRecord(DebitDirectHeaderLayout(), {created, club.ddAccountNo, order});
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
-        if (!IsSwissAccountValid(row.cliAccount, row.incasso, true)) {
-            out.refusedRecNos.append(row.recNo);
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.cliAccount, QString()});
-            ++out.FailedCount;
-            return false;
-        }
-        const Money amount = BelowDebitAmount(sum) ? row.amount : sum;
-        if (row.cliAccount.size() != 9) {
+        const bool swissValid = IsSwissAccountValid(row.cliAccount, row.incasso, true);
+        // A nine-character account is what the record holds; any other is refused (once, also
+        // when the amount is missing too), its status kept.
+        if (swissValid && row.cliAccount.size() != 9) {
             out.refused.append(RefusedDebit{row.recNo, row.name, row.cliAccount, GetCaption(kCaptionAccountNotNineCharacters)});
             ++out.FailedCount;
             return false;
         }
-        if (BelowDebitAmount(amount)) {
-            ++out.FailedCount;
-            return false;
-        }
-        const qint64 centimes = AmountInCents(amount);
-        if (!FitsDigits(centimes, 13)) {
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.cliAccount, GetCaption(kCaptionAmountTooLargeForTheFile)});
-            ++out.FailedCount;
-            return false;
-        }
-        ++out.WrittenCount;
-        out.GeneratedAmount += RoundToCents(amount);
+        const std::optional<Money> amount = AcceptDebit(out, row, sum, swissValid, row.cliAccount, 13);
+        if (!amount) return false;
+        const qint64 centimes = AmountInCents(*amount);
         const QString reference = SwissReference(digitsOf(row.idMethod, 8) + digitsOf(QString::number(row.recNo), 6) +
                                                      digitsOf(QString::number(row.batchId), 4),
                                                  8, options);

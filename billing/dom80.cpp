@@ -2,7 +2,6 @@
 
 #include "billing/bank_fields.h"
 #include "core/base/text_routines.h"
-#include "core/texts/captions.h"
 #include "ledger/account_checks.h"
 
 namespace vd {
@@ -79,27 +78,11 @@ BuiltBankFile BuildDom80File(int batchId, const std::vector<BankDebit>& rows, co
                                                  KeepDigits(club.companyBankAccount), today});
     qint64 domiciliationSum = 0;
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
-        if (!IsBelgianAccountValid(row.incasso)) {
-            out.refusedRecNos.append(row.recNo);
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.incasso, QString()});
-            ++out.FailedCount;
-            return false;
-        }
-        const Money amount = BelowDebitAmount(sum) ? row.amount : sum;
-        if (BelowDebitAmount(amount)) {
-            ++out.FailedCount;
-            return false;
-        }
-        const qint64 cents = AmountInCents(amount);
-        if (!FitsDigits(cents, 12)) {
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.incasso, GetCaption(kCaptionAmountTooLargeForTheFile)});
-            ++out.FailedCount;
-            return false;
-        }
-        ++out.WrittenCount;
+        const std::optional<Money> amount = AcceptDebit(out, row, sum, IsBelgianAccountValid(row.incasso), row.incasso, 12);
+        if (!amount) return false;
+        const qint64 cents = AmountInCents(*amount);
         const QString digits = KeepDigits(row.incasso);
         domiciliationSum = (domiciliationSum + digits.toLongLong()) % kSumModulus;
-        out.GeneratedAmount += RoundToCents(amount);
         const QString description = (options.multiClub ? QString::number(row.recNo) + QLatin1Char(' ') : QString()) +
                                     options.description + QLatin1Char(' ') + row.idMethod + QLatin1Char(' ') + row.pName;
         records << BuildRecord(Dom80DebitLayout(), {QString::number(out.WrittenCount), digits, QString::number(cents),

@@ -2,7 +2,6 @@
 
 #include "billing/bank_fields.h"
 #include "core/base/text_routines.h"
-#include "core/texts/captions.h"
 #include "ledger/account_checks.h"
 
 #include <QRandomGenerator>
@@ -92,25 +91,10 @@ BuiltBankFile BuildLsvFile(int batchId, const std::vector<BankDebit>& rows, cons
     QStringList records;
     records.reserve(qsizetype(rows.size()) + 1);
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
-        if (!IsSwissAccountValid(row.cliAccount, row.incasso, true)) {
-            out.refusedRecNos.append(row.recNo);
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.cliAccount, QString()});
-            ++out.FailedCount;
-            return false;
-        }
-        const Money amount = BelowDebitAmount(sum) ? row.amount : sum;
-        if (BelowDebitAmount(amount)) {
-            ++out.FailedCount;
-            return false;
-        }
-        const QString amountText = LsvAmountText(amount);
-        if (amountText.isEmpty()) {
-            out.refused.append(RefusedDebit{row.recNo, row.name, row.cliAccount, GetCaption(kCaptionAmountTooLargeForTheFile)});
-            ++out.FailedCount;
-            return false;
-        }
-        ++out.WrittenCount;
-        out.GeneratedAmount += RoundToCents(amount);
+        const std::optional<Money> amount =
+            AcceptDebit(out, row, sum, IsSwissAccountValid(row.cliAccount, row.incasso, true), row.cliAccount, 11);
+        if (!amount) return false;
+        const QString amountText = LsvAmountText(*amount);
         const QString reference = SwissReference(
             digitsOf(club.lsvRefNr9, 9) + digitsOf(row.idMethod, 6) + digitsOf(QString::number(row.recNo), 5) +
                 digitsOf(QString::number(row.batchId), 4),

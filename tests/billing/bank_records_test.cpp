@@ -36,7 +36,9 @@ TEST(BankRecords, EveryTableTilesItsRecord) {
     for (const RecordLayout* l : allLayouts()) {
         EXPECT_EQ(LayoutProblem(*l), "") << l->name.toStdString();
         for (const auto& [prefix, length] : lengths)
-            if (l->name.startsWith(prefix)) EXPECT_EQ(l->length, length) << l->name.toStdString();
+            if (l->name.startsWith(prefix)) {
+                EXPECT_EQ(l->length, length) << l->name.toStdString();
+            }
         // Every value-taking field filled with "x"/"1" gives a record of the stated length.
         QStringList values;
         for (const RecordField& f : l->fields)
