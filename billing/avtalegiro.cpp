@@ -122,10 +122,9 @@ BuiltBankFile BuildAvtaleGiroFile(int batchId, const std::vector<BankDebit>& row
         return out;
     }
     const QString transmission = AvtaleGiroTransmissionNumber(options.today, batchId);
-    QStringList records;
-    records.reserve(qsizetype(rows.size()) * 3 + 4);
-    records << BuildRecord(AvtaleGiroTransmissionStartLayout(), {club.customerUnitId, transmission});
-    records << BuildRecord(AvtaleGiroAssignmentStartLayout(), {transmission, club.domId});
+    RecordBuffer records(QByteArrayLiteral("\r\n"), (qsizetype(rows.size()) + 4) * 82 * 3);
+    records.add(AvtaleGiroTransmissionStartLayout(), {club.customerUnitId, transmission});
+    records.add(AvtaleGiroAssignmentStartLayout(), {transmission, club.domId});
     int specCount = 0;
     QDate earliest, latest;
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
@@ -139,11 +138,11 @@ BuiltBankFile BuildAvtaleGiroFile(int batchId, const std::vector<BankDebit>& row
         if (!latest.isValid() || due > latest) latest = due;
         const QString type = row.notify ? QStringLiteral("21") : QStringLiteral("02");
         const QString number = QString::number(out.WrittenCount);
-        records << BuildRecord(AvtaleGiroAmountItem1Layout(),
+        records.add(AvtaleGiroAmountItem1Layout(),
                                {type, number, ddmmyy(due), QString::number(ore), PadSpacesLeft(kid, 25)});
-        records << BuildRecord(AvtaleGiroAmountItem2Layout(), {type, number, row.name.left(10).toUpper()});
+        records.add(AvtaleGiroAmountItem2Layout(), {type, number, row.name.left(10).toUpper()});
         if (!row.pName.isEmpty()) {
-            records << BuildRecord(AvtaleGiroSpecificationLayout(), {number, row.pName});
+            records.add(AvtaleGiroSpecificationLayout(), {number, row.pName});
             ++specCount;
         }
         return true;
@@ -159,11 +158,11 @@ BuiltBankFile BuildAvtaleGiroFile(int batchId, const std::vector<BankDebit>& row
         return out;
     }
     const QString count = QString::number(out.WrittenCount);
-    records << BuildRecord(AvtaleGiroAssignmentEndLayout(), {count, QString::number(assignmentRecords),
+    records.add(AvtaleGiroAssignmentEndLayout(), {count, QString::number(assignmentRecords),
                                                              QString::number(total), ddmmyy(earliest), ddmmyy(latest)});
-    records << BuildRecord(AvtaleGiroTransmissionEndLayout(),
+    records.add(AvtaleGiroTransmissionEndLayout(),
                            {count, QString::number(assignmentRecords + 2), QString::number(total), ddmmyy(earliest)});
-    out.bytes = BankFileBytes(records, QByteArrayLiteral("\r\n"));
+    out.bytes = records.take();
     return out;
 }
 

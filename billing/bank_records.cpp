@@ -1,7 +1,5 @@
 #include "billing/bank_records.h"
 
-#include "billing/bank_fields.h"
-
 #include <stdexcept>
 
 namespace vd {
@@ -31,12 +29,25 @@ QString LayoutProblem(const RecordLayout& layout) {
     return QString();
 }
 
+namespace {
+
+bool printable(char16_t u) { return (u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF); }
+char bankByte(char16_t u) { return printable(u) ? char(u) : ' '; }
+
+void appendChars(QByteArray& out, const QString& text, qsizetype from, qsizetype count) {
+    const QChar* c = text.constData() + from;
+    const qsizetype at = out.size();
+    out.resize(at + count);
+    char* d = out.data() + at;
+    for (qsizetype i = 0; i < count; ++i) d[i] = bankByte(c[i].unicode());
+}
+
+}  // namespace
+
 QString BankRecordText(const QString& text) {
     QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (!((u >= 0x20 && u <= 0x7E) || (u >= 0xA0 && u <= 0xFF))) c = QLatin1Char(' ');
-    }
+    for (QChar& c : out)
+        if (!printable(c.unicode())) c = QLatin1Char(' ');
     return out;
 }
 
@@ -56,23 +67,42 @@ RecordField TextField(int position, int length, const char* name) {
     return {position, length, FieldKind::Text, QString::fromLatin1(name), QString()};
 }
 RecordField FixedField(int position, const QString& constant, const char* name) {
-    return {position, int(constant.size()), FieldKind::Fixed, QString::fromLatin1(name), constant};
+    return {position, int(constant.size()), FieldKind::Fixed, QString::fromLatin1(name), constant, constant.toLatin1()};
+}
+
+void AppendRecord(QByteArray& out, const RecordLayout& layout, const QStringList& values) {
+    if (values.size() != layout.valueCount())
+        throw std::logic_error("a bank record built with the wrong number of values");
+    int v = 0;
+    for (const RecordField& f : layout.fields) {
+        if (f.kind == FieldKind::Fixed) {
+            if (f.fixedBytes.size() == f.length) out += f.fixedBytes;
+            else appendChars(out, f.fixed, 0, f.fixed.size());
+            continue;
+        }
+        const QString& value = values[v++];
+        const qsizetype n = value.size();
+        if (f.kind == FieldKind::Numeric) {
+            // Zeros in front of a short value; a long one keeps its last digits.
+            if (n >= f.length) {
+                appendChars(out, value, n - f.length, f.length);
+            } else {
+                out.append(f.length - n, '0');
+                appendChars(out, value, 0, n);
+            }
+        } else {
+            // Blanks after a short text; a long one keeps its first characters.
+            appendChars(out, value, 0, qMin<qsizetype>(n, f.length));
+            if (n < f.length) out.append(f.length - n, ' ');
+        }
+    }
 }
 
 QString BuildRecord(const RecordLayout& layout, const QStringList& values) {
-    if (values.size() != layout.valueCount())
-        throw std::logic_error("a bank record built with the wrong number of values");
-    QString out;
-    out.reserve(layout.length);
-    int v = 0;
-    for (const RecordField& f : layout.fields) {
-        switch (f.kind) {
-            case FieldKind::Fixed: out += f.fixed; break;
-            case FieldKind::Numeric: out += PadZerosLeft(BankRecordText(values[v++]), f.length); break;
-            case FieldKind::Text: out += PadSpacesRight(BankRecordText(values[v++]), f.length); break;
-        }
-    }
-    return out;
+    QByteArray bytes;
+    bytes.reserve(layout.length);
+    AppendRecord(bytes, layout, values);
+    return QString::fromLatin1(bytes);
 }
 
 QByteArray BankFileBytes(const QStringList& records, const QByteArray& lineEnd) {
@@ -81,7 +111,7 @@ QByteArray BankFileBytes(const QStringList& records, const QByteArray& lineEnd) 
     QByteArray out;
     out.reserve(size);
     for (const QString& r : records) {
-        out += BankRecordText(r).toLatin1();
+        appendChars(out, r, 0, r.size());
         out += lineEnd;
     }
     return out;

@@ -29,6 +29,7 @@ struct RecordField {
     FieldKind kind = FieldKind::Text;
     QString name;   // how the writer and the reader name it
     QString fixed;  // the constant of a Fixed field
+    QByteArray fixedBytes;  // the constant as written (set by FixedField; else made from `fixed`)
 };
 
 struct RecordLayout {
@@ -62,6 +63,24 @@ bool BelowDebitAmount(Money amount);
 RecordField NumericField(int position, int length, const char* name);
 RecordField TextField(int position, int length, const char* name);
 RecordField FixedField(int position, const QString& constant, const char* name = "");
+
+// The record's bytes appended to `out`, as BuildRecord builds it, in ISO-8859-1.
+void AppendRecord(QByteArray& out, const RecordLayout& layout, const QStringList& values);
+
+// A file being built: each record followed by the format's line end (none for LSV+).
+class RecordBuffer {
+public:
+    RecordBuffer(const QByteArray& lineEnd, qsizetype expectedBytes) : lineEnd_(lineEnd) { bytes_.reserve(expectedBytes); }
+    void add(const RecordLayout& layout, const QStringList& values) {
+        AppendRecord(bytes_, layout, values);
+        bytes_ += lineEnd_;
+    }
+    QByteArray take() { return std::move(bytes_); }
+
+private:
+    QByteArray lineEnd_;
+    QByteArray bytes_;
+};
 
 // The file's bytes: the records joined by `lineEnd` (after each record, also the last), in
 // ISO-8859-1.

@@ -96,9 +96,8 @@ BuiltBankFile BuildDebitDirectFile(int batchId, int orderNo, const std::vector<B
     }
     const QString created = options.today.toString(QStringLiteral("yyMMdd"));
     const QString order = QString::number(orderNo);
-    QStringList records;
-    records.reserve(qsizetype(rows.size()) + 2);
-    records << BuildRecord(DebitDirectHeaderLayout(), {created, club.ddAccountNo, order});
+    RecordBuffer records(QByteArrayLiteral("\r\n"), (qsizetype(rows.size()) + 4) * 702);
+    records.add(DebitDirectHeaderLayout(), {created, club.ddAccountNo, order});
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
         const bool swissValid = IsSwissAccountValid(row.cliAccount, row.incasso, true);
         // A nine-character account is what the record holds; any other is refused (once, also
@@ -114,7 +113,7 @@ BuiltBankFile BuildDebitDirectFile(int batchId, int orderNo, const std::vector<B
         const QString reference = SwissReference(digitsOf(row.idMethod, 8) + digitsOf(QString::number(row.recNo), 6) +
                                                      digitsOf(QString::number(row.batchId), 4),
                                                  8, options);
-        records << BuildRecord(DebitDirectDebitLayout(),
+        records.add(DebitDirectDebitLayout(),
                                {created, club.ddAccountNo, order, QString::number(out.WrittenCount),
                                 QString::number(centimes), row.cliAccount, reference, row.name, row.address, row.zip,
                                 row.city, row.pName, row.idMethod, club.companyName, club.companyAddress,
@@ -130,9 +129,9 @@ BuiltBankFile BuildDebitDirectFile(int batchId, int orderNo, const std::vector<B
         out.message = kMsgBatchTooLargeForTheFile;
         return out;
     }
-    records << BuildRecord(DebitDirectTotalLayout(),
+    records.add(DebitDirectTotalLayout(),
                            {created, club.ddAccountNo, order, QString::number(out.WrittenCount), QString::number(total)});
-    out.bytes = BankFileBytes(records, QByteArrayLiteral("\r\n"));
+    out.bytes = records.take();
     return out;
 }
 

@@ -72,9 +72,8 @@ BuiltBankFile BuildDom80File(int batchId, const std::vector<BankDebit>& rows, co
     }
     const QString today = ddmmyy(options.today);
     const QString domId = KeepDigits(club.domId);
-    QStringList records;
-    records.reserve(qsizetype(rows.size()) + 2);
-    records << BuildRecord(Dom80HeaderLayout(), {today, club.instCode, club.regNo, domId, domId,
+    RecordBuffer records(QByteArrayLiteral("\r\n"), (qsizetype(rows.size()) + 4) * 130);
+    records.add(Dom80HeaderLayout(), {today, club.instCode, club.regNo, domId, domId,
                                                  KeepDigits(club.companyBankAccount), today});
     qint64 domiciliationSum = 0;
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
@@ -85,7 +84,7 @@ BuiltBankFile BuildDom80File(int batchId, const std::vector<BankDebit>& rows, co
         domiciliationSum = (domiciliationSum + digits.toLongLong()) % kSumModulus;
         const QString description = (options.multiClub ? QString::number(row.recNo) + QLatin1Char(' ') : QString()) +
                                     options.description + QLatin1Char(' ') + row.idMethod + QLatin1Char(' ') + row.pName;
-        records << BuildRecord(Dom80DebitLayout(), {QString::number(out.WrittenCount), digits, QString::number(cents),
+        records.add(Dom80DebitLayout(), {QString::number(out.WrittenCount), digits, QString::number(cents),
                                                     club.companyName, description});
         return true;
     };
@@ -99,9 +98,9 @@ BuiltBankFile BuildDom80File(int batchId, const std::vector<BankDebit>& rows, co
         return out;
     }
     out.AccountHash = domiciliationSum;
-    records << BuildRecord(Dom80TrailerLayout(),
+    records.add(Dom80TrailerLayout(),
                            {QString::number(out.WrittenCount), QString::number(total), QString::number(domiciliationSum)});
-    out.bytes = BankFileBytes(records, QByteArrayLiteral("\r\n"));
+    out.bytes = records.take();
     return out;
 }
 

@@ -88,8 +88,7 @@ BuiltBankFile BuildLsvFile(int batchId, const std::vector<BankDebit>& rows, cons
     const QString created = options.today.toString(QStringLiteral("yyyyMMdd"));
     const QString clubAccount = RemoveSpaces(club.iban);
     const QString clubPlace = club.companyZip + QLatin1Char(' ') + club.companyCity;
-    QStringList records;
-    records.reserve(qsizetype(rows.size()) + 1);
+    RecordBuffer records(QByteArrayLiteral(""), (qsizetype(rows.size()) + 4) * 588);
     const WriteDebitFn writeDebit = [&](const BankDebit& row, Money sum) {
         const std::optional<Money> amount =
             AcceptDebit(out, row, sum, IsSwissAccountValid(row.cliAccount, row.incasso, true), row.cliAccount, 11);
@@ -99,7 +98,7 @@ BuiltBankFile BuildLsvFile(int batchId, const std::vector<BankDebit>& rows, cons
             digitsOf(club.lsvRefNr9, 9) + digitsOf(row.idMethod, 6) + digitsOf(QString::number(row.recNo), 5) +
                 digitsOf(QString::number(row.batchId), 4),
             2, options);
-        records << BuildRecord(LsvDebitLayout(),
+        records.add(LsvDebitLayout(),
                                {kind, created, row.incasso, created, club.companyBankAccount, club.customerUnitId,
                                 QString::number(out.WrittenCount), club.customerUnitId, amountText, clubAccount,
                                 club.companyName, club.companyAddress, clubPlace, RemoveSpaces(row.cliAccount), row.name,
@@ -116,8 +115,8 @@ BuiltBankFile BuildLsvFile(int batchId, const std::vector<BankDebit>& rows, cons
         out.message = kMsgBatchTooLargeForTheFile;
         return out;
     }
-    records << BuildRecord(LsvTotalLayout(), {created, club.customerUnitId, QString::number(out.WrittenCount + 1), total});
-    out.bytes = BankFileBytes(records, QByteArray());
+    records.add(LsvTotalLayout(), {created, club.customerUnitId, QString::number(out.WrittenCount + 1), total});
+    out.bytes = records.take();
     return out;
 }
 
