@@ -3,14 +3,13 @@
 // written and renamed into place, the batch row updated. DOM80 counts at most 9,999 debits a
 // file: its batch is 19,998 rows of 9,999 clients, two instalments each, gathered per client.
 // The table at the end gives the times and the ratio file / bare.
-#include "bench/bench_support.h"
+#include "bench/bank_file_bare.h"
 #include "billing/bank_batches.h"
 #include "billing/clieop03.h"
 #include "core/db/data_module.h"
 #include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "ledger/account_checks.h"
-#include "platform/private_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,32 +68,9 @@ std::function<void(benchmark::State&, BenchClub&)> fileJob(int bankFile, const i
     };
 }
 
-// The rows read as the file reads them and `bytesPerRow` written for each.
 std::function<void(benchmark::State&, BenchClub&)> bareJob(const int* batch, int bytesPerRow) {
     return [batch, bytesPerRow](benchmark::State& state, BenchClub& club) {
-        const QSqlDatabase db = club.data->database();
-        makePrivateFolders(folderOf(club));
-        const QString path = folderOf(club) + QStringLiteral("bare.1");
-        for (auto _ : state) {
-            QByteArray bytes;
-            QSqlQuery q = execSql(db, QStringLiteral("SELECT e.RecNo, e.BatchID, e.Status, e.Type, e.ClientID, e.CliAccount, "
-                                                     "e.Incasso, e.Amount, e.Name, e.City, e.ZIP, e.ADDRESS, e.Actdate, "
-                                                     "e.PName, m.IDMethod, e.Notify FROM BankExport e LEFT JOIN Members m "
-                                                     "ON m.Number = e.ClientID WHERE e.BatchID = ? ORDER BY e.RecNo"),
-                                  {*batch});
-            int n = 0;
-            while (q.next()) {
-                for (int c = 0; c < 16; ++c) n += q.value(c).isNull() ? 0 : 1;
-                bytes += QByteArray(bytesPerRow, 'x');
-            }
-            writeFileAtomically(path, bytes);
-            Transaction tx(db);
-            execSql(db, QStringLiteral("UPDATE BankBatch SET TransFailed = 0, AmountGener = ?, generated = 1, Batchname = ? "
-                                       "WHERE BatchID = ?"),
-                    {double(n), QStringLiteral("bare.1"), *batch});
-            tx.commit();
-            benchmark::DoNotOptimize(n);
-        }
+        bareBankFile(state, club, folderOf(club), *batch, bytesPerRow);
     };
 }
 

@@ -5,11 +5,18 @@
 #include "billing/bank_records.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace vd::test {
+
+// The whole file; empty when it cannot be read.
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 struct ReadBackRecord {
     QString layout;

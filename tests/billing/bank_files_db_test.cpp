@@ -34,11 +34,6 @@ namespace bb = tbl::BankBatch;
 
 const QDate kToday(2015, 2, 20);
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The bytes must be the golden file's; VELDESK_UPDATE_GOLDEN=1 writes it instead.
 void expectGolden(const QByteArray& bytes, const QString& name) {
     const QString path = QStringLiteral(VELDESK_SOURCE_DIR "/tests/billing/golden/") + name;

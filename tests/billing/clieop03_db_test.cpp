@@ -10,6 +10,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "tests/billing/bank_file_reader.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -33,11 +34,6 @@ const QDate kToday(2026, 12, 27);
 QByteArray golden(const QString& name) {
     QFile f(QStringLiteral(VELDESK_SOURCE_DIR "/tests/billing/golden/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing golden file " + name.toUtf8());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The records of a ClieOP03 file, each checked to be 50 characters and a CR LF.
