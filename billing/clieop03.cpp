@@ -282,6 +282,12 @@ int DrawClieOpFileNumber(TData& data, const QDate& day) {
     return number;
 }
 
+int RefusedDebitsMessage(const QList<RefusedDebit>& refused) {
+    for (const RefusedDebit& r : refused)
+        if (!r.reason.isEmpty()) return kMsgDebitsLeftOut;
+    return kMsgDebitsRefused;
+}
+
 QString RefusedDebitsText(const QList<RefusedDebit>& refused) {
     QStringList lines;
     for (const RefusedDebit& r : refused)

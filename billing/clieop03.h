@@ -34,6 +34,8 @@ inline constexpr int kMsgClubAccountInvalid = 16;
 inline constexpr int kMsgNoDebitForTheFile = 5261;
 // Some debits were left out of the file; %1 lists them.
 inline constexpr int kMsgDebitsRefused = 5260;
+// Some debits were left out, some of them for another reason than their account; %1 lists them.
+inline constexpr int kMsgDebitsLeftOut = 5602;
 // The day's ClieOP03 file numbers (1 to 99) are all used.
 inline constexpr int kMsgClieOpFilesOfTheDayUsed = 5262;
 inline constexpr int kClieOpFilesPerDay = 99;
@@ -55,6 +57,9 @@ struct RefusedDebit {
 };
 // One line per transaction: its number, name and account as stored, and the reason when set.
 QString RefusedDebitsText(const QList<RefusedDebit>& refused);
+// The message that lists `refused` when a file was written: 5260 when every one failed its
+// account's check, else 5602.
+int RefusedDebitsMessage(const QList<RefusedDebit>& refused);
 
 // The club's fields a bank file reads.
 struct ClubBankData {

@@ -182,7 +182,7 @@ BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, co
     progress.close();
     const QString refused = RefusedDebitsText(result.refused);
     if (result.message == kMsgNoDebitForTheFile || (result.message == 0 && !result.refused.isEmpty())) {
-        MessageBoxPlan plan = planInfoMessage(result.message != 0 ? result.message : kMsgDebitsRefused);
+        MessageBoxPlan plan = planInfoMessage(result.message != 0 ? result.message : RefusedDebitsMessage(result.refused));
         plan.text = plan.text.arg(refused);
         ShowMessagePlan(plan);
     } else if (result.message != 0) {

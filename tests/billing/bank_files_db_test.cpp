@@ -295,6 +295,10 @@ TEST_P(BankFilesTest, Lsv) {
     ASSERT_EQ(r.refused.size(), 2);
     EXPECT_EQ(r.refused[0].recNo, cut);
     EXPECT_FALSE(r.refused[0].reason.isEmpty());
+    // The list at the end says not only accounts were the cause.
+    EXPECT_EQ(RefusedDebitsMessage(r.refused), kMsgDebitsLeftOut);
+    EXPECT_EQ(RefusedDebitsMessage({r.refused[1]}), kMsgDebitsRefused);
+    EXPECT_TRUE(RefusedDebitsText(r.refused).contains(QString::number(bad) + " Berg Ane (123456)"));
     EXPECT_EQ(batchRow(id).value(bb::TransFailed).toInt(), 2);
 
     // A batch of another kind is processed for real.
