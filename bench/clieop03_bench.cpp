@@ -3,7 +3,7 @@
 // file of the same size written and renamed into place, the batch row updated. The table at the
 // end gives the times and the ratio file / bare. The file reads the batch's own rows and their
 // members, nothing of the club's history, so a club of its own with the batch is fair.
-#include "bench/bench_support.h"
+#include "bench/bank_file_bare.h"
 #include "billing/bank_batches.h"
 #include "billing/clieop03.h"
 #include "core/db/data_module.h"
@@ -58,28 +58,7 @@ void file(benchmark::State& state, BenchClub& club) {
 }
 
 void bare(benchmark::State& state, BenchClub& club) {
-    const QSqlDatabase db = club.data->database();
-    makePrivateFolders(folderOf(club));
-    const QString path = folderOf(club) + QStringLiteral("bare.1");
-    for (auto _ : state) {
-        QByteArray bytes;
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT e.RecNo, e.BatchID, e.Status, e.Type, e.ClientID, e.CliAccount, "
-                                                 "e.Incasso, e.Amount, e.Name, e.City, e.ZIP, e.ADDRESS, e.Actdate, e.PName, "
-                                                 "m.IDMethod FROM BankExport e LEFT JOIN Members m ON m.Number = e.ClientID "
-                                                 "WHERE e.BatchID = ? ORDER BY e.RecNo"),
-                              {g_batch});
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < 15; ++c) n += q.value(c).isNull() ? 0 : 1;
-            if (n % 2 == 0) bytes += QByteArray(260, 'x');  // five records for every second row
-        }
-        writeFileAtomically(path, bytes);
-        Transaction tx(db);
-        execSql(db, QStringLiteral("UPDATE BankBatch SET TransFailed = 0, AmountGener = ?, generated = 1, Batchname = ? WHERE BatchID = ?"),
-                {double(n), QStringLiteral("bare.1"), g_batch});
-        tx.commit();
-        benchmark::DoNotOptimize(n);
-    }
+    bareBankFile(state, club, folderOf(club), g_batch, 130);  // five records for every second row
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "billing/clieop03.h"
 
 #include "ledger/account_checks.h"
+#include "billing/avtalegiro.h"
 #include "billing/bank_fields.h"
-#include "core/base/cp1252.h"
+#include "billing/bank_records.h"
+#include "billing/debit_direct.h"
+#include "billing/dom80.h"
+#include "billing/lsv.h"
+#include "core/db/number_series.h"
 #include "core/base/text_routines.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -15,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <optional>
 #include <stdexcept>
 
 namespace vd {
@@ -24,26 +30,14 @@ namespace {
 constexpr qint64 kHashModulus = 10000000000LL;  // the trailer keeps the last ten digits
 constexpr int kBatchNumbersPerCycle = 9999;
 
-// Amount in whole cents, halves to the even cent.
-qint64 cents(Money amount) { return divRoundHalfEven(amount.raw(), Money::kScale / 100); }
+qint64 cents(Money amount) { return AmountInCents(amount); }
 
 QString zeros(qint64 value, int n) { return PadZerosLeft(QString::number(value), n); }
 
 // The last ten digits of an account's digits, as a number.
 qint64 hashPart(const QString& digits) { return digits.right(10).toLongLong(); }
 
-bool below(Money amount) { return amount < Money::fromRaw(10); }  // 0.001
-
-// A text as a record may carry it: a control character (a CR LF in a holder's name, a tab) would
-// end or shift the fixed-width record, so each becomes a blank.
-QString recordText(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-            c.category() == QChar::Separator_Paragraph)
-            c = QLatin1Char(' ');
-    return out;
-}
+bool below(Money amount) { return BelowDebitAmount(amount); }
 
 // The four digits of the batch number. The bank refuses a batch whose number it has seen from
 // the same club within its duplicate check, which looks back a limited time, and the format
@@ -65,16 +59,15 @@ QString shortDate(const QDate& d, const QString& separator) {
 
 class RecordWriter {
 public:
-    explicit RecordWriter(qsizetype records) { text_.reserve(records * 52); }
+    explicit RecordWriter(qsizetype records) { records_.reserve(records); }
     void record(const QString& text) {
         Q_ASSERT(text.size() == 50);
-        text_ += text;
-        text_ += QStringLiteral("\r\n");
+        records_ << text;
     }
-    QByteArray take() const { return toCp1252(text_); }
+    QByteArray take() const { return BankFileBytes(records_, QByteArrayLiteral("\r\n")); }
 
 private:
-    QString text_;
+    QStringList records_;
 };
 
 }  // namespace
@@ -88,6 +81,10 @@ BankFileOptions BankFileOptions::fromSettings(const QDate& today, const QString&
     o.grouping = ws().GroupperClientClieop;
     o.useReadback = ws().UseReadbackClieOP;
     o.paymentCaption = GetCaption(170);
+    o.multiClub = ws().effectiveTSClub() > 0;
+    if (!ws().DOMextension.isEmpty()) o.dom80Extension = ws().DOMextension;
+    if (!ws().LSVExtension.isEmpty()) o.lsvExtension = ws().LSVExtension;
+    if (!ws().BADExtension.isEmpty()) o.badExtension = ws().BADExtension;
     return o;
 }
 
@@ -100,8 +97,44 @@ ClubBankData LoadClubBankData(TData& data, int clubTs) {
     if (rows.empty()) return club;
     club.companyName = rows.front().value(rg::CompanyName).toString();
     club.incassoNo = rows.front().value(rg::IncassoNo).toString();
-    club.companyBankAccount = rows.front().value(rg::CompanyBankAccount).toString();
+    const QVariantMap& r = rows.front();
+    club.companyBankAccount = r.value(rg::CompanyBankAccount).toString();
+    club.companyAddress = r.value(rg::CompanyAddress).toString();
+    club.companyZip = r.value(rg::CompanyZip).toString();
+    club.companyCity = r.value(rg::CompanyCity).toString();
+    club.instCode = r.value(rg::InstCode).toString();
+    club.regNo = r.value(rg::RegNo).toString();
+    club.domId = r.value(rg::DOMID).toString();
+    club.customerUnitId = r.value(rg::CustomerUnitID).toString();
+    club.iban = r.value(rg::IBAN).toString();
+    club.lsvRefType = r.value(rg::LSVRefType).toString();
+    club.lsvRefNr9 = r.value(rg::LSVRefNr9).toString();
+    club.esrPartyNumber = r.value(rg::ESRPartyNumber).toString();
+    club.ddAccountNo = r.value(rg::DDAccountNo).toString();
     return club;
+}
+
+std::optional<Money> AcceptDebit(BuiltBankFile& out, const BankDebit& row, Money sum, bool accountValid,
+                                 const QString& account, int centDigits) {
+    if (!accountValid) {
+        out.refusedRecNos.append(row.recNo);
+        out.refused.append(RefusedDebit{row.recNo, row.name, account, QString()});
+        ++out.FailedCount;
+        return std::nullopt;
+    }
+    const Money amount = below(sum) ? row.amount : sum;
+    if (below(amount)) {
+        ++out.FailedCount;
+        return std::nullopt;
+    }
+    if (!FitsDigits(AmountInCents(amount), centDigits)) {
+        out.refused.append(RefusedDebit{row.recNo, row.name, account, GetCaption(kCaptionAmountTooLargeForTheFile)});
+        ++out.FailedCount;
+        return std::nullopt;
+    }
+    ++out.WrittenCount;
+    out.GeneratedAmount += RoundToCents(amount);
+    return amount;
 }
 
 bool ClubAccountFitsClieOp03(const ClubBankData& club) { return !DutchAccountDigits(club.incassoNo).isEmpty(); }
@@ -120,7 +153,7 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, int fileNo, const std::
         return out;
     }
     const QDate today = options.today;
-    const QString companyName = recordText(club.companyName);
+    const QString companyName = BankRecordText(club.companyName);
     RecordWriter w(qsizetype(rows.size()) * 5 + 6);
     // The file identification: the day of the month and the day's file number, then the
     // duplicate code 1 (a first submission).
@@ -151,8 +184,8 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, int fileNo, const std::
         out.GeneratedAmount += RoundToCents(amount);
         w.record(QStringLiteral("0100A1001") + zeros(cents(amount), 12) + PadZerosLeft(payerDigits, 10) +
                  PadZerosLeft(clubDigits, 10) + Spaces(9));
-        w.record(QStringLiteral("0110B") + PadSpacesRight(recordText(row.name), 35) + Spaces(10));
-        w.record(QStringLiteral("0113B") + PadSpacesRight(recordText(row.city), 35) + Spaces(10));
+        w.record(QStringLiteral("0110B") + PadSpacesRight(BankRecordText(row.name), 35) + Spaces(10));
+        w.record(QStringLiteral("0113B") + PadSpacesRight(BankRecordText(row.city), 35) + Spaces(10));
         w.record(QStringLiteral("0150A") +
                  PadSpacesRight(QStringLiteral("Vanaf ") + shortDate(row.actDate, QStringLiteral("-")), 16) +
                  Spaces(29));
@@ -160,7 +193,7 @@ BuiltBankFile BuildClieOp03File(int batchId, int raboNr, int fileNo, const std::
             options.useReadback ? QStringLiteral("VM+*") + QString::number(row.recNo) + QLatin1Char(' ') : QString();
         const QString text = reference + options.description + QLatin1Char(' ') + row.idMethod + QLatin1Char(' ') +
                              (options.grouping ? options.paymentCaption : row.pName);
-        w.record(QStringLiteral("0160A") + PadSpacesRight(recordText(text), 32) + Spaces(13));
+        w.record(QStringLiteral("0160A") + PadSpacesRight(BankRecordText(text), 32) + Spaces(13));
         return true;
     };
     if (!WalkBatchDebits(rows, options.grouping, writeDebit, progress)) {
@@ -214,7 +247,7 @@ BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows,
                                           QString(),
                                           processed};
                 QStringList cleaned;
-                for (const QString& c : columns) cleaned << recordText(c);
+                for (const QString& c : columns) cleaned << BankRecordText(c);
                 text += cleaned.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
             }
         }
@@ -223,7 +256,7 @@ BuiltBankFile BuildTabDebitFile(int batchId, const std::vector<BankDebit>& rows,
             return out;
         }
     }
-    out.bytes = toCp1252(text);
+    out.bytes = text.toLatin1();  // every column is printable ISO-8859-1 by now
     return out;
 }
 
@@ -249,20 +282,75 @@ int DrawClieOpFileNumber(TData& data, const QDate& day) {
     return number;
 }
 
+int RefusedDebitsMessage(const QList<RefusedDebit>& refused) {
+    for (const RefusedDebit& r : refused)
+        if (!r.reason.isEmpty()) return kMsgDebitsLeftOut;
+    return kMsgDebitsRefused;
+}
+
 QString RefusedDebitsText(const QList<RefusedDebit>& refused) {
     QStringList lines;
     for (const RefusedDebit& r : refused)
-        lines << QStringLiteral("%1 %2 (%3)").arg(QString::number(r.recNo), r.name.trimmed(), r.account.trimmed());
+        lines << (r.reason.isEmpty()
+                      ? QStringLiteral("%1 %2 (%3)").arg(QString::number(r.recNo), r.name.trimmed(), r.account.trimmed())
+                      : QStringLiteral("%1 %2 (%3): %4")
+                            .arg(QString::number(r.recNo), r.name.trimmed(), r.account.trimmed(), r.reason));
     return lines.join(QStringLiteral("; "));
 }
 
-QString ClieOpFolder(const TData& data) {
-    const QString map = ws().bankFileMap;
-    if (!map.isEmpty()) return map.endsWith(QLatin1Char('/')) ? map : map + QLatin1Char('/');
-    return data.DataDir + QStringLiteral("ClieOP_OUT/");
+BankFormat BankFormatOf(int bankFile, int batchType) {
+    switch (bankFile) {
+        case kBankFileDom80: return BankFormat::Dom80;
+        case kBankFileTabText: return BankFormat::TabText;
+        case kBankFileAvtaleGiro: return BankFormat::AvtaleGiro;
+        case kBankFileSwiss: return batchType == kBatchDebitDirect ? BankFormat::DebitDirect : BankFormat::Lsv;
+        default: return BankFormat::ClieOp03;
+    }
 }
 
-QString TabDebitFolder(const TData& data) { return data.DataDir + QStringLiteral("Excel_OUT/"); }
+QString BankFileFolder(const TData& data, BankFormat format) {
+    const QString map = ws().bankFileMap;
+    const bool mapped = !map.isEmpty() && (format == BankFormat::ClieOp03 || format == BankFormat::Dom80);
+    if (mapped) return map.endsWith(QLatin1Char('/')) ? map : map + QLatin1Char('/');
+    switch (format) {
+        case BankFormat::ClieOp03: return data.DataDir + QStringLiteral("ClieOP_OUT/");
+        case BankFormat::TabText: return data.DataDir + QStringLiteral("Excel_OUT/");
+        case BankFormat::Dom80: return data.DataDir + QStringLiteral("DOM80_OUT/");
+        case BankFormat::AvtaleGiro: return data.DataDir + QStringLiteral("AVTG_Out/");
+        case BankFormat::Lsv: return data.DataDir + QStringLiteral("LSV_OUT/");
+        case BankFormat::DebitDirect: return data.DataDir + QStringLiteral("BAD_OUT/");
+    }
+    return data.DataDir;
+}
+
+QString ClieOpFolder(const TData& data) { return BankFileFolder(data, BankFormat::ClieOp03); }
+
+QString TabDebitFolder(const TData& data) { return BankFileFolder(data, BankFormat::TabText); }
+
+namespace {
+
+bool clubFitsFormat(const ClubBankData& club, BankFormat format) {
+    switch (format) {
+        case BankFormat::ClieOp03: return ClubAccountFitsClieOp03(club);
+        case BankFormat::TabText: return club.companyBankAccount.size() >= 6;
+        case BankFormat::Dom80: return ClubAccountFitsDom80(club);
+        case BankFormat::AvtaleGiro: return ClubAccountFitsAvtaleGiro(club);
+        case BankFormat::Lsv: return ClubDataFitsLsv(club);
+        case BankFormat::DebitDirect: return ClubDataFitsDebitDirect(club);
+    }
+    return false;
+}
+
+}  // namespace
+
+BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int raboNr, const BankFileOptions& options,
+                                  const WalkProgressFn& progress) {
+    namespace bb = tbl::BankBatch;
+    const auto batches = selectRows(data, bb::TABLE, data.dialect().ident(bb::BatchID) + QStringLiteral(" = ?"), {batchId});
+    const BankFormat format = BankFormatOf(bankFile, batches.empty() ? 0 : batches.front().value(bb::Type).toInt());
+    return WriteBatchBankFile(data, batchId, bankFile, raboNr, options, BankFileFolder(data, format),
+                              BankFileFolder(data, BankFormat::TabText), progress);
+}
 
 BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int raboNr, const BankFileOptions& options,
                                   const QString& folder, const QString& tabFolder, const WalkProgressFn& progress) {
@@ -271,16 +359,16 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     const auto batches = selectRows(data, bb::TABLE, data.dialect().ident(bb::BatchID) + QStringLiteral(" = ?"), {batchId});
     if (batches.empty()) throw std::runtime_error("bank file of a batch that does not exist");
     const QVariantMap& batch = batches.front();
+    const BankFormat format = BankFormatOf(bankFile, batch.value(bb::Type).toInt());
     const int sequence = raboNr > 0 ? raboNr : batch.value(bb::RaboNr).toInt();
     const ClubBankData club = LoadClubBankData(data, batch.value(bb::ClubTS).toInt());
+    if (!clubFitsFormat(club, format)) {
+        result.message = kMsgClubAccountInvalid;
+        return result;
+    }
     const std::vector<BankDebit> rows = LoadBatchDebits(data, batchId);
-    const bool tab = bankFile == kBankFileTabText;
     int fileNo = 0;
-    if (!tab) {
-        if (!ClubAccountFitsClieOp03(club)) {
-            result.message = kMsgClubAccountInvalid;
-            return result;
-        }
+    if (format == BankFormat::ClieOp03) {
         // Drawn and committed before the file is built: a file that is then not written leaves
         // its number unused, which the bank does not mind; two files of one day never share one.
         fileNo = DrawClieOpFileNumber(data, options.today);
@@ -289,8 +377,30 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
             return result;
         }
     }
-    const BuiltBankFile file = tab ? BuildTabDebitFile(batchId, rows, club, options, progress)
-                                   : BuildClieOp03File(batchId, sequence, fileNo, rows, club, options, progress);
+    // The Debit Direct order number counts the files the bank got that day without a gap: it is
+    // claimed in the transaction that records the file, which holds the counter until the file
+    // is in place, and goes back unused when anything fails.
+    std::optional<Transaction> tx;
+    int orderNo = 0;
+    if (format == BankFormat::DebitDirect) {
+        tx.emplace(data.database());
+        orderNo = ClaimDebitDirectOrderNumber(data.database(), options.today, kDebitDirectFilesPerDay);
+        if (orderNo == 0) {
+            result.message = kMsgDebitDirectFilesOfTheDayUsed;
+            return result;
+        }
+    }
+    BankFileOptions formatOptions = options;
+    formatOptions.testFile = batch.value(bb::Type).toInt() == kBatchTest;
+    BuiltBankFile file;
+    switch (format) {
+        case BankFormat::ClieOp03: file = BuildClieOp03File(batchId, sequence, fileNo, rows, club, options, progress); break;
+        case BankFormat::TabText: file = BuildTabDebitFile(batchId, rows, club, options, progress); break;
+        case BankFormat::Dom80: file = BuildDom80File(batchId, rows, club, options, progress); break;
+        case BankFormat::AvtaleGiro: file = BuildAvtaleGiroFile(batchId, rows, club, options, progress); break;
+        case BankFormat::Lsv: file = BuildLsvFile(batchId, rows, club, formatOptions, progress); break;
+        case BankFormat::DebitDirect: file = BuildDebitDirectFile(batchId, orderNo, rows, club, options, progress); break;
+    }
     result.refused = file.refused;
     if (file.message != 0 || file.cancelled) {
         result.message = file.message;
@@ -303,11 +413,18 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
         result.message = kMsgNoDebitForTheFile;
         return result;
     }
-    const QString dir = tab ? tabFolder : folder;
+    QString dir = format == BankFormat::TabText ? tabFolder : folder;
+    QString recordedName = file.FileName;
+    if (format == BankFormat::AvtaleGiro) {
+        // Every AvtaleGiro file has the same name: each batch's goes into a folder of its own.
+        const QString batchFolder = QString::number(batchId);
+        dir = QDir(dir).filePath(batchFolder) + QLatin1Char('/');
+        recordedName = batchFolder + QLatin1Char('/') + file.FileName;
+    }
     QString reason;
     if (!makePrivateFolders(dir, &reason)) throw std::runtime_error(reason.toStdString());
     result.path = QDir(dir).filePath(file.FileName);
-    result.record = {batchId, raboNr, file.FailedCount, file.GeneratedAmount, file.FileName, file.refusedRecNos};
+    result.record = {batchId, raboNr, file.FailedCount, file.GeneratedAmount, recordedName, file.refusedRecNos};
 
     // The file is complete and synced under its temporary name before the batch records it; it
     // takes its name only inside the transaction, so a batch is never recorded without its file
@@ -325,11 +442,11 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     }
     bool placed = false;
     try {
-        Transaction tx(data.database());
+        if (!tx) tx.emplace(data.database());
         RecordBankFile(data, result.record);
         if (!replaceFile(temp, result.path, &reason)) throw std::runtime_error(reason.toStdString());
         placed = true;
-        tx.commit();
+        tx->commit();
     } catch (...) {
         QFile::remove(placed ? result.path : temp);
         throw;

@@ -10,7 +10,7 @@ std::vector<BankDebit> LoadBatchDebits(TData& data, int batchId) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT e.RecNo, e.BatchID, e.Status, e.Type, e.ClientID, e.CliAccount, "
                                          "e.Incasso, e.Amount, e.Name, e.City, e.ZIP, e.ADDRESS, e.Actdate, e.PName, "
-                                         "m.IDMethod FROM BankExport e LEFT JOIN Members m ON m.Number = e.ClientID "
+                                         "m.IDMethod, e.Notify FROM BankExport e LEFT JOIN Members m ON m.Number = e.ClientID "
                                          "WHERE e.BatchID = ? ORDER BY e.RecNo"),
                           {batchId});
     std::vector<BankDebit> rows;
@@ -31,6 +31,7 @@ std::vector<BankDebit> LoadBatchDebits(TData& data, int batchId) {
         d.actDate = q.value(12).toDate();
         d.pName = q.value(13).toString();
         d.idMethod = q.value(14).isNull() ? QString() : q.value(14).toString();
+        d.notify = q.value(15).toBool();
         rows.push_back(std::move(d));
     }
     return rows;

@@ -31,6 +31,7 @@ struct BankDebit {
     QDate actDate;
     QString pName;
     QString idMethod;  // the member's identification number, empty for others
+    bool notify = false;  // the bank notifies the payer (AvtaleGiro)
 };
 
 // The rows of a batch in the order they were made (RecNo).

@@ -1,6 +1,7 @@
 #include "billing/ui/batch_dialogs.h"
 
 #include "billing/billing_log.h"
+#include "billing/ui/due_date_dialog.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -141,14 +142,26 @@ int getRaboNR(TData& data, QWidget* parent) {
 BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, const QDate& today) {
     BankFileResult result;
     const int format = ws().BankFile;
-    if (format != kBankFileClieOp03 && format != kBankFileTabText) return result;
-    QInputDialog ask(parent);
-    ask.setObjectName(QStringLiteral("frmDescription"));
-    ask.setWindowTitle(QString());
-    ask.setLabelText(GetCaption(590));
-    ask.setOkButtonText(GetCaption(2201));
-    ask.setCancelButtonText(GetCaption(31));
-    const QString description = ask.exec() == QDialog::Accepted ? ask.textValue() : QString();
+    QString description;
+    // The Norwegian and Swiss files carry no typed description; AvtaleGiro asks its due date.
+    if (format != kBankFileAvtaleGiro && format != kBankFileSwiss) {
+        QInputDialog ask(parent);
+        ask.setObjectName(QStringLiteral("frmDescription"));
+        ask.setWindowTitle(QString());
+        ask.setLabelText(GetCaption(590));
+        ask.setOkButtonText(GetCaption(2201));
+        ask.setCancelButtonText(GetCaption(31));
+        description = ask.exec() == QDialog::Accepted ? ask.textValue() : QString();
+    }
+    BankFileOptions options = BankFileOptions::fromSettings(today, description);
+    if (format == kBankFileAvtaleGiro) {
+        const std::optional<QDate> due = AskAvtaleGiroDueDate(today, parent);
+        if (!due) {
+            result.cancelled = true;
+            return result;
+        }
+        options.dueDate = *due;
+    }
     const int raboNr = format == kBankFileClieOp03 ? getRaboNR(data, parent) : 0;
 
     QProgressDialog progress(GetCaption(178), GetCaption(31), 0, 100, parent);
@@ -163,15 +176,13 @@ BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, co
     };
     guarded(
         [&] {
-            result = WriteBatchBankFile(data, batchId, format, raboNr,
-                                        BankFileOptions::fromSettings(today, description),
-                                        ClieOpFolder(data), TabDebitFolder(data), step);
+            result = WriteBatchBankFile(data, batchId, format, raboNr, options, step);
         },
         kMsgActionFailed, lcBilling());
     progress.close();
     const QString refused = RefusedDebitsText(result.refused);
     if (result.message == kMsgNoDebitForTheFile || (result.message == 0 && !result.refused.isEmpty())) {
-        MessageBoxPlan plan = planInfoMessage(result.message != 0 ? result.message : kMsgDebitsRefused);
+        MessageBoxPlan plan = planInfoMessage(result.message != 0 ? result.message : RefusedDebitsMessage(result.refused));
         plan.text = plan.text.arg(refused);
         ShowMessagePlan(plan);
     } else if (result.message != 0) {

@@ -60,9 +60,9 @@ private:
 // dialog any way takes the number shown.
 int getRaboNR(TData& data, QWidget* parent);
 
-// The bank-file step of a batch for the formats ClieOP03 and its tab-separated variant (setting
-// BankFile 0 or 2): asks the description (caption 590; cancelled is empty) and, for ClieOP03,
-// the sequence number, writes the file with a progress dialog that can stop it before anything
+// The bank-file step of a batch in the format of the setting BankFile: asks the description
+// (caption 590; cancelled is empty) except for AvtaleGiro and the Swiss files, the due date for
+// AvtaleGiro (cancelled or too soon: nothing written) and, for ClieOP03, the sequence number; writes the file with a progress dialog that can stop it before anything
 // is written, and shows message 16 when the club's account refuses the file and an error by
 // number when the file cannot be written. The result as WriteBatchBankFile gives it.
 BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, const QDate& today = QDate::currentDate());

@@ -139,6 +139,17 @@ int GetNextTransactionNumber(const QSqlDatabase& db) {
     return number;
 }
 
+int ClaimDebitDirectOrderNumber(const QSqlDatabase& db, const QDate& today, int perDay) {
+    QSqlQuery q = execSql(db, QStringLiteral("UPDATE IDS SET BadOrderNo = CASE WHEN BadDate = ? THEN COALESCE(BadOrderNo, 0) + 1 "
+                                             "ELSE 1 END, BadDate = ? "
+                                             "WHERE BadDate IS NULL OR BadDate <> ? OR COALESCE(BadOrderNo, 0) < ? "
+                                             "RETURNING BadOrderNo"),
+                          {today, today, today, perDay});
+    const int number = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return number;
+}
+
 int GetNextCountryId(const QSqlDatabase& db) {
     const QVariant v = scalar(db, QStringLiteral("SELECT MAX(ID) FROM Countries"));
     return v.isNull() ? 1 : v.toInt() + 1;

@@ -56,6 +56,12 @@ int NextCompanyIdHint(const QSqlDatabase& db);
 // 1 to 999,999,999, then round again; the items and bookings of that payment carry it.
 int GetNextTransactionNumber(const QSqlDatabase& db);
 
+// The order number of the day's next Debit Direct file (BadDate, BadOrderNo): 1 for the first
+// file of `today`, else one above the day's last, in one statement that holds the counter row
+// until the caller's transaction ends, so that a file that is not written gives its number back.
+// 0, nothing changed, when `perDay` numbers of the day are used.
+int ClaimDebitDirectOrderNumber(const QSqlDatabase& db, const QDate& today, int perDay);
+
 // The largest ID of Countries plus one (1 for an empty table); no counter is written.
 int GetNextCountryId(const QSqlDatabase& db);
 

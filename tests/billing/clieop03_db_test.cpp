@@ -10,6 +10,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "tests/billing/bank_file_reader.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -33,11 +34,6 @@ const QDate kToday(2026, 12, 27);
 QByteArray golden(const QString& name) {
     QFile f(QStringLiteral(VELDESK_SOURCE_DIR "/tests/billing/golden/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing golden file " + name.toUtf8());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The records of a ClieOP03 file, each checked to be 50 characters and a CR LF.
@@ -237,11 +233,12 @@ TEST_P(ClieOpTest, AccountsThatAreNoDutchAccountNeverReachTheFile) {
 }
 
 // The club's account goes into the batch header as the digits the check passed; a control
-// character in a text becomes a blank, so that every record keeps its 50 characters.
+// character in a text, or one outside ISO-8859-1 such as the euro sign, becomes a blank, so that
+// every record keeps its 50 characters and no byte of the C1 range reaches the bank.
 TEST_P(ClieOpTest, TheHeaderAccountAndTheTextsHoldNoForeignCharacters) {
     club("73.45.12.007", "NL91ABNA0417164300");
     const int id = batch();
-    debit(id, 101, 10.00, "417164300", "Jansen\r\nJ", "Utrecht\t", QDate(2026, 12, 1), "Fitness\x7f\u0085");
+    debit(id, 101, 10.00, "417164300", "Jansen\r\nJ", "Utrecht\t\u20ac\u00d8", QDate(2026, 12, 1), "Fitness\x7f\u0085");
     const BankFileResult r = WriteBatchBankFile(*data_, id, kBankFileClieOp03, 0,
                                                 BankFileOptions::fromSettings(kToday, "Dec\n2026"), folder_, tabFolder_);
     ASSERT_EQ(r.message, 0);
@@ -252,7 +249,7 @@ TEST_P(ClieOpTest, TheHeaderAccountAndTheTextsHoldNoForeignCharacters) {
     EXPECT_EQ(ClieOpReader::field(file.ofKind("0010B")[0], 8, 10), "0734512007");
     EXPECT_EQ(ClieOpReader::field(file.ofKind("0100A")[0], 32, 10), "0734512007");
     EXPECT_EQ(ClieOpReader::field(file.ofKind("0110B")[0], 6, 10), "Jansen  J ");
-    EXPECT_EQ(ClieOpReader::field(file.ofKind("0113B")[0], 6, 8), "Utrecht ");
+    EXPECT_EQ(ClieOpReader::field(file.ofKind("0113B")[0], 6, 10), QString::fromUtf8("Utrecht  Ø"));
     EXPECT_EQ(ClieOpReader::field(file.ofKind("0160A")[0], 6, 32).trimmed(), "VM+*1 Dec 2026 5001 Fitness");
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
