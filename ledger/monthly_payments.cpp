@@ -462,16 +462,25 @@ std::vector<UndatedInstalment> readUndatedInstalments(const TData& data, const s
     return out;
 }
 
-int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
+namespace {
+// Each row of the list gets its date where `condition` (after the row's key) holds.
+int dateInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows, const QString& condition, QVariantList params) {
     if (rows.empty()) return 0;
+    params.prepend(Dialect::numberDateListValue(rows));
     const int n = execSql(data.database(),
                           QStringLiteral("UPDATE MonthlyPayments SET ActDate = v.d, DateAfter = false FROM %1 v "
-                                         "WHERE MonthlyPayments.ID = v.n AND %2%3")
-                              .arg(data.dialect().numberDateList(), QLatin1String(kUndated), QLatin1String(kUndatedOpen)),
-                          {Dialect::numberDateListValue(rows), emptyDate()})
+                                         "WHERE MonthlyPayments.ID = v.n%2")
+                              .arg(data.dialect().numberDateList(), condition),
+                          params)
                       .numRowsAffected();
     if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
     return n;
+}
+}  // namespace
+
+int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
+    return dateInstalments(data, rows, QStringLiteral(" AND %1%2").arg(QLatin1String(kUndated), QLatin1String(kUndatedOpen)),
+                           {emptyDate()});
 }
 
 std::vector<InstalmentPlace> readInstalmentPlaces(const TData& data, const std::vector<int>& inscriptionIds) {
@@ -491,15 +500,7 @@ std::vector<InstalmentPlace> readInstalmentPlaces(const TData& data, const std::
 }
 
 int RedateOpenInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
-    if (rows.empty()) return 0;
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE MonthlyPayments SET ActDate = v.d, DateAfter = false FROM %1 v "
-                                         "WHERE MonthlyPayments.ID = v.n%2")
-                              .arg(data.dialect().numberDateList(), QLatin1String(kUndatedOpen)),
-                          {Dialect::numberDateListValue(rows)})
-                      .numRowsAffected();
-    if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
-    return n;
+    return dateInstalments(data, rows, QLatin1String(kUndatedOpen), {});
 }
 
 int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds) {
