@@ -150,12 +150,12 @@ protected:
         execSql(d(), "INSERT INTO InscrTypes (ID, Name, Type, MaxPeriod, PeriodUnits, PaymentPeriod, Month1) "
                      "VALUES (7, 'Monthly', 1, 12, 0, 1, ?)", {true});
     }
-    int monthly(int kind, QDate start, QDate end, bool restarted = false, double month1 = 0) {
+    int monthly(int kind, QDate start, QDate end, bool restarted = false, double month1 = 0, int client = 4) {
         InscriptionRecord r;
         r.Type = kind;
         r.TypeDef = 1;
         r.SubscrID = 7;
-        r.ClientID = 4;
+        r.ClientID = client;
         r.StartDate = start;
         r.EndDate = end;
         r.StartPayDate = QDate(2026, 4, 1);
@@ -198,24 +198,26 @@ TEST_P(CalendarAlignmentTest, AStartOnThe28thWithoutFirstRowMovesToTheNextMonth)
 TEST_P(CalendarAlignmentTest, AFollowOnFromARenewalLosesItsOpenFirstRowsAndStartsOnThe1st) {
     monthly(1, QDate(2025, 3, 1), QDate(2026, 3, 8), true);  // starts on the 1st: not moved itself
     const int ins = monthly(0, QDate(2026, 3, 10), QDate(2027, 3, 9), false, 50);
+    const int doc = insertRow(*data_, "Invoices", {{"InvType", 2}}).toInt();
     const int firstMonth = row(ins, 0, QDate(2026, 3, 10));
-    const int paidAdvance = row(ins, 0, QDate(2026, 3, 10), 100, true);
+    const int invoiced = row(ins, 0, QDate(2026, 3, 10), 0, false, doc);
     const int third = row(ins, 0, QDate(2026, 3, 10));
-    const int invoicedFirst = [&] {
-        const int other = monthly(0, QDate(2026, 3, 1), QDate(2027, 2, 28));  // starts on the 1st: stays as it is
-        const int doc = insertRow(*data_, "Invoices", {{"InvType", 2}}).toInt();
-        return row(other, 0, QDate(2026, 3, 1), 0, false, doc);
-    }();
     std::vector<int> periods;
     for (int k = 1; k <= 12; ++k) periods.push_back(row(ins, k, QDate(2026, 4, 10).addMonths(k - 1)));
+    // Another client's follow-on, whose first row has taken money.
+    monthly(1, QDate(2025, 3, 1), QDate(2026, 3, 9), true, 0, 5);
+    const int other = monthly(0, QDate(2026, 3, 10), QDate(2027, 3, 9), false, 50, 5);
+    const int paid = row(other, 0, QDate(2026, 3, 10), 100, true);
+    const int open = row(other, 0, QDate(2026, 3, 10));
 
     const PaymentRowDatingRun run = RunPaymentRowDating(*data_, 1);
-    EXPECT_EQ(run.aligned, 1);
-    EXPECT_EQ(run.removed, 1);
+    EXPECT_EQ(run.aligned, 2);
+    EXPECT_EQ(run.removed, 2);
     EXPECT_FALSE(exists(firstMonth));
-    EXPECT_TRUE(exists(paidAdvance));  // money taken: never deleted
-    EXPECT_TRUE(exists(third));        // two advance payments remove two rows at most
-    EXPECT_TRUE(exists(invoicedFirst));
+    EXPECT_FALSE(exists(open));
+    EXPECT_TRUE(exists(invoiced));  // on a document: never deleted
+    EXPECT_TRUE(exists(paid));      // money taken: never deleted
+    EXPECT_TRUE(exists(third));     // two advance payments remove two rows at most
     EXPECT_EQ(dateOf(ins, "StartDate"), QDate(2026, 3, 1));
     EXPECT_EQ(dateOf(ins, "EndDate"), QDate(2026, 3, 31));
     for (int k = 0; k < 12; ++k) EXPECT_EQ(due(periods[k]).toDate(), QDate(2026, 4, 1).addMonths(k)) << "row " << k + 1;
