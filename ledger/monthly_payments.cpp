@@ -471,13 +471,53 @@ std::vector<UndatedInstalment> readUndatedInstalments(const TData& data, const s
     return out;
 }
 
-int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
+namespace {
+// Each row of the list gets its date where `condition` (after the row's key) holds.
+int dateInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows, const QString& condition, QVariantList params) {
     if (rows.empty()) return 0;
+    params.prepend(Dialect::numberDateListValue(rows));
     const int n = execSql(data.database(),
                           QStringLiteral("UPDATE MonthlyPayments SET ActDate = v.d, DateAfter = false FROM %1 v "
-                                         "WHERE MonthlyPayments.ID = v.n AND %2%3")
-                              .arg(data.dialect().numberDateList(), QLatin1String(kUndated), QLatin1String(kUndatedOpen)),
-                          {Dialect::numberDateListValue(rows), emptyDate()})
+                                         "WHERE MonthlyPayments.ID = v.n%2")
+                              .arg(data.dialect().numberDateList(), condition),
+                          params)
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
+    return n;
+}
+}  // namespace
+
+int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
+    return dateInstalments(data, rows, QStringLiteral(" AND %1%2").arg(QLatin1String(kUndated), QLatin1String(kUndatedOpen)),
+                           {emptyDate()});
+}
+
+std::vector<InstalmentPlace> readInstalmentPlaces(const TData& data, const std::vector<int>& inscriptionIds) {
+    std::vector<InstalmentPlace> out;
+    if (inscriptionIds.empty()) return out;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ID, OrderNoSubscrID, PeriodVisit, Booked, AmountPaid, Invoice FROM MonthlyPayments "
+                                         "WHERE Type = 1 AND OrderNoSubscrID IN (SELECT n FROM %1 l) "
+                                         "ORDER BY OrderNoSubscrID, PeriodVisit, ID")
+                              .arg(data.dialect().numberList()),
+                          {Dialect::numberListValue(inscriptionIds)});
+    while (q.next()) {
+        const bool open = !q.value(3).toBool() && Money::fromVariant(q.value(4)) <= Money::fromRaw(10) && q.value(5).toInt() == 0;
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), open});
+    }
+    return out;
+}
+
+int RedateOpenInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows) {
+    return dateInstalments(data, rows, QLatin1String(kUndatedOpen), {});
+}
+
+int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds) {
+    if (rowIds.empty()) return 0;
+    const int n = execSql(data.database(),
+                          QStringLiteral("DELETE FROM MonthlyPayments WHERE ID IN (SELECT n FROM %1 l)%2")
+                              .arg(data.dialect().numberList(), QLatin1String(kUndatedOpen)),
+                          {Dialect::numberListValue(rowIds)})
                       .numRowsAffected();
     if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
     return n;

@@ -215,4 +215,20 @@ std::vector<UndatedInstalment> readUndatedInstalments(const TData& data, const s
 // Each row gets its due date (DateAfter off) while it is still undated and neither booked, paid
 // nor on a document, all in one statement. The number of rows dated.
 int DateUndatedInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows);
+
+// Every instalment of the inscriptions, by inscription, PeriodVisit and ID; `open` while it is
+// neither booked, paid (above 0.001) nor on a document. One statement for the whole list.
+struct InstalmentPlace {
+    int ID = 0;
+    int OrderNoSubscrID = 0;
+    int PeriodVisit = 0;
+    bool open = false;
+};
+std::vector<InstalmentPlace> readInstalmentPlaces(const TData& data, const std::vector<int>& inscriptionIds);
+// Each row gets its new due date (DateAfter off), dated or not, while it is neither booked, paid
+// nor on a document; one statement. The number of rows changed.
+int RedateOpenInstalments(TData& data, const std::vector<std::pair<int, QDate>>& rows);
+// Deletes the rows that are neither booked, paid nor on a document; one statement. The number
+// deleted: a row that took money meanwhile stays.
+int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds);
 }  // namespace vd

@@ -3,6 +3,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "memberships/week_cells.h"
@@ -83,6 +84,15 @@ bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& 
     const int n = updateRows(data, ins::TABLE, set, whereId(data), {inscriptionId});
     if (n > 0) data.notifyChanged(ins::TABLE);
     return n > 0;
+}
+
+int setInscriptionDates(TData& data, const char* column, const std::vector<std::pair<int, QDate>>& dates) {
+    if (dates.empty()) return 0;
+    const QString sql = QStringLiteral("UPDATE Inscriptions SET %1 = v.d FROM %2 v WHERE Inscriptions.ID = v.n")
+                            .arg(data.dialect().ident(QString::fromLatin1(column)), data.dialect().numberDateList());
+    const int n = execSql(data.database(), sql, {Dialect::numberDateListValue(dates)}).numRowsAffected();
+    if (n > 0) data.notifyChanged(ins::TABLE);
+    return n;
 }
 
 std::optional<InscriptionRecord> lockInscriptionForChange(TData& data, int inscriptionId) {

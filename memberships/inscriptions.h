@@ -41,6 +41,10 @@ std::vector<InscriptionRecord> readClientInscriptions(const TData& data, int cli
 // leaves the others as stored; the key cannot be changed. False when the inscription is gone.
 bool updateInscriptionFields(TData& data, int inscriptionId, const QVariantMap& values);
 
+// Sets one date column (a declared name) of many inscriptions, each to its own date, in one
+// statement: the (ID, date) pairs. The number of inscriptions changed.
+int setInscriptionDates(TData& data, const char* column, const std::vector<std::pair<int, QDate>>& dates);
+
 // The inscription as stored now, locked until the caller's transaction ends, so that of two
 // desks changing it at once the second sees what the first wrote; nothing when it is gone.
 // Throws DbError when no transaction is open.

@@ -67,6 +67,8 @@ TEST_P(PriceEditTest, NewAmountKeepsTheRowsSplitAndDropsItsStopAmounts) {
         {50.00, 41.32, 8.68, 60.00, 49.58, 10.42},  // the stored ratio, not a rate
         {20.00, 20.00, 0.00, 30.00, 30.00, 0.00},   // no VAT stays no VAT
         {10.00, 0.00, 0.00, 12.00, 12.00, 0.00},    // no net part: nothing to carry
+        {50.00, 52.00, -2.00, 60.00, 62.40, -2.40}, // a VAT below zero is no payment: nothing paid
+        {-10.00, -8.26, -1.74, -12.00, -12.00, 0.00},  // a credit row: no net part above zero, no VAT
     };
     for (const Case& c : cases) {
         const int id = row(c.incl, c.excl, c.vat);

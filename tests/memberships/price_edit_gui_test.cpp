@@ -60,6 +60,11 @@ protected:
 TEST_F(PriceEditDialogTest, TypedAmountIsSavedInTheRowsSplit) {
     CurrentUser().AccessLevel = 3;
     TfrmEdPrice form(*data_, 4, row_);
+    EXPECT_EQ(form.windowTitle(), GetCaption(777));
+    EXPECT_EQ(form.bbSave->text(), GetCaption(29));
+    EXPECT_EQ(form.bbClose->text(), GetCaption(92));
+    EXPECT_EQ(form.chbBooked->text(), GetCaption(203));
+    EXPECT_EQ(form.lbInvoice->text(), GetCaption(877));
     EXPECT_FALSE(form.chbBooked->isEnabled());
     EXPECT_TRUE(form.edInvoice->isHidden());
     EXPECT_TRUE(form.lbInvoice->isHidden());
