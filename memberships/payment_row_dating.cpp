@@ -12,6 +12,7 @@
 #include "memberships/inscriptions.h"
 #include "memberships/payment_schedule.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -110,7 +111,10 @@ std::optional<CalendarAlignment> calendarAlignment(const InscriptionRecord& ins)
     const QDate& start = ins.StartDate;
     if (!start.isValid() || start.day() == 1) return std::nullopt;
     if (start.day() >= 26) return CalendarAlignment{QDate(start.year(), start.month(), 1).addMonths(1), monthEndOf(ins.EndDate)};
-    return CalendarAlignment{QDate(start.year(), start.month(), 1), lastOfMonth(start)};
+    if (!ins.EndDate.isValid()) return CalendarAlignment{QDate(start.year(), start.month(), 1), QDate()};
+    const QDate after = ins.EndDate.addDays(1);
+    const QDate end = std::max(lastOfMonth(start), QDate(after.year(), after.month(), 1).addDays(-1));
+    return CalendarAlignment{QDate(start.year(), start.month(), 1), end};
 }
 
 QDate monthEndOf(const QDate& end) {

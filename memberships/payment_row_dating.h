@@ -21,7 +21,9 @@ std::optional<QDate> scheduledDueDate(const InscriptionRecord& inscription, cons
 // The calendar alignment of an inscription of a first-month type: the new StartDate and EndDate,
 // or none when it starts on the 1st (or has no start). From the 26th on it starts on the 1st of
 // the next month and its EndDate goes to a month end (monthEndOf); from the 2nd to the 25th it
-// starts on the 1st of its month and ends on that month's last day.
+// starts on the 1st of its month and keeps its count of months: it ends on the last day of the
+// month before the one its day after the end falls in (a month from the 10th ends on the 31st
+// of the start month; a year from 2 March on 28 February), never losing the months it was sold for.
 struct CalendarAlignment {
     QDate start;
     QDate end;  // invalid: EndDate stays empty

@@ -219,7 +219,7 @@ TEST_P(CalendarAlignmentTest, AFollowOnFromARenewalLosesItsOpenFirstRowsAndStart
     EXPECT_TRUE(exists(paid));      // money taken: never deleted
     EXPECT_TRUE(exists(third));     // two advance payments remove two rows at most
     EXPECT_EQ(dateOf(ins, "StartDate"), QDate(2026, 3, 1));
-    EXPECT_EQ(dateOf(ins, "EndDate"), QDate(2026, 3, 31));
+    EXPECT_EQ(dateOf(ins, "EndDate"), QDate(2027, 2, 28));  // its twelve months kept, as its twelve rows are
     for (int k = 0; k < 12; ++k) EXPECT_EQ(due(periods[k]).toDate(), QDate(2026, 4, 1).addMonths(k)) << "row " << k + 1;
 }
 
@@ -264,8 +264,11 @@ TEST(CalendarAlignment, StartsAndEnds) {
     };
     const Case cases[] = {
         {QDate(2026, 3, 1), QDate(2027, 2, 28), std::nullopt, {}},                      // the 1st: nothing
-        {QDate(2026, 3, 2), QDate(2027, 3, 1), QDate(2026, 3, 1), QDate(2026, 3, 31)},  // 2nd to 25th: its own month
-        {QDate(2026, 2, 25), QDate(2027, 2, 24), QDate(2026, 2, 1), QDate(2026, 2, 28)},
+        // 2nd to 25th: from the 1st of its own month, for as many months as it was sold
+        {QDate(2026, 3, 10), QDate(2026, 4, 9), QDate(2026, 3, 1), QDate(2026, 3, 31)},
+        {QDate(2026, 3, 2), QDate(2027, 3, 1), QDate(2026, 3, 1), QDate(2027, 2, 28)},
+        {QDate(2026, 2, 25), QDate(2027, 2, 24), QDate(2026, 2, 1), QDate(2027, 1, 31)},
+        {QDate(2026, 3, 20), QDate(2026, 3, 31), QDate(2026, 3, 1), QDate(2026, 3, 31)},  // never before its own month's end
         {QDate(2026, 3, 26), QDate(2027, 3, 25), QDate(2026, 4, 1), QDate(2027, 3, 31)},  // 26th on: next month
         {QDate(2026, 12, 31), QDate(2027, 4, 9), QDate(2027, 1, 1), QDate(2027, 3, 31)},  // end before the 10th
         {QDate(2026, 3, 28), QDate(2027, 4, 30), QDate(2026, 4, 1), QDate(2027, 4, 30)},  // a month end stays
