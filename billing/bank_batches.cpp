@@ -153,4 +153,40 @@ int BookedPaymentOfDebit(const TData& data, int recNo) {
     return scalar(data.database(), QStringLiteral("SELECT IDBP FROM BankExport WHERE RecNo = ?"), {recNo}).toInt();
 }
 
+std::optional<StoredDebit> LockDebit(TData& data, int recNo) {
+    namespace be = tbl::BankExport;
+    const auto row = lockStoredRow(data, be::TABLE, data.dialect().ident(be::RecNo) + QStringLiteral(" = ?"), {recNo});
+    if (!row) return std::nullopt;
+    StoredDebit d;
+    d.recNo = recNo;
+    d.batchId = valueOf(*row, be::BatchID).toInt();
+    d.bookedPaymentId = valueOf(*row, be::IDBP).toInt();
+    d.clientId = valueOf(*row, be::ClientID).toInt();
+    d.status = valueOf(*row, be::Status).toInt();
+    d.confirmed = valueOf(*row, be::Confirmed).toBool();
+    d.amount = Money::fromVariant(valueOf(*row, be::Amount));
+    return d;
+}
+
+void RemoveDebitFromBatch(TData& data, const StoredDebit& debit) {
+    namespace be = tbl::BankExport;
+    namespace bb = tbl::BankBatch;
+    Transaction tx(data.database());
+    deleteRows(data, be::TABLE, data.dialect().ident(be::RecNo) + QStringLiteral(" = ?"), {debit.recNo});
+    execSql(data.database(),
+            QStringLiteral("UPDATE BankBatch SET TotalAmount = COALESCE(TotalAmount, 0) - ?, "
+                           "Transactions = COALESCE(Transactions, 0) - 1 WHERE BatchID = ?"),
+            {RoundToCents(debit.amount).toVariant(), debit.batchId});
+    tx.commit();
+    data.notifyChanged(QString(be::TABLE));
+    data.notifyChanged(QString(bb::TABLE));
+}
+
+bool SetBankBatchDeleted(TData& data, int batchId, bool deleted) {
+    namespace bb = tbl::BankBatch;
+    const int n = updateRows(data, bb::TABLE, {{bb::Deleted, deleted}}, data.dialect().ident(bb::BatchID) + QStringLiteral(" = ?"), {batchId});
+    if (n > 0) data.notifyChanged(QString(bb::TABLE));
+    return n > 0;
+}
+
 }  // namespace vd

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace vd {
 
@@ -82,6 +83,24 @@ bool ClaimDebitConfirmed(TData& data, int recNo, const QDate& today);
 bool ClaimDebitReturned(TData& data, int recNo);
 // Settled and not confirmed -> open, its CloseDate kept (about to be moved into a new batch).
 bool ClaimSettledDebitReopened(TData& data, int recNo);
+
+// A debit as stored, locked until the caller's transaction ends (of two desks, the second waits
+// and then reads what the first left). None when it is gone.
+struct StoredDebit {
+    int recNo = 0;
+    int batchId = 0;
+    int bookedPaymentId = 0;
+    int clientId = 0;
+    int status = 0;
+    bool confirmed = false;
+    Money amount;
+};
+std::optional<StoredDebit> LockDebit(TData& data, int recNo);
+// The debit deleted; its batch's TotalAmount lowered by its amount (to cents) and Transactions
+// by one. Inside the caller's transaction.
+void RemoveDebitFromBatch(TData& data, const StoredDebit& debit);
+// The batch marked deleted (Deleted true) or restored; whether it exists.
+bool SetBankBatchDeleted(TData& data, int batchId, bool deleted);
 
 // The booked payment a debit collects (IDBP); 0 when the debit is gone or names none.
 int BookedPaymentOfDebit(const TData& data, int recNo);

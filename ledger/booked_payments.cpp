@@ -10,6 +10,7 @@
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/orders.h"
+#include "ledger/unbooked_payments.h"
 #include "ledger/vat_split.h"
 
 namespace vd {
@@ -140,6 +141,19 @@ BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, b
     namespace bp = tbl::BookedPayments;
     const QVariant paid = clearPaid ? QVariant() : Money().toVariant();
     return turnBookedPayment(data, bookedPaymentId, false, {{bp::PaymentStatus, psOPENED}, {bp::AmountPaid, paid}});
+}
+
+bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
+    namespace bp = tbl::BookedPayments;
+    Transaction tx(data.database());
+    if (LogUnbookedPayment(data, bookedPaymentId, comment) == 0) {
+        tx.commit();
+        return false;
+    }
+    deleteRows(data, bp::TABLE, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    data.notifyChanged(QString(bp::TABLE));
+    tx.commit();
+    return true;
 }
 
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {

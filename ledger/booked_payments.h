@@ -85,6 +85,10 @@ BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, co
 // transaction.
 BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, bool clearPaid);
 
+// A booked payment a debit's unbooking undoes: logged (LogUnbookedPayment, with `comment`) and
+// deleted, inside the caller's transaction. False when it is gone already.
+bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment = QString());
+
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
 
