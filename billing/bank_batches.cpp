@@ -149,6 +149,12 @@ bool ClaimSettledDebitReopened(TData& data, int recNo) {
                       {kTransactionSettled, false});
 }
 
+bool ClaimDebitMoved(TData& data, int recNo) {
+    namespace be = tbl::BankExport;
+    return claimDebit(data, recNo, {{be::Status, kTransactionMoved}}, QStringLiteral("COALESCE(%1, 0) = ?").arg(data.dialect().ident(be::Status)),
+                      {kTransactionOpen});
+}
+
 int BookedPaymentOfDebit(const TData& data, int recNo) {
     return scalar(data.database(), QStringLiteral("SELECT IDBP FROM BankExport WHERE RecNo = ?"), {recNo}).toInt();
 }

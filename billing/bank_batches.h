@@ -102,6 +102,9 @@ void RemoveDebitFromBatch(TData& data, const StoredDebit& debit);
 // The batch marked deleted (Deleted true) or restored; whether it exists.
 bool SetBankBatchDeleted(TData& data, int batchId, bool deleted);
 
+// Open -> moved into a new batch (Status 7).
+bool ClaimDebitMoved(TData& data, int recNo);
+
 // The booked payment a debit collects (IDBP); 0 when the debit is gone or names none.
 int BookedPaymentOfDebit(const TData& data, int recNo);
 

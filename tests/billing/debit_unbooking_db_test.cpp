@@ -134,7 +134,7 @@ TEST_P(DebitUnbookingTest, AnAcceptGiroDebitTakesItsPaymentSlipAlong) {
 TEST_P(DebitUnbookingTest, AFailureMidwayLeavesTheDebitAsItWas) {
     const int recNo = debit(1, 40, 30, 50);
     setStatementObserver([](const QSqlDatabase&, const QString& sql, const QVariantList&) {
-        if (sql.contains(QLatin1String("UPDATE BankBatch"))) throw DbError(QStringLiteral("disk full"));
+        if (sql.toLower().remove(QLatin1Char('"')).startsWith(QLatin1String("update bankbatch"))) throw DbError(QStringLiteral("disk full"));
     });
     EXPECT_THROW(UnbookDebit(*data_, recNo, fines(true), false), DbError);
     setStatementObserver({});
