@@ -264,15 +264,20 @@ std::vector<BatchListRow> ListDeletedBankBatches(const TData& data) { return lis
 
 bool RestoreBankBatch(TData& data, int batchId) { return SetBankBatchDeleted(data, batchId, false); }
 
+int CheckBankBatchDeletion(const TData& data, int batchId) {
+    const int kind = scalar(data.database(), QStringLiteral("SELECT Type FROM BankBatch WHERE BatchID = ?"), {batchId}).toInt();
+    if (kind == kBatchTest || kind == kBatchNoDebit) return 0;
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM BankExport WHERE BatchID = ? AND COALESCE(Status, 0) = ?"),
+                  {batchId, kTransactionOpen}).toInt() > 0
+               ? kMsgBatchHasOpenDebits
+               : 0;
+}
+
 int DeleteBankBatch(TData& data, int batchId) {
     Transaction tx(data.database());
-    const QVariant type = scalar(data.database(), QStringLiteral("SELECT Type FROM BankBatch WHERE BatchID = ?"), {batchId});
-    const int kind = type.toInt();
-    if (kind != kBatchTest && kind != kBatchNoDebit &&
-        scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM BankExport WHERE BatchID = ? AND COALESCE(Status, 0) = ?"),
-               {batchId, kTransactionOpen}).toInt() > 0) {
+    if (const int refused = CheckBankBatchDeletion(data, batchId); refused != 0) {
         tx.commit();
-        return kMsgBatchHasOpenDebits;
+        return refused;
     }
     SetBankBatchDeleted(data, batchId, true);
     tx.commit();

@@ -159,6 +159,8 @@ ClientCountColour ClientCountColourOf(int cntCli);
 // 0 when it was deleted (in one transaction), also when it was gone.
 inline constexpr int kMsgBatchHasOpenDebits = 58;
 int DeleteBankBatch(TData& data, int batchId);
+// The same check alone, asked before the user confirms: 58 or 0.
+int CheckBankBatchDeletion(const TData& data, int batchId);
 // The deleted batches, by batch date, and the restoring of one.
 std::vector<BatchListRow> ListDeletedBankBatches(const TData& data);
 bool RestoreBankBatch(TData& data, int batchId);
