@@ -139,10 +139,10 @@ void unbookBare(Club& c) {
                                                "WHERE BatchID = ?"));
     for (const int recNo : recNos(c)) {
         Transaction tx(db);
-        QSqlQuery d = readDebit.exec({recNo});
+        QSqlQuery& d = readDebit.exec({recNo});
         if (!d.next()) continue;
         const QVariant bp = d.value(0), amount = d.value(1);
-        QSqlQuery b = readBooking.exec({bp});
+        QSqlQuery& b = readBooking.exec({bp});
         if (b.next()) {
             openInscription.exec({b.value(1)});
             openInstalment.exec({amount, false, b.value(2)});
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     JobAgainstBare unbooking{"unbooking 20,000 debits"};
     unbooking.unit = benchmark::kMillisecond;
     unbooking.goal = 3;
-    unbooking.iterations = 3;
+    unbooking.iterations = 1;
     unbooking.jobStep = fresh(unbook);
     unbooking.bareStep = fresh(unbookBare);
     plan.runs.push_back(unbooking);

@@ -75,26 +75,25 @@ int SettleDebits(TData& data, const std::vector<int>& recNos, const QDate& today
     return settled;
 }
 
-DebitChange ReopenReturnedDebit(TData& data, int recNo) {
+namespace {
+
+DebitChange reopenDebit(TData& data, int recNo, bool (*claim)(TData&, int), bool clearPaid) {
     Transaction tx(data.database());
     DebitChange change = DebitChange::Nothing;
-    if (ClaimDebitReturned(data, recNo)) {
-        reopenBooking(data, recNo, true);
+    if (claim(data, recNo)) {
+        reopenBooking(data, recNo, clearPaid);
         change = DebitChange::Reopened;
     }
     tx.commit();
     return change;
 }
 
+}  // namespace
+
+DebitChange ReopenReturnedDebit(TData& data, int recNo) { return reopenDebit(data, recNo, ClaimDebitReturned, true); }
+
 DebitChange ReopenDebitForRegeneration(TData& data, int recNo) {
-    Transaction tx(data.database());
-    DebitChange change = DebitChange::Nothing;
-    if (ClaimSettledDebitReopened(data, recNo)) {
-        reopenBooking(data, recNo, false);
-        change = DebitChange::Reopened;
-    }
-    tx.commit();
-    return change;
+    return reopenDebit(data, recNo, ClaimSettledDebitReopened, false);
 }
 
 }  // namespace vd

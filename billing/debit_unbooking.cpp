@@ -47,6 +47,12 @@ std::optional<DebitBooking> readBooking(const TData& data, int bookedPaymentId) 
     return b;
 }
 
+// A confirmed debit stays; one settled by hand only goes when the user said yes.
+bool mayUnbook(const StoredDebit& debit, bool settledAllowed) {
+    const UnbookCheck check = CheckUnbook(debit.status, debit.confirmed);
+    return check == UnbookCheck::Unbook || (check == UnbookCheck::AskFirst && settledAllowed);
+}
+
 // Inside the caller's transaction, on the locked debit.
 void unbookLocked(TData& data, const StoredDebit& debit, const UnbookFines& fines, const QString& comment) {
     // A settled debit first gives back what its settlement paid on the membership and document.
@@ -93,8 +99,7 @@ UnbookOutcome UnbookDebit(TData& data, int recNo, const UnbookFines& fines, bool
     const std::optional<StoredDebit> debit = LockDebit(data, recNo);
     UnbookOutcome outcome = UnbookOutcome::Gone;
     if (debit) {
-        const UnbookCheck check = CheckUnbook(debit->status, debit->confirmed);
-        if (check == UnbookCheck::Refuse || (check == UnbookCheck::AskFirst && !settledAllowed)) {
+        if (!mayUnbook(*debit, settledAllowed)) {
             outcome = UnbookOutcome::Refused;
         } else {
             unbookLocked(data, *debit, fines, comment);
@@ -138,8 +143,7 @@ UnbookOutcome ForgetDebit(TData& data, int recNo, bool settledAllowed, int* clie
     const std::optional<DebitBooking> booking = debit ? readBooking(data, debit->bookedPaymentId) : std::nullopt;
     UnbookOutcome outcome = UnbookOutcome::Gone;
     if (debit && booking) {
-        const UnbookCheck check = CheckUnbook(debit->status, debit->confirmed);
-        if (check == UnbookCheck::Refuse || (check == UnbookCheck::AskFirst && !settledAllowed)) {
+        if (!mayUnbook(*debit, settledAllowed)) {
             outcome = UnbookOutcome::Refused;
         } else {
             if (booking->type == kBookedInscription && booking->subsOrderNo > 0) HoldInscriptionDebits(data, booking->subsOrderNo);
