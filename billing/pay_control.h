@@ -66,6 +66,7 @@ struct PayControlPayment {
     PayControlClient client;
     int kind = 0;
     Money amount;
+    bool onSessionDate = false;  // dated the open cash session's date (a debit paid at the desk)
 };
 std::optional<PayControlPayment> PaymentOfRow(const TData& data, int bookedPaymentId);
 

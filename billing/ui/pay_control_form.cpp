@@ -153,6 +153,7 @@ QString reportHtml(const PayControlReport& r) {
 bool PayControlPayRow(TData& data, const PayControlPayment& payment, QWidget* owner) {
     PayDialogOptions options;
     options.parent = owner;
+    options.onSessionDate = payment.onSessionDate;
     return PayBookedPaymentDialog(data, payment.client.number, payment.client.company, payment.kind, payment.amount, options);
 }
 
@@ -718,6 +719,7 @@ void TfrmPayControl::btPayClick() {
     payment.client = ClientOfPersNo(t.clientId);
     payment.kind = 1;  // an inscription's payment
     payment.amount = t.amount;
+    payment.onSessionDate = true;
     bool paid = false;
     guarded([&] { paid = hooks_.payRow ? hooks_.payRow(payment, this) : PayControlPayRow(data_, payment, this); }, kMsgActionFailed,
             lcBilling());

@@ -127,4 +127,32 @@ TEST_P(BatchTabFormTest, DebitsClosedAndUnbookedAndTheBatchDeletedAndRestored) {
     EXPECT_EQ(form.currentBatchId(), bank);
 }
 
+TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
+    ws().Pos = 1;
+    const int giro = batch(1);
+    debit(giro, 5);
+    std::vector<PayControlPayment> asked;
+    PayControlHooks hooks;
+    hooks.payRow = [&](const PayControlPayment& p, QWidget*) {
+        asked.push_back(p);
+        return true;
+    };
+    TfrmPayControl form(*data_, hooks);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    chooseBatch(form, giro);
+    ASSERT_FALSE(form.btPay->isHidden());
+    form.btPay->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].client.number, 5);
+    EXPECT_EQ(asked[0].kind, 1);
+    EXPECT_EQ(asked[0].amount, Money::fromUnits(10));
+    EXPECT_TRUE(asked[0].onSessionDate);
+    EXPECT_EQ(asked[0].bookedPaymentId, count("SELECT IDBP FROM BankExport"));
+    EXPECT_TRUE(shown.empty());  // no question before closing
+    EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments"), 1);
+    EXPECT_TRUE(form.btPay->isHidden());  // no longer open
+}
+
 VELDESK_INSTANTIATE_ENGINES(BatchTabFormTest);
