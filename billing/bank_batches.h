@@ -3,8 +3,10 @@
 // captions, and the rows' write path used by the batch screens and the bank-file writers.
 #include "core/base/money.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace vd {
 
@@ -69,5 +71,41 @@ void RecordBankFile(TData& data, const BankFileRecord& record);
 // The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it
 // has none.
 bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today);
+
+// The state changes of one debit, each one statement that succeeds only while the debit is in
+// the state it leaves (of two desks, one changes it), inside the caller's transaction. Whether
+// this call changed it.
+// Not settled yet -> settled (Status 1, CloseDate `today`; Confirmed on with `confirmed`).
+bool ClaimDebitSettled(TData& data, int recNo, const QDate& today, bool confirmed);
+// Settled and not confirmed -> confirmed (Confirmed on, CloseDate `today`).
+bool ClaimDebitConfirmed(TData& data, int recNo, const QDate& today);
+// Not open -> open, not confirmed, no CloseDate (the bank returned it).
+bool ClaimDebitReturned(TData& data, int recNo);
+// Settled and not confirmed -> open, its CloseDate kept (about to be moved into a new batch).
+bool ClaimSettledDebitReopened(TData& data, int recNo);
+
+// A debit as stored, locked until the caller's transaction ends (of two desks, the second waits
+// and then reads what the first left). None when it is gone.
+struct StoredDebit {
+    int recNo = 0;
+    int batchId = 0;
+    int bookedPaymentId = 0;
+    int clientId = 0;
+    int status = 0;
+    bool confirmed = false;
+    Money amount;
+};
+std::optional<StoredDebit> LockDebit(TData& data, int recNo);
+// The debit deleted; its batch's TotalAmount lowered by its amount (to cents) and Transactions
+// by one. Inside the caller's transaction.
+void RemoveDebitFromBatch(TData& data, const StoredDebit& debit);
+// The batch marked deleted (Deleted true) or restored; whether it exists.
+bool SetBankBatchDeleted(TData& data, int batchId, bool deleted);
+
+// Open -> moved into a new batch (Status 7).
+bool ClaimDebitMoved(TData& data, int recNo);
+
+// The booked payment a debit collects (IDBP); 0 when the debit is gone or names none.
+int BookedPaymentOfDebit(const TData& data, int recNo);
 
 }  // namespace vd

@@ -1,6 +1,7 @@
 #include "billing/pay_control.h"
 
 #include "billing/bank_batches.h"
+#include "billing/batch_generation.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
@@ -222,13 +223,16 @@ std::vector<PayControlChoice> PayControlClubs(TData& data) {
 
 QString PayControlMemberName(const TData& data, int number) { return MemberFullNameOf(data, number); }
 
-std::vector<BatchListRow> ListBankBatches(const TData& data) {
+namespace {
+
+std::vector<BatchListRow> listBatches(const TData& data, bool deleted) {
     std::vector<BatchListRow> out;
+    const QString select = QStringLiteral("SELECT BatchID, batchDate, DateUntil, TotalAmount, Transactions, Batchname, TransFailed, "
+                                          "AmountGener, Type, generated, ClubTS FROM BankBatch ");
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT BatchID, batchDate, DateUntil, TotalAmount, Transactions, Batchname, TransFailed, "
-                                         "AmountGener, Type, generated, ClubTS FROM BankBatch WHERE Deleted IS NULL OR Deleted = ? "
-                                         "ORDER BY BatchID DESC"),
-                          {false});
+                          select + (deleted ? QStringLiteral("WHERE Deleted = ? ORDER BY batchDate, BatchID")
+                                            : QStringLiteral("WHERE Deleted IS NULL OR Deleted = ? ORDER BY BatchID DESC")),
+                          {deleted});
     while (q.next()) {
         BatchListRow r;
         r.batchId = q.value(0).toInt();
@@ -251,6 +255,49 @@ std::vector<BatchListRow> ListBankBatches(const TData& data) {
         r.clubName = nameOf(clubs, r.clubTs);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<BatchListRow> ListBankBatches(const TData& data) { return listBatches(data, false); }
+std::vector<BatchListRow> ListDeletedBankBatches(const TData& data) { return listBatches(data, true); }
+
+bool RestoreBankBatch(TData& data, int batchId) { return SetBankBatchDeleted(data, batchId, false); }
+
+int CheckBankBatchDeletion(const TData& data, int batchId) {
+    const int kind = scalar(data.database(), QStringLiteral("SELECT Type FROM BankBatch WHERE BatchID = ?"), {batchId}).toInt();
+    if (kind == kBatchTest || kind == kBatchNoDebit) return 0;
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM BankExport WHERE BatchID = ? AND COALESCE(Status, 0) = ?"),
+                  {batchId, kTransactionOpen}).toInt() > 0
+               ? kMsgBatchHasOpenDebits
+               : 0;
+}
+
+int DeleteBankBatch(TData& data, int batchId) {
+    Transaction tx(data.database());
+    if (const int refused = CheckBankBatchDeletion(data, batchId); refused != 0) {
+        tx.commit();
+        return refused;
+    }
+    SetBankBatchDeleted(data, batchId, true);
+    tx.commit();
+    return 0;
+}
+
+BatchButtons BatchButtonsFor(std::optional<int> batchType, int bankFile, std::optional<int> transactionStatus) {
+    BatchButtons b;
+    if (!batchType) return b;
+    const int t = *batchType;
+    b.generate = t == kBatchBank || (bankFile == kBankFileSwiss && t != kBatchNoDebit);
+    const bool works = t != kBatchTest && t != kBatchNoDebit;
+    b.selectAll = b.closeAll = b.closeSelected = b.forget = b.unbookAll = b.unbookSelected = works;
+    b.pay = t == kBatchAcceptGiro && transactionStatus && *transactionStatus == kTransactionOpen;
+    return b;
+}
+
+ClientCountColour ClientCountColourOf(int cntCli) {
+    if (cntCli <= 1) return ClientCountColour::Black;
+    return cntCli == 2 ? ClientCountColour::Blue : ClientCountColour::Red;
 }
 
 std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId) {
@@ -284,7 +331,10 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
     const std::map<int, QString> clubs = clubNames(data);
     const std::map<int, QString> provinces =
         namesByNumber(data, QStringLiteral("SELECT ProvinceId, Dutch FROM ProvincesMulti"));
+    std::map<int, int> perClient;
+    for (const BatchTransactionRow& r : out) ++perClient[r.clientId];
     for (BatchTransactionRow& r : out) {
+        r.cntCli = perClient[r.clientId];
         r.statusStr = transactionStatusText(r.status, r.confirmed);
         r.clubName = nameOf(clubs, r.clubTs);
         r.provinceName = nameOf(provinces, r.province);

@@ -66,6 +66,7 @@ struct PayControlPayment {
     PayControlClient client;
     int kind = 0;
     Money amount;
+    bool onSessionDate = false;  // dated the open cash session's date (a debit paid at the desk)
 };
 std::optional<PayControlPayment> PaymentOfRow(const TData& data, int bookedPaymentId);
 
@@ -133,7 +134,36 @@ struct BatchTransactionRow {
     QString rejectReason;
     int clubTs = 0, province = 0;
     QString clubName, provinceName;  // empty when the number names none
+    int cntCli = 0;
 };
+// Each row's cntCli: how many transactions of its client the batch holds.
 std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId);
+
+// The buttons the batch tab offers for the current batch of kind `batchType` and, when there is
+// one, its current transaction's state: the bank file for a bank batch (and for every kind but
+// 100 with the LSV+ format, BankFile 4); selecting, closing, forgetting and unbooking for every
+// kind but the test runs (99) and the batches without debits (100); paying at the desk only on
+// an open transaction of an acceptgiro batch.
+struct BatchButtons {
+    bool generate = false;
+    bool selectAll = false, closeAll = false, closeSelected = false, forget = false, unbookAll = false, unbookSelected = false;
+    bool pay = false;
+};
+BatchButtons BatchButtonsFor(std::optional<int> batchType, int bankFile, std::optional<int> transactionStatus);
+
+// How the first column of a transaction shows how often its client occurs in the batch.
+enum class ClientCountColour { Black, Blue, Red };
+ClientCountColour ClientCountColourOf(int cntCli);
+
+// Deleting a batch (it is only marked deleted and can be restored): a batch with an open
+// transaction is refused with message 58, except a test run (99) or a batch without debits (100).
+// 0 when it was deleted (in one transaction), also when it was gone.
+inline constexpr int kMsgBatchHasOpenDebits = 58;
+int DeleteBankBatch(TData& data, int batchId);
+// The same check alone, asked before the user confirms: 58 or 0.
+int CheckBankBatchDeletion(const TData& data, int batchId);
+// The deleted batches, by batch date, and the restoring of one.
+std::vector<BatchListRow> ListDeletedBankBatches(const TData& data);
+bool RestoreBankBatch(TData& data, int batchId);
 
 }  // namespace vd

@@ -51,6 +51,7 @@ int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
         values.insert(mp::DateAfter, false);
     }
     if (row.BkNr != 0) values.insert(mp::BkNr, row.BkNr);
+    if (row.FineCnt != 0) values.insert(mp::FineCnt, row.FineCnt);
     const QVariant id = insertRow(data, mp::TABLE, values);
     data.notifyChanged(QString(mp::TABLE));
     return id.toInt();
@@ -521,6 +522,61 @@ int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds) {
                       .numRowsAffected();
     if (n > 0) data.notifyChanged(QStringLiteral("MonthlyPayments"));
     return n;
+}
+
+int InstalmentOfBooking(const TData& data, int monthlyId, int bookedPaymentId) {
+    if (monthlyId > 0) {
+        const QVariant id = scalar(data.database(), QStringLiteral("SELECT ID FROM MonthlyPayments WHERE ID = ?"), {monthlyId});
+        return id.toInt();
+    }
+    if (bookedPaymentId <= 0) return 0;
+    return scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM MonthlyPayments WHERE BPID = ?"), {bookedPaymentId}).toInt();
+}
+
+std::optional<UnbookedInstalment> UnbookInstalment(TData& data, int rowId, Money amount, bool countFine) {
+    namespace mp = tbl::MonthlyPayments;
+    const QString byId = data.dialect().ident(mp::ID) + QStringLiteral(" = ?");
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, mp::TABLE, byId, {rowId});
+    if (!stored) {
+        tx.commit();
+        return std::nullopt;
+    }
+    UnbookedInstalment out;
+    out.id = rowId;
+    out.type = valueOf(*stored, mp::Type).toInt();
+    out.orderNoSubscrID = valueOf(*stored, mp::OrderNoSubscrID).toInt();
+    out.clientId = valueOf(*stored, mp::ClientID).toInt();
+    out.actDate = valueOf(*stored, mp::ActDate).toDate();
+    out.clubTs = valueOf(*stored, mp::ClubTS).toInt();
+    out.province = valueOf(*stored, mp::Province).toInt();
+    out.fineCnt = valueOf(*stored, mp::FineCnt).toInt();
+    QVariantMap values{{mp::BPID, QVariant(QMetaType(QMetaType::Int))}, {mp::Booked, false}};
+    const QVariant paid = valueOf(*stored, mp::AmountPaid);
+    if (!paid.isNull()) values.insert(mp::AmountPaid, RoundToCents(Money::fromVariant(paid) - amount).toVariant());
+    if (countFine && out.fineCnt != -1) values.insert(mp::FineCnt, ++out.fineCnt);
+    updateRows(data, mp::TABLE, values, byId, {rowId});
+    data.notifyChanged(QString(mp::TABLE));
+    tx.commit();
+    return out;
+}
+
+int AppendFineInstalment(TData& data, const UnbookedInstalment& from, const QString& name, Money fine, double vatPercent) {
+    const InclVatSplit split = SplitInclVat(fine, vatPercent);
+    NewPaymentRow row;
+    row.Type = from.type;
+    row.OrderNoSubscrID = from.orderNoSubscrID;
+    row.ClientID = from.clientId;
+    row.Name = name;
+    row.PeriodVisit = 0;
+    if (from.actDate.isValid()) row.ActDate = from.actDate;
+    row.AmountExclvat = split.excl;
+    row.AmountVAT = split.vat;
+    row.AmountInclVAT = split.incl;
+    row.ClubTS = from.clubTs;
+    row.Province = from.province;
+    row.FineCnt = -1;
+    return AppendPaymentRow(data, row);
 }
 
 }  // namespace vd

@@ -33,7 +33,30 @@ struct NewPaymentRow {
     int BkNr = 0;             // 0: no ledger number
     int ClubTS = 0;
     int Province = 0;
+    int FineCnt = 0;          // -1: a fine, never fined again
 };
+
+// The instalment a debit's booking collected: by the booking's MonthlyID when it has one, else
+// the row whose BPID is the booking. 0 when none.
+int InstalmentOfBooking(const TData& data, int monthlyId, int bookedPaymentId);
+// The instalment as it is after UnbookInstalment.
+struct UnbookedInstalment {
+    int id = 0;
+    int type = 0;
+    int orderNoSubscrID = 0;
+    int clientId = 0;
+    QDate actDate;
+    int clubTs = 0;
+    int province = 0;
+    int fineCnt = 0;
+};
+// A debit of `amount` unbooked: its instalment open again (AmountPaid, when not empty, lowered by
+// it to cents; no BPID; not booked); with `countFine` its FineCnt, unless -1, up by one. Inside
+// the caller's transaction; none when the row is gone.
+std::optional<UnbookedInstalment> UnbookInstalment(TData& data, int rowId, Money amount, bool countFine);
+// A fine for an unbooked instalment: a row of the same client, object and due date, not booked,
+// named `name`, FineCnt -1, `fine` split at `vatPercent` by the one VAT split. Its ID.
+int AppendFineInstalment(TData& data, const UnbookedInstalment& from, const QString& name, Money fine, double vatPercent);
 
 // Removes the rows of one inscription or membership (`type`, its ID) that are not booked yet;
 // the number removed.

@@ -12,7 +12,7 @@
 
 namespace vd {
 
-int LogUnbookedPayment(TData& data, int bookedPaymentId) {
+int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
     namespace bp = tbl::BookedPayments;
     namespace u = tbl::UnBook;
     const auto rows = selectRows(data, bp::TABLE, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
@@ -20,7 +20,7 @@ int LogUnbookedPayment(TData& data, int bookedPaymentId) {
     const QVariantMap& p = rows.front();
     const bool closed = valueOf(p, bp::PaymentStatus).toInt() == psCLOSED;
     const QTime now = QTime::currentTime();
-    const QVariant id = insertRow(data, u::TABLE, {
+    QVariantMap values{
         {QString(u::BPID), bookedPaymentId},
         {QString(u::Name), valueOf(p, bp::Name).toString().left(32)},
         {QString(u::InsID), valueOf(p, bp::SubsOrderNo)},
@@ -33,7 +33,9 @@ int LogUnbookedPayment(TData& data, int bookedPaymentId) {
         {QString(u::UDate), QDate::currentDate()},
         {QString(u::UTime), QTime(now.hour(), now.minute(), now.second())},
         {QString(u::ScreenID), 0},
-    });
+    };
+    if (!comment.isEmpty()) values.insert(u::CommentStr, comment.left(32));
+    const QVariant id = insertRow(data, u::TABLE, values);
     data.notifyChanged(QString(u::TABLE));
     return id.toInt();
 }

@@ -120,6 +120,11 @@ bool closeInscriptionPayment(TData& data, int inscriptionId) {
     return n > 0;
 }
 
+void openInscriptionPayment(TData& data, int inscriptionId) {
+    if (updateRows(data, ins::TABLE, {{QString(ins::PaymentStatus), int(psOPENED)}}, whereId(data), {inscriptionId}) > 0)
+        data.notifyChanged(ins::TABLE);
+}
+
 bool markInscriptionRestarted(TData& data, int inscriptionId, const std::optional<QDate>& endDate, bool autoRenewing) {
     const Dialect& d = data.dialect();
     QVariantMap set{{QString(ins::Restarted), true}};

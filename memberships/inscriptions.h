@@ -58,6 +58,9 @@ bool deleteInscription(TData& data, int inscriptionId);
 // this call closed it, so that of two desks showing the row only one does.
 bool closeInscriptionPayment(TData& data, int inscriptionId);
 
+// The inscription's payment open again (PaymentStatus 0): a debit of it was unbooked.
+void openInscriptionPayment(TData& data, int inscriptionId);
+
 // The claim of a renewal, inside the renewal's transaction: marks the inscription renewed
 // (Restarted) only while it is still open for one (not marked yet, still active: another desk may
 // have closed, held or stopped it since the run selected it; with `autoRenewing` also still set to

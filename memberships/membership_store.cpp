@@ -244,6 +244,12 @@ void setMembershipTransaction(TData& data, int id, int transactionNo) {
         data.notifyChanged(QString(ms::TABLE));
 }
 
+void openMembershipPayment(TData& data, int id) {
+    namespace ms = tbl::MemberShips;
+    if (updateRows(data, ms::TABLE, {{ms::PaymentStatus, 0}}, data.dialect().ident(ms::ID) + QStringLiteral(" = ?"), {id}) > 0)
+        data.notifyChanged(QString(ms::TABLE));
+}
+
 bool addMembershipPaid(TData& data, int id, Money amount) {
     namespace ms = tbl::MemberShips;
     const int n = execSql(data.database(),

@@ -73,6 +73,8 @@ namespace vd {
 // The point-of-sale transaction a desk payment of the membership is made under.
 void setMembershipTransaction(TData& data, int id, int transactionNo);
 bool addMembershipPaid(TData& data, int id, Money amount);
+// The membership's payment open again (PaymentStatus 0): a debit of it was unbooked.
+void openMembershipPayment(TData& data, int id);
 }  // namespace vd
 
 // Memberships put on a sales document.

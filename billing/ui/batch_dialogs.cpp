@@ -1,6 +1,7 @@
 #include "billing/ui/batch_dialogs.h"
 
 #include "billing/billing_log.h"
+#include "billing/pay_control.h"
 #include "billing/ui/due_date_dialog.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
@@ -22,6 +23,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -189,6 +192,57 @@ BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, co
         ShowInfoMessage(result.message);
     }
     return result;
+}
+
+TfrmUndelBatch::TfrmUndelBatch(TData& data, QWidget* parent) : QDialog(parent), data_(data) {
+    setObjectName(QStringLiteral("frmUndelBatch"));
+    setWindowTitle(GetCaption(1149));
+    auto* model = new QStandardItemModel(this);
+    const std::vector<int> captions{320, 172, 115, 138, 322, 324, 323, 1144, 1145};
+    model->setColumnCount(int(captions.size()));
+    for (int i = 0; i < int(captions.size()); ++i) model->setHeaderData(i, Qt::Horizontal, GetCaption(captions[size_t(i)]));
+    std::vector<BatchListRow> rows;
+    guarded([&] { rows = ListDeletedBankBatches(data_); }, kMsgReadFailed, lcBilling());
+    const auto date = [](const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); };
+    for (const BatchListRow& b : rows) {
+        ids_.push_back(b.batchId);
+        QList<QStandardItem*> line;
+        for (const QString& text : {QString::number(b.batchId), date(b.batchDate), date(b.dateUntil), FormatMoney(b.totalAmount),
+                                    QString::number(b.transactions), b.batchName, QString::number(b.transFailed),
+                                    FormatMoney(b.amountGener), b.typeStr})
+            line << new QStandardItem(text);
+        model->appendRow(line);
+    }
+    DBGdates = new QTableView(this);
+    DBGdates->setObjectName(QStringLiteral("DBGdates"));
+    DBGdates->setModel(model);
+    DBGdates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGdates->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGdates->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (!ids_.empty()) DBGdates->setCurrentIndex(model->index(0, 0));
+    btRestore = new QPushButton(GetCaption(1149), this);
+    btRestore->setObjectName(QStringLiteral("btRestore"));
+    btRestore->setAutoDefault(false);
+    connect(btRestore, &QPushButton::clicked, this, [this] { btRestoreClick(); });
+    bbClose = new QPushButton(GetCaption(92), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGdates, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btRestore);
+    buttons->addWidget(bbClose);
+    layout->addLayout(buttons);
+    ApplyLanguageCharset(this);
+}
+
+void TfrmUndelBatch::btRestoreClick() {
+    const int row = DBGdates->currentIndex().row();
+    if (row >= 0 && row < int(ids_.size()) &&
+        guarded([&] { RestoreBankBatch(data_, ids_[size_t(row)]); }, kMsgSaveFailed, lcBilling()))
+        restored_ = ids_[size_t(row)];
+    accept();
 }
 
 }  // namespace vd

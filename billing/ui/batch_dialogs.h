@@ -5,6 +5,7 @@
 #include "billing/clieop03.h"
 
 #include <QDialog>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -12,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 namespace vd {
 
@@ -66,5 +68,24 @@ int getRaboNR(TData& data, QWidget* parent);
 // is written, and shows message 16 when the club's account refuses the file and an error by
 // number when the file cannot be written. The result as WriteBatchBankFile gives it.
 BankFileResult ExportBatchBankFile(TData& data, int batchId, QWidget* parent, const QDate& today = QDate::currentDate());
+
+// The deleted batches, by batch date; btRestore brings back the current one and closes.
+class TfrmUndelBatch : public QDialog {
+    Q_OBJECT
+public:
+    TfrmUndelBatch(TData& data, QWidget* parent = nullptr);
+    // The batch restored; 0 when none was.
+    int restoredBatchId() const { return restored_; }
+    void btRestoreClick();
+
+    QTableView* DBGdates = nullptr;
+    QPushButton* btRestore = nullptr;
+    QPushButton* bbClose = nullptr;
+
+private:
+    TData& data_;
+    std::vector<int> ids_;
+    int restored_ = 0;
+};
 
 }  // namespace vd

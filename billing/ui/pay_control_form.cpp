@@ -1,6 +1,14 @@
 #include "billing/ui/pay_control_form.h"
 
 #include "billing/bank_batches.h"
+#include "billing/batch_regeneration.h"
+#include "billing/debit_settlement.h"
+#include "billing/debit_unbooking.h"
+#include "billing/ui/batch_dialogs.h"
+#include "billing/ui/document_print_ui.h"
+#include "core/letters/template_merge.h"
+#include "core/ui/message_boxes.h"
+#include "members/member_fields.h"
 #include "billing/billing_log.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
@@ -23,6 +31,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -80,11 +89,43 @@ std::optional<int> chosen(const QComboBox* box) {
     return id;
 }
 
-// Whether the bank file of a batch of this kind can be written with the format of BankFile.
-bool bankFileAllowed(int type, int bankFile) {
-    if (type == kBatchBank) return true;
-    if (type == kBatchNoDebit) return false;
-    return bankFile == kBankFileSwiss;
+QPushButton* batchButton(const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A cancellable progress for a run over many rows; its step lets the window repaint.
+class RunProgress {
+public:
+    RunProgress(QWidget* owner, int caption) : dialog_(GetCaption(caption), GetCaption(31), 0, 100, owner) {
+        dialog_.setObjectName(QStringLiteral("Gauge"));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(500);
+        dialog_.setValue(0);
+    }
+    std::function<bool(int, int)> step() {
+        return [this](int done, int total) {
+            dialog_.setValue(total > 0 ? done * 100 / total : 100);
+            QApplication::processEvents();
+            return !dialog_.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+constexpr int kCaptionBusy = 178;
+constexpr int kForgetLetter = 159;
+
+void printForgetLetterHere(TData& data, int memberNumber, QWidget* owner) {
+    WorkstationDocumentOutput out = workstationDocumentOutput(data, owner);
+    MergeContext context;
+    context.memberNumber = memberNumber;
+    const int country = ClubCountryCode(data);
+    PrintRtfDocument(data, out, kForgetLetter, ws().Preview1, ws().UseInvLogo, country == 13 || country == 14 ? 0 : 23, context);
 }
 
 // The list as printed: the filter texts above the rows, the totals below.
@@ -112,6 +153,7 @@ QString reportHtml(const PayControlReport& r) {
 bool PayControlPayRow(TData& data, const PayControlPayment& payment, QWidget* owner) {
     PayDialogOptions options;
     options.parent = owner;
+    options.onSessionDate = payment.onSessionDate;
     return PayBookedPaymentDialog(data, payment.client.number, payment.client.company, payment.kind, payment.amount, options);
 }
 
@@ -339,7 +381,36 @@ void TfrmPayControl::buildBatchTab() {
     transModel_ = new QStandardItemModel(this);
     setHeaders(transModel_, {3, 191, 416, 171, 86, 172, 170, 112, 48, 49, 50, 1029, 1836, 1837, 1423, 886});
     DBGrid2 = readOnlyGrid(QStringLiteral("DBGrid2"), transModel_, tSElpay);
+    DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGdates->setSelectionMode(QAbstractItemView::ExtendedSelection);
     outer->addWidget(DBGrid2, 3);
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateBatchButtons(); });
+
+    auto* work = new QHBoxLayout;
+    bbselall = batchButton(QStringLiteral("bbselall"), tSElpay);
+    btCloseselected = batchButton(QStringLiteral("btCloseselected"), tSElpay);
+    btCloseAll = batchButton(QStringLiteral("btCloseAll"), tSElpay);
+    btForget = batchButton(QStringLiteral("btForget"), tSElpay);
+    btUnbsel = batchButton(QStringLiteral("btUnbsel"), tSElpay);
+    btUnbAll = batchButton(QStringLiteral("btUnbAll"), tSElpay);
+    btPay = batchButton(QStringLiteral("btPay"), tSElpay);
+    btDelBatch = batchButton(QStringLiteral("btDelBatch"), tSElpay);
+    bbRestore = batchButton(QStringLiteral("bbRestore"), tSElpay);
+    bbRegen = batchButton(QStringLiteral("bbRegen"), tSElpay);
+    connect(bbselall, &QPushButton::clicked, this, [this] { bbselallClick(); });
+    connect(btCloseselected, &QPushButton::clicked, this, [this] { btCloseselectedClick(); });
+    connect(btCloseAll, &QPushButton::clicked, this, [this] { btCloseAllClick(); });
+    connect(btForget, &QPushButton::clicked, this, [this] { btForgetClick(); });
+    connect(btUnbsel, &QPushButton::clicked, this, [this] { btUnbselClick(); });
+    connect(btUnbAll, &QPushButton::clicked, this, [this] { btUnbAllClick(); });
+    connect(btPay, &QPushButton::clicked, this, [this] { btPayClick(); });
+    connect(btDelBatch, &QPushButton::clicked, this, [this] { btDelBatchClick(); });
+    connect(bbRestore, &QPushButton::clicked, this, [this] { bbRestoreClick(); });
+    connect(bbRegen, &QPushButton::clicked, this, [this] { bbRegenClick(); });
+    for (QPushButton* b : {bbselall, btCloseselected, btCloseAll, btForget, btUnbsel, btUnbAll, btPay}) work->addWidget(b);
+    work->addStretch(1);
+    for (QPushButton* b : {bbRegen, btDelBatch, bbRestore}) work->addWidget(b);
+    outer->addLayout(work);
 }
 
 void TfrmPayControl::SetCaptions() {
@@ -366,6 +437,16 @@ void TfrmPayControl::SetCaptions() {
     lbGenerUntil->setText(GetCaption(325));
     btMakeBatch->setText(GetCaption(326));
     btGenerbank->setText(GetCaption(234));
+    bbselall->setText(GetCaption(340));
+    btCloseselected->setText(GetCaption(316));
+    btCloseAll->setText(GetCaption(315));
+    btForget->setText(GetCaption(341));
+    btUnbsel->setText(GetCaption(318));
+    btUnbAll->setText(GetCaption(317));
+    btPay->setText(GetCaption(140));
+    btDelBatch->setText(GetCaption(327));
+    bbRestore->setText(GetCaption(1149));
+    bbRegen->setText(GetCaption(5620));
 }
 
 void TfrmPayControl::chbTodayClick() {
@@ -483,14 +564,23 @@ void TfrmPayControl::showTransactions() {
     transModel_->removeRows(0, transModel_->rowCount());
     const int id = currentBatchId();
     if (id == 0) return;
-    std::vector<BatchTransactionRow> rows;
-    if (!guarded([&] { rows = ListBatchTransactions(data_, id); }, kMsgReadFailed, lcBilling())) return;
-    for (const BatchTransactionRow& t : rows)
-        transModel_->appendRow({cell(t.name), cell(t.cliAccount), cell(t.incasso), cell(FormatMoney(t.amount), true),
+    transactions_.clear();
+    if (!guarded([&] { transactions_ = ListBatchTransactions(data_, id); }, kMsgReadFailed, lcBilling())) return;
+    for (const BatchTransactionRow& t : transactions_) {
+        QStandardItem* name = cell(t.name);
+        // A client the batch holds more than once stands out: twice blue, more often red.
+        switch (ClientCountColourOf(t.cntCli)) {
+        case ClientCountColour::Blue: name->setForeground(QColor(Qt::blue)); break;
+        case ClientCountColour::Red: name->setForeground(QColor(Qt::red)); break;
+        case ClientCountColour::Black: break;
+        }
+        transModel_->appendRow({name, cell(t.cliAccount), cell(t.incasso), cell(FormatMoney(t.amount), true),
                                 cell(t.statusStr), cell(dateText(t.actDate)), cell(t.pName), cell(QString::number(t.pVis), true),
                                 cell(t.address), cell(t.zip), cell(t.city), cell(QString::number(t.recNo), true),
                                 cell(QString::number(t.rejectCnt), true), cell(t.rejectReason), cell(t.clubName),
                                 cell(t.provinceName)});
+    }
+    if (!transactions_.empty()) DBGrid2->setCurrentIndex(transModel_->index(0, 0));
     // Every column in sight where the names allow it; the rest scrolls.
     DBGrid2->resizeColumnsToContents();
 }
@@ -498,7 +588,143 @@ void TfrmPayControl::showTransactions() {
 void TfrmPayControl::updateBatchButtons() {
     const int row = DBGdates->currentIndex().row();
     const bool current = row >= 0 && row < int(batches_.size());
-    btGenerbank->setEnabled(current && bankFileAllowed(batches_[size_t(row)].type, ws().BankFile));
+    const int trans = DBGrid2->currentIndex().row();
+    const std::optional<int> status =
+        trans >= 0 && trans < int(transactions_.size()) ? std::optional<int>(transactions_[size_t(trans)].status) : std::nullopt;
+    const BatchButtons b = BatchButtonsFor(current ? std::optional<int>(batches_[size_t(row)].type) : std::nullopt, ws().BankFile, status);
+    btGenerbank->setEnabled(b.generate);
+    bbselall->setVisible(b.selectAll);
+    btCloseAll->setVisible(b.closeAll);
+    btCloseselected->setVisible(b.closeSelected);
+    btForget->setVisible(b.forget);
+    btUnbAll->setVisible(b.unbookAll);
+    btUnbsel->setVisible(b.unbookSelected);
+    btPay->setVisible(b.pay);
+    btDelBatch->setEnabled(current);
+}
+
+std::vector<int> TfrmPayControl::selectedTransactions() const {
+    std::vector<int> out;
+    for (const QModelIndex& i : DBGrid2->selectionModel()->selectedRows())
+        if (i.row() < int(transactions_.size())) out.push_back(transactions_[size_t(i.row())].recNo);
+    return out;
+}
+
+void TfrmPayControl::bbselallClick() {
+    DBGrid2->selectAll();
+    QApplication::processEvents();
+}
+
+void TfrmPayControl::btCloseselectedClick(bool ask) {
+    const std::vector<int> chosen = selectedTransactions();
+    if (chosen.empty()) return;
+    if (ask && ConfirmMessage(27) != 6) return;
+    RunProgress progress(this, kCaptionBusy);
+    guarded([&] { SettleDebits(data_, chosen, today_, progress.step()); }, kMsgSaveFailed, lcBilling());
+    guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btCloseAllClick() {
+    if (transactions_.empty() || ConfirmMessage(26) != 6) return;
+    bbselallClick();
+    btCloseselectedClick(false);
+}
+
+void TfrmPayControl::btUnbselClick() {
+    if (ConfirmMessage(30) != 6) return;
+    const bool fines = ws().FineSystem && ConfirmMessage(302) == 6;
+    const std::vector<int> chosen = selectedTransactions();
+    if (chosen.empty()) return;
+    RunProgress progress(this, kCaptionBusy);
+    UnbookRun run;
+    guarded([&] {
+        run = UnbookDebits(data_, chosen, UnbookFines::fromSettings(fines), [](int) { return ConfirmMessage(kMsgUnbookSettledByHand) == 6; },
+                           progress.step());
+    }, kMsgSaveFailed, lcBilling());
+    if (run.refused > 0) ShowInfoMessage(kMsgConfirmedNotUnbooked);
+    guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btUnbAllClick() {
+    bbselallClick();
+    btUnbselClick();
+}
+
+void TfrmPayControl::btForgetClick() {
+    const int row = DBGrid2->currentIndex().row();
+    if (row < 0 || row >= int(transactions_.size())) return;
+    const BatchTransactionRow t = transactions_[size_t(row)];
+    if (ConfirmMessage(33) != 6) return;
+    const bool letter = ConfirmMessage(309) == 6;
+    const UnbookCheck check = CheckUnbook(t.status, t.confirmed);
+    if (check == UnbookCheck::Refuse) {
+        ShowInfoMessage(kMsgConfirmedNotUnbooked);
+        return;
+    }
+    const bool settledAllowed = check == UnbookCheck::AskFirst && ConfirmMessage(kMsgUnbookSettledByHand) == 6;
+    if (check == UnbookCheck::AskFirst && !settledAllowed) return;
+    UnbookOutcome outcome = UnbookOutcome::Gone;
+    int member = 0;
+    guarded([&] { outcome = ForgetDebit(data_, t.recNo, settledAllowed, &member); }, kMsgSaveFailed, lcBilling());
+    if (outcome == UnbookOutcome::Unbooked && letter && member > 0)
+        guarded([&] {
+            if (hooks_.printForgetLetter) hooks_.printForgetLetter(member, this);
+            else printForgetLetterHere(data_, member, this);
+        }, kMsgActionFailed, lcBilling());
+    guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btDelBatchClick() {
+    const int id = currentBatchId();
+    if (id == 0) return;
+    int message = 0;
+    if (!guarded([&] { message = CheckBankBatchDeletion(data_, id); }, kMsgReadFailed, lcBilling())) return;
+    if (message != 0) {
+        ShowInfoMessage(message);
+        return;
+    }
+    if (ConfirmMessage(23) != 6) return;
+    guarded([&] { message = DeleteBankBatch(data_, id); }, kMsgSaveFailed, lcBilling());
+    if (message != 0) ShowInfoMessage(message);
+    guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::bbRestoreClick() {
+    TfrmUndelBatch dialog(data_, this);
+    dialog.exec();
+    guarded([&] { refreshBatches(dialog.restoredBatchId()); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::bbRegenClick() {
+    std::vector<int> chosen;
+    for (const QModelIndex& i : DBGdates->selectionModel()->selectedRows())
+        if (i.row() < int(batches_.size())) chosen.push_back(batches_[size_t(i.row())].batchId);
+    if (chosen.empty() || ConfirmMessage(kMsgRegenerateAsk) != 6) return;
+    RunProgress progress(this, kCaptionBusy);
+    RegenerateResult result;
+    guarded([&] { result = RegenerateBatches(data_, RegenerateRequest::fromSettings(data_, chosen, today_), progress.step()); },
+            kMsgSaveFailed, lcBilling());
+    if (result.message != 0) ShowInfoMessage(result.message);
+    guarded([&] { refreshBatches(result.batchId); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btPayClick() {
+    const int row = DBGrid2->currentIndex().row();
+    if (ws().Pos == 0 || row < 0 || row >= int(transactions_.size())) return;
+    const BatchTransactionRow t = transactions_[size_t(row)];
+    if (t.status != kTransactionOpen) return;
+    PayControlPayment payment;
+    payment.bookedPaymentId = 0;
+    guarded([&] { payment.bookedPaymentId = BookedPaymentOfDebit(data_, t.recNo); }, kMsgReadFailed, lcBilling());
+    payment.client = ClientOfPersNo(t.clientId);
+    payment.kind = 1;  // an inscription's payment
+    payment.amount = t.amount;
+    payment.onSessionDate = true;
+    bool paid = false;
+    guarded([&] { paid = hooks_.payRow ? hooks_.payRow(payment, this) : PayControlPayRow(data_, payment, this); }, kMsgActionFailed,
+            lcBilling());
+    // Paid at the desk: the debits selected (normally this one) are settled without a question.
+    if (paid) btCloseselectedClick(false);
 }
 
 void TfrmPayControl::btMakeBatchClick() {

@@ -36,6 +36,9 @@ struct PayControlHooks {
     // Told the member chosen with the search (the main window shows him).
     std::function<void(int number)> memberChosen;
     MakeBatchHooks makeBatch;
+    // Prints (or previews) the letter a forgotten debit's member gets. Empty: template 159 on
+    // this workstation's printer.
+    std::function<void(int memberNumber, QWidget* owner)> printForgetLetter;
     QDate today;  // empty: the system date
 };
 
@@ -54,6 +57,19 @@ public:
     void bbPrintClick();
     void btMakeBatchClick();
     void btGenerbankClick();
+    // The batch tab's work on the debits of the current batch and on the batches.
+    void bbselallClick();
+    void btCloseselectedClick(bool ask = true);
+    void btCloseAllClick();
+    void btUnbselClick();
+    void btUnbAllClick();
+    void btForgetClick();
+    void btDelBatchClick();
+    void bbRestoreClick();
+    void bbRegenClick();
+    void btPayClick();
+    // The transactions selected in DBGrid2, by RecNo.
+    std::vector<int> selectedTransactions() const;
 
     QTabWidget* PC = nullptr;
     QWidget* tsgeneral = nullptr;
@@ -90,6 +106,16 @@ public:
     QPushButton* btGenerbank = nullptr;
     QTableView* DBGdates = nullptr;
     QTableView* DBGrid2 = nullptr;
+    QPushButton* bbselall = nullptr;
+    QPushButton* btCloseAll = nullptr;
+    QPushButton* btCloseselected = nullptr;
+    QPushButton* btForget = nullptr;
+    QPushButton* btUnbAll = nullptr;
+    QPushButton* btUnbsel = nullptr;
+    QPushButton* btPay = nullptr;
+    QPushButton* btDelBatch = nullptr;
+    QPushButton* bbRestore = nullptr;
+    QPushButton* bbRegen = nullptr;
     QPushButton* bbClose = nullptr;
 
 private:
@@ -111,6 +137,7 @@ private:
     std::vector<PayControlRow> rows_;
     bool selected_ = false;  // a selection was made (the list exists)
     std::vector<BatchListRow> batches_;
+    std::vector<BatchTransactionRow> transactions_;
     QStandardItemModel* statModel_ = nullptr;
     QStandardItemModel* batchModel_ = nullptr;
     QStandardItemModel* transModel_ = nullptr;

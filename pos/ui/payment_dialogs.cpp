@@ -48,17 +48,20 @@ using ReceiptFill = std::function<void(ReceiptSources&)>;
 
 // Shows the screen (or presses its cash key at once) and answers whether the amount is covered.
 // Its PRINT key, and closing with a receipt due, print the receipt of what was booked.
-bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& options, bool quickCash,
-               PaymentScreenState* state = nullptr, const ReceiptFill& fillReceipt = {}) {
-    // What is paid lands in a cash session: without an open one the cashier counts the drawer
-    // and opens it first, or nothing is taken.
+// What is paid lands in a cash session: without an open one the cashier counts the drawer and
+// opens it first, or nothing is taken (told by message).
+std::optional<CashSession> ensureSession(TData& data, const PayDialogOptions& options) {
     const auto openSession = [&data, &options](const std::optional<CashSession>&) {
         return options.openCashSession ? options.openCashSession() : OpenCashSessionByCount(data, options.parent);
     };
-    if (!EnsureCashSessionOpen(data, false, openSession)) {
-        ShowInfoMessage(kMsgRegisterNoSession);
-        return false;
-    }
+    std::optional<CashSession> session = EnsureCashSessionOpen(data, false, openSession);
+    if (!session) ShowInfoMessage(kMsgRegisterNoSession);
+    return session;
+}
+
+bool runScreen(TData& data, PaymentSession& session, const PayDialogOptions& options, bool quickCash,
+               PaymentScreenState* state = nullptr, const ReceiptFill& fillReceipt = {}) {
+    if (!ensureSession(data, options)) return false;
     PaymentService& service = *session.service;
     if (!service.context().printDocument) {
         auto print = options.printDocument ? options.printDocument : data.hooks().get<PosHooks>().printDocument;
@@ -214,6 +217,11 @@ bool PayBookedPaymentDialog(TData& data, int clientNo, bool company, int kind, M
     PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(amount), kind, QString(),
                                                         setUp.client.company, false, 0);
     screen.FromPayControl = true;
+    if (options.onSessionDate) {
+        const std::optional<CashSession> open = ensureSession(data, options);
+        if (!open) return false;
+        screen.SetPayDate(open->dateIn);
+    }
     PaymentContext context;
     context.fromPayControl = true;
     context.origAmount = screen.OrigAmount;

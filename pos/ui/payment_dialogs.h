@@ -32,6 +32,8 @@ struct PayDialogOptions {
     // How the invoice key prints the invoice it made (the window, the document, the booking type,
     // whether its booking is skipped); unset: the program's document printing.
     std::function<bool(QWidget* parent, int documentId, int bookingType, bool skipBooking)> printDocument;
+    // The payment is dated the open cash session's date (a debit paid at the desk), not today.
+    bool onSessionDate = false;
 };
 
 // The register's sale: the screen opened with the sale's total (kind 0, the company flag, the

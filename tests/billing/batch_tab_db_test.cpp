@@ -1,0 +1,87 @@
+// The batch tab's rules: which buttons a batch offers, how a client seen several times is shown,
+// deleting a batch that still has open debits, and restoring a deleted one.
+#include "billing/bank_batches.h"
+#include "billing/pay_control.h"
+#include "core/db/sql.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+TEST(BatchTabRules, ButtonsPerKindOfBatch) {
+    struct Case {
+        std::optional<int> type;
+        int bankFile;
+        std::optional<int> status;
+        bool generate, works, pay;
+    } cases[] = {
+        {kBatchBank, 0, 0, true, true, false},
+        {kBatchAcceptGiro, 0, 0, false, true, true},
+        {kBatchAcceptGiro, 0, 1, false, true, false},
+        {kBatchAcceptGiro, 0, std::nullopt, false, true, false},
+        {kBatchAcceptGiro, 4, 0, true, true, true},
+        {kBatchDebitDirect, 0, 0, false, true, false},
+        {kBatchTest, 0, 0, false, false, false},
+        {kBatchTest, 4, 0, true, false, false},
+        {kBatchNoDebit, 4, 0, false, false, false},
+        {std::nullopt, 4, std::nullopt, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const BatchButtons b = BatchButtonsFor(c.type, c.bankFile, c.status);
+        const std::string what = std::to_string(c.type.value_or(-1)) + "/" + std::to_string(c.bankFile) + "/" +
+                                 std::to_string(c.status.value_or(-1));
+        EXPECT_EQ(b.generate, c.generate) << what;
+        for (bool shown : {b.selectAll, b.closeAll, b.closeSelected, b.forget, b.unbookAll, b.unbookSelected})
+            EXPECT_EQ(shown, c.works) << what;
+        EXPECT_EQ(b.pay, c.pay) << what;
+    }
+}
+
+TEST(BatchTabRules, ClientsSeenSeveralTimesAreColoured) {
+    EXPECT_EQ(ClientCountColourOf(0), ClientCountColour::Black);
+    EXPECT_EQ(ClientCountColourOf(1), ClientCountColour::Black);
+    EXPECT_EQ(ClientCountColourOf(2), ClientCountColour::Blue);
+    EXPECT_EQ(ClientCountColourOf(3), ClientCountColour::Red);
+    EXPECT_EQ(ClientCountColourOf(7), ClientCountColour::Red);
+}
+
+namespace {
+class BatchTabTest : public DataTest {
+protected:
+    int batch(int type) {
+        execSql(d(), "INSERT INTO BankBatch (batchDate, Type, Deleted) VALUES (?, ?, ?)", {QDate(2026, 3, 1), type, false});
+        return scalar(d(), "SELECT MAX(BatchID) FROM BankBatch").toInt();
+    }
+    void debit(int batchId, int client, int status) {
+        execSql(d(), "INSERT INTO BankExport (BatchID, ClientID, Amount, Status) VALUES (?, ?, 10, ?)", {batchId, client, status});
+    }
+};
+}  // namespace
+
+TEST_P(BatchTabTest, ABatchWithOpenDebitsIsNotDeletedAndADeletedOneComesBack) {
+    const int bank = batch(kBatchBank), test = batch(kBatchTest);
+    debit(bank, 5, 0);
+    debit(bank, 5, 1);
+    debit(bank, 5, 1);
+    debit(bank, 6, 1);
+    debit(test, 5, 0);
+    std::vector<int> counts;
+    for (const BatchTransactionRow& r : ListBatchTransactions(*data_, bank)) counts.push_back(r.cntCli);
+    EXPECT_EQ(counts, (std::vector<int>{3, 3, 3, 1}));
+
+    EXPECT_EQ(DeleteBankBatch(*data_, bank), kMsgBatchHasOpenDebits);
+    EXPECT_EQ(ListBankBatches(*data_).size(), 2u);
+    EXPECT_EQ(DeleteBankBatch(*data_, test), 0);  // a test run goes with open debits
+    execSql(d(), "UPDATE BankExport SET Status = 7 WHERE BatchID = ? AND Status = 0", {bank});
+    EXPECT_EQ(DeleteBankBatch(*data_, bank), 0);
+    EXPECT_TRUE(ListBankBatches(*data_).empty());
+    ASSERT_EQ(ListDeletedBankBatches(*data_).size(), 2u);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BankExport").toInt(), 5);  // its rows stay
+
+    EXPECT_TRUE(RestoreBankBatch(*data_, bank));
+    ASSERT_EQ(ListBankBatches(*data_).size(), 1u);
+    EXPECT_EQ(ListBankBatches(*data_).front().batchId, bank);
+    EXPECT_EQ(ListDeletedBankBatches(*data_).size(), 1u);
+}
+
+VELDESK_INSTANTIATE_ENGINES(BatchTabTest);

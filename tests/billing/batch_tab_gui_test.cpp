@@ -1,0 +1,158 @@
+// The pay control's batch tab as the office uses it: buttons per kind of batch, clients seen more
+// than once coloured, debits settled and unbooked, a batch refused deletion while a debit is
+// open, deleted and restored.
+#include "billing/ui/batch_dialogs.h"
+#include "billing/ui/pay_control_form.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/ui/message_boxes.h"
+#include "tests/support/test_db.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBrush>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class BatchTabFormTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            shown.push_back(plan.number);
+            return 6;  // Yes
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        DataTest::TearDown();
+    }
+    int batch(int type) {
+        execSql(d(), "INSERT INTO BankBatch (batchDate, Type, Deleted, TotalAmount, Transactions) VALUES (?, ?, ?, 30, 3)",
+                {QDate(2026, 3, 1), type, false});
+        return scalar(d(), "SELECT MAX(BatchID) FROM BankBatch").toInt();
+    }
+    void debit(int batchId, int client, int status = 0) {
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, AmountInclVat, AmountPaid) VALUES (?, 1, 0, 0, 10, 0)",
+                {client});
+        const int bp = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+        execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Name, Amount, Status) VALUES (?, ?, ?, 'Payer', 10, ?)",
+                {batchId, bp, client, status});
+    }
+    void chooseBatch(TfrmPayControl& form, int batchId) {
+        for (int r = 0; r < form.DBGdates->model()->rowCount(); ++r)
+            if (form.DBGdates->model()->index(r, 0).data().toInt() == batchId) form.DBGdates->setCurrentIndex(form.DBGdates->model()->index(r, 0));
+        ASSERT_EQ(form.currentBatchId(), batchId);
+    }
+    int count(const char* sql, const QVariantList& p = {}) { return scalar(d(), QString::fromLatin1(sql), p).toInt(); }
+    std::vector<int> shown;
+};
+
+}  // namespace
+
+TEST_P(BatchTabFormTest, ButtonsFollowTheKindOfBatchAndClientsSeenOftenStandOut) {
+    const int test = batch(99), giro = batch(1), bank = batch(0);
+    debit(test, 5);
+    debit(giro, 5);
+    for (int c : {7, 7, 8, 8, 8}) debit(bank, c);
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+
+    chooseBatch(form, bank);
+    for (QPushButton* b : {form.bbselall, form.btCloseAll, form.btCloseselected, form.btForget, form.btUnbAll, form.btUnbsel})
+        EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+    EXPECT_TRUE(form.btPay->isHidden());
+    const auto colour = [&](int row) { return form.DBGrid2->model()->index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color(); };
+    EXPECT_EQ(colour(0), QColor(Qt::blue));
+    EXPECT_EQ(colour(2), QColor(Qt::red));
+    EXPECT_EQ(colour(4), QColor(Qt::red));
+
+    chooseBatch(form, giro);
+    EXPECT_FALSE(form.btPay->isHidden());
+    chooseBatch(form, test);
+    for (QPushButton* b : {form.bbselall, form.btCloseAll, form.btCloseselected, form.btForget, form.btUnbAll, form.btUnbsel, form.btPay})
+        EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+}
+
+TEST_P(BatchTabFormTest, DebitsClosedAndUnbookedAndTheBatchDeletedAndRestored) {
+    const int bank = batch(0);
+    debit(bank, 5);
+    debit(bank, 6);
+    debit(bank, 7);
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    chooseBatch(form, bank);
+
+    form.btDelBatch->click();
+    EXPECT_EQ(shown, std::vector<int>({58}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BankBatch WHERE Deleted = ?", {false}), 1);
+
+    // The first debit closed by hand, then all unbooked: the settled one only after 304.
+    shown.clear();
+    form.DBGrid2->selectRow(0);
+    form.btCloseselected->click();
+    EXPECT_EQ(count("SELECT Status FROM BankExport WHERE ClientID = 5"), 1);
+    form.btUnbAll->click();
+    EXPECT_EQ(shown, std::vector<int>({27, 30, 304}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport"), 0);
+    EXPECT_EQ(count("SELECT Transactions FROM BankBatch"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UnBook"), 3);
+
+    shown.clear();
+    form.btDelBatch->click();
+    EXPECT_EQ(shown, std::vector<int>({23}));
+    EXPECT_EQ(form.DBGdates->model()->rowCount(), 0);
+
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (auto* undo = qobject_cast<TfrmUndelBatch*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(undo->DBGdates->model()->rowCount(), 1);
+            undo->btRestore->click();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+    form.bbRestore->click();
+    EXPECT_EQ(form.DBGdates->model()->rowCount(), 1);
+    EXPECT_EQ(form.currentBatchId(), bank);
+}
+
+TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
+    ws().Pos = 1;
+    const int giro = batch(1);
+    debit(giro, 5);
+    std::vector<PayControlPayment> asked;
+    PayControlHooks hooks;
+    hooks.payRow = [&](const PayControlPayment& p, QWidget*) {
+        asked.push_back(p);
+        return true;
+    };
+    TfrmPayControl form(*data_, hooks);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    chooseBatch(form, giro);
+    ASSERT_FALSE(form.btPay->isHidden());
+    form.btPay->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].client.number, 5);
+    EXPECT_EQ(asked[0].kind, 1);
+    EXPECT_EQ(asked[0].amount, Money::fromUnits(10));
+    EXPECT_TRUE(asked[0].onSessionDate);
+    EXPECT_EQ(asked[0].bookedPaymentId, count("SELECT IDBP FROM BankExport"));
+    EXPECT_TRUE(shown.empty());  // no question before closing
+    EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments"), 1);
+    EXPECT_TRUE(form.btPay->isHidden());  // no longer open
+}
+
+VELDESK_INSTANTIATE_ENGINES(BatchTabFormTest);
