@@ -106,4 +106,51 @@ bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& tod
     return n > 0;
 }
 
+namespace {
+
+bool claimDebit(TData& data, int recNo, const QVariantMap& values, const QString& condition, const QVariantList& params) {
+    namespace be = tbl::BankExport;
+    QVariantList all{recNo};
+    all += params;
+    const int n = updateRows(data, be::TABLE, values, data.dialect().ident(be::RecNo) + QStringLiteral(" = ? AND ") + condition, all);
+    if (n > 0) data.notifyChanged(QString(be::TABLE));
+    return n > 0;
+}
+
+}  // namespace
+
+bool ClaimDebitSettled(TData& data, int recNo, const QDate& today, bool confirmed) {
+    namespace be = tbl::BankExport;
+    QVariantMap values{{be::Status, kTransactionSettled}, {be::CloseDate, today}};
+    if (confirmed) values.insert(be::Confirmed, true);
+    return claimDebit(data, recNo, values, QStringLiteral("COALESCE(%1, 0) <> ?").arg(data.dialect().ident(be::Status)),
+                      {kTransactionSettled});
+}
+
+bool ClaimDebitConfirmed(TData& data, int recNo, const QDate& today) {
+    namespace be = tbl::BankExport;
+    const Dialect& d = data.dialect();
+    return claimDebit(data, recNo, {{be::Confirmed, true}, {be::CloseDate, today}},
+                      QStringLiteral("%1 = ? AND (%2 IS NULL OR %2 = ?)").arg(d.ident(be::Status), d.ident(be::Confirmed)),
+                      {kTransactionSettled, false});
+}
+
+bool ClaimDebitReturned(TData& data, int recNo) {
+    namespace be = tbl::BankExport;
+    return claimDebit(data, recNo, {{be::Status, kTransactionOpen}, {be::Confirmed, false}, {be::CloseDate, QVariant(QMetaType(QMetaType::QDate))}},
+                      QStringLiteral("COALESCE(%1, 0) <> ?").arg(data.dialect().ident(be::Status)), {kTransactionOpen});
+}
+
+bool ClaimSettledDebitReopened(TData& data, int recNo) {
+    namespace be = tbl::BankExport;
+    const Dialect& d = data.dialect();
+    return claimDebit(data, recNo, {{be::Status, kTransactionOpen}},
+                      QStringLiteral("%1 = ? AND (%2 IS NULL OR %2 = ?)").arg(d.ident(be::Status), d.ident(be::Confirmed)),
+                      {kTransactionSettled, false});
+}
+
+int BookedPaymentOfDebit(const TData& data, int recNo) {
+    return scalar(data.database(), QStringLiteral("SELECT IDBP FROM BankExport WHERE RecNo = ?"), {recNo}).toInt();
+}
+
 }  // namespace vd

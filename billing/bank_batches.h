@@ -3,6 +3,7 @@
 // captions, and the rows' write path used by the batch screens and the bank-file writers.
 #include "core/base/money.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariantMap>
 
@@ -69,5 +70,20 @@ void RecordBankFile(TData& data, const BankFileRecord& record);
 // The bank-export row of a booked payment is settled: Status 1, CloseDate `today`. False when it
 // has none.
 bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& today);
+
+// The state changes of one debit, each one statement that succeeds only while the debit is in
+// the state it leaves (of two desks, one changes it), inside the caller's transaction. Whether
+// this call changed it.
+// Not settled yet -> settled (Status 1, CloseDate `today`; Confirmed on with `confirmed`).
+bool ClaimDebitSettled(TData& data, int recNo, const QDate& today, bool confirmed);
+// Settled and not confirmed -> confirmed (Confirmed on, CloseDate `today`).
+bool ClaimDebitConfirmed(TData& data, int recNo, const QDate& today);
+// Not open -> open, not confirmed, no CloseDate (the bank returned it).
+bool ClaimDebitReturned(TData& data, int recNo);
+// Settled and not confirmed -> open, its CloseDate kept (about to be moved into a new batch).
+bool ClaimSettledDebitReopened(TData& data, int recNo);
+
+// The booked payment a debit collects (IDBP); 0 when the debit is gone or names none.
+int BookedPaymentOfDebit(const TData& data, int recNo);
 
 }  // namespace vd

@@ -98,6 +98,50 @@ bool CloseOpenBookedPayment(TData& data, int bookedPaymentId) {
     return n > 0;
 }
 
+namespace {
+
+BookedPaymentTurn turnBookedPayment(TData& data, int bookedPaymentId, bool settle, const QVariantMap& values) {
+    namespace bp = tbl::BookedPayments;
+    const Dialect& d = data.dialect();
+    BookedPaymentTurn turn;
+    Transaction tx(data.database());
+    const auto stored = lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (!stored) {
+        tx.commit();
+        return turn;
+    }
+    QVariantMap write = values;
+    if (settle) write.insert(bp::AmountPaid, valueOf(*stored, bp::AmountInclVat));
+    const QString where = settle ? QStringLiteral("%1 = ? AND COALESCE(%2, 0) <> ?") : QStringLiteral("%1 = ? AND %2 = ?");
+    turn.turned = updateRows(data, bp::TABLE, write, where.arg(d.ident(bp::ID), d.ident(bp::PaymentStatus)),
+                             {bookedPaymentId, psCLOSED}) > 0;
+    if (turn.turned) {
+        turn.type = valueOf(*stored, bp::Type).toInt();
+        turn.subsOrderNo = valueOf(*stored, bp::SubsOrderNo).toInt();
+        turn.invoice = valueOf(*stored, bp::Invoice).toInt();
+        turn.amountInclVat = Money::fromVariant(valueOf(*stored, bp::AmountInclVat));
+        turn.amountPaidBefore = Money::fromVariant(valueOf(*stored, bp::AmountPaid));
+        data.notifyChanged(QString(bp::TABLE));
+    }
+    tx.commit();
+    return turn;
+}
+
+}  // namespace
+
+BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, const std::optional<QDate>& payDate) {
+    namespace bp = tbl::BookedPayments;
+    QVariantMap values{{bp::PaymentStatus, psCLOSED}};
+    if (payDate) values.insert(bp::Date, *payDate);
+    return turnBookedPayment(data, bookedPaymentId, true, values);
+}
+
+BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, bool clearPaid) {
+    namespace bp = tbl::BookedPayments;
+    const QVariant paid = clearPaid ? QVariant() : Money().toVariant();
+    return turnBookedPayment(data, bookedPaymentId, false, {{bp::PaymentStatus, psOPENED}, {bp::AmountPaid, paid}});
+}
+
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId) {
     return scalar(data.database(),
                   QStringLiteral("SELECT COUNT(*) FROM BookedPayments WHERE Type = ? AND SubsOrderNo = ? "

@@ -65,6 +65,26 @@ int SetBookedPaymentStatus(TData& data, int bookedPaymentId, int paymentStatus);
 // closed it: of two desks closing one row at once, one does.
 bool CloseOpenBookedPayment(TData& data, int bookedPaymentId);
 
+// What settling or reopening a debit's booked payment changed, for the membership and the
+// document that follow its paid amount.
+struct BookedPaymentTurn {
+    bool turned = false;  // this call changed its state; else nothing was written
+    int type = 0;
+    int subsOrderNo = 0;
+    int invoice = 0;      // 0: on no document
+    Money amountInclVat;
+    Money amountPaidBefore;  // what was paid on it before this call
+};
+// A booked payment that is not closed becomes closed and paid in full (AmountPaid :=
+// AmountInclVat, an empty amount stays empty), dated `payDate` when given, in one statement that
+// succeeds only while it is not closed: of two desks settling one row, one turns it. Inside the
+// caller's transaction.
+BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, const std::optional<QDate>& payDate);
+// A closed booked payment becomes open again with nothing paid (AmountPaid 0, or empty with
+// `clearPaid`), in one statement that succeeds only while it is closed. Inside the caller's
+// transaction.
+BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, bool clearPaid);
+
 // Whether the inscription has a booked payment that is not closed.
 bool HasOpenInscriptionPayments(const TData& data, int inscriptionId);
 

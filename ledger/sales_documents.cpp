@@ -779,6 +779,24 @@ int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
     return invoiceId;
 }
 
+bool DeleteSettledPaymentSlip(TData& data, int documentId) {
+    constexpr int kPaymentSlip = 9;
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    const int n = deleteRows(data, inv::TABLE, QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(inv::ID), d.ident(inv::InvType)),
+                             {documentId, kPaymentSlip});
+    if (n > 0) {
+        deleteRows(data, pq::TABLE, QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(pq::InvType), d.ident(pq::InvNo)),
+                   {kPaymentSlip, documentId});
+        deleteRows(data, line::TABLE, d.ident(line::InvoiceNo) + QStringLiteral(" = ?"), {documentId});
+        deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {documentId});
+        data.notifyChanged(QString(inv::TABLE));
+        data.notifyChanged(QString(line::TABLE));
+    }
+    tx.commit();
+    return n > 0;
+}
+
 }  // namespace vd
 
 // Paid amounts written by the payment booking.

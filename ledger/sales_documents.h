@@ -258,6 +258,11 @@ void QueueCurrentDocument(TData& data, int documentId, int linkedNr);
 // The ID of the document removed; 0 when the inscription is on no document.
 int DeleteInscriptionInvoice(TData& data, int inscriptionId);
 
+// A payment slip (InvType 9) whose payment is settled is done with: it goes with its lines and
+// its print-queue rows. False, removing nothing, when the document is another kind or gone.
+// Inside the caller's transaction.
+bool DeleteSettledPaymentSlip(TData& data, int documentId);
+
 // Appends a line with its amounts as given (the line builders' write path). Its ID.
 int InsertDocumentLine(TData& data, const QVariantMap& values);
 // A line's quantity as merged lines add up; the caller recalculates.
