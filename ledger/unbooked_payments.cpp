@@ -12,7 +12,7 @@
 
 namespace vd {
 
-int LogUnbookedPayment(TData& data, int bookedPaymentId) {
+int LogUnbookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
     namespace bp = tbl::BookedPayments;
     namespace u = tbl::UnBook;
     const auto rows = selectRows(data, bp::TABLE, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
@@ -33,6 +33,7 @@ int LogUnbookedPayment(TData& data, int bookedPaymentId) {
         {QString(u::UDate), QDate::currentDate()},
         {QString(u::UTime), QTime(now.hour(), now.minute(), now.second())},
         {QString(u::ScreenID), 0},
+        {QString(u::CommentStr), comment.left(32)},
     });
     data.notifyChanged(QString(u::TABLE));
     return id.toInt();
