@@ -33,13 +33,13 @@ TfrmbankImport::TfrmbankImport(const std::vector<ReturnBatchSummary>& batches, Q
     for (const ReturnBatchSummary& b : batches) {
         ids << QString::number(b.batchId);
         counts << QString::number(b.count);
-        amounts << b.amount.toString();
+        amounts << FormatMoney(b.amount);
     }
     auto memo = [this](const char* name, const QStringList& lines) {
         auto* m = new QPlainTextEdit(this);
         m->setObjectName(QString::fromLatin1(name));
         m->setReadOnly(true);
-        for (const QString& line : lines) m->appendPlainText(line);
+        m->setPlainText(lines.join(QLatin1Char('\n')));
         QTextOption option = m->document()->defaultTextOption();
         option.setAlignment(Qt::AlignRight);
         m->document()->setDefaultTextOption(option);

@@ -2,6 +2,7 @@
 
 #include "billing/bank_batches.h"
 #include "billing/billing_log.h"
+#include "billing/ui/bank_return_import_form.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -39,6 +40,7 @@ namespace {
 // Columns of the batch grid and the transaction grid that are shown only in some set-ups.
 constexpr int kBatchClubColumn = 9;
 constexpr int kTransIncassoColumn = 2;
+constexpr int kTransRecNoColumn = 11;
 constexpr int kTransClubColumn = 14;
 constexpr int kTransProvinceColumn = 15;
 
@@ -324,6 +326,16 @@ void TfrmPayControl::buildBatchTab() {
     top->addWidget(DTPPayUntil);
     top->addWidget(btMakeBatch);
     top->addWidget(btGenerbank);
+    btImportBatch = new QPushButton(tSElpay);
+    btImportBatch->setObjectName(QStringLiteral("btImportBatch"));
+    btImportBatch->setAutoDefault(false);
+    connect(btImportBatch, &QPushButton::clicked, this, [this] { btImportBatchClick(); });
+    top->addWidget(btImportBatch);
+    btReject = new QPushButton(tSElpay);
+    btReject->setObjectName(QStringLiteral("btReject"));
+    btReject->setAutoDefault(false);
+    connect(btReject, &QPushButton::clicked, this, [this] { btRejectClick(); });
+    top->addWidget(btReject);
     top->addStretch(1);
     outer->addLayout(top);
 
@@ -366,6 +378,8 @@ void TfrmPayControl::SetCaptions() {
     lbGenerUntil->setText(GetCaption(325));
     btMakeBatch->setText(GetCaption(326));
     btGenerbank->setText(GetCaption(234));
+    btImportBatch->setText(GetCaption(ReturnImportButtonCaption(ws().BankFile)));
+    btReject->setText(GetCaption(1983));
 }
 
 void TfrmPayControl::chbTodayClick() {
@@ -505,6 +519,20 @@ void TfrmPayControl::btMakeBatchClick() {
     BatchResult result;
     guarded([&] { result = MakeBatch(data_, this, DTPPayUntil->date(), hooks_.makeBatch); }, kMsgActionFailed, lcBilling());
     guarded([&] { refreshBatches(result.batchId); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btImportBatchClick() {
+    const int id = currentBatchId();
+    ReadBankReturnFile(data_, this, today_);
+    guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btRejectClick() {
+    const int row = DBGrid2->currentIndex().row();
+    if (row < 0) return;
+    const int recNo = transModel_->item(row, kTransRecNoColumn)->text().toInt();
+    const int id = currentBatchId();
+    if (AskAndRejectDebit(data_, recNo, this)) guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
 }
 
 void TfrmPayControl::btGenerbankClick() {

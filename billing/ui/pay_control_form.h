@@ -88,6 +88,8 @@ public:
     QDateEdit* DTPPayUntil = nullptr;
     QPushButton* btMakeBatch = nullptr;
     QPushButton* btGenerbank = nullptr;
+    QPushButton* btImportBatch = nullptr;
+    QPushButton* btReject = nullptr;
     QTableView* DBGdates = nullptr;
     QTableView* DBGrid2 = nullptr;
     QPushButton* bbClose = nullptr;
@@ -103,6 +105,8 @@ private:
     void refreshBatches(int selectBatchId = 0);
     void showTransactions();
     void updateBatchButtons();
+    void btImportBatchClick();
+    void btRejectClick();
 
     TData& data_;
     PayControlHooks hooks_;
