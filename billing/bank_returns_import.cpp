@@ -32,47 +32,6 @@ ReturnFile ReadReturnFile(ReturnFormat format, const QByteArray& bytes) {
 
 namespace {
 
-struct Debit {
-    int recNo = 0;
-    int batchId = 0;
-    int idbp = 0;
-    int status = 0;
-    bool confirmed = false;
-    int rejectCnt = 0;
-    int type = 0;
-    Money amount;
-    QString cliAccount;
-    bool live = false;
-};
-
-// The columns every look-up reads, with whether the debit's batch is live (exists, is no test
-// batch, is not deleted).
-QString debitSelect(const QString& where, const QString& order = QString()) {
-    return QStringLiteral("SELECT e.RecNo, COALESCE(e.BatchID, 0), COALESCE(e.IDBP, 0), COALESCE(e.Status, 0), "
-                          "COALESCE(e.Confirmed, ?), COALESCE(e.RejectCnt, 0), COALESCE(e.Type, 0), e.Amount, e.CliAccount, "
-                          "CASE WHEN b.BatchID IS NOT NULL AND COALESCE(b.Type, 0) <> ? AND COALESCE(b.Deleted, ?) = ? THEN 1 ELSE 0 END "
-                          "FROM BankExport e LEFT JOIN BankBatch b ON b.BatchID = e.BatchID WHERE ") +
-           where + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
-}
-
-std::vector<Debit> loadDebits(const TData& data, const QString& where, QVariantList params, const QString& order = QString()) {
-    QVariantList all{false, kBatchTest, false, false};
-    all.append(params);
-    QSqlQuery q = execSql(data.database(), debitSelect(where, order), all);
-    std::vector<Debit> out;
-    while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toBool(),
-                       q.value(5).toInt(), q.value(6).toInt(), Money::fromVariant(q.value(7)), q.value(8).toString(),
-                       q.value(9).toInt() == 1});
-    return out;
-}
-
-std::optional<Debit> debitByRecNo(const TData& data, int recNo) {
-    auto rows = loadDebits(data, QStringLiteral("e.RecNo = ?"), {recNo});
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
-}
-
 // The open copy of a debit the bank collected from its old batch goes out of its new batch
 // (moved, like the old one was), only while it is still open.
 bool takeOutOpenDebit(TData& data, int recNo) {
@@ -87,7 +46,7 @@ public:
         : data_(data), options_(options), result_(result) {}
 
     void mt940(const ReturnRecord& r) {
-        const auto debit = debitByRecNo(data_, r.recNo);
+        const auto debit = DebitFactsOf(data_, r.recNo);
         if (!debit) return;
         switch (r.action) {
         case ReturnAction::Confirm:
@@ -108,7 +67,7 @@ public:
     void dom80(const ReturnRecord& r) {
         const QString reference = r.reference.trimmed();
         if (reference.isEmpty()) return;
-        const auto rows = loadDebits(data_, QStringLiteral("e.Incasso = ?"), {reference}, QStringLiteral("e.RecNo"));
+        const auto rows = LoadDebitFacts(data_, QStringLiteral("e.Incasso = ?"), {reference}, QStringLiteral("e.RecNo"));
         if (options_.unbookByReference) {
             // The last paid debit of the reference that was not rejected before comes back.
             for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -119,8 +78,8 @@ public:
             }
             return;
         }
-        std::vector<Debit> open;
-        for (const Debit& d : rows)
+        std::vector<DebitFacts> open;
+        for (const DebitFacts& d : rows)
             if (d.status == kTransactionOpen && d.live) open.push_back(d);
         if (open.size() > 1) {
             result_.ambiguousLines.push_back(r.line);
@@ -130,13 +89,13 @@ public:
     }
 
     void ocr(const ReturnRecord& r) {
-        const auto rows = loadDebits(data_, QStringLiteral("e.Incasso = ?"), {r.reference}, QStringLiteral("e.BatchID, e.RecNo"));
+        const auto rows = LoadDebitFacts(data_, QStringLiteral("e.Incasso = ?"), {r.reference}, QStringLiteral("e.BatchID, e.RecNo"));
         if (rows.empty()) {
             result_.unknownKids.append(r.reference);
             return;
         }
         const Money tolerance = Money::fromCents(1);
-        for (const Debit& d : rows) {
+        for (const DebitFacts& d : rows) {
             if (d.status == kTransactionSettled && d.confirmed) continue;
             const Money off = d.amount > r.amount ? d.amount - r.amount : r.amount - d.amount;
             if (off > tolerance || !d.live) continue;
@@ -157,12 +116,12 @@ public:
         struct Range { int batchId, type, low, high; };
         std::vector<Range> batches;
         while (q.next()) batches.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
-        std::vector<Debit> candidates;
+        std::vector<DebitFacts> candidates;
         for (const Range& b : batches) {
             slot(b.batchId);
             if (b.type == kBatchTest) continue;
             for (int block = b.low / 100000; block <= b.high / 100000; ++block) {
-                const auto d = debitByRecNo(data_, r.recNoPart + block * 100000);
+                const auto d = DebitFactsOf(data_, r.recNoPart + block * 100000);
                 if (!d || d->batchId != b.batchId) continue;
                 if (d->status == kTransactionOpen || (d->status == kTransactionSettled && !d->confirmed)) candidates.push_back(*d);
             }
@@ -182,7 +141,7 @@ private:
         return result_.batches.back();
     }
 
-    void counted(const Debit& d) {
+    void counted(const DebitFacts& d) {
         ReturnBatchSummary& s = slot(d.batchId);
         s.count += 1;
         s.amount = RoundToCents(s.amount + d.amount);
@@ -190,7 +149,7 @@ private:
 
     // A moved debit the bank collected after all: its open copy is taken out of its batch when
     // that batch's file was not written yet; when it was, both are listed and neither changes.
-    bool takeOutCopies(const Debit& d) {
+    bool takeOutCopies(const DebitFacts& d) {
         if (d.status != kTransactionMoved || d.idbp <= 0) return true;
         QSqlQuery q = execSql(data_.database(),
                               QStringLiteral("SELECT e.RecNo, COALESCE(e.Status, 0), COALESCE(b.generated, 0) FROM BankExport e "
@@ -214,7 +173,7 @@ private:
         return true;
     }
 
-    void confirm(const Debit& d, int line) {
+    void confirm(const DebitFacts& d, int line) {
         Q_UNUSED(line);
         if (!takeOutCopies(d)) return;
         ConfirmDebit(data_, d.recNo, options_.today);
@@ -223,7 +182,7 @@ private:
 
     // A debit that came back: counted as a rejection (once) and opened again. A debit entry
     // without a STORNO line near it changes nothing; a moved debit stays moved, its copy open.
-    bool reverse(const Debit& d, const std::optional<QString>& reason, bool withoutReason = false) {
+    bool reverse(const DebitFacts& d, const std::optional<QString>& reason, bool withoutReason = false) {
         if (d.status == kTransactionSettled && d.confirmed) return false;
         if (d.rejectCnt > 0 || !d.live) return false;
         if (!withoutReason && !reason) return false;
@@ -232,17 +191,17 @@ private:
         return true;
     }
 
-    void storno(const Debit& d, const std::optional<QString>& reason) {
+    void storno(const DebitFacts& d, const std::optional<QString>& reason) {
         if (d.status == kTransactionOpen || !d.live) return;
-        std::vector<Debit> taken;
+        std::vector<DebitFacts> taken;
         if (d.type != 0) {
             taken.push_back(d);
         } else {
             // Product sales of one client may have gone as one debit: all of them come back.
-            taken = loadDebits(data_, QStringLiteral("e.BatchID = ? AND e.CliAccount = ? AND e.Status = ? AND e.Type = 0"),
+            taken = LoadDebitFacts(data_, QStringLiteral("e.BatchID = ? AND e.CliAccount = ? AND e.Status = ? AND e.Type = 0"),
                                {d.batchId, d.cliAccount, kTransactionSettled}, QStringLiteral("e.RecNo"));
         }
-        for (const Debit& t : taken) {
+        for (const DebitFacts& t : taken) {
             if (t.status == kTransactionSettled) ReopenReturnedDebit(data_, t.recNo);
             if (t.rejectCnt == 0 && reason) RecordDebitRejection(data_, t.recNo, reason);
             counted(t);

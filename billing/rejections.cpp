@@ -11,36 +11,33 @@
 
 namespace vd {
 
-namespace {
-
-struct RejectedDebit {
-    int recNo = 0;
-    int idbp = 0;
-    int status = 0;
-    int rejectCnt = 0;
-    bool live = false;
-};
-
-std::optional<RejectedDebit> loadDebit(const TData& data, int recNo) {
+// The columns every look-up reads, with whether the debit's batch is live.
+std::vector<DebitFacts> LoadDebitFacts(const TData& data, const QString& where, const QVariantList& params, const QString& order) {
+    QVariantList all{false, kBatchTest, false, false};
+    all.append(params);
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT e.RecNo, COALESCE(e.IDBP, 0), COALESCE(e.Status, 0), COALESCE(e.RejectCnt, 0), "
+                          QStringLiteral("SELECT e.RecNo, COALESCE(e.BatchID, 0), COALESCE(e.IDBP, 0), COALESCE(e.Status, 0), "
+                                         "COALESCE(e.Confirmed, ?), COALESCE(e.RejectCnt, 0), COALESCE(e.Type, 0), e.Amount, e.CliAccount, "
                                          "CASE WHEN b.BatchID IS NOT NULL AND COALESCE(b.Type, 0) <> ? AND COALESCE(b.Deleted, ?) = ? "
-                                         "THEN 1 ELSE 0 END "
-                                         "FROM BankExport e LEFT JOIN BankBatch b ON b.BatchID = e.BatchID WHERE e.RecNo = ?"),
-                          {kBatchTest, false, false, recNo});
-    if (!q.next()) return std::nullopt;
-    return RejectedDebit{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt() == 1};
+                                         "THEN 1 ELSE 0 END FROM BankExport e LEFT JOIN BankBatch b ON b.BatchID = e.BatchID WHERE ") +
+                              where + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order),
+                          all);
+    std::vector<DebitFacts> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toBool(),
+                       q.value(5).toInt(), q.value(6).toInt(), Money::fromVariant(q.value(7)), q.value(8).toString(),
+                       q.value(9).toInt() == 1});
+    return out;
 }
 
-}  // namespace
-
-bool DebitBatchLive(const TData& data, int recNo) {
-    const auto debit = loadDebit(data, recNo);
-    return debit && debit->live;
+std::optional<DebitFacts> DebitFactsOf(const TData& data, int recNo) {
+    auto rows = LoadDebitFacts(data, QStringLiteral("e.RecNo = ?"), {recNo});
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
 }
 
 bool RecordDebitRejection(TData& data, int recNo, const std::optional<QString>& reason) {
-    const auto debit = loadDebit(data, recNo);
+    const auto debit = DebitFactsOf(data, recNo);
     if (!debit || debit->rejectCnt > 0) return false;
     const int instalment = InstalmentOfBookedPayment(data, debit->idbp);
     if (instalment <= 0) return false;
@@ -63,13 +60,13 @@ bool RecordDebitRejection(TData& data, int recNo, const std::optional<QString>& 
 }
 
 bool CanRejectDebitByHand(const TData& data, int recNo) {
-    const auto debit = loadDebit(data, recNo);
+    const auto debit = DebitFactsOf(data, recNo);
     return debit && debit->status != kTransactionOpen && debit->live;
 }
 
 ManualRejection RejectDebitByHand(TData& data, int recNo, const QString& reason) {
     Transaction tx(data.database());
-    const auto debit = loadDebit(data, recNo);
+    const auto debit = DebitFactsOf(data, recNo);
     if (!debit || debit->status == kTransactionOpen || !debit->live) return ManualRejection::Nothing;
     ReopenReturnedDebit(data, recNo);
     const bool counted = RecordDebitRejection(data, recNo, reason);

@@ -1,8 +1,12 @@
 #pragma once
 // A debit that came back from the bank, or that the club rejects by hand: counted once on its
 // instalment and on the debit, with the reason, and logged among the undone payments.
+#include "core/base/money.h"
+
 #include <QString>
+#include <QVariantList>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -11,8 +15,24 @@ class TData;
 inline constexpr int kMsgConfirmRejection = 370;    // yes/no: reject the selected debit?
 inline constexpr int kCaptionRejectedByHand = 1984;  // the reason a rejection by hand keeps
 
-// Whether the debit's batch exists, is not a test batch (99) and is not deleted.
-bool DebitBatchLive(const TData& data, int recNo);
+// What returns and rejections decide a debit by.
+struct DebitFacts {
+    int recNo = 0;
+    int batchId = 0;
+    int idbp = 0;
+    int status = 0;
+    bool confirmed = false;
+    int rejectCnt = 0;
+    int type = 0;
+    Money amount;
+    QString cliAccount;
+    bool live = false;  // its batch exists, is not a test batch (99) and is not deleted
+};
+// The debits (BankExport as "e") that `where` selects, in `order`; both are this folder's own
+// SQL with '?' placeholders for `params`.
+std::vector<DebitFacts> LoadDebitFacts(const TData& data, const QString& where, const QVariantList& params,
+                                       const QString& order = QString());
+std::optional<DebitFacts> DebitFactsOf(const TData& data, int recNo);
 
 // Counts the rejection of the debit, inside the caller's transaction: only while the debit has
 // never been rejected (its RejectCnt 0 or empty, claimed by the writing statement, so two desks
