@@ -47,7 +47,11 @@ bool RecordDebitRejection(TData& data, int recNo, const std::optional<QString>& 
                                 QStringLiteral("UPDATE BankExport SET RejectCnt = -1 WHERE RecNo = ? AND COALESCE(RejectCnt, 0) = 0"),
                                 {recNo})
                             .numRowsAffected();
-    if (claimed != 1) return false;
+    if (claimed != 1) {
+        // Another desk counted it meanwhile: nothing was written, the caller's work goes on.
+        tx.commit();
+        return false;
+    }
     const int count = CountInstalmentRejection(data, instalment);
     namespace be = tbl::BankExport;
     QVariantMap values{{be::RejectCnt, count}};

@@ -383,4 +383,21 @@ TEST_P(BankReturnsTest, RejectingByHandReopensAndCountsOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM UnBook"), 1);
 }
 
+TEST_P(BankReturnsTest, TwoDesksRejectingOneDebitCountItOnce) {
+    const int recNo = debit({.recNo = 8, .status = 1});
+    std::atomic<int> counted{0}, reopened{0};
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int) {
+        const ManualRejection r = RejectDebitByHand(data, recNo, QStringLiteral("by hand"));
+        if (r == ManualRejection::Counted) ++counted;
+        if (r == ManualRejection::Reopened) ++reopened;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(counted.load(), 1);
+    EXPECT_EQ(instalmentRejects(recNo), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UnBook"), 1);
+    EXPECT_EQ(membershipPaid(), m("0.00"));
+}
+
 VELDESK_INSTANTIATE_ENGINES(BankReturnsTest);
