@@ -9,8 +9,8 @@
 #include "core/settings/workstation_settings.h"
 #include "ledger/dues.h"
 #include "memberships/inscription_page.h"
-#include "memberships/inscriptions.h"
 #include "tests/billing/return_files.h"
+#include "tests/billing/due_instalments.h"
 #include "tests/support/test_db.h"
 
 #include <QFile>
@@ -28,24 +28,10 @@ class BankReturnLoopTest : public DataTest {};
 }  // namespace
 
 TEST_P(BankReturnLoopTest, CollectedDebitsArePaidAndAReturnedOneIsOwedAgainWithItsCount) {
-    execSql(d(), "DELETE FROM Registration");
-    execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
-                 "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
+    seedDutchClub(d());
     std::vector<int> inscriptions;
-    for (const int member : {101, 102, 103}) {
-        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
-                     "VALUES (?, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')",
-                {member});
-        InscriptionRecord ins;
-        ins.ClientID = member;
-        ins.StartDate = QDate(2026, 1, 1);
-        ins.EndDate = QDate(2026, 12, 31);
-        ins.Status = kInscrActive;
-        inscriptions.push_back(insertInscription(*data_, ins));
-        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
-                     "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, ?, 'Fitness', 1, ?, 30, 0, 30, 0, ?)",
-                {inscriptions.back(), member, QDate(2026, 3, 1), false});
-    }
+    for (const int member : {101, 102, 103})
+        inscriptions.push_back(seedDueInstalment(*data_, member, QDate(2026, 1, 1), QDate(2026, 12, 31), QDate(2026, 3, 1), 30));
     ws().UseReadbackClieOP = true;
     BatchRequest request;
     request.payUntil = kToday;
