@@ -71,8 +71,9 @@ std::optional<QString> StornoReasonNear(const QStringList& lines, qsizetype from
 // line stands at most six lines above it (confirm on "C", reverse on "D", note otherwise); pass 2
 // one per STORNO block.
 ReturnFile ReadMt940Return(const QByteArray& bytes);
-// DOM80: records of 128 characters, the last one the trailer ("9"); the first 16 characters of
-// the first line are the identity; every "21" record gives its reference (columns 66-77).
+// DOM80: records of 128 characters from the header ("0") to the trailer ("9"); the first 16
+// characters of the header are the identity; every "21" record gives its reference (columns
+// 66-77).
 ReturnFile ReadDom80Return(const QByteArray& bytes);
 // OCR: records of 80 characters from "NY000010" to "NY000089"; every "NY091530" and "NY091330"
 // record gives its KID (columns 55-74) and amount in øre (columns 33-49). The identity is the
