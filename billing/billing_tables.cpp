@@ -95,8 +95,8 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"Amount", K::Money, 0, "", "amount due"},
     }, {"ID"}, {{"CLIENTID", {"ClientID"}}}, true});
     out.push_back({"ClieOPImports", "billing", "one bank return file already read", {
-        {"Code", K::Text, 80, "", "identifying first line of the return file"},
-    }, {}, {}, false});
+        {"Code", K::Text, 80, "", "identity of the return file: its code, or the digest of its bytes"},
+    }, {}, {{"CODE", {"Code"}, true}}, false});
     out.push_back({"DUES", "billing", "one open item of a client in a period (temp folder)", {
         {"ID", K::AutoInc, 0, "", "row number"},
         {"ClientID", K::Integer, 0, "", "member or company client number"},

@@ -580,3 +580,27 @@ int AppendFineInstalment(TData& data, const UnbookedInstalment& from, const QStr
 }
 
 }  // namespace vd
+
+namespace vd {
+
+int InstalmentOfBookedPayment(const TData& data, int bookedPaymentId) {
+    if (bookedPaymentId <= 0) return 0;
+    const QVariant viaBooking = scalar(data.database(),
+                                       QStringLiteral("SELECT m.ID FROM BookedPayments b JOIN MonthlyPayments m ON m.ID = b.MonthlyID "
+                                                      "WHERE b.ID = ? AND b.MonthlyID > 0"),
+                                       {bookedPaymentId});
+    if (viaBooking.isValid()) return viaBooking.toInt();
+    return scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM MonthlyPayments WHERE BPID = ?"), {bookedPaymentId}).toInt();
+}
+
+int CountInstalmentRejection(TData& data, int rowId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("UPDATE MonthlyPayments SET RejectCnt = COALESCE(RejectCnt, 0) + 1 WHERE ID = ? RETURNING RejectCnt"),
+                          {rowId});
+    if (!q.next()) return 0;
+    const int count = q.value(0).toInt();
+    data.notifyChanged(QStringLiteral("MonthlyPayments"));
+    return count;
+}
+
+}  // namespace vd

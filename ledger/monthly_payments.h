@@ -255,3 +255,12 @@ int RedateOpenInstalments(TData& data, const std::vector<std::pair<int, QDate>>&
 // deleted: a row that took money meanwhile stays.
 int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds);
 }  // namespace vd
+
+// Instalments whose direct debit came back.
+namespace vd {
+// The instalment a booked payment was made from: the one its MonthlyID names, else the one whose
+// BPID names the payment. 0 when there is none.
+int InstalmentOfBookedPayment(const TData& data, int bookedPaymentId);
+// The instalment's rejections rise by one, in one statement; the new count, 0 when the row is gone.
+int CountInstalmentRejection(TData& data, int rowId);
+}  // namespace vd

@@ -10,6 +10,7 @@
 #include "core/ui/message_boxes.h"
 #include "members/member_fields.h"
 #include "billing/billing_log.h"
+#include "billing/ui/bank_return_import_form.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -48,6 +49,7 @@ namespace {
 // Columns of the batch grid and the transaction grid that are shown only in some set-ups.
 constexpr int kBatchClubColumn = 9;
 constexpr int kTransIncassoColumn = 2;
+constexpr int kTransRecNoColumn = 11;
 constexpr int kTransClubColumn = 14;
 constexpr int kTransProvinceColumn = 15;
 
@@ -366,6 +368,16 @@ void TfrmPayControl::buildBatchTab() {
     top->addWidget(DTPPayUntil);
     top->addWidget(btMakeBatch);
     top->addWidget(btGenerbank);
+    btImportBatch = new QPushButton(tSElpay);
+    btImportBatch->setObjectName(QStringLiteral("btImportBatch"));
+    btImportBatch->setAutoDefault(false);
+    connect(btImportBatch, &QPushButton::clicked, this, [this] { btImportBatchClick(); });
+    top->addWidget(btImportBatch);
+    btReject = new QPushButton(tSElpay);
+    btReject->setObjectName(QStringLiteral("btReject"));
+    btReject->setAutoDefault(false);
+    connect(btReject, &QPushButton::clicked, this, [this] { btRejectClick(); });
+    top->addWidget(btReject);
     top->addStretch(1);
     outer->addLayout(top);
 
@@ -447,6 +459,8 @@ void TfrmPayControl::SetCaptions() {
     btDelBatch->setText(GetCaption(327));
     bbRestore->setText(GetCaption(1149));
     bbRegen->setText(GetCaption(5620));
+    btImportBatch->setText(GetCaption(ReturnImportButtonCaption(ws().BankFile)));
+    btReject->setText(GetCaption(1983));
 }
 
 void TfrmPayControl::chbTodayClick() {
@@ -731,6 +745,20 @@ void TfrmPayControl::btMakeBatchClick() {
     BatchResult result;
     guarded([&] { result = MakeBatch(data_, this, DTPPayUntil->date(), hooks_.makeBatch); }, kMsgActionFailed, lcBilling());
     guarded([&] { refreshBatches(result.batchId); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btImportBatchClick() {
+    const int id = currentBatchId();
+    ReadBankReturnFile(data_, this, today_);
+    guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
+}
+
+void TfrmPayControl::btRejectClick() {
+    const int row = DBGrid2->currentIndex().row();
+    if (row < 0) return;
+    const int recNo = transModel_->item(row, kTransRecNoColumn)->text().toInt();
+    const int id = currentBatchId();
+    if (AskAndRejectDebit(data_, recNo, this)) guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
 }
 
 void TfrmPayControl::btGenerbankClick() {

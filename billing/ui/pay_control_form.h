@@ -104,6 +104,8 @@ public:
     QDateEdit* DTPPayUntil = nullptr;
     QPushButton* btMakeBatch = nullptr;
     QPushButton* btGenerbank = nullptr;
+    QPushButton* btImportBatch = nullptr;
+    QPushButton* btReject = nullptr;
     QTableView* DBGdates = nullptr;
     QTableView* DBGrid2 = nullptr;
     QPushButton* bbselall = nullptr;
@@ -129,6 +131,8 @@ private:
     void refreshBatches(int selectBatchId = 0);
     void showTransactions();
     void updateBatchButtons();
+    void btImportBatchClick();
+    void btRejectClick();
 
     TData& data_;
     PayControlHooks hooks_;

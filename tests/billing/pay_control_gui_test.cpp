@@ -7,8 +7,8 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
-#include "memberships/inscriptions.h"
 #include "ledger/booked_payments.h"
+#include "tests/billing/due_instalments.h"
 #include "tests/support/test_db.h"
 
 #include <QAbstractItemModel>
@@ -62,21 +62,8 @@ protected:
     // A club with a Dutch account and one member's inscription instalment due a month before today
     // (50.00, 20.00 of it paid), written as ClieOP03.
     void seedOneDueInstalment(const QDate& today) {
-        execSql(d(), "DELETE FROM Registration");
-        execSql(d(), "INSERT INTO Registration (ID, Name, CompanyName, IncassoNo, CompanyBankAccount) "
-                     "VALUES (1, 'De Brug', 'Sportclub De Brug', '123456789', '123456789')");
-        execSql(d(), "INSERT INTO Members (Number, Lastname, Name, AccountNo, City, ZipCode, Address) "
-                     "VALUES (10, 'Jansen', 'Jan', '123456789', 'Utrecht', '1234AB', 'Dorpstraat 1')");
-        InscriptionRecord ins;
-        ins.ClientID = 10;
-        ins.StartDate = today.addMonths(-2);
-        ins.EndDate = today.addMonths(10);
-        ins.Status = kInscrActive;
-        ins.PaymentPeriods = 0;
-        const int inscription = insertInscription(*data_, ins);
-        execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, ClientID, Name, PeriodVisit, ActDate, AmountExclvat, "
-                     "AmountVAT, AmountInclVAT, AmountPaid, Booked) VALUES (1, ?, 10, 'Fitness', 1, ?, 50, 0, 50, 20, ?)",
-                {inscription, today.addDays(-30), false});
+        seedDutchClub(d());
+        seedDueInstalment(*data_, 10, today.addMonths(-2), today.addMonths(10), today.addDays(-30), 50, 20);
         ws().BankFile = 0;
         ws().RaboBank = false;
     }

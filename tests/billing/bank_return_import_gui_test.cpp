@@ -1,0 +1,138 @@
+// The bank's return read on the batch tab: a batch made and written, the statement the bank sends
+// for it made from the written file, read through the button, the result window closed; then the
+// debit rejected by hand.
+#include "billing/ui/bank_return_import_form.h"
+#include "billing/ui/batch_dialogs.h"
+#include "billing/ui/pay_control_form.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "tests/billing/return_files.h"
+#include "tests/billing/due_instalments.h"
+#include "tests/support/test_db.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class BankReturnImportFormTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            shown.push_back(plan.number);
+            return plan.number == 370 ? 6 : 7;
+        });
+    }
+    void TearDown() override {
+        setMessageBoxPresenter({});
+        DataTest::TearDown();
+    }
+    // Answers each dialog as a user would: the batch kind, the description, the file to read
+    // and the result window, which it keeps the memos of.
+    void answerDialogs(const QString& text, bool resultWindow = false) {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, text, resultWindow] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* kind = qobject_cast<TfrmSelbatch*>(modal)) {
+                kind->findChild<QPushButton*>("bbSave")->click();
+                timer->deleteLater();
+            } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+                ask->setTextValue(text);
+                ask->accept();
+                timer->deleteLater();
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(text);
+                static_cast<QDialog*>(files)->accept();
+                if (!resultWindow) timer->deleteLater();
+            } else if (auto* result = qobject_cast<TfrmbankImport*>(modal)) {
+                memos = {result->Memo1->toPlainText(), result->Memo2->toPlainText(), result->Memo3->toPlainText()};
+                result->bbClose->click();
+                timer->deleteLater();
+            }
+        });
+        timer->start(20);
+    }
+    std::vector<int> shown;
+    QStringList memos;
+};
+
+}  // namespace
+
+TEST_P(BankReturnImportFormTest, AWrittenBatchsStatementIsReadAndItsDebitRejectedByHand) {
+    const QDate today = QDate::currentDate();
+    seedDutchClub(d());
+    seedDueInstalment(*data_, 10, today.addMonths(-2), today.addMonths(10), today.addDays(-30), 30);
+    ws().BankFile = 0;
+    ws().UseReadbackClieOP = true;
+
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    EXPECT_EQ(form.btImportBatch->text(), GetCaption(235));
+    answerDialogs(QString());
+    form.btMakeBatch->click();
+    const int batch = scalar(d(), "SELECT MAX(BatchID) FROM BankBatch").toInt();
+    ASSERT_GT(batch, 0);
+    answerDialogs("Contributie");
+    form.btGenerbank->click();
+    QFile written(data_->DataDir + "ClieOP_OUT/" + scalar(d(), "SELECT Batchname FROM BankBatch WHERE BatchID = ?", {batch}).toString());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+
+    // The bank's statement names the debit by the number the file's description carries.
+    const QRegularExpressionMatch match = QRegularExpression("VM\\+\\*(\\d+)").match(QString::fromLatin1(written.readAll()));
+    ASSERT_TRUE(match.hasMatch());
+    const int recNo = match.captured(1).toInt();
+    QTemporaryDir dir;
+    const QString statementPath = dir.filePath("statement.sta");
+    QFile statement(statementPath);
+    ASSERT_TRUE(statement.open(QIODevice::WriteOnly));
+    statement.write(Mt940File().entry("C", recNo, Money::fromUnits(30)).bytes());
+    statement.close();
+
+    answerDialogs(statementPath, true);
+    form.btImportBatch->click();
+    EXPECT_EQ(memos, QStringList({"\n" + QString::number(batch), "\n1", "\n" + FormatMoney(Money::fromUnits(30))}));
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport WHERE RecNo = ?", {recNo}).toInt(), 1);
+    EXPECT_TRUE(scalar(d(), "SELECT Confirmed FROM BankExport WHERE RecNo = ?", {recNo}).toBool());
+
+    // Read again: refused by number, nothing shown besides.
+    shown.clear();
+    answerDialogs(statementPath);
+    form.btImportBatch->click();
+    EXPECT_EQ(shown, std::vector<int>({335}));
+
+    ASSERT_EQ(form.DBGrid2->model()->rowCount(), 1);
+    form.DBGrid2->setCurrentIndex(form.DBGrid2->model()->index(0, 0));
+    shown.clear();
+    form.btReject->click();
+    EXPECT_EQ(shown, std::vector<int>({370}));
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport WHERE RecNo = ?", {recNo}).toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT RejectCnt FROM BankExport WHERE RecNo = ?", {recNo}).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT RejectReason FROM BankExport WHERE RecNo = ?", {recNo}).toString(), GetCaption(1984));
+    EXPECT_EQ(form.DBGrid2->model()->index(0, 12).data().toString(), "1");
+    // An open debit is not rejected: no question.
+    shown.clear();
+    form.btReject->click();
+    EXPECT_TRUE(shown.empty());
+}
+
+VELDESK_INSTANTIATE_ENGINES(BankReturnImportFormTest);
