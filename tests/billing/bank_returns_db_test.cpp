@@ -40,6 +40,7 @@ class BankReturnsTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID, AmountPaid) VALUES (60, 4, 12, 0)");
         batch(1);
     }

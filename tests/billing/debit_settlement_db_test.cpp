@@ -20,6 +20,7 @@ class DebitSettlementTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID, AmountPaid) VALUES (60, 4, 12, 10)");
         execSql(d(), "INSERT INTO BankBatch (BatchID, batchDate, generated) VALUES (3, ?, 1)", {kBooked});
     }

@@ -19,6 +19,7 @@ class DebitUnbookingTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        if (IsSkipped()) return;
         execSql(d(), "INSERT INTO BankBatch (BatchID, batchDate, generated, TotalAmount, Transactions) VALUES (3, ?, 1, 80, 2)", {kDue});
         execSql(d(), "INSERT INTO Inscriptions (ID, ClientID, Status, PaymentStatus) VALUES (40, 12, 1, 1)");
         execSql(d(), "INSERT INTO MemberShips (ID, MShipID, ClientID, AmountPaid, PaymentStatus) VALUES (60, 4, 12, 100, 1)");
