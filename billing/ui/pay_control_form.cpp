@@ -501,10 +501,10 @@ void TfrmPayControl::SetCaptions() {
     btUnbsel->setText(GetCaption(318));
     btUnbAll->setText(GetCaption(317));
     btPay->setText(GetCaption(140));
+    btPrintBatch->setText(GetCaption(30));
     btDelBatch->setText(GetCaption(327));
     bbRestore->setText(GetCaption(1149));
     bbRegen->setText(GetCaption(5620));
-    btPrintBatch->setText(GetCaption(30));
 }
 
 void TfrmPayControl::chbTodayClick() {

@@ -143,10 +143,10 @@ private:
     void rgMembersClick();
     void sbSearchClick();
     void bbReadFileClick();
+    void exportSheet(const Sheet& sheet);
     void refreshBatches(int selectBatchId = 0);
     void showTransactions();
     void updateBatchButtons();
-    void exportSheet(const Sheet& sheet);
 
     TData& data_;
     PayControlHooks hooks_;
