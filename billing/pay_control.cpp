@@ -303,8 +303,10 @@ ClientCountColour ClientCountColourOf(int cntCli) {
 std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId) {
     std::vector<BatchTransactionRow> out;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT RecNo, Name, CliAccount, Incasso, Amount, Status, Confirmed, Actdate, PName, PVis, "
-                                         "ClientID, ADDRESS, ZIP, City, RejectCnt, RejectReason, ClubTS, Province FROM BankExport WHERE BatchID = ? ORDER BY RecNo"),
+                          QStringLiteral("SELECT b.RecNo, b.Name, b.CliAccount, b.Incasso, b.Amount, b.Status, b.Confirmed, b.Actdate, b.PName, "
+                                         "b.PVis, b.ClientID, b.ADDRESS, b.ZIP, b.City, b.RejectCnt, b.RejectReason, b.ClubTS, b.Province, "
+                                         "m.IDmethod FROM BankExport b LEFT JOIN Members m ON m.Number = b.ClientID "
+                                         "WHERE b.BatchID = ? ORDER BY b.RecNo"),
                           {batchId});
     while (q.next()) {
         BatchTransactionRow r;
@@ -326,6 +328,7 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
         r.rejectReason = q.value(15).toString();
         r.clubTs = q.value(16).toInt();
         r.province = q.value(17).toInt();
+        r.idMethod = q.value(18).isNull() ? QString() : q.value(18).toString();
         out.push_back(std::move(r));
     }
     const std::map<int, QString> clubs = clubNames(data);

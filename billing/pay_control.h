@@ -129,6 +129,7 @@ struct BatchTransactionRow {
     QString pName;
     int pVis = 0;
     int clientId = 0;
+    QString idMethod;  // the member's identification number; empty when no member has the number
     QString address, zip, city;
     int rejectCnt = 0;
     QString rejectReason;

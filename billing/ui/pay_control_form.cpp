@@ -14,10 +14,12 @@
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
 #include "members/ui/member_search_form.h"
 #include "pos/ui/payment_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +47,8 @@
 namespace vd {
 
 namespace {
+
+constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 
 // Columns of the batch grid and the transaction grid that are shown only in some set-ups.
 constexpr int kBatchClubColumn = 9;
@@ -205,7 +209,7 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
         },
         kMsgReadFailed, lcBilling());
     cbPayedBy->setCurrentIndex(0);
-    DBGrid2->setColumnHidden(kTransIncassoColumn, !(ws().BankFile == 1 || ws().BankFile == 3 || ws().BankFile == 4));
+    DBGrid2->setColumnHidden(kTransIncassoColumn, !BankFileHasIncasso(ws().BankFile));
     // Which club a batch or a debit is for only means something with several clubs.
     DBGdates->setColumnHidden(kBatchClubColumn, !data_.TSMultiClub);
     DBGrid2->setColumnHidden(kTransClubColumn, !data_.TSMultiClub);
@@ -421,9 +425,62 @@ void TfrmPayControl::buildBatchTab() {
     connect(bbRegen, &QPushButton::clicked, this, [this] { bbRegenClick(); });
     for (QPushButton* b : {bbselall, btCloseselected, btCloseAll, btForget, btUnbsel, btUnbAll, btPay}) work->addWidget(b);
     work->addStretch(1);
-    for (QPushButton* b : {bbRegen, btDelBatch, bbRestore}) work->addWidget(b);
+    btPrintBatch = batchButton(QStringLiteral("btPrintBatch"), tSElpay);
+    connect(btPrintBatch, &QPushButton::clicked, this, [this] { btPrintBatchClick(); });
+    for (QPushButton* b : {btPrintBatch, bbRegen, btDelBatch, bbRestore}) work->addWidget(b);
     outer->addLayout(work);
+
+    // Each grid's "->Excel", in its pop-up menu (right mouse button or the keyboard's menu key).
+    const auto excel = [this](QTableView* grid, const char* name, void (TfrmPayControl::*click)()) {
+        auto* action = new QAction(QStringLiteral("->Excel"), grid);
+        action->setObjectName(QString::fromLatin1(name));
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        grid->addAction(action);
+        connect(action, &QAction::triggered, this, click);
+        return action;
+    };
+    Excel1 = excel(DBGrid2, "Excel1", &TfrmPayControl::Excel1Click);
+    MenuItem1 = excel(dbgStat, "MenuItem1", &TfrmPayControl::MenuItem1Click);
+    MenuItem2 = excel(DBGdates, "MenuItem2", &TfrmPayControl::MenuItem2Click);
+    askExportFile = [this] {
+        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
+        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+        return path;
+    };
 }
+
+TableReport TfrmPayControl::batchListReport() const {
+    TableReport report;
+    const int row = DBGdates->currentIndex().row();
+    if (row < 0 || row >= int(batches_.size())) return report;
+    BatchListPrint list = BatchListPrintOf(batches_[size_t(row)], transactions_);
+    report.title = std::move(list.title);
+    report.subtitle = std::move(list.subtitle);
+    report.headers = std::move(list.headers);
+    report.rows = std::move(list.rows);
+    return report;
+}
+
+void TfrmPayControl::btPrintBatchClick() {
+    if (currentBatchId() == 0 || transactions_.empty()) return;  // nothing to list
+    PreviewTableReport(batchListReport(), QStringLiteral("TQRElPaymentStr"), this);
+}
+
+void TfrmPayControl::exportSheet(const Sheet& sheet) {
+    const QString path = askExportFile ? askExportFile() : QString();
+    if (path.isEmpty()) return;  // cancelled: nothing written
+    QString why;
+    if (WriteXlsx(path, {sheet}, &why)) return;
+    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
+    plan.text = plan.text.arg(why);
+    ShowMessagePlan(plan);
+}
+
+void TfrmPayControl::Excel1Click() { exportSheet(BatchTransactionsSheet(transactions_, BankFileHasIncasso(ws().BankFile), data_.TSMultiClub)); }
+
+void TfrmPayControl::MenuItem1Click() { exportSheet(PayControlSheet(rows_)); }
+
+void TfrmPayControl::MenuItem2Click() { exportSheet(BankBatchesSheet(batches_, data_.TSMultiClub)); }
 
 void TfrmPayControl::SetCaptions() {
     setWindowTitle(GetCaption(228));
@@ -456,6 +513,7 @@ void TfrmPayControl::SetCaptions() {
     btUnbsel->setText(GetCaption(318));
     btUnbAll->setText(GetCaption(317));
     btPay->setText(GetCaption(140));
+    btPrintBatch->setText(GetCaption(30));
     btDelBatch->setText(GetCaption(327));
     bbRestore->setText(GetCaption(1149));
     bbRegen->setText(GetCaption(5620));

@@ -2,12 +2,15 @@
 // The pay control window: the booked payments (selection, list, paying one open row on its own
 // client, printing the list) and the direct-debit batches (the batches with their transactions,
 // making a batch, writing its bank file).
+#include "billing/batch_list_report.h"
 #include "billing/pay_control.h"
 #include "billing/ui/batch_making.h"
+#include "core/ui/table_report.h"
 
 #include <QDialog>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -68,6 +71,16 @@ public:
     void bbRestoreClick();
     void bbRegenClick();
     void btPayClick();
+    // The printed list of the current batch, previewed (only when the batch has transactions).
+    void btPrintBatchClick();
+    TableReport batchListReport() const;
+    // "->Excel" of the transactions, the booked payments and the batches: every row of the grid
+    // to a workbook the user names.
+    void Excel1Click();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    // Asks for the workbook's path (".xlsx" added when missing); empty when cancelled.
+    std::function<QString()> askExportFile;
     // The transactions selected in DBGrid2, by RecNo.
     std::vector<int> selectedTransactions() const;
 
@@ -118,6 +131,10 @@ public:
     QPushButton* btDelBatch = nullptr;
     QPushButton* bbRestore = nullptr;
     QPushButton* bbRegen = nullptr;
+    QPushButton* btPrintBatch = nullptr;
+    QAction* Excel1 = nullptr;     // on DBGrid2
+    QAction* MenuItem1 = nullptr;  // on dbgStat
+    QAction* MenuItem2 = nullptr;  // on DBGdates
     QPushButton* bbClose = nullptr;
 
 private:
@@ -128,6 +145,7 @@ private:
     void rgMembersClick();
     void sbSearchClick();
     void bbReadFileClick();
+    void exportSheet(const Sheet& sheet);
     void refreshBatches(int selectBatchId = 0);
     void showTransactions();
     void updateBatchButtons();

@@ -1,19 +1,32 @@
 // The pay control's batch tab as the office uses it: buttons per kind of batch, clients seen more
 // than once coloured, debits settled and unbooked, a batch refused deletion while a debit is
-// open, deleted and restored.
+// open, deleted and restored; the batch's list previewed and printed to PDF (read back as text),
+// each grid's rows written to a workbook from its pop-up menu (read back as a spreadsheet program
+// would), a cancelled file choice writing nothing, a file that cannot be written told.
 #include "billing/ui/batch_dialogs.h"
 #include "billing/ui/pay_control_form.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/table_report.h"
+#include "tests/support/pdf_tools.h"
+#include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace vd;
@@ -47,6 +60,17 @@ protected:
         execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Name, Amount, Status) VALUES (?, ?, ?, 'Payer', 10, ?)",
                 {batchId, bp, client, status});
     }
+    // An open debit of a member with an identification number, booked today.
+    void memberDebit(int batchId, int client, const char* name, double amount, int idMethod) {
+        execSql(d(), "INSERT INTO Members (Number, Lastname, IDMethod) VALUES (?, ?, ?)", {client, name, idMethod});
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, PaymentStatus, AmountInclVat, AmountPaid, Date, Name) "
+                     "VALUES (?, 1, 0, 0, ?, 0, ?, 'Instalment')",
+                {client, amount, QDate::currentDate()});
+        const int bp = scalar(d(), "SELECT MAX(ID) FROM BookedPayments").toInt();
+        execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Name, CliAccount, Amount, Status, PName) "
+                     "VALUES (?, ?, ?, ?, 'NL91ABNA0417164300', ?, 0, 'Yearly')",
+                {batchId, bp, client, name, amount});
+    }
     void chooseBatch(TfrmPayControl& form, int batchId) {
         for (int r = 0; r < form.DBGdates->model()->rowCount(); ++r)
             if (form.DBGdates->model()->index(r, 0).data().toInt() == batchId) form.DBGdates->setCurrentIndex(form.DBGdates->model()->index(r, 0));
@@ -55,6 +79,12 @@ protected:
     int count(const char* sql, const QVariantList& p = {}) { return scalar(d(), QString::fromLatin1(sql), p).toInt(); }
     std::vector<int> shown;
 };
+
+QStringList values(const std::vector<XlsxCell>& row) {
+    QStringList out;
+    for (const XlsxCell& c : row) out << c.value;
+    return out;
+}
 
 }  // namespace
 
@@ -153,6 +183,108 @@ TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
     EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
     EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments"), 1);
     EXPECT_TRUE(form.btPay->isHidden());  // no longer open
+}
+
+TEST_P(BatchTabFormTest, TheBatchListIsPreviewedAndPrintsItsTransactions) {
+    const int empty = batch(0);
+    const int full = batch(0);
+    execSql(d(), "UPDATE BankBatch SET Batchname = 'march.txt' WHERE BatchID = ?", {full});
+    memberDebit(full, 7, "Vries", 12.34, 1007);
+    memberDebit(full, 8, "Peeters", 25.45, 1008);
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    EXPECT_EQ(form.btPrintBatch->text(), GetCaption(30));
+
+    chooseBatch(form, full);
+    QString previewed;
+    closeNextPreview(previewed);
+    form.btPrintBatch->click();
+    EXPECT_EQ(previewed, "TQRElPaymentStr");
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath("batch.pdf");
+    ASSERT_TRUE(WriteTableReportPdf(form.batchListReport(), pdf));
+    const QString text = PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext read nothing";
+    for (const QString& word : {GetCaption(314), GetCaption(191), QStringLiteral("march.txt"), QStringLiteral("Vries"), QStringLiteral("1007"),
+                                QStringLiteral("Peeters"), QStringLiteral("1008"), QStringLiteral("NL91ABNA0417164300"), QStringLiteral("25"),
+                                QStringLiteral("Yearly")})
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
+    EXPECT_LT(text.indexOf("Vries"), text.indexOf("Peeters"));
+
+    // A batch without transactions has no list to show.
+    chooseBatch(form, empty);
+    previewed.clear();
+    closeNextPreview(previewed);
+    form.btPrintBatch->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(previewed.isEmpty());
+}
+
+TEST_P(BatchTabFormTest, EachGridsRowsGoToAWorkbookFromItsMenu) {
+    const int id = batch(0);
+    memberDebit(id, 7, "Vries", 12.34, 1007);
+    memberDebit(id, 8, "Peeters", 25.45, 1008);
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    chooseBatch(form, id);
+    form.chbToday->setChecked(true);
+    form.cbStatus->setCurrentIndex(0);
+    form.bbSelectClick();
+    ASSERT_EQ(form.dbgStat->model()->rowCount(), 2);
+
+    // Each action sits in its grid's pop-up menu.
+    EXPECT_TRUE(form.DBGrid2->actions().contains(form.Excel1));
+    EXPECT_TRUE(form.dbgStat->actions().contains(form.MenuItem1));
+    EXPECT_TRUE(form.DBGdates->actions().contains(form.MenuItem2));
+
+    QTemporaryDir dir;
+    int asked = 0;
+    form.askExportFile = [&] {
+        ++asked;
+        return QString();  // cancelled
+    };
+    for (QAction* a : {form.Excel1, form.MenuItem1, form.MenuItem2}) a->trigger();
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    struct Case {
+        QAction* action;
+        const char* file;
+        QString firstTitle;
+        int rows;
+    };
+    for (const Case& c : {Case{form.Excel1, "debits.xlsx", GetCaption(3), 3}, Case{form.MenuItem1, "payments.xlsx", GetCaption(3), 3},
+                          Case{form.MenuItem2, "batches.xlsx", GetCaption(320), 2}}) {
+        const QString path = QDir(dir.path()).filePath(c.file);
+        form.askExportFile = [path] { return path; };
+        c.action->trigger();
+        const std::vector<XlsxSheet> book = ReadXlsx(path);
+        ASSERT_EQ(book.size(), 1u) << c.file;
+        ASSERT_EQ(int(book[0].rows.size()), c.rows) << c.file;
+        EXPECT_EQ(book[0].rows[0][0].value, c.firstTitle) << c.file;
+    }
+    const std::vector<XlsxSheet> debits = ReadXlsx(QDir(dir.path()).filePath("debits.xlsx"));
+    EXPECT_EQ(values(debits[0].rows[1]).mid(0, 2), (QStringList{"Vries", "NL91ABNA0417164300"}));
+    EXPECT_EQ(debits[0].rows[2][0].value, "Peeters");
+    EXPECT_EQ(debits[0].rows[2][2].value, "25.45");  // no reference column with the default format
+    EXPECT_EQ(debits[0].rows[2][2].format, "0.00");
+    const std::vector<XlsxSheet> payments = ReadXlsx(QDir(dir.path()).filePath("payments.xlsx"));
+    QStringList amounts{payments[0].rows[1][1].value, payments[0].rows[2][1].value};
+    amounts.sort();
+    EXPECT_EQ(amounts, (QStringList{"12.34", "25.45"}));
+    const std::vector<XlsxSheet> batches = ReadXlsx(QDir(dir.path()).filePath("batches.xlsx"));
+    EXPECT_EQ(batches[0].rows[1][0].value, QString::number(id));
+    EXPECT_EQ(batches[0].rows[1][3].value, "30");
+
+    EXPECT_TRUE(shown.empty());
+    const QString bad = QDir(dir.path()).filePath("missing/folder/x.xlsx");
+    form.askExportFile = [bad] { return bad; };
+    form.Excel1->trigger();
+    EXPECT_EQ(shown, std::vector<int>{5323});
+    EXPECT_FALSE(QFile::exists(bad));
 }
 
 VELDESK_INSTANTIATE_ENGINES(BatchTabFormTest);

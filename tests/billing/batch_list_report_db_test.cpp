@@ -1,0 +1,125 @@
+// The printed list of a direct-debit batch and the workbooks of the batch tab's grids, made from
+// the rows as stored: the batch's figures above its transactions in their order, the columns the
+// bank format and the club set-up show, money and dates as money and date cells.
+#include "billing/batch_list_report.h"
+#include "core/base/money.h"
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "tests/support/test_db.h"
+#include "tests/support/xlsx_reader.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+class BatchListReportTest : public DataTest {
+protected:
+    int batch() {
+        execSql(d(),
+                "INSERT INTO BankBatch (batchDate, DateUntil, Type, Deleted, TotalAmount, Transactions, TransFailed, Batchname, AmountGener) "
+                "VALUES (?, ?, 0, ?, 37.79, 2, 1, 'clieop03.txt', 25.45)",
+                {QDate(2026, 3, 1), QDate(2026, 3, 31), false});
+        return scalar(d(), "SELECT MAX(BatchID) FROM BankBatch").toInt();
+    }
+    void debit(int batchId, int client, const char* name, const char* account, double amount, int idMethod, const char* pName) {
+        execSql(d(), "INSERT INTO Members (Number, Lastname, IDMethod) VALUES (?, ?, ?)", {client, name, idMethod});
+        execSql(d(),
+                "INSERT INTO BankExport (BatchID, ClientID, Name, CliAccount, Incasso, Amount, Status, Actdate, PName, PVis) "
+                "VALUES (?, ?, ?, ?, 'R-1', ?, 0, ?, ?, 3)",
+                {batchId, client, name, account, amount, QDate(2026, 3, 5), pName});
+    }
+    static QString date(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+};
+
+QStringList titles(const Sheet& s) {
+    QStringList out;
+    for (const SheetColumn& c : s.columns) out << c.title;
+    return out;
+}
+
+}  // namespace
+
+TEST_P(BatchListReportTest, TheListShowsTheBatchAboveItsTransactionsInTheirOrder) {
+    const int id = batch();
+    debit(id, 7, "Vries", "NL91ABNA0417164300", 12.34, 1007, "Yearly");
+    debit(id, 8, "Peeters", "BE68539007547034", 25.45, 1008, "Monthly");
+    const std::vector<BatchListRow> batches = ListBankBatches(*data_);
+    ASSERT_EQ(batches.size(), 1u);
+    const BatchListPrint p = BatchListPrintOf(batches[0], ListBatchTransactions(*data_, id));
+    EXPECT_EQ(p.title, GetCaption(314));
+    EXPECT_EQ(p.subtitle, (QStringList{GetCaption(320) + ": " + QString::number(id), GetCaption(172) + ": " + date(QDate(2026, 3, 1)),
+                                       GetCaption(115) + ": " + date(QDate(2026, 3, 31)), GetCaption(138) + ": " + FormatMoney(Money::fromCents(3779)),
+                                       GetCaption(322) + ": 2", GetCaption(323) + ": 1", GetCaption(324) + ": clieop03.txt",
+                                       GetCaption(1144) + ": " + FormatMoney(Money::fromCents(2545))}));
+    EXPECT_EQ(p.headers, (QStringList{"ID", GetCaption(1), GetCaption(191), GetCaption(171), GetCaption(86), GetCaption(172), GetCaption(170)}));
+    ASSERT_EQ(p.rows.size(), 2u);
+    const QString open = ListBatchTransactions(*data_, id)[0].statusStr;
+    EXPECT_FALSE(open.isEmpty());
+    EXPECT_EQ(p.rows[0], (QStringList{"1007", "Vries", "NL91ABNA0417164300", FormatMoney(Money::fromCents(1234)), open,
+                                      date(QDate(2026, 3, 5)), "Yearly"}));
+    EXPECT_EQ(p.rows[1][0], "1008");
+    EXPECT_EQ(p.rows[1][1], "Peeters");
+    // A client that is no member has no identification to show.
+    execSql(d(), "INSERT INTO BankExport (BatchID, ClientID, Name, Amount, Status) VALUES (?, 99, 'Nobody', 1, 0)", {id});
+    const BatchListPrint three = BatchListPrintOf(batches[0], ListBatchTransactions(*data_, id));
+    ASSERT_EQ(three.rows.size(), 3u);
+    EXPECT_EQ(three.rows[2][0], "");
+    EXPECT_EQ(three.rows[2][1], "Nobody");
+
+    // A batch without transactions still has its figures and headers, and no row.
+    const int empty = batch();
+    const BatchListPrint none = BatchListPrintOf(ListBankBatches(*data_)[0], ListBatchTransactions(*data_, empty));
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_EQ(none.headers.size(), 7);
+    EXPECT_TRUE(none.subtitle[0].endsWith(QString::number(empty)));
+}
+
+TEST_P(BatchListReportTest, TheWorkbooksHoldTheColumnsTheGridsShowWithTypedCells) {
+    const int id = batch();
+    debit(id, 7, "Vries", "NL91ABNA0417164300", 12.34, 1007, "Yearly");
+    const std::vector<BatchTransactionRow> rows = ListBatchTransactions(*data_, id);
+
+    // The reference column only with a format that has one, club and province only with several clubs.
+    struct Case {
+        bool incasso, multiClub;
+        int columns;
+    };
+    for (const Case& c : {Case{false, false, 13}, Case{true, false, 14}, Case{false, true, 15}, Case{true, true, 16}}) {
+        const Sheet s = BatchTransactionsSheet(rows, c.incasso, c.multiClub);
+        EXPECT_EQ(int(s.columns.size()), c.columns) << c.incasso << c.multiClub;
+        EXPECT_EQ(titles(s).contains(GetCaption(416)), c.incasso);
+        EXPECT_EQ(titles(s).contains(GetCaption(886)), c.multiClub);
+        ASSERT_EQ(s.rows.size(), 1u);
+        EXPECT_EQ(s.rows[0].size(), s.columns.size());
+    }
+    for (const int bankFile : {1, 3, 4}) EXPECT_TRUE(BankFileHasIncasso(bankFile));
+    for (const int bankFile : {0, 2, 5, 6}) EXPECT_FALSE(BankFileHasIncasso(bankFile));
+
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("debits.xlsx");
+    ASSERT_TRUE(WriteXlsx(path, {BatchTransactionsSheet(rows, true, false), BankBatchesSheet(ListBankBatches(*data_), false)}));
+    const std::vector<XlsxSheet> book = ReadXlsx(path);
+    ASSERT_EQ(book.size(), 2u);
+    ASSERT_EQ(book[0].rows.size(), 2u);
+    const auto& head = book[0].rows[0];
+    const auto& debitRow = book[0].rows[1];
+    EXPECT_EQ(head[0].value, GetCaption(3));
+    EXPECT_EQ(debitRow[0].value, "Vries");
+    EXPECT_EQ(debitRow[2].value, "R-1");
+    EXPECT_EQ(debitRow[3].value, "12.34");
+    EXPECT_EQ(debitRow[3].format, "0.00");
+    EXPECT_EQ(debitRow[5].value, QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5))));
+    EXPECT_EQ(debitRow[5].format, "yyyy-mm-dd");
+    ASSERT_EQ(book[1].rows.size(), 2u);
+    EXPECT_EQ(book[1].rows[1][0].value, QString::number(id));
+    EXPECT_EQ(book[1].rows[1][3].value, "37.79");
+    EXPECT_EQ(book[1].rows[1][7].value, "25.45");
+    EXPECT_EQ(book[1].rows[1][5].value, "clieop03.txt");
+}
+
+VELDESK_INSTANTIATE_ENGINES(BatchListReportTest);
