@@ -69,11 +69,14 @@ public:
         if (reference.isEmpty()) return;
         const auto rows = LoadDebitFacts(data_, QStringLiteral("e.Incasso = ?"), {reference}, QStringLiteral("e.RecNo"));
         if (options_.unbookByReference) {
-            // The last paid debit of the reference that was not rejected before comes back.
+            // The last paid debit of the reference that was not rejected before comes back, also
+            // when an earlier return of the bank confirmed it: this file is the bank's word that
+            // it was not collected after all.
             for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
                 if (it->status != kTransactionSettled || !it->live || it->rejectCnt > 0) continue;
                 slot(it->batchId);
-                if (reverse(*it, std::nullopt, true)) slot(it->batchId).count += 1;
+                const bool counted = RecordDebitRejection(data_, it->recNo, std::nullopt);
+                if (ReopenReturnedDebit(data_, it->recNo) == DebitChange::Reopened || counted) slot(it->batchId).count += 1;
                 return;
             }
             return;
@@ -182,11 +185,11 @@ private:
 
     // A debit that came back: counted as a rejection (once) and opened again. A debit entry
     // without a STORNO line near it changes nothing; a moved debit stays moved, its copy open.
-    bool reverse(const DebitFacts& d, const std::optional<QString>& reason, bool withoutReason = false) {
+    bool reverse(const DebitFacts& d, const std::optional<QString>& reason) {
         if (d.status == kTransactionSettled && d.confirmed) return false;
         if (d.rejectCnt > 0 || !d.live) return false;
-        if (!withoutReason && !reason) return false;
-        RecordDebitRejection(data_, d.recNo, withoutReason ? std::nullopt : reason);
+        if (!reason) return false;
+        RecordDebitRejection(data_, d.recNo, reason);
         if (d.status != kTransactionMoved) ReopenReturnedDebit(data_, d.recNo);
         return true;
     }

@@ -54,11 +54,13 @@ DebitChange SettleDebit(TData& data, int recNo, const QDate& today) {
 DebitChange ConfirmDebit(TData& data, int recNo, const QDate& today) {
     Transaction tx(data.database());
     DebitChange change = DebitChange::Nothing;
-    if (ClaimDebitConfirmed(data, recNo, today)) {
-        change = DebitChange::Confirmed;
-    } else if (ClaimDebitSettled(data, recNo, today, true)) {
+    // Most debits a return confirms are still open: the settling claim is tried first, so that
+    // they take one update; a debit settled by hand before fails it and is then confirmed.
+    if (ClaimDebitSettled(data, recNo, today, true)) {
         settleBooking(data, recNo, today);
         change = DebitChange::Settled;
+    } else if (ClaimDebitConfirmed(data, recNo, today)) {
+        change = DebitChange::Confirmed;
     }
     tx.commit();
     return change;

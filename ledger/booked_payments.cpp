@@ -101,28 +101,41 @@ bool CloseOpenBookedPayment(TData& data, int bookedPaymentId) {
 
 namespace {
 
-BookedPaymentTurn turnBookedPayment(TData& data, int bookedPaymentId, bool settle, const QVariantMap& values) {
-    namespace bp = tbl::BookedPayments;
-    const Dialect& d = data.dialect();
+// The booked payment's state turned by one conditional update, after its row is locked and the
+// few columns the caller follows are read. The statements' texts stay the same from call to call,
+// so a return file of thousands of debits runs kept statements instead of building and preparing
+// a read of the whole row and an update for each.
+BookedPaymentTurn turnBookedPayment(TData& data, int bookedPaymentId, bool settle, const QVariantList& values,
+                                    const QString& sets) {
+    const QSqlDatabase db = data.database();
     BookedPaymentTurn turn;
-    Transaction tx(data.database());
-    const auto stored = lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
-    if (!stored) {
+    Transaction tx(db);
+    QSqlQuery stored = execSql(db,
+                               QStringLiteral("SELECT Type, SubsOrderNo, Invoice, AmountInclVat, AmountPaid FROM BookedPayments "
+                                              "WHERE ID = ?") + data.dialect().lockRows(),
+                               {bookedPaymentId});
+    if (!stored.next()) {
         tx.commit();
         return turn;
     }
-    QVariantMap write = values;
-    if (settle) write.insert(bp::AmountPaid, valueOf(*stored, bp::AmountInclVat));
-    const QString where = settle ? QStringLiteral("%1 = ? AND COALESCE(%2, 0) <> ?") : QStringLiteral("%1 = ? AND %2 = ?");
-    turn.turned = updateRows(data, bp::TABLE, write, where.arg(d.ident(bp::ID), d.ident(bp::PaymentStatus)),
-                             {bookedPaymentId, psCLOSED}) > 0;
+    const int type = stored.value(0).toInt();
+    const int subsOrderNo = stored.value(1).toInt();
+    const int invoice = stored.value(2).toInt();
+    const Money amountInclVat = Money::fromVariant(stored.value(3));
+    const Money amountPaid = Money::fromVariant(stored.value(4));
+    stored = QSqlQuery();  // the kept read is free again for the next call
+    QVariantList params = values;
+    params << bookedPaymentId << psCLOSED;
+    const QString where = settle ? QStringLiteral(" WHERE ID = ? AND COALESCE(PaymentStatus, 0) <> ?")
+                                 : QStringLiteral(" WHERE ID = ? AND PaymentStatus = ?");
+    turn.turned = execSql(db, QStringLiteral("UPDATE BookedPayments SET ") + sets + where, params).numRowsAffected() > 0;
     if (turn.turned) {
-        turn.type = valueOf(*stored, bp::Type).toInt();
-        turn.subsOrderNo = valueOf(*stored, bp::SubsOrderNo).toInt();
-        turn.invoice = valueOf(*stored, bp::Invoice).toInt();
-        turn.amountInclVat = Money::fromVariant(valueOf(*stored, bp::AmountInclVat));
-        turn.amountPaidBefore = Money::fromVariant(valueOf(*stored, bp::AmountPaid));
-        data.notifyChanged(QString(bp::TABLE));
+        turn.type = type;
+        turn.subsOrderNo = subsOrderNo;
+        turn.invoice = invoice;
+        turn.amountInclVat = amountInclVat;
+        turn.amountPaidBefore = amountPaid;
+        data.notifyChanged(QString(tbl::BookedPayments::TABLE));
     }
     tx.commit();
     return turn;
@@ -131,16 +144,18 @@ BookedPaymentTurn turnBookedPayment(TData& data, int bookedPaymentId, bool settl
 }  // namespace
 
 BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, const std::optional<QDate>& payDate) {
-    namespace bp = tbl::BookedPayments;
-    QVariantMap values{{bp::PaymentStatus, psCLOSED}};
-    if (payDate) values.insert(bp::Date, *payDate);
-    return turnBookedPayment(data, bookedPaymentId, true, values);
+    // Paid in full from the row's own amount, in the statement that closes it.
+    if (payDate)
+        return turnBookedPayment(data, bookedPaymentId, true, {psCLOSED, *payDate},
+                                 QStringLiteral("PaymentStatus = ?, AmountPaid = AmountInclVat, Date = ?"));
+    return turnBookedPayment(data, bookedPaymentId, true, {psCLOSED}, QStringLiteral("PaymentStatus = ?, AmountPaid = AmountInclVat"));
 }
 
 BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, bool clearPaid) {
-    namespace bp = tbl::BookedPayments;
-    const QVariant paid = clearPaid ? QVariant() : Money().toVariant();
-    return turnBookedPayment(data, bookedPaymentId, false, {{bp::PaymentStatus, psOPENED}, {bp::AmountPaid, paid}});
+    if (clearPaid)
+        return turnBookedPayment(data, bookedPaymentId, false, {psOPENED}, QStringLiteral("PaymentStatus = ?, AmountPaid = NULL"));
+    return turnBookedPayment(data, bookedPaymentId, false, {psOPENED, Money().toVariant()},
+                             QStringLiteral("PaymentStatus = ?, AmountPaid = ?"));
 }
 
 bool UnbookBookedPayment(TData& data, int bookedPaymentId, const QString& comment) {
