@@ -74,7 +74,7 @@ TEST_P(DebitSettlementTest, SettlingByHandPaysTheBookingMembershipAndDocumentOnc
     EXPECT_EQ(documentStatus(doc), 0);
 
     // Closing all selected takes in the one already settled: it pays nothing again.
-    EXPECT_EQ(SettleDebits(*data_, {first, second}, kToday), 1);
+    EXPECT_EQ(SettleDebits(*data_, {first, second}, kToday).settled, 1);
     EXPECT_EQ(membershipPaid(), m("60.00"));
     EXPECT_EQ(documentPaid(doc), m("50.00"));
     EXPECT_EQ(documentStatus(doc), 1);
