@@ -1,19 +1,28 @@
 // The pay control's batch tab as the office uses it: buttons per kind of batch, clients seen more
 // than once coloured, debits settled and unbooked, a batch refused deletion while a debit is
 // open, deleted and restored.
+#include "billing/ui/bank_return_import_form.h"
 #include "billing/ui/batch_dialogs.h"
 #include "billing/ui/pay_control_form.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/payment_booking.h"
+#include "pos/payment_methods.h"
+#include "tests/billing/return_files.h"
 #include "tests/support/test_db.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QBrush>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace vd;
@@ -127,20 +136,42 @@ TEST_P(BatchTabFormTest, DebitsClosedAndUnbookedAndTheBatchDeletedAndRestored) {
     EXPECT_EQ(form.currentBatchId(), bank);
 }
 
-TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
+TEST_P(BatchTabFormTest, OnlyTheAcceptGiroDebitPaidAtTheDeskIsSettled) {
     ws().Pos = 1;
+    CurrentUser().Number = 7;
+    const int salesDay = OpenCashSession(*data_, 1, 7, Money(), QDate::currentDate());
     const int giro = batch(1);
     debit(giro, 5);
+    debit(giro, 6);
     std::vector<PayControlPayment> asked;
     PayControlHooks hooks;
+    // Cash handed over for the whole amount, booked as the payment screen books it.
     hooks.payRow = [&](const PayControlPayment& p, QWidget*) {
         asked.push_back(p);
-        return true;
+        PaymentInput in;
+        in.kind = PaymentKind::Inscription;
+        in.paymentMethod = pmCash;
+        in.amount = in.origAmount = in.tendered = p.amount;
+        in.memberNumber = p.client.number;
+        in.fromPayControl = true;
+        in.payControlBookedPaymentId = p.bookedPaymentId;
+        in.salesDay = salesDay;
+        PaymentScreenState screen;
+        return BookPayment(*data_, screen, in).result == BookingResult::Booked;
     };
     TfrmPayControl form(*data_, hooks);
     form.show();
     form.PC->setCurrentWidget(form.tSElpay);
     chooseBatch(form, giro);
+    // Another desk's window, opened before the payment.
+    TfrmPayControl other(*data_, hooks);
+    other.show();
+    other.PC->setCurrentWidget(other.tSElpay);
+    chooseBatch(other, giro);
+    // Both debits selected, the first current.
+    form.DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    form.DBGrid2->selectAll();
+    form.DBGrid2->selectionModel()->setCurrentIndex(form.DBGrid2->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     ASSERT_FALSE(form.btPay->isHidden());
     form.btPay->click();
     ASSERT_EQ(asked.size(), 1u);
@@ -148,11 +179,52 @@ TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
     EXPECT_EQ(asked[0].kind, 1);
     EXPECT_EQ(asked[0].amount, Money::fromUnits(10));
     EXPECT_TRUE(asked[0].onSessionDate);
-    EXPECT_EQ(asked[0].bookedPaymentId, count("SELECT IDBP FROM BankExport"));
+    EXPECT_EQ(asked[0].bookedPaymentId, count("SELECT IDBP FROM BankExport WHERE ClientID = 5"));
     EXPECT_TRUE(shown.empty());  // no question before closing
-    EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
-    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments"), 1);
+    EXPECT_EQ(count("SELECT Status FROM BankExport WHERE ClientID = 5"), 1);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments WHERE PersNo = 5"), 1);
+    EXPECT_EQ(count("SELECT Salesday FROM BookedPayments WHERE PersNo = 5"), salesDay);
+    EXPECT_EQ(count("SELECT Status FROM BankExport WHERE ClientID = 6"), 0);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments WHERE PersNo = 6"), 0);
     EXPECT_TRUE(form.btPay->isHidden());  // no longer open
+
+    // Paid again from the window that still shows it open: refused by the payment, nothing taken.
+    other.DBGrid2->setCurrentIndex(other.DBGrid2->model()->index(0, 0));
+    ASSERT_FALSE(other.btPay->isHidden());
+    other.btPay->click();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 2);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay})), Money::fromUnits(10));
+}
+
+// "Read file" reads the bank's return the office chose: its debit is confirmed.
+TEST_P(BatchTabFormTest, ReadFileReadsTheChosenReturnFile) {
+    ws().BankFile = 1;
+    const int bank = batch(0);
+    debit(bank, 5);
+    execSql(d(), "UPDATE BankExport SET Incasso = '539007547034'");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("return.dom");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dom80Return({"539007547034"}));
+    file.close();
+    PayControlHooks hooks;
+    hooks.chooseReturnFile = [&](QWidget*) { return path; };
+    TfrmPayControl form(*data_, hooks);
+    form.show();
+    ASSERT_FALSE(form.bbReadFile->isHidden());
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (auto* result = qobject_cast<TfrmbankImport*>(QApplication::activeModalWidget())) {
+            result->bbClose->click();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+    form.bbReadFile->click();
+    EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
+    EXPECT_TRUE(scalar(d(), "SELECT Confirmed FROM BankExport").toBool());
 }
 
 VELDESK_INSTANTIATE_ENGINES(BatchTabFormTest);
