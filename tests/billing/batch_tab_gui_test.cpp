@@ -197,6 +197,29 @@ TEST_P(BatchTabFormTest, OnlyTheAcceptGiroDebitPaidAtTheDeskIsSettled) {
     EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay})), Money::fromUnits(10));
 }
 
+// A moved debit's open copy in the newer batch collects its booking: closing, unbooking or
+// forgetting the old row is refused by number and changes nothing.
+TEST_P(BatchTabFormTest, AMovedDebitIsLeftWithAMessage) {
+    const int old = batch(0);
+    debit(old, 5, 7);
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    chooseBatch(form, old);
+    const struct { const char* what; std::function<void()> click; std::vector<int> messages; } cases[] = {
+        {"close selected", [&] { form.DBGrid2->selectAll(); form.btCloseselected->click(); }, {27, 5670}},
+        {"unbook selected", [&] { form.DBGrid2->selectAll(); form.btUnbsel->click(); }, {30, 5670}},
+        {"forget", [&] { form.DBGrid2->setCurrentIndex(form.DBGrid2->model()->index(0, 0)); form.btForget->click(); }, {33, 309, 5670}},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        c.click();
+        EXPECT_EQ(shown, c.messages) << c.what;
+        EXPECT_EQ(count("SELECT Status FROM BankExport"), 7) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = 0"), 1) << c.what;
+    }
+}
+
 // "Read file" reads the bank's return the office chose: its debit is confirmed.
 TEST_P(BatchTabFormTest, ReadFileReadsTheChosenReturnFile) {
     ws().BankFile = 1;
