@@ -127,6 +127,17 @@ bool ClaimDebitSettled(TData& data, int recNo, const QDate& today, bool confirme
                       {kTransactionSettled});
 }
 
+bool IsCollectableDebitStatus(int status) {
+    return status == kTransactionOpen || status == kTransactionRefused || status == kTransactionHeld;
+}
+
+bool ClaimCollectableDebitSettled(TData& data, int recNo, const QDate& today) {
+    namespace be = tbl::BankExport;
+    return claimDebit(data, recNo, {{be::Status, kTransactionSettled}, {be::CloseDate, today}},
+                      QStringLiteral("COALESCE(%1, 0) IN (?, ?, ?)").arg(data.dialect().ident(be::Status)),
+                      {kTransactionOpen, kTransactionRefused, kTransactionHeld});
+}
+
 bool ClaimDebitConfirmed(TData& data, int recNo, const QDate& today) {
     namespace be = tbl::BankExport;
     const Dialect& d = data.dialect();
@@ -153,6 +164,11 @@ bool ClaimDebitMoved(TData& data, int recNo) {
     namespace be = tbl::BankExport;
     return claimDebit(data, recNo, {{be::Status, kTransactionMoved}}, QStringLiteral("COALESCE(%1, 0) = ?").arg(data.dialect().ident(be::Status)),
                       {kTransactionOpen});
+}
+
+int DebitStatus(const TData& data, int recNo) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT COALESCE(Status, 0) FROM BankExport WHERE RecNo = ?"), {recNo});
+    return v.isValid() && !v.isNull() ? v.toInt() : -1;
 }
 
 int BookedPaymentOfDebit(const TData& data, int recNo) {

@@ -77,6 +77,11 @@ bool CloseBankExportOfPayment(TData& data, int bookedPaymentId, const QDate& tod
 // this call changed it.
 // Not settled yet -> settled (Status 1, CloseDate `today`; Confirmed on with `confirmed`).
 bool ClaimDebitSettled(TData& data, int recNo, const QDate& today, bool confirmed);
+// Still collectable (open, refused by the file writer or held) -> settled by hand (Status 1,
+// CloseDate `today`). A moved debit is not: its open copy in the newer batch collects it.
+bool ClaimCollectableDebitSettled(TData& data, int recNo, const QDate& today);
+// Whether a debit in this state may be settled, unbooked or forgotten by hand.
+bool IsCollectableDebitStatus(int status);
 // Settled and not confirmed -> confirmed (Confirmed on, CloseDate `today`).
 bool ClaimDebitConfirmed(TData& data, int recNo, const QDate& today);
 // Not open -> open, not confirmed, no CloseDate (the bank returned it).
@@ -104,6 +109,9 @@ bool SetBankBatchDeleted(TData& data, int batchId, bool deleted);
 
 // Open -> moved into a new batch (Status 7).
 bool ClaimDebitMoved(TData& data, int recNo);
+
+// A debit's Status; -1 when it is gone.
+int DebitStatus(const TData& data, int recNo);
 
 // The booked payment a debit collects (IDBP); 0 when the debit is gone or names none.
 int BookedPaymentOfDebit(const TData& data, int recNo);

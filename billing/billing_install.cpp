@@ -1,6 +1,7 @@
 #include "billing/billing_install.h"
 
 #include "billing/bank_batches.h"
+#include "billing/debit_settlement.h"
 #include "billing/direct_debit_hold.h"
 #include "billing/payment_invoice.h"
 #include "core/db/hook_registry.h"
@@ -13,6 +14,7 @@ void installBillingHooks(HookRegistry& hooks) {
     hooks.get<LedgerHooks>().closeBankExportOfPayment = [](TData& data, int bookedPaymentId, const QDate& today) {
         return CloseBankExportOfPayment(data, bookedPaymentId, today);
     };
+    hooks.get<LedgerHooks>().settleDebitOfDeskPayment = SettleDebitOfDeskPayment;
     hooks.get<PosHooks>().makeInvoice = MakeInvoiceOfPayment;
     MembershipsHooks& memberships = hooks.get<MembershipsHooks>();
     memberships.holdInscriptionDebits = [](TData& data, int id) { return HoldInscriptionDebits(data, id); };

@@ -377,19 +377,11 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
             return result;
         }
     }
-    // The Debit Direct order number counts the files the bank got that day without a gap: it is
-    // claimed in the transaction that records the file, which holds the counter until the file
-    // is in place, and goes back unused when anything fails.
-    std::optional<Transaction> tx;
-    int orderNo = 0;
-    if (format == BankFormat::DebitDirect) {
-        tx.emplace(data.database());
-        orderNo = ClaimDebitDirectOrderNumber(data.database(), options.today, kDebitDirectFilesPerDay);
-        if (orderNo == 0) {
-            result.message = kMsgDebitDirectFilesOfTheDayUsed;
-            return result;
-        }
-    }
+    // The Debit Direct order number counts the files the bank got that day without a gap. The
+    // file is built without it, so that no other desk waits while it is built; the number is
+    // claimed in the short transaction that records the file, written into every record there,
+    // and goes back unused when anything fails.
+    constexpr int orderNo = 0;
     BankFileOptions formatOptions = options;
     formatOptions.testFile = batch.value(bb::Type).toInt() == kBatchTest;
     BuiltBankFile file;
@@ -430,7 +422,7 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
     // takes its name only inside the transaction, so a batch is never recorded without its file
     // nor a file left that the batch does not know.
     const QString temp = temporaryNameFor(result.path);
-    {
+    const auto writeTemporary = [&] {
         QFile out(temp);
         const bool written = createPrivateFile(temp, &reason) && out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                              out.write(file.bytes) == file.bytes.size() && out.flush();
@@ -439,14 +431,26 @@ BankFileResult WriteBatchBankFile(TData& data, int batchId, int bankFile, int ra
             QFile::remove(temp);
             throw std::runtime_error(reason.isEmpty() ? "the bank file could not be written" : reason.toStdString());
         }
-    }
+    };
+    if (format != BankFormat::DebitDirect) writeTemporary();
     bool placed = false;
     try {
-        if (!tx) tx.emplace(data.database());
+        Transaction tx(data.database());
+        if (format == BankFormat::DebitDirect) {
+            const int claimed = ClaimDebitDirectOrderNumber(data.database(), options.today, kDebitDirectFilesPerDay);
+            if (claimed == 0) {
+                result = BankFileResult{};
+                result.refused = file.refused;
+                result.message = kMsgDebitDirectFilesOfTheDayUsed;
+                return result;
+            }
+            SetDebitDirectOrderNumber(file.bytes, claimed);
+            writeTemporary();
+        }
         RecordBankFile(data, result.record);
         if (!replaceFile(temp, result.path, &reason)) throw std::runtime_error(reason.toStdString());
         placed = true;
-        tx->commit();
+        tx.commit();
     } catch (...) {
         QFile::remove(placed ? result.path : temp);
         throw;

@@ -85,6 +85,13 @@ const RecordLayout& DebitDirectTotalLayout() {
 
 bool ClubDataFitsDebitDirect(const ClubBankData& club) { return club.ddAccountNo.size() == 6 && club.ddAccountNo.trimmed().size() == 6; }
 
+void SetDebitDirectOrderNumber(QByteArray& bytes, int orderNo) {
+    constexpr qsizetype kRecord = 702;
+    constexpr qsizetype kOrderAt = 33;  // positions 34-35
+    const QByteArray order = PadZerosLeft(QString::number(orderNo), 2).toLatin1();
+    for (qsizetype at = 0; at + kRecord <= bytes.size(); at += kRecord) bytes.replace(at + kOrderAt, 2, order);
+}
+
 BuiltBankFile BuildDebitDirectFile(int batchId, int orderNo, const std::vector<BankDebit>& rows,
                                    const ClubBankData& club, const BankFileOptions& options,
                                    const WalkProgressFn& progress) {

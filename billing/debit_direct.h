@@ -14,6 +14,9 @@ const RecordLayout& DebitDirectTotalLayout();
 
 // Whether the club's Debit Direct customer number is the six characters every record carries.
 bool ClubDataFitsDebitDirect(const ClubBankData& club);
+// Every record of a built Debit Direct file (700 characters and CR LF each) given the day's order
+// number at positions 34-35, claimed once the file is built.
+void SetDebitDirectOrderNumber(QByteArray& bytes, int orderNo);
 // The Debit Direct file of the batch as the day's file `orderNo` (1 to 99). A debit goes in when
 // the payer passes the Swiss check, the account is nine characters and the amount fits; the
 // others are refused (counted once each) and listed.

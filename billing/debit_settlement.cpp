@@ -6,9 +6,9 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "ledger/booked_payments.h"
-#include "ledger/invoice_payments.h"
-#include "ledger/sales_documents.h"
-#include "memberships/membership_store.h"
+#include "ledger/payment_booking.h"
+
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -22,20 +22,13 @@ void settleBooking(TData& data, int recNo, const QDate& today) {
     const int bookedPaymentId = BookedPaymentOfDebit(data, recNo);
     if (bookedPaymentId <= 0) return;
     const std::optional<QDate> payDate = ws().Paydatebatchdate ? std::optional<QDate>(today) : std::nullopt;
-    const BookedPaymentTurn turn = SettleUnpaidBookedPayment(data, bookedPaymentId, payDate);
-    if (!turn.turned) return;
-    if (turn.type == kBookedMembership && turn.subsOrderNo > 0) addMembershipPaid(data, turn.subsOrderNo, turn.amountInclVat);
-    if (turn.invoice > 0 && !DeleteSettledPaymentSlip(data, turn.invoice)) AddInvoicePayment(data, turn.invoice, turn.amountInclVat);
+    FollowBookedPaymentTurn(data, SettleUnpaidBookedPayment(data, bookedPaymentId, payDate), true);
 }
 
 void reopenBooking(TData& data, int recNo, bool clearPaid) {
     const int bookedPaymentId = BookedPaymentOfDebit(data, recNo);
     if (bookedPaymentId <= 0) return;
-    const BookedPaymentTurn turn = ReopenSettledBookedPayment(data, bookedPaymentId, clearPaid);
-    if (!turn.turned) return;
-    if (turn.type == kBookedMembership && turn.subsOrderNo > 0) addMembershipPaid(data, turn.subsOrderNo, -turn.amountPaidBefore);
-    // A payment slip went when the debit was settled and is not made again.
-    if (turn.invoice > 0) AddInvoicePayment(data, turn.invoice, -turn.amountInclVat);
+    FollowBookedPaymentTurn(data, ReopenSettledBookedPayment(data, bookedPaymentId, clearPaid), false);
 }
 
 }  // namespace
@@ -43,9 +36,11 @@ void reopenBooking(TData& data, int recNo, bool clearPaid) {
 DebitChange SettleDebit(TData& data, int recNo, const QDate& today) {
     Transaction tx(data.database());
     DebitChange change = DebitChange::Nothing;
-    if (ClaimDebitSettled(data, recNo, today, false)) {
+    if (ClaimCollectableDebitSettled(data, recNo, today)) {
         settleBooking(data, recNo, today);
         change = DebitChange::Settled;
+    } else if (DebitStatus(data, recNo) == kTransactionMoved) {
+        change = DebitChange::Moved;
     }
     tx.commit();
     return change;
@@ -66,15 +61,37 @@ DebitChange ConfirmDebit(TData& data, int recNo, const QDate& today) {
     return change;
 }
 
-int SettleDebits(TData& data, const std::vector<int>& recNos, const QDate& today,
-                 const std::function<bool(int done, int total)>& progress) {
-    int settled = 0;
+SettleRun SettleDebits(TData& data, const std::vector<int>& recNos, const QDate& today,
+                       const std::function<bool(int done, int total)>& progress) {
+    SettleRun run;
     const int total = static_cast<int>(recNos.size());
     for (int i = 0; i < total; ++i) {
-        if (SettleDebit(data, recNos[static_cast<size_t>(i)], today) == DebitChange::Settled) ++settled;
+        switch (SettleDebit(data, recNos[static_cast<size_t>(i)], today)) {
+        case DebitChange::Settled: ++run.settled; break;
+        case DebitChange::Moved: ++run.moved; break;
+        default: break;
+        }
         if (progress && !progress(i + 1, total)) break;
     }
-    return settled;
+    return run;
+}
+
+int SettleDebitOfDeskPayment(TData& data, int bookedPaymentId, const QDate& today) {
+    if (bookedPaymentId <= 0) return 0;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT e.RecNo, COALESCE(e.Status, 0), COALESCE(b.generated, 0), COALESCE(b.Type, 0) "
+                                         "FROM BankExport e LEFT JOIN BankBatch b ON b.BatchID = e.BatchID WHERE e.IDBP = ? ORDER BY e.RecNo"),
+                          {bookedPaymentId});
+    struct Row { int recNo, status, generated, type; };
+    std::vector<Row> rows;
+    while (q.next()) rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+    for (const Row& r : rows) {
+        if (!IsCollectableDebitStatus(r.status)) continue;
+        if (r.generated != 0 && (r.type == kBatchBank || r.type == kBatchDebitDirect)) return kMsgDebitInWrittenFile;
+        // What was read is a hint: the claim succeeds only while the debit is still collectable.
+        if (!ClaimCollectableDebitSettled(data, r.recNo, today)) return kMsgSettledMeanwhile;
+    }
+    return 0;
 }
 
 namespace {

@@ -18,13 +18,19 @@ enum class DebitChange {
     Settled,    // settled now: its booked payment paid (when it was not) and what follows it
     Confirmed,  // settled before; now only Confirmed and CloseDate changed
     Reopened,   // open again, and what hung on its settlement taken back
+    Moved,      // moved into a newer batch: refused, nothing written
 };
+
+// A debit moved into a newer batch is settled, unbooked or forgotten there, never in its old batch.
+inline constexpr int kMsgMovedDebitLeft = 5670;
 
 // Settles the debit by hand: Status 1, CloseDate `today`. When that turns its booked payment
 // paid: AmountPaid := AmountInclVat (dated `today` with the setting Paydatebatchdate), a
 // membership's paid amount up by it, a payment slip removed with its lines and queue rows, any
-// other document's paid amount up by it (paid once it reaches its amount). A debit settled
-// already is left alone. One transaction (the caller's when one is open).
+// other document's paid amount up by it (paid once it reaches its amount). Only an open, refused
+// or held debit is settled: one settled already, or moved into a newer batch whose open copy
+// still collects its booking, is left alone (Nothing, or Moved). One transaction (the caller's when one is
+// open).
 DebitChange SettleDebit(TData& data, int recNo, const QDate& today);
 
 // The bank confirmed the debit: one not settled yet is settled as SettleDebit does, with
@@ -34,9 +40,21 @@ DebitChange ConfirmDebit(TData& data, int recNo, const QDate& today);
 
 // Settles the debits by hand in the order given, each in its own transaction; `progress` (when
 // given) hears after each how many are done of how many and stops the run by returning false.
-// The number this call settled.
-int SettleDebits(TData& data, const std::vector<int>& recNos, const QDate& today,
-                 const std::function<bool(int done, int total)>& progress = {});
+// How many this call settled, and how many it refused as moved.
+struct SettleRun {
+    int settled = 0;
+    int moved = 0;
+};
+SettleRun SettleDebits(TData& data, const std::vector<int>& recNos, const QDate& today,
+                       const std::function<bool(int done, int total)>& progress = {});
+
+// A debit's booking paid at a desk (the payment's transaction, through the ledger): every debit
+// still collecting it is settled on `today` (Status 1, CloseDate), its booking left to the
+// payment. 0 when that is done or no debit collects the booking; message 5672 when one sits in a
+// written file of a batch the bank collects (a bank or Debit Direct batch), 5671 when another
+// desk or the bank's return settled it first. The caller rolls back on a message.
+inline constexpr int kMsgDebitInWrittenFile = 5672;
+int SettleDebitOfDeskPayment(TData& data, int bookedPaymentId, const QDate& today);
 
 // The bank returned or rejected the debit: a debit that is not open becomes open, not
 // confirmed, without CloseDate; when its booked payment was paid it is open again with

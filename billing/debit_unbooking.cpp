@@ -71,7 +71,7 @@ void unbookLocked(TData& data, const StoredDebit& debit, const UnbookFines& fine
     if (booking) {
         if (booking->invoice > 0) DeleteSettledPaymentSlip(data, booking->invoice);
         if (booking->type == kBookedMembership && booking->subsOrderNo > 0 && !booking->amountPaid.isZero())
-            addMembershipPaid(data, booking->subsOrderNo, -booking->amountPaid);
+            MoveMembershipPaidOfBooking(data, booking->subsOrderNo, -booking->amountPaid);
         UnbookBookedPayment(data, booking->id, comment);
     }
     RemoveDebitFromBatch(data, debit);
@@ -90,6 +90,7 @@ UnbookFines UnbookFines::fromSettings(bool add) {
 }
 
 UnbookCheck CheckUnbook(int status, bool confirmed) {
+    if (status == kTransactionMoved) return UnbookCheck::Moved;
     if (status != kTransactionSettled) return UnbookCheck::Unbook;
     return confirmed ? UnbookCheck::Refuse : UnbookCheck::AskFirst;
 }
@@ -99,7 +100,9 @@ UnbookOutcome UnbookDebit(TData& data, int recNo, const UnbookFines& fines, bool
     const std::optional<StoredDebit> debit = LockDebit(data, recNo);
     UnbookOutcome outcome = UnbookOutcome::Gone;
     if (debit) {
-        if (!mayUnbook(*debit, settledAllowed)) {
+        if (debit->status == kTransactionMoved) {
+            outcome = UnbookOutcome::Moved;
+        } else if (!mayUnbook(*debit, settledAllowed)) {
             outcome = UnbookOutcome::Refused;
         } else {
             unbookLocked(data, *debit, fines, comment);
@@ -128,6 +131,7 @@ UnbookRun UnbookDebits(TData& data, const std::vector<int>& recNos, const Unbook
                 switch (UnbookDebit(data, recNo, fines, allowed)) {
                 case UnbookOutcome::Unbooked: ++run.unbooked; break;
                 case UnbookOutcome::Refused: ++run.refused; break;
+                case UnbookOutcome::Moved: ++run.moved; break;
                 case UnbookOutcome::Gone: break;
                 }
             }
@@ -142,7 +146,9 @@ UnbookOutcome ForgetDebit(TData& data, int recNo, bool settledAllowed, int* clie
     const std::optional<StoredDebit> debit = LockDebit(data, recNo);
     const std::optional<DebitBooking> booking = debit ? readBooking(data, debit->bookedPaymentId) : std::nullopt;
     UnbookOutcome outcome = UnbookOutcome::Gone;
-    if (debit && booking) {
+    if (debit && debit->status == kTransactionMoved) {
+        outcome = UnbookOutcome::Moved;
+    } else if (debit && booking) {
         if (!mayUnbook(*debit, settledAllowed)) {
             outcome = UnbookOutcome::Refused;
         } else {

@@ -29,14 +29,16 @@ struct UnbookFines {
 
 // What may be done with a debit the user asked to unbook: a settled debit the bank confirmed
 // stays (its money arrived); one settled by hand is unbooked only after the user said yes to
-// message 304; any other is unbooked.
-enum class UnbookCheck { Unbook, AskFirst, Refuse };
+// message 304; one moved into a newer batch stays (its open copy there still collects its
+// booking); any other is unbooked.
+enum class UnbookCheck { Unbook, AskFirst, Refuse, Moved };
 UnbookCheck CheckUnbook(int status, bool confirmed);
 
 enum class UnbookOutcome {
     Unbooked,
     Gone,      // the debit is no longer stored (another desk unbooked it): nothing written
     Refused,   // confirmed by the bank, or settled by hand without `settledAllowed`: nothing written
+    Moved,     // moved into a newer batch: nothing written
 };
 
 // Unbooks one debit in one transaction (the caller's when one is open). A settled one is first
@@ -56,6 +58,7 @@ struct UnbookRun {
     int unbooked = 0;
     int refused = 0;  // confirmed by the bank
     int skipped = 0;  // settled by hand, the user said no
+    int moved = 0;    // moved into a newer batch
 };
 UnbookRun UnbookDebits(TData& data, const std::vector<int>& recNos, const UnbookFines& fines,
                        const std::function<bool(int recNo)>& askSettled,
@@ -63,7 +66,7 @@ UnbookRun UnbookDebits(TData& data, const std::vector<int>& recNos, const Unbook
 
 // Forgetting a debit: when its booking is an inscription's, the inscription goes on hold with its
 // open debits (HoldInscriptionDebits); then the debit is unbooked (fines off, a settled one only
-// with `settledAllowed`). `Gone` when the debit or its booking is gone (nothing changes then).
+// with `settledAllowed`; a moved one never: `Moved`). `Gone` when the debit or its booking is gone (nothing changes then).
 // The member to write letter 159 to is the debit's ClientID (`clientId`, when given).
 UnbookOutcome ForgetDebit(TData& data, int recNo, bool settledAllowed, int* clientId = nullptr);
 

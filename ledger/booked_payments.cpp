@@ -9,7 +9,10 @@
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/invoice_payments.h"
+#include "ledger/ledger_hooks.h"
 #include "ledger/orders.h"
+#include "ledger/sales_documents.h"
 #include "ledger/unbooked_payments.h"
 #include "ledger/vat_split.h"
 
@@ -149,6 +152,31 @@ BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, co
         return turnBookedPayment(data, bookedPaymentId, true, {psCLOSED, *payDate},
                                  QStringLiteral("PaymentStatus = ?, AmountPaid = AmountInclVat, Date = ?"));
     return turnBookedPayment(data, bookedPaymentId, true, {psCLOSED}, QStringLiteral("PaymentStatus = ?, AmountPaid = AmountInclVat"));
+}
+
+BookedPaymentTurn PayBookedPaymentAtDesk(TData& data, int bookedPaymentId, const BasketPaymentStamp& stamp) {
+    namespace bp = tbl::BookedPayments;
+    QVariantMap values{{bp::PaymentStatus, psCLOSED}, {bp::Date, stamp.date},   {bp::PaymentMethod, stamp.paymentMethod},
+                       {bp::Salesday, stamp.salesDay}, {bp::UserID, stamp.userId}, {bp::Pos, stamp.pos}};
+    if (stamp.trans > 0) values.insert(bp::Trans, stamp.trans);
+    return turnBookedPayment(data, bookedPaymentId, true, values);
+}
+
+void MoveMembershipPaidOfBooking(TData& data, int membershipId, Money amount) {
+    if (membershipId <= 0 || amount.isZero()) return;
+    requireHook(ledgerHooks(data).addMembershipPaid, "addMembershipPaid")(data, membershipId, amount);
+}
+
+void FollowBookedPaymentTurn(TData& data, const BookedPaymentTurn& turn, bool settled) {
+    if (!turn.turned) return;
+    if (settled) {
+        if (turn.type == kBookedMembership) MoveMembershipPaidOfBooking(data, turn.subsOrderNo, turn.amountInclVat);
+        if (turn.invoice > 0 && !DeleteSettledPaymentSlip(data, turn.invoice)) AddInvoicePayment(data, turn.invoice, turn.amountInclVat);
+        return;
+    }
+    if (turn.type == kBookedMembership) MoveMembershipPaidOfBooking(data, turn.subsOrderNo, -turn.amountPaidBefore);
+    // A payment slip went when the booking was settled and is not made again.
+    if (turn.invoice > 0) AddInvoicePayment(data, turn.invoice, -turn.amountInclVat);
 }
 
 BookedPaymentTurn ReopenSettledBookedPayment(TData& data, int bookedPaymentId, bool clearPaid) {

@@ -80,6 +80,21 @@ struct BookedPaymentTurn {
 // succeeds only while it is not closed: of two desks settling one row, one turns it. Inside the
 // caller's transaction.
 BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, const std::optional<QDate>& payDate);
+// The paying stamp of a payment taken at a desk (BasketPaymentStamp, below).
+struct BasketPaymentStamp;
+// A booked payment that is not closed is paid in full at a desk: closed, AmountPaid :=
+// AmountInclVat, dated and stamped with the paying method, cash session, user and point of sale
+// (and transaction when above 0), so the takings of that session carry it. One statement that
+// succeeds only while it is not closed. Inside the caller's transaction.
+BookedPaymentTurn PayBookedPaymentAtDesk(TData& data, int bookedPaymentId, const BasketPaymentStamp& stamp);
+// What follows a booked payment's turn: a membership's paid amount and the document it belongs
+// to move with it, once. A settled turn raises the membership by the amount and either removes
+// the payment slip it was on (with its lines and queue rows) or raises the document's paid
+// amount; a reopened turn lowers the membership by what the booking had paid and the document by
+// its amount. Inside the caller's transaction.
+void FollowBookedPaymentTurn(TData& data, const BookedPaymentTurn& turn, bool settled);
+// A membership's paid amount moved by `amount` with a booking of it that is undone.
+void MoveMembershipPaidOfBooking(TData& data, int membershipId, Money amount);
 // A closed booked payment becomes open again with nothing paid (AmountPaid 0, or empty with
 // `clearPaid`), in one statement that succeeds only while it is closed. Inside the caller's
 // transaction.

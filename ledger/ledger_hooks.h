@@ -34,6 +34,10 @@ struct LedgerHooks {
     std::function<BasketBooking(TData&, const std::vector<BasketLine>&, const BasketPaying&)> bookBasketItems;
     // The bank-export row of a booked payment is settled on `today`. False when it has none.
     std::function<bool(TData&, int bookedPaymentId, const QDate& today)> closeBankExportOfPayment;
+    // A booked payment paid at a desk: the debit that still collects it is settled on `today`.
+    // 0, or the number of the message that refuses the payment (its debit was settled meanwhile,
+    // or sits in a bank file the bank collects).
+    std::function<int(TData&, int bookedPaymentId, const QDate& today)> settleDebitOfDeskPayment;
 };
 
 // The data module's ledger hooks.

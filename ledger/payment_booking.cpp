@@ -269,6 +269,28 @@ public:
         AppendPaymentRow(data_, debit);
     }
 
+    // The pay control's open row paid in full with this payment's stamp, what follows it moved
+    // once, and the debit collecting it settled. 0, or the message refusing the payment: the
+    // caller rolls back.
+    int payControlRow() {
+        BasketPaymentStamp stamp;
+        stamp.date = payDate();
+        stamp.paymentMethod = in_.paymentMethod;
+        stamp.salesDay = salesDay_;
+        stamp.userId = BookingUser(in_);
+        stamp.pos = ws().Pos;
+        stamp.trans = in_.transactionNo;
+        // The debit first, then its booking: the order the bank's return takes them in, so two
+        // desks never wait on each other.
+        const int message = requireHook(ledgerHooks(data_).settleDebitOfDeskPayment, "settleDebitOfDeskPayment")(
+            data_, in_.payControlBookedPaymentId, stamp.date);
+        if (message != 0) return message;
+        const BookedPaymentTurn turn = PayBookedPaymentAtDesk(data_, in_.payControlBookedPaymentId, stamp);
+        if (!turn.turned) return kMsgSettledMeanwhile;
+        FollowBookedPaymentTurn(data_, turn, true);
+        return 0;
+    }
+
     // The booked payments of what the payment pays for, by kind. False when an item turned out
     // paid meanwhile: the caller rolls back.
     bool bookRows() {
@@ -704,8 +726,8 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
 
     // Credit mode has no writers yet: nothing may look booked that wrote nothing.
     if (in.creditMode && !hooks.bookCredit) return refused(BookingResult::NotBooked, kMsgCreditNotBookable);
-    // A reservation is paid in full or not at all.
-    if (in.kind == PaymentKind::Reservation && tendered < in.amount - kTolerance) {
+    // A reservation, and the pay control's row, is paid in full or not at all.
+    if ((in.kind == PaymentKind::Reservation || in.payControlBookedPaymentId > 0) && tendered < in.amount - kTolerance) {
         screen.ticketPayments.clear();
         out.result = BookingResult::Refused;
         out.statusCaption = kCaptionNotPaidInFull;
@@ -746,7 +768,12 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         return out;
     }
 
-    booking.bookRows();
+    if (in.payControlBookedPaymentId > 0) {
+        const int message = booking.payControlRow();
+        if (message != 0) return refused(message == kMsgSettledMeanwhile ? BookingResult::AlreadyPaid : BookingResult::NotBooked, message);
+    } else {
+        booking.bookRows();
+    }
     if (!booking.bookBasketLines()) return refused(BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk);
     booking.chargeClubCard();
     booking.spendPoints();

@@ -73,6 +73,9 @@ struct PaymentInput {
     bool basketMode = false;
     bool tableBasket = false;
     bool fromPayControl = false;
+    // The open booked payment the pay control pays (0 none): paid in full or not at all, stamped
+    // with this payment, with the debit that collects it settled in the same transaction.
+    int payControlBookedPaymentId = 0;
     bool creditMode = false;
     int transactionNo = 0;
     int salesDay = 0;        // the open cash session; 0: found for this point of sale
@@ -141,6 +144,9 @@ struct BookingOutcome {
 // Messages of the booking.
 inline constexpr int kMsgConfirmCashBack = 4600;
 inline constexpr int kMsgPaidAtAnotherDesk = 4820;
+// The pay control's row (or the debit collecting it) was settled meanwhile, at another desk or by
+// the bank's return: nothing was booked.
+inline constexpr int kMsgSettledMeanwhile = 5671;
 inline constexpr int kMsgSessionClosedMeanwhile = 5176;
 inline constexpr int kMsgCreditNotBookable = 5177;
 

@@ -65,6 +65,7 @@ PaymentInput PaymentService::inputFor(const PaymentHandOver& h) const {
     in.basketMode = h.basketMode;
     in.tableBasket = h.tableBasket;
     in.fromPayControl = h.fromPayControl || context_.fromPayControl;
+    in.payControlBookedPaymentId = context_.payControlBookedPaymentId;
     in.creditMode = h.creditMode;
     in.transactionNo = context_.transactionNo;
     in.salesDay = context_.salesDay;

@@ -30,6 +30,7 @@ struct PaymentContext {
     std::vector<int> monthlyPaymentIds;          // the instalment, or the selected ones
     bool severalMonths = false;
     bool fromPayControl = false;
+    int payControlBookedPaymentId = 0;          // the pay control's open row the payment pays
     int membershipId = 0;
     std::vector<KeyLinkItem> keyLink;
     int resKind = 0;                             // the reservation's kind (4: a guest)

@@ -15,7 +15,7 @@ namespace vd {
 
 TfrmSetDate2::TfrmSetDate2(const QDate& today, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSetDate2"));
-    setWindowTitle(GetCaption(5602));
+    setWindowTitle(GetCaption(1601));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(GetCaption(5603), this);
     deDate = new QDateEdit(today.addDays(10), this);

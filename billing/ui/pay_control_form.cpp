@@ -160,7 +160,8 @@ bool PayControlPayRow(TData& data, const PayControlPayment& payment, QWidget* ow
     PayDialogOptions options;
     options.parent = owner;
     options.onSessionDate = payment.onSessionDate;
-    return PayBookedPaymentDialog(data, payment.client.number, payment.client.company, payment.kind, payment.amount, options);
+    return PayBookedPaymentDialog(data, payment.bookedPaymentId, payment.client.number, payment.client.company, payment.kind,
+                                  payment.amount, options);
 }
 
 TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* parent)
@@ -544,8 +545,13 @@ void TfrmPayControl::sbSearchClick() {
 }
 
 void TfrmPayControl::bbReadFileClick() {
-    // Only the file is chosen here; returns are read by the bank return import.
-    QFileDialog::getOpenFileName(this, QString(), data_.AppDir, QStringLiteral("*.") + ws().DOMextension);
+    const QString file = hooks_.chooseReturnFile
+                             ? hooks_.chooseReturnFile(this)
+                             : QFileDialog::getOpenFileName(this, QString(), data_.AppDir, QStringLiteral("*.") + ws().DOMextension);
+    if (file.isEmpty()) return;
+    const int id = currentBatchId();
+    ReadBankReturnFile(data_, this, today_, file);
+    guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
 }
 
 PayControlFilter TfrmPayControl::currentFilter() const {
@@ -590,6 +596,8 @@ void TfrmPayControl::bbBookPayClick() {
     bool booked = false;
     guarded([&] { booked = hooks_.payRow ? hooks_.payRow(*payment, this) : PayControlPayRow(data_, *payment, this); },
             kMsgActionFailed, lcBilling());
+    // The payment paid the row itself; one booked on the member's next debit (the monthly method)
+    // leaves it to be closed here.
     if (booked) guarded([&] { ClosePaidRow(data_, payment->bookedPaymentId); }, kMsgSaveFailed, lcBilling());
     bbSelectClick();
 }
@@ -691,8 +699,12 @@ void TfrmPayControl::btCloseselectedClick(bool ask) {
     const std::vector<int> chosen = selectedTransactions();
     if (chosen.empty()) return;
     if (ask && ConfirmMessage(27) != 6) return;
-    RunProgress progress(this, kCaptionBusy);
-    guarded([&] { SettleDebits(data_, chosen, today_, progress.step()); }, kMsgSaveFailed, lcBilling());
+    SettleRun run;
+    {
+        RunProgress progress(this, kCaptionBusy);
+        guarded([&] { run = SettleDebits(data_, chosen, today_, progress.step()); }, kMsgSaveFailed, lcBilling());
+    }
+    if (run.moved > 0) ShowInfoMessage(kMsgMovedDebitLeft);
     guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
 }
 
@@ -714,6 +726,7 @@ void TfrmPayControl::btUnbselClick() {
                            progress.step());
     }, kMsgSaveFailed, lcBilling());
     if (run.refused > 0) ShowInfoMessage(kMsgConfirmedNotUnbooked);
+    if (run.moved > 0) ShowInfoMessage(kMsgMovedDebitLeft);
     guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
 }
 
@@ -729,8 +742,8 @@ void TfrmPayControl::btForgetClick() {
     if (ConfirmMessage(33) != 6) return;
     const bool letter = ConfirmMessage(309) == 6;
     const UnbookCheck check = CheckUnbook(t.status, t.confirmed);
-    if (check == UnbookCheck::Refuse) {
-        ShowInfoMessage(kMsgConfirmedNotUnbooked);
+    if (check == UnbookCheck::Refuse || check == UnbookCheck::Moved) {
+        ShowInfoMessage(check == UnbookCheck::Moved ? kMsgMovedDebitLeft : kMsgConfirmedNotUnbooked);
         return;
     }
     const bool settledAllowed = check == UnbookCheck::AskFirst && ConfirmMessage(kMsgUnbookSettledByHand) == 6;
@@ -738,6 +751,9 @@ void TfrmPayControl::btForgetClick() {
     UnbookOutcome outcome = UnbookOutcome::Gone;
     int member = 0;
     guarded([&] { outcome = ForgetDebit(data_, t.recNo, settledAllowed, &member); }, kMsgSaveFailed, lcBilling());
+    // Another desk or the bank's return changed it since it was shown.
+    if (outcome == UnbookOutcome::Moved) ShowInfoMessage(kMsgMovedDebitLeft);
+    if (outcome == UnbookOutcome::Refused) ShowInfoMessage(kMsgConfirmedNotUnbooked);
     if (outcome == UnbookOutcome::Unbooked && letter && member > 0)
         guarded([&] {
             if (hooks_.printForgetLetter) hooks_.printForgetLetter(member, this);
@@ -792,11 +808,11 @@ void TfrmPayControl::btPayClick() {
     payment.kind = 1;  // an inscription's payment
     payment.amount = t.amount;
     payment.onSessionDate = true;
-    bool paid = false;
-    guarded([&] { paid = hooks_.payRow ? hooks_.payRow(payment, this) : PayControlPayRow(data_, payment, this); }, kMsgActionFailed,
+    // The payment settles this debit alone, in its own transaction: a debit another desk or the
+    // bank's return settled meanwhile refuses the payment with a message and takes no money.
+    guarded([&] { hooks_.payRow ? hooks_.payRow(payment, this) : PayControlPayRow(data_, payment, this); }, kMsgActionFailed,
             lcBilling());
-    // Paid at the desk: the debits selected (normally this one) are settled without a question.
-    if (paid) btCloseselectedClick(false);
+    guarded([&] { refreshBatches(); }, kMsgReadFailed, lcBilling());
 }
 
 void TfrmPayControl::btMakeBatchClick() {

@@ -30,8 +30,9 @@ namespace vd {
 class TData;
 
 struct PayControlHooks {
-    // Opens the payment screen for the row; true when the payment was booked. Empty: the
-    // standard payment screen on the row's client.
+    // Opens the payment screen for the row; true when the payment was booked. The payment pays
+    // the row (and settles the debit collecting it) in its own transaction. Empty: the standard
+    // payment screen on the row's client.
     std::function<bool(const PayControlPayment& payment, QWidget* owner)> payRow;
     // The member search of "Selected members": the member chosen, none when cancelled. Empty:
     // the standard member search.
@@ -42,6 +43,8 @@ struct PayControlHooks {
     // Prints (or previews) the letter a forgotten debit's member gets. Empty: template 159 on
     // this workstation's printer.
     std::function<void(int memberNumber, QWidget* owner)> printForgetLetter;
+    // The bank's return file "Read file" reads; empty when cancelled. Empty: a file dialog.
+    std::function<QString(QWidget* owner)> chooseReturnFile;
     QDate today;  // empty: the system date
 };
 

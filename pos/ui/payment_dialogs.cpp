@@ -212,7 +212,8 @@ bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& o
     return runScreen(data, session, options, false, nullptr, fill);
 }
 
-bool PayBookedPaymentDialog(TData& data, int clientNo, bool company, int kind, Money amount, const PayDialogOptions& options) {
+bool PayBookedPaymentDialog(TData& data, int bookedPaymentId, int clientNo, bool company, int kind, Money amount,
+                            const PayDialogOptions& options) {
     const PaymentSetUp setUp = setUpFor(data, clientNo, company);
     PaymentScreen screen = PaymentScreen::CreatePayment(setUp.env, setUp.client, FormatMoney(amount), kind, QString(),
                                                         setUp.client.company, false, 0);
@@ -224,6 +225,7 @@ bool PayBookedPaymentDialog(TData& data, int clientNo, bool company, int kind, M
     }
     PaymentContext context;
     context.fromPayControl = true;
+    context.payControlBookedPaymentId = bookedPaymentId;
     context.origAmount = screen.OrigAmount;
     PaymentSession session{std::move(screen), std::make_unique<PaymentService>(data, std::move(context))};
     session.screen.setHooks(session.service->hooks());

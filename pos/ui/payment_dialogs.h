@@ -69,8 +69,10 @@ bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const 
 bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options = {});
 
 // An open booked payment paid at the pay control: the screen of the row's kind and amount on
-// the row's own client (a member or a company). True when the amount was booked.
-bool PayBookedPaymentDialog(TData& data, int clientNo, bool company, int kind, Money amount,
+// the row's own client (a member or a company). The payment pays that row itself, in full, on
+// the screen's method and cash session, with the debit collecting it settled in the same
+// transaction. True when the amount was booked.
+bool PayBookedPaymentDialog(TData& data, int bookedPaymentId, int clientNo, bool company, int kind, Money amount,
                             const PayDialogOptions& options = {});
 
 }  // namespace vd

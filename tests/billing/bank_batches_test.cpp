@@ -1,6 +1,8 @@
 // The codes of batches and their transactions as the screens name them: the kind each item of
 // the batch-kind dialog makes, and the caption of each kind and transaction state.
 #include "billing/bank_batches.h"
+#include "billing/pay_control.h"
+#include "core/db/shipped_texts.h"
 
 #include <gtest/gtest.h>
 #include "tests/support/gtest_qt.h"
@@ -28,4 +30,11 @@ TEST(BankBatches, CaptionsOfTheTransactionStates) {
     };
     for (const auto& s : states)
         EXPECT_EQ(BankExportStatusCaption(s.status, s.confirmed), s.caption) << s.status << " " << s.confirmed;
+}
+
+// A state whose caption is missing shows an empty status column in the batch and booking lists.
+TEST(BankBatches, EveryStateCaptionHasItsText) {
+    for (int status = 0; status <= 9; ++status)
+        for (const int caption : {BankExportStatusCaption(status, false), BankExportStatusCaption(status, true), PaymentStatusCaption(status)})
+            if (caption > 0) EXPECT_FALSE(shippedText(QStringLiteral("captions.tsv"), caption).isEmpty()) << status << " " << caption;
 }

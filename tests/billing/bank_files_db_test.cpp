@@ -395,6 +395,36 @@ TEST_P(BankFilesTest, DebitDirectOrderNumbersOfADay) {
     EXPECT_EQ(fileOf(kToday.addDays(1)), "01");
 }
 
+// The file is built before anything is held: another desk writes while it is being built, and a
+// build cancelled halfway uses up no number.
+TEST_P(BankFilesTest, ADebitDirectFileBeingBuiltHoldsNoOtherDesk) {
+    const int id = batch(kBatchDebitDirect);
+    debit(id, 101, 1000, "123456789", "8123", "Berg Ane");
+    debit(id, 102, 2000, "123456789", "8123", "Berg Ane");
+    QString failures[1];
+    bool wrote = false;
+    const auto buildWhileAnotherDeskWrites = [&](bool cancel) {
+        return WriteBatchBankFile(*data_, id, kBankFileSwiss, 0, options(), folder_, folder_, [&](int, int) {
+            if (!wrote) {
+                runOnDesks(db(), 1, failures, [](TData& data, int) {
+                    execSql(data.database(), "INSERT INTO BankBatch (batchDate, Type, Deleted) VALUES (?, 0, ?)", {kToday, false});
+                });
+                wrote = true;
+            }
+            return !cancel;
+        });
+    };
+    EXPECT_TRUE(buildWhileAnotherDeskWrites(true).cancelled);
+    EXPECT_EQ(failures[0], "");
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BankBatch WHERE Type = 0").toInt(), 1);
+    expectNothingRecorded(id);
+    const BankFileResult r = buildWhileAnotherDeskWrites(false);
+    ASSERT_EQ(r.message, 0);
+    EXPECT_EQ(ReadBankFile(readFile(r.path), debitDirectLayouts(), "\r\n").front()["order"], "01");
+    for (const auto& record : ReadBankFile(readFile(r.path), debitDirectLayouts(), "\r\n")) EXPECT_EQ(record["order"], "01");
+}
+
 TEST_P(BankFilesTest, TwoDesksWritingDebitDirectFilesOfADayGetOneAndTwo) {
     const int first = batch(kBatchDebitDirect), second = batch(kBatchDebitDirect);
     debit(first, 101, 1000, "123456789", "8123", "Berg Ane");

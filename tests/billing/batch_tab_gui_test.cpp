@@ -3,6 +3,7 @@
 // open, deleted and restored; the batch's list previewed and printed to PDF (read back as text),
 // each grid's rows written to a workbook from its pop-up menu (read back as a spreadsheet program
 // would), a cancelled file choice writing nothing, a file that cannot be written told.
+#include "billing/ui/bank_return_import_form.h"
 #include "billing/ui/batch_dialogs.h"
 #include "billing/ui/pay_control_form.h"
 #include "core/db/sql.h"
@@ -10,6 +11,11 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "core/ui/table_report.h"
+#include "core/users/current_user.h"
+#include "ledger/cash_sessions.h"
+#include "ledger/payment_booking.h"
+#include "pos/payment_methods.h"
+#include "tests/billing/return_files.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
@@ -23,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -157,20 +164,42 @@ TEST_P(BatchTabFormTest, DebitsClosedAndUnbookedAndTheBatchDeletedAndRestored) {
     EXPECT_EQ(form.currentBatchId(), bank);
 }
 
-TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
+TEST_P(BatchTabFormTest, OnlyTheAcceptGiroDebitPaidAtTheDeskIsSettled) {
     ws().Pos = 1;
+    CurrentUser().Number = 7;
+    const int salesDay = OpenCashSession(*data_, 1, 7, Money(), QDate::currentDate());
     const int giro = batch(1);
     debit(giro, 5);
+    debit(giro, 6);
     std::vector<PayControlPayment> asked;
     PayControlHooks hooks;
+    // Cash handed over for the whole amount, booked as the payment screen books it.
     hooks.payRow = [&](const PayControlPayment& p, QWidget*) {
         asked.push_back(p);
-        return true;
+        PaymentInput in;
+        in.kind = PaymentKind::Inscription;
+        in.paymentMethod = pmCash;
+        in.amount = in.origAmount = in.tendered = p.amount;
+        in.memberNumber = p.client.number;
+        in.fromPayControl = true;
+        in.payControlBookedPaymentId = p.bookedPaymentId;
+        in.salesDay = salesDay;
+        PaymentScreenState screen;
+        return BookPayment(*data_, screen, in).result == BookingResult::Booked;
     };
     TfrmPayControl form(*data_, hooks);
     form.show();
     form.PC->setCurrentWidget(form.tSElpay);
     chooseBatch(form, giro);
+    // Another desk's window, opened before the payment.
+    TfrmPayControl other(*data_, hooks);
+    other.show();
+    other.PC->setCurrentWidget(other.tSElpay);
+    chooseBatch(other, giro);
+    // Both debits selected, the first current.
+    form.DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    form.DBGrid2->selectAll();
+    form.DBGrid2->selectionModel()->setCurrentIndex(form.DBGrid2->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     ASSERT_FALSE(form.btPay->isHidden());
     form.btPay->click();
     ASSERT_EQ(asked.size(), 1u);
@@ -178,11 +207,75 @@ TEST_P(BatchTabFormTest, AnAcceptGiroDebitPaidAtTheDeskIsSettledOnce) {
     EXPECT_EQ(asked[0].kind, 1);
     EXPECT_EQ(asked[0].amount, Money::fromUnits(10));
     EXPECT_TRUE(asked[0].onSessionDate);
-    EXPECT_EQ(asked[0].bookedPaymentId, count("SELECT IDBP FROM BankExport"));
+    EXPECT_EQ(asked[0].bookedPaymentId, count("SELECT IDBP FROM BankExport WHERE ClientID = 5"));
     EXPECT_TRUE(shown.empty());  // no question before closing
-    EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
-    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments"), 1);
+    EXPECT_EQ(count("SELECT Status FROM BankExport WHERE ClientID = 5"), 1);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments WHERE PersNo = 5"), 1);
+    EXPECT_EQ(count("SELECT Salesday FROM BookedPayments WHERE PersNo = 5"), salesDay);
+    EXPECT_EQ(count("SELECT Status FROM BankExport WHERE ClientID = 6"), 0);
+    EXPECT_EQ(count("SELECT PaymentStatus FROM BookedPayments WHERE PersNo = 6"), 0);
     EXPECT_TRUE(form.btPay->isHidden());  // no longer open
+
+    // Paid again from the window that still shows it open: refused by the payment, nothing taken.
+    other.DBGrid2->setCurrentIndex(other.DBGrid2->model()->index(0, 0));
+    ASSERT_FALSE(other.btPay->isHidden());
+    other.btPay->click();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 2);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay})), Money::fromUnits(10));
+}
+
+// A moved debit's open copy in the newer batch collects its booking: closing, unbooking or
+// forgetting the old row is refused by number and changes nothing.
+TEST_P(BatchTabFormTest, AMovedDebitIsLeftWithAMessage) {
+    const int old = batch(0);
+    debit(old, 5, 7);
+    TfrmPayControl form(*data_);
+    form.show();
+    form.PC->setCurrentWidget(form.tSElpay);
+    chooseBatch(form, old);
+    const struct { const char* what; std::function<void()> click; std::vector<int> messages; } cases[] = {
+        {"close selected", [&] { form.DBGrid2->selectAll(); form.btCloseselected->click(); }, {27, 5670}},
+        {"unbook selected", [&] { form.DBGrid2->selectAll(); form.btUnbsel->click(); }, {30, 5670}},
+        {"forget", [&] { form.DBGrid2->setCurrentIndex(form.DBGrid2->model()->index(0, 0)); form.btForget->click(); }, {33, 309, 5670}},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        c.click();
+        EXPECT_EQ(shown, c.messages) << c.what;
+        EXPECT_EQ(count("SELECT Status FROM BankExport"), 7) << c.what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = 0"), 1) << c.what;
+    }
+}
+
+// "Read file" reads the bank's return the office chose: its debit is confirmed.
+TEST_P(BatchTabFormTest, ReadFileReadsTheChosenReturnFile) {
+    ws().BankFile = 1;
+    const int bank = batch(0);
+    debit(bank, 5);
+    execSql(d(), "UPDATE BankExport SET Incasso = '539007547034'");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("return.dom");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(dom80Return({"539007547034"}));
+    file.close();
+    PayControlHooks hooks;
+    hooks.chooseReturnFile = [&](QWidget*) { return path; };
+    TfrmPayControl form(*data_, hooks);
+    form.show();
+    ASSERT_FALSE(form.bbReadFile->isHidden());
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (auto* result = qobject_cast<TfrmbankImport*>(QApplication::activeModalWidget())) {
+            result->bbClose->click();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+    form.bbReadFile->click();
+    EXPECT_EQ(count("SELECT Status FROM BankExport"), 1);
+    EXPECT_TRUE(scalar(d(), "SELECT Confirmed FROM BankExport").toBool());
 }
 
 TEST_P(BatchTabFormTest, TheBatchListIsPreviewedAndPrintsItsTransactions) {

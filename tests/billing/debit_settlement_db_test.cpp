@@ -74,7 +74,7 @@ TEST_P(DebitSettlementTest, SettlingByHandPaysTheBookingMembershipAndDocumentOnc
     EXPECT_EQ(documentStatus(doc), 0);
 
     // Closing all selected takes in the one already settled: it pays nothing again.
-    EXPECT_EQ(SettleDebits(*data_, {first, second}, kToday), 1);
+    EXPECT_EQ(SettleDebits(*data_, {first, second}, kToday).settled, 1);
     EXPECT_EQ(membershipPaid(), m("60.00"));
     EXPECT_EQ(documentPaid(doc), m("50.00"));
     EXPECT_EQ(documentStatus(doc), 1);
@@ -156,6 +156,29 @@ TEST_P(DebitSettlementTest, ReopeningForANewBatchLowersTheDocumentAndSparesConfi
     for (int recNo : {first, second}) EXPECT_EQ(ReopenDebitForRegeneration(*data_, recNo), DebitChange::Nothing) << recNo;
     EXPECT_EQ(debitField(second, "Status").toInt(), 1);
     EXPECT_EQ(membershipPaid(), m("40.00"));
+}
+
+TEST_P(DebitSettlementTest, OnlyADebitStillCollectableIsSettledByHand) {
+    const struct { int status; DebitChange change; } cases[] = {
+        {0, DebitChange::Settled}, {5, DebitChange::Settled}, {8, DebitChange::Settled},
+        // Moved into a newer batch: its open copy there still collects the same booking.
+        {7, DebitChange::Moved},
+    };
+    Money paid = m("10.00");
+    for (const auto& c : cases) {
+        const int recNo = debit(20, 0, c.status);
+        EXPECT_EQ(SettleDebit(*data_, recNo, kToday), c.change) << c.status;
+        const bool settled = c.change == DebitChange::Settled;
+        if (settled) paid += m("20.00");
+        EXPECT_EQ(debitField(recNo, "Status").toInt(), settled ? 1 : c.status) << c.status;
+        EXPECT_EQ(bookingField(recNo, "PaymentStatus").toInt(), settled ? 1 : 0) << c.status;
+        EXPECT_EQ(membershipPaid(), paid) << c.status;
+    }
+    const int moved = debit(20, 0, 7), open = debit(20, 0);
+    const SettleRun run = SettleDebits(*data_, {moved, open}, kToday);
+    EXPECT_EQ(run.settled, 1);
+    EXPECT_EQ(run.moved, 1);
+    EXPECT_EQ(debitField(moved, "Status").toInt(), 7);
 }
 
 TEST_P(DebitSettlementTest, ADebitWithoutItsBookingChangesAlone) {

@@ -99,11 +99,39 @@ TEST_P(DebitUnbookingTest, FinesArePenaltyOneThenPenaltyTwoSplitByTheLedgerAndNe
     }
 }
 
+// A debit moved into a newer batch shares its booking and instalment with its open copy there:
+// unbooking or forgetting the old row would take both from under the copy that is still sent.
+TEST_P(DebitUnbookingTest, AMovedDebitIsNeitherUnbookedNorForgotten) {
+    const int moved = debit(1, 40, 30, 50, 0, 7);
+    const int bp = count("SELECT IDBP FROM BankExport WHERE RecNo = ?", {moved});
+    execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status) VALUES (3, ?, 12, 30, 0)", {bp});
+    const auto expectUnchanged = [&](const char* what) {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BankExport"), 2) << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE ID = ?", {bp}), 1) << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM UnBook"), 0) << what;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM MonthlyPayments WHERE Booked = ? AND BPID = ?", {true, bp}), 1) << what;
+        EXPECT_EQ(money("SELECT AmountPaid FROM MonthlyPayments"), m("50.00")) << what;
+        EXPECT_EQ(money("SELECT TotalAmount FROM BankBatch WHERE BatchID = 3"), m("80.00")) << what;
+        EXPECT_EQ(count("SELECT Status FROM Inscriptions WHERE ID = 40"), 1) << what;
+    };
+    EXPECT_EQ(UnbookDebit(*data_, moved, fines(true), true), UnbookOutcome::Moved);
+    expectUnchanged("unbook");
+    const UnbookRun run = UnbookDebits(*data_, {moved}, fines(false), [](int) { return true; });
+    EXPECT_EQ(run.moved, 1);
+    EXPECT_EQ(run.unbooked, 0);
+    expectUnchanged("unbook run");
+    int member = 0;
+    EXPECT_EQ(ForgetDebit(*data_, moved, true, &member), UnbookOutcome::Moved);
+    EXPECT_EQ(member, 0);
+    expectUnchanged("forget");
+}
+
 TEST_P(DebitUnbookingTest, SettledDebitsAreUnbookedOnlyWhenNotConfirmedAndAfterAYes) {
     EXPECT_EQ(CheckUnbook(0, false), UnbookCheck::Unbook);
     EXPECT_EQ(CheckUnbook(5, false), UnbookCheck::Unbook);
     EXPECT_EQ(CheckUnbook(1, false), UnbookCheck::AskFirst);
     EXPECT_EQ(CheckUnbook(1, true), UnbookCheck::Refuse);
+    EXPECT_EQ(CheckUnbook(7, false), UnbookCheck::Moved);
 
     const int open = debit(3, 60, 10, 10), byHandNo = debit(3, 60, 20, 20, 0, 1), byHandYes = debit(3, 60, 25, 25, 0, 1),
               confirmed = debit(3, 60, 30, 30, 0, 1, true);

@@ -9,6 +9,7 @@
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/account_checks.h"
 #include "tests/support/test_db.h"
@@ -33,6 +34,8 @@ void answerDueDate(const QDate& date) {
     QTimer::singleShot(0, [date] {
         auto* dialog = qobject_cast<TfrmSetDate2*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), GetCaption(1601));
+        EXPECT_FALSE(dialog->windowTitle().isEmpty());
         auto* edit = dialog->findChild<QDateEdit*>("deDate");
         EXPECT_EQ(edit->date(), kToday.addDays(10));
         EXPECT_EQ(dialog->focusWidget(), edit);
