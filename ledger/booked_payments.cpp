@@ -155,11 +155,14 @@ BookedPaymentTurn SettleUnpaidBookedPayment(TData& data, int bookedPaymentId, co
 }
 
 BookedPaymentTurn PayBookedPaymentAtDesk(TData& data, int bookedPaymentId, const BasketPaymentStamp& stamp) {
-    namespace bp = tbl::BookedPayments;
-    QVariantMap values{{bp::PaymentStatus, psCLOSED}, {bp::Date, stamp.date},   {bp::PaymentMethod, stamp.paymentMethod},
-                       {bp::Salesday, stamp.salesDay}, {bp::UserID, stamp.userId}, {bp::Pos, stamp.pos}};
-    if (stamp.trans > 0) values.insert(bp::Trans, stamp.trans);
-    return turnBookedPayment(data, bookedPaymentId, true, values);
+    // Paid in full at the desk, stamped with the open session's day, method, user and point of sale.
+    QVariantList values{psCLOSED, stamp.date, stamp.paymentMethod, stamp.salesDay, stamp.userId, stamp.pos};
+    QString sets = QStringLiteral("PaymentStatus = ?, AmountPaid = AmountInclVat, Date = ?, PaymentMethod = ?, Salesday = ?, UserID = ?, Pos = ?");
+    if (stamp.trans > 0) {
+        values << stamp.trans;
+        sets += QStringLiteral(", Trans = ?");
+    }
+    return turnBookedPayment(data, bookedPaymentId, true, values, sets);
 }
 
 void MoveMembershipPaidOfBooking(TData& data, int membershipId, Money amount) {
