@@ -1,7 +1,7 @@
 #pragma once
 // Fixed-width fields of the bank files and the payer references (KIDs) built for members and
 // payments. Texts are handled character by character; the bank files write them in
-// Windows-1252, one byte a character.
+// ISO-8859-1, one byte a character.
 #include <QString>
 
 namespace vd {

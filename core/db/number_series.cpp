@@ -147,6 +147,10 @@ int ClaimDebitDirectOrderNumber(const QSqlDatabase& db, const QDate& today, int 
                           {today, today, today, perDay});
     const int number = q.next() ? q.value(0).toInt() : 0;
     q.finish();
+    // Nothing changed either because the day's numbers are used or because there is no counter
+    // row at all; the second is a broken database, not a full day.
+    if (number == 0 && !scalar(db, QStringLiteral("SELECT 1 FROM IDS")).isValid())
+        throw DbError(QStringLiteral("the counter row of IDS is missing"));
     return number;
 }
 

@@ -59,7 +59,7 @@ int GetNextTransactionNumber(const QSqlDatabase& db);
 // The order number of the day's next Debit Direct file (BadDate, BadOrderNo): 1 for the first
 // file of `today`, else one above the day's last, in one statement that holds the counter row
 // until the caller's transaction ends, so that a file that is not written gives its number back.
-// 0, nothing changed, when `perDay` numbers of the day are used.
+// 0, nothing changed, when `perDay` numbers of the day are used; DbError when IDS has no row.
 int ClaimDebitDirectOrderNumber(const QSqlDatabase& db, const QDate& today, int perDay);
 
 // The largest ID of Countries plus one (1 for an empty table); no counter is written.

@@ -169,4 +169,14 @@ TEST_P(CounterRowTest, MadeOnceAndCompanyCounterCatchesUp) {
     EXPECT_EQ(scalar(d(), "SELECT basNo FROM IDS").toInt(), 42);
 }
 
+TEST_P(CounterRowTest, AMissingRowIsNotAFullDayOfDebitDirectFiles) {
+    const QDate day(2026, 3, 2);
+    EXPECT_EQ(ClaimDebitDirectOrderNumber(d(), day, 2), 1);
+    EXPECT_EQ(ClaimDebitDirectOrderNumber(d(), day, 2), 2);
+    EXPECT_EQ(ClaimDebitDirectOrderNumber(d(), day, 2), 0);  // the day's numbers are used
+    execSql(d(), "DELETE FROM IDS");
+    EXPECT_THROW(ClaimDebitDirectOrderNumber(d(), day, 2), DbError);
+    EXPECT_THROW(ClaimDebitDirectOrderNumber(d(), day.addDays(1), 2), DbError);
+}
+
 VELDESK_INSTANTIATE_ENGINES(CounterRowTest);
