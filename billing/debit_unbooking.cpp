@@ -27,7 +27,6 @@ struct DebitBooking {
     int id = 0;
     int type = 0;
     int subsOrderNo = 0;
-    int monthlyId = 0;
     int invoice = 0;
     Money amountPaid;
 };
@@ -41,7 +40,6 @@ std::optional<DebitBooking> readBooking(const TData& data, int bookedPaymentId) 
     b.id = bookedPaymentId;
     b.type = valueOf(rows.front(), bp::Type).toInt();
     b.subsOrderNo = valueOf(rows.front(), bp::SubsOrderNo).toInt();
-    b.monthlyId = valueOf(rows.front(), bp::MonthlyID).toInt();
     b.invoice = valueOf(rows.front(), bp::Invoice).toInt();
     b.amountPaid = Money::fromVariant(valueOf(rows.front(), bp::AmountPaid));
     return b;
@@ -62,7 +60,7 @@ void unbookLocked(TData& data, const StoredDebit& debit, const UnbookFines& fine
         if (booking->type == kBookedInscription) openInscriptionPayment(data, booking->subsOrderNo);
         if (booking->type == kBookedMembership) openMembershipPayment(data, booking->subsOrderNo);
     }
-    const int instalment = InstalmentOfBooking(data, booking ? booking->monthlyId : 0, debit.bookedPaymentId);
+    const int instalment = InstalmentOfBooking(data, debit.bookedPaymentId);
     if (instalment > 0) {
         const auto unbooked = UnbookInstalment(data, instalment, debit.amount, fines.add);
         if (unbooked && fines.add && unbooked->fineCnt != -1)

@@ -39,7 +39,7 @@ std::optional<DebitFacts> DebitFactsOf(const TData& data, int recNo) {
 bool RecordDebitRejection(TData& data, int recNo, const std::optional<QString>& reason) {
     const auto debit = DebitFactsOf(data, recNo);
     if (!debit || debit->rejectCnt > 0) return false;
-    const int instalment = InstalmentOfBookedPayment(data, debit->idbp);
+    const int instalment = InstalmentOfBooking(data, debit->idbp);
     if (instalment <= 0) return false;
     Transaction tx(data.database());
     // The claim: only the first rejection of a debit counts, whoever records it.

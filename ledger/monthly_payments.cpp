@@ -524,12 +524,13 @@ int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds) {
     return n;
 }
 
-int InstalmentOfBooking(const TData& data, int monthlyId, int bookedPaymentId) {
-    if (monthlyId > 0) {
-        const QVariant id = scalar(data.database(), QStringLiteral("SELECT ID FROM MonthlyPayments WHERE ID = ?"), {monthlyId});
-        return id.toInt();
-    }
+int InstalmentOfBooking(const TData& data, int bookedPaymentId) {
     if (bookedPaymentId <= 0) return 0;
+    const QVariant viaBooking = scalar(data.database(),
+                                       QStringLiteral("SELECT m.ID FROM BookedPayments b JOIN MonthlyPayments m ON m.ID = b.MonthlyID "
+                                                      "WHERE b.ID = ? AND b.MonthlyID > 0"),
+                                       {bookedPaymentId});
+    if (viaBooking.isValid()) return viaBooking.toInt();
     return scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM MonthlyPayments WHERE BPID = ?"), {bookedPaymentId}).toInt();
 }
 
@@ -582,16 +583,6 @@ int AppendFineInstalment(TData& data, const UnbookedInstalment& from, const QStr
 }  // namespace vd
 
 namespace vd {
-
-int InstalmentOfBookedPayment(const TData& data, int bookedPaymentId) {
-    if (bookedPaymentId <= 0) return 0;
-    const QVariant viaBooking = scalar(data.database(),
-                                       QStringLiteral("SELECT m.ID FROM BookedPayments b JOIN MonthlyPayments m ON m.ID = b.MonthlyID "
-                                                      "WHERE b.ID = ? AND b.MonthlyID > 0"),
-                                       {bookedPaymentId});
-    if (viaBooking.isValid()) return viaBooking.toInt();
-    return scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM MonthlyPayments WHERE BPID = ?"), {bookedPaymentId}).toInt();
-}
 
 int CountInstalmentRejection(TData& data, int rowId) {
     QSqlQuery q = execSql(data.database(),

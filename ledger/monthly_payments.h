@@ -36,9 +36,9 @@ struct NewPaymentRow {
     int FineCnt = 0;          // -1: a fine, never fined again
 };
 
-// The instalment a debit's booking collected: by the booking's MonthlyID when it has one, else
-// the row whose BPID is the booking. 0 when none.
-int InstalmentOfBooking(const TData& data, int monthlyId, int bookedPaymentId);
+// The instalment a booked payment was made from: the one its MonthlyID names, else the first
+// whose BPID names the payment. 0 when none.
+int InstalmentOfBooking(const TData& data, int bookedPaymentId);
 // The instalment as it is after UnbookInstalment.
 struct UnbookedInstalment {
     int id = 0;
@@ -258,9 +258,6 @@ int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds);
 
 // Instalments whose direct debit came back.
 namespace vd {
-// The instalment a booked payment was made from: the one its MonthlyID names, else the one whose
-// BPID names the payment. 0 when there is none.
-int InstalmentOfBookedPayment(const TData& data, int bookedPaymentId);
 // The instalment's rejections rise by one, in one statement; the new count, 0 when the row is gone.
 int CountInstalmentRejection(TData& data, int rowId);
 }  // namespace vd
