@@ -366,7 +366,7 @@ public:
         r.Name = l.name;
         r.AmountPaid = pay;
         write(r);
-        addMembershipPaid(data_, l.subsOrderNo, pay);
+        MoveMembershipPaidOfBooking(data_, l.subsOrderNo, pay);
         return true;
     }
 
