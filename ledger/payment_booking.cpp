@@ -291,6 +291,35 @@ public:
         return 0;
     }
 
+    // The pay control's open row left to the client's next debit (the monthly method): the debit
+    // collecting it now is settled and the row closed by one conditional update, and what it asks
+    // joins the next debit as a payment row of its kind. Nothing is collected now, no cash moves.
+    // 0, or the message refusing the payment: the caller rolls back.
+    int payControlRowByMonthlyDebit() {
+        namespace bp = tbl::BookedPayments;
+        const int id = in_.payControlBookedPaymentId;
+        const int message = requireHook(ledgerHooks(data_).settleDebitOfDeskPayment, "settleDebitOfDeskPayment")(data_, id, payDate());
+        if (message != 0) return message;
+        const auto rows = selectRows(data_, bp::TABLE, whereId(data_, bp::ID), {id});
+        if (rows.empty() || !CloseOpenBookedPayment(data_, id)) return kMsgSettledMeanwhile;
+        const QVariantMap& b = rows.front();
+        NewPaymentRow debit;
+        debit.Type = valueOf(b, bp::Type).toInt();
+        debit.OrderNoSubscrID = valueOf(b, bp::SubsOrderNo).toInt();
+        debit.ClientID = valueOf(b, bp::PersNo).toInt();
+        debit.Name = valueOf(b, bp::Name).toString();
+        debit.ActDate = payDate();
+        debit.AmountInclVAT = Money::fromVariant(valueOf(b, bp::AmountInclVat));
+        debit.AmountExclvat = Money::fromVariant(valueOf(b, bp::AmountExclVat));
+        debit.AmountVAT = Money::fromVariant(valueOf(b, bp::AmountVAT));
+        debit.ClubTS = valueOf(b, bp::ClubTS).toInt();
+        debit.Province = valueOf(b, bp::Province).toInt();
+        // As for a membership paid by the monthly method at the desk: settled as if paid now.
+        if (debit.Type == kBookedMembership) MoveMembershipPaidOfBooking(data_, debit.OrderNoSubscrID, debit.AmountInclVAT);
+        AppendPaymentRow(data_, debit);
+        return 0;
+    }
+
     // The booked payments of what the payment pays for, by kind. False when an item turned out
     // paid meanwhile: the caller rolls back.
     bool bookRows() {
@@ -760,7 +789,13 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
     if (!ClaimPaidItems(data, in, booking.invoiceId())) return refused(BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk);
 
     if (booking.isMonthlyDebit()) {
-        booking.bookMonthlyDebit();
+        if (in.payControlBookedPaymentId > 0) {
+            const int message = booking.payControlRowByMonthlyDebit();
+            if (message != 0)
+                return refused(message == kMsgSettledMeanwhile ? BookingResult::AlreadyPaid : BookingResult::NotBooked, message);
+        } else {
+            booking.bookMonthlyDebit();
+        }
         tx.commit();
         state.booked = true;
         screen = state;

@@ -593,12 +593,10 @@ void TfrmPayControl::bbBookPayClick() {
         bbSelectClick();  // paid or gone meanwhile: show it as it is now
         return;
     }
-    bool booked = false;
-    guarded([&] { booked = hooks_.payRow ? hooks_.payRow(*payment, this) : PayControlPayRow(data_, *payment, this); },
-            kMsgActionFailed, lcBilling());
-    // The payment paid the row itself; one booked on the member's next debit (the monthly method)
-    // leaves it to be closed here.
-    if (booked) guarded([&] { ClosePaidRow(data_, payment->bookedPaymentId); }, kMsgSaveFailed, lcBilling());
+    // The payment pays or closes the row itself, and settles the debit collecting it, in its own
+    // transaction; also when the row is left to the member's next debit (the monthly method).
+    guarded([&] { hooks_.payRow ? hooks_.payRow(*payment, this) : PayControlPayRow(data_, *payment, this); }, kMsgActionFailed,
+            lcBilling());
     bbSelectClick();
 }
 

@@ -3,6 +3,7 @@
 // first or is collected by the bank.
 #include "billing/bank_batches.h"
 #include "billing/debit_settlement.h"
+#include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
@@ -202,6 +203,53 @@ TEST_P(DeskDebitPaymentTest, OnlyTheOpenCopyOfAMovedDebitIsSettled) {
     ASSERT_EQ(pay(*data_, old.booking).result, BookingResult::Booked);
     EXPECT_EQ(debitStatus(old), kTransactionMoved);
     EXPECT_EQ(field("BankExport", "Status", "RecNo", copy).toInt(), kTransactionSettled);
+}
+
+TEST_P(DeskDebitPaymentTest, ARowLeftToTheNextMonthlyDebitSettlesTheDebitCollectingIt) {
+    execSql(d(), "INSERT INTO MemberShips (ClientID, VATPercent, Amountpaid) VALUES (5, 21, 0)");
+    const int membership = scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
+    const auto rowOf = [&](int batchId) {
+        Debit x = debit(batchId);
+        execSql(d(), "UPDATE BookedPayments SET Type = 3, SubsOrderNo = ?, Name = 'Gold', AmountExclVat = 8.26, AmountVAT = 1.74 "
+                     "WHERE ID = ?",
+                {membership, x.booking});
+        return x;
+    };
+    const auto monthly = [&](TData& data, const Debit& x) {
+        PaymentInput in = cash(x.booking);
+        in.kind = PaymentKind::Membership;
+        in.paymentMethod = pmMONTHLY;
+        PaymentScreenState screen;
+        return BookPayment(data, screen, in);
+    };
+    const auto paymentRows = [&] { return scalar(d(), "SELECT COUNT(*) FROM MonthlyPayments WHERE Type = 3").toInt(); };
+
+    const Debit x = rowOf(batch(kBatchAcceptGiro, true)), other = rowOf(batch(kBatchAcceptGiro, true));
+    ASSERT_EQ(monthly(*data_, x).result, BookingResult::Booked);
+    EXPECT_EQ(debitStatus(x), kTransactionSettled);  // never collected a second time
+    EXPECT_EQ(bookingStatus(x), psCLOSED);
+    EXPECT_EQ(debitStatus(other), kTransactionOpen);
+    QSqlQuery q = execSql(d(), "SELECT ClientID, OrderNoSubscrID, Name, AmountInclVAT, AmountExclvat, AmountVAT, AmountPaid "
+                               "FROM MonthlyPayments WHERE Type = 3");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+    EXPECT_EQ(q.value(1).toInt(), membership);
+    EXPECT_EQ(q.value(2).toString(), "Gold");
+    EXPECT_EQ(Money::fromVariant(q.value(3)), m("10.00"));
+    EXPECT_EQ(Money::fromVariant(q.value(4)), m("8.26"));
+    EXPECT_EQ(Money::fromVariant(q.value(5)), m("1.74"));
+    EXPECT_EQ(Money::fromVariant(q.value(6)), Money());
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(Money::fromVariant(field("MemberShips", "Amountpaid", "ID", membership)), m("10.00"));
+    EXPECT_EQ(registered(), Money());  // nothing collected now
+
+    // Paid a second time, or while the bank collects it: nothing more is written.
+    EXPECT_EQ(monthly(*data_, x).result, BookingResult::AlreadyPaid);
+    const Debit written = rowOf(batch(kBatchBank, true));
+    EXPECT_EQ(monthly(*data_, written).message, kMsgDebitInWrittenFile);
+    EXPECT_EQ(bookingStatus(written), 0);
+    EXPECT_EQ(paymentRows(), 1);
+    EXPECT_EQ(Money::fromVariant(field("MemberShips", "Amountpaid", "ID", membership)), m("10.00"));
 }
 
 VELDESK_INSTANTIATE_ENGINES(DeskDebitPaymentTest);
