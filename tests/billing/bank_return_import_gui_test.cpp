@@ -1,13 +1,12 @@
 // The bank's return read on the batch tab: a batch made and written, the statement the bank sends
 // for it made from the written file, read through the button, the result window closed; then the
 // debit rejected by hand.
-#include "billing/ui/bank_return_import_form.h"
-#include "billing/ui/batch_dialogs.h"
 #include "billing/ui/pay_control_form.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
+#include "tests/billing/batch_dialog_answers.h"
 #include "tests/billing/return_files.h"
 #include "tests/billing/due_instalments.h"
 #include "tests/support/test_db.h"
@@ -15,17 +14,12 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -46,31 +40,7 @@ protected:
         setMessageBoxPresenter({});
         DataTest::TearDown();
     }
-    // Answers each dialog as a user would: the batch kind, the description, the file to read
-    // and the result window, which it keeps the memos of.
-    void answerDialogs(const QString& text, bool resultWindow = false) {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, text, resultWindow] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* kind = qobject_cast<TfrmSelbatch*>(modal)) {
-                kind->findChild<QPushButton*>("bbSave")->click();
-                timer->deleteLater();
-            } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
-                ask->setTextValue(text);
-                ask->accept();
-                timer->deleteLater();
-            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(text);
-                static_cast<QDialog*>(files)->accept();
-                if (!resultWindow) timer->deleteLater();
-            } else if (auto* result = qobject_cast<TfrmbankImport*>(modal)) {
-                memos = {result->Memo1->toPlainText(), result->Memo2->toPlainText(), result->Memo3->toPlainText()};
-                result->bbClose->click();
-                timer->deleteLater();
-            }
-        });
-        timer->start(20);
-    }
+    void answerDialogs(const QString& text, bool resultWindow = false) { AnswerBatchDialog(text, resultWindow, &memos); }
     std::vector<int> shown;
     QStringList memos;
 };
