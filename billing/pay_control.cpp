@@ -300,6 +300,35 @@ ClientCountColour ClientCountColourOf(int cntCli) {
     return cntCli == 2 ? ClientCountColour::Blue : ClientCountColour::Red;
 }
 
+int FindBatchTransaction(const std::vector<BatchTransactionRow>& rows, int key, const QString& text) {
+    const QString wanted = text.trimmed().toUpper();
+    if (key < kSearchByName || key > kSearchByIncasso || wanted.isEmpty() || rows.empty()) return -1;
+    const auto keyOf = [key](const BatchTransactionRow& r) {
+        return (key == kSearchByName ? r.name : key == kSearchByAccount ? r.cliAccount : r.incasso).toUpper();
+    };
+    int found = -1, last = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString k = keyOf(rows[size_t(i)]);
+        if (k >= wanted && (found < 0 || k < keyOf(rows[size_t(found)]))) found = i;
+        if (k > keyOf(rows[size_t(last)])) last = i;
+    }
+    return found >= 0 ? found : last;
+}
+
+std::optional<std::vector<BookingOrderLine>> OrderLinesOfBooking(const TData& data, int type, int subsOrderNo) {
+    if (type != 0 || subsOrderNo <= 0) return std::nullopt;
+    if (!scalar(data.database(), QStringLiteral("SELECT 1 FROM Orders WHERE OrderNo = ?"), {subsOrderNo}).isValid()) return std::nullopt;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT ProductName, Amount, PriceInclVAT, PriceExclVAT, VATproc, VAT FROM OrdersList "
+                                         "WHERE OrderNo = ? ORDER BY IDN"),
+                          {subsOrderNo});
+    std::vector<BookingOrderLine> lines;
+    while (q.next())
+        lines.push_back({q.value(0).toString(), q.value(1).toDouble(), Money::fromVariant(q.value(2)), Money::fromVariant(q.value(3)),
+                         q.value(4).toDouble(), Money::fromVariant(q.value(5))});
+    return lines;
+}
+
 std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId) {
     std::vector<BatchTransactionRow> out;
     QSqlQuery q = execSql(data.database(),

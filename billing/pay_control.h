@@ -140,6 +140,24 @@ struct BatchTransactionRow {
 // Each row's cntCli: how many transactions of its client the batch holds.
 std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int batchId);
 
+// The transaction grid's search: by name (0), by the payer's account (1) or by the collection
+// contract (2). The row whose key, in upper case, is the first at or after the text, trimmed and
+// in upper case; past every key, the row of the last key. -1 for no key, an empty text or no rows.
+enum BatchSearchKey { kSearchByName = 0, kSearchByAccount = 1, kSearchByIncasso = 2 };
+int FindBatchTransaction(const std::vector<BatchTransactionRow>& rows, int key, const QString& text);
+
+// A line of the sale a booked payment paid, as the booking tab lists it below the bookings.
+struct BookingOrderLine {
+    QString productName;
+    double quantity = 0;
+    Money priceInclVat, priceExclVat;  // the line's totals
+    double vatPercent = 0;
+    Money vat;
+};
+// The lines of the order a product sale's booking (`type` 0) paid, its `subsOrderNo` being the
+// order's number; nothing when the booking is no sale or no order has that number.
+std::optional<std::vector<BookingOrderLine>> OrderLinesOfBooking(const TData& data, int type, int subsOrderNo);
+
 // The buttons the batch tab offers for the current batch of kind `batchType` and, when there is
 // one, its current transaction's state: the bank file for a bank batch (and for every kind but
 // 100 with the LSV+ format, BankFile 4); selecting, closing, forgetting and unbooking for every

@@ -37,6 +37,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -179,14 +180,34 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     bbClose->setAutoDefault(false);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
 
+    pnSearch = new QWidget(this);
+    pnSearch->setObjectName(QStringLiteral("pnSearch"));
+    cbSearchBy = new QComboBox(pnSearch);
+    cbSearchBy->setObjectName(QStringLiteral("cbSearchBy"));
+    EdSearch1 = new QLineEdit(pnSearch);
+    EdSearch1->setObjectName(QStringLiteral("EdSearch1"));
+    auto* search = new QHBoxLayout(pnSearch);
+    search->setContentsMargins(0, 0, 0, 0);
+    search->addWidget(cbSearchBy);
+    search->addWidget(EdSearch1, 1);
+    connect(cbSearchBy, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0) return;
+        EdSearch1->setFocus();
+        EdSearch1Change();
+    });
+    connect(EdSearch1, &QLineEdit::textChanged, this, [this] { EdSearch1Change(); });
+    connect(PC, &QTabWidget::currentChanged, this, [this] { pnSearch->setVisible(PC->currentWidget() == tSElpay); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PC, 1);
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(pnSearch, 1);
     bottom->addStretch(1);
     bottom->addWidget(bbClose);
     layout->addLayout(bottom);
 
     SetCaptions();
+    pnSearch->setVisible(PC->currentWidget() == tSElpay);
     // Today's open booked payments of every client to start with.
     chbToday->setChecked(true);
     chbTodayClick();
@@ -290,6 +311,11 @@ void TfrmPayControl::buildGeneralTab() {
     filters->addWidget(cbPayedBy, 1, 4);
     filters->addWidget(LbSales, 2, 3);
     filters->addWidget(dbcbuser, 2, 4);
+    bbClearSM = new QPushButton(tsgeneral);
+    bbClearSM->setObjectName(QStringLiteral("bbClearSM"));
+    bbClearSM->setAutoDefault(false);
+    connect(bbClearSM, &QPushButton::clicked, this, [this] { dbcbuser->setCurrentIndex(0); });
+    filters->addWidget(bbClearSM, 2, 5);
 
     pnTSMultiVisits = new QWidget(tsgeneral);
     pnTSMultiVisits->setObjectName(QStringLiteral("pnTSMultiVisits"));
@@ -311,14 +337,14 @@ void TfrmPayControl::buildGeneralTab() {
     multi->addWidget(DBLCBProv1, 0, 1);
     multi->addWidget(LbClub2, 1, 0);
     multi->addWidget(DBLCBClub1, 1, 1);
-    filters->addWidget(pnTSMultiVisits, 0, 5, 2, 1);
+    filters->addWidget(pnTSMultiVisits, 0, 6, 2, 1);
 
     bbSelect = new QPushButton(tsgeneral);
     bbSelect->setObjectName(QStringLiteral("bbSelect"));
     bbSelect->setDefault(true);
     connect(bbSelect, &QPushButton::clicked, this, [this] { bbSelectClick(); });
-    filters->addWidget(bbSelect, 2, 5);
-    filters->setColumnStretch(6, 1);
+    filters->addWidget(bbSelect, 2, 7);
+    filters->setColumnStretch(8, 1);
 
     statModel_ = new QStandardItemModel(this);
     setHeaders(statModel_, {3, 171, 406, 86, 172, 170, 83});
@@ -328,6 +354,12 @@ void TfrmPayControl::buildGeneralTab() {
     dbgStat->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     connect(dbgStat, &QTableView::activated, this, [this] { bbBookPayClick(); });
     outer->addWidget(dbgStat, 1);
+    orderModel_ = new QStandardItemModel(this);
+    setHeaders(orderModel_, {143, 139, 154, 155, 118, 173});
+    DBGrid4 = readOnlyGrid(QStringLiteral("DBGrid4"), orderModel_, tsgeneral);
+    DBGrid4->hide();
+    outer->addWidget(DBGrid4, 1);
+    connect(dbgStat->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showOrderLines(); });
 
     auto* buttons = new QHBoxLayout;
     bbBookPay = new QPushButton(tsgeneral);
@@ -502,6 +534,13 @@ void TfrmPayControl::SetCaptions() {
     LbSales->setText(GetCaption(506));
     bbSelect->setText(GetCaption(176));
     bbBookPay->setText(GetCaption(236));
+    bbClearSM->setText(GetCaption(2430));
+    {
+        const QSignalBlocker quiet(cbSearchBy);
+        cbSearchBy->clear();
+        for (const int c : {3, 425, 426}) cbSearchBy->addItem(GetCaption(c));
+        cbSearchBy->setCurrentIndex(-1);  // no key chosen: typing moves nothing
+    }
     bbPrint->setText(GetCaption(30));
     bbReadFile->setText(GetCaption(235));
     lbGenerUntil->setText(GetCaption(325));
@@ -582,6 +621,27 @@ void TfrmPayControl::bbSelectClick() {
         statModel_->appendRow({cell(r.cliName), cell(FormatMoney(r.amountInclVat), true), cell(FormatMoney(r.amountPaid), true),
                                cell(r.statusStr), cell(dateText(r.date)), cell(r.name), cell(QString::number(r.id), true)});
     if (!rows_.empty()) dbgStat->setCurrentIndex(statModel_->index(0, 0));
+    showOrderLines();
+}
+
+void TfrmPayControl::showOrderLines() {
+    const int row = dbgStat->currentIndex().row();
+    orderModel_->removeRows(0, orderModel_->rowCount());
+    std::optional<std::vector<BookingOrderLine>> lines;
+    if (row >= 0 && row < int(rows_.size()))
+        guarded([&] { lines = OrderLinesOfBooking(data_, rows_[size_t(row)].type, rows_[size_t(row)].subsOrderNo); }, kMsgReadFailed,
+                lcBilling());
+    DBGrid4->setVisible(lines.has_value());
+    if (!lines) return;
+    for (const BookingOrderLine& l : *lines)
+        orderModel_->appendRow({cell(l.productName), cell(QLocale().toString(l.quantity), true), cell(FormatMoney(l.priceInclVat), true),
+                                cell(FormatMoney(l.priceExclVat), true), cell(QLocale().toString(l.vatPercent), true),
+                                cell(FormatMoney(l.vat), true)});
+}
+
+void TfrmPayControl::EdSearch1Change() {
+    const int found = FindBatchTransaction(transactions_, cbSearchBy->currentIndex(), EdSearch1->text());
+    if (found >= 0) DBGrid2->setCurrentIndex(transModel_->index(found, 0));
 }
 
 void TfrmPayControl::bbBookPayClick() {

@@ -107,11 +107,13 @@ public:
     QComboBox* cbPayedBy = nullptr;
     QLabel* LbSales = nullptr;
     QComboBox* dbcbuser = nullptr;
+    QPushButton* bbClearSM = nullptr;  // no user chosen
     QWidget* pnTSMultiVisits = nullptr;
     QComboBox* DBLCBProv1 = nullptr;
     QComboBox* DBLCBClub1 = nullptr;
     QPushButton* bbSelect = nullptr;
     QTableView* dbgStat = nullptr;
+    QTableView* DBGrid4 = nullptr;  // the lines of the current booking's sale; shown only for one
     QPushButton* bbBookPay = nullptr;
     QPushButton* bbPrint = nullptr;
     QPushButton* bbReadFile = nullptr;
@@ -135,6 +137,10 @@ public:
     QPushButton* bbRestore = nullptr;
     QPushButton* bbRegen = nullptr;
     QPushButton* btPrintBatch = nullptr;
+    // Searching the transactions, shown while the batch tab is the current page.
+    QWidget* pnSearch = nullptr;
+    QComboBox* cbSearchBy = nullptr;
+    QLineEdit* EdSearch1 = nullptr;
     QAction* Excel1 = nullptr;     // on DBGrid2
     QAction* MenuItem1 = nullptr;  // on dbgStat
     QAction* MenuItem2 = nullptr;  // on DBGdates
@@ -154,6 +160,8 @@ private:
     void updateBatchButtons();
     void btImportBatchClick();
     void btRejectClick();
+    void showOrderLines();
+    void EdSearch1Change();
 
     TData& data_;
     PayControlHooks hooks_;
@@ -166,6 +174,7 @@ private:
     QStandardItemModel* statModel_ = nullptr;
     QStandardItemModel* batchModel_ = nullptr;
     QStandardItemModel* transModel_ = nullptr;
+    QStandardItemModel* orderModel_ = nullptr;
 };
 
 // The standard payment of a pay control row: the payment screen of the row's kind and amount on

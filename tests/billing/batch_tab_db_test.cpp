@@ -1,5 +1,6 @@
 // The batch tab's rules: which buttons a batch offers, how a client seen several times is shown,
-// deleting a batch that still has open debits, and restoring a deleted one.
+// deleting a batch that still has open debits, restoring a deleted one, searching the debits, and
+// the lines of the sale a booking paid.
 #include "billing/bank_batches.h"
 #include "billing/pay_control.h"
 #include "core/db/sql.h"
@@ -45,6 +46,34 @@ TEST(BatchTabRules, ClientsSeenSeveralTimesAreColoured) {
     EXPECT_EQ(ClientCountColourOf(7), ClientCountColour::Red);
 }
 
+TEST(BatchTabRules, TheSearchMovesToTheFirstKeyAtOrAfterTheText) {
+    std::vector<BatchTransactionRow> rows(4);
+    const char* names[] = {"Visser", "de Boer", "Jansen", "Bakker"};
+    const char* accounts[] = {"NL20", "NL05", "NL13", "NL40"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].name = QString::fromLatin1(names[i]);
+        rows[i].cliAccount = QString::fromLatin1(accounts[i]);
+        rows[i].incasso = QString::number(int(i) * 7);
+    }
+    const struct {
+        int key;
+        const char* text;
+        int row;
+    } cases[] = {
+        {kSearchByName, "jan", 2},        // upper case on both sides
+        {kSearchByName, "  BAKKER ", 3},  // trimmed, an exact key
+        {kSearchByName, "C", 1},          // the next key after the text
+        {kSearchByName, "Z", 0},          // past every key: the last key's row
+        {kSearchByAccount, "NL1", 2},
+        {kSearchByIncasso, "14", 2},
+        {kSearchByName, "", -1},
+        {kSearchByName, "   ", -1},
+        {-1, "Jan", -1},                  // no key chosen
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindBatchTransaction(rows, c.key, QString::fromLatin1(c.text)), c.row) << c.key << c.text;
+    EXPECT_EQ(FindBatchTransaction({}, kSearchByName, "A"), -1);
+}
+
 namespace {
 class BatchTabTest : public DataTest {
 protected:
@@ -82,6 +111,28 @@ TEST_P(BatchTabTest, ABatchWithOpenDebitsIsNotDeletedAndADeletedOneComesBack) {
     ASSERT_EQ(ListBankBatches(*data_).size(), 1u);
     EXPECT_EQ(ListBankBatches(*data_).front().batchId, bank);
     EXPECT_EQ(ListDeletedBankBatches(*data_).size(), 1u);
+}
+
+TEST_P(BatchTabTest, ASaleBookingShowsTheLinesOfItsOrder) {
+    execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, AmountInclVAT) VALUES (41, 5, 12.10), (42, 5, 0)");
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceInclVAT, PriceExclVAT, VATproc, VAT) VALUES "
+                 "(41, 'Water', 2, 4.84, 4, 21, 0.84), (41, 'Towel', 1, 7.26, 6, 21, 1.26), (43, 'Other', 1, 1, 1, 0, 0)");
+    const auto lines = OrderLinesOfBooking(*data_, 0, 41);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 2u);
+    EXPECT_EQ((*lines)[0].productName, "Water");
+    EXPECT_EQ((*lines)[0].quantity, 2.0);
+    EXPECT_EQ((*lines)[0].priceInclVat, Money::fromString("4.84"));
+    EXPECT_EQ((*lines)[0].priceExclVat, Money::fromString("4.00"));
+    EXPECT_EQ((*lines)[0].vatPercent, 21.0);
+    EXPECT_EQ((*lines)[0].vat, Money::fromString("0.84"));
+    EXPECT_EQ((*lines)[1].productName, "Towel");
+    const auto empty = OrderLinesOfBooking(*data_, 0, 42);  // an order without lines is still shown
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(OrderLinesOfBooking(*data_, 0, 43).has_value());  // no such order
+    EXPECT_FALSE(OrderLinesOfBooking(*data_, 1, 41).has_value());  // an instalment, not a sale
+    EXPECT_FALSE(OrderLinesOfBooking(*data_, 0, 0).has_value());
 }
 
 VELDESK_INSTANTIATE_ENGINES(BatchTabTest);

@@ -2,7 +2,8 @@
 // than once coloured, debits settled and unbooked, a batch refused deletion while a debit is
 // open, deleted and restored; the batch's list previewed and printed to PDF (read back as text),
 // each grid's rows written to a workbook from its pop-up menu (read back as a spreadsheet program
-// would), a cancelled file choice writing nothing, a file that cannot be written told.
+// would), a cancelled file choice writing nothing, a file that cannot be written told; the debits
+// searched, the user filter cleared and a sale's lines shown under its booking.
 #include "billing/ui/bank_return_import_form.h"
 #include "billing/ui/batch_dialogs.h"
 #include "billing/ui/pay_control_form.h"
@@ -27,7 +28,9 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -118,6 +121,53 @@ TEST_P(BatchTabFormTest, ButtonsFollowTheKindOfBatchAndClientsSeenOftenStandOut)
     chooseBatch(form, test);
     for (QPushButton* b : {form.bbselall, form.btCloseAll, form.btCloseselected, form.btForget, form.btUnbAll, form.btUnbsel, form.btPay})
         EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+}
+
+TEST_P(BatchTabFormTest, TheSearchPanelMovesInTheBatchAndTheBookingTabShowsASalesLines) {
+    execSql(d(), "INSERT INTO Users (Number, UserName) VALUES (77, 'anna')");
+    const int bank = batch(0);
+    memberDebit(bank, 11, "Visser", 10, 1);
+    memberDebit(bank, 12, "Bakker", 20, 2);
+    memberDebit(bank, 13, "Jansen", 30, 3);
+    TfrmPayControl form(*data_);
+    form.show();
+    EXPECT_TRUE(form.pnSearch->isHidden());
+    form.PC->setCurrentWidget(form.tSElpay);
+    EXPECT_FALSE(form.pnSearch->isHidden());
+    chooseBatch(form, bank);
+    form.EdSearch1->setText("jan");  // no key chosen yet: nothing moves
+    EXPECT_EQ(form.DBGrid2->currentIndex().row(), 0);
+    form.cbSearchBy->setCurrentIndex(kSearchByName);  // the text typed before now finds its row
+    EXPECT_EQ(form.DBGrid2->model()->index(form.DBGrid2->currentIndex().row(), 0).data().toString(), "Jansen");
+    form.EdSearch1->setText("b");
+    EXPECT_EQ(form.DBGrid2->model()->index(form.DBGrid2->currentIndex().row(), 0).data().toString(), "Bakker");
+    form.PC->setCurrentWidget(form.tsgeneral);
+    EXPECT_TRUE(form.pnSearch->isHidden());
+
+    // The user filter cleared by its button.
+    ASSERT_GT(form.dbcbuser->count(), 1);
+    form.dbcbuser->setCurrentIndex(form.dbcbuser->count() - 1);
+    form.bbClearSM->click();
+    EXPECT_EQ(form.dbcbuser->currentIndex(), 0);
+    EXPECT_EQ(form.dbcbuser->currentData().toInt(), -1);
+
+    // A sale's booking shows its order's lines; an instalment's hides them.
+    execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, AmountInclVAT) VALUES (41, 11, 4.84)");
+    execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceInclVAT, PriceExclVAT, VATproc, VAT) "
+                 "VALUES (41, 'Water', 2, 4.84, 4, 21, 0.84)");
+    execSql(d(), "UPDATE BookedPayments SET Type = 0, SubsOrderNo = 41, Date = ? WHERE PersNo = 11", {QDate::currentDate().addDays(1)});
+    form.chbToday->setChecked(false);
+    form.dtpFrom->setDate(QDate::currentDate().addDays(-1));
+    form.dtpUntil->setDate(QDate::currentDate().addDays(2));
+    form.cbStatus->setCurrentIndex(0);
+    form.bbSelect->click();
+    ASSERT_EQ(form.dbgStat->model()->rowCount(), 3);
+    EXPECT_FALSE(form.DBGrid4->isHidden());  // the newest, the sale, is current
+    ASSERT_EQ(form.DBGrid4->model()->rowCount(), 1);
+    EXPECT_EQ(form.DBGrid4->model()->index(0, 0).data().toString(), "Water");
+    EXPECT_EQ(form.DBGrid4->model()->index(0, 2).data().toString(), FormatMoney(Money::fromString("4.84")));
+    form.dbgStat->setCurrentIndex(form.dbgStat->model()->index(1, 0));
+    EXPECT_TRUE(form.DBGrid4->isHidden());
 }
 
 TEST_P(BatchTabFormTest, DebitsClosedAndUnbookedAndTheBatchDeletedAndRestored) {

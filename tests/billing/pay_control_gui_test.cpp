@@ -8,6 +8,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/booked_payments.h"
+#include "tests/billing/batch_dialog_answers.h"
 #include "tests/billing/due_instalments.h"
 #include "tests/support/test_db.h"
 
@@ -43,22 +44,7 @@ protected:
         setMessageBoxPresenter({});
         DataTest::TearDown();
     }
-    // Answers each dialog the buttons open, one at a time, as a user would.
-    void answerDialogs(const QString& description) {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, description] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* kind = qobject_cast<TfrmSelbatch*>(modal)) {
-                kind->findChild<QPushButton*>("bbSave")->click();
-                timer->deleteLater();
-            } else if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
-                ask->setTextValue(description);
-                ask->accept();
-                timer->deleteLater();
-            }
-        });
-        timer->start(20);
-    }
+    void answerDialogs(const QString& description) { AnswerBatchDialog(description); }
     // A club with a Dutch account and one member's inscription instalment due a month before today
     // (50.00, 20.00 of it paid), written as ClieOP03.
     void seedOneDueInstalment(const QDate& today) {
@@ -114,8 +100,10 @@ TEST_P(PayControlFormTest, PayingARowOpensThePaymentOnThatRowsClient) {
     std::vector<PayControlPayment> opened;
     bool pays = false;  // the first time the payment screen is cancelled
     PayControlHooks hooks;
-    hooks.payRow = [&opened, &pays](const PayControlPayment& p, QWidget*) {
+    // The payment closes the row it paid, in its own transaction, as the payment screen does.
+    hooks.payRow = [this, &opened, &pays](const PayControlPayment& p, QWidget*) {
         opened.push_back(p);
+        if (pays) execSql(d(), "UPDATE BookedPayments SET PaymentStatus = 1 WHERE ID = ?", {p.bookedPaymentId});
         return pays;
     };
     TfrmPayControl form(*data_, std::move(hooks));
