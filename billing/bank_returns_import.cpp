@@ -242,6 +242,7 @@ ReturnImportResult ImportBankReturn(TData& data, ReturnFormat format, const QByt
     }
     Import import(data, options, result);
     const int total = int(file.records.size());
+    result.records = total;
     for (int i = 0; i < total; ++i) {
         const ReturnRecord& r = file.records[size_t(i)];
         switch (format) {

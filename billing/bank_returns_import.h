@@ -47,6 +47,7 @@ struct ReturnImportResult {
     int message = 0;      // why nothing changed: a reader's refusal, or kMsgReturnFileReadBefore
     int messageLine = 0;  // the line of a refusal, 0 for the whole file
     bool cancelled = false;
+    int records = 0;  // the file's records read, matched to a debit or not
     std::vector<ReturnBatchSummary> batches;  // in the order each batch was first met
     std::vector<int> ambiguousLines;          // records that fit more than one open debit
     std::vector<std::pair<int, int>> movedAndSent;  // (moved debit, its copy already sent)

@@ -117,6 +117,8 @@ ReturnImportResult ReadBankReturnFile(TData& data, QWidget* parent, const QDate&
     for (const auto& [moved, copy] : result.movedAndSent) pairs << QStringLiteral("%1 / %2").arg(moved).arg(copy);
     showListed(kMsgReturnMovedDebitSent, pairs);
     showListed(kMsgReturnKidUnknown, result.unknownKids);
+    // A DOM80 file without a single debit record has nothing to sum up.
+    if (*format == ReturnFormat::Dom80 && result.records == 0) return result;
     TfrmbankImport window(result.batches, parent);
     window.exec();
     return result;

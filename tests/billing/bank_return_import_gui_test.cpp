@@ -1,6 +1,7 @@
 // The bank's return read on the batch tab: a batch made and written, the statement the bank sends
 // for it made from the written file, read through the button, the result window closed; then the
 // debit rejected by hand.
+#include "billing/ui/bank_return_import_form.h"
 #include "billing/ui/pay_control_form.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -103,6 +105,34 @@ TEST_P(BankReturnImportFormTest, AWrittenBatchsStatementIsReadAndItsDebitRejecte
     shown.clear();
     form.btReject->click();
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_P(BankReturnImportFormTest, ADom80FileWithoutDebitRecordsShowsNoResultWindow) {
+    ws().BankFile = 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dom80.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0" + QByteArray(127, ' ') + "\r\n9" + QByteArray(127, '0') + "\r\n");
+    file.close();
+    int windows = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&windows] {
+        if (auto* result = qobject_cast<TfrmbankImport*>(QApplication::activeModalWidget())) {
+            ++windows;
+            result->bbClose->click();
+        }
+    });
+    watch.start(20);
+    const ReturnImportResult first = ReadBankReturnFile(*data_, nullptr, QDate::currentDate(), path);
+    EXPECT_TRUE(first.imported());
+    EXPECT_EQ(first.records, 0);
+    EXPECT_EQ(windows, 0);
+    EXPECT_TRUE(shown.empty());
+    // Still recorded as read: a second reading is refused.
+    EXPECT_EQ(ReadBankReturnFile(*data_, nullptr, QDate::currentDate(), path).message, kMsgReturnFileReadBefore);
+    EXPECT_EQ(shown, std::vector<int>({335}));
+    EXPECT_EQ(windows, 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(BankReturnImportFormTest);
