@@ -62,8 +62,8 @@ const RecordLayout& AvtaleGiroAmountItem2Layout() {
     return layout;
 }
 
-const RecordLayout& AvtaleGiroSpecificationLayout() {
-    static const RecordLayout layout{QStringLiteral("AvtaleGiro specification"), 80, {
+const RecordLayout& AvtaleGiroPayerTextLayout() {
+    static const RecordLayout layout{QStringLiteral("AvtaleGiro payer text"), 80, {
         FixedField(1, QStringLiteral("NY212149"), "code"),
         NumericField(9, 7, "transaction"),
         FixedField(16, QStringLiteral("40011"), "line"),
@@ -142,7 +142,7 @@ BuiltBankFile BuildAvtaleGiroFile(int batchId, const std::vector<BankDebit>& row
                                {type, number, ddmmyy(due), QString::number(ore), PadSpacesLeft(kid, 25)});
         records.add(AvtaleGiroAmountItem2Layout(), {type, number, row.name.left(10).toUpper()});
         if (!row.pName.isEmpty()) {
-            records.add(AvtaleGiroSpecificationLayout(), {number, row.pName});
+            records.add(AvtaleGiroPayerTextLayout(), {number, row.pName});
             ++specCount;
         }
         return true;

@@ -15,7 +15,7 @@ const RecordLayout& AvtaleGiroTransmissionStartLayout();
 const RecordLayout& AvtaleGiroAssignmentStartLayout();
 const RecordLayout& AvtaleGiroAmountItem1Layout();
 const RecordLayout& AvtaleGiroAmountItem2Layout();
-const RecordLayout& AvtaleGiroSpecificationLayout();
+const RecordLayout& AvtaleGiroPayerTextLayout();
 const RecordLayout& AvtaleGiroAssignmentEndLayout();
 const RecordLayout& AvtaleGiroTransmissionEndLayout();
 

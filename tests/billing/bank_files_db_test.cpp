@@ -198,7 +198,7 @@ TEST_P(BankFilesTest, Dom80RefusesWhatItWouldHaveToCut) {
 
 std::vector<const RecordLayout*> avtaleGiroLayouts() {
     return {&AvtaleGiroTransmissionStartLayout(), &AvtaleGiroAssignmentStartLayout(), &AvtaleGiroAmountItem1Layout(),
-            &AvtaleGiroAmountItem2Layout(),       &AvtaleGiroSpecificationLayout(),   &AvtaleGiroAssignmentEndLayout(),
+            &AvtaleGiroAmountItem2Layout(),       &AvtaleGiroPayerTextLayout(),   &AvtaleGiroAssignmentEndLayout(),
             &AvtaleGiroTransmissionEndLayout()};
 }
 
@@ -227,7 +227,7 @@ TEST_P(BankFilesTest, AvtaleGiro) {
     EXPECT_EQ(rec[2]["ore"], "00000000000012345");
     EXPECT_EQ(rec[2]["kid"], QString(18, ' ') + kid);
     EXPECT_EQ(rec[3]["shortName"], QString::fromUtf8("SØREN ØKLA"));
-    EXPECT_EQ(rec[4].layout, AvtaleGiroSpecificationLayout().name);
+    EXPECT_EQ(rec[4].layout, AvtaleGiroPayerTextLayout().name);
     EXPECT_EQ(rec[4]["text"].trimmed(), "Trening mars");
     EXPECT_EQ(rec[5]["type"], "21");
     EXPECT_EQ(rec[5]["due"], "010315");

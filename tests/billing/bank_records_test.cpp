@@ -20,7 +20,7 @@ std::vector<const RecordLayout*> allLayouts() {
             &AvtaleGiroAssignmentStartLayout(),
             &AvtaleGiroAmountItem1Layout(),
             &AvtaleGiroAmountItem2Layout(),
-            &AvtaleGiroSpecificationLayout(),
+            &AvtaleGiroPayerTextLayout(),
             &AvtaleGiroAssignmentEndLayout(),
             &AvtaleGiroTransmissionEndLayout(),
             &LsvDebitLayout(),

@@ -136,7 +136,7 @@ std::vector<LoopCase> loopCases() {
          [=](const QByteArray& bytes) {
              return recordDebits(bytes,
                                  {&AvtaleGiroTransmissionStartLayout(), &AvtaleGiroAssignmentStartLayout(), &AvtaleGiroAmountItem1Layout(),
-                                  &AvtaleGiroAmountItem2Layout(), &AvtaleGiroSpecificationLayout(), &AvtaleGiroAssignmentEndLayout(),
+                                  &AvtaleGiroAmountItem2Layout(), &AvtaleGiroPayerTextLayout(), &AvtaleGiroAssignmentEndLayout(),
                                   &AvtaleGiroTransmissionEndLayout()},
                                  "\r\n", AvtaleGiroAmountItem1Layout(), [=](const ReadBackRecord& r) { return byAmount(r, "kid", "ore"); });
          },
