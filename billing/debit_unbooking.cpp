@@ -56,9 +56,12 @@ void unbookLocked(TData& data, const StoredDebit& debit, const UnbookFines& fine
     // A settled debit first gives back what its settlement paid on the membership and document.
     if (debit.status == kTransactionSettled) ReopenReturnedDebit(data, debit.recNo);
     std::optional<DebitBooking> booking = readBooking(data, debit.bookedPaymentId);
+    // A row the desk settled when it made it leaves its membership as the desk left it: the row
+    // itself is what is owed again.
+    const bool paidAhead = booking && IsBookingOfPaidAheadRow(data, booking->id);
     if (booking && booking->subsOrderNo > 0) {
         if (booking->type == kBookedInscription) openInscriptionPayment(data, booking->subsOrderNo);
-        if (booking->type == kBookedMembership) openMembershipPayment(data, booking->subsOrderNo);
+        if (booking->type == kBookedMembership && !paidAhead) openMembershipPayment(data, booking->subsOrderNo);
     }
     const int instalment = InstalmentOfBooking(data, debit.bookedPaymentId);
     if (instalment > 0) {
@@ -68,7 +71,7 @@ void unbookLocked(TData& data, const StoredDebit& debit, const UnbookFines& fine
     }
     if (booking) {
         if (booking->invoice > 0) DeleteSettledPaymentSlip(data, booking->invoice);
-        if (booking->type == kBookedMembership && booking->subsOrderNo > 0 && !booking->amountPaid.isZero())
+        if (booking->type == kBookedMembership && !paidAhead && booking->subsOrderNo > 0 && !booking->amountPaid.isZero())
             MoveMembershipPaidOfBooking(data, booking->subsOrderNo, -booking->amountPaid);
         UnbookBookedPayment(data, booking->id, comment);
     }

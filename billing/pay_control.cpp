@@ -1,5 +1,7 @@
 #include "billing/pay_control.h"
 
+#include <algorithm>
+
 #include "billing/bank_batches.h"
 #include "billing/batch_generation.h"
 #include "core/db/data_module.h"
@@ -313,6 +315,20 @@ int FindBatchTransaction(const std::vector<BatchTransactionRow>& rows, int key, 
         if (k > keyOf(rows[size_t(last)])) last = i;
     }
     return found >= 0 ? found : last;
+}
+
+void SortBatchTransactions(std::vector<BatchTransactionRow>& rows, int key) {
+    if (key < kSearchByName || key > kSearchByIncasso) {
+        std::sort(rows.begin(), rows.end(), [](const BatchTransactionRow& a, const BatchTransactionRow& b) { return a.recNo < b.recNo; });
+        return;
+    }
+    const auto keyOf = [key](const BatchTransactionRow& r) {
+        return (key == kSearchByName ? r.name : key == kSearchByAccount ? r.cliAccount : r.incasso).toUpper();
+    };
+    std::sort(rows.begin(), rows.end(), [&](const BatchTransactionRow& a, const BatchTransactionRow& b) {
+        const QString ka = keyOf(a), kb = keyOf(b);
+        return ka != kb ? ka < kb : a.recNo < b.recNo;
+    });
 }
 
 std::optional<std::vector<BookingOrderLine>> OrderLinesOfBooking(const TData& data, int type, int subsOrderNo) {

@@ -145,6 +145,9 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
 // in upper case; past every key, the row of the last key. -1 for no key, an empty text or no rows.
 enum BatchSearchKey { kSearchByName = 0, kSearchByAccount = 1, kSearchByIncasso = 2 };
 int FindBatchTransaction(const std::vector<BatchTransactionRow>& rows, int key, const QString& text);
+// The grid in the order of the chosen key (its upper case, then the transaction's number), as the
+// search walks it; no key (-1) keeps the transactions in the order they were written.
+void SortBatchTransactions(std::vector<BatchTransactionRow>& rows, int key);
 
 // A line of the sale a booked payment paid, as the booking tab lists it below the bookings.
 struct BookingOrderLine {

@@ -1,4 +1,5 @@
 #include "ledger/booked_payments.h"
+#include "ledger/monthly_payments.h"
 
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
@@ -133,6 +134,7 @@ BookedPaymentTurn turnBookedPayment(TData& data, int bookedPaymentId, bool settl
                                  : QStringLiteral(" WHERE ID = ? AND PaymentStatus = ?");
     turn.turned = execSql(db, QStringLiteral("UPDATE BookedPayments SET ") + sets + where, params).numRowsAffected() > 0;
     if (turn.turned) {
+        turn.id = bookedPaymentId;
         turn.type = type;
         turn.subsOrderNo = subsOrderNo;
         turn.invoice = invoice;
@@ -172,12 +174,15 @@ void MoveMembershipPaidOfBooking(TData& data, int membershipId, Money amount) {
 
 void FollowBookedPaymentTurn(TData& data, const BookedPaymentTurn& turn, bool settled) {
     if (!turn.turned) return;
+    // A membership the desk already counted as paid when it left the amount to the monthly debit
+    // is counted once: the debit's row carries what is owed from then on.
+    const bool movesMembership = turn.type == kBookedMembership && !IsBookingOfPaidAheadRow(data, turn.id);
     if (settled) {
-        if (turn.type == kBookedMembership) MoveMembershipPaidOfBooking(data, turn.subsOrderNo, turn.amountInclVat);
+        if (movesMembership) MoveMembershipPaidOfBooking(data, turn.subsOrderNo, turn.amountInclVat);
         if (turn.invoice > 0 && !DeleteSettledPaymentSlip(data, turn.invoice)) AddInvoicePayment(data, turn.invoice, turn.amountInclVat);
         return;
     }
-    if (turn.type == kBookedMembership) MoveMembershipPaidOfBooking(data, turn.subsOrderNo, -turn.amountPaidBefore);
+    if (movesMembership) MoveMembershipPaidOfBooking(data, turn.subsOrderNo, -turn.amountPaidBefore);
     // A payment slip went when the booking was settled and is not made again.
     if (turn.invoice > 0) AddInvoicePayment(data, turn.invoice, -turn.amountInclVat);
 }

@@ -69,6 +69,7 @@ bool CloseOpenBookedPayment(TData& data, int bookedPaymentId);
 // document that follow its paid amount.
 struct BookedPaymentTurn {
     bool turned = false;  // this call changed its state; else nothing was written
+    int id = 0;
     int type = 0;
     int subsOrderNo = 0;
     int invoice = 0;      // 0: on no document

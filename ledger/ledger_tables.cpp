@@ -224,6 +224,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"StartDate", K::Date, 0, "", "period start"},
         {"EndDate", K::Date, 0, "", "period end"},
         {"InvBP", K::Integer, 0, "", "invoice of the booked payment"},
+        {"PaidAhead", K::Bool, 0, "", "True = what the row collects was settled when the desk made it"},
     }, {"ID"}, {keyIndex("ID", {"ID"}), {"ID_BPID", {"BPID"}}, {"BKNR", {"BkNr"}}, {"ID_CLIENTID", {"ClientID"}}, {"ID_ACTDATE", {"ActDate", "PeriodVisit"}}, {"ID_ACTDATE1", {"ActDate"}}, {"ID_AMOUNTPAID", {"AmountPaid"}}, {"ID_DATEAFTER", {"DateAfter"}}, {"ID_ORDERNOSUBSCRID", {"OrderNoSubscrID"}}, {"SUBSCR_ID", {"Type", "OrderNoSubscrID", "PeriodVisit"}}, {"ID_AMOUNT", {"AmountInclVAT"}}, {"ID_TYPE", {"Type"}}, {"ID_BOOKED", {"Booked"}}, {"TRANS", {"Trans"}}}, false});
     out.push_back({"UnBook", "ledger", "log of a booked payment that a user undid", {
         {"ID", K::AutoInc, 0, "", "row id"},

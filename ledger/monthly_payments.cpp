@@ -52,6 +52,7 @@ int AppendPaymentRow(TData& data, const NewPaymentRow& row) {
     }
     if (row.BkNr != 0) values.insert(mp::BkNr, row.BkNr);
     if (row.FineCnt != 0) values.insert(mp::FineCnt, row.FineCnt);
+    if (row.PaidAhead) values.insert(mp::PaidAhead, true);
     const QVariant id = insertRow(data, mp::TABLE, values);
     data.notifyChanged(QString(mp::TABLE));
     return id.toInt();
@@ -532,6 +533,12 @@ int InstalmentOfBooking(const TData& data, int bookedPaymentId) {
                                        {bookedPaymentId});
     if (viaBooking.isValid()) return viaBooking.toInt();
     return scalar(data.database(), QStringLiteral("SELECT MIN(ID) FROM MonthlyPayments WHERE BPID = ?"), {bookedPaymentId}).toInt();
+}
+
+bool IsBookingOfPaidAheadRow(const TData& data, int bookedPaymentId) {
+    const int row = InstalmentOfBooking(data, bookedPaymentId);
+    if (row <= 0) return false;
+    return scalar(data.database(), QStringLiteral("SELECT PaidAhead FROM MonthlyPayments WHERE ID = ?"), {row}).toBool();
 }
 
 std::optional<UnbookedInstalment> UnbookInstalment(TData& data, int rowId, Money amount, bool countFine) {

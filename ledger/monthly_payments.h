@@ -34,8 +34,14 @@ struct NewPaymentRow {
     int ClubTS = 0;
     int Province = 0;
     int FineCnt = 0;          // -1: a fine, never fined again
+    // A desk payment left to the monthly debit: what the row collects (a membership's paid
+    // amount, a club card, a booking line) was settled when the row was made, so its debit's
+    // settlement, return or unbooking moves only the row and its booking, never that again.
+    bool PaidAhead = false;
 };
 
+// Whether the booked payment collects a row that was settled when it was made (PaidAhead).
+bool IsBookingOfPaidAheadRow(const TData& data, int bookedPaymentId);
 // The instalment a booked payment was made from: the one its MonthlyID names, else the first
 // whose BPID names the payment. 0 when none.
 int InstalmentOfBooking(const TData& data, int bookedPaymentId);

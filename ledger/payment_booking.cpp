@@ -266,6 +266,7 @@ public:
         default:
             break;
         }
+        debit.PaidAhead = true;
         AppendPaymentRow(data_, debit);
     }
 
@@ -316,6 +317,7 @@ public:
         debit.Province = valueOf(b, bp::Province).toInt();
         // As for a membership paid by the monthly method at the desk: settled as if paid now.
         if (debit.Type == kBookedMembership) MoveMembershipPaidOfBooking(data_, debit.OrderNoSubscrID, debit.AmountInclVAT);
+        debit.PaidAhead = true;
         AppendPaymentRow(data_, debit);
         return 0;
     }

@@ -193,6 +193,11 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     connect(cbSearchBy, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) return;
         EdSearch1->setFocus();
+        // The grid takes the chosen key's order, so the search moves through it in that order.
+        const int row = DBGrid2->currentIndex().row();
+        const int recNo = row >= 0 && row < int(transactions_.size()) ? transactions_[size_t(row)].recNo : 0;
+        SortBatchTransactions(transactions_, index);
+        fillTransactions(recNo);
         EdSearch1Change();
     });
     connect(EdSearch1, &QLineEdit::textChanged, this, [this] { EdSearch1Change(); });
@@ -704,7 +709,15 @@ void TfrmPayControl::showTransactions() {
     if (id == 0) return;
     transactions_.clear();
     if (!guarded([&] { transactions_ = ListBatchTransactions(data_, id); }, kMsgReadFailed, lcBilling())) return;
+    SortBatchTransactions(transactions_, cbSearchBy->currentIndex());
+    fillTransactions(0);
+}
+
+void TfrmPayControl::fillTransactions(int currentRecNo) {
+    transModel_->removeRows(0, transModel_->rowCount());
+    int current = 0;
     for (const BatchTransactionRow& t : transactions_) {
+        if (t.recNo == currentRecNo) current = transModel_->rowCount();
         QStandardItem* name = cell(t.name);
         // A client the batch holds more than once stands out: twice blue, more often red.
         switch (ClientCountColourOf(t.cntCli)) {
@@ -718,7 +731,7 @@ void TfrmPayControl::showTransactions() {
                                 cell(QString::number(t.rejectCnt), true), cell(t.rejectReason), cell(t.clubName),
                                 cell(t.provinceName)});
     }
-    if (!transactions_.empty()) DBGrid2->setCurrentIndex(transModel_->index(0, 0));
+    if (!transactions_.empty()) DBGrid2->setCurrentIndex(transModel_->index(current, 0));
     // Every column in sight where the names allow it; the rest scrolls.
     DBGrid2->resizeColumnsToContents();
 }

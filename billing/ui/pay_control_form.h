@@ -157,6 +157,8 @@ private:
     void exportSheet(const Sheet& sheet);
     void refreshBatches(int selectBatchId = 0);
     void showTransactions();
+    // The transaction grid from transactions_ as they stand, the one numbered `currentRecNo` current.
+    void fillTransactions(int currentRecNo);
     void updateBatchButtons();
     void btImportBatchClick();
     void btRejectClick();

@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 22; }
-const char* const kCatalogueFingerprint = "2458a17f4e8f4326";
+int catalogueVersion() { return 23; }
+const char* const kCatalogueFingerprint = "901de42d3d849462";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

@@ -72,6 +72,22 @@ TEST(BatchTabRules, TheSearchMovesToTheFirstKeyAtOrAfterTheText) {
     };
     for (const auto& c : cases) EXPECT_EQ(FindBatchTransaction(rows, c.key, QString::fromLatin1(c.text)), c.row) << c.key << c.text;
     EXPECT_EQ(FindBatchTransaction({}, kSearchByName, "A"), -1);
+
+    // The chosen key orders the grid, its equal keys by transaction number; no key: as written.
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].recNo = int(10 - i);
+    rows[0].cliAccount = rows[2].cliAccount;
+    const auto order = [&] {
+        QStringList out;
+        for (const BatchTransactionRow& r : rows) out << QString::number(r.recNo);
+        return out.join(QLatin1Char(' '));
+    };
+    SortBatchTransactions(rows, kSearchByName);
+    EXPECT_EQ(order(), "7 9 8 10");  // Bakker, de Boer, Jansen, Visser
+    EXPECT_EQ(FindBatchTransaction(rows, kSearchByName, "C"), 1);
+    SortBatchTransactions(rows, kSearchByAccount);
+    EXPECT_EQ(order(), "9 8 10 7");  // NL05, NL13 twice (8 before 10), NL40
+    SortBatchTransactions(rows, -1);
+    EXPECT_EQ(order(), "7 8 9 10");
 }
 
 namespace {

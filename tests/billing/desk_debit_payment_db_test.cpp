@@ -3,11 +3,13 @@
 // first or is collected by the bank.
 #include "billing/bank_batches.h"
 #include "billing/debit_settlement.h"
+#include "billing/debit_unbooking.h"
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/monthly_booking.h"
 #include "ledger/payment_booking.h"
 #include "pos/payment_methods.h"
 #include "pos/xz_data.h"
@@ -250,6 +252,52 @@ TEST_P(DeskDebitPaymentTest, ARowLeftToTheNextMonthlyDebitSettlesTheDebitCollect
     EXPECT_EQ(bookingStatus(written), 0);
     EXPECT_EQ(paymentRows(), 1);
     EXPECT_EQ(Money::fromVariant(field("MemberShips", "Amountpaid", "ID", membership)), m("10.00"));
+}
+
+// A membership the desk counted as paid when it left the amount to the monthly debit is counted
+// once: the debit collecting the row, its return and its unbooking move only the row.
+TEST_P(DeskDebitPaymentTest, AMembershipLeftToTheMonthlyDebitIsCountedOnceThroughItsDebitsLife) {
+    execSql(d(), "INSERT INTO MemberShips (ClientID, VATPercent, Amountpaid, paymentStatus) VALUES (5, 21, 0, 0)");
+    const int membership = scalar(d(), "SELECT MAX(ID) FROM MemberShips").toInt();
+    const auto paid = [&] { return Money::fromVariant(field("MemberShips", "Amountpaid", "ID", membership)); };
+    PaymentInput in;
+    in.kind = PaymentKind::Membership;
+    in.paymentMethod = pmMONTHLY;
+    in.amount = in.origAmount = in.tendered = m("10.00");
+    in.date = kDay;
+    in.memberNumber = 5;
+    in.membershipId = membership;
+    in.salesDay = salesDay_;
+    PaymentScreenState screen;
+    ASSERT_EQ(BookPayment(*data_, screen, in).result, BookingResult::Booked);
+    ASSERT_EQ(paid(), m("10.00"));
+    const int row = scalar(d(), "SELECT ID FROM MonthlyPayments WHERE Type = 3").toInt();
+    ASSERT_GT(row, 0);
+    // Unbooking a settled debit, and settling, returning and settling again an open one.
+    for (const bool unbook : {false, true}) {
+        SCOPED_TRACE(unbook ? "unbooked" : "returned");
+        const int batchId = batch(kBatchBank, true);
+        const int booking = BookMonthlyPayment(*data_, row, pmMONTHLY, batchId);
+        ASSERT_GT(booking, 0);
+        execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status, Confirmed) VALUES (?, ?, 5, 10, 0, ?)",
+                {batchId, booking, false});
+        const int recNo = scalar(d(), "SELECT MAX(RecNo) FROM BankExport").toInt();
+        ASSERT_EQ(SettleDebit(*data_, recNo, kDay), DebitChange::Settled);
+        EXPECT_EQ(paid(), m("10.00"));
+        if (unbook) {
+            EXPECT_EQ(UnbookDebit(*data_, recNo, UnbookFines{}, true), UnbookOutcome::Unbooked);
+        } else {
+            ASSERT_EQ(ReopenReturnedDebit(*data_, recNo), DebitChange::Reopened);
+            EXPECT_EQ(paid(), m("10.00"));
+            EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT AmountInclVat - COALESCE(AmountPaid, 0) FROM BookedPayments WHERE ID = ? AND PaymentStatus = 0", {booking})),
+                      m("10.00"));  // owed again on the row's booking
+            ASSERT_EQ(SettleDebit(*data_, recNo, kDay), DebitChange::Settled);
+            EXPECT_EQ(UnbookDebit(*data_, recNo, UnbookFines{}, true), UnbookOutcome::Unbooked);
+        }
+        EXPECT_EQ(paid(), m("10.00"));
+        EXPECT_EQ(field("MemberShips", "paymentStatus", "ID", membership).toInt(), 0);
+        EXPECT_EQ(Money::fromVariant(field("MonthlyPayments", "AmountPaid", "ID", row)), Money());  // the row is owed again
+    }
 }
 
 VELDESK_INSTANTIATE_ENGINES(DeskDebitPaymentTest);
