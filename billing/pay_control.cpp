@@ -160,15 +160,6 @@ std::optional<PayControlPayment> PaymentOfRow(const TData& data, int bookedPayme
     return p;
 }
 
-bool ClosePaidRow(TData& data, int bookedPaymentId) {
-    // The row is claimed by the statement that closes it, never by a look at it first: of two
-    // desks closing it at once, only one is told it did.
-    Transaction tx(data.database());
-    const bool closed = CloseOpenBookedPayment(data, bookedPaymentId);
-    tx.commit();
-    return closed;
-}
-
 PayControlReport BuildPayControlReport(std::vector<PayControlRow> rows, const QString& memberText, const QString& fromText,
                                        const QString& untilText, const QString& statusText, const QString& payedByText,
                                        const QString& userText) {

@@ -70,10 +70,6 @@ struct PayControlPayment {
 };
 std::optional<PayControlPayment> PaymentOfRow(const TData& data, int bookedPaymentId);
 
-// After the payment screen booked the payment: the row becomes closed, when it still is open
-// (another desk may have paid it meanwhile). Whether this call closed it.
-bool ClosePaidRow(TData& data, int bookedPaymentId);
-
 // The list as printed: the filter texts the user chose and the rows with their totals.
 struct PayControlReport {
     QString memberText, fromText, untilText, statusText, payedByText, userText;

@@ -124,7 +124,10 @@ private:
     QProgressDialog dialog_;
 };
 
-constexpr int kCaptionBusy = 178;
+// A run's progress is titled by the button that started it.
+constexpr int kCaptionCloseSelected = 316;
+constexpr int kCaptionUnbookSelected = 318;
+constexpr int kCaptionRegenerate = 5620;
 constexpr int kForgetLetter = 159;
 
 void printForgetLetterHere(TData& data, int memberNumber, QWidget* owner) {
@@ -772,7 +775,7 @@ void TfrmPayControl::btCloseselectedClick(bool ask) {
     if (ask && ConfirmMessage(27) != 6) return;
     SettleRun run;
     {
-        RunProgress progress(this, kCaptionBusy);
+        RunProgress progress(this, kCaptionCloseSelected);
         guarded([&] { run = SettleDebits(data_, chosen, today_, progress.step()); }, kMsgSaveFailed, lcBilling());
     }
     if (run.moved > 0) ShowInfoMessage(kMsgMovedDebitLeft);
@@ -790,7 +793,7 @@ void TfrmPayControl::btUnbselClick() {
     const bool fines = ws().FineSystem && ConfirmMessage(302) == 6;
     const std::vector<int> chosen = selectedTransactions();
     if (chosen.empty()) return;
-    RunProgress progress(this, kCaptionBusy);
+    RunProgress progress(this, kCaptionUnbookSelected);
     UnbookRun run;
     guarded([&] {
         run = UnbookDebits(data_, chosen, UnbookFines::fromSettings(fines), [](int) { return ConfirmMessage(kMsgUnbookSettledByHand) == 6; },
@@ -859,7 +862,7 @@ void TfrmPayControl::bbRegenClick() {
     for (const QModelIndex& i : DBGdates->selectionModel()->selectedRows())
         if (i.row() < int(batches_.size())) chosen.push_back(batches_[size_t(i.row())].batchId);
     if (chosen.empty() || ConfirmMessage(kMsgRegenerateAsk) != 6) return;
-    RunProgress progress(this, kCaptionBusy);
+    RunProgress progress(this, kCaptionRegenerate);
     RegenerateResult result;
     guarded([&] { result = RegenerateBatches(data_, RegenerateRequest::fromSettings(data_, chosen, today_), progress.step()); },
             kMsgSaveFailed, lcBilling());

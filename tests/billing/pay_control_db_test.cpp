@@ -148,8 +148,8 @@ TEST_P(PayControlTest, PayingARowTargetsItsOwnClientOnce) {
     EXPECT_FALSE(m->client.company);
     EXPECT_FALSE(PaymentOfRow(*data_, closed));
 
-    EXPECT_TRUE(ClosePaidRow(*data_, company));
-    EXPECT_FALSE(ClosePaidRow(*data_, company));  // paid already: nothing more
+    EXPECT_TRUE(CloseOpenBookedPayment(*data_, company));
+    EXPECT_FALSE(CloseOpenBookedPayment(*data_, company));  // paid already: nothing more
     EXPECT_FALSE(PaymentOfRow(*data_, company));
     EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {company}).toInt(), 1);
     PayControlFilter f = today();
@@ -172,7 +172,7 @@ TEST_P(PayControlTest, TwoDesksClosingOneRowCloseItOnce) {
     int closed[2] = {0, 0};
     runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
         for (const int id : ids)
-            if (ClosePaidRow(data, id)) ++closed[desk];
+            if (CloseOpenBookedPayment(data, id)) ++closed[desk];
     });
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
@@ -180,7 +180,7 @@ TEST_P(PayControlTest, TwoDesksClosingOneRowCloseItOnce) {
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE PaymentStatus = 1").toInt(), kRows);
     // A held row is not open: closing it does nothing.
     const int held = booked({.status = 8});
-    EXPECT_FALSE(ClosePaidRow(*data_, held));
+    EXPECT_FALSE(CloseOpenBookedPayment(*data_, held));
     EXPECT_EQ(scalar(d(), "SELECT PaymentStatus FROM BookedPayments WHERE ID = ?", {held}).toInt(), 8);
 }
 
