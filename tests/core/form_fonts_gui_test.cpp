@@ -1,7 +1,6 @@
 // The core's forms take the language's fonts when they are made: in Greek, a control whose
 // designed font cannot show Greek gets a family that can; other languages keep the design.
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "settings/ui/registration_form.h"
 #include "core/ui/form_fonts.h"
@@ -10,7 +9,7 @@
 #include "core/ui/user_editor.h"
 #include "core/ui/users_list.h"
 #include "core/users/users.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -24,17 +23,14 @@ using namespace vd::test;
 
 namespace {
 
-class FormFontsTest : public ::testing::Test {
+class FormFontsTest : public DeskWindowTest {
 protected:
     void SetUp() override {
         if (QFontDatabase::families(QFontDatabase::Greek).isEmpty()) GTEST_SKIP() << "no font with Greek script";
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
         setFastPasswordHashing(true);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+        DeskWindowTest::SetUp();
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
                 {1, "anna", "Anna", hashPassword("a"), 2});
-        CurrentUser() = TUser();
         CurrentUser().AccessLevel = 7;
         setMessageBoxPresenter([](const MessageBoxPlan&) { return mrOk; });
         // Forms made now inherit a font that has no Greek letters.
@@ -42,16 +38,9 @@ protected:
         QApplication::setFont(QFont("NoSuchFontFamily"));
     }
     void TearDown() override {
-        if (!db_) return;
-        QApplication::setFont(appFont_);
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
+        if (db_) QApplication::setFont(appFont_);  // not when skipped before the font was changed
         setFastPasswordHashing(false);
-        CurrentUser() = TUser();
-        ws() = WorkstationSettings();
+        DeskWindowTest::TearDown();
     }
     // Each form as its creator makes it, and one of its controls.
     struct Made {
@@ -88,8 +77,6 @@ protected:
              }},
         };
     }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     QFont appFont_;
 };
 

@@ -6,9 +6,8 @@
 #include "core/ui/login_form.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/users.h"
-#include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,37 +20,25 @@ using namespace vd::test;
 
 namespace {
 
-class LoginDialogTest : public ::testing::Test {
+class LoginDialogTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
         setFastPasswordHashing(true);
         ServiceLogins s;
         s.passwordHash[0] = hashPassword("MARTEN62");
         setServiceLogins(s);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+        DeskWindowTest::SetUp();
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
                 {1, "Anna", "Anna Smit", hashPassword("secret"), 5});
-        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
                 {300, "Dora", "Dora Card", hashPassword("x"), 2});
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p);
-            return mrOk;
-        });
-        CurrentUser() = TUser();
+        recordBoxes(boxes_);
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
         setCardReader(nullptr);
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
+        DeskWindowTest::TearDown();
         setFastPasswordHashing(false);
         setServiceLogins(ServiceLogins());
-        CurrentUser() = TUser();
-        ws() = WorkstationSettings();
     }
     std::unique_ptr<TfrmLogin> makeForm(const QStringList& args = {}) {
         auto form = std::make_unique<TfrmLogin>(*data_, StartupOptions::parse(args));
@@ -63,8 +50,6 @@ protected:
         form->FormCreate();
         return form;
     }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<MessageBoxPlan> boxes_;
     int mainWindows_ = 0;
     QString userAtMainWindow_;

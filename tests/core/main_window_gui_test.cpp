@@ -11,7 +11,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/frame/member_context.h"
 #include "platform/local_messages.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,38 +49,25 @@ bool waitFor(Condition done, int ms = 3000) {
     return done();
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().Name = "Anna";
         CurrentUser().AccessLevel = 7;
-        setShowCaptionNumbers(false);
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_ << p.number;
-            return p.kind == MessageBoxKind::Confirmation ? answer_ : mrOk;
+        recordBoxes(boxes_, [this](const MessageBoxPlan& p) {
+            return p.kind == MessageBoxKind::Confirmation ? answer_ : int(mrOk);
         });
         frm_ = std::make_unique<TfrmMain>(*data_);
     }
     void TearDown() override {
         frm_.reset();
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::TearDown();
     }
     QAction* action(const char* name) { return frm_->command(QString::fromLatin1(name)); }
     QWidget* widget(const char* name) { return frm_->findChild<QWidget*>(QString::fromLatin1(name)); }
     QToolBar* toolbar(const char* name) { return frm_->findChild<QToolBar*>(QString::fromLatin1(name)); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::unique_ptr<TfrmMain> frm_;
     QList<int> boxes_;
     int answer_ = mrYes;

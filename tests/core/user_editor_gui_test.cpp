@@ -8,7 +8,7 @@
 #include "core/ui/user_editor.h"
 #include "core/ui/users_list.h"
 #include "core/users/users.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -25,37 +25,25 @@ using namespace vd::test;
 
 namespace {
 
-class UserScreensTest : public ::testing::Test {
+class UserScreensTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
         setFastPasswordHashing(true);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+        DeskWindowTest::SetUp();
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
                 {1, "boss", "Boss", hashPassword("b"), 6});
-        execSql(data_->database(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, Password, AccessLevel) VALUES (?, ?, ?, ?, ?)",
                 {2, "clerk", "Clerk", hashPassword("c"), 2});
-        CurrentUser() = TUser();
         CurrentUser().AccessLevel = 4;
         CurrentUser().ManageItem = NoRightsString();
         CurrentUser().ManageItem[1] = '1';  // right 2 only
         CurrentUser().ManageItem1 = NoRightsString();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return mrYes;
-        });
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrYes); });
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
+        DeskWindowTest::TearDown();
         setFastPasswordHashing(false);
-        CurrentUser() = TUser();
     }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
 };
 

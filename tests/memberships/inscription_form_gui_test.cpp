@@ -4,13 +4,12 @@
 // a start moved back.
 #include "core/base/date_routines.h"
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "memberships/ui/inscription_form.h"
 #include "memberships/ui/week_grid.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 #include "ledger/client_numbers.h"
 
 #include <QCheckBox>
@@ -25,36 +24,21 @@ using namespace vd::test;
 
 namespace {
 
-class InscriptionFormTest : public ::testing::Test {
+class InscriptionFormTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
+        DeskWindowTest::SetUp();
         setDecimalSeparator(QLatin1Char('.'));
-        CurrentUser() = TUser();
         CurrentUser().Number = 3;
         CurrentUser().AccessLevel = 7;
         execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
         execSql(d(), "INSERT INTO Members (Number, Lastname, ClubTS, Province) VALUES (12, 'Meyer', 2, 5)");
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan);
-            return answer_;
-        });
+        recordBoxes(boxes_, [this](const MessageBoxPlan&) { return answer_; });
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
         setDecimalSeparator(QChar());
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        data_.reset();
-        db_.reset();
+        DeskWindowTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     int addType(const QString& name, int months, const char* price, bool deleted = false) {
         execSql(d(), "INSERT INTO InscrTypes (Name, Active, Deleted, PeriodUnits, MaxPeriod, AmountInclVAT, "
                      "AmountInclVat2, PaymentMethod, PaymentPeriod, MaxVisits, VATPercent) "
@@ -79,8 +63,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<MessageBoxPlan> boxes_;
     int answer_ = mrYes;
 };

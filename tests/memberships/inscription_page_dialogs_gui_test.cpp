@@ -1,12 +1,10 @@
 // The two questions of a close: the stop reason from the predefined texts of one group, and the
 // stop date with its optional pay-back choice.
 #include "core/db/sql.h"
-#include "core/texts/captions.h"
-#include "core/settings/workstation_settings.h"
 #include "core/ui/message_boxes.h"
 #include "memberships/ui/stop_inscription_form.h"
 #include "core/ui/ret_reason_form.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,26 +18,12 @@ using namespace vd::test;
 
 namespace {
 
-class CloseDialogsTest : public ::testing::Test {
+class CloseDialogsTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan.number);
-            return 1;
-        });
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return 1; });
     }
-    void TearDown() override {
-        setMessageBoxPresenter({});
-        data_.reset();
-        TData::setInstance(nullptr);
-        invalidateTexts();
-    }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
 };
 

@@ -22,7 +22,7 @@
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/stop_period_form.h"
 #include "ledger/pos_dialogs.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,15 +41,10 @@ using namespace vd::test;
 
 namespace {
 
-class InscriptionPageGuiTest : public ::testing::Test {
+class InscriptionPageGuiTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().Number = 3;
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Eva', 'Meyer')");
         execSql(d(), "INSERT INTO InscrTypes (ID, Name, Type) VALUES (3, 'Fitness', 1)");
@@ -69,21 +64,9 @@ protected:
                        {mp::ActDate, r.StartDate.addMonths(m)}, {mp::AmountInclVAT, 60.0}, {mp::Booked, m == 0},
                        {mp::DateAfter, false}, {mp::AmountPaid, m == 0 ? 60.0 : 0.0}});
         }
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan.number);
-            return 6;  // Yes
-        });
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return 6; });  // Yes
     }
-    void TearDown() override {
-        setMessageBoxPresenter({});
-        data_.reset();
-        TData::setInstance(nullptr);
-        invalidateTexts();
-    }
-    QSqlDatabase d() const { return data_->database(); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     int ins_ = 0;
     std::vector<int> boxes_;
 };

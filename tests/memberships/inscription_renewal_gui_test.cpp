@@ -9,7 +9,7 @@
 #include "core/users/current_user.h"
 #include "memberships/inscriptions.h"
 #include "memberships/ui/renewal_dialog.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -22,18 +22,12 @@ using namespace vd::test;
 
 namespace {
 
-class RenewalWindowTest : public ::testing::Test {
+class RenewalWindowTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p);
-            return answer_;
-        });
-        execSql(data_->database(), "INSERT INTO Members (Number, Name) VALUES (12, 'Jansen'), (13, 'Peeters'), (14, 'Claes')");
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_, [this](const MessageBoxPlan&) { return answer_; });
+        execSql(d(), "INSERT INTO Members (Number, Name) VALUES (12, 'Jansen'), (13, 'Peeters'), (14, 'Claes')");
         InscriptionTypeRecord t;
         t.Name = QStringLiteral("Monthly");
         t.MaxPeriod = 1;
@@ -55,12 +49,6 @@ protected:
         }
         user_.AccessLevel = 3;
     }
-    void TearDown() override {
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-    }
     // Due inscriptions of as many more members, so that the run takes more than one chunk.
     void addDue(int count) {
         Transaction tx(data_->database());
@@ -76,8 +64,6 @@ protected:
     int marked() { return scalar(data_->database(), "SELECT COUNT(*) FROM Inscriptions WHERE Restarted = ?", {true}).toInt(); }
     void renew() { RenewDueInscriptions(nullptr, *data_, settings_, user_, false, QDate(2024, 1, 25)); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<MessageBoxPlan> boxes_;
     std::vector<int> ids_;
     int answer_ = mrYes;

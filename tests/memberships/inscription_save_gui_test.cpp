@@ -4,7 +4,6 @@
 #include "core/base/date_routines.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
-#include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/rights.h"
@@ -15,7 +14,7 @@
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/inscription_save_ui.h"
 #include "memberships/ui/week_grid.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,16 +31,11 @@ using namespace vd::test;
 
 namespace {
 
-class InscriptionSaveFormTest : public ::testing::Test {
+class InscriptionSaveFormTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
+        DeskWindowTest::SetUp();
         setDecimalSeparator(QLatin1Char('.'));
-        CurrentUser() = TUser();
         CurrentUser().Number = 3;
         CurrentUser().AccessLevel = 7;
         execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (1, 'Club', 0, 2)");
@@ -50,23 +44,13 @@ protected:
                      "AmountInclVat2, PaymentMethod, PaymentPeriod, VATPercent, Expdays, ExpPeriodUnits) "
                      "VALUES ('Year', true, false, 1, 0, 12, 600, 600, 1, 1, 21, 2, 1)");
         typeId_ = scalar(d(), "SELECT MAX(ID) FROM InscrTypes").toInt();
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan.number);
-            return mrYes;
-        });
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return int(mrYes); });
     }
     void TearDown() override {
-        setMessageBoxPresenter({});
         TfrmInscr::setDatePicker({});
         setDecimalSeparator(QChar());
-        TData::setInstance(nullptr);
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-        data_.reset();
-        db_.reset();
+        DeskWindowTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
     void chooseType(TfrmInscr& form) {
         form.DBLCBInsTypes->setFocus();
@@ -74,8 +58,6 @@ protected:
         ASSERT_EQ(form.row().SubscrID, typeId_);
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
     int typeId_ = 0;
 };

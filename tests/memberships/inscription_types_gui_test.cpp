@@ -21,7 +21,7 @@
 #include "memberships/ui/type_setup_panel.h"
 #include "pos/ui/payment_form_methods.h"
 #include "pos/ui/product_picker_form.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,42 +41,26 @@ using namespace vd::test;
 
 namespace {
 
-class TypeScreensTest : public ::testing::Test {
+class TypeScreensTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().AccessLevel = 4;
         CurrentUser().ManageItem1 = NoRightsString();
         CurrentUser().ManageItem1[kRightInscriptionTypes - 1] = '1';
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return answer_;
-        });
+        recordBoxes(boxes_, [this](const MessageBoxPlan&) { return answer_; });
     }
     void TearDown() override {
         setTypeDialogRunner({});
         setDesktopOpener({});
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::TearDown();
     }
-    QSqlDatabase d() { return data_->database(); }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
     static void type(QLineEdit* e, const QString& text) {
         e->clear();
         QTest::keyClicks(e, text);
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
     int answer_ = mrYes;
 };

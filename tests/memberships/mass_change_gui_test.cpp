@@ -3,8 +3,6 @@
 #include "core/db/columns.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "core/settings/workstation_settings.h"
-#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "memberships/inscriptions.h"
@@ -15,7 +13,7 @@
 #include "memberships/ui/mass_change_progress.h"
 #include "memberships/ui/type_forms_common.h"
 #include "memberships/ui/week_grid.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -34,15 +32,10 @@ namespace {
 
 Money eur(double v) { return RoundToCents(v); }
 
-class MassScreensTest : public ::testing::Test {
+class MassScreensTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().AccessLevel = 4;
         setMessageBoxPresenter([this](const MessageBoxPlan& p) {
             boxes_.push_back(p.number);
@@ -61,12 +54,7 @@ protected:
     void TearDown() override {
         RunProgress::setStepObserver({});
         setTypeDialogRunner({});
-        setMessageBoxPresenter({});
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::TearDown();
     }
 
     int addInscription(int member, const QDate& start) {
@@ -95,8 +83,6 @@ protected:
     }
     Money price(int id) { return readInscriptionById(*data_, id)->PriceInclVat; }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
     std::vector<QString> texts_;
     int answer_ = mrYes;

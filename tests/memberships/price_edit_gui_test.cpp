@@ -8,7 +8,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "memberships/ui/price_edit_dialog.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,18 +23,11 @@ namespace {
 
 namespace mp = tbl::MonthlyPayments;
 
-class PriceEditDialogTest : public ::testing::Test {
+class PriceEditDialogTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        saved_ = CurrentUser();
-        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
-            boxes_.push_back(plan.number);
-            return 1;
-        });
+        DeskWindowTest::SetUp();
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return 1; });
         row_.ID = insertRow(*data_, mp::TABLE,
                             {{mp::Type, 1}, {mp::OrderNoSubscrID, 7}, {mp::ClientID, 4}, {mp::PeriodVisit, 1},
                              {mp::ActDate, QDate(2026, 3, 1)}, {mp::AmountInclVAT, 50.0}, {mp::AmountExclvat, 41.32},
@@ -43,17 +36,7 @@ protected:
         row_.ActDate = QDate(2026, 3, 1);
         row_.AmountInclVAT = RoundToCents(50.0);
     }
-    void TearDown() override {
-        CurrentUser() = saved_;
-        setMessageBoxPresenter({});
-        data_.reset();
-        TData::setInstance(nullptr);
-        invalidateTexts();
-    }
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
     std::vector<int> boxes_;
-    TUser saved_;
     InscriptionPaymentRow row_;
 };
 

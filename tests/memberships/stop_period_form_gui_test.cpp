@@ -4,7 +4,6 @@
 #include "core/db/sql.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
-#include "core/texts/captions.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/users/rights.h"
@@ -12,7 +11,7 @@
 #include "memberships/ui/inscription_page.h"
 #include "memberships/ui/inscription_page_install.h"
 #include "memberships/ui/stop_period_form.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,26 +25,12 @@ using namespace vd::test;
 
 namespace {
 
-class StopPeriodFormGuiTest : public ::testing::Test {
+class StopPeriodFormGuiTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Eva', 'Meyer')");
     }
-    void TearDown() override {
-        data_.reset();
-        TData::setInstance(nullptr);
-        invalidateTexts();
-    }
-    QSqlDatabase d() const { return data_->database(); }
-
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
 };
 
 }  // namespace

@@ -3,29 +3,24 @@
 // the planner; a new court closed without a save goes again; a lower capacity that strands a
 // booking is refused with the focus on the capacity; delete buttons from access level 4.
 #include "app/desk_program.h"
-#include "app/frame_modules.h"
-#include "core/base/startup_options.h"
 #include "core/db/sql.h"
-#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
-#include "core/users/login.h"
 #include "core/users/rights.h"
 #include "resources/booking_lines.h"
 #include "resources/resource_lists.h"
 #include "resources/slot_places.h"
 #include "resources/ui/booking_groups_form.h"
 #include "resources/ui/resource_editor_form.h"
-#include "tests/support/test_db.h"
+#include "tests/support/desk_window_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTest>
 #include <QTimer>
@@ -42,46 +37,20 @@ Form* openForm() {
     return nullptr;
 }
 
-class BookingGroupsScreenTest : public ::testing::Test {
+class BookingGroupsScreenTest : public DeskWindowTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<TestDatabase>(Engine::SQLite);
-        data_ = db_->openData();
-        TData::setInstance(data_.get());
-        invalidateTexts();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
+        DeskWindowTest::SetUp();
         CurrentUser().AccessLevel = kFullAccessLevel;
-        loginHooks() = LoginHooks();
-        setMessageBoxPresenter([this](const MessageBoxPlan& p) {
-            boxes_.push_back(p.number);
-            return 6;  // Yes
-        });
+        recordBoxes(boxes_, [](const MessageBoxPlan&) { return 6; });  // Yes
     }
-    void TearDown() override {
-        program_.reset();
-        setMessageBoxPresenter({});
-        loginHooks() = LoginHooks();
-        TData::setInstance(nullptr);
-        data_.reset();
-        db_.reset();
-        ws() = WorkstationSettings();
-        CurrentUser() = TUser();
-    }
-    QSqlDatabase d() { return data_->database(); }
-
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TData> data_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<DeskProgram> program_;
     std::vector<int> boxes_;
 };
 
 }  // namespace
 
 TEST_F(BookingGroupsScreenTest, ActivitiesEntryNeedsRight40) {
-    program_ = std::make_unique<DeskProgram>(*data_, StartupOptions::parse({}), frameModules(), runtime_.path());
-    TfrmMain& main = program_->mainWindow();
+    TfrmMain& main = startProgram().mainWindow();
     ASSERT_TRUE(main.commands().hasHandler(QStringLiteral("activities1")));
     CurrentUser().AccessLevel = 3;
     CurrentUser().ManageItem = NoRightsString();
