@@ -22,7 +22,7 @@ bool BankFileHasIncasso(int bankFile) { return bankFile == 1 || bankFile == 3 ||
 const std::vector<BatchGridField>& AllBatchGridFields() {
     using F = BatchGridField;
     static const std::vector<BatchGridField> all = {F::Name,     F::Incasso,  F::Account, F::Amount,  F::Status,    F::CloseDate,
-                                                    F::DueDate,  F::Payment,  F::IdMethod, F::Period, F::ClientCount, F::Address,
+                                                    F::DueDate,  F::Payment,  F::IdMethod, F::Period, F::Address,
                                                     F::Zip,      F::City,     F::Phone,   F::Phone1,  F::EMail,     F::Year,
                                                     F::RecNo,    F::Club,     F::Province, F::RejectCnt, F::RejectReason};
     return all;
@@ -52,7 +52,6 @@ QString BatchGridTitle(BatchGridField field) {
     case F::Payment: return GetCaption(170);
     case F::IdMethod: return QStringLiteral("IDmethod");
     case F::Period: return GetCaption(112);
-    case F::ClientCount: return GetCaption(363);
     case F::Address: return GetCaption(48);
     case F::Zip: return GetCaption(49);
     case F::City: return GetCaption(50);
@@ -82,7 +81,6 @@ QString BatchGridText(const BatchTransactionRow& t, BatchGridField field) {
     case F::Payment: return t.pName;
     case F::IdMethod: return t.idMethod;
     case F::Period: return QString::number(t.pVis);
-    case F::ClientCount: return QString::number(t.cntCli);
     case F::Address: return t.address;
     case F::Zip: return t.zip;
     case F::City: return t.city;

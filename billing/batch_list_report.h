@@ -14,9 +14,10 @@ namespace vd {
 
 // The transaction grid of the batch tab, left to right. Some columns are shown only in some
 // set-ups: the direct-debit reference with a bank format that has one, the year, club and
-// province with several clubs.
+// province with several clubs. How often a debit's client occurs in the batch shows in the
+// colour of the name (ClientCountColourOf), not in a column of its own.
 enum class BatchGridField {
-    Name, Incasso, Account, Amount, Status, CloseDate, DueDate, Payment, IdMethod, Period, ClientCount,
+    Name, Incasso, Account, Amount, Status, CloseDate, DueDate, Payment, IdMethod, Period,
     Address, Zip, City, Phone, Phone1, EMail, Year, RecNo, Club, Province, RejectCnt, RejectReason,
 };
 // Every column, in the grid's order; the ones the set-up shows, in the same order.

@@ -700,7 +700,7 @@ void TfrmPayControl::fillTransactions(int currentRecNo) {
         QList<QStandardItem*> cells;
         for (const BatchGridField f : AllBatchGridFields()) {
             using F = BatchGridField;
-            const bool right = f == F::Amount || f == F::Period || f == F::ClientCount || f == F::Year || f == F::RecNo || f == F::RejectCnt;
+            const bool right = f == F::Amount || f == F::Period || f == F::Year || f == F::RecNo || f == F::RejectCnt;
             cells << cell(BatchGridText(t, f), right);
         }
         // A client the batch holds more than once stands out: twice blue, more often red.
