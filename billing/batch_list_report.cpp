@@ -1,5 +1,6 @@
 #include "billing/batch_list_report.h"
 
+#include "core/base/text_routines.h"
 #include "core/texts/captions.h"
 
 #include <QLocale>
@@ -18,22 +19,152 @@ SheetColumn column(int caption, SheetCellKind kind = SheetCellKind::Text) { retu
 
 bool BankFileHasIncasso(int bankFile) { return bankFile == 1 || bankFile == 3 || bankFile == 4; }
 
-BatchListPrint BatchListPrintOf(const BatchListRow& batch, const std::vector<BatchTransactionRow>& transactions) {
-    BatchListPrint p;
+const std::vector<BatchGridField>& AllBatchGridFields() {
+    using F = BatchGridField;
+    static const std::vector<BatchGridField> all = {F::Name,     F::Incasso,  F::Account, F::Amount,  F::Status,    F::CloseDate,
+                                                    F::DueDate,  F::Payment,  F::IdMethod, F::Period, F::Address,
+                                                    F::Zip,      F::City,     F::Phone,   F::Phone1,  F::EMail,     F::Year,
+                                                    F::RecNo,    F::Club,     F::Province, F::RejectCnt, F::RejectReason};
+    return all;
+}
+
+std::vector<BatchGridField> BatchGridFields(int bankFile, bool multiClub) {
+    using F = BatchGridField;
+    std::vector<BatchGridField> out;
+    for (const F f : AllBatchGridFields()) {
+        if (f == F::Incasso && !BankFileHasIncasso(bankFile)) continue;
+        if ((f == F::Year || f == F::Club || f == F::Province) && !multiClub) continue;
+        out.push_back(f);
+    }
+    return out;
+}
+
+QString BatchGridTitle(BatchGridField field) {
+    using F = BatchGridField;
+    switch (field) {
+    case F::Name: return GetCaption(3);
+    case F::Incasso: return GetCaption(416);
+    case F::Account: return GetCaption(191);
+    case F::Amount: return GetCaption(171);
+    case F::Status: return GetCaption(86);
+    case F::CloseDate: return QStringLiteral("CloseDate");
+    case F::DueDate: return GetCaption(172);
+    case F::Payment: return GetCaption(170);
+    case F::IdMethod: return QStringLiteral("IDmethod");
+    case F::Period: return GetCaption(112);
+    case F::Address: return GetCaption(48);
+    case F::Zip: return GetCaption(49);
+    case F::City: return GetCaption(50);
+    case F::Phone:
+    case F::Phone1: return GetCaption(51);
+    case F::EMail: return QStringLiteral("E-mail");
+    case F::Year: return GetCaption(575);
+    case F::RecNo: return GetCaption(1029);
+    case F::Club: return GetCaption(1423);
+    case F::Province: return GetCaption(886);
+    case F::RejectCnt: return GetCaption(1836);
+    case F::RejectReason: return GetCaption(1837);
+    }
+    return {};
+}
+
+QString BatchGridText(const BatchTransactionRow& t, BatchGridField field) {
+    using F = BatchGridField;
+    switch (field) {
+    case F::Name: return t.name;
+    case F::Incasso: return t.incasso;
+    case F::Account: return t.cliAccount;
+    case F::Amount: return FormatMoney(t.amount);
+    case F::Status: return t.statusStr;
+    case F::CloseDate: return dateText(t.closeDate);
+    case F::DueDate: return dateText(t.actDate);
+    case F::Payment: return t.pName;
+    case F::IdMethod: return t.idMethod;
+    case F::Period: return QString::number(t.pVis);
+    case F::Address: return t.address;
+    case F::Zip: return t.zip;
+    case F::City: return t.city;
+    case F::Phone: return t.phone;
+    case F::Phone1: return t.phone1;
+    case F::EMail: return t.email;
+    case F::Year: return t.year > 0 ? QString::number(t.year) : QString();
+    case F::RecNo: return QString::number(t.recNo);
+    case F::Club: return t.clubName;
+    case F::Province: return t.provinceName;
+    case F::RejectCnt: return QString::number(t.rejectCnt);
+    case F::RejectReason: return t.rejectReason;
+    }
+    return {};
+}
+
+QStringList BatchGridLines(const std::vector<BatchTransactionRow>& transactions, int bankFile, bool multiClub) {
+    const std::vector<BatchGridField> fields = BatchGridFields(bankFile, multiClub);
+    // A tab or line break inside a value would shift the fields after it.
+    const auto clean = [](QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    QStringList lines;
+    QStringList header;
+    for (const BatchGridField f : fields) header << clean(BatchGridTitle(f));
+    lines << header.join(QLatin1Char('\t'));
+    for (const BatchTransactionRow& t : transactions) {
+        QStringList line;
+        for (const BatchGridField f : fields) line << clean(BatchGridText(t, f));
+        lines << line.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+BatchListLine BatchListLineFields(const QString& line, int bankFile) {
+    const int shift = BankFileHasIncasso(bankFile) ? 1 : 0;
+    const QString tab(QLatin1Char('\t'));
+    const auto field = [&](int n) { return GetDelimitedField(line, n, tab); };
+    BatchListLine l;
+    l.id = field(8 + shift);
+    l.name = field(1);
+    l.account = field(2 + shift);
+    l.amount = field(3 + shift);
+    l.status = field(4 + shift);
+    l.date = field(6 + shift);
+    l.payment = field(7 + shift);
+    return l;
+}
+
+TableReport BatchListReport(const BatchListRow& batch, const QStringList& gridLines, int bankFile) {
+    TableReport p;
     p.title = GetCaption(314);
     const auto line = [&p](int caption, const QString& value) { p.subtitle << GetCaption(caption) + QStringLiteral(": ") + value; };
     line(320, QString::number(batch.batchId));
     line(172, dateText(batch.batchDate));
-    line(115, dateText(batch.dateUntil));
+    line(321, dateText(batch.dateUntil));
     line(138, FormatMoney(batch.totalAmount));
     line(322, QString::number(batch.transactions));
     line(323, QString::number(batch.transFailed));
     line(324, batch.batchName);
-    line(1144, FormatMoney(batch.amountGener));
+    line(339, FormatMoney(batch.amountGener));
     p.headers << QStringLiteral("ID") << GetCaption(1) << GetCaption(191) << GetCaption(171) << GetCaption(86) << GetCaption(172)
               << GetCaption(170);
-    for (const BatchTransactionRow& t : transactions)
-        p.rows.push_back({t.idMethod, t.name, t.cliAccount, FormatMoney(t.amount), t.statusStr, dateText(t.actDate), t.pName});
+    // The first line is the grid's header line, not printed.
+    for (qsizetype i = 1; i < gridLines.size(); ++i) {
+        const BatchListLine l = BatchListLineFields(gridLines[i], bankFile);
+        p.rows.push_back({l.id, l.name, l.account, l.amount, l.status, l.date, l.payment});
+    }
+    return p;
+}
+
+TableReport PayControlListReport(const PayControlReport& report) {
+    TableReport p;
+    p.title = GetCaption(228);
+    p.subtitle << report.memberText << GetCaption(114) + QStringLiteral(": ") + report.fromText
+               << GetCaption(115) + QStringLiteral(": ") + report.untilText << GetCaption(86) + QStringLiteral(": ") + report.statusText
+               << GetCaption(231) + QStringLiteral(": ") + report.payedByText;
+    if (!report.userText.isEmpty()) p.subtitle << GetCaption(506) + QStringLiteral(": ") + report.userText;
+    for (const int c : {1, 83, 172, 170, 171, 406, 86}) p.headers << GetCaption(c);
+    Money paid;
+    for (const PayControlRow& r : report.rows) {
+        p.rows.push_back({r.cliName, r.idMethod, dateText(r.date), r.name, FormatMoney(r.amountInclVat), FormatMoney(r.amountPaid),
+                          r.statusStr});
+        paid += r.amountPaid;
+    }
+    p.summary << GetCaption(166) + QStringLiteral(" ") + FormatMoney(paid);
     return p;
 }
 
@@ -44,9 +175,11 @@ Sheet BatchTransactionsSheet(const std::vector<BatchTransactionRow>& transaction
     s.columns = {column(3), column(191)};
     if (withIncasso) s.columns.push_back(column(416));
     for (const SheetColumn& c : {column(171, K::Money), column(86), column(172, K::Date), column(170), column(112, K::Number),
-                                 column(48), column(49), column(50), column(1029, K::Number), column(1836, K::Number), column(1837)})
+                                 column(48), column(49), column(50), column(51), column(51), SheetColumn{QStringLiteral("E-mail"), K::Text},
+                                 column(1029, K::Number), column(1836, K::Number), column(1837)})
         s.columns.push_back(c);
     if (multiClub) {
+        s.columns.push_back(column(575, K::Number));
         s.columns.push_back(column(1423));
         s.columns.push_back(column(886));
     }
@@ -54,10 +187,12 @@ Sheet BatchTransactionsSheet(const std::vector<BatchTransactionRow>& transaction
         std::vector<QVariant> row = {t.name, t.cliAccount};
         if (withIncasso) row.push_back(t.incasso);
         for (const QVariant& v : {t.amount.toVariant(), QVariant(t.statusStr), dateCell(t.actDate), QVariant(t.pName),
-                                  QVariant(t.pVis), QVariant(t.address), QVariant(t.zip), QVariant(t.city), QVariant(t.recNo),
-                                  QVariant(t.rejectCnt), QVariant(t.rejectReason)})
+                                  QVariant(t.pVis), QVariant(t.address), QVariant(t.zip), QVariant(t.city), QVariant(t.phone),
+                                  QVariant(t.phone1), QVariant(t.email), QVariant(t.recNo), QVariant(t.rejectCnt),
+                                  QVariant(t.rejectReason)})
             row.push_back(v);
         if (multiClub) {
+            row.push_back(t.year > 0 ? QVariant(t.year) : QVariant());
             row.push_back(t.clubName);
             row.push_back(t.provinceName);
         }

@@ -227,7 +227,8 @@ std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, 
     if (layout == kInvoiceLayoutDiscount)
         r.summary.push_back({GetCaption(1036), FormatMoney(Money::fromVariant(valueOf(h, QStringLiteral("ShipExcl"))))});
     const std::vector<VatSplitRow> vat = DocumentVatSplit(data, documentId);
-    for (size_t i = 0; i < vat.size() && i < 3; ++i)
+    // One line per rate, however many the document has: a rate left off would leave VAT unaccounted.
+    for (size_t i = 0; i < vat.size(); ++i)
         r.summary.push_back({GetCaption(118) + QLatin1Char(' ') + QString::number(vat[i].vatPercent, 'g', 6),
                              FormatMoneyEuroPrefix(vat[i].vat.toDouble())});
     r.summary.push_back({captionWith(148, "", " "), FormatMoney(Money::fromVariant(valueOf(h, QStringLiteral("Amount"))))});

@@ -84,7 +84,7 @@ struct VatSplitRow {
 std::vector<VatSplitRow> DocumentVatSplit(const TData& data, int documentId);
 
 // Builds invoice layout `layout` of the document: head and footer templates merged for
-// `context` (footer 0: none), the columns, the lines, the totals with the first three VAT rows.
+// `context` (footer 0: none), the columns, the lines, the totals with one VAT row per rate.
 // Throws DbError when there is no such document; a layout that is not built gives nullopt.
 std::optional<DocumentReport> BuildInvoiceReport(const TData& data, int layout, int documentId, int headTemplate,
                                                  bool showLogo, int footerTemplate, const MergeContext& context);

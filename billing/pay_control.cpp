@@ -7,6 +7,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
+#include "core/texts/lookups.h"
 #include "members/member_fields.h"
 #include "ledger/booked_payments.h"
 #include "ledger/client_numbers.h"
@@ -184,10 +185,7 @@ std::vector<PayControlChoice> PayControlPaymentMethods(const TData& data) {
                           QStringLiteral("SELECT ID, Name FROM PaymentMethods WHERE deleted IS NULL OR deleted = ? ORDER BY ID"),
                           {false});
     while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString()});
-    for (PayControlChoice& c : out) {
-        const int caption = c.id == 1 ? 142 : c.id == 2 ? 129 : c.id == 3 ? 130 : 0;
-        if (caption > 0) c.text = GetCaption(caption);
-    }
+    for (PayControlChoice& c : out) c.text = PaymentMethodListName(c.id, c.text);
     return out;
 }
 
@@ -341,7 +339,8 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT b.RecNo, b.Name, b.CliAccount, b.Incasso, b.Amount, b.Status, b.Confirmed, b.Actdate, b.PName, "
                                          "b.PVis, b.ClientID, b.ADDRESS, b.ZIP, b.City, b.RejectCnt, b.RejectReason, b.ClubTS, b.Province, "
-                                         "m.IDmethod FROM BankExport b LEFT JOIN Members m ON m.Number = b.ClientID "
+                                         "m.IDmethod, m.Phone, m.Phone1, m.EMail, b.CloseDate "
+                                         "FROM BankExport b LEFT JOIN Members m ON m.Number = b.ClientID "
                                          "WHERE b.BatchID = ? ORDER BY b.RecNo"),
                           {batchId});
     while (q.next()) {
@@ -365,6 +364,11 @@ std::vector<BatchTransactionRow> ListBatchTransactions(const TData& data, int ba
         r.clubTs = q.value(16).toInt();
         r.province = q.value(17).toInt();
         r.idMethod = q.value(18).isNull() ? QString() : q.value(18).toString();
+        r.phone = q.value(19).toString();
+        r.phone1 = q.value(20).toString();
+        r.email = q.value(21).toString();
+        r.closeDate = q.value(22).toDate();
+        r.year = r.actDate.isValid() ? r.actDate.year() : 0;
         out.push_back(std::move(r));
     }
     const std::map<int, QString> clubs = clubNames(data);

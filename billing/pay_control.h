@@ -126,6 +126,9 @@ struct BatchTransactionRow {
     int pVis = 0;
     int clientId = 0;
     QString idMethod;  // the member's identification number; empty when no member has the number
+    QString phone, phone1, email;  // the member's, empty when no member has the number
+    QDate closeDate;
+    int year = 0;  // the calendar year of actDate, shown with several clubs; 0 without a date
     QString address, zip, city;
     int rejectCnt = 0;
     QString rejectReason;

@@ -6,6 +6,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
 #include "core/users/current_user.h"
 #include "ledger/ledger_log.h"
 
@@ -202,5 +203,7 @@ int OpenCashSession(TData& data, int pos, int userNumber, Money cashIn, const QD
     qCInfo(lcLedger).noquote() << QStringLiteral("cash session %1 opened at point of sale %2 by user %3").arg(salesDay).arg(pos).arg(userNumber);
     return salesDay;
 }
+
+QString CashSessionMovedText(int moved) { return moved == 1 ? GetCaption(kCaptionSessionMoved) : QString(); }
 
 }  // namespace vd

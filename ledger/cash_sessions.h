@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -50,6 +51,11 @@ std::optional<CashSession> EnsureCashSessionOpen(TData& data, bool onlyIfOpen,
 // program's login: the staff member logging on at the cash register.
 std::optional<CashSession> EnsureCashSessionOpen(TData& data, int userNumber, bool onlyIfOpen,
                                                  const std::function<bool(const std::optional<CashSession>& current)>& openSession);
+
+// What a session list shows of a session's Moved: caption 1192 for a session whose sales were
+// moved away (1), else nothing.
+inline constexpr int kCaptionSessionMoved = 1192;
+QString CashSessionMovedText(int moved);
 
 // Opens a session of the point of sale with the counted cash; its sales day. Writes the row
 // whatever the point of sale has already (fixtures, moved days); the cash count opens through

@@ -19,6 +19,8 @@
 #include "members/ui/member_search_form.h"
 #include "pos/ui/payment_dialogs.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,8 +34,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,7 +41,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,10 +52,11 @@ constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 
 // Columns of the batch grid and the transaction grid that are shown only in some set-ups.
 constexpr int kBatchClubColumn = 9;
-constexpr int kTransIncassoColumn = 2;
-constexpr int kTransRecNoColumn = 11;
-constexpr int kTransClubColumn = 14;
-constexpr int kTransProvinceColumn = 15;
+
+int transColumn(BatchGridField field) {
+    const std::vector<BatchGridField>& all = AllBatchGridFields();
+    return int(std::find(all.begin(), all.end(), field) - all.begin());
+}
 
 QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget* parent) {
     auto* grid = new QTableView(parent);
@@ -136,26 +136,6 @@ void printForgetLetterHere(TData& data, int memberNumber, QWidget* owner) {
     context.memberNumber = memberNumber;
     const int country = ClubCountryCode(data);
     PrintRtfDocument(data, out, kForgetLetter, ws().Preview1, ws().UseInvLogo, country == 13 || country == 14 ? 0 : 23, context);
-}
-
-// The list as printed: the filter texts above the rows, the totals below.
-QString reportHtml(const PayControlReport& r) {
-    QString h = QStringLiteral("<h2>%1</h2><p>%2<br>%3: %4 &nbsp; %5: %6<br>%7: %8 &nbsp; %9: %10 &nbsp; %11</p>")
-                    .arg(GetCaption(228).toHtmlEscaped(), r.memberText.toHtmlEscaped(), GetCaption(114).toHtmlEscaped(),
-                         r.fromText.toHtmlEscaped(), GetCaption(115).toHtmlEscaped(), r.untilText.toHtmlEscaped(),
-                         GetCaption(86).toHtmlEscaped(), r.statusText.toHtmlEscaped(), GetCaption(231).toHtmlEscaped(),
-                         r.payedByText.toHtmlEscaped(), r.userText.toHtmlEscaped());
-    h += QStringLiteral("<table border='1' cellspacing='0' cellpadding='2' width='100%'><tr>");
-    for (const int c : {3, 171, 406, 86, 172, 170, 83}) h += QStringLiteral("<th>%1</th>").arg(GetCaption(c).toHtmlEscaped());
-    h += QStringLiteral("</tr>");
-    for (const PayControlRow& row : r.rows)
-        h += QStringLiteral("<tr><td>%1</td><td align='right'>%2</td><td align='right'>%3</td><td>%4</td><td>%5</td><td>%6</td>"
-                            "<td align='right'>%7</td></tr>")
-                 .arg(row.cliName.toHtmlEscaped(), FormatMoney(row.amountInclVat), FormatMoney(row.amountPaid),
-                      row.statusStr.toHtmlEscaped(), dateText(row.date), row.name.toHtmlEscaped(), QString::number(row.id));
-    h += QStringLiteral("<tr><th>%1</th><th align='right'>%2</th><th align='right'>%3</th><th colspan='4'></th></tr></table>")
-             .arg(GetCaption(138).toHtmlEscaped(), FormatMoney(r.totalAmount), FormatMoney(r.totalPaid));
-    return h;
 }
 
 }  // namespace
@@ -239,11 +219,12 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
         },
         kMsgReadFailed, lcBilling());
     cbPayedBy->setCurrentIndex(0);
-    DBGrid2->setColumnHidden(kTransIncassoColumn, !BankFileHasIncasso(ws().BankFile));
     // Which club a batch or a debit is for only means something with several clubs.
     DBGdates->setColumnHidden(kBatchClubColumn, !data_.TSMultiClub);
-    DBGrid2->setColumnHidden(kTransClubColumn, !data_.TSMultiClub);
-    DBGrid2->setColumnHidden(kTransProvinceColumn, !data_.TSMultiClub);
+    // The transaction grid shows the columns of the bank format and the club set-up.
+    const std::vector<BatchGridField> shown = BatchGridFields(ws().BankFile, data_.TSMultiClub);
+    for (const BatchGridField f : AllBatchGridFields())
+        DBGrid2->setColumnHidden(transColumn(f), std::find(shown.begin(), shown.end(), f) == shown.end());
     bbReadFile->setVisible(ws().BankFile == 1);
     resize(1000, 640);
     bbSelect->setFocus();
@@ -436,7 +417,8 @@ void TfrmPayControl::buildBatchTab() {
     });
 
     transModel_ = new QStandardItemModel(this);
-    setHeaders(transModel_, {3, 191, 416, 171, 86, 172, 170, 112, 48, 49, 50, 1029, 1836, 1837, 1423, 886});
+    transModel_->setColumnCount(int(AllBatchGridFields().size()));
+    for (const BatchGridField f : AllBatchGridFields()) transModel_->setHeaderData(transColumn(f), Qt::Horizontal, BatchGridTitle(f));
     DBGrid2 = readOnlyGrid(QStringLiteral("DBGrid2"), transModel_, tSElpay);
     DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGdates->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -491,15 +473,11 @@ void TfrmPayControl::buildBatchTab() {
 }
 
 TableReport TfrmPayControl::batchListReport() const {
-    TableReport report;
     const int row = DBGdates->currentIndex().row();
-    if (row < 0 || row >= int(batches_.size())) return report;
-    BatchListPrint list = BatchListPrintOf(batches_[size_t(row)], transactions_);
-    report.title = std::move(list.title);
-    report.subtitle = std::move(list.subtitle);
-    report.headers = std::move(list.headers);
-    report.rows = std::move(list.rows);
-    return report;
+    if (row < 0 || row >= int(batches_.size())) return {};
+    // The list prints the grid's own lines, in the order the grid shows them.
+    const int bankFile = ws().BankFile;
+    return BatchListReport(batches_[size_t(row)], BatchGridLines(transactions_, bankFile, data_.TSMultiClub), bankFile);
 }
 
 void TfrmPayControl::btPrintBatchClick() {
@@ -668,19 +646,17 @@ void TfrmPayControl::bbBookPayClick() {
     bbSelectClick();
 }
 
-void TfrmPayControl::bbPrintClick() {
-    if (!selected_) return;  // nothing selected yet: no list to print
+TableReport TfrmPayControl::payControlListReport() const {
     const QString member = rbAllMembers->isChecked() ? GetCaption(229) : edMember->text();
     const QString from = chbToday->isChecked() ? dateText(today_) : dateText(dtpFrom->date());
     const QString until = chbToday->isChecked() ? QString() : dateText(dtpUntil->date());
-    const PayControlReport report =
-        BuildPayControlReport(rows_, member, from, until, cbStatus->currentText(), cbPayedBy->currentText(), dbcbuser->currentText());
-    QTextDocument doc;
-    doc.setHtml(reportHtml(report));
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&doc](QPrinter* p) { doc.print(p); });
-    preview.exec();
+    return PayControlListReport(
+        BuildPayControlReport(rows_, member, from, until, cbStatus->currentText(), cbPayedBy->currentText(), dbcbuser->currentText()));
+}
+
+void TfrmPayControl::bbPrintClick() {
+    if (!selected_) return;  // nothing selected yet: no list to print
+    PreviewTableReport(payControlListReport(), QStringLiteral("TQRPayControl"), this);
 }
 
 int TfrmPayControl::currentBatchId() const {
@@ -721,18 +697,20 @@ void TfrmPayControl::fillTransactions(int currentRecNo) {
     int current = 0;
     for (const BatchTransactionRow& t : transactions_) {
         if (t.recNo == currentRecNo) current = transModel_->rowCount();
-        QStandardItem* name = cell(t.name);
+        QList<QStandardItem*> cells;
+        for (const BatchGridField f : AllBatchGridFields()) {
+            using F = BatchGridField;
+            const bool right = f == F::Amount || f == F::Period || f == F::Year || f == F::RecNo || f == F::RejectCnt;
+            cells << cell(BatchGridText(t, f), right);
+        }
         // A client the batch holds more than once stands out: twice blue, more often red.
+        QStandardItem* name = cells[transColumn(BatchGridField::Name)];
         switch (ClientCountColourOf(t.cntCli)) {
         case ClientCountColour::Blue: name->setForeground(QColor(Qt::blue)); break;
         case ClientCountColour::Red: name->setForeground(QColor(Qt::red)); break;
         case ClientCountColour::Black: break;
         }
-        transModel_->appendRow({name, cell(t.cliAccount), cell(t.incasso), cell(FormatMoney(t.amount), true),
-                                cell(t.statusStr), cell(dateText(t.actDate)), cell(t.pName), cell(QString::number(t.pVis), true),
-                                cell(t.address), cell(t.zip), cell(t.city), cell(QString::number(t.recNo), true),
-                                cell(QString::number(t.rejectCnt), true), cell(t.rejectReason), cell(t.clubName),
-                                cell(t.provinceName)});
+        transModel_->appendRow(cells);
     }
     if (!transactions_.empty()) DBGrid2->setCurrentIndex(transModel_->index(current, 0));
     // Every column in sight where the names allow it; the rest scrolls.
@@ -904,7 +882,7 @@ void TfrmPayControl::btImportBatchClick() {
 void TfrmPayControl::btRejectClick() {
     const int row = DBGrid2->currentIndex().row();
     if (row < 0) return;
-    const int recNo = transModel_->item(row, kTransRecNoColumn)->text().toInt();
+    const int recNo = transModel_->item(row, transColumn(BatchGridField::RecNo))->text().toInt();
     const int id = currentBatchId();
     if (AskAndRejectDebit(data_, recNo, this)) guarded([&] { refreshBatches(id); }, kMsgReadFailed, lcBilling());
 }

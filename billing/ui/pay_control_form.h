@@ -60,7 +60,9 @@ public:
 
     void bbSelectClick();
     void bbBookPayClick();
+    // The payment control list of the rows selected, with the filter texts, previewed.
     void bbPrintClick();
+    TableReport payControlListReport() const;
     void btMakeBatchClick();
     void btGenerbankClick();
     // The batch tab's work on the debits of the current batch and on the batches.

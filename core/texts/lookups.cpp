@@ -22,6 +22,15 @@ QString GetPayMethodName(const TData& data, int method) {
     }
 }
 
+QString PaymentMethodListName(int id, const QString& storedName) {
+    switch (id) {
+    case 1: return GetCaption(142);
+    case 2: return GetCaption(129);
+    case 3: return GetCaption(130);
+    default: return storedName;
+    }
+}
+
 int GetLanguageIndex() { return languageIndexOf(currentLanguage()); }
 
 bool IsNotHoliday(const TData& data, const QDate& date) {

@@ -11,6 +11,9 @@ QString GetUserNameByNumber(const TData& data, int userNumber);
 // Cash 1, club card 2, monthly direct debit 3 and basket 777 have fixed captions; any other
 // number is a row of the payment-methods table.
 QString GetPayMethodName(const TData& data, int method);
+// The name a payment-method list shows: the fixed captions of cash (1), club card (2) and monthly
+// direct debit (3), else the method's stored name.
+QString PaymentMethodListName(int id, const QString& storedName);
 inline QString GetPayMethodCaption(const TData& data, int method) { return GetPayMethodName(data, method); }
 // 1-based position of the workstation's language in the language list; 1 when unknown.
 int GetLanguageIndex();

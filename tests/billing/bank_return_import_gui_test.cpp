@@ -12,6 +12,8 @@
 #include "tests/billing/due_instalments.h"
 #include "tests/support/test_db.h"
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
@@ -100,7 +102,9 @@ TEST_P(BankReturnImportFormTest, AWrittenBatchsStatementIsReadAndItsDebitRejecte
     EXPECT_EQ(scalar(d(), "SELECT Status FROM BankExport WHERE RecNo = ?", {recNo}).toInt(), 0);
     EXPECT_EQ(scalar(d(), "SELECT RejectCnt FROM BankExport WHERE RecNo = ?", {recNo}).toInt(), 1);
     EXPECT_EQ(scalar(d(), "SELECT RejectReason FROM BankExport WHERE RecNo = ?", {recNo}).toString(), GetCaption(1984));
-    EXPECT_EQ(form.DBGrid2->model()->index(0, 12).data().toString(), "1");
+    const auto& columns = AllBatchGridFields();
+    const int rejections = int(std::find(columns.begin(), columns.end(), BatchGridField::RejectCnt) - columns.begin());
+    EXPECT_EQ(form.DBGrid2->model()->index(0, rejections).data().toString(), "1");
     // An open debit is not rejected: no question.
     shown.clear();
     form.btReject->click();

@@ -48,35 +48,41 @@ TEST_P(BatchListReportTest, TheListShowsTheBatchAboveItsTransactionsInTheirOrder
     const int id = batch();
     debit(id, 7, "Vries", "NL91ABNA0417164300", 12.34, 1007, "Yearly");
     debit(id, 8, "Peeters", "BE68539007547034", 25.45, 1008, "Monthly");
+    execSql(d(), "UPDATE Members SET Phone = '0229-123', Phone1 = '06-555', EMail = 'vries@example.nl' WHERE Number = 7");
     const std::vector<BatchListRow> batches = ListBankBatches(*data_);
     ASSERT_EQ(batches.size(), 1u);
-    const BatchListPrint p = BatchListPrintOf(batches[0], ListBatchTransactions(*data_, id));
-    EXPECT_EQ(p.title, GetCaption(314));
-    EXPECT_EQ(p.subtitle, (QStringList{GetCaption(320) + ": " + QString::number(id), GetCaption(172) + ": " + date(QDate(2026, 3, 1)),
-                                       GetCaption(115) + ": " + date(QDate(2026, 3, 31)), GetCaption(138) + ": " + FormatMoney(Money::fromCents(3779)),
-                                       GetCaption(322) + ": 2", GetCaption(323) + ": 1", GetCaption(324) + ": clieop03.txt",
-                                       GetCaption(1144) + ": " + FormatMoney(Money::fromCents(2545))}));
-    EXPECT_EQ(p.headers, (QStringList{"ID", GetCaption(1), GetCaption(191), GetCaption(171), GetCaption(86), GetCaption(172), GetCaption(170)}));
-    ASSERT_EQ(p.rows.size(), 2u);
-    const QString open = ListBatchTransactions(*data_, id)[0].statusStr;
-    EXPECT_FALSE(open.isEmpty());
-    EXPECT_EQ(p.rows[0], (QStringList{"1007", "Vries", "NL91ABNA0417164300", FormatMoney(Money::fromCents(1234)), open,
-                                      date(QDate(2026, 3, 5)), "Yearly"}));
-    EXPECT_EQ(p.rows[1][0], "1008");
-    EXPECT_EQ(p.rows[1][1], "Peeters");
-    // A client that is no member has no identification to show.
+    const std::vector<BatchTransactionRow> debits = ListBatchTransactions(*data_, id);
+    ASSERT_EQ(debits.size(), 2u);
+    // The member's phones and e-mail come with his debit; the year of its due date.
+    EXPECT_EQ(debits[0].phone, "0229-123");
+    EXPECT_EQ(debits[0].phone1, "06-555");
+    EXPECT_EQ(debits[0].email, "vries@example.nl");
+    EXPECT_EQ(debits[0].year, 2026);
+    EXPECT_EQ(debits[1].phone, "");
+    for (const int bankFile : {0, 1}) {
+        SCOPED_TRACE(bankFile);
+        const TableReport p = BatchListReport(batches[0], BatchGridLines(debits, bankFile, false), bankFile);
+        EXPECT_EQ(p.title, GetCaption(314));
+        EXPECT_EQ(p.subtitle.at(2), GetCaption(321) + ": " + date(QDate(2026, 3, 31)));
+        EXPECT_EQ(p.subtitle.at(7), GetCaption(339) + ": " + FormatMoney(Money::fromCents(2545)));
+        ASSERT_EQ(p.rows.size(), 2u);
+        EXPECT_FALSE(debits[0].statusStr.isEmpty());
+        EXPECT_EQ(p.rows[0], (QStringList{"1007", "Vries", "NL91ABNA0417164300", FormatMoney(Money::fromCents(1234)), debits[0].statusStr,
+                                          date(QDate(2026, 3, 5)), "Yearly"}));
+        EXPECT_EQ(p.rows[1][0], "1008");
+        EXPECT_EQ(p.rows[1][1], "Peeters");
+    }
+    // A client that is no member has no identification, phone or e-mail to show.
     execSql(d(), "INSERT INTO BankExport (BatchID, ClientID, Name, Amount, Status) VALUES (?, 99, 'Nobody', 1, 0)", {id});
-    const BatchListPrint three = BatchListPrintOf(batches[0], ListBatchTransactions(*data_, id));
-    ASSERT_EQ(three.rows.size(), 3u);
-    EXPECT_EQ(three.rows[2][0], "");
-    EXPECT_EQ(three.rows[2][1], "Nobody");
-
-    // A batch without transactions still has its figures and headers, and no row.
-    const int empty = batch();
-    const BatchListPrint none = BatchListPrintOf(ListBankBatches(*data_)[0], ListBatchTransactions(*data_, empty));
-    EXPECT_TRUE(none.rows.empty());
-    EXPECT_EQ(none.headers.size(), 7);
-    EXPECT_TRUE(none.subtitle[0].endsWith(QString::number(empty)));
+    const std::vector<BatchTransactionRow> three = ListBatchTransactions(*data_, id);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(three[2].idMethod, "");
+    EXPECT_EQ(three[2].email, "");
+    EXPECT_EQ(three[2].year, 0);
+    const TableReport p = BatchListReport(batches[0], BatchGridLines(three, 0, false), 0);
+    ASSERT_EQ(p.rows.size(), 3u);
+    EXPECT_EQ(p.rows[2][0], "");
+    EXPECT_EQ(p.rows[2][1], "Nobody");
 }
 
 TEST_P(BatchListReportTest, TheWorkbooksHoldTheColumnsTheGridsShowWithTypedCells) {
@@ -89,11 +95,13 @@ TEST_P(BatchListReportTest, TheWorkbooksHoldTheColumnsTheGridsShowWithTypedCells
         bool incasso, multiClub;
         int columns;
     };
-    for (const Case& c : {Case{false, false, 13}, Case{true, false, 14}, Case{false, true, 15}, Case{true, true, 16}}) {
+    for (const Case& c : {Case{false, false, 16}, Case{true, false, 17}, Case{false, true, 19}, Case{true, true, 20}}) {
         const Sheet s = BatchTransactionsSheet(rows, c.incasso, c.multiClub);
         EXPECT_EQ(int(s.columns.size()), c.columns) << c.incasso << c.multiClub;
         EXPECT_EQ(titles(s).contains(GetCaption(416)), c.incasso);
         EXPECT_EQ(titles(s).contains(GetCaption(886)), c.multiClub);
+        EXPECT_EQ(titles(s).contains(GetCaption(575)), c.multiClub);
+        EXPECT_TRUE(titles(s).contains("E-mail"));
         ASSERT_EQ(s.rows.size(), 1u);
         EXPECT_EQ(s.rows[0].size(), s.columns.size());
     }

@@ -142,7 +142,7 @@ TEST_P(DocumentPrintTest, EachDocumentTypeHasItsTemplatesAndPaymentSlipsAreLette
     EXPECT_TRUE(none.reports.empty());
 }
 
-TEST_P(DocumentPrintTest, LayoutsDifferInColumnsAndShowTheThreeLowestVatRates) {
+TEST_P(DocumentPrintTest, LayoutsDifferInColumnsAndShowEveryVatRate) {
     const int doc = document(2, 2, 4);
     line(doc, "Racket", 100, 21, 0, 7);
     line(doc, "Food", 50, 9);
@@ -160,11 +160,12 @@ TEST_P(DocumentPrintTest, LayoutsDifferInColumnsAndShowTheThreeLowestVatRates) {
     std::vector<QString> labels, amounts;
     for (const auto& s : plain->summary) labels.push_back(s.label), amounts.push_back(s.amount);
     const QString vat = GetCaption(118) + " ";
-    EXPECT_EQ(labels, (std::vector<QString>{GetCaption(166) + " ", vat + "0", vat + "6", vat + "9", GetCaption(148) + " "}));
+    EXPECT_EQ(labels, (std::vector<QString>{GetCaption(166) + " ", vat + "0", vat + "6", vat + "9", vat + "21", GetCaption(148) + " "}));
     EXPECT_EQ(amounts[0], FormatMoney(220.0));
     EXPECT_EQ(amounts[2], FormatMoneyEuroPrefix(2.40));
     EXPECT_EQ(amounts[3], FormatMoneyEuroPrefix(4.50));
-    EXPECT_EQ(amounts[4], FormatMoney(220.0 + 21 + 4.5 + 2.4));
+    EXPECT_EQ(amounts[4], FormatMoneyEuroPrefix(21.0));
+    EXPECT_EQ(amounts[5], FormatMoney(220.0 + 21 + 4.5 + 2.4));
     double width = 0;
     for (const auto& c : plain->columns) width += c.widthMm;
     EXPECT_DOUBLE_EQ(width, 190.0);
@@ -174,16 +175,33 @@ TEST_P(DocumentPrintTest, LayoutsDifferInColumnsAndShowTheThreeLowestVatRates) {
     EXPECT_EQ(article->columns.size(), 7u);
     EXPECT_EQ(article->lines.at(0).at(0), "RK-7");
     EXPECT_EQ(article->lines.at(1).at(0), "");
-    EXPECT_EQ(article->summary.size(), 5u);
+    EXPECT_EQ(article->summary.size(), 6u);
     EXPECT_FALSE(article->footer);
 
     const auto discount = BuildInvoiceReport(*data_, 2, doc, 13, false, 0, context);
     ASSERT_TRUE(discount);
     EXPECT_EQ(discount->columns.size(), 5u);
     EXPECT_EQ(discount->lines.at(0).at(1), "10");
-    ASSERT_EQ(discount->summary.size(), 6u);
+    ASSERT_EQ(discount->summary.size(), 7u);
     EXPECT_EQ(discount->summary[1].label, GetCaption(1036));
     EXPECT_EQ(discount->summary[1].amount, FormatMoney(12.5));
+
+    // Each of the four rates reaches the printed page of every layout.
+    for (int layout : {0, 1, 2, 3}) {
+        ws().InvLayout = layout;
+        QTemporaryDir dir;
+        PdfDocumentOutput out(dir.path());
+        ASSERT_TRUE(PrintInvoiceReport(*data_, out, doc, 13, false, false, 0, today_));
+        const QString text = PdfText(out.files().at(0));
+        for (const double v : {21.0, 4.5, 2.4}) {
+            const QString shown = layout == 3 ? FormatMoney(v) : FormatMoneyEuroPrefix(v);
+            EXPECT_TRUE(text.contains(shown)) << "layout " << layout << ": " << shown.toStdString() << "\n" << text.toStdString();
+        }
+        if (layout < 3) {
+            for (const char* rate : {"0", "6", "9", "21"})
+                EXPECT_TRUE(text.contains(vat + rate)) << "layout " << layout << ": rate " << rate;
+        }
+    }
 }
 
 TEST_P(DocumentPrintTest, TheStatementLayoutShowsEachLinesOrderWithWhatIsPaidAndEveryVatRate) {

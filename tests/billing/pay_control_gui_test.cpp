@@ -12,6 +12,8 @@
 #include "tests/billing/due_instalments.h"
 #include "tests/support/test_db.h"
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -175,12 +177,19 @@ TEST_P(PayControlFormTest, TheSetUpDecidesWhatTheWindowShows) {
         TfrmPayControl form(*data_);
         const std::string at = "BankFile " + std::to_string(c.bankFile) + " multi " + std::to_string(c.multiClub);
         EXPECT_EQ(!form.bbReadFile->isHidden(), c.readFile) << at;
-        EXPECT_EQ(!form.DBGrid2->isColumnHidden(2), c.incasso) << at;
+        const auto column = [](BatchGridField f) {
+            const auto& all = AllBatchGridFields();
+            return int(std::find(all.begin(), all.end(), f) - all.begin());
+        };
+        EXPECT_EQ(!form.DBGrid2->isColumnHidden(column(BatchGridField::Incasso)), c.incasso) << at;
         EXPECT_EQ(!form.pnTSMultiVisits->isHidden(), c.multiFilters) << at;
         EXPECT_EQ(form.DBGdates->isColumnHidden(9), !c.multiClub) << at;
         EXPECT_EQ(form.DBGdates->model()->headerData(9, Qt::Horizontal).toString(), GetCaption(1834));
-        for (const int column : {14, 15}) EXPECT_EQ(form.DBGrid2->isColumnHidden(column), !c.multiClub) << at << column;
-        EXPECT_FALSE(form.DBGrid2->isColumnHidden(12)) << at;
+        for (const BatchGridField f : {BatchGridField::Year, BatchGridField::Club, BatchGridField::Province})
+            EXPECT_EQ(form.DBGrid2->isColumnHidden(column(f)), !c.multiClub) << at << column(f);
+        for (const BatchGridField f : {BatchGridField::RejectCnt, BatchGridField::Phone, BatchGridField::Phone1, BatchGridField::EMail})
+            EXPECT_FALSE(form.DBGrid2->isColumnHidden(column(f))) << at << column(f);
+        EXPECT_EQ(form.DBGrid2->model()->headerData(column(BatchGridField::EMail), Qt::Horizontal).toString(), "E-mail");
     }
     data_->TSMultiClub = false;
     ws().BankFile = 0;

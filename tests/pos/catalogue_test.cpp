@@ -60,6 +60,31 @@ TEST(ProductFigures, MarginsNeverDivideByAZeroPurchasePrice) {
     EXPECT_EQ(f.stockvalSales, Money::fromDouble(30.0));
 }
 
+TEST(ProductFigures, MarginsAndTaxToPayByCase) {
+    struct Case {
+        const char* what;
+        double price, pricePur, vat, vatPur;
+        double netto;
+        double taxToPay;
+    };
+    const Case cases[] = {
+        {"10.00 on 8.00", 10.00, 8.00, 21, 21, 25.0, 0.42},
+        {"no purchase price", 10.00, 0.0, 21, 21, 0.0, 2.10},
+        {"sold below cost", 8.00, 10.00, 21, 21, -20.0, -0.42},
+        // The purchase VAT exceeds the sales VAT: the VAT to pay is negative.
+        {"purchase VAT higher", 10.00, 9.00, 6, 21, 11.11, -1.29},
+        {"a third", 4.00, 3.00, 0, 0, 33.33, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProductFigures f = DeriveProductFigures(
+            {{"Price", c.price}, {"PricePur", c.pricePur}, {"Vat", c.vat}, {"VatPur", c.vatPur}, {"PriceInclVAT", 0.0}, {"PriceInclVatPur", 0.0}});
+        EXPECT_DOUBLE_EQ(f.netto, c.netto);
+        EXPECT_EQ(f.taxToPay, Money::fromDouble(c.taxToPay));
+        EXPECT_DOUBLE_EQ(f.brutto, 0.0);
+    }
+}
+
 TEST(ProductPicture, FitsIntoSixtyTwoByFiftyKeepingItsShape) {
     struct Case {
         QSize in, out;
