@@ -170,15 +170,6 @@ std::vector<PayMethodInfo> ReadPayMethods(const TData& data) {
     return rows;
 }
 
-QString PayMethodDisplayName(int id, const QString& storedName) {
-    switch (id) {
-    case pmCash: return GetCaption(142);
-    case pmCLUBCARD: return GetCaption(129);
-    case pmMONTHLY: return GetCaption(130);
-    default: return storedName;
-    }
-}
-
 int SpecPayPageCount(int rows) {
     return rows / 8 + (rows % 8 ? 1 : 0);
 }

@@ -112,8 +112,6 @@ struct PayMethodInfo {
 };
 // The methods that are not deleted, by ID.
 std::vector<PayMethodInfo> ReadPayMethods(const TData& data);
-// The shown name: captions 142, 129 and 130 for methods 1, 2 and 3, else the stored name.
-QString PayMethodDisplayName(int id, const QString& storedName);
 
 // The user-defined methods (Type 5) on the special buttons shb1 .. shb8, eight a page.
 struct SpecPayPage {

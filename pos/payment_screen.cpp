@@ -8,6 +8,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
+#include "core/texts/lookups.h"
 #include "members/member_fields.h"
 #include "members/member_lookups.h"
 #include "ledger/vat_split.h"
@@ -461,7 +462,7 @@ HandOverOutcome PaymentScreen::book(int pm, bool overpay, const PaymentHandOver*
 
 void PaymentScreen::addTicketPayment(int pm, Money amount) {
     const PayMethodInfo* m = method(pm);
-    PayLineNames << PayMethodDisplayName(pm, m ? m->name : QString());
+    PayLineNames << PaymentMethodListName(pm, m ? m->name : QString());
     PayLineAmounts << FormatMoney(amount);
     PaidTotal += amount;
     if (!env_.autTicket && m && m->printTicket) AutoTicket = true;

@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
+#include "core/texts/lookups.h"
 #include "ledger/orders.h"
 #include "ledger/vat_split.h"
 
@@ -232,7 +233,7 @@ TicketPayState TicketPayStateOf(const PaymentScreen& s) {
     p.received = s.Received;
     p.overpaid = s.Overpaid;
     const PayMethodInfo* m = s.method(s.LastPayMethod);
-    p.overpaidRowName = PayMethodDisplayName(s.LastPayMethod, m ? m->name : QString()) + QLatin1Char(' ') +
+    p.overpaidRowName = PaymentMethodListName(s.LastPayMethod, m ? m->name : QString()) + QLatin1Char(' ') +
                         GetCaption(kCapTicketOverpaid);
     p.changeGiven = s.ChangeGiven;
     p.payLineNames = s.PayLineNames;

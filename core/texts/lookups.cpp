@@ -12,14 +12,9 @@ QString GetUserNameByNumber(const TData& data, int userNumber) {
 }
 
 QString GetPayMethodName(const TData& data, int method) {
-    switch (method) {
-    case 1: return GetCaption(142);
-    case 2: return GetCaption(129);
-    case 3: return GetCaption(130);
-    case 777: return GetCaption(1135);
-    default:
-        return scalar(data.database(), QStringLiteral("SELECT Name FROM PaymentMethods WHERE ID = ?"), {method}).toString();
-    }
+    if (method >= 1 && method <= 3) return PaymentMethodListName(method, QString());
+    if (method == 777) return GetCaption(1135);
+    return scalar(data.database(), QStringLiteral("SELECT Name FROM PaymentMethods WHERE ID = ?"), {method}).toString();
 }
 
 QString PaymentMethodListName(int id, const QString& storedName) {

@@ -4,6 +4,7 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "core/texts/lookups.h"
 #include "pos/pos_log.h"
 
 #include <QApplication>
@@ -303,7 +304,7 @@ void TfrmCashPay::showCards() {
         const PayMethodInfo* m = card.method ? screen_.method(card.method) : nullptr;
         b->setVisible(m != nullptr);
         if (!m) continue;
-        const QString name = PayMethodDisplayName(m->id, m->name);
+        const QString name = PaymentMethodListName(m->id, m->name);
         QPixmap picture;
         if (!screen_.TabPayment) {
             const QString path = CardPicturePath(appDir_, card.method);

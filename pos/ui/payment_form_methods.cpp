@@ -9,6 +9,7 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/texts/lookups.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/pos_dialogs.h"
 #include "memberships/inscription_types.h"
@@ -123,7 +124,7 @@ TfrmEdSpecPay::TfrmEdSpecPay(TData& data, int id, QWidget* parent) : QDialog(par
             const std::optional<StoredPayMethod> m = ReadPayMethod(data_, id_);
             if (!m) return;
             type = m->type;
-            DBEdDescr->setText(PayMethodDisplayName(id_, m->edit.name));
+            DBEdDescr->setText(PaymentMethodListName(id_, m->edit.name));
             chbClosepay->setChecked(m->edit.closePayScreen);
             chbsubstr->setChecked(m->edit.subsFromMain);
             DBCBPrintTicket->setChecked(m->edit.printTicket);
@@ -263,7 +264,7 @@ void TfrmSpecPayList::reload(int selectId) {
     int select = rows_.empty() ? -1 : 0;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const PayMethodInfo& m = rows_[size_t(i)];
-        DBGridpayments->setItem(i, 0, new QTableWidgetItem(PayMethodDisplayName(m.id, m.name)));
+        DBGridpayments->setItem(i, 0, new QTableWidgetItem(PaymentMethodListName(m.id, m.name)));
         if (m.id == selectId) select = i;
     }
     DBGridpayments->setCurrentCell(select, 0);
@@ -337,7 +338,7 @@ TfrmPayCardLayout::TfrmPayCardLayout(TData& data, int pos, QWidget* parent) : QD
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     CardLayoutEditor e;
     guarded([&] {
-        for (const PayMethodInfo& m : ReadPayMethods(data_)) names_[m.id] = PayMethodDisplayName(m.id, m.name);
+        for (const PayMethodInfo& m : ReadPayMethods(data_)) names_[m.id] = PaymentMethodListName(m.id, m.name);
         e = OpenCardLayoutEditor(data_, pos_);
     }, kMsgSaveFailed, lcPos());
     ApplyLanguageCharset(this);
