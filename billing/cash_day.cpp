@@ -14,6 +14,7 @@ constexpr int kMsgSessionClosed = 5722;
 constexpr int kMsgNoCashSession = 5723;
 constexpr int kMsgChangedMeanwhile = 5724;
 constexpr int kMsgBookingGone = 5725;
+constexpr int kMsgTakenBack = 5726;
 }  // namespace
 
 CashDayList ListDayBookings(const TData& data, const QDate& day, int paymentMethod, CashDayShow show) {
@@ -70,6 +71,7 @@ int CashDayMethodChangeMessage(BookedMethodChange outcome) {
     case BookedMethodChange::ChangedMeanwhile: return kMsgChangedMeanwhile;
     case BookedMethodChange::NoCashSession: return kMsgNoCashSession;
     case BookedMethodChange::SessionClosed: return kMsgSessionClosed;
+    case BookedMethodChange::TakenBack: return kMsgTakenBack;
     }
     return 0;
 }

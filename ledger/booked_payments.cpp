@@ -409,6 +409,7 @@ BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymen
     if (!row) return refuse(BookedMethodChange::Gone);
     const int oldMethod = valueOf(*row, bp::PaymentMethod).toInt();
     if (oldMethod != expectedMethod) return refuse(BookedMethodChange::ChangedMeanwhile);
+    if (valueOf(*row, bp::CNfrom).toInt() > 0 || valueOf(*row, bp::CNNo).toInt() > 0) return refuse(BookedMethodChange::TakenBack);
     out.salesDay = valueOf(*row, bp::Salesday).toInt();
     if (out.salesDay <= 0) return refuse(BookedMethodChange::NoCashSession);
     // Held until the commit: a close at another desk waits, or was committed first and is seen.

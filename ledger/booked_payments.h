@@ -180,6 +180,7 @@ enum class BookedMethodChange {
     ChangedMeanwhile,  // its method is no longer the one the desk saw
     NoCashSession,     // booked outside the till (no sales day): its method belongs to its own flow
     SessionClosed,     // its cash session was closed (a Z was made): the takings are counted
+    TakenBack,         // a credit row or a credited row: the take-back paid out by its method
 };
 struct BookedMethodChangeResult {
     BookedMethodChange outcome = BookedMethodChange::Gone;

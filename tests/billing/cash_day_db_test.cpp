@@ -109,6 +109,9 @@ TEST_P(CashDayTest, ACorrectedMethodMovesTheTakingsOfItsOpenSession) {
 
 TEST_P(CashDayTest, ACorrectionIsRefusedWithoutAnOpenSessionOrOnAChangedBooking) {
     const int outsideTill = book(10, kCard, "30.00", false, kDay, 0);
+    const int credited = book(10, pmCash, "4.00");
+    const int credit = book(10, pmCash, "-4.00");
+    MarkBookedPaymentCredited(*data_, credited, credit);
     struct Case {
         const char* name;
         int id, expected, to;
@@ -118,6 +121,8 @@ TEST_P(CashDayTest, ACorrectionIsRefusedWithoutAnOpenSessionOrOnAChangedBooking)
         {"seen method changed meanwhile", cash_, kCard, 3, BookedMethodChange::ChangedMeanwhile, 5724},
         {"no cash session", outsideTill, kCard, pmCash, BookedMethodChange::NoCashSession, 5723},
         {"gone", 999999, pmCash, kCard, BookedMethodChange::Gone, 5725},
+        {"taken back", credited, pmCash, kCard, BookedMethodChange::TakenBack, 5726},
+        {"the take-back", credit, pmCash, kCard, BookedMethodChange::TakenBack, 5726},
         {"same method", cash_, pmCash, pmCash, BookedMethodChange::SameMethod, 0},
     };
     for (const Case& c : cases) {
