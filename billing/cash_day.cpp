@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/texts/lookups.h"
 #include "ledger/client_numbers.h"
 
@@ -61,6 +62,15 @@ CashDayList ListDayBookings(const TData& data, const QDate& day, int paymentMeth
         out.total = RoundToCents(out.total + b.amountPaid);
     }
     return out;
+}
+
+Sheet CashDaySheet(const CashDayList& list) {
+    using K = SheetCellKind;
+    Sheet s;
+    s.name = GetCaption(1276);
+    s.columns = {{GetCaption(217), K::Text}, {GetCaption(83), K::Text}, {GetCaption(406), K::Money}, {GetCaption(1032), K::Text}};
+    for (const CashDayBooking& b : list.rows) s.rows.push_back({b.name, b.number, b.amountPaid.toVariant(), b.paymentStr});
+    return s;
 }
 
 int CashDayMethodChangeMessage(BookedMethodChange outcome) {

@@ -3,6 +3,7 @@
 // payments, of one payment method or all, with or without the take-away sales, and their total;
 // and the correction of a booking's payment method while its cash session is still open.
 #include "core/base/money.h"
+#include "core/base/spreadsheet.h"
 #include "ledger/booked_payments.h"
 
 #include <QDate>
@@ -39,6 +40,10 @@ struct CashDayList {
 
 // The booked payments of `day`; `paymentMethod` above 0 takes that method only.
 CashDayList ListDayBookings(const TData& data, const QDate& day, int paymentMethod, CashDayShow show);
+
+// The day's list as a workbook sheet: the grid's columns (name, number, paid, method) with the
+// paid amounts as money.
+Sheet CashDaySheet(const CashDayList& list);
 
 // The message for a refused correction of a booking's payment method; 0 when it was changed or
 // there was nothing to change.

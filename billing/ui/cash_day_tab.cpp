@@ -6,7 +6,10 @@
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/table_report.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -41,6 +44,8 @@ QTableView* listGrid(const QString& name, QStandardItemModel* model, const std::
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
+
+constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 
 QStandardItem* cell(const QString& text, bool right = false) {
     auto* item = new QStandardItem(text);
@@ -146,6 +151,21 @@ CashDayTab::CashDayTab(TData& data, const QDate& today, QWidget* parent) : QWidg
     connect(btChange, &QPushButton::clicked, this, [this] { btChangeClick(); });
     connect(DBCBChange, &QComboBox::activated, this, [this] { DBCBChangeClick(); });
     connect(dxDBTrans->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showOrderLines(); });
+    // The grid's pop-up menu (right mouse button or the keyboard's menu key).
+    actExcel = new QAction(QStringLiteral("->Excel"), dxDBTrans);
+    actExcel->setObjectName(QStringLiteral("CashTransExcel"));
+    actPrint = new QAction(GetCaption(30), dxDBTrans);
+    actPrint->setObjectName(QStringLiteral("CashTransPrint"));
+    dxDBTrans->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dxDBTrans->addAction(actExcel);
+    dxDBTrans->addAction(actPrint);
+    connect(actExcel, &QAction::triggered, this, [this] { ExcelClick(); });
+    connect(actPrint, &QAction::triggered, this, [this] { PrintClick(); });
+    askExportFile = [this] {
+        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
+        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+        return path;
+    };
     setTabOrder(fcWeekMinus, DTP);
     setTabOrder(DTP, fcWeekPlus);
 }
@@ -229,6 +249,24 @@ void CashDayTab::DBCBChangeClick() {
     b.paymentStr = DBCBChange->currentText();
     transModel_->setItem(row, 3, cell(b.paymentStr));
     dxDBTrans->setFocus();
+}
+
+void CashDayTab::ExcelClick() {
+    const QString path = askExportFile ? askExportFile() : QString();
+    if (path.isEmpty()) return;  // cancelled: nothing written
+    QString why;
+    if (WriteXlsx(path, {CashDaySheet(list_)}, &why)) return;
+    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
+    plan.text = plan.text.arg(why);
+    ShowMessagePlan(plan);
+}
+
+void CashDayTab::PrintClick() {
+    TableReport report = TableReportOf(*transModel_, GetCaption(1276));
+    report.subtitle << QLocale().toString(DTP->date(), QLocale::LongFormat);
+    if (DBCBpaymethod->currentIndex() >= 0) report.subtitle << DBCBpaymethod->currentText();
+    report.summary << QStringLiteral("%1: %2").arg(GetCaption(138), edTot->text());
+    PreviewTableReport(report, QStringLiteral("CashTransReport"), this);
 }
 
 }  // namespace vd

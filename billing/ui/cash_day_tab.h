@@ -6,7 +6,9 @@
 #include "billing/cash_day.h"
 
 #include <QWidget>
+#include <functional>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -35,6 +37,12 @@ public:
     void btChangeClick();
     // The method chosen in DBCBChange becomes the current booking's.
     void DBCBChangeClick();
+    // The pop-up menu of the day grid: the list saved as a workbook, or previewed and printed
+    // with its total.
+    void ExcelClick();
+    void PrintClick();
+    // Asks for the workbook's path (".xlsx" added when missing); empty when cancelled.
+    std::function<QString()> askExportFile;
     // The rows listed now.
     const std::vector<CashDayBooking>& rows() const { return list_.rows; }
     CashDayShow show() const;
@@ -51,6 +59,7 @@ public:
     QTableView* DBGrid3 = nullptr;
     QPushButton* btChange = nullptr;
     QComboBox* DBCBChange = nullptr;
+    QAction *actExcel = nullptr, *actPrint = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,10 +6,12 @@
 
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
+#include "core/texts/captions.h"
 #include "core/ui/message_boxes.h"
 #include "ledger/booked_payments.h"
 #include "ledger/cash_sessions.h"
 #include "tests/support/test_db.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -154,6 +157,26 @@ TEST_P(CashDayTabTest, ABookingsMethodIsCorrectedFromTheTabUntilItsSessionIsClos
     tab.DBCBChangeClick();
     EXPECT_EQ(shown, std::vector<int>{5722});
     EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE ID = ?", {sale_}).toInt(), 2);
+}
+
+TEST_P(CashDayTabTest, TheDaysListIsSavedAsAWorkbook) {
+    TfrmPayControl form(*data_, hooks(true));
+    form.show();
+    CashDayTab& tab = *form.tsCashTrans;
+    form.PC->setCurrentWidget(&tab);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cash.xlsx");
+    tab.askExportFile = [&path] { return path; };
+    tab.actExcel->trigger();
+    const std::vector<XlsxSheet> book = ReadXlsx(path);
+    ASSERT_EQ(book.size(), 1u);
+    ASSERT_EQ(book[0].rows.size(), 3u);  // titles and the two cash bookings
+    EXPECT_EQ(book[0].rows[0][2].value, GetCaption(406));
+    EXPECT_EQ(book[0].rows[1][0].value, "Cola");
+    EXPECT_EQ(book[0].rows[1][1].value, "4711");
+    EXPECT_EQ(book[0].rows[1][2].value, "5");
+    EXPECT_EQ(book[0].rows[1][2].format, "0.00");
+    EXPECT_EQ(book[0].rows[2][0].value, "Take-away");
 }
 
 VELDESK_INSTANTIATE_ENGINES(CashDayTabTest);
