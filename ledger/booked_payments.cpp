@@ -385,7 +385,8 @@ void SetBookedPaymentInvoice(TData& data, int bookedPaymentId, int documentId) {
 
 int RenumberBookedPaymentsBkNr(TData& data, int oldNo, int newNo) {
     int n = 0;
-    n += execSql(data.database(), QStringLiteral("UPDATE BookedPayments SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo}).numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE BookedPayments SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(tbl::BookedPayments::TABLE));
     return n;
 }

@@ -603,7 +603,8 @@ int CountInstalmentRejection(TData& data, int rowId) {
 
 int RenumberPaymentRowsBkNr(TData& data, int oldNo, int newNo) {
     int n = 0;
-    n += execSql(data.database(), QStringLiteral("UPDATE MonthlyPayments SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo}).numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE MonthlyPayments SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(tbl::MonthlyPayments::TABLE));
     return n;
 }

@@ -566,7 +566,8 @@ std::optional<StockReceipt> ReceiveStockByBarcode(TData& data, const QString& ba
 
 int RenumberProductsBkNr(TData& data, int oldNo, int newNo) {
     int n = 0;
-    n += execSql(data.database(), QStringLiteral("UPDATE Products SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo}).numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE Products SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(tbl::Products::TABLE));
     return n;
 }

@@ -122,7 +122,8 @@ bool SetResourceOccupStatus(TData& data, int resId, int occupStatus) {
 
 int RenumberResourcesBookKeepNo(TData& data, int oldNo, int newNo) {
     int n = 0;
-    n += execSql(data.database(), QStringLiteral("UPDATE Resourses SET BookKeepNo = ? WHERE BookKeepNo = ?"), {newNo, oldNo}).numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE Resourses SET BookKeepNo = ? WHERE BookKeepNo = ?"), {newNo, oldNo})
+             .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(tbl::Resourses::TABLE));
     return n;
 }
