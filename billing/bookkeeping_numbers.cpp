@@ -4,6 +4,14 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "billing/billing_log.h"
+#include "ledger/booked_payments.h"
+#include "ledger/monthly_payments.h"
+#include "memberships/inscription_types.h"
+#include "memberships/membership_store.h"
+#include "pos/catalogue.h"
+#include "pos/payment_methods.h"
+#include "resources/resource_records.h"
 
 namespace vd {
 
@@ -14,6 +22,24 @@ constexpr int kMsgNumberNotAboveZero = 5289;
 constexpr int kMsgNumberExists = 281;
 constexpr int kMsgChooseDebitOrCredit = 14;
 constexpr int kMsgTooManyOverviewColumns = 233;
+constexpr int kMsgNumberGone = 5721;
+
+BookkeepingNumber numberOf(const QVariantMap& r) {
+    auto orNone = [](const QVariant& v) { return v.isNull() ? -1 : v.toInt(); };
+    return BookkeepingNumber{valueOf(r, bk::ID).toInt(),        valueOf(r, bk::Description).toString(),
+                             orNone(valueOf(r, bk::Type)),      orNone(valueOf(r, bk::Pos)),
+                             valueOf(r, bk::UseInDebt).toBool(), orNone(valueOf(r, bk::ProdType))};
+}
+
+// Inside the writing transaction: with the overview column asked for, fewer than ten numbers
+// (removed ones too) have one. The columns are claimed, so two desks never make an eleventh.
+bool overviewColumnFree(TData& data) {
+    const Dialect& d = data.dialect();
+    claimInTransaction(data, QStringLiteral("BookedKeepNo:UseInDebt"));
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.ident(bk::TABLE), d.ident(bk::UseInDebt)), {true});
+    return !(q.next() && q.value(0).toInt() >= kMaxNumbersInDebtOverview);
+}
 }  // namespace
 
 BookkeepingNumberSave InsertBookkeepingNumber(TData& data, const BookkeepingNumber& number) {
@@ -29,7 +55,6 @@ BookkeepingNumberSave InsertBookkeepingNumber(TData& data, const BookkeepingNumb
         out.field = Field::Type;
         return out;
     }
-    const Dialect& d = data.dialect();
     Transaction tx(data.database());
     claimInTransaction(data, QStringLiteral("BookedKeepNo:%1").arg(number.id));
     if (ReadBookkeepingNumber(data, number.id)) {
@@ -37,16 +62,10 @@ BookkeepingNumberSave InsertBookkeepingNumber(TData& data, const BookkeepingNumb
         out.field = Field::Number;
         return out;
     }
-    if (number.useInDebt) {
-        claimInTransaction(data, QStringLiteral("BookedKeepNo:UseInDebt"));
-        QSqlQuery q = execSql(data.database(),
-                              QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.ident(bk::TABLE), d.ident(bk::UseInDebt)),
-                              {true});
-        if (q.next() && q.value(0).toInt() >= kMaxNumbersInDebtOverview) {
-            out.message = kMsgTooManyOverviewColumns;
-            out.field = Field::UseInDebt;
-            return out;
-        }
+    if (number.useInDebt && !overviewColumnFree(data)) {
+        out.message = kMsgTooManyOverviewColumns;
+        out.field = Field::UseInDebt;
+        return out;
     }
     insertRow(data, bk::TABLE,
               {{QString(bk::ID), number.id},
@@ -65,11 +84,79 @@ BookkeepingNumberSave InsertBookkeepingNumber(TData& data, const BookkeepingNumb
 std::optional<BookkeepingNumber> ReadBookkeepingNumber(const TData& data, int id) {
     const auto rows = selectRows(data, bk::TABLE, data.dialect().ident(bk::ID) + QStringLiteral(" = ?"), {id});
     if (rows.empty()) return std::nullopt;
-    const QVariantMap& r = rows.front();
-    auto orNone = [](const QVariant& v) { return v.isNull() ? -1 : v.toInt(); };
-    return BookkeepingNumber{valueOf(r, bk::ID).toInt(),        valueOf(r, bk::Description).toString(),
-                             orNone(valueOf(r, bk::Type)),      orNone(valueOf(r, bk::Pos)),
-                             valueOf(r, bk::UseInDebt).toBool(), orNone(valueOf(r, bk::ProdType))};
+    return numberOf(rows.front());
+}
+
+std::vector<BookkeepingNumber> ListBookkeepingNumbers(const TData& data) {
+    const Dialect& d = data.dialect();
+    std::vector<BookkeepingNumber> out;
+    for (const QVariantMap& r : selectRows(data, bk::TABLE, QStringLiteral("%1 IS NULL OR %1 = ?").arg(d.ident(bk::Deleted)), {false},
+                                           d.ident(bk::ID)))
+        out.push_back(numberOf(r));
+    return out;
+}
+
+BookkeepingNumberUpdate UpdateBookkeepingNumber(TData& data, int oldId, const BookkeepingNumber& number) {
+    using Field = BookkeepingNumberSave::Field;
+    BookkeepingNumberUpdate out;
+    const auto refuse = [&out](int message, Field field) {
+        out.message = message;
+        out.field = field;
+        return out;
+    };
+    if (number.id <= 0) return refuse(kMsgNumberNotAboveZero, Field::Number);
+    if (number.type != 0 && number.type != 1) return refuse(kMsgChooseDebitOrCredit, Field::Type);
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    // The edited row is held until the commit: a second desk editing it waits and then reads it
+    // as this one left it.
+    const std::optional<QVariantMap> stored = lockStoredRow(data, bk::TABLE, d.ident(bk::ID) + QStringLiteral(" = ?"), {oldId});
+    if (!stored || valueOf(*stored, bk::Deleted).toBool()) return refuse(kMsgNumberGone, Field::Number);
+    if (number.id != oldId) {
+        claimInTransaction(data, QStringLiteral("BookedKeepNo:%1").arg(number.id));
+        if (ReadBookkeepingNumber(data, number.id)) return refuse(kMsgNumberExists, Field::Number);
+    }
+    if (number.useInDebt && !valueOf(*stored, bk::UseInDebt).toBool() && !overviewColumnFree(data))
+        return refuse(kMsgTooManyOverviewColumns, Field::UseInDebt);
+    updateRows(data, bk::TABLE,
+               {{QString(bk::ID), number.id},
+                {QString(bk::Description), number.description.trimmed().left(50)},
+                {QString(bk::Type), number.type},
+                {QString(bk::Pos), number.pos},
+                {QString(bk::UseInDebt), number.useInDebt},
+                {QString(bk::ProdType), number.prodType}},
+               d.ident(bk::ID) + QStringLiteral(" = ?"), {oldId});
+    if (number.id != oldId) {
+        // Every table that books to the number, each through its own write path.
+        const int oldNo = oldId, newNo = number.id;
+        out.renumbered += RenumberBookedPaymentsBkNr(data, oldNo, newNo);
+        out.renumbered += RenumberPaymentRowsBkNr(data, oldNo, newNo);
+        out.renumbered += RenumberProductsBkNr(data, oldNo, newNo);
+        out.renumbered += RenumberPayMethodsBkNr(data, oldNo, newNo);
+        out.renumbered += RenumberResourcesBookKeepNo(data, oldNo, newNo);
+        out.renumbered += RenumberInscrTypesBkNr(data, oldNo, newNo);
+        out.renumbered += RenumberMembershipTypesBkNr(data, oldNo, newNo);
+    }
+    data.notifyChanged(QString(bk::TABLE));
+    tx.commit();
+    if (number.id != oldId)
+        qCInfo(lcBilling).noquote() << QStringLiteral("bookkeeping number %1 renumbered to %2 (%3 rows)")
+                                           .arg(oldId)
+                                           .arg(number.id)
+                                           .arg(out.renumbered);
+    out.saved = true;
+    return out;
+}
+
+bool DeleteBookkeepingNumber(TData& data, int id) {
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, bk::TABLE, {{QString(bk::Deleted), true}},
+                             QStringLiteral("%1 = ? AND (%2 IS NULL OR %2 = ?)").arg(d.ident(bk::ID), d.ident(bk::Deleted)), {id, false});
+    if (n > 0) {
+        data.notifyChanged(QString(bk::TABLE));
+        qCInfo(lcBilling).noquote() << QStringLiteral("bookkeeping number %1 removed").arg(id);
+    }
+    return n > 0;
 }
 
 }  // namespace vd

@@ -4,6 +4,7 @@
 // generated, and is checked before it is stored.
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -34,5 +35,23 @@ BookkeepingNumberSave InsertBookkeepingNumber(TData& data, const BookkeepingNumb
 
 // A stored number (removed or not).
 std::optional<BookkeepingNumber> ReadBookkeepingNumber(const TData& data, int id);
+
+// The numbers that are not removed, by number.
+std::vector<BookkeepingNumber> ListBookkeepingNumbers(const TData& data);
+
+// Stores the edit of number `oldId` in one transaction, refused as a new number is (a number
+// taken already, also by a removed one; no debit or credit; an overview column newly asked for
+// while ten numbers have one, removed ones counting). A number changed from `oldId` is renumbered
+// in every table that books to it (booked payments, payment rows, products, payment methods,
+// resources, inscription and membership types), in the same transaction: an error leaves
+// everything as it was. `renumbered` counts the rows that were renumbered.
+struct BookkeepingNumberUpdate : BookkeepingNumberSave {
+    int renumbered = 0;
+};
+BookkeepingNumberUpdate UpdateBookkeepingNumber(TData& data, int oldId, const BookkeepingNumber& number);
+
+// Removes the number from the lists (it is kept, marked removed; what was booked to it keeps the
+// number). False when it is removed already or does not exist.
+bool DeleteBookkeepingNumber(TData& data, int id);
 
 }  // namespace vd

@@ -11,6 +11,7 @@
 #include "core/users/current_user.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/invoice_payments.h"
+#include "ledger/ledger_log.h"
 #include "ledger/ledger_hooks.h"
 #include "ledger/orders.h"
 #include "ledger/sales_documents.h"
@@ -380,6 +381,59 @@ void SetBookedPaymentInvoice(TData& data, int bookedPaymentId, int documentId) {
     if (updateRows(data, bp::TABLE, {{bp::Invoice, documentId}}, data.dialect().ident(bp::ID) + QStringLiteral(" = ?"),
                    {bookedPaymentId}) > 0)
         data.notifyChanged(QString(bp::TABLE));
+}
+
+int RenumberBookedPaymentsBkNr(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE BookedPayments SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::BookedPayments::TABLE));
+    return n;
+}
+
+BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymentId, int expectedMethod, int newMethod) {
+    namespace bp = tbl::BookedPayments;
+    BookedMethodChangeResult out;
+    if (newMethod == expectedMethod) {
+        out.outcome = BookedMethodChange::SameMethod;
+        return out;
+    }
+    const Dialect& d = data.dialect();
+    Transaction tx(data.database());
+    // A refusal wrote nothing: the guard commits so that a caller's transaction goes on as it was.
+    const auto refuse = [&](BookedMethodChange why) {
+        out.outcome = why;
+        tx.commit();
+        return out;
+    };
+    const std::optional<QVariantMap> row = lockStoredRow(data, bp::TABLE, d.ident(bp::ID) + QStringLiteral(" = ?"), {bookedPaymentId});
+    if (!row) return refuse(BookedMethodChange::Gone);
+    const int oldMethod = valueOf(*row, bp::PaymentMethod).toInt();
+    if (oldMethod != expectedMethod) return refuse(BookedMethodChange::ChangedMeanwhile);
+    if (valueOf(*row, bp::CNfrom).toInt() > 0 || valueOf(*row, bp::CNNo).toInt() > 0) return refuse(BookedMethodChange::TakenBack);
+    out.salesDay = valueOf(*row, bp::Salesday).toInt();
+    if (out.salesDay <= 0) return refuse(BookedMethodChange::NoCashSession);
+    // Held until the commit: a close at another desk waits, or was committed first and is seen.
+    if (!HoldOpenCashSession(data, out.salesDay)) return refuse(BookedMethodChange::SessionClosed);
+    const int n = updateRows(data, bp::TABLE, {{bp::PaymentMethod, newMethod}},
+                             QStringLiteral("%1 = ? AND COALESCE(%2, 0) = ?").arg(d.ident(bp::ID), d.ident(bp::PaymentMethod)),
+                             {bookedPaymentId, expectedMethod});
+    if (n != 1) return refuse(BookedMethodChange::ChangedMeanwhile);
+    const Money paid = RoundToCents(Money::fromVariant(valueOf(*row, bp::AmountPaid)));
+    if (oldMethod == pmCash && newMethod != pmCash) out.takingsMoved = -paid;
+    else if (newMethod == pmCash && oldMethod != pmCash) out.takingsMoved = paid;
+    if (!out.takingsMoved.isZero()) AddToRegistered(data, out.salesDay, out.takingsMoved);
+    data.notifyChanged(QString(bp::TABLE));
+    tx.commit();
+    out.outcome = BookedMethodChange::Changed;
+    qCInfo(lcLedger).noquote() << QStringLiteral("booked payment %1: payment method %2 changed to %3 by user %4 (cash session %5, takings %6)")
+                                      .arg(bookedPaymentId)
+                                      .arg(oldMethod)
+                                      .arg(newMethod)
+                                      .arg(CurrentUser().Number)
+                                      .arg(out.salesDay)
+                                      .arg(out.takingsMoved.toString());
+    return out;
 }
 
 }  // namespace vd

@@ -163,4 +163,30 @@ int CompleteBookedPayment(TData& data, int bookedPaymentId, const NewBookedPayme
 // The sales document (a payment slip) the booked payment is collected by.
 void SetBookedPaymentInvoice(TData& data, int bookedPaymentId, int documentId);
 
+// Bookkeeping number `oldNo` renumbered to `newNo` in the booked payments (BkNr), inside the caller's
+// transaction (the renumbering of a bookkeeping number). The number of rows changed.
+int RenumberBookedPaymentsBkNr(TData& data, int oldNo, int newNo);
+
+// The payment method of a booking corrected at the office (the day's cash bookings): the method
+// becomes `newMethod` only while the booking still has `expectedMethod` (what the desk saw) and
+// its cash session is open, and the session's cash takings move with it: a cash booking made
+// another method takes its paid amount out of them, one made cash puts it in. One transaction;
+// the booking's row is locked and changed by a conditional update, so of two desks correcting
+// one booking at once one does and the other is told it changed meanwhile. Logged.
+enum class BookedMethodChange {
+    Changed,
+    SameMethod,        // nothing to change
+    Gone,              // no such booking
+    ChangedMeanwhile,  // its method is no longer the one the desk saw
+    NoCashSession,     // booked outside the till (no sales day): its method belongs to its own flow
+    SessionClosed,     // its cash session was closed (a Z was made): the takings are counted
+    TakenBack,         // a credit row or a credited row: the take-back paid out by its method
+};
+struct BookedMethodChangeResult {
+    BookedMethodChange outcome = BookedMethodChange::Gone;
+    int salesDay = 0;
+    Money takingsMoved;  // what the session's cash takings changed by
+};
+BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymentId, int expectedMethod, int newMethod);
+
 }  // namespace vd

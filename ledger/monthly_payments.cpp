@@ -601,4 +601,12 @@ int CountInstalmentRejection(TData& data, int rowId) {
     return count;
 }
 
+int RenumberPaymentRowsBkNr(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE MonthlyPayments SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::MonthlyPayments::TABLE));
+    return n;
+}
+
 }  // namespace vd

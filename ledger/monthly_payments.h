@@ -266,4 +266,9 @@ int RemoveOpenInstalments(TData& data, const std::vector<int>& rowIds);
 namespace vd {
 // The instalment's rejections rise by one, in one statement; the new count, 0 when the row is gone.
 int CountInstalmentRejection(TData& data, int rowId);
+
+// Bookkeeping number `oldNo` renumbered to `newNo` in the payment rows (BkNr), inside the caller's
+// transaction (the renumbering of a bookkeeping number). The number of rows changed.
+int RenumberPaymentRowsBkNr(TData& data, int oldNo, int newNo);
+
 }  // namespace vd

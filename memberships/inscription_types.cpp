@@ -570,4 +570,16 @@ void deleteTypeService(TData& data, int serviceId) {
     data.notifyChanged(tbl::InsTypeServices::TABLE.toString());
 }
 
+int RenumberInscrTypesBkNr(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE InscrTypes SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE InscrTypes SET BookNr1 = ? WHERE BookNr1 = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE InscrTypes SET BookNr2 = ? WHERE BookNr2 = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::InscrTypes::TABLE));
+    return n;
+}
+
 }  // namespace vd

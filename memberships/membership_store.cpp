@@ -275,4 +275,12 @@ bool PutMembershipOnDocument(TData& data, int membershipId, int documentId) {
     return changed > 0;
 }
 
+int RenumberMembershipTypesBkNr(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE MShipsTypes SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::MShipsTypes::TABLE));
+    return n;
+}
+
 }  // namespace vd

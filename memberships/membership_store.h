@@ -82,4 +82,9 @@ namespace vd {
 // The membership goes on the document only while it is on none (Invoice empty or 0), decided by
 // the writing statement itself. True when it is on `documentId` now.
 bool PutMembershipOnDocument(TData& data, int membershipId, int documentId);
+
+// Bookkeeping number `oldNo` renumbered to `newNo` in the membership types (BkNr), inside the caller's
+// transaction (the renumbering of a bookkeeping number). The number of rows changed.
+int RenumberMembershipTypesBkNr(TData& data, int oldNo, int newNo);
+
 }  // namespace vd

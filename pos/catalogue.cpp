@@ -564,4 +564,12 @@ std::optional<StockReceipt> ReceiveStockByBarcode(TData& data, const QString& ba
     return r;
 }
 
+int RenumberProductsBkNr(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE Products SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Products::TABLE));
+    return n;
+}
+
 }  // namespace vd

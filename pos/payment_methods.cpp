@@ -399,4 +399,14 @@ CardLayoutEditor DefaultCardLayout(TData& data, int pos) {
     return ReadCardLayoutEditor(data, pos);
 }
 
+int RenumberPayMethodsBkNr(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE PaymentMethods SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE PaymentMethods SET BkNrBy = ? WHERE BkNrBy = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::PaymentMethods::TABLE));
+    return n;
+}
+
 }  // namespace vd

@@ -186,4 +186,8 @@ CardLayoutEditor ClearCardLayout(TData& data, int pos);
 // available here.
 CardLayoutEditor DefaultCardLayout(TData& data, int pos);
 
+// Bookkeeping number `oldNo` renumbered to `newNo` in the payment methods (BkNr, then BkNrBy), inside the caller's
+// transaction (the renumbering of a bookkeeping number). The number of rows changed.
+int RenumberPayMethodsBkNr(TData& data, int oldNo, int newNo);
+
 }  // namespace vd

@@ -120,4 +120,12 @@ bool SetResourceOccupStatus(TData& data, int resId, int occupStatus) {
     return n > 0;
 }
 
+int RenumberResourcesBookKeepNo(TData& data, int oldNo, int newNo) {
+    int n = 0;
+    n += execSql(data.database(), QStringLiteral("UPDATE Resourses SET BookKeepNo = ? WHERE BookKeepNo = ?"), {newNo, oldNo})
+             .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Resourses::TABLE));
+    return n;
+}
+
 }  // namespace vd

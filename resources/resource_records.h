@@ -45,4 +45,8 @@ bool HasWaitingLinesFrom(const TData& data, int resId, const QDate& from);
 // resource does not exist.
 bool SetResourceOccupStatus(TData& data, int resId, int occupStatus);
 
+// Bookkeeping number `oldNo` renumbered to `newNo` in the resources (BookKeepNo), inside the caller's
+// transaction (the renumbering of a bookkeeping number). The number of rows changed.
+int RenumberResourcesBookKeepNo(TData& data, int oldNo, int newNo);
+
 }  // namespace vd

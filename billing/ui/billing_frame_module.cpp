@@ -5,6 +5,7 @@
 
 #include "billing/billing_log.h"
 #include "billing/ui/batch_making.h"
+#include "billing/ui/bookkeeping_list_form.h"
 #include "billing/ui/bookkeeping_number_form.h"
 #include "billing/ui/company_address_form.h"
 #include "core/db/hook_registry.h"
@@ -71,6 +72,11 @@ void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     });
     for (const char* launcher : {"msPayControl", "atbPayControl", "sbIncasso"})
         context.commands.setAlias(QString::fromLatin1(launcher), QStringLiteral("msPayCont"));
+    // The list of the bookkeeping numbers.
+    context.commands.setHandler(QStringLiteral("msBookkeeping"), [&data, owner] {
+        TfrmBookKeepNo form(data, owner);
+        form.exec();
+    });
 }
 
 }  // namespace vd

@@ -8,19 +8,21 @@
 #include "core/ui/message_boxes.h"
 #include "pos/points_of_sale.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vd {
 
-TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& defaults, QWidget* parent)
-    : QDialog(parent), data_(data) {
+TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& defaults, QWidget* parent, int oldId)
+    : QDialog(parent), data_(data), oldId_(oldId) {
     setObjectName(QStringLiteral("frmEdBookKeepNo"));
     setWindowTitle(GetCaption(463));
     auto* root = new QVBoxLayout(this);
@@ -62,6 +64,10 @@ TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& default
     form->addRow(GetCaption(344), posRow);
     form->addRow(QString(), DBCBUse);
     form->addRow(GetCaption(1857), cbprodType);
+    lbWait = new QLabel(GetCaption(5730), this);
+    lbWait->setObjectName(QStringLiteral("lbWait"));
+    lbWait->hide();
+    root->addWidget(lbWait);
     const SaveCloseButtons keys = addSaveCloseRow(root, this, 31);
     bbSave = keys.save;
     bbClose = keys.close;
@@ -81,7 +87,19 @@ void TfrmEdBookKeepNo::bbSaveClick() {
     n.useInDebt = DBCBUse->isChecked();
     n.prodType = cbprodType->currentIndex();
     BookkeepingNumberSave result;
-    if (!guarded([&] { result = InsertBookkeepingNumber(data_, n); }, kMsgSaveFailed, lcBilling())) return;
+    const bool renumbers = oldId_ > 0 && n.id != oldId_;
+    if (renumbers) {
+        lbWait->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool done = guarded(
+        [&] {
+            if (oldId_ > 0) result = UpdateBookkeepingNumber(data_, oldId_, n);
+            else result = InsertBookkeepingNumber(data_, n);
+        },
+        kMsgSaveFailed, lcBilling());
+    lbWait->hide();
+    if (!done) return;
     if (!result.saved) {
         ShowInfoMessage(result.message);
         using Field = BookkeepingNumberSave::Field;
@@ -98,6 +116,14 @@ int NewBookkeepingNumber(TData& data, QWidget* parent, int prodType) {
     BookkeepingNumber defaults;
     defaults.prodType = prodType;
     TfrmEdBookKeepNo form(data, defaults, parent);
+    form.exec();
+    return form.savedNumber();
+}
+
+int EditBookkeepingNumber(TData& data, QWidget* parent, int id) {
+    std::optional<BookkeepingNumber> stored;
+    if (!guarded([&] { stored = ReadBookkeepingNumber(data, id); }, kMsgReadFailed, lcBilling()) || !stored) return 0;
+    TfrmEdBookKeepNo form(data, *stored, parent, id);
     form.exec();
     return form.savedNumber();
 }

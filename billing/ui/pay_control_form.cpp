@@ -11,6 +11,8 @@
 #include "members/member_fields.h"
 #include "billing/billing_log.h"
 #include "billing/ui/bank_return_import_form.h"
+#include "billing/ui/cash_day_tab.h"
+#include "core/ui/main_window.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -158,6 +160,10 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     PC->setObjectName(QStringLiteral("PC"));
     buildGeneralTab();
     buildBatchTab();
+    // The cash bookings of a day, only for those who entered the overview access code.
+    tsCashTrans = new CashDayTab(data_, today_, PC);
+    PC->addTab(tsCashTrans, GetCaption(1276));
+    PC->setTabVisible(PC->indexOf(tsCashTrans), hooks_.overviewAccess ? hooks_.overviewAccess() : CheckOverviewAccessCode());
     bbClose = new QPushButton(this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbClose->setAutoDefault(false);

@@ -27,6 +27,7 @@ class QWidget;
 
 namespace vd {
 
+class CashDayTab;
 class TData;
 
 struct PayControlHooks {
@@ -46,6 +47,9 @@ struct PayControlHooks {
     // The bank's return file "Read file" reads; empty when cancelled. Empty: a file dialog.
     std::function<QString(QWidget* owner)> chooseReturnFile;
     QDate today;  // empty: the system date
+    // Whether the overview access code was entered: the cash tab is shown only then. Empty: the
+    // main window's CheckOverviewAccessCode.
+    std::function<bool()> overviewAccess;
 };
 
 class TfrmPayControl : public QDialog {
@@ -92,6 +96,7 @@ public:
     QTabWidget* PC = nullptr;
     QWidget* tsgeneral = nullptr;
     QWidget* tSElpay = nullptr;
+    CashDayTab* tsCashTrans = nullptr;
     // Booked payments.
     QCheckBox* chbToday = nullptr;
     QLabel* lbFrom = nullptr;
