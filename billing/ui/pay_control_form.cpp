@@ -10,7 +10,9 @@
 #include "core/ui/message_boxes.h"
 #include "members/member_fields.h"
 #include "billing/billing_log.h"
+#include "billing/ui/balance_tab.h"
 #include "billing/ui/bank_return_import_form.h"
+#include "billing/ui/dues_tab.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -178,6 +180,12 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     PC->setObjectName(QStringLiteral("PC"));
     buildGeneralTab();
     buildBatchTab();
+    // The debtor balance tab.
+    tsBalance = new BalanceTab(data_, today_, PC);
+    PC->addTab(tsBalance, GetCaption(1726));
+    // The dues overview tab.
+    tsDuesOverview = new DuesTab(data_, today_, PC);
+    PC->addTab(tsDuesOverview, GetCaption(1518));
     bbClose = new QPushButton(this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbClose->setAutoDefault(false);

@@ -27,6 +27,8 @@ class QWidget;
 
 namespace vd {
 
+class BalanceTab;
+class DuesTab;
 class TData;
 
 struct PayControlHooks {
@@ -90,6 +92,8 @@ public:
     QTabWidget* PC = nullptr;
     QWidget* tsgeneral = nullptr;
     QWidget* tSElpay = nullptr;
+    BalanceTab* tsBalance = nullptr;
+    DuesTab* tsDuesOverview = nullptr;
     // Booked payments.
     QCheckBox* chbToday = nullptr;
     QLabel* lbFrom = nullptr;
