@@ -9,6 +9,7 @@
 #include "ledger/vat_split.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 namespace vd {
@@ -25,20 +26,24 @@ Money moneyAt(const QSqlQuery& q, int i) { return Money::fromVariant(q.value(i))
 struct PendingLine {
     int member = 0;
     int rank = 0;
+    int sourceId = 0;  // the inscription's, membership's or sale's own key
     QVariant idMethod;
     QString name;  // the member's full name
     DebtorBalanceLine line;
 };
 
-// The member columns every member source selects first: number, full name, identification number.
+// The columns every member source selects first: number, full name, identification number, and
+// the source row's own key. The lines are put in order afterwards: an ORDER BY on the member's
+// number makes SQLite's planner walk the members instead of the period's rows.
 const char* const kMemberColumns = "m.Number, m.Name, m.Interjection, m.Lastname, m.IDMethod";
-constexpr int kMemberColumnCount = 5;
+constexpr int kMemberColumnCount = 6;
 
 PendingLine memberLine(const QSqlQuery& q, int rank) {
     PendingLine p;
     p.member = q.value(0).toInt();
     p.name = GetFullName(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     p.idMethod = q.value(4);
+    p.sourceId = q.value(5).toInt();
     p.rank = rank;
     p.line.client = p.name;
     return p;
@@ -56,7 +61,7 @@ QString notCompany(const QString& column) { return QStringLiteral("(%1 < ? OR %1
 // payments paid, each grouped once over the period's inscriptions.
 void addInscriptions(const TData& data, const QDate& from, const QDate& until, const QDate& today, std::vector<PendingLine>& out) {
     const QString sql = QStringLiteral(
-        "SELECT %1, i.StartDate, i.EndDate, t.Name, mp.incl, mp.vat, bp.paid "
+        "SELECT %1, i.ID, i.StartDate, i.EndDate, t.Name, mp.incl, mp.vat, bp.paid "
         "FROM Inscriptions i "
         "JOIN Members m ON m.Number = i.ClientID "
         "LEFT JOIN InscrTypes t ON t.ID = i.SubscrID "
@@ -67,8 +72,7 @@ void addInscriptions(const TData& data, const QDate& from, const QDate& until, c
         "  FROM BookedPayments b JOIN Inscriptions bi ON bi.ID = b.SubsOrderNo "
         "  WHERE b.Type = ? AND b.PaymentStatus = ? AND bi.StartDate >= ? AND bi.StartDate <= ? GROUP BY b.SubsOrderNo) bp "
         "  ON bp.sid = i.ID "
-        "WHERE i.StartDate >= ? AND i.StartDate <= ? AND %2 "
-        "ORDER BY m.Number, i.ID")
+        "WHERE i.StartDate >= ? AND i.StartDate <= ? AND %2")
                               .arg(QLatin1String(kMemberColumns), notCompany(QStringLiteral("i.ClientID")));
     QSqlQuery q = execSql(data.database(), sql,
                           {ptINSCRIPTION, from, until, ptINSCRIPTION, psCLOSED, from, until, from, until, kCompanyClientBase,
@@ -92,12 +96,11 @@ void addInscriptions(const TData& data, const QDate& from, const QDate& until, c
 // Memberships starting in the period: the price split at its VAT rate, the paid part as stored.
 void addMemberships(const TData& data, const QDate& from, const QDate& until, const QDate& today, std::vector<PendingLine>& out) {
     const QString sql = QStringLiteral(
-        "SELECT %1, s.StartDate, s.EndDate, t.Name, s.PriceInclVat, s.VATPercent, s.Amountpaid "
+        "SELECT %1, s.ID, s.StartDate, s.EndDate, t.Name, s.PriceInclVat, s.VATPercent, s.Amountpaid "
         "FROM MemberShips s "
         "JOIN Members m ON m.Number = s.ClientID "
         "LEFT JOIN MShipsTypes t ON t.ID = s.MShipID "
-        "WHERE s.StartDate >= ? AND s.StartDate <= ? AND %2 "
-        "ORDER BY m.Number, s.ID")
+        "WHERE s.StartDate >= ? AND s.StartDate <= ? AND %2")
                               .arg(QLatin1String(kMemberColumns), notCompany(QStringLiteral("s.ClientID")));
     QSqlQuery q = execSql(data.database(), sql, {from, until, kCompanyClientBase, kCompanyClientLast});
     constexpr int c = kMemberColumnCount;
@@ -134,8 +137,8 @@ const char* const kSaleWhere = "b.\"date\" >= ? AND b.\"date\" <= ? AND b.Type I
 // Product and reservation sales of members in the period.
 void addMemberSales(const TData& data, const QDate& from, const QDate& until, const QDate& today, std::vector<PendingLine>& out) {
     const QString sql = QStringLiteral(
-        "SELECT %1, %2 FROM BookedPayments b JOIN Members m ON m.Number = b.PersNo "
-        "WHERE %3 AND b.PersNo > 0 AND %4 ORDER BY m.Number, b.ID")
+        "SELECT %1, b.ID, %2 FROM BookedPayments b JOIN Members m ON m.Number = b.PersNo "
+        "WHERE %3 AND b.PersNo > 0 AND %4")
                               .arg(QLatin1String(kMemberColumns), QLatin1String(kSaleColumns), QLatin1String(kSaleWhere),
                                    notCompany(QStringLiteral("b.PersNo")));
     QSqlQuery q = execSql(data.database(), sql, {from, until, ptPRODUCT, ptRESERVATION, kCompanyClientBase, kCompanyClientLast});
@@ -216,8 +219,9 @@ DebtorBalanceResult BuildDebtorBalance(TData& data, const QDate& from, const QDa
     if (!goOn(4)) return result;
 
     // Per member (by number) his inscriptions, memberships and sales, each source in its order.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const PendingLine& a, const PendingLine& b) { return std::tie(a.member, a.rank) < std::tie(b.member, b.rank); });
+    std::sort(members.begin(), members.end(), [](const PendingLine& a, const PendingLine& b) {
+        return std::tie(a.member, a.rank, a.sourceId) < std::tie(b.member, b.rank, b.sourceId);
+    });
     std::vector<DebtorBalanceLine> lines;
     lines.reserve(members.size() + anonymous.size());
     for (size_t i = 0; i < members.size();) {
@@ -240,12 +244,35 @@ DebtorBalanceResult BuildDebtorBalance(TData& data, const QDate& from, const QDa
     const QSqlDatabase scratch = data.scratch();
     Transaction tx(scratch);
     execSql(scratch, QStringLiteral("DELETE FROM Balance"));
-    PreparedStatement insert(scratch, QStringLiteral("INSERT INTO Balance (BkNr, Client, Description, StartDate, EndDate, Debit, "
-                                                     "Credit, Exclvat, vat, Difference, BalDate) "
-                                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const DebtorBalanceLine& l : lines)
-        insert.exec({l.bkNr, l.client, l.description, dateValue(l.startDate), dateValue(l.endDate), l.debit.toVariant(),
-                     l.credit.toVariant(), l.exclVat.toVariant(), l.vat.toVariant(), l.difference.toVariant(), dateValue(l.balDate)});
+    // Many lines to a statement: a year of a chain's sales is a hundred thousand lines, and each
+    // statement run costs more than its values.
+    const auto balanceInsert = [](int rows) {
+        QString sql = QStringLiteral("INSERT INTO Balance (BkNr, Client, Description, StartDate, EndDate, Debit, Credit, Exclvat, vat, "
+                                     "Difference, BalDate) VALUES ");
+        for (int r = 0; r < rows; ++r) sql += (r ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        return sql;
+    };
+    constexpr int kChunk = 64;
+    std::unique_ptr<PreparedStatement> chunk;
+    QVariantList values;
+    values.reserve(kChunk * 11);
+    const auto addValues = [&values, &dateValue = dateValue](const DebtorBalanceLine& l) {
+        values << l.bkNr << l.client << l.description << dateValue(l.startDate) << dateValue(l.endDate) << l.debit.toVariant()
+               << l.credit.toVariant() << l.exclVat.toVariant() << l.vat.toVariant() << l.difference.toVariant()
+               << dateValue(l.balDate);
+    };
+    size_t i = 0;
+    for (; i + kChunk <= lines.size(); i += kChunk) {
+        if (!chunk) chunk = std::make_unique<PreparedStatement>(scratch, balanceInsert(kChunk));
+        values.clear();
+        for (size_t k = i; k < i + kChunk; ++k) addValues(lines[k]);
+        chunk->exec(values);
+    }
+    if (i < lines.size()) {
+        values.clear();
+        for (size_t k = i; k < lines.size(); ++k) addValues(lines[k]);
+        execSql(scratch, balanceInsert(int(lines.size() - i)), values);
+    }
     if (!goOn(5)) return result;
     tx.commit();
     result.lines = int(lines.size());
