@@ -109,6 +109,7 @@ void BalanceTab::showBalance() {
         model_->appendRow({cell(QString::number(l.bkNr), true), cell(l.client), cell(l.description), cell(dateText(l.startDate)),
                            cell(dateText(l.endDate)), cell(FormatMoney(l.exclVat), true), cell(FormatMoney(l.vat), true),
                            cell(FormatMoney(l.debit), true), cell(FormatMoney(l.credit), true), cell(FormatMoney(l.difference), true)});
+    dxDBGrid1->resizeColumnsToContents();
     const Money sums[] = {balance_.exclVat, balance_.vat, balance_.debit, balance_.credit, balance_.difference};
     for (int i = 0; i < 5; ++i) dxDBGrid1Footer->setSum(kFirstMoneyColumn + i, FormatMoney(RoundToCents(sums[i])));
 }

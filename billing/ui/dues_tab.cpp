@@ -121,6 +121,7 @@ void DuesTab::ApplyDuesFilter() {
                            cell(r.date.isValid() ? QLocale().toString(r.date, QLocale::ShortFormat) : QString()),
                            cell(FormatMoney(r.amount), true), cell(FormatMoney(r.amountPaid), true), cell(FormatMoney(r.amountDue()), true),
                            cell(r.paymentMethod)});
+    dxDBOver->resizeColumnsToContents();
     const DuesTotals t = DuesOverviewTotals(rows_);
     dxDBOverFooter->setSum(kAmountColumn, FormatMoney(RoundToCents(t.amount)));
     dxDBOverFooter->setSum(kAmountColumn + 1, FormatMoney(RoundToCents(t.amountPaid)));
