@@ -10,9 +10,11 @@
 #include "core/ui/message_boxes.h"
 #include "members/member_fields.h"
 #include "billing/billing_log.h"
+#include "billing/ui/balance_tab.h"
 #include "billing/ui/bank_return_import_form.h"
 #include "billing/ui/cash_day_tab.h"
 #include "core/ui/main_window.h"
+#include "billing/ui/dues_tab.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -160,10 +162,16 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     PC->setObjectName(QStringLiteral("PC"));
     buildGeneralTab();
     buildBatchTab();
+    // The debtor balance tab.
+    tsBalance = new BalanceTab(data_, today_, PC);
+    PC->addTab(tsBalance, GetCaption(1726));
     // The cash bookings of a day, only for those who entered the overview access code.
     tsCashTrans = new CashDayTab(data_, today_, PC);
     PC->addTab(tsCashTrans, GetCaption(1276));
     PC->setTabVisible(PC->indexOf(tsCashTrans), hooks_.overviewAccess ? hooks_.overviewAccess() : CheckOverviewAccessCode());
+    // The dues overview tab.
+    tsDuesOverview = new DuesTab(data_, today_, PC);
+    PC->addTab(tsDuesOverview, GetCaption(1518));
     bbClose = new QPushButton(this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbClose->setAutoDefault(false);

@@ -28,6 +28,8 @@ class QWidget;
 namespace vd {
 
 class CashDayTab;
+class BalanceTab;
+class DuesTab;
 class TData;
 
 struct PayControlHooks {
@@ -97,6 +99,8 @@ public:
     QWidget* tsgeneral = nullptr;
     QWidget* tSElpay = nullptr;
     CashDayTab* tsCashTrans = nullptr;
+    BalanceTab* tsBalance = nullptr;
+    DuesTab* tsDuesOverview = nullptr;
     // Booked payments.
     QCheckBox* chbToday = nullptr;
     QLabel* lbFrom = nullptr;

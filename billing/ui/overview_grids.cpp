@@ -1,0 +1,109 @@
+#include "billing/ui/overview_grids.h"
+
+#include "core/texts/captions.h"
+#include "core/ui/message_boxes.h"
+#include "core/ui/table_report.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+
+namespace vd {
+
+namespace {
+
+constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
+constexpr int kPrintCaption = 30;
+
+}  // namespace
+
+QStringList captionTitles(const std::vector<int>& captions) {
+    QStringList titles;
+    for (const int c : captions) titles << GetCaption(c);
+    return titles;
+}
+
+QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent) {
+    model->setColumnCount(int(titles.size()));
+    for (int i = 0; i < int(titles.size()); ++i) model->setHeaderData(i, Qt::Horizontal, titles[i]);
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setVisible(false);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return grid;
+}
+
+GridFooter::GridFooter(const QString& name, QTableView* grid, QWidget* parent)
+    : QTableView(parent), model_(new QStandardItemModel(1, grid->model()->columnCount(), this)) {
+    setObjectName(name);
+    setModel(model_);
+    setFocusPolicy(Qt::NoFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedHeight(verticalHeader()->defaultSectionSize() + 2 * frameWidth());
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < model_->columnCount(); ++c) setColumnWidth(c, header->sectionSize(c));
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) { setColumnWidth(column, size); });
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void GridFooter::setSum(int column, const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model_->setItem(0, column, item);
+}
+
+QString GridFooter::sum(int column) const { return model_->index(0, column).data().toString(); }
+
+void GridFooter::clearSums() {
+    for (int c = 0; c < model_->columnCount(); ++c) model_->setItem(0, c, nullptr);
+}
+
+void addOverviewGridMenu(QTableView* grid, const char* excelName, const std::function<void()>& excel, const QString& title,
+                         const std::function<QStringList()>& summary) {
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* toExcel = new QAction(QStringLiteral("->Excel"), grid);
+    toExcel->setObjectName(QString::fromLatin1(excelName));
+    QObject::connect(toExcel, &QAction::triggered, grid, excel);
+    grid->addAction(toExcel);
+    auto* print = new QAction(GetCaption(kPrintCaption), grid);
+    print->setObjectName(grid->objectName() + QStringLiteral("Print"));
+    QObject::connect(print, &QAction::triggered, grid, [grid, title, summary] {
+        TableReport report = TableReportOf(*grid->model(), title);
+        if (summary) report.summary = summary();
+        PreviewTableReport(report, grid->objectName() + QStringLiteral("Report"), grid->window());
+    });
+    grid->addAction(print);
+}
+
+QString askWorkbookPath(QWidget* owner) {
+    QString path = QFileDialog::getSaveFileName(owner, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    return path;
+}
+
+void exportOverviewSheet(const std::function<QString()>& ask, const Sheet& sheet) {
+    const QString path = ask ? ask() : QString();
+    if (path.isEmpty()) return;  // cancelled: nothing written
+    QString why;
+    if (WriteXlsx(path, {sheet}, &why)) return;
+    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
+    plan.text = plan.text.arg(why);
+    ShowMessagePlan(plan);
+}
+
+}  // namespace vd

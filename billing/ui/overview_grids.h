@@ -1,0 +1,47 @@
+#pragma once
+// What the pay control's overview tabs share: a read-only list grid with its column titles, the
+// one-line footer under it that shows column sums, the grid's pop-up menu ("->Excel" to a
+// workbook and a printed list), and asking where a workbook goes.
+#include "core/base/spreadsheet.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+class QStandardItemModel;
+
+namespace vd {
+
+// A grid of whole rows chosen one at a time with these column titles.
+QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent);
+// The captions of these numbers.
+QStringList captionTitles(const std::vector<int>& captions);
+
+// A line under a grid with a text (a sum) under some of its columns; its columns keep the
+// grid's widths and scroll with it. Not in the keyboard's tab order.
+class GridFooter : public QTableView {
+public:
+    GridFooter(const QString& name, QTableView* grid, QWidget* parent);
+    void setSum(int column, const QString& text);
+    QString sum(int column) const;
+    void clearSums();
+
+private:
+    QStandardItemModel* model_;
+};
+
+// The grid's pop-up menu (right mouse button or the keyboard's menu key): "->Excel", an action
+// named `excelName`, and the printed list of what the grid shows titled `title`, with the lines
+// `summary` gives (the footer's sums) under it.
+void addOverviewGridMenu(QTableView* grid, const char* excelName, const std::function<void()>& excel, const QString& title,
+                         const std::function<QStringList()>& summary);
+
+// Asks for a workbook's path (".xlsx" added when missing); empty when cancelled.
+QString askWorkbookPath(QWidget* owner);
+// Writes the sheet to the path `ask` gives (nothing when it gives none); a failed write is shown
+// with its reason.
+void exportOverviewSheet(const std::function<QString()>& ask, const Sheet& sheet);
+
+}  // namespace vd
