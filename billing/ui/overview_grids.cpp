@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -41,7 +43,7 @@ QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const Q
 }
 
 GridFooter::GridFooter(const QString& name, QTableView* grid, QWidget* parent)
-    : QTableView(parent), model_(new QStandardItemModel(1, grid->model()->columnCount(), this)) {
+    : QTableView(parent), model_(new QStandardItemModel(1, grid->model()->columnCount(), this)), grid_(grid) {
     setObjectName(name);
     setModel(model_);
     setFocusPolicy(Qt::NoFocus);
@@ -65,6 +67,10 @@ void GridFooter::setSum(int column, const QString& text) {
     auto* item = new QStandardItem(text);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     model_->setItem(0, column, item);
+    // A sum wider than its column widens the grid's column (the footer follows it), so a total is
+    // never wrapped or cut.
+    const int needed = QFontMetrics(font()).horizontalAdvance(text) + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    if (grid_->horizontalHeader()->sectionSize(column) < needed) grid_->horizontalHeader()->resizeSection(column, needed);
 }
 
 QString GridFooter::sum(int column) const { return model_->index(0, column).data().toString(); }

@@ -30,6 +30,7 @@ public:
 
 private:
     QStandardItemModel* model_;
+    QTableView* grid_;
 };
 
 // The grid's pop-up menu (right mouse button or the keyboard's menu key): "->Excel", an action
