@@ -11,6 +11,7 @@
 #include "members/member_fields.h"
 #include "billing/billing_log.h"
 #include "billing/ui/bank_return_import_form.h"
+#include "billing/ui/invoices_tab.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -178,6 +179,9 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     PC->setObjectName(QStringLiteral("PC"));
     buildGeneralTab();
     buildBatchTab();
+    // The invoices tab.
+    tsInvoices = new InvoicesTab(data_, {hooks_.openPrintQueue, today_}, PC);
+    PC->addTab(tsInvoices, GetCaption(1163));
     bbClose = new QPushButton(this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbClose->setAutoDefault(false);

@@ -27,6 +27,7 @@ class QWidget;
 
 namespace vd {
 
+class InvoicesTab;
 class TData;
 
 struct PayControlHooks {
@@ -45,6 +46,8 @@ struct PayControlHooks {
     std::function<void(int memberNumber, QWidget* owner)> printForgetLetter;
     // The bank's return file "Read file" reads; empty when cancelled. Empty: a file dialog.
     std::function<QString(QWidget* owner)> chooseReturnFile;
+    // Opens the print queue (the invoices tab's button); empty: the button is not shown.
+    std::function<void(QWidget* owner)> openPrintQueue;
     QDate today;  // empty: the system date
 };
 
@@ -90,6 +93,7 @@ public:
     QTabWidget* PC = nullptr;
     QWidget* tsgeneral = nullptr;
     QWidget* tSElpay = nullptr;
+    InvoicesTab* tsInvoices = nullptr;
     // Booked payments.
     QCheckBox* chbToday = nullptr;
     QLabel* lbFrom = nullptr;
