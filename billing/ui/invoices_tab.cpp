@@ -91,6 +91,9 @@ InvoicesTab::InvoicesTab(TData& data, InvoicesTabHooks hooks, QWidget* parent)
     DTPUntil1->setObjectName(QStringLiteral("DTPUntil1"));
     DTPUntil1->setCalendarPopup(true);
     lbUntil->setBuddy(DTPUntil1);
+    // A typed date applies once it is complete (Enter or leaving the field), not at each digit.
+    DTPFrom1->setKeyboardTracking(false);
+    DTPUntil1->setKeyboardTracking(false);
     neYear = new QLineEdit(this);
     neYear->setObjectName(QStringLiteral("neYear"));
     neYear->setMaxLength(6);

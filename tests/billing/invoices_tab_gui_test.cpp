@@ -55,7 +55,7 @@ protected:
         if (IsSkipped()) return;
         setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
             shown.push_back(plan.number);
-            return 1;
+            return plan.number == 1 ? 6 : 1;
         });
         execSql(d(), "INSERT INTO Members (Number, Lastname, Name) VALUES (10, 'Jansen', 'Jan')");
         execSql(d(), "INSERT INTO Users (Number, UserName, Name) VALUES (7, 'anna', 'Anna Back')");
@@ -174,6 +174,28 @@ TEST_P(InvoicesTabTest, PayRefusalsAYearThatIsNoNumberAndTheWorkbook) {
     EXPECT_TRUE(tab.bbPrintFromqueue->isVisible());
     tab.bbPrintFromqueue->click();
     EXPECT_EQ(queueOpened, 1);
+    // The footer counts the rows and sums what they charge and what is still due.
+    EXPECT_TRUE(tab.lbFooter->text().startsWith(QStringLiteral("3 "))) << tab.lbFooter->text().toStdString();
+    EXPECT_TRUE(tab.lbFooter->text().contains(FormatMoney(m("370")))) << tab.lbFooter->text().toStdString();
+    EXPECT_TRUE(tab.lbFooter->text().contains(FormatMoney(m("350")))) << tab.lbFooter->text().toStdString();
+
+    // Details opens the current document in its editor.
+    int edited = 0;
+    QTimer editorCloser;
+    QObject::connect(&editorCloser, &QTimer::timeout, &editorCloser, [&] {
+        if (auto* editor = qobject_cast<TfrmInvoices*>(QApplication::activeModalWidget())) {
+            edited = editor->editor().documentId();
+            editor->bbClose->click();
+        }
+    });
+    editorCloser.start(20);
+    tab.edSearch->setText(QStringLiteral("2026-0003"));
+    tab.bbdetails->click();
+    editorCloser.stop();
+    EXPECT_EQ(edited, printed);
+    // A member's document opens ready to be saved: closing it asks first (answered yes).
+    EXPECT_EQ(shown, std::vector<int>{1});
+    shown.clear();
 
     const auto payOn = [&](int id) {
         tab.edSearch->setText(QString());
