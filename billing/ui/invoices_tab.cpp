@@ -159,6 +159,9 @@ InvoicesTab::InvoicesTab(TData& data, InvoicesTabHooks hooks, QWidget* parent)
     MenuItem3->setObjectName(QStringLiteral("MenuItem3"));
     dxInvoices->setContextMenuPolicy(Qt::ActionsContextMenu);
     dxInvoices->addAction(MenuItem3);
+    Print1 = new QAction(GetCaption(30), dxInvoices);
+    Print1->setObjectName(QStringLiteral("Print1"));
+    dxInvoices->addAction(Print1);
     askExportFile = [this] { return AskXlsxPath(this); };
 
     guarded(
@@ -194,6 +197,7 @@ InvoicesTab::InvoicesTab(TData& data, InvoicesTabHooks hooks, QWidget* parent)
     connect(bbPay, &QPushButton::clicked, this, [this] { bbPayClick(); });
     connect(bbPrintFromqueue, &QPushButton::clicked, this, [this] { bbPrintFromqueueClick(); });
     connect(MenuItem3, &QAction::triggered, this, [this] { MenuItem3Click(); });
+    connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
 
     setTabOrder(cbType, DTPFrom1);
     setTabOrder(DTPFrom1, DTPUntil1);
@@ -336,6 +340,27 @@ void InvoicesTab::bbPrintFromqueueClick() {
     hooks_.openPrintQueue(this);
     cbTypeChange();
 }
+
+TableReport InvoicesTab::listReport() const {
+    TableReport report;
+    report.title = GetCaption(1163);
+    report.subtitle << QStringLiteral("%1 - %2").arg(dateText(DTPFrom1->date()), dateText(DTPUntil1->date()));
+    std::vector<int> shownColumns;
+    for (int c = 0; c < colCount; ++c)
+        if (!dxInvoices->isColumnHidden(c)) {
+            shownColumns.push_back(c);
+            report.headers << model_->headerData(c, Qt::Horizontal).toString();
+        }
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        QStringList cells;
+        for (const int c : shownColumns) cells << model_->index(row, c).data().toString();
+        report.rows.push_back(cells);
+    }
+    report.summary << lbFooter->text();
+    return report;
+}
+
+void InvoicesTab::Print1Click() { PreviewTableReport(listReport(), QStringLiteral("TQRInvoiceOverview"), this); }
 
 void InvoicesTab::MenuItem3Click() { ExportSheetAsked(askExportFile, InvoiceOverviewSheet(rows_, columns_)); }
 

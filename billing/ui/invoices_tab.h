@@ -3,6 +3,7 @@
 // period, year, quarter or only the overdue ones; a document opened in its editor, its payments
 // shown, paid at the desk, the print queue opened, the list saved as a workbook.
 #include "billing/invoice_overview.h"
+#include "core/ui/table_report.h"
 
 #include <QWidget>
 #include <functional>
@@ -42,6 +43,10 @@ public:
     void bbPayClick();
     void bbPrintFromqueueClick();
     void MenuItem3Click();
+    // The list as printed: the columns the grid shows, the period above, the footer below;
+    // previewed by the grid menu's print.
+    TableReport listReport() const;
+    void Print1Click();
     // Asks for the workbook's path; empty when cancelled.
     std::function<QString()> askExportFile;
 
@@ -71,6 +76,7 @@ public:
     QPushButton* bbPay = nullptr;
     QPushButton* bbPrintFromqueue = nullptr;
     QAction* MenuItem3 = nullptr;
+    QAction* Print1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

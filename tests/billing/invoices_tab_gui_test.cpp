@@ -179,6 +179,13 @@ TEST_P(InvoicesTabTest, PayRefusalsAYearThatIsNoNumberAndTheWorkbook) {
     EXPECT_TRUE(tab.lbFooter->text().contains(FormatMoney(m("370")))) << tab.lbFooter->text().toStdString();
     EXPECT_TRUE(tab.lbFooter->text().contains(FormatMoney(m("350")))) << tab.lbFooter->text().toStdString();
 
+    // The printed list has the columns the grid shows and its footer.
+    const TableReport report = tab.listReport();
+    EXPECT_EQ(report.rows.size(), 3u);
+    EXPECT_TRUE(report.headers.contains(GetCaption(83)));
+    EXPECT_FALSE(report.headers.contains(GetCaption(48)));  // the address stays hidden
+    EXPECT_EQ(report.summary, QStringList{tab.lbFooter->text()});
+
     // Details opens the current document in its editor.
     int edited = 0;
     QTimer editorCloser;
