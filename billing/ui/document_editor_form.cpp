@@ -1,6 +1,7 @@
 #include "billing/ui/document_editor_form.h"
 
 #include "billing/billing_log.h"
+#include "billing/ui/document_payments_form.h"
 #include "billing/ui/document_print_ui.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -131,6 +132,9 @@ TfrmInvoices::TfrmInvoices(TData& data, DocumentSession session, DocumentEditorH
     // The delivery-note key prints on this workstation unless the caller prints another way.
     if (!hooks_.deliveryNote)
         hooks_.deliveryNote = [this](QWidget* parent, int documentId) { PrintDeliveryNoteHere(data_, documentId, parent); };
+    // The overview key lists the document's payments unless the caller shows them another way.
+    if (!hooks_.overview)
+        hooks_.overview = [this](QWidget* parent, int documentId) { ShowDocumentPayments(data_, documentId, parent); };
     // The pay key opens the payment screen on the document unless the caller pays another way.
     if (!hooks_.pay)
         hooks_.pay = [this](QWidget* parent, int documentId, Money amount) {

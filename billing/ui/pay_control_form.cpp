@@ -15,6 +15,7 @@
 #include "billing/ui/cash_day_tab.h"
 #include "core/ui/main_window.h"
 #include "billing/ui/dues_tab.h"
+#include "billing/ui/invoices_tab.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -169,6 +170,9 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     tsCashTrans = new CashDayTab(data_, today_, PC);
     PC->addTab(tsCashTrans, GetCaption(1276));
     PC->setTabVisible(PC->indexOf(tsCashTrans), hooks_.overviewAccess ? hooks_.overviewAccess() : CheckOverviewAccessCode());
+    // The invoices tab.
+    tsInvoices = new InvoicesTab(data_, {hooks_.openPrintQueue, today_}, PC);
+    PC->addTab(tsInvoices, GetCaption(1163));
     // The dues overview tab.
     tsDuesOverview = new DuesTab(data_, today_, PC);
     PC->addTab(tsDuesOverview, GetCaption(1518));

@@ -30,6 +30,7 @@ namespace vd {
 class CashDayTab;
 class BalanceTab;
 class DuesTab;
+class InvoicesTab;
 class TData;
 
 struct PayControlHooks {
@@ -48,6 +49,8 @@ struct PayControlHooks {
     std::function<void(int memberNumber, QWidget* owner)> printForgetLetter;
     // The bank's return file "Read file" reads; empty when cancelled. Empty: a file dialog.
     std::function<QString(QWidget* owner)> chooseReturnFile;
+    // Opens the print queue (the invoices tab's button); empty: the button is not shown.
+    std::function<void(QWidget* owner)> openPrintQueue;
     QDate today;  // empty: the system date
     // Whether the overview access code was entered: the cash tab is shown only then. Empty: the
     // main window's CheckOverviewAccessCode.
@@ -101,6 +104,7 @@ public:
     CashDayTab* tsCashTrans = nullptr;
     BalanceTab* tsBalance = nullptr;
     DuesTab* tsDuesOverview = nullptr;
+    InvoicesTab* tsInvoices = nullptr;
     // Booked payments.
     QCheckBox* chbToday = nullptr;
     QLabel* lbFrom = nullptr;

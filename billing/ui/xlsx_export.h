@@ -1,0 +1,19 @@
+#pragma once
+// "->Excel" of the billing lists: the workbook's path asked for (".xlsx" added when missing) and
+// the sheet written through the program's one writer; a failure shown by number.
+#include "core/base/spreadsheet.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vd {
+
+// A save dialog for a workbook; empty when cancelled.
+QString AskXlsxPath(QWidget* parent);
+// Asks with `ask` and writes `sheet` there; nothing when cancelled. False when it could not be
+// written (the message is shown).
+bool ExportSheetAsked(const std::function<QString()>& ask, const Sheet& sheet);
+
+}  // namespace vd
