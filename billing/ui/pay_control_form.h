@@ -5,6 +5,7 @@
 #include "billing/batch_list_report.h"
 #include "billing/pay_control.h"
 #include "billing/ui/batch_making.h"
+#include "billing/ui/print_queue_form.h"
 #include "core/ui/table_report.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@ class QWidget;
 
 namespace vd {
 
+class PrintQueueButtons;
 class TData;
 
 struct PayControlHooks {
@@ -46,6 +48,10 @@ struct PayControlHooks {
     // The bank's return file "Read file" reads; empty when cancelled. Empty: a file dialog.
     std::function<QString(QWidget* owner)> chooseReturnFile;
     QDate today;  // empty: the system date
+    // Opens the print queue for the user to choose what to print. Empty: the print queue form.
+    std::function<void(QWidget*)> openPrintQueue;
+    // Where the print queue's runs print (the form's output and date).
+    PrintQueueFormHooks printQueue;
 };
 
 class TfrmPayControl : public QDialog {
@@ -141,6 +147,8 @@ public:
     QWidget* pnSearch = nullptr;
     QComboBox* cbSearchBy = nullptr;
     QLineEdit* EdSearch1 = nullptr;
+    // The current batch's payment slips and reminders printed from the queue.
+    PrintQueueButtons* pnPrintQueue = nullptr;
     QAction* Excel1 = nullptr;     // on DBGrid2
     QAction* MenuItem1 = nullptr;  // on dbgStat
     QAction* MenuItem2 = nullptr;  // on DBGdates
