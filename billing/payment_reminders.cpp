@@ -41,11 +41,19 @@ QueuedKeys queuedKeys(const TData& data) {
     return keys;
 }
 
+// GetInvoiceInscriptionNo as a column of the documents' select (its first parameter the
+// inscription line's ProdType): one statement fewer for each document queued.
+QString inscriptionNoColumn(const TData& data) {
+    return QStringLiteral("(%1)").arg(data.dialect().limit(
+        QStringLiteral("SELECT L.ProdNo FROM InvoiceList L WHERE L.InvoiceNo = Invoices.ID AND L.ProdType = ? ORDER BY L.ID"), 1));
+}
+
 int queueDocuments(TData& data, int docType, int level, int batchId, const QDate& deadline, const QueuedKeys* queued) {
     QString sql = QStringLiteral(
-        "SELECT ID, InvType, InvNoStr, InvZip, CliType, ClientID FROM Invoices WHERE Status = 0 "
-        "AND COALESCE(AmountPaid, 0) < Amount - 0.001 AND InvType = ? AND COALESCE(Reminders, 0) = ? AND PayDate <= ?");
-    QVariantList params{docType, level - 1, deadline};
+        "SELECT ID, InvType, InvNoStr, InvZip, CliType, ClientID, %1 FROM Invoices WHERE Status = 0 "
+        "AND COALESCE(AmountPaid, 0) < Amount - 0.001 AND InvType = ? AND COALESCE(Reminders, 0) = ? AND PayDate <= ?")
+                      .arg(inscriptionNoColumn(data));
+    QVariantList params{kLineInscription, docType, level - 1, deadline};
     if (queued) {
         sql += QStringLiteral(" AND batchID = ?");
         params << batchId;
@@ -63,6 +71,7 @@ int queueDocuments(TData& data, int docType, int level, int batchId, const QDate
             e.zip = q.value(3).toString();
             e.cliType = q.value(4).toInt();
             e.cliNum = q.value(5).toInt();
+            e.linkedNr = q.value(6).toInt();
             if (queued && queued->documents.contains(e.invNo)) continue;
             due.push_back(e);
         }
@@ -71,7 +80,6 @@ int queueDocuments(TData& data, int docType, int level, int batchId, const QDate
     for (PrintQueueEntry& e : due) {
         if (!ClaimDocumentReminderLevel(data, e.invNo, level)) continue;  // another desk raised it first
         e.subType = level + 1;
-        e.linkedNr = GetInvoiceInscriptionNo(data, e.invNo);
         if (queued) e.batchId = batchId;
         AppendPrintQueueRow(data, e);
         ++n;
