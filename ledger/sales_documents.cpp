@@ -40,6 +40,13 @@ std::optional<QVariantMap> firstRow(const TData& data, const TableName& table, c
     return rows.front();
 }
 
+// The queue rows of a document (its ID, then kQueueDebitReminder as parameters): a direct
+// debit's reminder holds a RecNo in InvNo, which may equal the document's ID.
+QString documentQueueRows(const TData& data) {
+    const Dialect& d = data.dialect();
+    return QStringLiteral("%1 = ? AND COALESCE(%2, 0) <> ?").arg(d.ident(pq::InvNo), d.ident(pq::InvType));
+}
+
 QVariantMap header(const TData& data, int documentId) {
     const auto h = firstRow(data, inv::TABLE, inv::ID, documentId, inv::ID);
     if (!h) throw DbError(QStringLiteral("no document %1").arg(documentId));
@@ -637,7 +644,7 @@ bool CloseDocument(TData& data, const DocumentSession& session) {
                                    byId(data, inv::ID) + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM InvoiceList WHERE InvoiceNo = ?)"),
                                    {session.documentId, session.documentId});
     if (removed > 0) {
-        deleteRows(data, pq::TABLE, byId(data, pq::InvNo), {session.documentId});
+        deleteRows(data, pq::TABLE, documentQueueRows(data), {session.documentId, kQueueDebitReminder});
         deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {session.documentId});
         data.notifyChanged(QString(inv::TABLE));
     }
@@ -731,7 +738,9 @@ std::optional<Money> AmountOfferedForPayment(const TData& data, const QVariantMa
 }
 
 bool IsDocumentQueued(const TData& data, int documentId) {
-    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM printQueue WHERE InvNo = ?"), {documentId}).toInt() > 0;
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM printQueue WHERE ") + documentQueueRows(data),
+                  {documentId, kQueueDebitReminder})
+               .toInt() > 0;
 }
 
 namespace {
@@ -848,7 +857,7 @@ int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
     const int invoiceId = lines.front().value(line::InvoiceNo).toInt();
     deleteRows(data, line::TABLE, where, params);
     deleteRows(data, inv::TABLE, byId(data, inv::ID), {invoiceId});
-    deleteRows(data, pq::TABLE, QStringLiteral("InvNo = ?"), {invoiceId});
+    deleteRows(data, pq::TABLE, documentQueueRows(data), {invoiceId, kQueueDebitReminder});
     // Its split by bookkeeping number is derived from it and goes with it.
     deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {invoiceId});
     data.notifyChanged(QString(inv::TABLE));

@@ -139,6 +139,20 @@ TEST_P(PrintQueueTest, ASlipBatchsSlipsAreQueuedAgain) {
     EXPECT_EQ(rows[0].subType, 0);
 }
 
+// A debit's reminder keeps its RecNo in InvNo: a document of that ID going leaves it queued.
+TEST_P(PrintQueueTest, ADocumentsRemovalLeavesADebitsReminderOfTheSameNumber) {
+    execSql(d(), "INSERT INTO Invoices (ID, InvType) VALUES (70, 2)");
+    execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, ProdType, ProdNo) VALUES (70, 1, 41)");
+    queue(70, 10, 2, 12);
+    EXPECT_FALSE(IsDocumentQueued(*data_, 70));
+    queue(70, 2, 0, 0);
+    EXPECT_TRUE(IsDocumentQueued(*data_, 70));
+    EXPECT_EQ(DeleteInscriptionInvoice(*data_, 41), 70);
+    const auto rows = ReadPrintQueue(*data_, PrintQueueOrder::InvNo);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].invType, 10);
+}
+
 // A queue kept by an earlier version has no key: the upgrade gives each row one and numbers the
 // rows queued after it.
 TEST_P(PrintQueueTest, TheUpgradeGivesEveryQueuedRowAKey) {
