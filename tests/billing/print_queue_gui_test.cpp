@@ -295,6 +295,51 @@ TEST_P(PrintQueueRunTest, ABatchsRemindersAreQueuedCountedPrintedAndPrintedAgain
     EXPECT_TRUE(queuedInvNos().empty());
 }
 
+TEST_P(PrintQueueRunTest, ASlipBatchsSlipsArePrintedOnSheetsAndQueuedAgain) {
+    ws().AcceptGyrosPerA4 = 1;
+    execSql(d(), "INSERT INTO BankBatch (BatchID, batchDate, Type, Deleted) VALUES (12, ?, 1, ?), (13, ?, 0, ?)",
+            {kToday, false, kToday, false});
+    std::vector<int> slips;
+    for (int i = 0; i < 3; ++i) {
+        slips.push_back(document(9, "AG", 12, 0, 12));
+        execSql(d(), "INSERT INTO BookedPayments (PersNo, Invoice) VALUES (12, ?)", {slips.back()});
+        execSql(d(), "INSERT INTO BankExport (BatchID, IDBP, ClientID, Amount, Status) VALUES (12, ?, 12, 50, 0)",
+                {scalar(d(), "SELECT MAX(ID) FROM BookedPayments")});
+        queue(slips.back(), 9, 0, 12);
+    }
+    PdfDocumentOutput out(pdfDir_.filePath(QStringLiteral("sheets")));
+    PayControlHooks hooks;
+    hooks.today = kToday;
+    hooks.printQueue.output = &out;
+    TfrmPayControl form(*data_, hooks);
+    const auto choose = [&](int batch) {
+        for (int r = 0; r < form.DBGdates->model()->rowCount(); ++r)
+            if (form.DBGdates->model()->index(r, 0).data().toInt() == batch) form.DBGdates->setCurrentIndex(form.DBGdates->model()->index(r, 0));
+        ASSERT_EQ(form.currentBatchId(), batch);
+    };
+    choose(12);
+    form.pnPrintQueue->btGiro->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, GetMessageText(299).arg(3));
+    ASSERT_EQ(out.files().size(), 1);
+    EXPECT_EQ(pdfPages(out.files().front()), "1");
+    EXPECT_TRUE(queuedInvNos().empty());
+
+    // Queued again, after the question, and told so.
+    asked.clear();
+    form.pnPrintQueue->btReprint->click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].number, 328);
+    EXPECT_EQ(asked[1].text, GetCaption(918));
+    EXPECT_EQ(queuedInvNos(), slips);
+    // Not for a batch of another kind.
+    choose(13);
+    asked.clear();
+    form.pnPrintQueue->btReprint->click();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(queuedInvNos().size(), 3u);
+}
+
 TEST_P(PrintQueueRunTest, TheLoginQueuesTheDueInvoicesWithTheSettingReminder) {
     ws().RemindDays1 = 14;
     const int due = document(2, "F 9/2026", 12, 0, QVariant(), 20);
