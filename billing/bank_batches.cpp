@@ -166,6 +166,21 @@ bool ClaimDebitMoved(TData& data, int recNo) {
                       {kTransactionOpen});
 }
 
+bool ClaimDebitReminderLevel(TData& data, int recNo, int level) {
+    namespace be = tbl::BankExport;
+    return claimDebit(data, recNo, {{be::Reminder, level}}, QStringLiteral("COALESCE(%1, 0) = ?").arg(data.dialect().ident(be::Reminder)),
+                      {level - 1});
+}
+
+int LowerDebitReminderLevels(TData& data, int batchId, int level) {
+    namespace be = tbl::BankExport;
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, be::TABLE, {{be::Reminder, level - 1}},
+                             QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(be::BatchID), d.ident(be::Reminder)), {batchId, level});
+    if (n > 0) data.notifyChanged(QString(be::TABLE));
+    return n;
+}
+
 int DebitStatus(const TData& data, int recNo) {
     const QVariant v = scalar(data.database(), QStringLiteral("SELECT COALESCE(Status, 0) FROM BankExport WHERE RecNo = ?"), {recNo});
     return v.isValid() && !v.isNull() ? v.toInt() : -1;

@@ -110,6 +110,13 @@ bool SetBankBatchDeleted(TData& data, int batchId, bool deleted);
 // Open -> moved into a new batch (Status 7).
 bool ClaimDebitMoved(TData& data, int recNo);
 
+// Claims the debit's next reminder level: Reminder becomes `level` only while it is `level` - 1
+// (empty counts as 0). Inside the caller's transaction; false when another run raised it first.
+bool ClaimDebitReminderLevel(TData& data, int recNo, int level);
+// The debits of the batch at reminder level `level` go back to `level` - 1. Inside the
+// caller's transaction; how many.
+int LowerDebitReminderLevels(TData& data, int batchId, int level);
+
 // A debit's Status; -1 when it is gone.
 int DebitStatus(const TData& data, int recNo);
 

@@ -129,6 +129,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"PayNr", K::Integer, 0, "", "running payment number, starting at 1"},
     }, {"ClientID"}, {{"CLIENTID", {"ClientID", "PayNr"}}}, false});
     out.push_back({"printQueue", "billing", "one document, slip, reminder or contract waiting to print", {
+        {"ID", K::AutoInc, 0, "", "row key: a printed row is removed alone"},
         {"InvNo", K::Integer, 0, "", "document ID, or BankExport RecNo"},
         {"InvNoStr", K::Text, 20, "", "document number as printed"},
         {"InvType", K::Integer, 0, "", "document kind; 10 direct-debit reminder"},
@@ -139,7 +140,7 @@ void declareBillingTables(std::vector<TableDef>& out) {
         {"LinkedNr", K::Integer, 0, "", "inscription ID, or BankExport BatchID"},
         {"batchID", K::Integer, 0, "", "bank batch it was queued for"},
         {"PrintCnt", K::Integer, 0, "", "not used"},
-    }, {}, {{"ZIP", {"ZIP"}}, {"INVNO", {"InvNo"}}, {"INVNOSTR", {"InvNoStr"}}}, false});
+    }, {"ID"}, {{"ZIP", {"ZIP"}}, {"INVNO", {"InvNo"}}, {"INVNOSTR", {"InvNoStr"}}}, false});
     out.push_back({"SuiseBanksandnumbers", "billing", "Swiss bank clearing number", {
         {"BcNr", K::Text, 10, "", "clearing number"},
         {"BankINstitut", K::Text, 64, "", "bank name"},

@@ -208,12 +208,32 @@ int ReminderFooterTemplate(const TData& data) {
     return country == 13 || country == 14 ? 0 : kTplFooter;
 }
 
-bool PrintInvoiceReminder(TData& data, DocumentOutput& out, int invoiceId, int subType) {
+bool PrintInvoiceReminder(TData& data, DocumentOutput& out, int invoiceId, int subType, int inscriptionId) {
     const int footer = ReminderFooterTemplate(data);
     if (!documentRow(data, invoiceId)) return false;
     if (subType < 2 || subType > 5) return false;
-    return PrintRtfDocument(data, out, 17 + (subType - 2), ws().Preview1, ws().UseInvLogo, footer,
-                            DocumentMergeContext(data, invoiceId, QDate::currentDate()));
+    MergeContext context = DocumentMergeContext(data, invoiceId, QDate::currentDate());
+    context.inscriptionId = inscriptionId;
+    return PrintRtfDocument(data, out, 17 + (subType - 2), ws().Preview1, ws().UseInvLogo, footer, context);
+}
+
+bool HasLetterTemplate(const TData& data, int number) {
+    QString text;
+    return LoadTemplateFile(data, number, data.UILanguage, text);
+}
+
+DocumentReport BuildSlipSheetReport(TData& data, const std::vector<MergeContext>& slips) {
+    DocumentReport sheet;
+    sheet.marginTopMm = sheet.marginBottomMm = sheet.marginLeftMm = sheet.marginRightMm = 0;
+    sheet.bodyWidthMm = 210;
+    sheet.slipsGrow = clubCountryCode(data) == 13;
+    sheet.title = QStringLiteral("slips");
+    for (const MergeContext& context : slips) {
+        QString text;
+        LoadTemplateFile(data, kTplSlipSheet, memberLanguageFolder(data, context.memberNumber), text);
+        sheet.slips.push_back(BuildLetterReport(data, text, false, 0, context, true).head);
+    }
+    return sheet;
 }
 
 bool PrintBankReminder(TData& data, DocumentOutput& out, int batchId, int recNo, int subType) {

@@ -42,6 +42,8 @@ inline constexpr int kTplContractPaidAtOnce = 127;
 inline constexpr int kTplContractInstalments = 16;
 inline constexpr int kTplDeliveryNoteHead = 50;
 inline constexpr int kTplDeliveryNoteFooter = 51;
+inline constexpr int kTplQueueCover = 22;   // shown after the print queue printed documents
+inline constexpr int kTplSlipSheet = 55;    // a payment slip on a sheet of three
 
 // Where a printed document goes.
 class DocumentOutput {
@@ -49,6 +51,9 @@ public:
     virtual ~DocumentOutput() = default;
     // Prints the report, or shows it in a preview with `preview`. False when it was not printed.
     virtual bool output(const DocumentReport& report, bool preview) = 0;
+    // Whether every document is shown in a preview whatever the caller asks (a workstation
+    // without a printer): what it outputs may never have been printed.
+    virtual bool showsOnly() const { return false; }
 };
 
 // Writes each document to a PDF file of its own in a folder (mode 0600: documents hold names
@@ -127,7 +132,13 @@ bool PrintContractInvoice(TData& data, DocumentOutput& out, int invoiceId, const
 int ReminderFooterTemplate(const TData& data);
 // The reminder of an invoice at the level of its print-queue row (SubType 2..5: letters 17..20).
 // False when the invoice does not exist or the level is none of these.
-bool PrintInvoiceReminder(TData& data, DocumentOutput& out, int invoiceId, int subType);
+bool PrintInvoiceReminder(TData& data, DocumentOutput& out, int invoiceId, int subType, int inscriptionId = 0);
+
+// Whether the club has template `number` (in the interface language, or shipped).
+bool HasLetterTemplate(const TData& data, int number);
+// A sheet of payment slips, one per context: template 55 in each member's language merged for
+// it, three to an A4 page; a Swiss club's slips (CountryCode 13) as high as their text.
+DocumentReport BuildSlipSheetReport(TData& data, const std::vector<MergeContext>& slips);
 // The reminder of one direct debit of a batch (SubType 2..5: letters 155..158). False when the
 // batch or its row does not exist, or the level is none of these.
 bool PrintBankReminder(TData& data, DocumentOutput& out, int batchId, int recNo, int subType);

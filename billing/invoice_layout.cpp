@@ -377,6 +377,10 @@ public:
     }
 
     void paint() {
+        if (!r_.slips.empty()) {
+            paintSlips();
+            return;
+        }
         y_ = top_;
         if (r_.logo.shown) paintLogo();
         if (r_.head) y_ += paintDocument(*r_.head, y_, footerTop_ - y_, false);
@@ -413,6 +417,29 @@ public:
 
 private:
     double mm(double v) const { return v * dotsPerMm_; }
+
+    void paintSlips() {
+        const double band = (pageHeight_ - top_ - mm(r_.marginBottomMm)) / 3.0;
+        double y = top_;
+        bool first = true;
+        for (const auto& slip : r_.slips) {
+            std::unique_ptr<QTextDocument> doc(slip->clone());
+            doc->documentLayout()->setPaintDevice(&device_);
+            doc->setDocumentMargin(0);
+            doc->setTextWidth(width_);
+            const double height = r_.slipsGrow ? doc->size().height() : band;
+            if (!first && y + height > pageHeight_ - mm(r_.marginBottomMm) + 0.5) {
+                device_.newPage();
+                y = top_;
+            }
+            painter_.save();
+            painter_.translate(left_, y);
+            doc->drawContents(&painter_, QRectF(0, 0, width_, height));
+            painter_.restore();
+            y += height;
+            first = false;
+        }
+    }
 
     void paintLogo() {
         const double h = mm(r_.logo.heightMm);

@@ -57,6 +57,10 @@ struct DocumentReport {
     double footerHeightMm = 0;               // the footer band's height; 0 without a footer
     int footerHeightPixels = 0;              // the same as the layout rule gives it (8 a line)
     QString title;                           // the document's name for the print job and file
+    // A sheet of payment slips instead of a letter: each merged slip in a band a third of the
+    // page high, three to a page; with `slipsGrow` each as high as its text, one under another.
+    std::vector<std::shared_ptr<QTextDocument>> slips;
+    bool slipsGrow = false;
 };
 
 // The layouts the invoice print knows (InvLayout).

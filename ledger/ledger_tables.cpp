@@ -189,7 +189,7 @@ void declareLedgerTables(std::vector<TableDef>& out) {
         {"InvMonth", K::Integer, 0, "", "month of a monthly collective document"},
         {"CRInvoice", K::Bool, 0, "", "reserved"},
         {"batchID", K::Integer, 0, "", "direct-debit batch of a payment slip"},
-    }, {"ID"}, {{"CLITYPE", {"CliType", "ClientID", "ID"}}, keyIndex("ID_", {"ID"}), {"INVTYPE", {"InvType"}}, {"INVNOSTR", {"InvNoStr"}}, {"REMINDERS", {"Reminders"}}, {"PRINTSTATUS", {"Printstatus"}}, {"PRINTDATE", {"printdate"}}}, false});
+    }, {"ID"}, {{"CLITYPE", {"CliType", "ClientID", "ID"}}, keyIndex("ID_", {"ID"}), {"INVTYPE", {"InvType"}}, {"INVNOSTR", {"InvNoStr"}}, {"REMINDERS", {"Reminders"}}, {"REMINDDUE", {"InvType", "Status", "PayDate"}}, {"PRINTSTATUS", {"Printstatus"}}, {"PRINTDATE", {"printdate"}}}, false});
     out.push_back({"MonthlyPayments", "ledger", "one payment row (instalment) of an inscription or membership", {
         {"Type", K::Integer, 0, "", "1 inscription, 3 membership"},
         {"OrderNoSubscrID", K::Integer, 0, "", "inscription or membership ID"},

@@ -40,6 +40,13 @@ std::optional<QVariantMap> firstRow(const TData& data, const TableName& table, c
     return rows.front();
 }
 
+// The queue rows of a document (its ID, then kQueueDebitReminder as parameters): a direct
+// debit's reminder holds a RecNo in InvNo, which may equal the document's ID.
+QString documentQueueRows(const TData& data) {
+    const Dialect& d = data.dialect();
+    return QStringLiteral("%1 = ? AND COALESCE(%2, 0) <> ?").arg(d.ident(pq::InvNo), d.ident(pq::InvType));
+}
+
 QVariantMap header(const TData& data, int documentId) {
     const auto h = firstRow(data, inv::TABLE, inv::ID, documentId, inv::ID);
     if (!h) throw DbError(QStringLiteral("no document %1").arg(documentId));
@@ -637,7 +644,7 @@ bool CloseDocument(TData& data, const DocumentSession& session) {
                                    byId(data, inv::ID) + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM InvoiceList WHERE InvoiceNo = ?)"),
                                    {session.documentId, session.documentId});
     if (removed > 0) {
-        deleteRows(data, pq::TABLE, byId(data, pq::InvNo), {session.documentId});
+        deleteRows(data, pq::TABLE, documentQueueRows(data), {session.documentId, kQueueDebitReminder});
         deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {session.documentId});
         data.notifyChanged(QString(inv::TABLE));
     }
@@ -731,7 +738,9 @@ std::optional<Money> AmountOfferedForPayment(const TData& data, const QVariantMa
 }
 
 bool IsDocumentQueued(const TData& data, int documentId) {
-    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM printQueue WHERE InvNo = ?"), {documentId}).toInt() > 0;
+    return scalar(data.database(), QStringLiteral("SELECT COUNT(*) FROM printQueue WHERE ") + documentQueueRows(data),
+                  {documentId, kQueueDebitReminder})
+               .toInt() > 0;
 }
 
 namespace {
@@ -763,6 +772,83 @@ void QueueCurrentDocument(TData& data, int documentId, int linkedNr) {
               {pq::LinkedNr, linkedNr}});
 }
 
+namespace {
+PrintQueueEntry queueEntryOf(const QVariantMap& r) {
+    PrintQueueEntry e;
+    e.id = valueOf(r, pq::ID).toInt();
+    e.invNo = valueOf(r, pq::InvNo).toInt();
+    e.invNoStr = valueOf(r, pq::InvNoStr).toString();
+    e.invType = valueOf(r, pq::InvType).toInt();
+    e.zip = valueOf(r, pq::ZIP).toString();
+    e.cliType = valueOf(r, pq::CliType).toInt();
+    e.cliNum = valueOf(r, pq::CliNum).toInt();
+    e.subType = valueOf(r, pq::SubType).toInt();
+    e.linkedNr = valueOf(r, pq::LinkedNr).toInt();
+    e.batchId = valueOf(r, pq::batchID).toInt();
+    return e;
+}
+}  // namespace
+
+std::vector<PrintQueueEntry> ReadPrintQueue(const TData& data, PrintQueueOrder order) {
+    const Dialect& d = data.dialect();
+    QString by;
+    switch (order) {
+    case PrintQueueOrder::InvNo: by = d.ident(pq::InvNo); break;
+    case PrintQueueOrder::Zip: by = d.ident(pq::ZIP); break;
+    case PrintQueueOrder::InvNoStr: by = d.ident(pq::InvNoStr); break;
+    }
+    std::vector<PrintQueueEntry> out;
+    for (const QVariantMap& r : selectRows(data, pq::TABLE, QString(), {}, by + QStringLiteral(", ") + d.ident(pq::ID)))
+        out.push_back(queueEntryOf(r));
+    return out;
+}
+
+int AppendPrintQueueRow(TData& data, const PrintQueueEntry& row) {
+    const QVariantMap values{
+        {pq::InvNo, row.invNo},
+        {pq::InvNoStr, row.invNoStr.left(20)},
+        {pq::InvType, row.invType},
+        {pq::ZIP, row.zip.left(20)},
+        {pq::CliType, row.cliType},
+        {pq::CliNum, row.cliNum},
+        {pq::SubType, row.subType},
+        {pq::LinkedNr, row.linkedNr},
+        {pq::batchID, row.batchId > 0 ? QVariant(row.batchId) : QVariant(QMetaType(QMetaType::Int))},
+    };
+    const int id = insertRow(data, pq::TABLE, values).toInt();
+    data.notifyChanged(QString(pq::TABLE));
+    return id;
+}
+
+bool DeletePrintQueueRow(TData& data, int id) {
+    const bool removed = deleteRows(data, pq::TABLE, byId(data, pq::ID), {id}) > 0;
+    if (removed) data.notifyChanged(QString(pq::TABLE));
+    return removed;
+}
+
+int EmptyPrintQueue(TData& data) {
+    const int n = deleteRows(data, pq::TABLE, QString(), {});
+    if (n > 0) data.notifyChanged(QString(pq::TABLE));
+    return n;
+}
+
+bool ClaimDocumentReminderLevel(TData& data, int documentId, int level) {
+    const Dialect& d = data.dialect();
+    const bool claimed = updateRows(data, inv::TABLE, {{inv::Reminders, level}},
+                                    QStringLiteral("%1 = ? AND COALESCE(%2, 0) = ?").arg(d.ident(inv::ID), d.ident(inv::Reminders)),
+                                    {documentId, level - 1}) > 0;
+    if (claimed) data.notifyChanged(QString(inv::TABLE));
+    return claimed;
+}
+
+int LowerDocumentReminderLevels(TData& data, int batchId, int level) {
+    const Dialect& d = data.dialect();
+    const int n = updateRows(data, inv::TABLE, {{inv::Reminders, level - 1}},
+                             QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(inv::batchID), d.ident(inv::Reminders)), {batchId, level});
+    if (n > 0) data.notifyChanged(QString(inv::TABLE));
+    return n;
+}
+
 int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
     const QString where = QStringLiteral("ProdType = ? AND ProdNo = ?");
     const QVariantList params{kLineInscription, inscriptionId};
@@ -771,7 +857,7 @@ int DeleteInscriptionInvoice(TData& data, int inscriptionId) {
     const int invoiceId = lines.front().value(line::InvoiceNo).toInt();
     deleteRows(data, line::TABLE, where, params);
     deleteRows(data, inv::TABLE, byId(data, inv::ID), {invoiceId});
-    deleteRows(data, pq::TABLE, QStringLiteral("InvNo = ?"), {invoiceId});
+    deleteRows(data, pq::TABLE, documentQueueRows(data), {invoiceId, kQueueDebitReminder});
     // Its split by bookkeeping number is derived from it and goes with it.
     deleteRows(data, tbl::InvBkNrSplit::TABLE, byId(data, tbl::InvBkNrSplit::InvNo), {invoiceId});
     data.notifyChanged(QString(inv::TABLE));

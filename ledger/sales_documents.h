@@ -252,6 +252,42 @@ void QueueContract(TData& data, int documentId, int memberNumber, int inscriptio
 // (`linkedNr`: ProdNo of the current line).
 void QueueCurrentDocument(TData& data, int documentId, int linkedNr);
 
+// One row of the print queue as stored; an empty SubType, LinkedNr or batchID reads as 0.
+struct PrintQueueEntry {
+    int id = 0;        // the row's own key
+    int invNo = 0;     // the document's ID; a direct-debit reminder's BankExport RecNo
+    QString invNoStr;
+    int invType = 0;   // 0 offer, 1 order, 2 invoice, 3 credit note, 9 payment slip, 10 direct-debit reminder
+    QString zip;
+    int cliType = 0;   // 0 member, 2 company; another value: no client
+    int cliNum = 0;
+    int subType = 0;   // 0 plain, 2..5 reminder of level 1..4, 6 contract
+    int linkedNr = 0;  // the inscription; a direct-debit reminder's batch
+    int batchId = 0;   // the batch it was queued for; 0 none
+};
+inline constexpr int kQueueDebitReminder = 10;  // printQueue.InvType of a direct debit's reminder
+inline constexpr int kQueueContract = 6;        // printQueue.SubType of a contract
+// Whether a queue row's SubType is a reminder's (level + 1, so 2..5).
+inline bool IsReminderSubType(int subType) { return subType >= 2 && subType <= 5; }
+
+enum class PrintQueueOrder { InvNo, Zip, InvNoStr };
+// Every row of the queue in that order (then by key).
+std::vector<PrintQueueEntry> ReadPrintQueue(const TData& data, PrintQueueOrder order);
+// Appends the row (its `id` is left to the database; batchId 0 is stored empty). Its key.
+int AppendPrintQueueRow(TData& data, const PrintQueueEntry& row);
+// Removes the one row; false when it is gone already.
+bool DeletePrintQueueRow(TData& data, int id);
+// Removes every row, of all batches and kinds; how many.
+int EmptyPrintQueue(TData& data);
+
+// Claims the document's next reminder level: Reminders becomes `level` only while it is
+// `level` - 1 (empty counts as 0). Inside the caller's transaction; false when another run
+// raised it first (or the document is gone), and nothing is written.
+bool ClaimDocumentReminderLevel(TData& data, int documentId, int level);
+// The documents of the batch at reminder level `level` go back to `level` - 1, so that the
+// level is queued again. Inside the caller's transaction; how many.
+int LowerDocumentReminderLevels(TData& data, int batchId, int level);
+
 // The contract invoice of an inscription taken away with it: the document lines of the
 // inscription (ProdType 1, ProdNo = its ID), and the document the first of them is on with its
 // print-queue rows and its split; lines of other products stay. Inside the caller's transaction.

@@ -4,6 +4,7 @@
 #include "pos/pos_hooks.h"
 
 #include "billing/billing_log.h"
+#include "billing/payment_reminders.h"
 #include "billing/ui/batch_making.h"
 #include "billing/ui/bookkeeping_list_form.h"
 #include "billing/ui/bookkeeping_number_form.h"
@@ -44,6 +45,9 @@ void BillingFrameModule::install(AppContext& context) {
         form.exec();
     };
     context.login.add(LoginMoment::NormalLogin, [&data] { RunCorrectedPaymentsAtStart(data, QApplication::activeWindow()); });
+    // With the setting Reminder: the invoices' reminders that are due wait in the print queue.
+    context.login.add(LoginMoment::DailyReminders,
+                      [&data] { guarded([&] { QueueLoginReminders(data, QDate::currentDate()); }, kMsgSaveFailed, lcBilling()); });
 }
 
 void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

@@ -30,6 +30,8 @@ bool WorkstationDocumentOutput::output(const DocumentReport& report, bool previe
     return true;
 }
 
+bool WorkstationDocumentOutput::showsOnly() const { return !HasPagePrinter(); }
+
 WorkstationDocumentOutput workstationDocumentOutput(const TData&, QWidget* parent) {
     return WorkstationDocumentOutput(parent);
 }

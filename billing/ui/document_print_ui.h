@@ -12,6 +12,7 @@ class WorkstationDocumentOutput : public DocumentOutput {
 public:
     explicit WorkstationDocumentOutput(QWidget* parent = nullptr) : parent_(parent) {}
     bool output(const DocumentReport& report, bool preview) override;
+    bool showsOnly() const override;
 
 private:
     QWidget* parent_;

@@ -6,6 +6,7 @@
 #include "billing/debit_unbooking.h"
 #include "billing/ui/batch_dialogs.h"
 #include "billing/ui/document_print_ui.h"
+#include "billing/ui/print_queue_buttons.h"
 #include "core/letters/template_merge.h"
 #include "core/ui/message_boxes.h"
 #include "members/member_fields.h"
@@ -159,6 +160,12 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     today_ = hooks_.today.isValid() ? hooks_.today : QDate::currentDate();
     // The batch is made and written on the window's own day.
     if (!hooks_.makeBatch.today) hooks_.makeBatch.today = [today = today_] { return today; };
+    if (!hooks_.printQueue.today.isValid()) hooks_.printQueue.today = today_;
+    if (!hooks_.openPrintQueue)
+        hooks_.openPrintQueue = [this](QWidget* owner) {
+            TfrmprintQueue form(data_, 0, 0, owner, hooks_.printQueue);
+            form.exec();
+        };
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
     buildGeneralTab();
@@ -191,6 +198,16 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     search->setContentsMargins(0, 0, 0, 0);
     search->addWidget(cbSearchBy);
     search->addWidget(EdSearch1, 1);
+    // Print queue: the current batch's slips and reminders.
+    PrintQueueButtonHooks queueHooks;
+    queueHooks.batchId = [this] { return currentBatchId(); };
+    queueHooks.batchType = [this] {
+        const int row = DBGdates->currentIndex().row();
+        return row >= 0 && row < int(batches_.size()) ? batches_[size_t(row)].type : -1;
+    };
+    queueHooks.form = hooks_.printQueue;
+    pnPrintQueue = new PrintQueueButtons(data_, std::move(queueHooks), pnSearch);
+    search->addWidget(pnPrintQueue);
     connect(cbSearchBy, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) return;
         EdSearch1->setFocus();

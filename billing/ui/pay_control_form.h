@@ -5,6 +5,7 @@
 #include "billing/batch_list_report.h"
 #include "billing/pay_control.h"
 #include "billing/ui/batch_making.h"
+#include "billing/ui/print_queue_form.h"
 #include "core/ui/table_report.h"
 
 #include <QDialog>
@@ -31,6 +32,7 @@ class CashDayTab;
 class BalanceTab;
 class DuesTab;
 class InvoicesTab;
+class PrintQueueButtons;
 class TData;
 
 struct PayControlHooks {
@@ -49,12 +51,15 @@ struct PayControlHooks {
     std::function<void(int memberNumber, QWidget* owner)> printForgetLetter;
     // The bank's return file "Read file" reads; empty when cancelled. Empty: a file dialog.
     std::function<QString(QWidget* owner)> chooseReturnFile;
-    // Opens the print queue (the invoices tab's button); empty: the button is not shown.
+    // Opens the print queue for the user to choose what to print (the invoices tab's button too).
+    // Empty: the print queue form.
     std::function<void(QWidget* owner)> openPrintQueue;
     QDate today;  // empty: the system date
     // Whether the overview access code was entered: the cash tab is shown only then. Empty: the
     // main window's CheckOverviewAccessCode.
     std::function<bool()> overviewAccess;
+    // Where the print queue's runs print (the form's output and date).
+    PrintQueueFormHooks printQueue;
 };
 
 class TfrmPayControl : public QDialog {
@@ -156,6 +161,8 @@ public:
     QWidget* pnSearch = nullptr;
     QComboBox* cbSearchBy = nullptr;
     QLineEdit* EdSearch1 = nullptr;
+    // The current batch's payment slips and reminders printed from the queue.
+    PrintQueueButtons* pnPrintQueue = nullptr;
     QAction* Excel1 = nullptr;     // on DBGrid2
     QAction* MenuItem1 = nullptr;  // on dbgStat
     QAction* MenuItem2 = nullptr;  // on DBGdates
