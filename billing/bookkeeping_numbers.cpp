@@ -1,4 +1,5 @@
 #include "billing/bookkeeping_numbers.h"
+#include "ledger/sales_documents.h"
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
@@ -136,6 +137,8 @@ BookkeepingNumberUpdate UpdateBookkeepingNumber(TData& data, int oldId, const Bo
         out.renumbered += RenumberResourcesBookKeepNo(data, oldNo, newNo);
         out.renumbered += RenumberInscrTypesBkNr(data, oldNo, newNo);
         out.renumbered += RenumberMembershipTypesBkNr(data, oldNo, newNo);
+        // The documents' and offers' lines and the documents' split point at the number too.
+        out.renumbered += RenumberDocumentsBkNr(data, oldNo, newNo);
     }
     data.notifyChanged(QString(bk::TABLE));
     tx.commit();

@@ -16,6 +16,7 @@ constexpr int kMsgNoCashSession = 5723;
 constexpr int kMsgChangedMeanwhile = 5724;
 constexpr int kMsgBookingGone = 5725;
 constexpr int kMsgTakenBack = 5726;
+constexpr int kMsgMethodKeepsOwnBooks = 5727;
 }  // namespace
 
 CashDayList ListDayBookings(const TData& data, const QDate& day, int paymentMethod, CashDayShow show) {
@@ -82,6 +83,7 @@ int CashDayMethodChangeMessage(BookedMethodChange outcome) {
     case BookedMethodChange::NoCashSession: return kMsgNoCashSession;
     case BookedMethodChange::SessionClosed: return kMsgSessionClosed;
     case BookedMethodChange::TakenBack: return kMsgTakenBack;
+    case BookedMethodChange::OwnBooks: return kMsgMethodKeepsOwnBooks;
     }
     return 0;
 }

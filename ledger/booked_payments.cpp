@@ -391,6 +391,14 @@ int RenumberBookedPaymentsBkNr(TData& data, int oldNo, int newNo) {
     return n;
 }
 
+bool PaymentMethodKeepsOwnBooks(const TData& data, int method) {
+    if (method == pmCLUBCARD || method == pmMONTHLY || method == pmBASKET) return true;
+    // Loyalty points and tokens are found by the type of their method row.
+    constexpr int kLoyaltyType = 6, kTokenType = 7;
+    const int type = scalar(data.database(), QStringLiteral("SELECT Type FROM PaymentMethods WHERE ID = ?"), {method}).toInt();
+    return type == kLoyaltyType || type == kTokenType;
+}
+
 BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymentId, int expectedMethod, int newMethod) {
     namespace bp = tbl::BookedPayments;
     BookedMethodChangeResult out;
@@ -411,6 +419,8 @@ BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymen
     const int oldMethod = valueOf(*row, bp::PaymentMethod).toInt();
     if (oldMethod != expectedMethod) return refuse(BookedMethodChange::ChangedMeanwhile);
     if (valueOf(*row, bp::CNfrom).toInt() > 0 || valueOf(*row, bp::CNNo).toInt() > 0) return refuse(BookedMethodChange::TakenBack);
+    if (PaymentMethodKeepsOwnBooks(data, oldMethod) || PaymentMethodKeepsOwnBooks(data, newMethod))
+        return refuse(BookedMethodChange::OwnBooks);
     out.salesDay = valueOf(*row, bp::Salesday).toInt();
     if (out.salesDay <= 0) return refuse(BookedMethodChange::NoCashSession);
     // Held until the commit: a close at another desk waits, or was committed first and is seen.

@@ -181,7 +181,13 @@ enum class BookedMethodChange {
     NoCashSession,     // booked outside the till (no sales day): its method belongs to its own flow
     SessionClosed,     // its cash session was closed (a Z was made): the takings are counted
     TakenBack,         // a credit row or a credited row: the take-back paid out by its method
+    OwnBooks,          // from or to a method that keeps its own books (club card, monthly debit,
+                       // basket, loyalty points, tokens): the change would leave those books wrong
 };
+// Whether payments by the method are kept in books of their own beside the till: the club card's
+// credit, the next monthly debit, the basket, loyalty points and tokens. A payment's method is
+// never moved into or out of one of them afterwards.
+bool PaymentMethodKeepsOwnBooks(const TData& data, int method);
 struct BookedMethodChangeResult {
     BookedMethodChange outcome = BookedMethodChange::Gone;
     int salesDay = 0;

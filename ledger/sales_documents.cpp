@@ -1019,4 +1019,14 @@ std::vector<ProductSalesDocument> ReadProductSalesDocuments(const TData& data, i
     return out;
 }
 
+int RenumberDocumentsBkNr(TData& data, int oldNo, int newNo) {
+    int n = execSql(data.database(), QStringLiteral("UPDATE InvoiceList SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo}).numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE OffersList SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo}).numRowsAffected();
+    const int split =
+        execSql(data.database(), QStringLiteral("UPDATE InvBkNrSplit SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo}).numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::InvoiceList::TABLE));
+    if (split > 0) data.notifyChanged(QString(tbl::InvBkNrSplit::TABLE));
+    return n + split;
+}
+
 }  // namespace vd

@@ -366,4 +366,8 @@ struct ProductSalesDocument {
 // with product lines of `productId`, each with the sum of those lines, by date then ID.
 std::vector<ProductSalesDocument> ReadProductSalesDocuments(const TData& data, int productId, int docType,
                                                             const QDate& from, const QDate& to);
+// Bookkeeping number `oldNo` renumbered to `newNo` in the documents' and offers' lines and the
+// documents' split per bookkeeping number, inside the caller's transaction. The number of rows changed.
+int RenumberDocumentsBkNr(TData& data, int oldNo, int newNo);
+
 }  // namespace vd

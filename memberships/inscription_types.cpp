@@ -578,6 +578,8 @@ int RenumberInscrTypesBkNr(TData& data, int oldNo, int newNo) {
              .numRowsAffected();
     n += execSql(data.database(), QStringLiteral("UPDATE InscrTypes SET BookNr2 = ? WHERE BookNr2 = ?"), {newNo, oldNo})
              .numRowsAffected();
+    n += execSql(data.database(), QStringLiteral("UPDATE InscrTypes SET BookNr3 = ? WHERE BookNr3 = ?"), {newNo, oldNo})
+             .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(tbl::InscrTypes::TABLE));
     return n;
 }

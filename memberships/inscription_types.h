@@ -186,7 +186,7 @@ std::vector<TypeService> listTypeServices(TData& data, int typeId);
 int addTypeService(TData& data, int typeId, int productId);
 void deleteTypeService(TData& data, int serviceId);
 
-// Bookkeeping number `oldNo` renumbered to `newNo` in the inscription types (BkNr, BookNr1, BookNr2), inside the caller's
+// Bookkeeping number `oldNo` renumbered to `newNo` in the inscription types (BkNr, BookNr1, BookNr2, BookNr3), inside the caller's
 // transaction (the renumbering of a bookkeeping number). The number of rows changed.
 int RenumberInscrTypesBkNr(TData& data, int oldNo, int newNo);
 

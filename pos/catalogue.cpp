@@ -566,8 +566,10 @@ std::optional<StockReceipt> ReceiveStockByBarcode(TData& data, const QString& ba
 
 int RenumberProductsBkNr(TData& data, int oldNo, int newNo) {
     int n = 0;
-    n += execSql(data.database(), QStringLiteral("UPDATE Products SET BkNr = ? WHERE BkNr = ?"), {newNo, oldNo})
-             .numRowsAffected();
+    // Sales and purchases, at home, in the EU, outside it and VAT-free: each picked from one list.
+    for (const char* field : {"BkNr", "BKNrEU", "BKNrNonEU", "BKNrFree", "BKNrPur", "BKNrEUPur", "BKNrNonEUPur", "BKNrFree_1"})
+        n += execSql(data.database(), QStringLiteral("UPDATE Products SET %1 = ? WHERE %1 = ?").arg(QLatin1String(field)), {newNo, oldNo})
+                 .numRowsAffected();
     if (n > 0) data.notifyChanged(QString(tbl::Products::TABLE));
     return n;
 }

@@ -184,8 +184,9 @@ std::vector<TypeProductRow> ReadTypeProducts(const TData& data, int type);
 // Whether the product has reductions by member status.
 bool HasStatusReductions(const TData& data, int productId);
 
-// Bookkeeping number `oldNo` renumbered to `newNo` in the products (BkNr), inside the caller's
-// transaction (the renumbering of a bookkeeping number). The number of rows changed.
+// Bookkeeping number `oldNo` renumbered to `newNo` in the products (every sales and purchase
+// number), inside the caller's transaction (the renumbering of a bookkeeping number). The number
+// of rows changed.
 int RenumberProductsBkNr(TData& data, int oldNo, int newNo);
 
 }  // namespace vd

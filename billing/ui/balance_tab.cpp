@@ -2,6 +2,7 @@
 
 #include "billing/billing_log.h"
 #include "billing/ui/overview_grids.h"
+#include "core/ui/xlsx_export.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/error_boundary.h"
@@ -91,7 +92,7 @@ BalanceTab::BalanceTab(TData& data, const QDate& today, QWidget* parent) : QWidg
 
     connect(btmakebalance, &QPushButton::clicked, this, [this] { btmakebalanceClick(); });
     connect(bbExport, &QPushButton::clicked, this, [this] { bbExportClick(); });
-    askExportFile = [this] { return askWorkbookPath(this); };
+    askExportFile = [this] { return AskXlsxPath(this); };
     setTabOrder(DTPfromBal, DTPToBal);
     setTabOrder(DTPToBal, btmakebalance);
     setTabOrder(btmakebalance, bbExport);
@@ -160,6 +161,6 @@ void BalanceTab::btmakebalanceClick() {
     }
 }
 
-void BalanceTab::bbExportClick() { exportOverviewSheet(askExportFile, DebtorBalanceSheet(balance_)); }
+void BalanceTab::bbExportClick() { ExportSheetAsked(askExportFile, DebtorBalanceSheet(balance_)); }
 
 }  // namespace vd

@@ -60,7 +60,7 @@ TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& default
     cbprodType->setCurrentIndex(defaults.prodType);
     form->addRow(GetCaption(462), DBEdID);
     form->addRow(GetCaption(217), DBEdDescription);
-    form->addRow(GetCaption(109), cbType);
+    form->addRow(GetCaption(135), cbType);
     form->addRow(GetCaption(344), posRow);
     form->addRow(QString(), DBCBUse);
     form->addRow(GetCaption(1857), cbprodType);

@@ -1,4 +1,6 @@
 #include "billing/ui/cash_day_tab.h"
+#include "ledger/booked_payments.h"
+#include "core/ui/xlsx_export.h"
 
 #include "billing/billing_log.h"
 #include "billing/pay_control.h"
@@ -45,7 +47,6 @@ QTableView* listGrid(const QString& name, QStandardItemModel* model, const std::
     return grid;
 }
 
-constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 
 QStandardItem* cell(const QString& text, bool right = false) {
     auto* item = new QStandardItem(text);
@@ -131,8 +132,9 @@ CashDayTab::CashDayTab(TData& data, const QDate& today, QWidget* parent) : QWidg
         [&] {
             for (const PayControlChoice& c : PayControlPaymentMethods(data_)) {
                 DBCBpaymethod->addItem(c.text, c.id);
-                // A paid booking is never put back on the basket from here.
-                if (c.id != pmBASKET) DBCBChange->addItem(c.text, c.id);
+                // Only methods settled at the till: the club card, the monthly debit, the basket,
+                // points and tokens keep books of their own that a change would leave wrong.
+                if (!PaymentMethodKeepsOwnBooks(data_, c.id)) DBCBChange->addItem(c.text, c.id);
             }
         },
         kMsgReadFailed, lcBilling());
@@ -161,11 +163,7 @@ CashDayTab::CashDayTab(TData& data, const QDate& today, QWidget* parent) : QWidg
     dxDBTrans->addAction(actPrint);
     connect(actExcel, &QAction::triggered, this, [this] { ExcelClick(); });
     connect(actPrint, &QAction::triggered, this, [this] { PrintClick(); });
-    askExportFile = [this] {
-        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
-        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-        return path;
-    };
+    askExportFile = [this] { return AskXlsxPath(this); };
     setTabOrder(fcWeekMinus, DTP);
     setTabOrder(DTP, fcWeekPlus);
 }
@@ -188,7 +186,8 @@ void CashDayTab::DTPChange() {
     const int method = DBCBpaymethod->currentIndex() < 0 ? 0 : DBCBpaymethod->currentData().toInt();
     CashDayList list;
     const bool read = guarded([&] { list = ListDayBookings(data_, DTP->date(), method, show()); }, kMsgReadFailed, lcBilling());
-    if (read) list_ = std::move(list);
+    // A day that could not be read shows nothing, never the day shown before under the new date.
+    list_ = read ? std::move(list) : CashDayList{};
     loaded_ = true;
     transModel_->removeRows(0, transModel_->rowCount());
     for (const CashDayBooking& b : list_.rows)
@@ -251,15 +250,7 @@ void CashDayTab::DBCBChangeClick() {
     dxDBTrans->setFocus();
 }
 
-void CashDayTab::ExcelClick() {
-    const QString path = askExportFile ? askExportFile() : QString();
-    if (path.isEmpty()) return;  // cancelled: nothing written
-    QString why;
-    if (WriteXlsx(path, {CashDaySheet(list_)}, &why)) return;
-    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
-    plan.text = plan.text.arg(why);
-    ShowMessagePlan(plan);
-}
+void CashDayTab::ExcelClick() { ExportSheetAsked(askExportFile, CashDaySheet(list_)); }
 
 void CashDayTab::PrintClick() {
     TableReport report = TableReportOf(*transModel_, GetCaption(1276));

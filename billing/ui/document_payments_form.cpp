@@ -1,7 +1,7 @@
 #include "billing/ui/document_payments_form.h"
 
 #include "billing/billing_log.h"
-#include "billing/ui/xlsx_export.h"
+#include "core/ui/xlsx_export.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 

@@ -3,6 +3,7 @@
 #include "billing/billing_log.h"
 #include "billing/pay_control.h"
 #include "billing/ui/overview_grids.h"
+#include "core/ui/xlsx_export.h"
 #include "core/base/shared_codes.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
@@ -91,7 +92,7 @@ DuesTab::DuesTab(TData& data, const QDate& today, QWidget* parent) : QWidget(par
     connect(bbselect1, &QPushButton::clicked, this, [this] { bbselect1Click(); });
     connect(cbPaymethod, &QComboBox::currentIndexChanged, this, [this] { ApplyDuesFilter(); });
     connect(dxDBOver->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showOrderLines(); });
-    askExportFile = [this] { return askWorkbookPath(this); };
+    askExportFile = [this] { return AskXlsxPath(this); };
     setTabOrder(DTPFrom5, DTPUntil5);
     setTabOrder(DTPUntil5, cbPaymethod);
     setTabOrder(cbPaymethod, bbselect1);
@@ -151,6 +152,6 @@ QStringList DuesTab::footerLines() const {
     return lines;
 }
 
-void DuesTab::MenuItem4Click() { exportOverviewSheet(askExportFile, DuesOverviewSheet(rows_)); }
+void DuesTab::MenuItem4Click() { ExportSheetAsked(askExportFile, DuesOverviewSheet(rows_)); }
 
 }  // namespace vd

@@ -3,7 +3,7 @@
 #include "billing/billing_log.h"
 #include "billing/ui/document_editor_form.h"
 #include "billing/ui/document_payments_form.h"
-#include "billing/ui/xlsx_export.h"
+#include "core/ui/xlsx_export.h"
 #include "core/db/data_module.h"
 #include "core/db/number_series.h"
 #include "core/texts/captions.h"

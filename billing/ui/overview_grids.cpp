@@ -16,7 +16,6 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 constexpr int kPrintCaption = 30;
 
 }  // namespace
@@ -94,22 +93,6 @@ void addOverviewGridMenu(QTableView* grid, const char* excelName, const std::fun
         PreviewTableReport(report, grid->objectName() + QStringLiteral("Report"), grid->window());
     });
     grid->addAction(print);
-}
-
-QString askWorkbookPath(QWidget* owner) {
-    QString path = QFileDialog::getSaveFileName(owner, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-    return path;
-}
-
-void exportOverviewSheet(const std::function<QString()>& ask, const Sheet& sheet) {
-    const QString path = ask ? ask() : QString();
-    if (path.isEmpty()) return;  // cancelled: nothing written
-    QString why;
-    if (WriteXlsx(path, {sheet}, &why)) return;
-    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
-    plan.text = plan.text.arg(why);
-    ShowMessagePlan(plan);
 }
 
 }  // namespace vd

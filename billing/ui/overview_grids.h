@@ -39,10 +39,4 @@ private:
 void addOverviewGridMenu(QTableView* grid, const char* excelName, const std::function<void()>& excel, const QString& title,
                          const std::function<QStringList()>& summary);
 
-// Asks for a workbook's path (".xlsx" added when missing); empty when cancelled.
-QString askWorkbookPath(QWidget* owner);
-// Writes the sheet to the path `ask` gives (nothing when it gives none); a failed write is shown
-// with its reason.
-void exportOverviewSheet(const std::function<QString()>& ask, const Sheet& sheet);
-
 }  // namespace vd

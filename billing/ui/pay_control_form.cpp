@@ -1,4 +1,5 @@
 #include "billing/ui/pay_control_form.h"
+#include "core/ui/xlsx_export.h"
 
 #include "billing/bank_batches.h"
 #include "billing/batch_regeneration.h"
@@ -54,7 +55,6 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 
 // Columns of the batch grid and the transaction grid that are shown only in some set-ups.
 constexpr int kBatchClubColumn = 9;
@@ -500,11 +500,7 @@ void TfrmPayControl::buildBatchTab() {
     Excel1 = excel(DBGrid2, "Excel1", &TfrmPayControl::Excel1Click);
     MenuItem1 = excel(dbgStat, "MenuItem1", &TfrmPayControl::MenuItem1Click);
     MenuItem2 = excel(DBGdates, "MenuItem2", &TfrmPayControl::MenuItem2Click);
-    askExportFile = [this] {
-        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
-        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-        return path;
-    };
+    askExportFile = [this] { return AskXlsxPath(this); };
 }
 
 TableReport TfrmPayControl::batchListReport() const {
@@ -520,15 +516,7 @@ void TfrmPayControl::btPrintBatchClick() {
     PreviewTableReport(batchListReport(), QStringLiteral("TQRElPaymentStr"), this);
 }
 
-void TfrmPayControl::exportSheet(const Sheet& sheet) {
-    const QString path = askExportFile ? askExportFile() : QString();
-    if (path.isEmpty()) return;  // cancelled: nothing written
-    QString why;
-    if (WriteXlsx(path, {sheet}, &why)) return;
-    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
-    plan.text = plan.text.arg(why);
-    ShowMessagePlan(plan);
-}
+void TfrmPayControl::exportSheet(const Sheet& sheet) { ExportSheetAsked(askExportFile, sheet); }
 
 void TfrmPayControl::Excel1Click() { exportSheet(BatchTransactionsSheet(transactions_, BankFileHasIncasso(ws().BankFile), data_.TSMultiClub)); }
 

@@ -1,4 +1,5 @@
 #include "memberships/ui/reduction_list_form.h"
+#include "core/ui/xlsx_export.h"
 
 #include "core/base/spreadsheet.h"
 #include "core/texts/captions.h"
@@ -23,7 +24,7 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
+  // %1: why
 
 QTableWidgetItem* cell(const QString& text, bool number = false) {
     auto* item = new QTableWidgetItem(text);
@@ -65,11 +66,7 @@ TfrmReduc::TfrmReduc(TData& data, int memberNumber, QWidget* owner) : QDialog(ow
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(dxDB, 1);
     lay->addLayout(buttons);
-    askExportFile = [this] {
-        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
-        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-        return path;
-    };
+    askExportFile = [this] { return AskXlsxPath(this); };
     connect(Excel1, &QAction::triggered, this, &TfrmReduc::Excel1Click);
     // The pop-up opens by the right mouse button and by the keyboard's menu key alike.
     connect(dxDB, &QWidget::customContextMenuRequested, this,
@@ -80,13 +77,7 @@ TfrmReduc::TfrmReduc(TData& data, int memberNumber, QWidget* owner) : QDialog(ow
 }
 
 bool TfrmReduc::exportTo(const QString& path) {
-    QString why;
-    if (WriteXlsx(path, {ReductionListSheet(windowTitle().isEmpty() ? QStringLiteral("Sheet1") : windowTitle(), rows_)}, &why))
-        return true;
-    MessageBoxPlan plan = planErrorMessage(kMsgSpreadsheetFailed);
-    plan.text = plan.text.arg(why);
-    ShowMessagePlan(plan);
-    return false;
+    return ExportSheetAsked([&] { return path; }, ReductionListSheet(windowTitle().isEmpty() ? QStringLiteral("Sheet1") : windowTitle(), rows_));
 }
 
 void TfrmReduc::Excel1Click() {

@@ -17,6 +17,10 @@ const std::vector<std::pair<const char*, const char*>> kFields = {
     {"BookedPayments", "BkNr"}, {"MonthlyPayments", "BkNr"}, {"Products", "BkNr"},  {"PaymentMethods", "BkNr"},
     {"PaymentMethods", "BkNrBy"}, {"Resourses", "BookKeepNo"}, {"InscrTypes", "BkNr"}, {"InscrTypes", "BookNr1"},
     {"InscrTypes", "BookNr2"},  {"MShipsTypes", "BkNr"},
+    // Beyond those ten, every other field picked from the same list.
+    {"Products", "BKNrEU"}, {"Products", "BKNrNonEU"}, {"Products", "BKNrFree"}, {"Products", "BKNrPur"},
+    {"Products", "BKNrEUPur"}, {"Products", "BKNrNonEUPur"}, {"Products", "BKNrFree_1"}, {"InscrTypes", "BookNr3"},
+    {"InvoiceList", "BkNr"}, {"InvBkNrSplit", "BkNr"}, {"OffersList", "BkNr"},
 };
 
 class BookkeepingRenumberTest : public DataTest {
@@ -31,10 +35,16 @@ protected:
             const int key = no - 7950;  // 50, 51
             execSql(d(), "INSERT INTO BookedPayments (PersNo, Type, BkNr) VALUES (0, 0, ?)", {no});
             execSql(d(), "INSERT INTO MonthlyPayments (Type, ClientID, BkNr) VALUES (1, 10, ?)", {no});
-            execSql(d(), "INSERT INTO Products (ID, Name, BkNr) VALUES (?, 'Water', ?)", {key, no});
+            execSql(d(), "INSERT INTO Products (ID, Name, BkNr, BKNrEU, BKNrNonEU, BKNrFree, BKNrPur, BKNrEUPur, BKNrNonEUPur, BKNrFree_1) "
+                         "VALUES (?, 'Water', ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {key, no, no, no, no, no, no, no, no});
+            execSql(d(), "INSERT INTO InvoiceList (InvoiceNo, BkNr) VALUES (?, ?)", {key, no});
+            execSql(d(), "INSERT INTO InvBkNrSplit (InvNo, BkNr, AmountIncl) VALUES (?, ?, 1)", {key, no});
+            execSql(d(), "INSERT INTO OffersList (InvoiceNo, BkNr) VALUES (?, ?)", {key, no});
             execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr, BkNrBy) VALUES (?, 'Voucher', ?, ?)", {key, no, no});
             execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name, BookKeepNo) VALUES (?, 1, 'Court', ?)", {key, no});
-            execSql(d(), "INSERT INTO InscrTypes (ID, Name, BkNr, BookNr1, BookNr2) VALUES (?, 'Fitness', ?, ?, ?)", {key, no, no, no});
+            execSql(d(), "INSERT INTO InscrTypes (ID, Name, BkNr, BookNr1, BookNr2, BookNr3) VALUES (?, 'Fitness', ?, ?, ?, ?)",
+                    {key, no, no, no, no});
             execSql(d(), "INSERT INTO MShipsTypes (ID, Name, BkNr) VALUES (?, 'Ten visits', ?)", {key, no});
         }
     }
@@ -56,7 +66,7 @@ TEST_P(BookkeepingRenumberTest, ANewNumberIsWrittenToEveryFieldThatBooksToIt) {
     edited.description = QStringLiteral("Bar");
     const BookkeepingNumberUpdate r = UpdateBookkeepingNumber(*data_, 8000, edited);
     ASSERT_TRUE(r.saved) << r.message;
-    EXPECT_EQ(r.renumbered, 10);
+    EXPECT_EQ(r.renumbered, int(kFields.size()));  // one row per field
     expectEveryFieldHolds(8010, 1);
     expectEveryFieldHolds(8000, 0);
     expectEveryFieldHolds(8001, 1);  // other numbers untouched

@@ -18,7 +18,8 @@ namespace {
 
 Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
 
-constexpr int kCard = 2;
+constexpr int kCard = 4;   // a card terminal
+constexpr int kOtherCard = 5;
 const QDate kDay(2026, 3, 14);
 
 class CashDayTest : public DataTest {
@@ -84,7 +85,7 @@ TEST_P(CashDayTest, TheDaysBookingsByMethodAndTakeAwayWithTheirTotal) {
     EXPECT_EQ(all.rows[0].number, "4711");  // the member's identification number
     EXPECT_EQ(all.rows[1].number, "");      // anonymous
     EXPECT_EQ(all.rows[0].paymentStr, GetCaption(142));
-    EXPECT_EQ(all.rows[1].paymentStr, GetCaption(129));
+    EXPECT_EQ(all.rows[1].paymentStr, scalar(d(), "SELECT Name FROM PaymentMethods WHERE ID = ?", {kCard}).toString());
     EXPECT_TRUE(all.rows[2].takeAway);
     EXPECT_TRUE(ListDayBookings(*data_, kDay.addDays(1), 0, CashDayShow::All).rows.empty());
 }
@@ -101,7 +102,7 @@ TEST_P(CashDayTest, ACorrectedMethodMovesTheTakingsOfItsOpenSession) {
     EXPECT_EQ(registered(), m("94.75"));
 
     // Between two other methods the cash takings stay.
-    r = ChangeBookedPaymentMethod(*data_, cash_, kCard, 3);
+    r = ChangeBookedPaymentMethod(*data_, cash_, kCard, kOtherCard);
     EXPECT_EQ(r.outcome, BookedMethodChange::Changed);
     EXPECT_TRUE(r.takingsMoved.isZero());
     EXPECT_EQ(registered(), m("94.75"));
@@ -112,18 +113,28 @@ TEST_P(CashDayTest, ACorrectionIsRefusedWithoutAnOpenSessionOrOnAChangedBooking)
     const int credited = book(10, pmCash, "4.00");
     const int credit = book(10, pmCash, "-4.00");
     MarkBookedPaymentCredited(*data_, credited, credit);
+    const int byClubCard = book(10, pmCLUBCARD, "6.00");
+    const int byPoints = book(10, 11, "2.00");
+    execSql(d(), "UPDATE PaymentMethods SET Type = 6 WHERE ID = 11");  // loyalty points
     struct Case {
         const char* name;
         int id, expected, to;
         BookedMethodChange outcome;
         int message;
     } cases[] = {
-        {"seen method changed meanwhile", cash_, kCard, 3, BookedMethodChange::ChangedMeanwhile, 5724},
+        {"seen method changed meanwhile", cash_, kCard, kOtherCard, BookedMethodChange::ChangedMeanwhile, 5724},
         {"no cash session", outsideTill, kCard, pmCash, BookedMethodChange::NoCashSession, 5723},
         {"gone", 999999, pmCash, kCard, BookedMethodChange::Gone, 5725},
         {"taken back", credited, pmCash, kCard, BookedMethodChange::TakenBack, 5726},
         {"the take-back", credit, pmCash, kCard, BookedMethodChange::TakenBack, 5726},
         {"same method", cash_, pmCash, pmCash, BookedMethodChange::SameMethod, 0},
+        // The club card's credit, the next debit, the basket and points keep books of their own.
+        {"to the club card", cash_, pmCash, pmCLUBCARD, BookedMethodChange::OwnBooks, 5727},
+        {"to the monthly debit", cash_, pmCash, pmMONTHLY, BookedMethodChange::OwnBooks, 5727},
+        {"to the basket", cash_, pmCash, pmBASKET, BookedMethodChange::OwnBooks, 5727},
+        {"to points", cash_, pmCash, 11, BookedMethodChange::OwnBooks, 5727},
+        {"from the club card", byClubCard, pmCLUBCARD, pmCash, BookedMethodChange::OwnBooks, 5727},
+        {"from points", byPoints, 11, kCard, BookedMethodChange::OwnBooks, 5727},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +144,8 @@ TEST_P(CashDayTest, ACorrectionIsRefusedWithoutAnOpenSessionOrOnAChangedBooking)
     }
     EXPECT_EQ(methodOf(cash_), pmCash);
     EXPECT_EQ(methodOf(outsideTill), kCard);
+    EXPECT_EQ(methodOf(byClubCard), pmCLUBCARD);
+    EXPECT_EQ(registered(), m("100.00"));
 
     // After the Z the session's takings are counted: nothing changes any more.
     execSql(d(), "UPDATE cashreg SET Status = 0, ZDay = SalesDay WHERE SalesDay = ?", {salesDay_});
@@ -147,7 +160,7 @@ TEST_P(CashDayTest, TwoDesksCorrectingOneBookingChangeItAndItsTakingsOnce) {
     QString failures[2];
     std::atomic<int> changed{0}, meanwhile{0};
     runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-        const BookedMethodChangeResult r = ChangeBookedPaymentMethod(data, cash_, pmCash, desk == 0 ? kCard : 3);
+        const BookedMethodChangeResult r = ChangeBookedPaymentMethod(data, cash_, pmCash, desk == 0 ? kCard : kOtherCard);
         if (r.outcome == BookedMethodChange::Changed) ++changed;
         else if (r.outcome == BookedMethodChange::ChangedMeanwhile) ++meanwhile;
     });

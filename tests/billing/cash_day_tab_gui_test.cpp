@@ -30,6 +30,8 @@ using namespace vd::test;
 
 namespace {
 
+constexpr int kCard = 4;  // a card terminal
+
 Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
 
 const QDate kToday(2026, 3, 14);
@@ -48,8 +50,9 @@ protected:
         execSql(d(), "INSERT INTO Orders (OrderNo) VALUES (501)");
         execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductName, Amount, PriceInclVAT) VALUES (501, 'Cola', 2, 5.00)");
         sale_ = book(10, pmCash, 5, 501, false, kToday, "Cola");
-        book(0, 2, 8, 0, false, kToday, "Card sale");
+        book(0, kCard, 8, 0, false, kToday, "Card sale");
         book(0, pmCash, 3, 0, true, kToday, "Take-away");
+        AddToRegistered(*data_, salesDay_, Money::fromUnits(8));  // today's cash in the till
         book(0, pmCash, 20, 0, false, kToday.addDays(-1), "Yesterday");
     }
     void TearDown() override {
@@ -142,11 +145,13 @@ TEST_P(CashDayTabTest, ABookingsMethodIsCorrectedFromTheTabUntilItsSessionIsClos
     ASSERT_EQ(names(tab).first(), "Cola");
     tab.btChange->click();
     ASSERT_FALSE(tab.DBCBChange->isHidden());
-    tab.DBCBChange->setCurrentIndex(tab.DBCBChange->findData(2));
+    // Methods with books of their own are not offered.
+    for (const int own : {pmCLUBCARD, pmMONTHLY, pmBASKET}) EXPECT_EQ(tab.DBCBChange->findData(own), -1) << own;
+    tab.DBCBChange->setCurrentIndex(tab.DBCBChange->findData(kCard));
     tab.DBCBChangeClick();
     EXPECT_TRUE(tab.DBCBChange->isHidden());
-    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE ID = ?", {sale_}).toInt(), 2);
-    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_})), m("-5.00"));
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE ID = ?", {sale_}).toInt(), kCard);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT Registered FROM cashreg WHERE SalesDay = ?", {salesDay_})), m("3.00"));
     // The list stays as loaded until the next load.
     EXPECT_EQ(names(tab), (QStringList{"Cola", "Take-away"}));
     EXPECT_TRUE(shown.empty());
@@ -156,7 +161,7 @@ TEST_P(CashDayTabTest, ABookingsMethodIsCorrectedFromTheTabUntilItsSessionIsClos
     tab.DBCBChange->setCurrentIndex(tab.DBCBChange->findData(pmCash));
     tab.DBCBChangeClick();
     EXPECT_EQ(shown, std::vector<int>{5722});
-    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE ID = ?", {sale_}).toInt(), 2);
+    EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE ID = ?", {sale_}).toInt(), kCard);
 }
 
 TEST_P(CashDayTabTest, TheDaysListIsSavedAsAWorkbook) {

@@ -122,7 +122,7 @@ TEST_P(InvoicesTabTest, FromTheMainWindowADocumentIsFoundByItsNumberAndPaid) {
         ASSERT_TRUE(tab);
         EXPECT_EQ(form.PC->tabText(form.PC->indexOf(tab)), GetCaption(1163));
         form.PC->setCurrentWidget(tab);
-        EXPECT_FALSE(tab->bbPrintFromqueue->isVisibleTo(tab));  // no print queue to open
+        EXPECT_TRUE(tab->bbPrintFromqueue->isVisibleTo(tab));  // the window's print queue
         ASSERT_EQ(tab->rows().size(), 3u);
         QTest::keyClicks(tab->edSearch, QStringLiteral("2026-0002"));
         ASSERT_EQ(tab->currentDocumentId(), wanted);

@@ -1,4 +1,4 @@
-#include "billing/ui/xlsx_export.h"
+#include "core/ui/xlsx_export.h"
 
 #include "core/ui/message_boxes.h"
 

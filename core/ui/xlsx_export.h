@@ -1,5 +1,5 @@
 #pragma once
-// "->Excel" of the billing lists: the workbook's path asked for (".xlsx" added when missing) and
+// "->Excel" of a list: the workbook's path asked for (".xlsx" added when missing) and
 // the sheet written through the program's one writer; a failure shown by number.
 #include "core/base/spreadsheet.h"
 
