@@ -28,16 +28,22 @@ const std::vector<BatchGridField>& AllBatchGridFields() {
     return all;
 }
 
-std::vector<BatchGridField> BatchGridFields(int bankFile, bool multiClub) {
+namespace {
+
+std::vector<BatchGridField> shownGridFields(bool withIncasso, bool multiClub) {
     using F = BatchGridField;
     std::vector<BatchGridField> out;
     for (const F f : AllBatchGridFields()) {
-        if (f == F::Incasso && !BankFileHasIncasso(bankFile)) continue;
+        if (f == F::Incasso && !withIncasso) continue;
         if ((f == F::Year || f == F::Club || f == F::Province) && !multiClub) continue;
         out.push_back(f);
     }
     return out;
 }
+
+}  // namespace
+
+std::vector<BatchGridField> BatchGridFields(int bankFile, bool multiClub) { return shownGridFields(BankFileHasIncasso(bankFile), multiClub); }
 
 QString BatchGridTitle(BatchGridField field) {
     using F = BatchGridField;
@@ -169,33 +175,40 @@ TableReport PayControlListReport(const PayControlReport& report) {
 }
 
 Sheet BatchTransactionsSheet(const std::vector<BatchTransactionRow>& transactions, bool withIncasso, bool multiClub) {
+    // The grid's own columns in its order, each cell of its kind (money, dates and counts as such).
     using K = SheetCellKind;
+    using F = BatchGridField;
+    const std::vector<F> fields = shownGridFields(withIncasso, multiClub);
+    const auto kindOf = [](F f) {
+        switch (f) {
+        case F::Amount: return K::Money;
+        case F::CloseDate:
+        case F::DueDate: return K::Date;
+        case F::Period:
+        case F::Year:
+        case F::RecNo:
+        case F::RejectCnt: return K::Number;
+        default: return K::Text;
+        }
+    };
+    const auto valueOf = [](const BatchTransactionRow& t, F f) -> QVariant {
+        switch (f) {
+        case F::Amount: return t.amount.toVariant();
+        case F::CloseDate: return dateCell(t.closeDate);
+        case F::DueDate: return dateCell(t.actDate);
+        case F::Period: return t.pVis;
+        case F::Year: return t.year > 0 ? QVariant(t.year) : QVariant();
+        case F::RecNo: return t.recNo;
+        case F::RejectCnt: return t.rejectCnt;
+        default: return BatchGridText(t, f);
+        }
+    };
     Sheet s;
     s.name = GetCaption(322);
-    s.columns = {column(3), column(191)};
-    if (withIncasso) s.columns.push_back(column(416));
-    for (const SheetColumn& c : {column(171, K::Money), column(86), column(172, K::Date), column(170), column(112, K::Number),
-                                 column(48), column(49), column(50), column(51), column(51), SheetColumn{QStringLiteral("E-mail"), K::Text},
-                                 column(1029, K::Number), column(1836, K::Number), column(1837)})
-        s.columns.push_back(c);
-    if (multiClub) {
-        s.columns.push_back(column(575, K::Number));
-        s.columns.push_back(column(1423));
-        s.columns.push_back(column(886));
-    }
+    for (const F f : fields) s.columns.push_back(SheetColumn{BatchGridTitle(f), kindOf(f)});
     for (const BatchTransactionRow& t : transactions) {
-        std::vector<QVariant> row = {t.name, t.cliAccount};
-        if (withIncasso) row.push_back(t.incasso);
-        for (const QVariant& v : {t.amount.toVariant(), QVariant(t.statusStr), dateCell(t.actDate), QVariant(t.pName),
-                                  QVariant(t.pVis), QVariant(t.address), QVariant(t.zip), QVariant(t.city), QVariant(t.phone),
-                                  QVariant(t.phone1), QVariant(t.email), QVariant(t.recNo), QVariant(t.rejectCnt),
-                                  QVariant(t.rejectReason)})
-            row.push_back(v);
-        if (multiClub) {
-            row.push_back(t.year > 0 ? QVariant(t.year) : QVariant());
-            row.push_back(t.clubName);
-            row.push_back(t.provinceName);
-        }
+        std::vector<QVariant> row;
+        for (const F f : fields) row.push_back(valueOf(t, f));
         s.rows.push_back(std::move(row));
     }
     return s;

@@ -90,20 +90,18 @@ TEST_P(BatchListReportTest, TheWorkbooksHoldTheColumnsTheGridsShowWithTypedCells
     debit(id, 7, "Vries", "NL91ABNA0417164300", 12.34, 1007, "Yearly");
     const std::vector<BatchTransactionRow> rows = ListBatchTransactions(*data_, id);
 
-    // The reference column only with a format that has one, club and province only with several clubs.
-    struct Case {
-        bool incasso, multiClub;
-        int columns;
-    };
-    for (const Case& c : {Case{false, false, 16}, Case{true, false, 17}, Case{false, true, 19}, Case{true, true, 20}}) {
-        const Sheet s = BatchTransactionsSheet(rows, c.incasso, c.multiClub);
-        EXPECT_EQ(int(s.columns.size()), c.columns) << c.incasso << c.multiClub;
-        EXPECT_EQ(titles(s).contains(GetCaption(416)), c.incasso);
-        EXPECT_EQ(titles(s).contains(GetCaption(886)), c.multiClub);
-        EXPECT_EQ(titles(s).contains(GetCaption(575)), c.multiClub);
-        EXPECT_TRUE(titles(s).contains("E-mail"));
-        ASSERT_EQ(s.rows.size(), 1u);
-        EXPECT_EQ(s.rows[0].size(), s.columns.size());
+    // The grid's own columns in its order: the reference only with a format that has one, year,
+    // club and province only with several clubs.
+    for (const int bankFile : {0, 1}) {
+        for (const bool multiClub : {false, true}) {
+            const Sheet s = BatchTransactionsSheet(rows, BankFileHasIncasso(bankFile), multiClub);
+            QStringList grid;
+            for (const BatchGridField f : BatchGridFields(bankFile, multiClub)) grid << BatchGridTitle(f);
+            EXPECT_EQ(titles(s), grid) << bankFile << multiClub;
+            EXPECT_TRUE(titles(s).contains("E-mail"));
+            ASSERT_EQ(s.rows.size(), 1u);
+            EXPECT_EQ(s.rows[0].size(), s.columns.size());
+        }
     }
     for (const int bankFile : {1, 3, 4}) EXPECT_TRUE(BankFileHasIncasso(bankFile));
     for (const int bankFile : {0, 2, 5, 6}) EXPECT_FALSE(BankFileHasIncasso(bankFile));
@@ -118,11 +116,11 @@ TEST_P(BatchListReportTest, TheWorkbooksHoldTheColumnsTheGridsShowWithTypedCells
     const auto& debitRow = book[0].rows[1];
     EXPECT_EQ(head[0].value, GetCaption(3));
     EXPECT_EQ(debitRow[0].value, "Vries");
-    EXPECT_EQ(debitRow[2].value, "R-1");
+    EXPECT_EQ(debitRow[1].value, "R-1");
     EXPECT_EQ(debitRow[3].value, "12.34");
     EXPECT_EQ(debitRow[3].format, "0.00");
-    EXPECT_EQ(debitRow[5].value, QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5))));
-    EXPECT_EQ(debitRow[5].format, "yyyy-mm-dd");
+    EXPECT_EQ(debitRow[6].value, QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5))));
+    EXPECT_EQ(debitRow[6].format, "yyyy-mm-dd");
     ASSERT_EQ(book[1].rows.size(), 2u);
     EXPECT_EQ(book[1].rows[1][0].value, QString::number(id));
     EXPECT_EQ(book[1].rows[1][3].value, "37.79");
