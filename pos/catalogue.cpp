@@ -36,7 +36,6 @@ QVariant moneyVariant(const std::optional<Money>& m) { return m ? m->toVariant()
 // An amount divided by a factor, kept to four decimals as every step of a price is.
 Money divided(Money amount, double by) { return Money::fromDouble(amount.toDouble() / by); }
 
-double roundTo2(double v) { return std::round(v * 100.0) / 100.0; }
 
 // Applies the posting rule to the row as it will be stored and puts the derived price into
 // `out` when it differs from the row's.
@@ -99,8 +98,9 @@ ProductFigures DeriveProductFigures(const QVariantMap& product) {
     const double vatPur = valueOf(product, p::VatPur).toDouble();
     const int stock = valueOf(product, p::Stock).toInt();
     ProductFigures f;
-    if (!pur.isZero()) f.netto = roundTo2((price - pur).toDouble() / pur.toDouble() * 100.0);
-    if (!inclPur.isZero()) f.brutto = roundTo2((incl - inclPur).toDouble() / inclPur.toDouble() * 100.0);
+    // The margins are rounded as every amount is, halves to the even cent.
+    if (!pur.isZero()) f.netto = RoundToCents((price - pur).toDouble() / pur.toDouble() * 100.0).toDouble();
+    if (!inclPur.isZero()) f.brutto = RoundToCents((incl - inclPur).toDouble() / inclPur.toDouble() * 100.0).toDouble();
     f.taxToPay = RoundToCents(divided(price.times(vat) - pur.times(vatPur), 100.0));
     f.stockvalPur = RoundToCents(pur * stock);
     f.stockvalSales = RoundToCents(price * stock);

@@ -74,6 +74,7 @@ TEST(ProductFigures, MarginsAndTaxToPayByCase) {
         // The purchase VAT exceeds the sales VAT: the VAT to pay is negative.
         {"purchase VAT higher", 10.00, 9.00, 6, 21, 11.11, -1.29},
         {"a third", 4.00, 3.00, 0, 0, 33.33, 0.0},
+        {"a half cent of margin goes to the even cent", 8.01, 8.00, 0, 0, 0.12, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
