@@ -107,8 +107,9 @@ std::vector<QVariantMap> DocumentEditor::lines() const {
 
 void DocumentEditor::finishLoading() {
     ready_ = true;
-    // A member's document is there to be saved: its save key starts enabled.
-    if (session_.memberDocument) pending_ = true;
+    // A member's document made or taken up for saving starts with its save key enabled; a stored
+    // one opened to be looked at opens as it was stored, with nothing to save.
+    if (session_.startsPending) pending_ = true;
 }
 
 bool DocumentEditor::locked() const { return IsDocumentLocked(edited_); }

@@ -332,6 +332,7 @@ DocumentSession CreateForClient(TData& data, const ClientDocumentRequest& reques
     s.docType = request.docType;
     s.isNew = request.isNew;
     s.memberDocument = true;
+    s.startsPending = true;
     s.sourceKind = request.sourceKind;
     if (!request.isNew) {
         requireDocument(data, request.currentDocumentId);
@@ -350,6 +351,7 @@ DocumentSession CreateAcceptGiro(TData& data, const AcceptGiroRequest& request, 
     s.docType = dtAcceptgiro;
     s.isNew = true;
     s.memberDocument = true;
+    s.startsPending = true;
     s.sourceKind = request.sourceKind;
     const QVariantMap member = memberRow(data, request.memberNumber);
     QVariantMap values = memberHeader(member, dtAcceptgiro, request.status, today);

@@ -47,6 +47,7 @@ struct DocumentSession {
     bool monthly = false;
     int orderRef = 0;             // monthly: the document the caller stood on
     bool saved = false;
+    bool startsPending = false;   // the editor opens with its save key enabled (a member's document made or taken up for saving)
 };
 
 // The session of the invoice editor on a stored document (a member's is booked when paid,

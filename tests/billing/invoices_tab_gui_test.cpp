@@ -200,8 +200,8 @@ TEST_P(InvoicesTabTest, PayRefusalsAYearThatIsNoNumberAndTheWorkbook) {
     tab.bbdetails->click();
     editorCloser.stop();
     EXPECT_EQ(edited, printed);
-    // A member's document opens ready to be saved: closing it asks first (answered yes).
-    EXPECT_EQ(shown, std::vector<int>{1});
+    // A stored document opens as it was stored: closing it asks nothing.
+    EXPECT_TRUE(shown.empty());
     shown.clear();
 
     const auto payOn = [&](int id) {
