@@ -214,8 +214,9 @@ InvoicesTab::InvoicesTab(TData& data, InvoicesTabHooks hooks, QWidget* parent)
 
 void InvoicesTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The documents are read when the tab is first shown, not with the window.
-    if (!loaded_) cbTypeChange();
+    // The documents are read each time the tab is shown (not with the window): slips of a batch
+    // made on the batch tab meanwhile show when the user comes back.
+    cbTypeChange();
 }
 
 std::optional<InvoiceOverviewFilter> InvoicesTab::currentFilter(bool showMessage) const {
@@ -244,7 +245,6 @@ void InvoicesTab::cbTypeChange() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = guarded([&] { rows = SelectInvoiceOverview(data_, *filter, columns_); }, kMsgReadFailed, lcBilling());
     QApplication::restoreOverrideCursor();
-    loaded_ = true;
     if (!ok) return;
     rows_ = std::move(rows);
     fill(keep);

@@ -88,7 +88,6 @@ private:
     TData& data_;
     InvoicesTabHooks hooks_;
     QDate today_;
-    bool loaded_ = false;
     std::vector<InvoiceBookkeepingColumn> columns_;
     std::vector<InvoiceOverviewRow> rows_;
     QStandardItemModel* model_ = nullptr;

@@ -250,6 +250,19 @@ TEST_P(InvoicesTabTest, PayRefusalsAYearThatIsNoNumberAndTheWorkbook) {
     EXPECT_EQ(shown, std::vector<int>{5740});
 }
 
+// A document made on another tab meanwhile (a batch's payment slips) shows when the user comes back.
+TEST_P(InvoicesTabTest, TheListIsReadAgainWhenTheTabIsShownAgain) {
+    invoice("2026-0001", "10");
+    TfrmPayControl form(*data_, {});
+    form.show();
+    form.PC->setCurrentWidget(form.tsInvoices);
+    ASSERT_EQ(form.tsInvoices->rows().size(), 1u);
+    form.PC->setCurrentWidget(form.tSElpay);
+    invoice("2026-0002", "20");
+    form.PC->setCurrentWidget(form.tsInvoices);
+    EXPECT_EQ(form.tsInvoices->rows().size(), 2u);
+}
+
 TEST_P(InvoicesTabTest, ADocumentsPaymentsAddUpFromTheTabAndFromItsEditor) {
     const int id = invoice("2026-0007", "100");
     paid(id, "40", QDate::currentDate().addDays(-3));
