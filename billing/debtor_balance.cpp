@@ -1,4 +1,6 @@
 #include "billing/debtor_balance.h"
+#include "members/member_fields.h"
+#include "memberships/inscription_fields.h"
 
 #include "core/base/person_names.h"
 #include "core/base/shared_codes.h"
@@ -60,8 +62,11 @@ QString notCompany(const QString& column) { return QStringLiteral("(%1 < ? OR %1
 // Inscriptions starting in the period: their payment rows' totals and what their closed booked
 // payments paid, each grouped once over the period's inscriptions.
 void addInscriptions(const TData& data, const QDate& from, const QDate& until, const QDate& today, std::vector<PendingLine>& out) {
+    // Where the club prices by the inscription, a closed one's price is its own, not its rows'
+    // (read before the list: a read while a result is open would end it on PostgreSQL).
+    const bool byInscriptionPrice = ClubCountryCode(data) == 13;
     const QString sql = QStringLiteral(
-        "SELECT %1, i.ID, i.StartDate, i.EndDate, t.Name, mp.incl, mp.vat, bp.paid "
+        "SELECT %1, i.ID, i.StartDate, i.EndDate, t.Name, mp.incl, mp.vat, bp.paid, i.PaymentStatus, i.AmountInclVat2 "
         "FROM Inscriptions i "
         "JOIN Members m ON m.Number = i.ClientID "
         "LEFT JOIN InscrTypes t ON t.ID = i.SubscrID "
@@ -86,7 +91,10 @@ void addInscriptions(const TData& data, const QDate& from, const QDate& until, c
         l.description = q.value(c + 2).toString();
         l.debit = RoundToCents(moneyAt(q, c + 3));
         l.vat = RoundToCents(moneyAt(q, c + 4));
-        l.credit = RoundToCents(moneyAt(q, c + 5));
+        // What the inscription has paid as every screen shows it: a closed one its whole price.
+        const bool closed = q.value(c + 6).toInt() == psCLOSED;
+        const Money total = byInscriptionPrice ? RoundToCents(moneyAt(q, c + 7)) : l.debit;
+        l.credit = InscriptionPaidShown(closed, total, moneyAt(q, c + 5));
         l.exclVat = RoundToCents(l.debit - l.vat);
         finish(l, today);
         out.push_back(std::move(p));

@@ -78,8 +78,8 @@ InscriptionShownFields inscriptionShownFields(const InscriptionRecord& r, const 
         booked = r.PriceInclVat;
     } else {
         if (!closed && !c.tableEmpty && c.showDues) booked = RoundToCents(company ? a.companyInvoiced : a.openBooked);
-        if (closed) paid = total;
-        else if (c.showDues) paid = company ? total - booked : RoundToCents(a.paidBooked);
+        if (closed || !company) paid = InscriptionPaidShown(closed, total, a.paidBooked);
+        else paid = total - booked;
     }
     if (!c.showDues) paid = total;
     f.BookedButNotpaid = FormatMoney(booked);
@@ -272,5 +272,7 @@ std::optional<int> stopPeriodDays(const QDate& dateFrom, const QDate& dateUntil)
 }
 
 QString seasonDayText(int month, int day) { return monthNameCaption(month) + QStringLiteral("   ") + QString::number(day); }
+
+Money InscriptionPaidShown(bool closed, Money total, Money paidBooked) { return closed ? total : RoundToCents(paidBooked); }
 
 }  // namespace vd

@@ -144,4 +144,9 @@ std::optional<int> stopPeriodDays(const QDate& dateFrom, const QDate& dateUntil)
 // A season's start or end as shown: the month's caption, three blanks, the day.
 QString seasonDayText(int month, int day);
 
+// What an inscription has paid as every screen shows it: a closed one its whole price (the total
+// of its payment rows, or its own price where the club prices by the inscription), an open one
+// what its closed booked payments paid.
+Money InscriptionPaidShown(bool closed, Money total, Money paidBooked);
+
 }  // namespace vd

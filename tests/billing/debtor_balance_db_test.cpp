@@ -160,6 +160,26 @@ TEST_P(DebtorBalanceTest, AnInscriptionPaidWithoutInstalmentsOwesNothingAndShows
     expectLine(b.lines[0], {0, "Jan Jansen", "Fitness", kFrom.addDays(1), kFrom.addDays(1).addYears(1).addDays(-1), 0, 0, 0, 45, -45});
 }
 
+// A closed inscription has paid its price, as every screen shows it, also with a few cents never
+// collected; where the club prices by the inscription, that price is the inscription's own.
+TEST_P(DebtorBalanceTest, AClosedInscriptionHasPaidItsWholePrice) {
+    member(5, 12, "Jansen");
+    const int closed = inscription(5, kFrom.addDays(1));
+    instalment(closed, 60.50, 10.50);
+    paid(1, closed, 1, 60.47);
+    execSql(d(), "UPDATE Inscriptions SET PaymentStatus = 1, AmountInclVat2 = 70 WHERE ID = ?", {closed});
+    build();
+    DebtorBalance b = ReadDebtorBalance(*data_);
+    ASSERT_EQ(b.lines.size(), 1u);
+    expectLine(b.lines[0], {0, "Jan Jansen", "Fitness", kFrom.addDays(1), kFrom.addDays(1).addYears(1).addDays(-1), 50, 10.50, 60.50, 60.50, 0});
+
+    execSql(d(), "INSERT INTO Registration (ID, Name, ClubID, CountryCode) VALUES (?, 'Club', 0, 13)", {data_->registrationRowId()});
+    build();
+    b = ReadDebtorBalance(*data_);
+    ASSERT_EQ(b.lines.size(), 1u);
+    EXPECT_EQ(b.lines[0].credit, Money::fromUnits(70));
+}
+
 TEST_P(DebtorBalanceTest, AMemberWhoseDigitsMakeNoAccountIsSkippedAndNamedTheOthersListed) {
     account(1, "4");
     member(5, 999999999, "Jansen");
