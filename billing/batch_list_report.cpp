@@ -141,11 +141,11 @@ TableReport BatchListReport(const BatchListRow& batch, const QStringList& gridLi
     line(320, QString::number(batch.batchId));
     line(172, dateText(batch.batchDate));
     line(321, dateText(batch.dateUntil));
-    line(138, FormatMoney(batch.totalAmount));
+    line(138, FormatMoneyTotal(batch.totalAmount));
     line(322, QString::number(batch.transactions));
     line(323, QString::number(batch.transFailed));
     line(324, batch.batchName);
-    line(339, FormatMoney(batch.amountGener));
+    line(339, FormatMoneyTotal(batch.amountGener));
     p.headers << QStringLiteral("ID") << GetCaption(1) << GetCaption(191) << GetCaption(171) << GetCaption(86) << GetCaption(172)
               << GetCaption(170);
     // The first line is the grid's header line, not printed.
@@ -170,7 +170,7 @@ TableReport PayControlListReport(const PayControlReport& report) {
                           r.statusStr});
         paid += r.amountPaid;
     }
-    p.summary << GetCaption(166) + QStringLiteral(" ") + FormatMoney(paid);
+    p.summary << GetCaption(166) + QStringLiteral(" ") + FormatMoneyTotal(paid);
     return p;
 }
 

@@ -300,7 +300,7 @@ void insertListTable(QTextCursor& cursor, const QStringList& head, const std::ve
     for (int c = 0; c < head.size(); ++c) put(0, c, head.at(c), c >= rightFrom);
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) put(int(r) + 1, c, rows[r].at(c), c >= rightFrom);
-    if (sum) put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoney(*sum), true);
+    if (sum) put(int(rows.size()) + 1, int(head.size()) - 1, FormatMoneyTotal(*sum), true);
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }

@@ -186,6 +186,16 @@ QString FormatMoney(double amount) {
     return out;
 }
 
+QString FormatMoneyTotal(Money amount) {
+    const qint64 cents = RoundToCents(amount).raw() / 100;
+    const qint64 a = cents < 0 ? -cents : cents;
+    return QStringLiteral("%1%2%3%4")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(decimalSeparator())
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString FormatMoneyEuroSuffix(double amount) { return FormatMoney(amount) + QChar(0x20AC); }
 QString FormatMoneyEuroPrefix(double amount) { return QString(QChar(0x20AC)) + QLatin1Char(' ') + FormatMoney(amount); }
 

@@ -77,6 +77,10 @@ QString formatDecimalNumber(double value);
 // exponent notation.
 QString FormatMoney(double amount);
 inline QString FormatMoney(Money amount) { return FormatMoney(amount.toDouble()); }
+// Every digit before the point and two decimals (rounded halves to even), the workstation's
+// decimal separator, no thousands separator: a printed total that must not lose a cent however
+// large it grows.
+QString FormatMoneyTotal(Money amount);
 QString FormatMoneyEuroSuffix(double amount);
 QString FormatMoneyEuroPrefix(double amount);
 // x × 10 rounded to a whole number, halves to the even neighbour, divided by 10; the value

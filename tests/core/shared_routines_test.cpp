@@ -48,6 +48,18 @@ TEST(Money, FormatMoney) {
     setDecimalSeparator(QLatin1Char('.'));
 }
 
+// A printed total keeps every digit, where the screen's format keeps eight.
+TEST(Money, FormatMoneyTotalKeepsEveryCent) {
+    setDecimalSeparator(QLatin1Char('.'));
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"1234567.89", "1234567.89"}, {"123456789.01", "123456789.01"}, {"0", "0.00"}, {"-0.5", "-0.50"},
+        {"2.345", "2.34"}, {"-12.005", "-12.00"}, {"0.015", "0.02"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatMoneyTotal(Money::fromString(QString::fromLatin1(c.in))), c.out) << c.in;
+    setDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(FormatMoneyTotal(Money::fromString("12.5")), "12,50");
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
 TEST(Money, OneDecimal) {
     EXPECT_DOUBLE_EQ(RoundToOneDecimal(0.25), 0.2);
     EXPECT_DOUBLE_EQ(RoundToOneDecimal(0.35), 0.4);
