@@ -77,16 +77,18 @@ Step bare(Club& c) {
         "i.Reminders, i.\"year\", i.CliType, i.ClientID, i.InvAddress1, i.InvCity, i.InvZip, i.Exclvat, i.PurchasePrice, "
         "co.English, co.English, fb.PaymentMethod, fb.\"date\"");
     for (size_t k = 0; k < c.columns.size(); ++k) sql += QStringLiteral(", s%1.AmountIncl").arg(k);
+    const InvoiceOverviewFilter f = yearFilter(c);
     sql += QStringLiteral(
         " FROM Invoices i LEFT JOIN Countries co ON co.ID = i.InvCountryCode"
-        " LEFT JOIN BookedPayments fb ON fb.ID = (SELECT MIN(b.ID) FROM BookedPayments b WHERE b.Invoice = i.ID)");
-    QVariantList params;
+        " LEFT JOIN (SELECT b.Invoice AS doc, MIN(b.ID) AS first FROM BookedPayments b JOIN Invoices d ON d.ID = b.Invoice"
+        " WHERE d.InvType IN (?, ?, ?) AND d.RegDate >= ? AND d.RegDate <= ? GROUP BY b.Invoice) f ON f.doc = i.ID"
+        " LEFT JOIN BookedPayments fb ON fb.ID = f.first");
+    QVariantList params{2, 3, 9, f.from, f.until};
     for (size_t k = 0; k < c.columns.size(); ++k) {
         sql += QStringLiteral(" LEFT JOIN InvBkNrSplit s%1 ON s%1.InvNo = i.ID AND s%1.BkNr = ?").arg(k);
         params << c.columns[k].bkNr;
     }
     sql += QStringLiteral(" WHERE i.InvType IN (?, ?, ?) AND i.RegDate >= ? AND i.RegDate <= ? ORDER BY i.RegDate DESC, i.ID DESC");
-    const InvoiceOverviewFilter f = yearFilter(c);
     params << 2 << 3 << 9 << f.from << f.until;
     return [&c, sql, params](Iteration&) { benchmark::DoNotOptimize(drain(execSql(c.data->database(), sql, params))); };
 }

@@ -92,45 +92,56 @@ std::vector<InvoiceOverviewRow> SelectInvoiceOverview(const TData& data, const I
                       "i.InvZip, i.Exclvat, i.PurchasePrice, co.%1, co.English, fb.PaymentMethod, fb.\"date\"")
                       .arg(country);
     for (int k = 0; k < splitCount; ++k) sql += QStringLiteral(", s%1.AmountIncl").arg(k);
-    // The first booked payment against the document is the one of the lowest key.
+    // The filter, for the documents listed and again for the documents whose first booking is
+    // looked up: every value bound.
+    const auto where = [&](const QString& a, QVariantList& params) {
+        QString w;
+        switch (filter.kinds) {
+        case InvoiceKindChoice::All:
+            w = QStringLiteral(" WHERE %1.InvType IN (?, ?, ?)").arg(a);
+            params << dtInvoice << dtCreditNote << dtAcceptgiro;
+            break;
+        case InvoiceKindChoice::InvoicesAndSlips:
+            w = QStringLiteral(" WHERE %1.InvType IN (?, ?)").arg(a);
+            params << dtInvoice << dtAcceptgiro;
+            break;
+        case InvoiceKindChoice::CreditNotes:
+            w = QStringLiteral(" WHERE %1.InvType = ?").arg(a);
+            params << dtCreditNote;
+            break;
+        }
+        w += QStringLiteral(" AND %1.RegDate >= ? AND %1.RegDate <= ?").arg(a);
+        params << filter.from << filter.until;
+        if (filter.year) {
+            w += QStringLiteral(" AND %1.\"year\" = ?").arg(a);
+            params << *filter.year;
+        }
+        if (filter.expiredOnly) {
+            w += QStringLiteral(" AND %1.Status = ? AND %1.PayDate < ?").arg(a);
+            params << 0 << filter.today;
+        }
+        if (filter.quarter >= 1 && filter.quarter <= 4) {
+            const QString month = dialect.datePart(QStringLiteral("month"), a + QStringLiteral(".RegDate"));
+            w += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
+            params << 3 * filter.quarter - 2 << 3 * filter.quarter;
+        }
+        return w;
+    };
+    // The first booked payment against each listed document, the one of the lowest key, found
+    // from the listed documents' side: a lowest key looked up per document would walk the key's
+    // index past the bookings of every other document wherever bookings of documents are few.
+    QVariantList params;
     sql += QStringLiteral(
         " FROM Invoices i"
         " LEFT JOIN Countries co ON co.ID = i.InvCountryCode"
-        " LEFT JOIN BookedPayments fb ON fb.ID = (SELECT MIN(b.ID) FROM BookedPayments b WHERE b.Invoice = i.ID)");
-    QVariantList params;
+        " LEFT JOIN (SELECT b.Invoice AS doc, MIN(b.ID) AS first FROM BookedPayments b JOIN Invoices d ON d.ID = b.Invoice");
+    sql += where(QStringLiteral("d"), params);
+    sql += QStringLiteral(" GROUP BY b.Invoice) f ON f.doc = i.ID LEFT JOIN BookedPayments fb ON fb.ID = f.first");
     for (int k = 0; k < splitCount; ++k) {
         sql += QStringLiteral(" LEFT JOIN InvBkNrSplit s%1 ON s%1.InvNo = i.ID AND s%1.BkNr = ?").arg(k);
         params << columns[size_t(k)].bkNr;
     }
-    switch (filter.kinds) {
-    case InvoiceKindChoice::All:
-        sql += QStringLiteral(" WHERE i.InvType IN (?, ?, ?)");
-        params << dtInvoice << dtCreditNote << dtAcceptgiro;
-        break;
-    case InvoiceKindChoice::InvoicesAndSlips:
-        sql += QStringLiteral(" WHERE i.InvType IN (?, ?)");
-        params << dtInvoice << dtAcceptgiro;
-        break;
-    case InvoiceKindChoice::CreditNotes:
-        sql += QStringLiteral(" WHERE i.InvType = ?");
-        params << dtCreditNote;
-        break;
-    }
-    sql += QStringLiteral(" AND i.RegDate >= ? AND i.RegDate <= ?");
-    params << filter.from << filter.until;
-    if (filter.year) {
-        sql += QStringLiteral(" AND i.\"year\" = ?");
-        params << *filter.year;
-    }
-    if (filter.expiredOnly) {
-        sql += QStringLiteral(" AND i.Status = ? AND i.PayDate < ?");
-        params << 0 << filter.today;
-    }
-    if (filter.quarter >= 1 && filter.quarter <= 4) {
-        const QString month = dialect.datePart(QStringLiteral("month"), QStringLiteral("i.RegDate"));
-        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
-        params << 3 * filter.quarter - 2 << 3 * filter.quarter;
-    }
+    sql += where(QStringLiteral("i"), params);
     sql += QStringLiteral(" ORDER BY i.RegDate DESC, i.ID DESC");
 
     std::vector<InvoiceOverviewRow> rows;
