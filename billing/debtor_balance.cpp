@@ -214,6 +214,16 @@ DebtorBalanceResult BuildDebtorBalance(TData& data, const QDate& from, const QDa
         }
     }
     const std::optional<QString> prefix = GetBalanceBkNr(data, 1);
+    // A prefix that is no number would leave every member out: the balance is refused instead.
+    if (prefix && !prefix->trimmed().isEmpty()) {
+        bool ok = false;
+        prefix->trimmed().toUInt(&ok, 10);
+        if (!ok || prefix->trimmed().startsWith(QLatin1Char('+'))) {
+            result.refusedMessage = kMsgBalanceMemberPrefix;
+            result.refusedArg = *prefix;
+            return result;
+        }
+    }
 
     std::vector<PendingLine> members;
     addInscriptions(data, from, until, today, members);

@@ -25,6 +25,7 @@ class TData;
 inline constexpr int kMsgBalanceMembersSkipped = 5700;  // %1: the members, one a line
 // The account of the sales without a member is no whole number: nothing is built.
 inline constexpr int kMsgBalanceAnonymousAccount = 5701;  // %1: the account as stored
+inline constexpr int kMsgBalanceMemberPrefix = 5702;      // %1: the members' prefix as stored
 
 struct DebtorBalanceLine {
     int id = 0;
@@ -45,7 +46,7 @@ struct DebtorBalanceSkip {
 struct DebtorBalanceResult {
     int lines = 0;  // lines written
     std::vector<DebtorBalanceSkip> skipped;
-    int refusedMessage = 0;  // set when nothing was built (kMsgBalanceAnonymousAccount)
+    int refusedMessage = 0;  // set when nothing was built (kMsgBalanceAnonymousAccount, kMsgBalanceMemberPrefix)
     QString refusedArg;
     bool cancelled = false;  // the progress stopped it: the balance before it is kept
 };

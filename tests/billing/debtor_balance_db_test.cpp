@@ -231,6 +231,13 @@ TEST_P(DebtorBalanceTest, ANewBuildReplacesTheOldOneAndAFailedOrStoppedOneKeepsI
     EXPECT_EQ(refused.refusedArg, "80A");
     EXPECT_EQ(ReadDebtorBalance(*data_).lines.size(), 1u);
     execSql(d(), "DELETE FROM BalanceBkNr");
+    // So is a members' prefix that is no number, which would leave every member out.
+    account(1, "4x");
+    const DebtorBalanceResult badPrefix = build();
+    EXPECT_EQ(badPrefix.refusedMessage, kMsgBalanceMemberPrefix);
+    EXPECT_EQ(badPrefix.refusedArg, "4x");
+    EXPECT_EQ(ReadDebtorBalance(*data_).lines.size(), 1u);
+    execSql(d(), "DELETE FROM BalanceBkNr");
 
     // A source that cannot be read: the error reaches the caller, the balance stays.
     execSql(d(), "DROP TABLE MShipsTypes");
