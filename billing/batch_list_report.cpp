@@ -164,13 +164,10 @@ TableReport PayControlListReport(const PayControlReport& report) {
                << GetCaption(231) + QStringLiteral(": ") + report.payedByText;
     if (!report.userText.isEmpty()) p.subtitle << GetCaption(506) + QStringLiteral(": ") + report.userText;
     for (const int c : {1, 83, 172, 170, 171, 406, 86}) p.headers << GetCaption(c);
-    Money paid;
-    for (const PayControlRow& r : report.rows) {
+    for (const PayControlRow& r : report.rows)
         p.rows.push_back({r.cliName, r.idMethod, dateText(r.date), r.name, FormatMoney(r.amountInclVat), FormatMoney(r.amountPaid),
                           r.statusStr});
-        paid += r.amountPaid;
-    }
-    p.summary << GetCaption(166) + QStringLiteral(" ") + FormatMoneyTotal(paid);
+    p.summary << GetCaption(166) + QStringLiteral(" ") + FormatMoneyTotal(report.totalPaid);
     return p;
 }
 

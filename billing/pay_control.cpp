@@ -20,8 +20,7 @@ namespace {
 
 // A transaction's state text: a settled one reads "confirmed" once a bank return confirmed it.
 QString transactionStatusText(int status, bool confirmed) {
-    if (status == 1 && confirmed) return GetCaption(1660);
-    const int caption = PaymentStatusCaption(status);
+    const int caption = BankExportStatusCaption(status, confirmed);
     return caption > 0 ? GetCaption(caption) : QString();
 }
 
@@ -50,19 +49,8 @@ PayControlClient ClientOfPersNo(int persNo) {
     return {persNo, false};
 }
 
-int PaymentStatusCaption(int paymentStatus) {
-    switch (paymentStatus) {
-    case 0: return 168;
-    case 1: return 198;
-    case 2:
-    case 7: return 232;
-    case 4: return 330;
-    case 5: return 331;
-    case 6: return 332;
-    case 8: return 341;
-    default: return 0;
-    }
-}
+// A booked payment's states are named as the debits collecting them are.
+int PaymentStatusCaption(int paymentStatus) { return BankExportStatusCaption(paymentStatus, false); }
 
 std::vector<PayControlRow> SelectPayControlRows(const TData& data, const PayControlFilter& filter) {
     // The client's name comes with the row: a member by number, a company by its number in the
