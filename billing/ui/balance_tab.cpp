@@ -33,20 +33,7 @@ constexpr int kCancelCaption = 31;
 // The columns whose sums the footer shows: Exclvat, Vat, Debit, Credit, Difference.
 constexpr int kFirstMoneyColumn = 5;
 
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
-
-QDateEdit* dateEdit(const QString& name, QWidget* parent) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    return e;
-}
 
 }  // namespace
 
@@ -56,11 +43,11 @@ BalanceTab::BalanceTab(TData& data, const QDate& today, QWidget* parent) : QWidg
     auto* top = new QHBoxLayout;
     lbFromBal = new QLabel(GetCaption(kFromCaption), this);
     lbFromBal->setObjectName(QStringLiteral("lbFromBal"));
-    DTPfromBal = dateEdit(QStringLiteral("DTPfromBal"), this);
+    DTPfromBal = popupDateEdit(QStringLiteral("DTPfromBal"), this);
     lbFromBal->setBuddy(DTPfromBal);
     lbToBal = new QLabel(GetCaption(kUntilCaption), this);
     lbToBal->setObjectName(QStringLiteral("lbToBal"));
-    DTPToBal = dateEdit(QStringLiteral("DTPToBal"), this);
+    DTPToBal = popupDateEdit(QStringLiteral("DTPToBal"), this);
     lbToBal->setBuddy(DTPToBal);
     btmakebalance = new QPushButton(GetCaption(kMakeBalanceCaption), this);
     btmakebalance->setObjectName(QStringLiteral("btmakebalance"));
@@ -107,9 +94,9 @@ void BalanceTab::showBalance() {
     guarded([&] { balance_ = ReadDebtorBalance(data_); }, kMsgReadFailed, lcBilling());
     model_->removeRows(0, model_->rowCount());
     for (const DebtorBalanceLine& l : balance_.lines)
-        model_->appendRow({cell(QString::number(l.bkNr), true), cell(l.client), cell(l.description), cell(dateText(l.startDate)),
-                           cell(dateText(l.endDate)), cell(FormatMoney(l.exclVat), true), cell(FormatMoney(l.vat), true),
-                           cell(FormatMoney(l.debit), true), cell(FormatMoney(l.credit), true), cell(FormatMoney(l.difference), true)});
+        model_->appendRow({gridCell(QString::number(l.bkNr), true), gridCell(l.client), gridCell(l.description), gridCell(dateText(l.startDate)),
+                           gridCell(dateText(l.endDate)), gridCell(FormatMoney(l.exclVat), true), gridCell(FormatMoney(l.vat), true),
+                           gridCell(FormatMoney(l.debit), true), gridCell(FormatMoney(l.credit), true), gridCell(FormatMoney(l.difference), true)});
     dxDBGrid1->resizeColumnsToContents();
     const Money sums[] = {balance_.exclVat, balance_.vat, balance_.debit, balance_.credit, balance_.difference};
     for (int i = 0; i < 5; ++i) dxDBGrid1Footer->setSum(kFirstMoneyColumn + i, FormatMoney(RoundToCents(sums[i])));

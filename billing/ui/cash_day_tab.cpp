@@ -1,4 +1,5 @@
 #include "billing/ui/cash_day_tab.h"
+#include "billing/ui/overview_grids.h"
 #include "ledger/booked_payments.h"
 #include "core/ui/xlsx_export.h"
 
@@ -47,12 +48,6 @@ QTableView* listGrid(const QString& name, QStandardItemModel* model, const std::
     return grid;
 }
 
-
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
 
 }  // namespace
 
@@ -191,7 +186,7 @@ void CashDayTab::DTPChange() {
     loaded_ = true;
     transModel_->removeRows(0, transModel_->rowCount());
     for (const CashDayBooking& b : list_.rows)
-        transModel_->appendRow({cell(b.name), cell(b.number, true), cell(FormatMoney(b.amountPaid), true), cell(b.paymentStr)});
+        transModel_->appendRow({gridCell(b.name), gridCell(b.number, true), gridCell(FormatMoney(b.amountPaid), true), gridCell(b.paymentStr)});
     edTot->setText(FormatMoney(list_.total));
     DBCBChange->hide();
     busy_ = false;
@@ -220,7 +215,7 @@ void CashDayTab::showOrderLines() {
     DBGrid3->setVisible(lines.has_value());
     if (!lines) return;
     for (const BookingOrderLine& l : *lines)
-        orderModel_->appendRow({cell(l.productName), cell(QLocale().toString(l.quantity), true), cell(FormatMoney(l.priceInclVat), true)});
+        orderModel_->appendRow({gridCell(l.productName), gridCell(QLocale().toString(l.quantity), true), gridCell(FormatMoney(l.priceInclVat), true)});
 }
 
 void CashDayTab::btChangeClick() {
@@ -246,7 +241,7 @@ void CashDayTab::DBCBChangeClick() {
     // The row shows its new method; the list and its total stay as loaded until the next load.
     b.paymentMethod = method;
     b.paymentStr = DBCBChange->currentText();
-    transModel_->setItem(row, 3, cell(b.paymentStr));
+    transModel_->setItem(row, 3, gridCell(b.paymentStr));
     dxDBTrans->setFocus();
 }
 

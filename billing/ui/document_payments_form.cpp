@@ -1,4 +1,5 @@
 #include "billing/ui/document_payments_form.h"
+#include "billing/ui/overview_grids.h"
 
 #include "billing/billing_log.h"
 #include "core/ui/xlsx_export.h"
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace vd {
-
-namespace {
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-}  // namespace
 
 TfrmOverviewInv::TfrmOverviewInv(TData& data, int documentId, QWidget* parent)
     : QDialog(parent), data_(data), documentId_(documentId) {
@@ -72,8 +65,8 @@ TfrmOverviewInv::TfrmOverviewInv(TData& data, int documentId, QWidget* parent)
         kMsgReadFailed, lcBilling());
     setWindowTitle(title);
     for (const DocumentPaymentRow& r : rows_)
-        model_->appendRow({cell(r.date.isValid() ? QLocale().toString(r.date, QLocale::ShortFormat) : QString()),
-                           cell(FormatMoney(r.amountPaid), true), cell(r.paymethodStr)});
+        model_->appendRow({gridCell(r.date.isValid() ? QLocale().toString(r.date, QLocale::ShortFormat) : QString()),
+                           gridCell(FormatMoney(r.amountPaid), true), gridCell(r.paymethodStr)});
     lbTotal->setText(FormatMoney(DocumentPaymentsTotal(rows_)));
     if (!rows_.empty()) dbgPay->setCurrentIndex(model_->index(0, 0));
     resize(420, 320);

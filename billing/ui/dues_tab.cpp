@@ -34,19 +34,6 @@ constexpr int kDuesCaption = 1518;
 // The amount columns whose sums the footer shows: Amount, AmountPaid, AmountDue.
 constexpr int kAmountColumn = 4;
 
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QDateEdit* dateEdit(const QString& name, QWidget* parent) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    return e;
-}
-
 }  // namespace
 
 DuesTab::DuesTab(TData& data, const QDate& today, QWidget* parent) : QWidget(parent), data_(data), today_(today) {
@@ -55,11 +42,11 @@ DuesTab::DuesTab(TData& data, const QDate& today, QWidget* parent) : QWidget(par
     auto* top = new QHBoxLayout;
     lbFrom5 = new QLabel(GetCaption(kFromCaption), this);
     lbFrom5->setObjectName(QStringLiteral("lbFrom5"));
-    DTPFrom5 = dateEdit(QStringLiteral("DTPFrom5"), this);
+    DTPFrom5 = popupDateEdit(QStringLiteral("DTPFrom5"), this);
     lbFrom5->setBuddy(DTPFrom5);
     lbUntil5 = new QLabel(GetCaption(kUntilCaption), this);
     lbUntil5->setObjectName(QStringLiteral("lbUntil5"));
-    DTPUntil5 = dateEdit(QStringLiteral("DTPUntil5"), this);
+    DTPUntil5 = popupDateEdit(QStringLiteral("DTPUntil5"), this);
     lbUntil5->setBuddy(DTPUntil5);
     lbPaymethod = new QLabel(GetCaption(kPayMethodCaption), this);
     lbPaymethod->setObjectName(QStringLiteral("lbPaymethod"));
@@ -118,10 +105,10 @@ void DuesTab::ApplyDuesFilter() {
     guarded([&] { rows_ = ReadDuesOverview(data_, pm); }, kMsgReadFailed, lcBilling());
     model_->removeRows(0, model_->rowCount());
     for (const DuesRow& r : rows_)
-        model_->appendRow({cell(r.idMethod ? QString::number(*r.idMethod) : QString(), true), cell(r.cliName), cell(r.prodName),
-                           cell(r.date.isValid() ? QLocale().toString(r.date, QLocale::ShortFormat) : QString()),
-                           cell(FormatMoney(r.amount), true), cell(FormatMoney(r.amountPaid), true), cell(FormatMoney(r.amountDue()), true),
-                           cell(r.paymentMethod)});
+        model_->appendRow({gridCell(r.idMethod ? QString::number(*r.idMethod) : QString(), true), gridCell(r.cliName), gridCell(r.prodName),
+                           gridCell(r.date.isValid() ? QLocale().toString(r.date, QLocale::ShortFormat) : QString()),
+                           gridCell(FormatMoney(r.amount), true), gridCell(FormatMoney(r.amountPaid), true), gridCell(FormatMoney(r.amountDue()), true),
+                           gridCell(r.paymentMethod)});
     dxDBOver->resizeColumnsToContents();
     const DuesTotals t = DuesOverviewTotals(rows_);
     dxDBOverFooter->setSum(kAmountColumn, FormatMoney(RoundToCents(t.amount)));
@@ -140,9 +127,9 @@ void DuesTab::showOrderLines() {
     DBGrid5->setVisible(lines.has_value());
     if (!lines) return;
     for (const BookingOrderLine& l : *lines)
-        orderModel_->appendRow({cell(l.productName), cell(QLocale().toString(l.quantity), true), cell(FormatMoney(l.priceInclVat), true),
-                                cell(FormatMoney(l.priceExclVat), true), cell(QLocale().toString(l.vatPercent), true),
-                                cell(FormatMoney(l.vat), true)});
+        orderModel_->appendRow({gridCell(l.productName), gridCell(QLocale().toString(l.quantity), true), gridCell(FormatMoney(l.priceInclVat), true),
+                                gridCell(FormatMoney(l.priceExclVat), true), gridCell(QLocale().toString(l.vatPercent), true),
+                                gridCell(FormatMoney(l.vat), true)});
 }
 
 QStringList DuesTab::footerLines() const {

@@ -1,4 +1,5 @@
 #include "billing/ui/invoices_tab.h"
+#include "billing/ui/overview_grids.h"
 
 #include "billing/billing_log.h"
 #include "billing/ui/document_editor_form.h"
@@ -34,12 +35,6 @@ namespace vd {
 namespace {
 
 constexpr int kMsgYearNotANumber = 5740;
-
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
 
 QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 
@@ -259,17 +254,17 @@ void InvoicesTab::fill(int keepId) {
         const InvoiceOverviewRow& r = rows_[size_t(i)];
         if (r.id == keepId) current = i;
         QList<QStandardItem*> cells;
-        cells << cell(dateText(r.regDate)) << cell(r.invCompany) << cell(r.invNoStr) << cell(FormatMoney(r.amount), true)
-              << cell(FormatMoney(r.shown.amountDue), true) << cell(dateText(r.payDate)) << cell(dateText(r.printDate))
-              << cell(r.shown.statusStr) << cell(r.invAddress1) << cell(r.invCity) << cell(r.invZip) << cell(r.shown.ctyinv)
-              << cell(r.shown.paymethod) << cell(r.shown.paidDate);
+        cells << gridCell(dateText(r.regDate)) << gridCell(r.invCompany) << gridCell(r.invNoStr) << gridCell(FormatMoney(r.amount), true)
+              << gridCell(FormatMoney(r.shown.amountDue), true) << gridCell(dateText(r.payDate)) << gridCell(dateText(r.printDate))
+              << gridCell(r.shown.statusStr) << gridCell(r.invAddress1) << gridCell(r.invCity) << gridCell(r.invZip) << gridCell(r.shown.ctyinv)
+              << gridCell(r.shown.paymethod) << gridCell(r.shown.paidDate);
         for (int k = 0; k < kInvoiceBookkeepingColumns; ++k) {
             const std::optional<Money>& b = r.shown.b[size_t(k)];
-            cells << cell(b ? FormatMoney(*b) : QString(), true);
+            cells << gridCell(b ? FormatMoney(*b) : QString(), true);
             if (b) split[size_t(k)] += *b;
         }
-        cells << cell(r.shown.delayed ? QString::number(*r.shown.delayed) : QString(), true)
-              << cell(FormatMoney(r.purchasePrice), true) << cell(FormatMoney(r.shown.margin), true);
+        cells << gridCell(r.shown.delayed ? QString::number(*r.shown.delayed) : QString(), true)
+              << gridCell(FormatMoney(r.purchasePrice), true) << gridCell(FormatMoney(r.shown.margin), true);
         model_->appendRow(cells);
         amount += r.amount;
         due += r.shown.amountDue;

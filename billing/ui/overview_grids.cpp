@@ -5,6 +5,7 @@
 #include "core/ui/table_report.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QStyle>
@@ -24,6 +25,19 @@ QStringList captionTitles(const std::vector<int>& captions) {
     QStringList titles;
     for (const int c : captions) titles << GetCaption(c);
     return titles;
+}
+
+QStandardItem* gridCell(const QString& text, bool right) {
+    auto* item = new QStandardItem(text);
+    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QDateEdit* popupDateEdit(const QString& name, QWidget* parent) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(name);
+    e->setCalendarPopup(true);
+    return e;
 }
 
 QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class QDateEdit;
+class QStandardItem;
 class QStandardItemModel;
 
 namespace vd {
@@ -18,6 +20,10 @@ namespace vd {
 QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent);
 // The captions of these numbers.
 QStringList captionTitles(const std::vector<int>& captions);
+// A grid cell of text, right-aligned for figures.
+QStandardItem* gridCell(const QString& text, bool right = false);
+// A date field with its calendar drop-down.
+QDateEdit* popupDateEdit(const QString& name, QWidget* parent);
 
 // A line under a grid with a text (a sum) under some of its columns; its columns keep the
 // grid's widths and scroll with it. Not in the keyboard's tab order.

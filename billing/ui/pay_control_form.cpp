@@ -1,4 +1,5 @@
 #include "billing/ui/pay_control_form.h"
+#include "billing/ui/overview_grids.h"
 #include "core/ui/xlsx_export.h"
 
 #include "billing/bank_batches.h"
@@ -80,12 +81,6 @@ QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget
 void setHeaders(QStandardItemModel* model, const std::vector<int>& captions) {
     model->setColumnCount(int(captions.size()));
     for (int i = 0; i < int(captions.size()); ++i) model->setHeaderData(i, Qt::Horizontal, GetCaption(captions[i]));
-}
-
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
 }
 
 QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
@@ -627,8 +622,8 @@ void TfrmPayControl::bbSelectClick() {
     selected_ = true;
     statModel_->removeRows(0, statModel_->rowCount());
     for (const PayControlRow& r : rows_)
-        statModel_->appendRow({cell(r.cliName), cell(FormatMoney(r.amountInclVat), true), cell(FormatMoney(r.amountPaid), true),
-                               cell(r.statusStr), cell(dateText(r.date)), cell(r.name), cell(QString::number(r.id), true)});
+        statModel_->appendRow({gridCell(r.cliName), gridCell(FormatMoney(r.amountInclVat), true), gridCell(FormatMoney(r.amountPaid), true),
+                               gridCell(r.statusStr), gridCell(dateText(r.date)), gridCell(r.name), gridCell(QString::number(r.id), true)});
     if (!rows_.empty()) dbgStat->setCurrentIndex(statModel_->index(0, 0));
     showOrderLines();
 }
@@ -643,9 +638,9 @@ void TfrmPayControl::showOrderLines() {
     DBGrid4->setVisible(lines.has_value());
     if (!lines) return;
     for (const BookingOrderLine& l : *lines)
-        orderModel_->appendRow({cell(l.productName), cell(QLocale().toString(l.quantity), true), cell(FormatMoney(l.priceInclVat), true),
-                                cell(FormatMoney(l.priceExclVat), true), cell(QLocale().toString(l.vatPercent), true),
-                                cell(FormatMoney(l.vat), true)});
+        orderModel_->appendRow({gridCell(l.productName), gridCell(QLocale().toString(l.quantity), true), gridCell(FormatMoney(l.priceInclVat), true),
+                                gridCell(FormatMoney(l.priceExclVat), true), gridCell(QLocale().toString(l.vatPercent), true),
+                                gridCell(FormatMoney(l.vat), true)});
 }
 
 void TfrmPayControl::EdSearch1Change() {
@@ -695,10 +690,10 @@ void TfrmPayControl::refreshBatches(int selectBatchId) {
     for (int i = 0; i < int(batches_.size()); ++i) {
         const BatchListRow& b = batches_[size_t(i)];
         if (b.batchId == selectBatchId) select = i;
-        batchModel_->appendRow({cell(QString::number(b.batchId), true), cell(dateText(b.batchDate)), cell(dateText(b.dateUntil)),
-                                cell(FormatMoney(b.totalAmount), true), cell(QString::number(b.transactions), true),
-                                cell(b.batchName), cell(QString::number(b.transFailed), true),
-                                cell(FormatMoney(b.amountGener), true), cell(b.typeStr), cell(b.clubName)});
+        batchModel_->appendRow({gridCell(QString::number(b.batchId), true), gridCell(dateText(b.batchDate)), gridCell(dateText(b.dateUntil)),
+                                gridCell(FormatMoney(b.totalAmount), true), gridCell(QString::number(b.transactions), true),
+                                gridCell(b.batchName), gridCell(QString::number(b.transFailed), true),
+                                gridCell(FormatMoney(b.amountGener), true), gridCell(b.typeStr), gridCell(b.clubName)});
     }
     if (select >= 0) DBGdates->setCurrentIndex(batchModel_->index(select, 0));
     showTransactions();
@@ -724,7 +719,7 @@ void TfrmPayControl::fillTransactions(int currentRecNo) {
         for (const BatchGridField f : AllBatchGridFields()) {
             using F = BatchGridField;
             const bool right = f == F::Amount || f == F::Period || f == F::Year || f == F::RecNo || f == F::RejectCnt;
-            cells << cell(BatchGridText(t, f), right);
+            cells << gridCell(BatchGridText(t, f), right);
         }
         // A client the batch holds more than once stands out: twice blue, more often red.
         QStandardItem* name = cells[transColumn(BatchGridField::Name)];

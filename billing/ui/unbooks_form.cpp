@@ -1,4 +1,5 @@
 #include "billing/ui/unbooks_form.h"
+#include "billing/ui/overview_grids.h"
 
 #include "billing/billing_log.h"
 #include "core/texts/captions.h"
@@ -15,11 +16,6 @@
 namespace vd {
 
 namespace {
-QStandardItem* cell(const QString& text, bool right = false) {
-    auto* item = new QStandardItem(text);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
 QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 }  // namespace
 
@@ -51,9 +47,9 @@ TfrmUnbooks::TfrmUnbooks(TData& data, int memberNumber, QWidget* parent) : QDial
 
     guarded([&] { rows_ = ListUnbookedPayments(data, memberNumber); }, kMsgReadFailed, lcBilling());
     for (const UnbookedPaymentRow& r : rows_)
-        model_->appendRow({cell(r.name), cell(dateText(r.tDate)), cell(FormatMoney(r.amount), true), cell(dateText(r.uDate)),
-                           cell(r.uTime.isValid() ? QLocale().toString(r.uTime, QLocale::ShortFormat) : QString()),
-                           cell(r.userName), cell(r.commentStr)});
+        model_->appendRow({gridCell(r.name), gridCell(dateText(r.tDate)), gridCell(FormatMoney(r.amount), true), gridCell(dateText(r.uDate)),
+                           gridCell(r.uTime.isValid() ? QLocale().toString(r.uTime, QLocale::ShortFormat) : QString()),
+                           gridCell(r.userName), gridCell(r.commentStr)});
     if (!rows_.empty()) dbgUnbook->setCurrentIndex(model_->index(0, 0));
     resize(760, 360);
 }
