@@ -51,16 +51,17 @@ BookkeepingNumberSave InsertBookkeepingNumber(TData& data, const BookkeepingNumb
         out.field = Field::Number;
         return out;
     }
-    if (number.type != 0 && number.type != 1) {
-        out.message = kMsgChooseDebitOrCredit;
-        out.field = Field::Type;
-        return out;
-    }
     Transaction tx(data.database());
     claimInTransaction(data, QStringLiteral("BookedKeepNo:%1").arg(number.id));
+    // A number that exists is told first, before what else the row lacks.
     if (ReadBookkeepingNumber(data, number.id)) {
         out.message = kMsgNumberExists;
         out.field = Field::Number;
+        return out;
+    }
+    if (number.type != 0 && number.type != 1) {
+        out.message = kMsgChooseDebitOrCredit;
+        out.field = Field::Type;
         return out;
     }
     if (number.useInDebt && !overviewColumnFree(data)) {

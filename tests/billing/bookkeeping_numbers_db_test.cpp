@@ -48,6 +48,7 @@ TEST_P(BookkeepingNumbersTest, ANumberThatCannotBeStoredIsRefusedWithItsMessage)
         {"negative", number(-4), 5289, Field::Number},
         {"exists", number(8000), 281, Field::Number},
         {"exists removed", number(8001), 281, Field::Number},
+        {"exists, and neither debit nor credit: the number is told first", number(8000, -1), 281, Field::Number},
         {"neither debit nor credit", number(8002, -1), 14, Field::Type},
     };
     for (const Case& c : cases) {
