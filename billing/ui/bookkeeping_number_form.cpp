@@ -45,6 +45,8 @@ TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& default
     guarded([&] {
         for (const PointOfSale& p : ReadPointsOfSale(data_)) DBCBPos->addItem(p.Name, p.Pos);
     }, kMsgReadFailed, lcBilling());
+    // A stored point of sale that is no longer listed stays as stored: it is shown by its number.
+    if (defaults.pos > 0 && DBCBPos->findData(defaults.pos) < 0) DBCBPos->addItem(QString::number(defaults.pos), defaults.pos);
     DBCBPos->setCurrentIndex(std::max(0, DBCBPos->findData(defaults.pos)));
     bbBroughtClear = new QPushButton(QStringLiteral("X"), this);
     bbBroughtClear->setObjectName(QStringLiteral("bbBroughtClear"));
@@ -57,6 +59,8 @@ TfrmEdBookKeepNo::TfrmEdBookKeepNo(TData& data, const BookkeepingNumber& default
     cbprodType = new QComboBox(this);
     cbprodType->setObjectName(QStringLiteral("cbprodType"));
     for (int caption : {145, 101, 129, 399, 1858, 8, 719}) cbprodType->addItem(GetCaption(caption));
+    // A stored kind beyond the known ones is kept as stored, shown by its number.
+    for (int extra = cbprodType->count(); extra <= defaults.prodType; ++extra) cbprodType->addItem(QString::number(extra));
     cbprodType->setCurrentIndex(defaults.prodType);
     form->addRow(GetCaption(462), DBEdID);
     form->addRow(GetCaption(217), DBEdDescription);

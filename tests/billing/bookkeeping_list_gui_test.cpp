@@ -69,6 +69,22 @@ protected:
 
 }  // namespace
 
+// What the editor cannot list (a point of sale since removed, a kind it does not know) is kept
+// as stored when the number is saved for another change.
+TEST_P(BookkeepingListTest, AStoredPointOfSaleOrKindTheEditorDoesNotListIsKept) {
+    ASSERT_TRUE(InsertBookkeepingNumber(*data_, {8100, QStringLiteral("Shop"), 1, 99, false, 9}).saved);
+    whenShown<TfrmEdBookKeepNo>([](TfrmEdBookKeepNo& f) {
+        f.DBEdDescription->setText("Shop front");
+        f.bbSave->click();
+    });
+    EditBookkeepingNumber(*data_, nullptr, 8100);
+    const auto stored = ReadBookkeepingNumber(*data_, 8100);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->description, "Shop front");
+    EXPECT_EQ(stored->pos, 99);
+    EXPECT_EQ(stored->prodType, 9);
+}
+
 TEST_P(BookkeepingListTest, ANumberMadeRenumberedAndRemovedAfterTheQuestion) {
     bool worked = false;
     whenShown<TfrmBookKeepNo>([&](TfrmBookKeepNo& list) {
