@@ -1,5 +1,8 @@
 #include "billing/dues_overview.h"
 
+#include <QCollator>
+#include <algorithm>
+
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -226,6 +229,12 @@ std::vector<DuesRow> ReadDuesOverview(const TData& data, std::optional<int> pm) 
         r.paymentMethod = q.value(11).toString();
         rows.push_back(std::move(r));
     }
+    // By name as people read names ("de Vries" and "Özdemir" among the others), whatever the
+    // database's own order of text; rows of one name stay in the order they were written.
+    // (A workstation without a language of its own sorts as English does, not by code point.)
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&](const DuesRow& a, const DuesRow& b) { return collator.compare(a.cliName, b.cliName) < 0; });
     return rows;
 }
 

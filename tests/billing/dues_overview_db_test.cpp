@@ -166,6 +166,14 @@ TEST_P(DuesOverviewTest, TheListIsByClientNameItsFilterKeepsOneMarkAndARebuildRe
     execSql(d(), "DELETE FROM MemberShips");
     EXPECT_EQ(BuildDuesOverview(*data_, kFrom, kUntil), 2);
     EXPECT_EQ(ReadDuesOverview(*data_).size(), 2u);
+
+    // Names as people read them, not in the order of their bytes.
+    execSql(d(), "INSERT INTO Members (Number, Lastname, Name) VALUES (7, 'de Vries', 'Eva'), (8, 'Özdemir', 'Ali'), (9, 'Zwart', 'Kim')");
+    for (const int member : {7, 8, 9}) booked(member, kFrom, 0, 777, 1, 0, "Basket");
+    BuildDuesOverview(*data_, kFrom, kUntil);
+    QStringList names;
+    for (const DuesRow& r : ReadDuesOverview(*data_)) names << r.cliName;
+    EXPECT_EQ(names, (QStringList{"Acme BV", "de Vries Eva", "Jansen Jan", "Özdemir Ali", "Zwart Kim"}));
 }
 
 TEST_P(DuesOverviewTest, ASourceThatCannotBeReadFailsTheBuildAndKeepsTheListBeforeIt) {
