@@ -189,8 +189,12 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     cbSearchBy->setObjectName(QStringLiteral("cbSearchBy"));
     EdSearch1 = new QLineEdit(pnSearch);
     EdSearch1->setObjectName(QStringLiteral("EdSearch1"));
-    auto* search = new QHBoxLayout(pnSearch);
-    search->setContentsMargins(0, 0, 0, 0);
+    // The search on one line, the print queue's buttons on the next: side by side they would make
+    // the window wider than a desk's screen.
+    auto* panel = new QVBoxLayout(pnSearch);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* search = new QHBoxLayout;
+    panel->addLayout(search);
     search->addWidget(cbSearchBy);
     search->addWidget(EdSearch1, 1);
     // Print queue: the current batch's slips and reminders.
@@ -202,7 +206,7 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     };
     queueHooks.form = hooks_.printQueue;
     pnPrintQueue = new PrintQueueButtons(data_, std::move(queueHooks), pnSearch);
-    search->addWidget(pnPrintQueue);
+    panel->addWidget(pnPrintQueue);
     connect(cbSearchBy, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) return;
         EdSearch1->setFocus();
