@@ -168,8 +168,11 @@ bool ClaimDebitMoved(TData& data, int recNo) {
 
 bool ClaimDebitReminderLevel(TData& data, int recNo, int level) {
     namespace be = tbl::BankExport;
-    return claimDebit(data, recNo, {{be::Reminder, level}}, QStringLiteral("COALESCE(%1, 0) = ?").arg(data.dialect().ident(be::Reminder)),
-                      {level - 1});
+    // Only while it is still open: a debit settled since it was found is not reminded.
+    const Dialect& d = data.dialect();
+    return claimDebit(data, recNo, {{be::Reminder, level}},
+                      QStringLiteral("COALESCE(%1, 0) = ? AND %2 = ? AND %3 > 0").arg(d.ident(be::Reminder), d.ident(be::Status), d.ident(be::Amount)),
+                      {level - 1, kTransactionOpen});
 }
 
 int LowerDebitReminderLevels(TData& data, int batchId, int level) {

@@ -111,7 +111,8 @@ bool SetBankBatchDeleted(TData& data, int batchId, bool deleted);
 bool ClaimDebitMoved(TData& data, int recNo);
 
 // Claims the debit's next reminder level: Reminder becomes `level` only while it is `level` - 1
-// (empty counts as 0). Inside the caller's transaction; false when another run raised it first.
+// (empty counts as 0) and the debit is open with an amount. Inside the caller's transaction; false
+// when another run raised it first or it was settled meanwhile.
 bool ClaimDebitReminderLevel(TData& data, int recNo, int level);
 // The debits of the batch at reminder level `level` go back to `level` - 1. Inside the
 // caller's transaction; how many.

@@ -836,9 +836,13 @@ int EmptyPrintQueue(TData& data) {
 
 bool ClaimDocumentReminderLevel(TData& data, int documentId, int level) {
     const Dialect& d = data.dialect();
-    const bool claimed = updateRows(data, inv::TABLE, {{inv::Reminders, level}},
-                                    QStringLiteral("%1 = ? AND COALESCE(%2, 0) = ?").arg(d.ident(inv::ID), d.ident(inv::Reminders)),
-                                    {documentId, level - 1}) > 0;
+    // Only while it is still open and owed: a document paid at another desk since it was found is
+    // not reminded.
+    const bool claimed =
+        updateRows(data, inv::TABLE, {{inv::Reminders, level}},
+                   QStringLiteral("%1 = ? AND COALESCE(%2, 0) = ? AND %3 = ? AND COALESCE(%4, 0) < %5 - 0.001")
+                       .arg(d.ident(inv::ID), d.ident(inv::Reminders), d.ident(inv::Status), d.ident(inv::AmountPaid), d.ident(inv::Amount)),
+                   {documentId, level - 1, 0}) > 0;
     if (claimed) data.notifyChanged(QString(inv::TABLE));
     return claimed;
 }

@@ -282,8 +282,9 @@ bool DeletePrintQueueRow(TData& data, int id);
 int EmptyPrintQueue(TData& data);
 
 // Claims the document's next reminder level: Reminders becomes `level` only while it is
-// `level` - 1 (empty counts as 0). Inside the caller's transaction; false when another run
-// raised it first (or the document is gone), and nothing is written.
+// `level` - 1 (empty counts as 0) and the document is open and owed. Inside the caller's
+// transaction; false when another run raised it first, it was paid meanwhile or it is gone, and
+// nothing is written.
 bool ClaimDocumentReminderLevel(TData& data, int documentId, int level);
 // The documents of the batch at reminder level `level` go back to `level` - 1, so that the
 // level is queued again. Inside the caller's transaction; how many.

@@ -3,6 +3,7 @@
 // each document once; a batch's open debits reminded as debits; an error halfway leaves nothing;
 // two desks queueing one level at once queue each document once.
 #include "billing/payment_reminders.h"
+#include "billing/bank_batches.h"
 
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -159,6 +160,26 @@ TEST_P(PaymentRemindersTest, ABatchsOpenDebitsAreRemindedAsDebits) {
         EXPECT_EQ(scalar(d(), "SELECT COALESCE(Reminder, 0) FROM BankExport WHERE RecNo = ?", {recNo}).toInt(), recNo == atTwo ? 1 : 0);
     // No document's reminder count moved.
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Invoices WHERE Reminders > 0").toInt(), 0);
+}
+
+// The claim itself holds the document open and owed, and the debit open: one paid or settled
+// after the run found it is not reminded.
+TEST_P(PaymentRemindersTest, ALevelIsClaimedOnlyWhileTheDocumentOrDebitIsStillOwed) {
+    const int open = document(20), paid = document(20), closed = document(20);
+    const int batch = 12, debitOpen = debit(batch, 20), debitSettled = debit(batch, 20);
+    Transaction tx(d());
+    execSql(d(), "UPDATE Invoices SET AmountPaid = Amount - 0.0005 WHERE ID = ?", {paid});  // within the tolerance
+    execSql(d(), "UPDATE Invoices SET Status = 1 WHERE ID = ?", {closed});
+    execSql(d(), "UPDATE BankExport SET Status = 1 WHERE RecNo = ?", {debitSettled});
+    EXPECT_TRUE(ClaimDocumentReminderLevel(*data_, open, 1));
+    EXPECT_FALSE(ClaimDocumentReminderLevel(*data_, paid, 1));
+    EXPECT_FALSE(ClaimDocumentReminderLevel(*data_, closed, 1));
+    EXPECT_TRUE(ClaimDebitReminderLevel(*data_, debitOpen, 1));
+    EXPECT_FALSE(ClaimDebitReminderLevel(*data_, debitSettled, 1));
+    tx.commit();
+    EXPECT_EQ(reminders(open), 1);
+    EXPECT_EQ(reminders(paid), 0);
+    EXPECT_EQ(reminders(closed), 0);
 }
 
 TEST_P(PaymentRemindersTest, AnErrorHalfwayLeavesNothingQueuedOrRaised) {
