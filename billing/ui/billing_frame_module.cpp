@@ -1,4 +1,5 @@
 #include "billing/ui/billing_frame_module.h"
+#include "billing/ui/print_queue_form.h"
 
 #include "core/db/data_module.h"
 #include "pos/pos_hooks.h"
@@ -60,6 +61,11 @@ void BillingFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     // The Companies page's payment rules; what was chosen there is not taken over.
     data.hooks().get<CompanyWindowHooks>().openPayRules = [&data](QWidget* parent) {
         TFrmCompCombos form(data, parent, GetCaption(874));
+        form.exec();
+    };
+    // The print queue of the main window's company group, nothing chosen beforehand.
+    data.hooks().get<CompanyWindowHooks>().openPrintQueue = [&data](QWidget* parent) {
+        TfrmprintQueue form(data, 0, 0, parent);
         form.exec();
     };
     MemberContext& member = context.member;

@@ -588,6 +588,8 @@ void TCompanyPage::build() {
         auto* b = pushButton(holder, name, GetCaption(navCaption(name)));
         if (b->objectName() == QLatin1String("bbCompInscr")) connect(b, &QPushButton::clicked, this, &TCompanyPage::bbCompInscrClick);
         else if (b->objectName() == QLatin1String("btpayRules")) connect(b, &QPushButton::clicked, this, &TCompanyPage::btpayRulesClick);
+        else if (b->objectName() == QLatin1String("bbPrintFromqueue"))
+            connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openPrintQueue, this); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
         if (supplierOnly) holder->layout()->addWidget(b);
         nav->addWidget(supplierOnly ? holder : b);

@@ -7,6 +7,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
 #include "billing/ui/company_address_form.h"
+#include "billing/ui/print_queue_form.h"
 #include "members/company_store.h"
 #include "members/ui/company_page.h"
 #include "members/ui/company_search_form.h"
@@ -242,14 +243,14 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     EXPECT_EQ(page->dbgRelation->rowCount(), 0);
 
     const size_t before = boxes_.size();
-    for (const char* name : {"btOrderInv", "bbPrintFromqueue", "btStat", "btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
+    for (const char* name : {"btOrderInv", "btStat", "btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
         auto* b = page->findChild<QPushButton*>(QLatin1String(name));
         ASSERT_TRUE(b) << name;
         EXPECT_TRUE(b->isVisibleTo(page)) << name;
         b->click();
         EXPECT_EQ(boxes_.back().number, 501) << name;
     }
-    EXPECT_EQ(boxes_.size(), before + 6);
+    EXPECT_EQ(boxes_.size(), before + 5);
     page->sbNewRel->click();  // the follow-up editor is not part of this version
     EXPECT_EQ(boxes_.back().number, 501);
 
@@ -498,3 +499,20 @@ TEST_F(CompanyPageTest, AdditionalFieldsAndLookupsLoadAndSave) {
 }  // namespace
 
 #include "company_page_gui_test.moc"
+
+// The company group's print-queue button opens the print queue with nothing chosen beforehand.
+TEST_F(CompanyPageTest, ThePrintQueueButtonOpensThePrintQueue) {
+    TfrmMain& main = startMainWindow(0);
+    TCompanyPage* page = openPage(main);
+    ASSERT_TRUE(page);
+    auto* button = page->findChild<QPushButton*>(QStringLiteral("bbPrintFromqueue"));
+    ASSERT_TRUE(button);
+    bool opened = false;
+    whenShown<TfrmprintQueue>([&](TfrmprintQueue& form) {
+        opened = true;
+        form.reject();
+    });
+    button->click();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes_.empty());  // no "not in this version"
+}
