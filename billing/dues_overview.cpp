@@ -210,7 +210,7 @@ std::vector<DuesRow> ReadDuesOverview(const TData& data, std::optional<int> pm) 
         sql += QStringLiteral(" WHERE PM = ?");
         params << *pm;
     }
-    sql += QStringLiteral(" ORDER BY CliName, ID");
+    sql += QStringLiteral(" ORDER BY ID");  // by name below, as people read names
     QSqlQuery q = execSql(data.scratch(), sql, params);
     std::vector<DuesRow> rows;
     while (q.next()) {

@@ -394,9 +394,8 @@ int RenumberBookedPaymentsBkNr(TData& data, int oldNo, int newNo) {
 bool PaymentMethodKeepsOwnBooks(const TData& data, int method) {
     if (method == pmCLUBCARD || method == pmMONTHLY || method == pmBASKET) return true;
     // Loyalty points and tokens are found by the type of their method row.
-    constexpr int kLoyaltyType = 6, kTokenType = 7;
     const int type = scalar(data.database(), QStringLiteral("SELECT Type FROM PaymentMethods WHERE ID = ?"), {method}).toInt();
-    return type == kLoyaltyType || type == kTokenType;
+    return type == kLoyaltyPayMethodType || type == kTokenPayMethodType;
 }
 
 BookedMethodChangeResult ChangeBookedPaymentMethod(TData& data, int bookedPaymentId, int expectedMethod, int newMethod) {

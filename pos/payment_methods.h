@@ -18,9 +18,6 @@ namespace vd {
 
 class TData;
 
-constexpr int kLoyaltyPayMethodType = 6;
-constexpr int kTokenPayMethodType = 7;
-
 // A method the program keeps: its type, the caption of its name, and its options (column name
 // to value) besides Type, Name, SubsFromMain and deleted.
 struct KeptPayMethod {

@@ -46,6 +46,8 @@ constexpr int pmBASKET = 777;  // put on the member's basket, paid later
 // PaymentMethods.Type: the fixed methods 1 .. 11, and one of the club's own (user-defined).
 constexpr int kFixedPayMethodType = 1;
 constexpr int kUserPayMethodType = 5;
+constexpr int kLoyaltyPayMethodType = 6;  // paid with loyalty points
+constexpr int kTokenPayMethodType = 7;    // paid with tokens
 constexpr int psOPENED = 0;
 constexpr int psCLOSED = 1;
 // An inscription on hold (Inscriptions.Status).
