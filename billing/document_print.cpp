@@ -170,7 +170,7 @@ bool PrintRtfDocument(TData& data, DocumentOutput& out, int templateNumber, bool
 }
 
 DocumentPrintResult PrintInvoiceDocument(TData& data, int invoiceId, int bookingType, bool skipBooking, DocumentOutput& out,
-                                         const QDate& today) {
+                                         const QDate& today, PrintWrites writes) {
     DocumentPrintResult result;
     const auto h = documentRow(data, invoiceId);
     if (!h) return result;
@@ -178,10 +178,11 @@ DocumentPrintResult PrintInvoiceDocument(TData& data, int invoiceId, int booking
     const int docType = valueOf(*h, QStringLiteral("InvType")).toInt();
     const bool preview = ws().Preview1;
     const bool logo = ws().UseInvLogo;
+    const bool writesBack = writes == PrintWrites::Always || !(preview || out.showsOnly());
     if (const std::optional<DocumentTemplates> t = InvoiceReportTemplates(docType)) {
         if (!PrintInvoiceReport(data, out, invoiceId, t->head, preview, logo, t->footer, today, &result.message)) return result;
         result.printed = true;
-        if (docType == kDocCreditNote || (docType == kDocInvoice && !skipBooking))
+        if (writesBack && (docType == kDocCreditNote || (docType == kDocInvoice && !skipBooking)))
             result.booking = BookInvoice(data, invoiceId, bookingType, true, today);
     } else if (docType == kDocPaymentSlip) {
         if (!PrintRtfDocument(data, out, kTplPaymentSlip, preview, logo, 0, DocumentMergeContext(data, invoiceId, today))) {
@@ -190,7 +191,10 @@ DocumentPrintResult PrintInvoiceDocument(TData& data, int invoiceId, int booking
         }
         result.printed = true;
     }
-    result.printDateSet = SetDocumentPrintDateWhenEmpty(data, invoiceId, today);
+    // The editor dates any kind it was asked to print; the queue only what reached paper, so
+    // a kind without a layout waits in it undated.
+    if (writes == PrintWrites::Always || (result.printed && writesBack))
+        result.printDateSet = SetDocumentPrintDateWhenEmpty(data, invoiceId, today);
     return result;
 }
 

@@ -119,9 +119,12 @@ struct DocumentPrintResult {
 // An invoice is then booked (`bookingType`: BookedPayments.Type) unless `skipBooking`; a credit
 // note is booked whatever `skipBooking` says. Then the print date is set when it is empty. A
 // layout that is refused, or a print that fails, writes nothing. A document that does not exist:
-// found false, nothing happens.
+// found false, nothing happens. `PrintWrites::OnlyOnPaper` (the print queue's) books and dates
+// only what went to paper: nothing when the document was only shown (Preview1, or no printer)
+// or is of a kind without a layout; the row stays queued and is booked when it is printed.
+enum class PrintWrites { Always, OnlyOnPaper };
 DocumentPrintResult PrintInvoiceDocument(TData& data, int invoiceId, int bookingType, bool skipBooking, DocumentOutput& out,
-                                         const QDate& today = QDate::currentDate());
+                                         const QDate& today = QDate::currentDate(), PrintWrites writes = PrintWrites::Always);
 
 // A contract invoice printed on `date`: printed and dated that day and due PayRuleForContracts
 // days later, then the contract letter of the inscription: 127 when it is paid at once, else 16,

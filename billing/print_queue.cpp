@@ -83,10 +83,12 @@ QueueRowPrint PrintQueueRow(TData& data, DocumentOutput& out, const PrintQueueEn
         if (!documentThere(data, row.invNo)) return QueueRowPrint::Missing;
         printed = PrintContractInvoice(data, watched, row.invNo, printDate, row.linkedNr);
     } else {
-        const DocumentPrintResult r = PrintInvoiceDocument(data, row.invNo, 0, false, watched, today);
+        const DocumentPrintResult r = PrintInvoiceDocument(data, row.invNo, 0, false, watched, today, PrintWrites::OnlyOnPaper);
         if (!r.found) return QueueRowPrint::Missing;
-        // A kind that prints nothing (4 to 8) is done with as well.
-        printed = r.message == 0;
+        // A kind without a layout (4 to 8, above 10) printed nothing and stays queued until
+        // the queue is emptied: a queued document never goes unprinted.
+        if (!r.printed && r.message == 0) return QueueRowPrint::NoLayout;
+        printed = r.printed;
     }
     if (!printed) return QueueRowPrint::NotPrinted;
     return watched.shown ? QueueRowPrint::Shown : QueueRowPrint::Printed;
@@ -146,6 +148,7 @@ PrintQueueRun RunPrintQueue(TData& data, DocumentOutput& out, const PrintQueueCh
         case QueueRowPrint::Printed:
             DeletePrintQueueRow(data, rows[i].id);
             ++run.printed;
+            if (rows[i].invType == kDocInvoice && rows[i].subType == kQueueContract) ++run.contracts;
             ++output;
             break;
         case QueueRowPrint::Shown:
@@ -154,6 +157,7 @@ PrintQueueRun RunPrintQueue(TData& data, DocumentOutput& out, const PrintQueueCh
             break;
         case QueueRowPrint::Missing: ++run.missing; break;
         case QueueRowPrint::NotPrinted: ++run.notPrinted; break;
+        case QueueRowPrint::NoLayout: ++run.noLayout; break;
         case QueueRowPrint::NotChosen: break;
         }
         if (step && !step(int(i) + 1, int(rows.size()))) {
@@ -163,9 +167,9 @@ PrintQueueRun RunPrintQueue(TData& data, DocumentOutput& out, const PrintQueueCh
     }
     if (output > 0 && !choice.acceptGiro && !choice.reminders && HasLetterTemplate(data, kTplQueueCover))
         PrintRtfDocument(data, out, kTplQueueCover, true, false, 0, MergeContext{});
-    if (run.printed + run.shown + run.missing + run.notPrinted > 0)
+    if (run.printed + run.shown + run.missing + run.notPrinted + run.noLayout > 0)
         qCInfo(lcBilling) << "print queue:" << run.printed << "printed," << run.shown << "shown," << run.missing << "missing,"
-                          << run.notPrinted << "refused";
+                          << run.notPrinted << "refused," << run.noLayout << "without a layout";
     return run;
 }
 

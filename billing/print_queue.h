@@ -38,7 +38,8 @@ enum class QueueRowPrint {
     Missing,     // its document, debit, member or company is not there
     NotPrinted,  // the printer did not take it
     Shown,       // shown in a preview: it may never have been printed
-    Printed,     // printed (or, for a kind that prints nothing, done with)
+    NoLayout,    // a kind that has nothing to print (4..8, above 10): it stays queued
+    Printed,     // printed
 };
 // Prints the row when the run takes it: a reminder as the letter of its level (a debit's by
 // PrintBankReminder, a document's by PrintInvoiceReminder), a contract by PrintContractInvoice
@@ -50,9 +51,11 @@ QueueRowPrint PrintQueueRow(TData& data, DocumentOutput& out, const PrintQueueEn
 struct PrintQueueRun {
     int printed = 0;     // rows printed and taken out of the queue (slips on sheets included)
     int slips = 0;       // of them, slips printed three to a page
+    int contracts = 0;   // of them, contract invoices (printed on the run's print date)
     int shown = 0;       // rows shown in a preview, left in the queue
     int missing = 0;     // rows whose document or client is gone, left in the queue
     int notPrinted = 0;  // rows the printer refused, left in the queue
+    int noLayout = 0;    // rows of a kind with nothing to print, left in the queue
     bool cancelled = false;
 };
 // The print run: first the slip sheet (slips chosen and AcceptGyrosPerA4 set), then every row

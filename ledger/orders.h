@@ -51,9 +51,10 @@ struct NewOrder {
     int InvNo = 0;           // the sales document the order was written from; 0 none
 };
 
-// What a sale line shows as its full price: the price including VAT times the quantity, in
-// the money type's four decimals (not rounded to cents).
-inline Money OrderLineFullPrice(Money priceInclVat, double amount) { return priceInclVat.times(amount); }
+// What a sale line shows as its full price: its unit price including VAT (OrdersList.Price)
+// times the quantity, in the money type's four decimals (not rounded to cents). The stored
+// PriceInclVAT is already the line's total and is never passed here.
+inline Money OrderLineFullPrice(Money unitPriceInclVat, double amount) { return unitPriceInclVat.times(amount); }
 
 struct OrderTotals {
     Money excl;

@@ -289,12 +289,12 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"SellDate", K::Date, 0, "", "last save / renewal date"},
         {"UserID", K::Integer, 0, "", "user who sold it"},
         {"Restarted", K::Bool, 0, "", "already renewed"},
-        {"Amountpaid", K::Money, 0, "", "not written (copied on renewal)"},
+        {"Amountpaid", K::Money, 0, "", "what was paid on the membership (copied on renewal)"},
         {"Locker", K::Integer, 0, "", "locker number"},
         {"Caution", K::Integer, 0, "", "1 = caution box ticked"},
         {"Trans", K::Integer, 0, "", "transaction number of the payment"},
         {"PaymentStatus", K::Integer, 0, "", "0 open, 1 closed (paid)"},
-        {"Invoice", K::Integer, 0, "", "not written (copied on renewal)"},
+        {"Invoice", K::Integer, 0, "", "the sales document it was invoiced on (copied on renewal)"},
         {"OrigPrice", K::Money, 0, "", "price of the next period"},
     }, {"ID"}, {{"ID_STARTDATE", {"StartDate"}}, {"ID_STATUS", {"Status"}}, {"ID_CLIENTIMSHIP", {"ClientID", "MShipID"}}, {"ID_AMOUNTPAID", {"Amountpaid"}}, {"ID_ENDDATE", {"EndDate"}}, {"ID_RESTART", {"Restart"}}, {"ID_CLIENT", {"ClientID"}}, {"IDCLIID", {"ClientID", "ID"}}, {"ID_MSHIPID", {"MShipID"}}, {"ID_USER", {"UserID"}}, keyIndex("ID_ID", {"ID"}), {"ID_RESTARTED", {"Restarted"}}, {"STARTPAYDATE", {"StartPayDate"}}, {"CLIENTIDDESC", {"ClientID", "ID"}}, {"TRANS", {"Trans"}}}, false});
     out.push_back({"MShipProdCli", "memberships", "one product to hand out to the owner of a membership", {

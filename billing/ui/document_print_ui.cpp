@@ -22,6 +22,12 @@ bool WorkstationDocumentOutput::output(const DocumentReport& report, bool previe
     printer.setFullPage(true);
     printer.setDocName(report.title);
     if (!preview) {
+        if (!printerName_.isEmpty()) {
+            printer.setPrinterName(printerName_);
+            printer.setCopyCount(copies_);
+            if (duplex_ >= 0) printer.setDuplex(QPrinter::DuplexMode(duplex_));
+            if (colorMode_ >= 0) printer.setColorMode(QPrinter::ColorMode(colorMode_));
+        }
         PaintDocumentReport(report, printer);
         return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
     }
@@ -31,6 +37,13 @@ bool WorkstationDocumentOutput::output(const DocumentReport& report, bool previe
 }
 
 bool WorkstationDocumentOutput::showsOnly() const { return !HasPagePrinter(); }
+
+void WorkstationDocumentOutput::usePrinterOf(const QPrinter& chosen) {
+    printerName_ = chosen.printerName();
+    copies_ = std::max(1, chosen.copyCount());
+    duplex_ = int(chosen.duplex());
+    colorMode_ = int(chosen.colorMode());
+}
 
 WorkstationDocumentOutput workstationDocumentOutput(const TData&, QWidget* parent) {
     return WorkstationDocumentOutput(parent);

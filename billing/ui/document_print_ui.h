@@ -4,6 +4,7 @@
 // written, and is then announced).
 #include "billing/document_print.h"
 
+class QPrinter;
 class QWidget;
 
 namespace vd {
@@ -13,9 +14,16 @@ public:
     explicit WorkstationDocumentOutput(QWidget* parent = nullptr) : parent_(parent) {}
     bool output(const DocumentReport& report, bool preview) override;
     bool showsOnly() const override;
+    // What is printed goes to this printer, with its copies, duplex and colour (a long run's
+    // printer chosen once before it); otherwise to the default printer.
+    void usePrinterOf(const QPrinter& chosen);
 
 private:
     QWidget* parent_;
+    QString printerName_;
+    int copies_ = 1;
+    int duplex_ = -1;  // QPrinter::DuplexMode; -1: the printer's own
+    int colorMode_ = -1;
 };
 
 // The document printer of the data module's workstation.

@@ -175,6 +175,11 @@ TfrmPayControl::TfrmPayControl(TData& data, PayControlHooks hooks, QWidget* pare
     // The invoices tab.
     tsInvoices = new InvoicesTab(data_, {hooks_.openPrintQueue, today_}, PC);
     PC->addTab(tsInvoices, GetCaption(1163));
+    // Contracts printed later than the list reaches stretch it to their print date.
+    if (!hooks_.printQueue.contractsPrinted)
+        hooks_.printQueue.contractsPrinted = [this](const QDate& printDate) {
+            if (printDate > tsInvoices->DTPUntil1->date()) tsInvoices->DTPUntil1->setDate(printDate);
+        };
     // The dues overview tab.
     tsDuesOverview = new DuesTab(data_, today_, PC);
     PC->addTab(tsDuesOverview, GetCaption(1518));
@@ -356,10 +361,25 @@ void TfrmPayControl::buildGeneralTab() {
     DBLCBClub1 = new QComboBox(pnTSMultiVisits);
     DBLCBClub1->setObjectName(QStringLiteral("DBLCBClub1"));
     LbClub2->setBuddy(DBLCBClub1);
+    // Each choice has its own clear button, as the user choice has.
+    const auto clearButton = [this](const char* name, QComboBox* choice) {
+        auto* b = new QPushButton(pnTSMultiVisits);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [choice] { choice->setCurrentIndex(0); });
+        return b;
+    };
+    BitBtn5 = clearButton("BitBtn5", DBLCBProv1);
+    BitBtn6 = clearButton("BitBtn6", DBLCBClub1);
     multi->addWidget(lbProvince2, 0, 0);
     multi->addWidget(DBLCBProv1, 0, 1);
+    multi->addWidget(BitBtn5, 0, 2);
     multi->addWidget(LbClub2, 1, 0);
     multi->addWidget(DBLCBClub1, 1, 1);
+    multi->addWidget(BitBtn6, 1, 2);
+    setTabOrder(DBLCBProv1, BitBtn5);
+    setTabOrder(BitBtn5, DBLCBClub1);
+    setTabOrder(DBLCBClub1, BitBtn6);
     filters->addWidget(pnTSMultiVisits, 0, 6, 2, 1);
 
     bbSelect = new QPushButton(tsgeneral);
@@ -543,6 +563,8 @@ void TfrmPayControl::SetCaptions() {
     bbSelect->setText(GetCaption(176));
     bbBookPay->setText(GetCaption(236));
     bbClearSM->setText(GetCaption(2430));
+    BitBtn5->setText(GetCaption(2430));
+    BitBtn6->setText(GetCaption(2430));
     {
         const QSignalBlocker quiet(cbSearchBy);
         cbSearchBy->clear();

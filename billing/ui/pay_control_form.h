@@ -131,6 +131,8 @@ public:
     QWidget* pnTSMultiVisits = nullptr;
     QComboBox* DBLCBProv1 = nullptr;
     QComboBox* DBLCBClub1 = nullptr;
+    QPushButton* BitBtn5 = nullptr;  // no province chosen
+    QPushButton* BitBtn6 = nullptr;  // no club chosen
     QPushButton* bbSelect = nullptr;
     QTableView* dbgStat = nullptr;
     QTableView* DBGrid4 = nullptr;  // the lines of the current booking's sale; shown only for one

@@ -2,6 +2,7 @@
 
 #include "billing/billing_log.h"
 #include "billing/ui/document_print_ui.h"
+#include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
@@ -12,6 +13,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -113,6 +116,30 @@ void TfrmprintQueue::bbPrintClick() {
         own_ = std::make_unique<WorkstationDocumentOutput>(workstationDocumentOutput(data_, this));
         out = own_.get();
     }
+    // A run that goes to paper asks for its printer once, before the first document.
+    if (!ws().Preview1 && !out->showsOnly()) {
+        QPrinter printer(QPrinter::HighResolution);
+        bool chosen = false;
+        if (hooks_.choosePrinter) {
+            chosen = hooks_.choosePrinter(printer);
+        } else if (own_) {
+            QPrintDialog dialog(&printer, this);
+            dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+            dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+            chosen = dialog.exec() == QDialog::Accepted;
+        } else {
+            chosen = true;
+        }
+        if (!chosen) {
+            lbWait->hide();
+            bbClose->setEnabled(true);
+            bbPrint->setEnabled(true);
+            busy_ = false;
+            return;
+        }
+        if (own_) own_->usePrinterOf(printer);
+    }
     {
         QProgressDialog progress(GetCaption(1037), GetCaption(31), 0, 100, this);
         progress.setObjectName(QStringLiteral("Gauge"));
@@ -128,6 +155,7 @@ void TfrmprintQueue::bbPrintClick() {
         }, kMsgActionFailed, lcBilling());
     }
     if (run_.notPrinted > 0) ShowErrorMessage(kMsgDocumentNotPrinted);
+    if (run_.contracts > 0 && hooks_.contractsPrinted) hooks_.contractsPrinted(DTPdate->date());
     lbWait->hide();
     bbClose->setEnabled(true);
     if (Kind == 0) accept();

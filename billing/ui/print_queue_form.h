@@ -7,7 +7,11 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class QCheckBox;
+class QPrinter;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -20,6 +24,11 @@ class WorkstationDocumentOutput;
 struct PrintQueueFormHooks {
     DocumentOutput* output = nullptr;  // empty: this workstation's printer
     QDate today;                       // empty: the system date
+    // After a run that printed contract invoices, with the date they were printed on.
+    std::function<void(const QDate& printDate)> contractsPrinted;
+    // Before a run that goes to paper: the printer to use. Empty: the print dialog (the
+    // workstation's printer only). False: the run does not start.
+    std::function<bool(QPrinter& printer)> choosePrinter;
 };
 
 class TfrmprintQueue : public QDialog {

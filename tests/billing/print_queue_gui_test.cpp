@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -169,6 +170,9 @@ TEST_P(PrintQueueRunTest, ARowShownRefusedOrWithoutItsClientStays) {
         {"no printer: previews only", false, true, false, 1, 0},
         {"the printer refuses", false, false, true, 0, 1},
     };
+    // A kind without a layout prints nothing, so it is neither dated nor taken out.
+    const int noLayout = document(4, "X 1/2026");
+    queue(noLayout, 4, 0);
     for (const Case& c : cases) {
         ws().Preview1 = c.preview1;
         RecordingOutput out;
@@ -178,8 +182,13 @@ TEST_P(PrintQueueRunTest, ARowShownRefusedOrWithoutItsClientStays) {
         EXPECT_EQ(run.printed, 0) << c.what;
         EXPECT_EQ(run.shown, c.shown) << c.what;
         EXPECT_EQ(run.notPrinted, c.notPrinted) << c.what;
-        EXPECT_EQ(queuedInvNos(), std::vector<int>{invoice}) << c.what;
+        EXPECT_EQ(run.noLayout, 1) << c.what;
+        EXPECT_EQ(queuedInvNos(), (std::vector<int>{invoice, noLayout})) << c.what;
+        // Only shown or refused: the invoice is not booked and has no print date yet.
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE Invoice = ?", {invoice}).toInt(), 0) << c.what;
+        EXPECT_TRUE(scalar(d(), "SELECT printdate FROM Invoices WHERE ID = ?", {invoice}).isNull()) << c.what;
     }
+    EXPECT_TRUE(scalar(d(), "SELECT printdate FROM Invoices WHERE ID = ?", {noLayout}).isNull());
     ws().Preview1 = false;
     const int gone = document(2, "F 4/2026", 99);  // its member is not there
     queue(gone, 2, 0, 0, 99);
@@ -188,7 +197,9 @@ TEST_P(PrintQueueRunTest, ARowShownRefusedOrWithoutItsClientStays) {
     const PrintQueueRun run = RunPrintQueue(*data_, out, invoicesOnly(), kToday, kToday);
     EXPECT_EQ(run.printed, 1);
     EXPECT_EQ(run.missing, 2);
-    EXPECT_EQ(queuedInvNos(), (std::vector<int>{gone, 9999}));
+    EXPECT_EQ(queuedInvNos(), (std::vector<int>{noLayout, gone, 9999}));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE Invoice = ?", {invoice}).toInt(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT printdate FROM Invoices WHERE ID = ?", {invoice}).toDate(), kToday);
 }
 
 TEST_P(PrintQueueRunTest, SlipsArePrintedThreeToAPage) {
@@ -229,15 +240,32 @@ TEST_P(PrintQueueRunTest, TheFormPrintsTheKindsTickedAndClosesItself) {
     const int reminded = document(2, "F 1/2026"), invoice = document(2, "F 2/2026");
     queue(reminded, 2, 3);
     queue(invoice, 2, 0);
+    const int contract = document(2, "F 3/2026");
+    queue(contract, 2, 6);
     RecordingOutput out;
-    TfrmprintQueue form(*data_, 0, 0, nullptr, {&out, kToday});
+    std::vector<QDate> contractsOn;
+    bool printerChosen = false;
+    PrintQueueFormHooks hooks{&out, kToday};
+    hooks.choosePrinter = [&printerChosen](QPrinter&) { return printerChosen; };
+    hooks.contractsPrinted = [&contractsOn](const QDate& d) { contractsOn.push_back(d); };
+    TfrmprintQueue form(*data_, 0, 0, nullptr, hooks);
     EXPECT_EQ(form.DTPdate->date(), kToday);
     EXPECT_FALSE(form.chbReminders->isChecked());
     form.show();
     form.chbInvoices->setChecked(true);
+    form.cbContract->setChecked(true);
+    form.DTPdate->setDate(kToday.addDays(3));
+    // The printer dialog cancelled: nothing is printed and the form stays open for another try.
+    form.bbPrint->click();
+    EXPECT_TRUE(out.reports.empty());
+    EXPECT_EQ(queuedInvNos(), (std::vector<int>{reminded, invoice, contract}));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.bbPrint->isEnabled());
+    printerChosen = true;
     form.bbPrint->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(queuedInvNos(), std::vector<int>{reminded});
+    EXPECT_EQ(contractsOn, std::vector<QDate>{kToday.addDays(3)});
     EXPECT_TRUE(TfrmprintQueue(*data_, 5, 12).chbReminders->isChecked());
     EXPECT_TRUE(TfrmprintQueue(*data_, 6, 12).cbAcceptGyro->isChecked());
 }
