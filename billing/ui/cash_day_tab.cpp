@@ -31,26 +31,6 @@
 
 namespace vd {
 
-namespace {
-
-QTableView* listGrid(const QString& name, QStandardItemModel* model, const std::vector<int>& captions, QWidget* parent) {
-    model->setColumnCount(int(captions.size()));
-    for (int i = 0; i < int(captions.size()); ++i) model->setHeaderData(i, Qt::Horizontal, GetCaption(captions[i]));
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-
-}  // namespace
-
 CashDayTab::CashDayTab(TData& data, const QDate& today, QWidget* parent) : QWidget(parent), data_(data) {
     setObjectName(QStringLiteral("tsCashTrans"));
     auto* outer = new QVBoxLayout(this);
@@ -96,7 +76,7 @@ CashDayTab::CashDayTab(TData& data, const QDate& today, QWidget* parent) : QWidg
     top->addStretch(1);
 
     transModel_ = new QStandardItemModel(this);
-    dxDBTrans = listGrid(QStringLiteral("dxDBTrans"), transModel_, {217, 83, 406, 1032}, this);
+    dxDBTrans = readOnlyGrid(QStringLiteral("dxDBTrans"), transModel_, {217, 83, 406, 1032}, this);
     dxDBTrans->horizontalHeader()->setStretchLastSection(false);
     dxDBTrans->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     outer->addWidget(dxDBTrans, 3);
@@ -119,7 +99,7 @@ CashDayTab::CashDayTab(TData& data, const QDate& today, QWidget* parent) : QWidg
     outer->addLayout(totals);
 
     orderModel_ = new QStandardItemModel(this);
-    DBGrid3 = listGrid(QStringLiteral("DBGrid3"), orderModel_, {217, 139, 171}, this);
+    DBGrid3 = readOnlyGrid(QStringLiteral("DBGrid3"), orderModel_, {217, 139, 171}, this);
     DBGrid3->hide();
     outer->addWidget(DBGrid3, 2);
 

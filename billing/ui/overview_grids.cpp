@@ -40,9 +40,16 @@ QDateEdit* popupDateEdit(const QString& name, QWidget* parent) {
     return e;
 }
 
-QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent) {
+namespace {
+
+void setTitles(QStandardItemModel* model, const QStringList& titles) {
     model->setColumnCount(int(titles.size()));
     for (int i = 0; i < int(titles.size()); ++i) model->setHeaderData(i, Qt::Horizontal, titles[i]);
+}
+
+}  // namespace
+
+QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
     grid->setModel(model);
@@ -51,6 +58,21 @@ QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const Q
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void setCaptionTitles(QStandardItemModel* model, const std::vector<int>& captions) { setTitles(model, captionTitles(captions)); }
+
+QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, const std::vector<int>& captions, QWidget* parent) {
+    setCaptionTitles(model, captions);
+    return readOnlyGrid(name, model, parent);
+}
+
+QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent) {
+    setTitles(model, titles);
+    QTableView* grid = readOnlyGrid(name, model, parent);
+    grid->horizontalHeader()->setStretchLastSection(false);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return grid;
 }

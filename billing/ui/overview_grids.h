@@ -16,7 +16,14 @@ class QStandardItemModel;
 
 namespace vd {
 
-// A grid of whole rows chosen one at a time with these column titles.
+// A read-only grid of whole rows chosen one at a time, its last column taking the room left.
+QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget* parent);
+// The same with these column titles (the captions of these numbers).
+QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, const std::vector<int>& captions, QWidget* parent);
+// The model's column titles: the captions of these numbers.
+void setCaptionTitles(QStandardItemModel* model, const std::vector<int>& captions);
+// A wide overview: a read-only grid with these column titles whose columns keep their widths
+// and scroll sideways.
 QTableView* overviewGrid(const QString& name, QStandardItemModel* model, const QStringList& titles, QWidget* parent);
 // The captions of these numbers.
 QStringList captionTitles(const std::vector<int>& captions);

@@ -65,24 +65,6 @@ int transColumn(BatchGridField field) {
     return int(std::find(all.begin(), all.end(), field) - all.begin());
 }
 
-QTableView* readOnlyGrid(const QString& name, QStandardItemModel* model, QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-void setHeaders(QStandardItemModel* model, const std::vector<int>& captions) {
-    model->setColumnCount(int(captions.size()));
-    for (int i = 0; i < int(captions.size()); ++i) model->setHeaderData(i, Qt::Horizontal, GetCaption(captions[i]));
-}
-
 QString dateText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 
 void fillChoices(QComboBox* box, const std::vector<PayControlChoice>& choices, const QString& none) {
@@ -390,7 +372,7 @@ void TfrmPayControl::buildGeneralTab() {
     filters->setColumnStretch(8, 1);
 
     statModel_ = new QStandardItemModel(this);
-    setHeaders(statModel_, {3, 171, 406, 86, 172, 170, 83});
+    setCaptionTitles(statModel_, {3, 171, 406, 86, 172, 170, 83});
     dbgStat = readOnlyGrid(QStringLiteral("dbgStat"), statModel_, tsgeneral);
     dbgStat->horizontalHeader()->setStretchLastSection(false);
     dbgStat->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -398,7 +380,7 @@ void TfrmPayControl::buildGeneralTab() {
     connect(dbgStat, &QTableView::activated, this, [this] { bbBookPayClick(); });
     outer->addWidget(dbgStat, 1);
     orderModel_ = new QStandardItemModel(this);
-    setHeaders(orderModel_, {143, 139, 154, 155, 118, 173});
+    setCaptionTitles(orderModel_, {143, 139, 154, 155, 118, 173});
     DBGrid4 = readOnlyGrid(QStringLiteral("DBGrid4"), orderModel_, tsgeneral);
     DBGrid4->hide();
     outer->addWidget(DBGrid4, 1);
@@ -462,7 +444,7 @@ void TfrmPayControl::buildBatchTab() {
     outer->addLayout(top);
 
     batchModel_ = new QStandardItemModel(this);
-    setHeaders(batchModel_, {320, 172, 115, 138, 322, 324, 323, 1144, 1145, 1834});
+    setCaptionTitles(batchModel_, {320, 172, 115, 138, 322, 324, 323, 1144, 1145, 1834});
     DBGdates = readOnlyGrid(QStringLiteral("DBGdates"), batchModel_, tSElpay);
     outer->addWidget(DBGdates, 2);
     connect(DBGdates->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
