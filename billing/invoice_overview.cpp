@@ -76,6 +76,7 @@ InvoiceFields InvoiceShownFields(const InvoiceFieldFacts& f, const QDate& today)
     if (f.firstMethod) {
         out.paymethod = f.firstMethodName;
         out.paidDate = dateText(f.firstDate);
+        out.paidOn = f.firstDate;
     }
     out.b = f.split;
     return out;
@@ -276,7 +277,7 @@ Sheet InvoiceOverviewSheet(const std::vector<InvoiceOverviewRow>& rows, const st
     Sheet s;
     s.name = GetCaption(1163);
     s.columns = {column(172, K::Date),  column(1122),         column(83),          column(171, K::Money), column(44, K::Money),
-                 column(16, K::Date),   column(1048, K::Date), column(86),          column(170),           column(1047)};
+                 column(16, K::Date),   column(1048, K::Date), column(86),          column(170),           column(1047, K::Date)};
     const int splitCount = std::min(int(columns.size()), kInvoiceBookkeepingColumns);
     for (int k = 0; k < splitCount; ++k) s.columns.push_back({columns[size_t(k)].description, K::Money});
     for (const SheetColumn& c : {column(1273, K::Number), column(1068, K::Money), column(1073, K::Money)}) s.columns.push_back(c);
@@ -285,7 +286,7 @@ Sheet InvoiceOverviewSheet(const std::vector<InvoiceOverviewRow>& rows, const st
                                     r.invNoStr,                   r.amount.toVariant(),
                                     r.shown.amountDue.toVariant(), dateCell(r.payDate),
                                     dateCell(r.printDate),        r.shown.statusStr,
-                                    r.shown.paymethod,            r.shown.paidDate};
+                                    r.shown.paymethod,            dateCell(r.shown.paidOn)};
         for (int k = 0; k < splitCount; ++k) cells.push_back(moneyCell(r.shown.b[size_t(k)]));
         cells.push_back(r.shown.delayed ? QVariant(*r.shown.delayed) : QVariant());
         cells.push_back(r.purchasePrice.toVariant());

@@ -67,6 +67,7 @@ struct InvoiceFields {
     Money margin;                  // ExclVat - PurchasePrice in cents
     QString ctyinv;
     QString paymethod, paidDate;   // of the first booked payment; empty without one
+    QDate paidOn;                  // the same date as a date (a workbook's date cell)
     std::array<std::optional<Money>, kInvoiceBookkeepingColumns> b;
 };
 InvoiceFields InvoiceShownFields(const InvoiceFieldFacts& facts, const QDate& today);

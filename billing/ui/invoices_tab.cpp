@@ -123,15 +123,11 @@ InvoicesTab::InvoicesTab(TData& data, InvoicesTabHooks hooks, QWidget* parent)
     model_->setHeaderData(colDelayed, Qt::Horizontal, GetCaption(1273));
     model_->setHeaderData(colPurchasePrice, Qt::Horizontal, GetCaption(1068));
     model_->setHeaderData(colMargin, Qt::Horizontal, GetCaption(1073));
-    dxInvoices = new QTableView(this);
-    dxInvoices->setObjectName(QStringLiteral("dxInvoices"));
-    dxInvoices->setModel(model_);
-    dxInvoices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dxInvoices->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dxInvoices->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxInvoices->setAlternatingRowColors(true);
-    dxInvoices->verticalHeader()->setVisible(false);
-    for (const int c : {int(colInvAddress1), int(colInvCity), int(colInvZip), int(colCtyinv)}) dxInvoices->setColumnHidden(c, true);
+    dxInvoices = readOnlyGrid(QStringLiteral("dxInvoices"), model_, this);
+    // The invoice address and country are hidden until the user shows them from the header's menu.
+    const std::vector<int> addressColumns{int(colInvAddress1), int(colInvCity), int(colInvZip), int(colCtyinv)};
+    for (const int c : addressColumns) dxInvoices->setColumnHidden(c, true);
+    addColumnChooser(dxInvoices, addressColumns);
     lbFooter = new QLabel(this);
     lbFooter->setObjectName(QStringLiteral("lbFooter"));
 

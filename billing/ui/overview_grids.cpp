@@ -114,6 +114,19 @@ void GridFooter::clearSums() {
     for (int c = 0; c < model_->columnCount(); ++c) model_->setItem(0, c, nullptr);
 }
 
+void addColumnChooser(QTableView* grid, const std::vector<int>& columns) {
+    QHeaderView* header = grid->horizontalHeader();
+    header->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const int column : columns) {
+        auto* shown = new QAction(grid->model()->headerData(column, Qt::Horizontal).toString(), header);
+        shown->setObjectName(grid->objectName() + QStringLiteral("Column%1").arg(column));
+        shown->setCheckable(true);
+        shown->setChecked(!grid->isColumnHidden(column));
+        QObject::connect(shown, &QAction::toggled, grid, [grid, column](bool on) { grid->setColumnHidden(column, !on); });
+        header->addAction(shown);
+    }
+}
+
 void addOverviewGridMenu(QTableView* grid, const char* excelName, const std::function<void()>& excel, const QString& title,
                          const std::function<QStringList()>& summary) {
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -46,6 +46,9 @@ private:
     QTableView* grid_;
 };
 
+// The header's pop-up menu: each of these columns ticked to be shown, unticked to be hidden.
+void addColumnChooser(QTableView* grid, const std::vector<int>& columns);
+
 // The grid's pop-up menu (right mouse button or the keyboard's menu key): "->Excel", an action
 // named `excelName`, and the printed list of what the grid shows titled `title`, with the lines
 // `summary` gives (the footer's sums) under it.

@@ -228,6 +228,11 @@ TEST_P(InvoiceOverviewDbTest, TheFirstPaymentTheCountryAndTheBookkeepingColumnsC
     EXPECT_TRUE(o.shown.paidDate.isEmpty());
     EXPECT_TRUE(o.shown.ctyinv.isEmpty());
     EXPECT_EQ(o.shown.b[1], m("9"));
+    // The workbook carries the paid date as a date, not as text.
+    const Sheet sheet = InvoiceOverviewSheet(rows, columns);
+    EXPECT_EQ(sheet.columns[9].kind, SheetCellKind::Date);
+    EXPECT_EQ(sheet.rows[1][9], QVariant(QDate(2008, 10, 3)));
+    EXPECT_FALSE(sheet.rows[0][9].isValid());
 }
 
 TEST_P(InvoiceOverviewDbTest, ALineShowsItsProductsArticleNumber) {

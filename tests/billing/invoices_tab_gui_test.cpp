@@ -28,10 +28,12 @@
 #include "tests/support/xlsx_reader.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +263,15 @@ TEST_P(InvoicesTabTest, TheListIsReadAgainWhenTheTabIsShownAgain) {
     invoice("2026-0002", "20");
     form.PC->setCurrentWidget(form.tsInvoices);
     EXPECT_EQ(form.tsInvoices->rows().size(), 2u);
+
+    // The hidden address columns are shown from the header's menu.
+    QTableView* grid = form.tsInvoices->dxInvoices;
+    EXPECT_TRUE(grid->isColumnHidden(InvoicesTab::colInvCity));
+    auto* city = grid->horizontalHeader()->findChild<QAction*>(QStringLiteral("dxInvoicesColumn%1").arg(int(InvoicesTab::colInvCity)));
+    ASSERT_NE(city, nullptr);
+    city->trigger();
+    EXPECT_FALSE(grid->isColumnHidden(InvoicesTab::colInvCity));
+    EXPECT_TRUE(grid->isColumnHidden(InvoicesTab::colInvZip));
 }
 
 TEST_P(InvoicesTabTest, ADocumentsPaymentsAddUpFromTheTabAndFromItsEditor) {
