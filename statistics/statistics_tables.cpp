@@ -18,7 +18,7 @@ TableDef overviewTable(const char* name, const char* description) {
         {"MAdd1", K::Text, 20, "", "side figure of column 1"},
         {"MAdd2", K::Text, 20, "", "side figure of column 2"},
         {"MAdd3", K::Text, 20, "", "side figure of column 3"},
-        {"strkey", K::Text, 20, "", "text merge key (city) or '.'"},
+        {"strkey", K::Text, 128, "", "text merge key (a whole city name) or '.'"},
     }, {"ID"}, {}, true};
 }
 
