@@ -62,6 +62,7 @@ const char* const kLastNames[] = {
 const char* const kCities[] = {"Gent", "Brugge", "Antwerpen", "Leuven", "Mechelen", "Hasselt", "Kortrijk", "Aalst"};
 
 constexpr int kResources = 24;
+constexpr int kBookingGroups = 4;
 constexpr int kInscriptionTypes = 8;
 constexpr int kRowsPerTransaction = 200000;
 constexpr int kPointsOfSale = 2;  // the desk and the bar
@@ -214,6 +215,7 @@ struct Member {
     int age;
     int sex;
     QList<int> inscriptions;  // IDs
+    QList<int> inscriptionStarts;  // their first days, as days after the start of the ten years
 };
 
 // One row to come of a big table, sorted by its day so the table fills in the order a club
@@ -241,7 +243,7 @@ std::vector<Event> spread(Rng& rng, const std::vector<Member>& members, double m
 // of a B-tree insert per row and index.
 const char* const kBulkTables[] = {"Members", "Inscriptions", "MonthlyPayments", "MemberShips", "BookedPayments", "Orders",
                                    "OrdersList", "cashreg", "Visits", "ReservDetails", "MinuteCard", "AddFields", "Invoices",
-                                   "InvoiceList"};
+                                   "InvoiceList", "Reservations", "StopPeriods"};
 
 const TableDef& declared(const Catalogue& cat, const char* name) {
     const TableDef* t = cat.table(QString::fromLatin1(name));
@@ -363,6 +365,8 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     for (const char* t : kBulkTables)
         if (const TableDef* def = cat.table(QString::fromLatin1(t))) dropIndexes(db, d, *def);
 
+    // The overview's rows draw from a stream of their own, so the others stay as they were.
+    Rng extra(size.seed ^ 0x0e7e5ull);
     const QDate first = today.addYears(-size.years);
     const int days = int(first.daysTo(today));
     auto dayOf = [&](int n) { return first.addDays(n); };
@@ -380,10 +384,19 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         for (int t = 1; t <= kInscriptionTypes; ++t)
             execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Name, MaxVisits, PaymentPeriod, AmountInclVAT, Active) VALUES (?, ?, ?, ?, ?, ?)"),
                     {t, QStringLiteral("Subscription %1").arg(t), t * 25, 10, money(250 + 50 * t), true});
+        if (size.overviewData) {
+            for (int g = 1; g <= kBookingGroups; ++g)
+                execSql(db, QStringLiteral("INSERT INTO BookGroupNames (ID, Name) VALUES (?, ?)"), {g, QStringLiteral("Group %1").arg(g)});
+            execSql(db, QStringLiteral("UPDATE Resourses SET IDBook = 1 + ID % ?"), {kBookingGroups});
+            const QString syncGroups = d.syncIdentity(QStringLiteral("BookGroupNames"), QStringLiteral("ID"));
+            if (!syncGroups.isEmpty()) execSql(db, syncGroups);
+        }
         const QString sync = d.syncIdentity(QStringLiteral("Resourses"), QStringLiteral("ID"));
         if (!sync.isEmpty()) execSql(db, sync);
         const QString syncTypes = d.syncIdentity(QStringLiteral("InscrTypes"), QStringLiteral("ID"));
         if (!syncTypes.isEmpty()) execSql(db, syncTypes);
+        // Every type runs a year.
+        if (size.overviewData) execSql(db, QStringLiteral("UPDATE InscrTypes SET Months = 12"));
         tx.commit();
     }
 
@@ -442,6 +455,9 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         BulkInsert pay(db, d, declared(cat, "MonthlyPayments"),
                        {"Type", "OrderNoSubscrID", "ClientID", "Name", "PeriodVisit", "ActDate", "AmountExclvat", "AmountVAT",
                         "AmountInclVAT", "Booked", "DateAfter", "BPID", "UserID", "Pos", "AmountPaid", "ClubTS"});
+        std::unique_ptr<BulkInsert> stops;
+        if (size.overviewData)
+            stops = std::make_unique<BulkInsert>(db, d, declared(cat, "StopPeriods"), QStringList{"ClientNo", "DateFrom", "DateUntil", "Method"});
         int id = 0;
         for (int i = 1; i <= size.members; ++i) {
             Member& m = members[size_t(i - 1)];
@@ -450,6 +466,12 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
             for (int k = 0; k < n && start < days; ++k) {
                 ++id;
                 m.inscriptions << id;
+                m.inscriptionStarts << start;
+                // One inscription in twenty is stopped for two to six weeks somewhere in its year.
+                if (stops && extra.chance(0.05)) {
+                    const QDate from = dayOf(start + extra.below(300));
+                    stops->add({i, from, from.addDays(13 + extra.below(30)), 0});
+                }
                 const int type = rng.between(1, kInscriptionTypes);
                 const double price = 250 + 50 * type;
                 const QDate s = dayOf(start), e = s.addYears(1).addDays(-1);
@@ -468,6 +490,10 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         }
         ins.finish();
         pay.finish();
+        if (stops) {
+            stops->finish();
+            say(QStringLiteral("StopPeriods"), stops->rows());
+        }
         const QString sync = d.syncIdentity(QStringLiteral("Inscriptions"), QStringLiteral("ID"));
         if (!sync.isEmpty()) execSql(db, sync);
         say(QStringLiteral("Inscriptions"), ins.rows());
@@ -556,7 +582,14 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
             const int method = kMethods[(draw >> 8) % 5];
             if (type != ptPRODUCT) {
                 const double amount = 1.5 + double(draw % 4000) / 100.0;
-                ins.add({QStringLiteral("Sale"), client, when, type, 0, money(amount / 1.21), money(amount - amount / 1.21), money(amount),
+                // An inscription payment pays the member's inscription that had begun by then.
+                int paysFor = 0;
+                if (size.overviewData && type == ptINSCRIPTION && client >= 1 && client <= size.members) {
+                    const Member& m = members[size_t(client - 1)];
+                    for (int k = 0; k < m.inscriptions.size() && m.inscriptionStarts.at(k) <= day; ++k) paysFor = m.inscriptions.at(k);
+                    if (paysFor == 0 && !m.inscriptions.isEmpty()) paysFor = m.inscriptions.first();
+                }
+                ins.add({QStringLiteral("Sale"), client, when, type, paysFor, money(amount / 1.21), money(amount - amount / 1.21), money(amount),
                          money(open ? 0 : amount), open ? psOPENED : psCLOSED, method, chainSalesDay(day, 1), 1, 1, 0, 1});
                 return;
             }
@@ -599,16 +632,19 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
 
     // Visits.
     {
-        BulkInsert ins(db, d, declared(cat, "Visits"),
-                       {"ClientID", "SubscrID", "VisitDate", "Checkin", "CheckOut", "Status", "Age", "Gender", "InscrID",
-                        "VisitType", "ClubID", "Year", "Month", "Week"});
+        QStringList columns{"ClientID", "SubscrID", "VisitDate", "Checkin", "CheckOut", "Status", "Age", "Gender", "InscrID",
+                                         "VisitType", "ClubID", "Year", "Month", "Week"};
+        if (size.overviewData) columns << QStringLiteral("ResID");
+        BulkInsert ins(db, d, declared(cat, "Visits"), columns);
         for (const Event& e : spread(rng, members, size.visitsPerMember, days)) {
             const Member& m = members[size_t(e.member - 1)];
             const int inscription = m.inscriptions.isEmpty() ? 0 : m.inscriptions.at(int(e.draw % quint32(m.inscriptions.size())));
             const QDate when = dayOf(e.day);
             const QTime in(7 + int(e.draw % 14), int((e.draw >> 5) % 60));
-            ins.add({e.member, inscription, when, in, in.addSecs(3600 + int((e.draw >> 11) % 3600)), 1, m.age, m.sex,
-                     inscription, 0, 1, when.year(), when.month(), when.weekNumber()});
+            QVariantList row{e.member, inscription, when, in, in.addSecs(3600 + int((e.draw >> 11) % 3600)), 1, m.age, m.sex,
+                             inscription, 0, 1, when.year(), when.month(), when.weekNumber()};
+            if (size.overviewData) row << 1 + int((e.draw >> 17) % quint32(kResources));
+            ins.add(row);
         }
         ins.finish();
         say(QStringLiteral("Visits"), ins.rows());
@@ -638,6 +674,20 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         }
         ins.finish();
         say(QStringLiteral("ReservDetails"), ins.rows());
+    }
+
+    // The time slots: four a day on every resource, each with the places booked in it.
+    if (size.overviewData) {
+        BulkInsert ins(db, d, declared(cat, "Reservations"), {"ResID", "resDate", "StartTime", "EndTime", "QtyBooked", "QtyMax", "Status"});
+        static const int kSlotHours[] = {9, 12, 17, 19};
+        for (int day = 0; day <= days; ++day)
+            for (int r = 1; r <= kResources; ++r)
+                for (const int hour : kSlotHours) {
+                    const int places = r % 4 == 0 ? 20 : 4;
+                    ins.add({r, dayOf(day), QTime(hour, 0), QTime(hour + 1, 0), extra.below(places + 1), places, 0});
+                }
+        ins.finish();
+        say(QStringLiteral("Reservations"), ins.rows());
     }
 
     // Minutes-card rows.

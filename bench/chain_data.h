@@ -33,6 +33,11 @@ struct ChainSize {
     // document on average).
     double catalogueProductsPerMember = 0.06;
     double salesDocumentLinesPerMember = 20;
+    // What the management overview reads besides: inscription payments linked to their
+    // inscription (SubsOrderNo), the types' months, booking groups of the resources, visits on a
+    // resource, the time slots of every resource and day, and stop periods of a part of the
+    // inscriptions. Off, the chain is row for row what it was without them.
+    bool overviewData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.

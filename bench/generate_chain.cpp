@@ -1,7 +1,7 @@
 // Fills a SQLite program folder or a PostgreSQL database with a club chain of realistic size
 // for the benchmarks (scripts/generate-chain runs it).
 //
-//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S]
+//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S] [--overview]
 //   veldesk_generate_chain --postgres "host=... port=... user=... dbname=..." --database NAME [--members N]
 #include "bench/chain_data.h"
 #include "app/logic_hooks.h"
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("database"), QStringLiteral("PostgreSQL database to make anew."), QStringLiteral("name"), QStringLiteral("veldesk_chain")});
     p.addOption({QStringLiteral("members"), QStringLiteral("Members (default 50000)."), QStringLiteral("n"), QStringLiteral("50000")});
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the distributions."), QStringLiteral("n"), QStringLiteral("20240601")});
+    p.addOption({QStringLiteral("overview"), QStringLiteral("Also the rows the management overview reads (slots, stop periods, booking groups).")});
     p.process(app);
 
     ChainTarget target;
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     ChainSize size;
     size.members = p.value(QStringLiteral("members")).toInt();
     size.seed = p.value(QStringLiteral("seed")).toULongLong();
+    size.overviewData = p.isSet(QStringLiteral("overview"));
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");
         return 2;
