@@ -590,6 +590,8 @@ void TCompanyPage::build() {
         else if (b->objectName() == QLatin1String("btpayRules")) connect(b, &QPushButton::clicked, this, &TCompanyPage::btpayRulesClick);
         else if (b->objectName() == QLatin1String("bbPrintFromqueue"))
             connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openPrintQueue, this); });
+        else if (b->objectName() == QLatin1String("btStat"))
+            connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openOrdersOverview, this); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
         if (supplierOnly) holder->layout()->addWidget(b);
         nav->addWidget(supplierOnly ? holder : b);

@@ -3,8 +3,12 @@
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/ui/main_window.h"
+#include "members/ui/company_page.h"
 #include "memberships/inscription_lists.h"
 #include "statistics/ui/from_until_form.h"
+#include "statistics/ui/orders_overview_form.h"
 
 namespace vd {
 
@@ -15,6 +19,16 @@ void StatisticsFrameModule::install(AppContext& context) {
         form.SetLetterMode();
         form.exec();
     };
+}
+
+void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    const auto openOrdersOverview = [](QWidget* owner) {
+        TfrmOvervieworders form(owner);
+        form.exec();
+    };
+    context.data.hooks().get<CompanyWindowHooks>().openOrdersOverview = openOrdersOverview;
+    TfrmMain* owner = &frame;
+    context.commands.setHandler(QStringLiteral("btStat"), [openOrdersOverview, owner] { openOrdersOverview(owner); });
 }
 
 }  // namespace vd

@@ -243,14 +243,14 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     EXPECT_EQ(page->dbgRelation->rowCount(), 0);
 
     const size_t before = boxes_.size();
-    for (const char* name : {"btOrderInv", "btStat", "btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
+    for (const char* name : {"btOrderInv", "btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
         auto* b = page->findChild<QPushButton*>(QLatin1String(name));
         ASSERT_TRUE(b) << name;
         EXPECT_TRUE(b->isVisibleTo(page)) << name;
         b->click();
         EXPECT_EQ(boxes_.back().number, 501) << name;
     }
-    EXPECT_EQ(boxes_.size(), before + 5);
+    EXPECT_EQ(boxes_.size(), before + 4);
     page->sbNewRel->click();  // the follow-up editor is not part of this version
     EXPECT_EQ(boxes_.back().number, 501);
 
