@@ -1,6 +1,6 @@
 // What a day's booked payments add up to per payment method: one method below 4, every method
 // the club defined above a number from 4 on, only that day and that type, whatever the client's
-// Position.
+// Position; and what every booked payment of each of a few periods adds up to.
 #include "core/db/sql.h"
 #include "ledger/payment_sums.h"
 #include "tests/support/test_db.h"
@@ -41,6 +41,18 @@ TEST_P(PaymentSumsTest, ADaysPaymentsAddUpPerMethodAndType) {
         EXPECT_EQ(SumBookedPayments(*data_, c.method, c.type, day_), Money::fromDouble(c.sum));
     }
     EXPECT_EQ(SumBookedPayments(*data_, 1, 0, QDate(2026, 1, 1)), Money());
+}
+
+TEST_P(PaymentSumsTest, EachPeriodAddsUpItsOwnDaysOfEveryTypeAndMethod) {
+    paid(QDate(2026, 3, 31), 0, 1, 1000.00);  // the day before the first period
+    paid(QDate(2026, 4, 1), 0, 1, 10.00);
+    paid(QDate(2026, 4, 30), 3, 7, 2.55, 25);
+    paid(QDate(2026, 5, 1), 2, 2, 100.00);
+    paid(QDate(2025, 4, 15), 0, 3, 0.10);
+    const std::vector<Money> sums = SumBookedPaymentsInPeriods(
+        d(), {{QDate(2026, 4, 1), QDate(2026, 4, 30)}, {QDate(2024, 4, 1), QDate(2024, 4, 30)}, {QDate(2025, 4, 1), QDate(2025, 4, 30)}});
+    EXPECT_EQ(sums, (std::vector<Money>{Money::fromDouble(12.55), Money(), Money::fromDouble(0.10)}));
+    EXPECT_TRUE(SumBookedPaymentsInPeriods(d(), {}).empty());
 }
 
 VELDESK_INSTANTIATE_ENGINES(PaymentSumsTest);
