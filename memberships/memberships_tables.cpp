@@ -112,7 +112,7 @@ void declareMembershipsTables(std::vector<TableDef>& out) {
         {"AdvCompPart", K::Money, 0, "", "company's share of the advance payment"},
         {"ClubTS", K::Integer, 0, "", "club of the inscription (multi-club)"},
         {"Province", K::Integer, 0, "", "province of the inscription (multi-club)"},
-    }, {"ID"}, {{"ID_CLIENTSUBSCR", {"ClientID", "StartDate"}}, {"ID_ENDDATE", {"EndDate", "StartDate"}}, {"ID_RENEWAL", {"Restart", "Restarted", "Status", "ExpirDate"}}, keyIndex("ID_ID", {"ID"})}, false});
+    }, {"ID"}, {{"ID_CLIENTSUBSCR", {"ClientID", "StartDate"}}, {"ID_ENDDATE", {"EndDate", "StartDate"}}, {"ID_LASTVISIT", {"LastVisit"}}, {"ID_RENEWAL", {"Restart", "Restarted", "Status", "ExpirDate"}}, keyIndex("ID_ID", {"ID"})}, false});
     out.push_back({"InscrTypeReserv", "memberships", "booking-group right of an inscription type with its limits", {
         {"ID", K::Integer, 0, "", "the type (InscrTypes.ID)"},
         {"ResID", K::Integer, 0, "", "booking group (BookGroupNames.ID)"},
