@@ -3,8 +3,11 @@
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/ui/main_window.h"
 #include "memberships/inscription_lists.h"
 #include "statistics/ui/from_until_form.h"
+#include "statistics/ui/overview_form.h"
 
 namespace vd {
 
@@ -15,6 +18,16 @@ void StatisticsFrameModule::install(AppContext& context) {
         form.SetLetterMode();
         form.exec();
     };
+}
+
+void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    TfrmMain* owner = &frame;
+    // The management overview, modal over the main window and gone once closed.
+    context.commands.setHandler(QStringLiteral("msExecsummary"), [&data, owner] {
+        TfrmOverRepSel form(data, {}, owner);
+        form.exec();
+    });
 }
 
 }  // namespace vd
