@@ -61,6 +61,7 @@ QFont lineFont(const TicketLayout& t, const TicketLine& l) {
     f.setPointSize(l.totalFont && t.totalFontSize > 0 ? t.totalFontSize : (t.fontSize > 0 ? t.fontSize : 10));
     // The rules of the summary band are bold 12 point.
     if (l.rule && l.bold) f.setPointSize(12);
+    if (l.pointSize > 0) f.setPointSize(l.pointSize);
     f.setBold(l.bold);
     return f;
 }
@@ -83,7 +84,16 @@ int paintLines(const TicketLayout& t, QPainter& p, int width, int pageHeight, co
             const QFont font = lineFont(t, line);
             p.setFont(font);
             const QFontMetrics fm(font, p.device());
-            const int h = fm.height() * 23 / 20;
+            int shares = 0;
+            for (const TicketCell& c : line.cells) shares += std::max(1, c.width);
+            const auto cellWidth = [&](const TicketCell& c) { return shares > 0 ? width * std::max(1, c.width) / shares : width; };
+            const int single = fm.height() * 23 / 20;
+            int h = single;
+            if (!line.rule)
+                for (const TicketCell& c : line.cells)
+                    if (c.wrap && !c.text.isEmpty())
+                        h = std::max(h, fm.boundingRect(QRect(0, 0, cellWidth(c), 1 << 20), Qt::TextWordWrap, c.text).height() +
+                                            fm.height() * 3 / 20);
             if (pageHeight > 0 && y + h > pageHeight) {
                 if (!nextPage || !nextPage()) return y;
                 y = 0;
@@ -96,12 +106,13 @@ int paintLines(const TicketLayout& t, QPainter& p, int width, int pageHeight, co
                 p.drawLine(0, ruleY, width, ruleY);
             } else {
                 p.setPen(Qt::black);
-                int shares = 0;
-                for (const TicketCell& c : line.cells) shares += std::max(1, c.width);
                 int x = 0;
                 for (const TicketCell& c : line.cells) {
-                    const int w = shares > 0 ? width * std::max(1, c.width) / shares : width;
-                    p.drawText(QRect(x, y, w, h), int(qtAlign(c.align)) | Qt::TextSingleLine, c.text);
+                    const int w = cellWidth(c);
+                    // A line grown by a wrapped cell keeps every cell at its top.
+                    Qt::Alignment a = qtAlign(c.align);
+                    if (h > single) a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                    p.drawText(QRect(x, y, w, h), int(a) | (c.wrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine)), c.text);
                     x += w;
                 }
             }

@@ -19,6 +19,7 @@ struct TicketCell {
     QString text;
     int width = 1;  // share of the line's width (relative to the other cells of the line)
     TicketAlign align = TicketAlign::Left;
+    bool wrap = false;  // a long text breaks into more lines and the line grows downwards
 };
 
 struct TicketLine {
@@ -26,6 +27,7 @@ struct TicketLine {
     bool bold = false;
     bool rule = false;          // a rule of underscores across the page instead of cells
     bool totalFont = false;     // the second ticket font (TicketFont1 / TicketFontSize1)
+    int pointSize = 0;          // 0: the font's own size; else this line's size (a page report's title)
 
     QString text() const;       // the cells' texts joined by blanks, for tests and logs
 };

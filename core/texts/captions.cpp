@@ -9,6 +9,8 @@
 #include "core/texts/texts_log.h"
 
 #include <QHash>
+#include <QRecursiveMutex>
+#include <QThread>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -35,6 +37,15 @@ Cache& cache() {
     static Cache c;
     return c;
 }
+
+// The texts are also looked up on worker threads (a long statistic built off the window's
+// thread): the cache is shared and locked.
+QRecursiveMutex& cacheMutex() {
+    static QRecursiveMutex m;
+    return m;
+}
+
+bool onDataThread(const TData& data) { return QThread::currentThread() == data.thread(); }
 
 QString tableName(TextTable t) {
     switch (t) {
@@ -84,10 +95,16 @@ QSqlDatabase fillConnection(const TData& data, const QSqlDatabase& db) {
 LoadedTable* tableFor(TextTable t, const QStringList& columns) {
     TData* data = TData::instance();
     if (!data) return nullptr;
-    QSqlDatabase db = data->database();
-    if (!db.isOpen()) return nullptr;
     Cache& c = cache();
-    if (c.connection != db.connectionName() || c.generation != data->generation()) {
+    // Another thread may not touch the data module's connection: it keeps what was read there
+    // and reads a missing column on a connection of its own.
+    const bool own = onDataThread(*data);
+    QSqlDatabase db;
+    if (own) {
+        db = data->database();
+        if (!db.isOpen()) return nullptr;
+    }
+    if (own && (c.connection != db.connectionName() || c.generation != data->generation())) {
         for (LoadedTable& lt : c.tables) lt = LoadedTable();
         c.connection = db.connectionName();
         c.generation = data->generation();
@@ -105,7 +122,7 @@ LoadedTable* tableFor(TextTable t, const QStringList& columns) {
     }
     if (!missing.isEmpty()) {
         LoadedTable loaded = lt;
-        fill(loaded, fillConnection(*data, db), data->dialect(), t, missing);
+        fill(loaded, own ? fillConnection(*data, db) : data->connectionForThread(QStringLiteral("texts")), data->dialect(), t, missing);
         lt = std::move(loaded);
     }
     lt.loaded = true;
@@ -133,7 +150,7 @@ LoadedTable* shippedMessages() {
 
 bool databaseOpen() {
     const TData* data = TData::instance();
-    return data && data->database().isOpen();
+    return data && (!onDataThread(*data) || data->database().isOpen());
 }
 
 bool g_showCaptionNumbers = false;
@@ -142,6 +159,7 @@ std::function<int()> g_memberLanguage;
 }  // namespace
 
 std::optional<QString> lookupText(TextTable table, int number, const QString& column) {
+    QMutexLocker lock(&cacheMutex());
     LoadedTable* lt = tableFor(table, {column});
     if (!lt && table == TextTable::Messages && !databaseOpen()) lt = shippedMessages();
     if (!lt) return std::nullopt;
@@ -154,6 +172,7 @@ std::optional<QString> lookupText(TextTable table, int number, const QString& co
 }
 
 void preloadTexts() {
+    QMutexLocker lock(&cacheMutex());
     // The workstation's language and English, its fallback; another column is read when first
     // looked up (on a connection of its own while a change is open).
     QStringList columns{QStringLiteral("English")};
@@ -162,6 +181,7 @@ void preloadTexts() {
 }
 
 void invalidateTexts() {
+    QMutexLocker lock(&cacheMutex());
     Cache& c = cache();
     c.connection.clear();
     for (LoadedTable& lt : c.tables) lt = LoadedTable();

@@ -9,6 +9,7 @@
 #include "memberships/inscription_lists.h"
 #include "statistics/ui/from_until_form.h"
 #include "statistics/ui/orders_overview_form.h"
+#include "statistics/ui/overview_form.h"
 
 namespace vd {
 
@@ -29,6 +30,12 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     context.data.hooks().get<CompanyWindowHooks>().openOrdersOverview = openOrdersOverview;
     TfrmMain* owner = &frame;
     context.commands.setHandler(QStringLiteral("btStat"), [openOrdersOverview, owner] { openOrdersOverview(owner); });
+    TData& data = context.data;
+    // The management overview, modal over the main window and gone once closed.
+    context.commands.setHandler(QStringLiteral("msExecsummary"), [&data, owner] {
+        TfrmOverRepSel form(data, {}, owner);
+        form.exec();
+    });
 }
 
 }  // namespace vd

@@ -1,7 +1,7 @@
 #pragma once
 // Statistics in the main window: the period dialog in letter mode, which the inscription page's
-// confirmation-letter button opens for the current member, and the orders overview of the
-// company group's statistics button.
+// confirmation-letter button opens for the current member; the orders overview of the company
+// group's statistics button; the management overview of the executive-summary menu.
 #include "core/frame/frame_module.h"
 
 namespace vd {

@@ -8,6 +8,7 @@
 #include "tests/support/test_db.h"
 
 #include <QFile>
+#include <QThread>
 
 using namespace vd;
 using namespace vd::test;
@@ -237,6 +238,31 @@ TEST_P(TextsTest, WithoutADatabaseTheMessagesComeFromTheShippedFile) {
 TEST_P(TextsTest, ALanguageSwitchReachesTheNextLookup) {
     language("English");
     EXPECT_EQ(GetCaption(9452), "Go");
+    language("German");
+    EXPECT_EQ(GetCaption(9452), "Los");
+}
+
+// A long statistic is built on a thread of its own: it finds the texts read on the program's
+// thread and reads a language not read yet on a connection of its own, never on the data
+// module's (which belongs to the program's thread).
+TEST_P(TextsTest, AWorkerThreadLooksTextsUpWithoutTheProgramsConnection) {
+    language("English");
+    preloadTexts();
+    const QString club = d().connectionName();
+    QString english, german, afterwards;
+    QThread* worker = QThread::create([&] {
+        english = GetCaption(9452);
+        data_->UILanguage = QStringLiteral("German");
+        german = GetCaption(9452);
+        data_->UILanguage = QStringLiteral("English");
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(english, "Go");
+    EXPECT_EQ(german, "Los");
+    EXPECT_TRUE(d().isOpen());
+    EXPECT_EQ(d().connectionName(), club);
     language("German");
     EXPECT_EQ(GetCaption(9452), "Los");
 }
