@@ -77,6 +77,12 @@ QString PercentOf(double total, double part) {
     return percentText(part / total * 100.0);
 }
 
+QString FormatMoneyPer(Money amount, qint64 n) {
+    // Rounding the quotient to money's four decimals first and to cents after would round twice
+    // (1000.07 over 109 visits is 9.17495..., which must show 9.17, not 9.18).
+    return FormatMoney(n == 0 ? 0.0 : amount.toDouble() / double(n));
+}
+
 QString WeekCell(qint64 count, const OverviewWeek& week) {
     QString s = QString::number(count);
     if (week.days < 7) s += QStringLiteral(" (%1 %2)").arg(week.days).arg(GetCaption(kCaptionDays));

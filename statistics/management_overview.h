@@ -7,6 +7,8 @@
 // thread) and keeps its tables in memory; only when every theme asked for is built are they
 // stored in the scratch database, each replacing its theme's table whole, in one transaction.
 // So a cancel or an error leaves every stored table as it was.
+#include "core/base/money.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -55,6 +57,9 @@ OverviewMonths MakeOverviewMonths(int year, int month, bool chosen, bool previou
 QString PercentChange(double base, double now);
 // part / total in percent, the same way; empty when total is 0.
 QString PercentOf(double total, double part);
+// An amount shared out over `n` (an average, a share per client or per visit) as the report
+// shows it: divided, then rounded once by FormatMoney; "0.00" for n = 0.
+QString FormatMoneyPer(Money amount, qint64 n);
 // A week's count, with " (" days caption-102 ")" when fewer than 7 of its days lie in the month.
 QString WeekCell(qint64 count, const OverviewWeek& week);
 

@@ -1,5 +1,9 @@
 #include "statistics/management_overview.h"
 
+#include "core/db/sql.h"
+
+#include <QSqlDriver>
+
 namespace vd {
 
 OverviewTable BuildOverviewTheme(OverviewTheme theme, OverviewBuild& build) {
@@ -18,7 +22,18 @@ OverviewTable BuildOverviewTheme(OverviewTheme theme, OverviewBuild& build) {
 OverviewResults BuildOverview(OverviewBuild& build, const std::vector<OverviewTheme>& themes) {
     OverviewResults out;
     if (!build.months.anyColumn()) return out;
-    for (const OverviewTheme theme : themes) out.emplace_back(theme, BuildOverviewTheme(theme, build));
+    // Every theme reads the same moment of the club: a payment booked at a desk meanwhile counts
+    // in all of them or in none. The transaction only reads, so it is rolled back.
+    const bool own = build.db.transaction();
+    if (own && build.db.driverName() == QLatin1String("QPSQL"))
+        execSql(build.db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    try {
+        for (const OverviewTheme theme : themes) out.emplace_back(theme, BuildOverviewTheme(theme, build));
+    } catch (...) {
+        if (own) build.db.rollback();
+        throw;
+    }
+    if (own) build.db.rollback();
     return out;
 }
 

@@ -186,7 +186,7 @@ void addTurnoverPerVisit(OverviewTable& table, const OverviewBuild& build) {
     while (q.next()) visits[size_t(q.value(0).toInt())] = q.value(1).toLongLong();
     for (size_t i = 0; i < columns.size(); ++i) {
         const size_t c = columns[i];
-        if (visits[c] > 0) row.m[c] = FormatMoney(RoundToCents(Money::fromRaw(divRoundHalfEven(paid[i].raw(), visits[c]))));
+        if (visits[c] > 0) row.m[c] = FormatMoneyPer(paid[i], visits[c]);
     }
 }
 

@@ -31,9 +31,6 @@ constexpr int kCaptionMemberships = 1677;
 constexpr int kCaptionReservations = 1678;
 constexpr int kCaptionProducts = 1679;
 
-// An amount shared out evenly over `n` (an average, a share per client), to four decimals.
-Money divided(Money amount, qint64 n) { return n == 0 ? Money() : Money::fromRaw(divRoundHalfEven(amount.raw(), n)); }
-
 // The used columns 1..3.
 std::vector<int> usedColumns(const OverviewBuild& build) {
     std::vector<int> out;
@@ -163,10 +160,10 @@ void addInscriptionRows(OverviewTable& table, const std::vector<int>& columns, c
         // A month without an inscription payment has no sum: its cell stays empty.
         if (p.any) table.rows[base].m[c] = FormatMoney(p.paid);
         table.rows[base].madd[c] = FormatMoney(a.allocated);
-        table.rows[base + 1].m[c] = FormatMoney(divided(p.paid, p.counted));
-        table.rows[base + 1].madd[c] = FormatMoney(divided(a.allocated, a.counted));
-        if (p.payingClients > 0) table.rows[base + 2].m[c] = FormatMoney(divided(p.paid, p.payingClients));
-        if (a.clients > 0) table.rows[base + 2].madd[c] = FormatMoney(divided(a.allocated, a.clients));
+        table.rows[base + 1].m[c] = FormatMoneyPer(p.paid, p.counted);
+        table.rows[base + 1].madd[c] = FormatMoneyPer(a.allocated, a.counted);
+        if (p.payingClients > 0) table.rows[base + 2].m[c] = FormatMoneyPer(p.paid, p.payingClients);
+        if (a.clients > 0) table.rows[base + 2].madd[c] = FormatMoneyPer(a.allocated, a.clients);
     }
 }
 

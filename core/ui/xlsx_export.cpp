@@ -10,9 +10,16 @@ namespace {
 constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 }
 
-QString AskXlsxPath(QWidget* parent) {
-    QString path = QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+QString AskXlsxPath(QWidget* parent, const QString& proposed, const QString& title) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+    // The suffix is added before the dialog checks the name, so replacing a workbook is asked.
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    QString path = dialog.selectedFiles().constFirst();
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
     return path;
 }
 

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace vd {
 
-// A save dialog for a workbook; empty when cancelled.
-QString AskXlsxPath(QWidget* parent);
+// A save dialog for a workbook, on `proposed` when given; empty when cancelled.
+QString AskXlsxPath(QWidget* parent, const QString& proposed = QString(), const QString& title = QString());
 // Asks with `ask` and writes `sheet` there; nothing when cancelled. False when it could not be
 // written (the message is shown).
 bool ExportSheetAsked(const std::function<QString()>& ask, const Sheet& sheet);

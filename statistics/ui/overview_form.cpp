@@ -7,13 +7,13 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/xlsx_export.h"
 #include "pos/ui/ticket_print.h"
 #include "statistics/overview_reports.h"
 #include "statistics/statistics_log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kCaptionOverview = 1644;
 constexpr int kCaptionSelMonth = 1641, kCaptionPrevYear = 1642, kCaptionPrevMonth = 1643;
-constexpr int kCaptionPrint = 30, kCaptionClose = 92;
+constexpr int kCaptionPrint = 30, kCaptionClose = 92, kCaptionCancel = 31;
 constexpr int kMsgOverviewNotBuilt = 5800;     // the build failed
 constexpr int kMsgOverviewWorkbookFailed = 5801;  // %1: the workbook, %2: why
 constexpr int kMsgOverviewNotStored = 5802;    // the results could not be kept or read back
@@ -211,6 +211,7 @@ void TfrmOverRepSel::press(bool excel) {
     setBusy(true);
     progress_ = new QProgressDialog(this);
     progress_->setObjectName(QStringLiteral("overviewProgress"));
+    progress_->setCancelButtonText(GetCaption(kCaptionCancel));
     progress_->setWindowTitle(GetCaption(kCaptionOverview));
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoReset(false);
@@ -309,9 +310,8 @@ void TfrmOverRepSel::buildEnded() {
             kMsgOverviewNotStored, lcStatistics());
         if (kept && !stored.empty()) {
             if (job->excel) {
-                auto ask = hooks_.askPath ? hooks_.askPath : [this](const QString& proposed) {
-                    return QFileDialog::getSaveFileName(this, GetCaption(kCaptionOverview), proposed, QStringLiteral("Excel (*.xlsx)"));
-                };
+                auto ask = hooks_.askPath ? hooks_.askPath
+                                          : [this](const QString& proposed) { return AskXlsxPath(this, proposed, GetCaption(kCaptionOverview)); };
                 ExportOverviewTables(stored, job->months, ask, [](const QString& path, const QString& why) {
                     qCWarning(lcStatistics).noquote() << "the overview workbook" << path << "was not written:" << why;
                     MessageBoxPlan plan = planErrorMessage(kMsgOverviewWorkbookFailed);

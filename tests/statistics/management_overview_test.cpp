@@ -114,3 +114,55 @@ TEST(ManagementOverviewTable, RowsAreMergedByKeyWithinTheirList) {
     EXPECT_EQ(t.rows.size(), 5u);
     EXPECT_EQ(t.rows[4].name, city);
 }
+
+TEST(ManagementOverviewTexts, AnAmountSharedOutIsRoundedOnce) {
+    struct Case {
+        const char* amount;
+        qint64 n;
+        QString shown;
+    } cases[] = {
+        {"1000.07", 109, "9.17"},  // 9.174954...: rounded to four decimals first it would show 9.18
+        {"1000.13", 105, "9.53"},  // 9.525047...
+        {"600", 12, "50.00"},
+        {"10", 3, "3.33"},
+        {"-10", 3, "-3.33"},
+        {"5", 0, "0.00"},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        const Money amount = Money::fromString(QString::fromLatin1(c.amount), &ok);
+        ASSERT_TRUE(ok) << c.amount;
+        EXPECT_EQ(FormatMoneyPer(amount, c.n), c.shown) << c.amount << " / " << c.n;
+    }
+}
+
+TEST(ManagementOverviewMonths, OnlyTheChosenMonthOfTodayTakesTheRenewalClause) {
+    struct Case {
+        int year, month;
+        QDate today;
+        int k;
+        bool current;
+    } cases[] = {
+        {2026, 12, QDate(2026, 12, 28), 1, true},
+        {2026, 12, QDate(2026, 12, 28), 2, false},
+        {2026, 12, QDate(2026, 12, 28), 3, false},
+        {2026, 11, QDate(2026, 12, 28), 1, false},
+        {2025, 12, QDate(2026, 12, 28), 1, false},
+    };
+    for (const Case& c : cases) {
+        OverviewBuild b;
+        b.months = MakeOverviewMonths(c.year, c.month, true, true, true);
+        b.today = c.today;
+        EXPECT_EQ(b.isCurrentChosenMonth(c.k), c.current) << c.year << "-" << c.month << " column " << c.k;
+        QVariantList params;
+        const QString sql = b.validAtMonthEnd(c.k, QStringLiteral("i"), params);
+        const QDate end = b.months.record(c.k).endDate;
+        if (c.current) {
+            EXPECT_EQ(params, (QVariantList{end, end, true, QDate(c.year, c.month, 1), end}));
+            EXPECT_TRUE(sql.contains(QStringLiteral("i.Restart = ?")));
+        } else {
+            EXPECT_EQ(params, (QVariantList{end, end}));
+            EXPECT_FALSE(sql.contains(QStringLiteral("Restart")));
+        }
+    }
+}

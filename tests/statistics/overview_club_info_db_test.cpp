@@ -162,7 +162,7 @@ TEST_P(OverviewClubInfoTest, TheRowsInTheirOrderWithEveryFigure) {
     const qint64 januaryVisits =
         scalar(d(), "SELECT COUNT(*) FROM Visits WHERE VisitDate >= ? AND VisitDate <= ?", {QDate(2008, 1, 1), QDate(2008, 1, 31)}).toLongLong();
     ASSERT_EQ(januaryVisits, 4);
-    EXPECT_EQ(t.rows[perVisit].m[0], FormatMoney(RoundToCents(january.toDouble() / double(januaryVisits))));
+    EXPECT_EQ(t.rows[perVisit].m[0], FormatMoney(january.toDouble() / double(januaryVisits)));
     EXPECT_EQ(t.rows[perVisit].m, (Cells{FormatMoney(Money::fromDouble(37.50)), "", FormatMoney(Money::fromDouble(3.33))}));
     EXPECT_EQ(t.rows[perVisit + 1], OverviewRow{});
     EXPECT_EQ(t.rows[perVisit + 2], OverviewRow{});
