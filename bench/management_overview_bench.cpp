@@ -4,7 +4,8 @@
 // payments, booking groups, visits on resources, time slots, stop periods). Each theme is set
 // beside one GROUP BY of the rows it reads for the three months (the visits: one GROUP BY month,
 // week, gender and booking group). On SQLite and PostgreSQL, interleaved iteration by iteration;
-// the goal is at most 2.
+// the goal is at most 2. With VELDESK_BENCH_OVERVIEW_CHAIN=1 it runs on the chain CHAIN_DIR and
+// CHAIN_PG_DATABASE name instead, one generated with `veldesk_generate_chain --overview`.
 #include "bench/bench_support.h"
 #include "bench/chain_data.h"
 
@@ -26,17 +27,22 @@ struct Club : BenchClub {
     OverviewMonths months;
 };
 
+const bool g_onChain = qEnvironmentVariableIntValue("VELDESK_BENCH_OVERVIEW_CHAIN") == 1;
+
 void fill(Club& c) {
-    ChainSize size;
-    size.members = int(g_members);
-    size.overviewData = true;
     c.today = QDate::currentDate();
-    generateChain(*c.data, size, c.today, {});
+    if (!g_onChain) {
+        ChainSize size;
+        size.members = int(g_members);
+        size.overviewData = true;
+        generateChain(*c.data, size, c.today, {});
+    }
     // The last whole month, so that the renewal clause of the running month stays out.
     const QDate chosen = c.today.addMonths(-1);
     c.months = MakeOverviewMonths(chosen.year(), chosen.month(), true, true, true);
     GetCaption(1);  // the texts are read once, before any timing
-    c.size = QStringLiteral("%1 members, ten years").arg(g_members);
+    const qint64 members = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong();
+    c.size = QStringLiteral("%1 members, ten years").arg(members);
 }
 
 // The three compared months as one condition on `column`, with its values.
@@ -79,11 +85,12 @@ StepMaker bareQuery(std::function<QString(const Club&, QVariantList&)> make) {
     });
 }
 
-// The inscriptions the members theme reads: those ending on or after the day before the
-// previous year's month a year earlier, grouped by client.
+// The inscriptions the members theme reads (those ending on or after the day before the
+// previous year's month a year earlier) with each client's first start, grouped by client.
 QString membersBare(const Club& c, QVariantList& params) {
     params << c.months.record(2).startDate.addYears(-1).addDays(-1);
-    return QStringLiteral("SELECT ClientID, COUNT(*), MIN(StartDate), MAX(EndDate) FROM Inscriptions WHERE EndDate >= ? GROUP BY ClientID");
+    return QStringLiteral("SELECT i.ClientID, COUNT(*), MAX(i.EndDate), (SELECT MIN(f.StartDate) FROM Inscriptions f WHERE f.ClientID = i.ClientID) "
+                          "FROM Inscriptions i WHERE i.EndDate >= ? GROUP BY i.ClientID");
 }
 
 QString visitsBare(const Club& c, QVariantList& params) {
@@ -94,11 +101,23 @@ QString visitsBare(const Club& c, QVariantList& params) {
         .arg(month, where);
 }
 
+// The rows the turnover reads, in one GROUP BY: the months' payments of inscriptions,
+// memberships and bookings, every payment of the inscriptions whose period touches a month, and
+// the order lines of the months' product payments.
 QString turnoverBare(const Club& c, QVariantList& params) {
     const QString month = monthKey(c, QStringLiteral("\"date\""), params);
     const QString where = inMonths(c, QStringLiteral("\"date\""), params);
-    return QStringLiteral("SELECT %1, Type, SUM(AmountPaid), COUNT(DISTINCT PersNo) FROM BookedPayments WHERE %2 GROUP BY 1, Type")
-        .arg(month, where);
+    params << 1 << 3 << 5 << c.months.record(2).startDate << c.months.record(1).endDate << 1;
+    const QString lineMonth = monthKey(c, QStringLiteral("b.\"date\""), params);
+    const QString lineWhere = inMonths(c, QStringLiteral("b.\"date\""), params);
+    params << 0;
+    return QStringLiteral("SELECT k, t, SUM(x), COUNT(*) FROM ("
+                          "SELECT %1 AS k, Type AS t, AmountPaid AS x FROM BookedPayments WHERE %2 AND Type IN (?, ?, ?) "
+                          "UNION ALL SELECT 4, b.Type, b.AmountPaid FROM Inscriptions i JOIN BookedPayments b ON b.SubsOrderNo = i.ID "
+                          "WHERE i.EndDate >= ? AND i.StartDate <= ? AND b.Type = ? "
+                          "UNION ALL SELECT %3, p.Type, l.PriceInclVAT FROM BookedPayments b JOIN OrdersList l ON l.OrderNo = b.SubsOrderNo "
+                          "LEFT JOIN Products p ON p.ID = l.ProductsNo WHERE %4 AND b.Type = ?) x GROUP BY k, t")
+        .arg(month, where, lineMonth, lineWhere);
 }
 
 // The inscriptions valid at one of the three month ends, and their members.
@@ -139,7 +158,7 @@ QString actAveragesBare(const Club& c, QVariantList& params) {
 int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("veldesk_management_overview_bench");
-    plan.data = ClubData::OwnFill;
+    plan.data = g_onChain ? ClubData::Chain : ClubData::OwnFill;
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
     const struct {

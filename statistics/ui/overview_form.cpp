@@ -67,7 +67,8 @@ struct TfrmOverRepSel::Job {
 
 TfrmOverRepSel::TfrmOverRepSel(TData& data, OverviewFormHooks hooks, QWidget* owner)
     : QDialog(owner), data_(data), hooks_(std::move(hooks)) {
-    if (!hooks_.today.isValid()) hooks_.today = QDate::currentDate();
+    clockToday_ = !hooks_.today.isValid();
+    if (clockToday_) hooks_.today = QDate::currentDate();
     setObjectName(QStringLiteral("frmOverRepSel"));
     setWindowTitle(GetCaption(kCaptionOverview));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -226,6 +227,8 @@ void TfrmOverRepSel::press(bool excel) {
         return BuildOverview(b, themes);
     };
     TData* data = &data_;
+    // A window left open past midnight builds on the day of the press.
+    if (clockToday_) hooks_.today = QDate::currentDate();
     worker_ = QThread::create([this, job, data, build, today = hooks_.today] {
         QString connection;
         try {

@@ -84,6 +84,7 @@ private:
 
     TData& data_;
     OverviewFormHooks hooks_;
+    bool clockToday_ = false;  // today is the clock's, not a test's
     QThread* worker_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     std::shared_ptr<Job> job_;
