@@ -4,26 +4,14 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "statistics/management_overview.h"
+#include "tests/statistics/overview_test_support.h"
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
-
-namespace vd {
-static void PrintTo(const OverviewRow& r, std::ostream* os) {
-    *os << "[" << (r.keyID ? std::to_string(*r.keyID) : std::string()) << "] '" << r.name.toStdString() << "'";
-    for (const QString& s : r.m) *os << " | " << s.toStdString();
-    for (const QString& s : r.madd) *os << " / " << s.toStdString();
-}
-}  // namespace vd
 
 using namespace vd;
 using namespace vd::test;
 
 namespace {
-
-// The theme's own reads (the captions are read once, on their first use).
-bool themeStatement(const QString& sql) {
-    return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && !sql.contains(QStringLiteral("FROM Captions"));
-}
 
 OverviewRow row(const QString& name, std::array<QString, 3> m = {}, std::optional<int> key = {}) {
     OverviewRow r;
