@@ -87,7 +87,11 @@ TicketLayout BuildOverviewReport(OverviewTheme theme, const OverviewTable& table
 TicketLayout ComposeOverviewReports(const OverviewResults& tables, const OverviewMonths& months) {
     std::vector<TicketLayout> parts;
     parts.reserve(tables.size());
-    for (const auto& [theme, table] : tables) parts.push_back(BuildOverviewReport(theme, table, months));
+    for (const auto& [theme, table] : tables) {
+        parts.push_back(BuildOverviewReport(theme, table, months));
+        // Each chapter begins on a page of its own, as the club files them.
+        if (parts.size() > 1 && !parts.back().bands.empty()) parts.back().bands.front().newPage = true;
+    }
     return ComposeXReports(parts);
 }
 

@@ -80,6 +80,10 @@ Qt::Alignment qtAlign(TicketAlign a) {
 int paintLines(const TicketLayout& t, QPainter& p, int width, int pageHeight, const std::function<bool()>& nextPage) {
     int y = 0;
     for (const TicketBand& band : t.bands) {
+        if (band.newPage && pageHeight > 0 && y > 0) {
+            if (!nextPage || !nextPage()) return y;
+            y = 0;
+        }
         for (const TicketLine& line : band.lines) {
             const QFont font = lineFont(t, line);
             p.setFont(font);

@@ -35,6 +35,7 @@ struct TicketLine {
 struct TicketBand {
     QString name;               // the band's name (title, detail, vat, paidBy ...)
     std::vector<TicketLine> lines;
+    bool newPage = false;       // on a paged device the band starts a page of its own
 };
 
 struct TicketLayout {

@@ -165,6 +165,14 @@ TEST(OverviewReports, ThePdfHoldsTheChaptersInOrderAndALongTableRunsOverPages) {
     const QStringList pageTexts = text.split(QLatin1Char('\f'));
     ASSERT_GE(pageTexts.size(), 3);
     EXPECT_FALSE(pageTexts.at(0).contains(QStringLiteral("Visit line 150")));
+    // Each chapter begins a page: the members' page holds no visits, the averages start one.
+    EXPECT_FALSE(pageTexts.at(0).contains(QStringLiteral("Visit line 1 ")));
+    EXPECT_TRUE(pageTexts.at(1).contains(GetCaption(433)));
+    const qsizetype averagesPage = std::find_if(pageTexts.begin(), pageTexts.end(), [](const QString& p) {
+                                       return p.contains(GetCaption(1951));
+                                   }) - pageTexts.begin();
+    ASSERT_LT(averagesPage, pageTexts.size());
+    EXPECT_FALSE(pageTexts.at(averagesPage).contains(QStringLiteral("Visit line")));
 }
 
 TEST(OverviewExport, TheProposedNameIsTheThemeTheYearAndTheMonth) {
