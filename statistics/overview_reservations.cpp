@@ -77,10 +77,10 @@ OverviewTable BuildOverResInfo(OverviewBuild& build) {
             Lines& l = lines[size_t(q.value(0).toInt() - 1)];
             const qint64 n = q.value(3).toLongLong();
             l.total += n;
-            if (!q.value(1).isNull()) {
-                const int type = q.value(1).toInt();
-                if (type >= 0 && type < 6) l.byType[size_t(type)] += n;
-            }
+            // A line stored without a channel was booked at the desk (channel 0), as older
+            // versions wrote it.
+            const int type = q.value(1).isNull() ? 0 : q.value(1).toInt();
+            if (type >= 0 && type < 6) l.byType[size_t(type)] += n;
             if (!q.value(2).isNull()) l.byResource[q.value(2).toInt()] += n;
         }
     }

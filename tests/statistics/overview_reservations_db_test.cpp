@@ -92,18 +92,20 @@ TEST_P(OverviewReservationsTest, BookingLinesByChannelAndBookingGroup) {
     line(1, "2019-03-31", 4, 0);
     line(3, "2020-02-29", 2, 0);
     line(2, "2020-02-10", 2, 2);
+    // A line stored without a channel counts as one of the desk.
+    execSql(d(), "INSERT INTO ReservDetails (ResID, resDate, Status) VALUES (3, '2020-02-11', 0)");
 
     OverviewBuild b = build();
     const OverviewTable t = BuildOverResInfo(b);
     ASSERT_EQ(counted("2020-03-01", "2020-03-31"), 9);
     ASSERT_EQ(counted("2019-03-01", "2019-03-31"), 2);
-    ASSERT_EQ(counted("2020-02-01", "2020-02-29"), 1);
+    ASSERT_EQ(counted("2020-02-01", "2020-02-29"), 2);
     const std::vector<OverviewRow> expected = {
-        row(GetCaption(1696), "9", "2", "1"),
+        row(GetCaption(1696), "9", "2", "2"),
         row({}),
         row(GetCaption(1694)),
         row({}),
-        row(GetCaption(1497), "1", "0", "0"),
+        row(GetCaption(1497), "1", "0", "1"),
         row(GetCaption(378), "2", "0", "0"),
         row(GetCaption(1316), "1", "0", "1"),
         row(QStringLiteral("Internet"), "2", "0", "0"),
@@ -114,7 +116,7 @@ TEST_P(OverviewReservationsTest, BookingLinesByChannelAndBookingGroup) {
         // Column 1's groups in name order, then the group first booked in column 3.
         row(QStringLiteral("Fitness"), "2", {}, {}, 2),
         row(QStringLiteral("Tennis"), "6", "2", {}, 1),
-        row(QStringLiteral("Aqua"), {}, {}, "1", 3),
+        row(QStringLiteral("Aqua"), {}, {}, "2", 3),
     };
     EXPECT_EQ(t.rows, expected) << dump(t);
     EXPECT_EQ(steps_, QStringList({GetCaption(1693) + "/", GetCaption(1693) + "/" + GetCaption(1694),
