@@ -72,7 +72,8 @@ StepMaker themeJob(OverviewTheme theme) {
             build.db = c.data->database();
             build.months = c.months;
             build.today = c.today;
-            benchmark::DoNotOptimize(BuildOverviewTheme(theme, build));
+            // As the window builds it: in its read transaction.
+            benchmark::DoNotOptimize(BuildOverview(build, {theme}));
         };
     });
 }
@@ -126,16 +127,28 @@ QString validBounds(const Club& c, const QString& alias, QVariantList& params) {
     return QStringLiteral("%1.EndDate >= ? AND %1.StartDate <= ?").arg(alias);
 }
 
+// The rows the club information reads, in one GROUP BY: the inscriptions valid at one of the
+// month ends with their members, and the months' booked payments and visits.
 QString clubInfoBare(const Club& c, QVariantList& params) {
     const QString where = validBounds(c, QStringLiteral("i"), params);
-    return QStringLiteral("SELECT m.City, m.Sex, COUNT(*) FROM Inscriptions i JOIN Members m ON m.Number = i.ClientID WHERE %1 "
-                          "GROUP BY m.City, m.Sex")
-        .arg(where);
+    const QString paidMonth = monthKey(c, QStringLiteral("\"date\""), params);
+    const QString paidWhere = inMonths(c, QStringLiteral("\"date\""), params);
+    const QString visitMonth = monthKey(c, QStringLiteral("VisitDate"), params);
+    const QString visitWhere = inMonths(c, QStringLiteral("VisitDate"), params);
+    return QStringLiteral("SELECT k, v, COUNT(*), SUM(x) FROM ("
+                          "SELECT 0 AS k, m.City AS v, m.Sex AS x FROM Inscriptions i JOIN Members m ON m.Number = i.ClientID WHERE %1 "
+                          "UNION ALL SELECT %2, NULL, AmountPaid FROM BookedPayments WHERE %3 "
+                          "UNION ALL SELECT %4 + 3, NULL, 1 FROM Visits WHERE %5) x GROUP BY k, v")
+        .arg(where, paidMonth, paidWhere, visitMonth, visitWhere);
 }
 
+// The inscriptions and the memberships valid at one of the month ends, per type.
 QString insInfoBare(const Club& c, QVariantList& params) {
-    const QString where = validBounds(c, QStringLiteral("i"), params);
-    return QStringLiteral("SELECT i.SubscrID, COUNT(*) FROM Inscriptions i WHERE %1 GROUP BY i.SubscrID").arg(where);
+    const QString inscriptions = validBounds(c, QStringLiteral("i"), params);
+    const QString memberships = validBounds(c, QStringLiteral("m"), params);
+    return QStringLiteral("SELECT k, t, COUNT(*) FROM (SELECT 0 AS k, i.SubscrID AS t FROM Inscriptions i WHERE %1 "
+                          "UNION ALL SELECT 1, m.MShipID FROM MemberShips m WHERE %2) x GROUP BY k, t")
+        .arg(inscriptions, memberships);
 }
 
 QString resInfoBare(const Club& c, QVariantList& params) {

@@ -25,8 +25,13 @@ OverviewResults BuildOverview(OverviewBuild& build, const std::vector<OverviewTh
     // Every theme reads the same moment of the club: a payment booked at a desk meanwhile counts
     // in all of them or in none. The transaction only reads, so it is rolled back.
     const bool own = build.db.transaction();
-    if (own && build.db.driverName() == QLatin1String("QPSQL"))
+    if (own && build.db.driverName() == QLatin1String("QPSQL")) {
         execSql(build.db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        // The correlated look-ups of a theme are costed high enough for the server to compile
+        // them first, which takes longer than the statements run (0.4 s against 0.1 s on a club
+        // of 50,000 members). For this read only.
+        execSql(build.db, QStringLiteral("SET LOCAL jit = off"));
+    }
     try {
         for (const OverviewTheme theme : themes) out.emplace_back(theme, BuildOverviewTheme(theme, build));
     } catch (...) {
