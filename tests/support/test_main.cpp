@@ -1,6 +1,9 @@
 // Test runner: a Qt application object for the whole run (widgets need QApplication).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #ifdef VELDESK_GUI_TESTS
 // The program's own application object, so that forms are tested under its exception guard.
 #include "core/ui/application.h"
@@ -10,9 +13,22 @@ using TestApp = vd::VeldeskApplication;
 using TestApp = QCoreApplication;
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // After tests in which several threads used the SQL module at once, Qt's SQL clean-up at
+    // the application's end sometimes registers itself again for ever and the process never
+    // ends (every connection is gone by then). The results are all written, so the run ends
+    // here, after the leak check a sanitizer build would have made at exit.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::fflush(nullptr);
+    std::_Exit(rc);
 }
