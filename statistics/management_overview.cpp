@@ -146,6 +146,28 @@ QString OverviewBuild::validAtMonthEnd(int k, const QString& alias, QVariantList
     return sql;
 }
 
+std::vector<int> UsedOverviewColumns(const OverviewBuild& build) {
+    std::vector<int> out;
+    for (int k = 1; k <= 3; ++k)
+        if (build.months.record(k).used) out.push_back(k);
+    return out;
+}
+
+OverviewMonthRanges MonthRangesOf(const OverviewBuild& build, const std::vector<int>& columns, const QString& date) {
+    OverviewMonthRanges r;
+    QStringList cases, ranges;
+    for (const int k : columns) {
+        const OverviewMonth& m = build.months.record(k);
+        cases << QStringLiteral("WHEN %1 >= ? AND %1 <= ? THEN %2").arg(date).arg(k);
+        r.columnParams << m.startDate << m.endDate;
+        ranges << QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(date);
+        r.whereParams << m.startDate << m.endDate;
+    }
+    r.columnOf = QStringLiteral("CASE ") + cases.join(QLatin1Char(' ')) + QStringLiteral(" END");
+    r.where = QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return r;
+}
+
 void StoreOverviewTables(TData& data, const OverviewResults& results) {
     const QSqlDatabase scratch = data.scratch();
     Transaction tx(scratch);

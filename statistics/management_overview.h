@@ -122,6 +122,19 @@ private:
     QString theme_;
 };
 
+// The used columns (1..3), in order.
+std::vector<int> UsedOverviewColumns(const OverviewBuild& build);
+// For a date column `date` and the months of `columns`: "CASE WHEN date >= ? AND date <= ?
+// THEN k ... END", the column whose month holds the date, and the OR of the months' ranges,
+// each searchable on an index of the date; with the values of each.
+struct OverviewMonthRanges {
+    QString columnOf;
+    QVariantList columnParams;
+    QString where;
+    QVariantList whereParams;
+};
+OverviewMonthRanges MonthRangesOf(const OverviewBuild& build, const std::vector<int>& columns, const QString& date);
+
 // The themes' builders (one per theme, each in its own file).
 OverviewTable BuildOverMembers(OverviewBuild& build);
 OverviewTable BuildOverVisits(OverviewBuild& build);

@@ -159,23 +159,12 @@ OverviewTable BuildActAverages(OverviewBuild& build) {
     // as parts of one UNION would start a parallel plan per part on PostgreSQL, which costs more
     // than the few thousand slots of three months.
     QString sql;
-    {
-        QStringList cases, ranges;
-        QVariantList caseParams, rangeParams;
-        for (int k = 1; k <= 3; ++k) {
-            const OverviewMonth& m = build.months.record(k);
-            if (!m.used) continue;
-            cases << QStringLiteral("WHEN resDate >= ? AND resDate <= ? THEN %1").arg(k);
-            ranges << QStringLiteral("(resDate >= ? AND resDate <= ?)");
-            caseParams << m.startDate << m.endDate;
-            rangeParams << m.startDate << m.endDate;
-        }
-        if (!cases.isEmpty()) {
-            sql = QStringLiteral("SELECT CASE %1 END AS col, ResID, StartTime, SUM(QtyBooked), COUNT(QtyBooked) FROM Reservations "
-                                 "WHERE %2 GROUP BY 1, ResID, StartTime")
-                      .arg(cases.join(QLatin1Char(' ')), ranges.join(QStringLiteral(" OR ")));
-            params << caseParams << rangeParams;
-        }
+    if (const std::vector<int> used = UsedOverviewColumns(build); !used.empty()) {
+        const OverviewMonthRanges r = MonthRangesOf(build, used, QStringLiteral("resDate"));
+        sql = QStringLiteral("SELECT %1 AS col, ResID, StartTime, SUM(QtyBooked), COUNT(QtyBooked) FROM Reservations "
+                             "WHERE %2 GROUP BY 1, ResID, StartTime")
+                  .arg(r.columnOf, r.where);
+        params << r.columnParams << r.whereParams;
     }
     if (!sql.isEmpty()) {
         QSqlQuery q = execSql(build.db, sql, params);

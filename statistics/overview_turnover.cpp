@@ -31,37 +31,6 @@ constexpr int kCaptionMemberships = 1677;
 constexpr int kCaptionReservations = 1678;
 constexpr int kCaptionProducts = 1679;
 
-// The used columns 1..3.
-std::vector<int> usedColumns(const OverviewBuild& build) {
-    std::vector<int> out;
-    for (int k = 1; k <= 3; ++k)
-        if (build.months.record(k).used) out.push_back(k);
-    return out;
-}
-
-// "CASE WHEN <column> >= ? AND <column> <= ? THEN k ... END": the column whose month holds the
-// date; and the OR of the months' ranges, each searchable on an index of the date.
-struct MonthRanges {
-    QString columnOf;
-    QVariantList columnParams;
-    QString where;
-    QVariantList whereParams;
-};
-MonthRanges monthRanges(const OverviewBuild& build, const std::vector<int>& columns, const QString& date) {
-    MonthRanges r;
-    QStringList cases, ranges;
-    for (const int k : columns) {
-        const OverviewMonth& m = build.months.record(k);
-        cases << QStringLiteral("WHEN %1 >= ? AND %1 <= ? THEN %2").arg(date).arg(k);
-        r.columnParams << m.startDate << m.endDate;
-        ranges << QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(date);
-        r.whereParams << m.startDate << m.endDate;
-    }
-    r.columnOf = QStringLiteral("CASE ") + cases.join(QLatin1Char(' ')) + QStringLiteral(" END");
-    r.where = QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return r;
-}
-
 struct PaidOfType {
     bool any = false;  // the sum is not empty (there was a payment with an amount)
     Money paid;
@@ -71,7 +40,7 @@ struct PaidOfType {
 
 // The month's payments of inscriptions, memberships and reservations, per column and type.
 std::map<std::pair<int, int>, PaidOfType> paymentsOfTheMonths(const OverviewBuild& build, const std::vector<int>& columns) {
-    const MonthRanges r = monthRanges(build, columns, QStringLiteral("\"date\""));
+    const OverviewMonthRanges r = MonthRangesOf(build, columns, QStringLiteral("\"date\""));
     // The type is kept out of the choice of index ("+"): its index reaches the payments of
     // every year.
     const QString sql = QStringLiteral("SELECT %1 AS col, Type, SUM(AmountPaid), COUNT(AmountPaid), "
@@ -180,7 +149,7 @@ void addPaidRow(OverviewTable& table, int caption, int type, const std::vector<i
 // order's lines as the ledger spreads a payment over a sale (in proportion to the lines, to the
 // cent), so an order paid in parts carries each line's share to each payment's month.
 void addProductRows(OverviewBuild& build, OverviewTable& table, const std::vector<int>& columns) {
-    const MonthRanges r = monthRanges(build, columns, QStringLiteral("b.\"date\""));
+    const OverviewMonthRanges r = MonthRangesOf(build, columns, QStringLiteral("b.\"date\""));
     const QString sql = QStringLiteral("SELECT %1 AS col, b.ID, b.AmountPaid, l.IDN, l.PriceInclVAT, pt.Type, pt.Name "
                                        "FROM BookedPayments b JOIN Orders o ON o.OrderNo = b.SubsOrderNo "
                                        "JOIN OrdersList l ON l.OrderNo = o.OrderNo "
@@ -244,7 +213,7 @@ void addProductRows(OverviewBuild& build, OverviewTable& table, const std::vecto
 OverviewTable BuildOverTurnover(OverviewBuild& build) {
     build.setStatusTable(GetCaption(kCaptionTurnover));
     OverviewTable table;
-    const std::vector<int> columns = usedColumns(build);
+    const std::vector<int> columns = UsedOverviewColumns(build);
     build.setStatusStep(GetCaption(kCaptionInscriptions));
     std::map<std::pair<int, int>, PaidOfType> paid;
     std::map<int, Allocation> allocation;

@@ -37,18 +37,14 @@ struct VisitGroup {
 };
 
 std::vector<VisitGroup> visitsOfTheMonths(const OverviewBuild& build, const std::vector<int>& columns) {
-    QStringList ranges;
-    QVariantList params;
-    for (const int k : columns) {
-        ranges << QStringLiteral("(v.VisitDate >= ? AND v.VisitDate <= ?)");
-        params << build.months.record(k).startDate << build.months.record(k).endDate;
-    }
+    const OverviewMonthRanges r = MonthRangesOf(build, columns, QStringLiteral("v.VisitDate"));
+    const QVariantList& params = r.whereParams;
     // The groups' names are looked up once per grouped row, not once per visit.
     const QString sql = QStringLiteral("SELECT x.VisitDate, x.Gender, g.ID, g.Name, x.cnt, x.ageSum, x.ages FROM ("
                                        "SELECT v.VisitDate, v.Gender, r.IDBook, COUNT(v.ID) AS cnt, SUM(v.Age) AS ageSum, COUNT(v.Age) AS ages "
                                        "FROM Visits v LEFT JOIN Resourses r ON r.ID = v.ResID "
                                        "WHERE %1 GROUP BY v.VisitDate, v.Gender, r.IDBook) x LEFT JOIN BookGroupNames g ON g.ID = x.IDBook")
-                            .arg(ranges.join(QStringLiteral(" OR ")));
+                            .arg(r.where);
     std::vector<VisitGroup> out;
     QSqlQuery q = execSql(build.db, sql, params);
     while (q.next()) {
@@ -72,9 +68,7 @@ bool inRange(const QDate& d, const QDate& first, const QDate& last) { return d >
 OverviewTable BuildOverVisits(OverviewBuild& build) {
     build.setStatusTable(GetCaption(kCaptionVisits));
     OverviewTable table;
-    std::vector<int> columns;
-    for (int k = 1; k <= 3; ++k)
-        if (build.months.record(k).used) columns.push_back(k);
+    const std::vector<int> columns = UsedOverviewColumns(build);
 
     build.setStatusStep(GetCaption(kCaptionVisitCount));
     const std::vector<VisitGroup> visits = columns.empty() ? std::vector<VisitGroup>{} : visitsOfTheMonths(build, columns);
