@@ -9,6 +9,7 @@
 #include "tests/support/pdf_tools.h"
 #include "tests/support/xlsx_reader.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -160,8 +161,18 @@ TEST(OverviewReports, ThePdfHoldsTheChaptersInOrderAndALongTableRunsOverPages) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Members in total\\s+4321\\s+7\\s+8\\s+9.0%"))));
     // Every row arrives, the last ones on a later page; the long name wraps, whole.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Visit line 150\\s+1150"))));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("A row whose name is long enough\\D+55\n"))));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\n\\s*a second line in the name column"))));
+    // Where the name breaks depends on the fonts the machine has: its first words stand beside
+    // the figure, its last ones on a line of their own below.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const qsizetype nameAt = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains(QStringLiteral("A row whose")); }) -
+                             lines.begin();
+    ASSERT_LT(nameAt, lines.size());
+    EXPECT_TRUE(lines.at(nameAt).contains(QRegularExpression(QStringLiteral("\\b55\\s*$")))) << lines.at(nameAt).toStdString();
+    const qsizetype endAt = std::find_if(lines.begin() + nameAt, lines.end(), [](const QString& l) { return l.contains(QRegularExpression(QStringLiteral("\\breport\\b"))); }) -
+                            lines.begin();
+    ASSERT_LT(endAt, lines.size());
+    EXPECT_GT(endAt, nameAt);
+    EXPECT_FALSE(lines.at(endAt).contains(QStringLiteral("55")));
     const QStringList pageTexts = text.split(QLatin1Char('\f'));
     ASSERT_GE(pageTexts.size(), 3);
     EXPECT_FALSE(pageTexts.at(0).contains(QStringLiteral("Visit line 150")));
