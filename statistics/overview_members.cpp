@@ -13,6 +13,7 @@
 #include "statistics/management_overview.h"
 
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/texts/captions.h"
 
 #include <QSet>
@@ -115,13 +116,13 @@ std::vector<InsRow> readInscriptions(const OverviewBuild& build, const Windows& 
         InsRow r;
         r.id = q.value(0).toLongLong();
         r.client = q.value(1).toLongLong();
-        r.start = q.value(2).toDate();
-        r.end = q.value(3).toDate();
-        r.lastVisit = q.value(4).toDate();
+        r.start = storedDate(q.value(2));
+        r.end = storedDate(q.value(3));
+        r.lastVisit = storedDate(q.value(4));
         r.notRestart = q.value(5).toInt() != 0;
         r.usedUp = q.value(6).toInt() != 0;
         for (int c = 0; c < 3; ++c) r.validAtEnd[size_t(c)] = q.value(7 + c).toInt() != 0;
-        r.firstStart = q.value(10).toDate();
+        r.firstStart = storedDate(q.value(10));
         r.olderHasLater = q.value(11).toInt() != 0;
         rows.push_back(r);
     }
