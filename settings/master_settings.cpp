@@ -1,0 +1,7 @@
+#include "settings/master_settings.h"
+
+namespace vd {
+
+bool QuikfitMasterSetting(const TData&) { return false; }
+
+}  // namespace vd
