@@ -2,6 +2,8 @@
 // What the point of sale asks of billing, which stands above it: the invoice its payment
 // screen's invoice key makes (billing installs it with the logic hooks), and printing it
 // (billing's frame module fills that in).
+#include "ledger/cash_sessions.h"
+
 #include <functional>
 #include <vector>
 
@@ -47,6 +49,8 @@ struct PosHooks {
     std::function<int(QWidget* parent, int prodType)> newBookkeepingNumber;
     // The invoice editor on a stored sales document (offer, order, invoice or credit note).
     std::function<void(QWidget* parent, int documentId, int docType)> openSalesDocument;
+    // The sales statistics of one cash session's sales day (the cash count's statistics key).
+    std::function<void(QWidget* parent, const CashSession& session)> openSalesStatOfCashDay;
 };
 
 }  // namespace vd

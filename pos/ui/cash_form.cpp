@@ -1,5 +1,8 @@
 #include "pos/ui/cash_form.h"
 
+#include "pos/pos_hooks.h"
+#include "core/db/data_module.h"
+
 #include "core/db/error_log.h"
 #include "core/db/sql.h"
 #include "core/frame/frame_commands.h"
@@ -198,7 +201,7 @@ TfrmCash::TfrmCash(TData& data, int status, const QString& userName, int userNo,
     fcsalesStat->setVisible(ws().ShowSaleStatInCR);
     connect(fcOpen, &QPushButton::clicked, this, [this] { hooks_.openDrawer(); });
     connect(fcsalesStat, &QPushButton::clicked, this, [this] {
-        if (hooks_.salesStat) hooks_.salesStat(session_ ? session_->salesDay : 0);
+        if (hooks_.salesStat) hooks_.salesStat(session_ ? *session_ : CashSession{});
         else ShowInfoMessage(501);
     });
     connect(bbCount, &QPushButton::clicked, this, [this] { CountCash(); });
@@ -366,6 +369,10 @@ void TfrmCash::save() {
 static CashFormHooks withDrawer(TData& data, QWidget* parent, CashFormHooks hooks) {
     if (!hooks.openDrawer) hooks.openDrawer = [] { OpenCashDrawerFromCashCount(); };
     if (!hooks.printZ) hooks.printZ = workstationZPrinter(data, parent);
+    if (!hooks.salesStat) {
+        if (const auto& open = data.hooks().get<PosHooks>().openSalesStatOfCashDay)
+            hooks.salesStat = [open, parent](const CashSession& session) { open(parent, session); };
+    }
     return hooks;
 }
 

@@ -22,8 +22,8 @@ struct CashFormHooks {
     std::function<void(const ZTicketRequest&)> printZ;
     // Kicks the cash drawer; the drawer key is hidden while it is empty.
     std::function<void()> openDrawer;
-    // The sales statistics of the current sales day (the X-state key).
-    std::function<void(int salesDay)> salesStat;
+    // The sales statistics of the session's sales day (the statistics key).
+    std::function<void(const CashSession& session)> salesStat;
 };
 
 class TfrmCash : public QDialog {

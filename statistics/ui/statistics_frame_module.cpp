@@ -9,11 +9,27 @@
 #include "memberships/inscription_lists.h"
 #include "statistics/ui/from_until_form.h"
 #include "statistics/ui/orders_overview_form.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "pos/pos_hooks.h"
 #include "statistics/ui/overview_form.h"
+#include "statistics/ui/sales_stat_form.h"
 
 namespace vd {
 
+namespace {
+
+constexpr int kMsgSalesStatLevel = 5890;
+constexpr int kSalesStatAccessLevel = 3;
+
+}  // namespace
+
 void StatisticsFrameModule::install(AppContext& context) {
+    // The cash count's statistics key: that session's sales day only.
+    context.data.hooks().get<PosHooks>().openSalesStatOfCashDay = [&data = context.data](QWidget* parent, const CashSession& session) {
+        TfrmSalesStat form(data, session, {}, parent);
+        form.exec();
+    };
     context.data.hooks().get<ConfirmationLetterHooks>().printConfirmationLetters = [](TData& data, QWidget* parent,
                                                                                       int memberNumber) {
         TfrmFromUntil form(data, memberNumber, parent);
@@ -34,6 +50,15 @@ void StatisticsFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
     // The management overview, modal over the main window and gone once closed.
     context.commands.setHandler(QStringLiteral("msExecsummary"), [&data, owner] {
         TfrmOverRepSel form(data, {}, owner);
+        form.exec();
+    });
+    // The sales statistics of any date or period, for managers.
+    context.commands.setHandler(QStringLiteral("msSales"), [&data, owner] {
+        if (CurrentUser().AccessLevel < kSalesStatAccessLevel) {
+            ShowInfoMessage(kMsgSalesStatLevel);
+            return;
+        }
+        TfrmSalesStat form(data, std::nullopt, {}, owner);
         form.exec();
     });
 }

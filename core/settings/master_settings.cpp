@@ -1,4 +1,4 @@
-#include "settings/master_settings.h"
+#include "core/settings/master_settings.h"
 
 namespace vd {
 

@@ -1,0 +1,503 @@
+#include "statistics/ui/sales_stat_form.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
+#include "pos/ui/x_report_print.h"
+#include "core/settings/master_settings.h"
+#include "statistics/sales_pages.h"
+#include "statistics/sales_products.h"
+#include "statistics/sales_reports.h"
+#include "statistics/sales_vat.h"
+#include "statistics/statistics_log.h"
+
+#include <QAbstractTableModel>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QThread>
+#include <atomic>
+#include <exception>
+
+namespace vd {
+
+namespace {
+
+constexpr int kCaptionForm = 227;
+constexpr int kCaptionOneDate = 370;
+constexpr int kCaptionPeriod = 371;
+constexpr int kCaptionDate = 172;
+constexpr int kCaptionFrom = 114;
+constexpr int kCaptionUntil = 115;
+constexpr int kCaptionStaff = 372;
+constexpr int kCaptionPos = 345;
+constexpr int kCaptionExcl = 1274;
+constexpr int kCaptionOpening = 1454;
+constexpr int kCaptionPayMethod = 1032;
+constexpr int kCaptionLocation = 722;
+constexpr int kCaptionInsTypes = 201;
+constexpr int kCaptionMsTypes = 399;
+constexpr int kCaptionProdType = 146;
+constexpr int kCaptionVat = 118;
+constexpr int kCaptionMonthly = 849;
+constexpr int kCaptionAlloc = 1625;
+constexpr int kCaptionProvince = 886;
+constexpr int kCaptionClub = 1423;
+constexpr int kCaptionCompute = 176;
+constexpr int kCaptionStateDetailed = 450;
+constexpr int kCaptionMove = 1191;
+constexpr int kCaptionClose = 92;
+constexpr int kCaptionCancel = 31;
+
+// The pages' captions and object names, in the page control's order.
+struct PageInfo {
+    const char* name;
+    int caption;
+};
+constexpr std::array<PageInfo, kSalesStatPageCount> kPages{{
+    {"tsprod", 145}, {"tsInscr", 101}, {"tsmembShip", 399}, {"tsCard", 129}, {"tsMinutesCard", 719}, {"tsDay", 442},
+    {"tsBookKeep", 462}, {"tsReserv", 8}, {"tsReturns", 605}, {"tsPerperson", 1515}, {"tsAllocation", 1625},
+}};
+constexpr std::array<const char*, kSalesStatPageCount> kGridNames{
+    "dxDBGrid2", "dxDBGrid1", "dxDBMShips", "dxDBClubcard", "dxdbMinutescard", "dxDBGridday",
+    "dxDBGridBookNo", "dxDBGridReserv", "dxDBReturns", "dxDBGridOverview", "dxDBGridAlloc",
+};
+
+void fill(QComboBox* box, const std::vector<SalesListItem>& items, const QVariant& none) {
+    box->addItem(QString(), none);
+    for (const SalesListItem& i : items) box->addItem(i.name, i.key);
+}
+
+int keyOf(const QComboBox* box) {
+    const QVariant v = box->currentData();
+    return v.isValid() && !v.isNull() ? v.toInt() : kNothingChosen;
+}
+
+std::optional<int> optionalKeyOf(const QComboBox* box) {
+    const QVariant v = box->currentData();
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toInt();
+}
+
+}  // namespace
+
+// The rows of a page as its grid shows them: the visible columns, money right-aligned.
+class StatPageModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setPage(const StatPage* page) {
+        beginResetModel();
+        page_ = page;
+        visible_.clear();
+        if (page_)
+            for (size_t i = 0; i < page_->columns.size(); ++i)
+                if (page_->columns[i].visible) visible_.push_back(i);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !page_ ? 0 : int(page_->rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(visible_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!page_ || !index.isValid()) return {};
+        const auto& row = page_->rows[size_t(index.row())];
+        const size_t c = visible_[size_t(index.column())];
+        const StatValue v = c < row.size() ? row[c] : StatValue{};
+        if (role == Qt::DisplayRole) return StatDisplayText(v);
+        if (role == Qt::TextAlignmentRole) {
+            const bool number = std::holds_alternative<Money>(v) || std::holds_alternative<double>(v) || std::holds_alternative<qint64>(v);
+            return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole || o != Qt::Horizontal || !page_) return {};
+        return GetCaption(page_->columns[visible_[size_t(section)]].caption);
+    }
+
+private:
+    const StatPage* page_ = nullptr;
+    std::vector<size_t> visible_;
+};
+
+// What the compute thread and the window share; the window reads it once the thread has ended.
+struct TfrmSalesStat::Job {
+    SalesStatPage page = kPageProducts;
+    SalesStatFilter filter;
+    bool openedForCashDay = false;
+    int cashDaySalesDay = 0;
+    bool showOrderNo = true;
+    std::atomic<bool> cancel{false};
+    bool cancelled = false;
+    int inputMessage = 0;
+    std::exception_ptr error;
+    StatPage rows;
+    std::vector<PerPersonRow> perPerson;
+    std::vector<AllocationRow> allocation;
+};
+
+TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cashDay, SalesStatFormHooks hooks, QWidget* owner)
+    : QDialog(owner), data_(data), cashDay_(cashDay), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("frmSalesStat"));
+    setWindowTitle(GetCaption(kCaptionForm));
+    const QDate today = hooks_.today.isValid() ? hooks_.today : QDate::currentDate();
+    guarded([&] { lists_ = ReadSalesStatLists(data_); }, kMsgReadFailed, lcStatistics());
+
+    auto* top = new QVBoxLayout(this);
+    auto* panel = new QGridLayout;
+    top->addLayout(panel);
+
+    rgWhen = new QGroupBox(this);
+    rgWhen->setObjectName(QStringLiteral("rgWhen"));
+    rbDate = new QRadioButton(GetCaption(kCaptionOneDate), rgWhen);
+    rbPeriod = new QRadioButton(GetCaption(kCaptionPeriod), rgWhen);
+    auto* when = new QVBoxLayout(rgWhen);
+    when->addWidget(rbDate);
+    when->addWidget(rbPeriod);
+    panel->addWidget(rgWhen, 0, 0, 3, 1);
+
+    const auto dateEdit = [this](const char* name, const QDate& d) {
+        auto* e = new QDateEdit(d, this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        return e;
+    };
+    lbDate = new QLabel(GetCaption(kCaptionDate), this);
+    dtpDate = dateEdit("dtpDate", cashDay_ && cashDay_->dateIn.isValid() ? cashDay_->dateIn : today);
+    lbFrom = new QLabel(GetCaption(kCaptionFrom), this);
+    dtpFrom = dateEdit("dtpFrom", today.addMonths(-1));
+    lbUntil = new QLabel(GetCaption(kCaptionUntil), this);
+    dtpTo = dateEdit("dtpTo", today);
+    panel->addWidget(lbDate, 0, 1);
+    panel->addWidget(dtpDate, 0, 2);
+    panel->addWidget(lbFrom, 1, 1);
+    panel->addWidget(dtpFrom, 1, 2);
+    panel->addWidget(lbUntil, 2, 1);
+    panel->addWidget(dtpTo, 2, 2);
+
+    int row = 0;
+    const auto lookup = [&](const char* name, int caption, const std::vector<SalesListItem>& items, int column, QWidget* parent,
+                            QGridLayout* grid, const QVariant& none = kNothingChosen) {
+        auto* label = new QLabel(GetCaption(caption), parent);
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QString::fromLatin1(name));
+        fill(box, items, none);
+        label->setBuddy(box);
+        grid->addWidget(label, row, column);
+        grid->addWidget(box, row, column + 1);
+        ++row;
+        return box;
+    };
+    row = 0;
+    dbcbuser = lookup("dbcbuser", kCaptionStaff, lists_.users, 3, this, panel);
+    dbCBPOS = lookup("dbCBPOS", kCaptionPos, lists_.pointsOfSale, 3, this, panel);
+    cbExcl = new QCheckBox(GetCaption(kCaptionExcl), this);
+    cbExcl->setObjectName(QStringLiteral("cbExcl"));
+    cbOpening = new QCheckBox(GetCaption(kCaptionOpening), this);
+    cbOpening->setObjectName(QStringLiteral("cbOpening"));
+    panel->addWidget(cbExcl, row, 3);
+    panel->addWidget(cbOpening, row, 4);
+    ++row;
+    DBCBpaymethod = lookup("DBCBpaymethod", kCaptionPayMethod, lists_.payMethods, 3, this, panel);
+    row = 0;
+    DBLCBLoc = lookup("DBLCBLoc", kCaptionLocation, lists_.locations, 5, this, panel);
+    DBCBInsTypes = lookup("DBCBInsTypes", kCaptionInsTypes, lists_.inscriptionTypes, 5, this, panel);
+    DBCBMSTypes = lookup("DBCBMSTypes", kCaptionMsTypes, lists_.membershipTypes, 5, this, panel);
+    dblcProdType = lookup("dblcProdType", kCaptionProdType, lists_.productTypes, 5, this, panel);
+    auto* lbVat = new QLabel(GetCaption(kCaptionVat), this);
+    nevat = new QLineEdit(this);
+    nevat->setObjectName(QStringLiteral("nevat"));
+    lbVat->setBuddy(nevat);
+    panel->addWidget(lbVat, 0, 7);
+    panel->addWidget(nevat, 0, 8);
+    cbMonthly = new QCheckBox(GetCaption(kCaptionMonthly), this);
+    cbMonthly->setObjectName(QStringLiteral("cbMonthly"));
+    cbShowAlloc = new QCheckBox(GetCaption(kCaptionAlloc), this);
+    cbShowAlloc->setObjectName(QStringLiteral("cbShowAlloc"));
+    panel->addWidget(cbMonthly, 1, 7, 1, 2);
+    panel->addWidget(cbShowAlloc, 2, 7, 1, 2);
+
+    pnTSMultiVisits = new QWidget(this);
+    pnTSMultiVisits->setObjectName(QStringLiteral("pnTSMultiVisits"));
+    auto* multi = new QGridLayout(pnTSMultiVisits);
+    multi->setContentsMargins(0, 0, 0, 0);
+    row = 0;
+    DBLCBProv1 = lookup("DBLCBProv1", kCaptionProvince, lists_.provinces, 0, pnTSMultiVisits, multi, QVariant());
+    DBLCBClub1 = lookup("DBLCBClub1", kCaptionClub, lists_.clubs, 0, pnTSMultiVisits, multi, QVariant());
+    panel->addWidget(pnTSMultiVisits, 3, 7, 2, 2);
+    pnTSMultiVisits->setVisible(lists_.multiClub);
+
+    auto* middle = new QHBoxLayout;
+    top->addLayout(middle, 1);
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    middle->addWidget(PC, 1);
+    for (int p = 0; p < kSalesStatPageCount; ++p) {
+        auto* grid = new QTableView(PC);
+        grid->setObjectName(QString::fromLatin1(kGridNames[size_t(p)]));
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->verticalHeader()->setVisible(false);
+        models_[size_t(p)] = new StatPageModel(grid);
+        grid->setModel(models_[size_t(p)]);
+        grids[size_t(p)] = grid;
+        const int index = PC->addTab(grid, GetCaption(kPages[size_t(p)].caption));
+        PC->widget(index)->setProperty("page", QString::fromLatin1(kPages[size_t(p)].name));
+    }
+    // The fingerprint module's clubs sell no products through this screen.
+    PC->setTabVisible(kPageProducts, !QuikfitMasterSetting(data_));
+    PC->setCurrentIndex(kPageBookkeeping);
+
+    auto* buttons = new QVBoxLayout;
+    middle->addLayout(buttons);
+    const auto button = [this, buttons](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    bbSelect = button("bbSelect", GetCaption(kCaptionCompute));
+    bbprint = button("bbprint", GetCaption(30));
+    btXState = button("btXState", QStringLiteral("X-State"));
+    btStateDetailed = button("btStateDetailed", GetCaption(kCaptionStateDetailed));
+    // The X-state reports are printed from the cash register until this screen has them.
+    btXState->setEnabled(false);
+    btStateDetailed->setEnabled(false);
+    buttons->addStretch(1);
+
+    auto* bottom = new QHBoxLayout;
+    top->addLayout(bottom);
+    bbMove = new QPushButton(GetCaption(kCaptionMove), this);
+    bbMove->setObjectName(QStringLiteral("bbMove"));
+    bbMove->setEnabled(false);  // moving sales between points of sale is not offered yet
+    bbClose = new QPushButton(GetCaption(kCaptionClose), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    bottom->addWidget(bbMove);
+    bottom->addStretch(1);
+    bottom->addWidget(bbClose);
+
+    if (cashDay_) {
+        for (QWidget* w : std::initializer_list<QWidget*>{bbMove, rgWhen, lbDate, lbFrom, lbUntil, dtpDate, dtpFrom, dtpTo,
+                                                          btStateDetailed, btXState})
+            w->setVisible(false);
+    }
+    rbDate->setChecked(true);
+    rgWhenClick();
+
+    connect(rbDate, &QRadioButton::toggled, this, [this] { rgWhenClick(); });
+    connect(bbSelect, &QPushButton::clicked, this, &TfrmSalesStat::bbSelectClick);
+    connect(bbprint, &QPushButton::clicked, this, &TfrmSalesStat::bbprintClick);
+    connect(cbMonthly, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
+    connect(cbShowAlloc, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
+    connect(bbClose, &QPushButton::clicked, this, &TfrmSalesStat::reject);
+    resize(1100, 640);
+}
+
+TfrmSalesStat::~TfrmSalesStat() {
+    if (worker_) {
+        if (job_) job_->cancel = true;
+        worker_->wait();
+        delete worker_;
+    }
+}
+
+void TfrmSalesStat::rgWhenClick() {
+    const bool single = rbDate->isChecked();
+    dtpDate->setEnabled(single);
+    dtpFrom->setEnabled(!single);
+    dtpTo->setEnabled(!single);
+}
+
+SalesStatFilter TfrmSalesStat::filter() const {
+    SalesStatFilter f;
+    f.singleDate = cashDay_ || rbDate->isChecked();
+    f.date = dtpDate->date();
+    f.from = dtpFrom->date();
+    f.to = dtpTo->date();
+    f.leaveOutMonthly = cbMonthly->isChecked();
+    f.user = keyOf(dbcbuser);
+    f.pos = keyOf(dbCBPOS);
+    f.excludePos = cbExcl->isChecked();
+    f.openingDay = cbOpening->isChecked();
+    f.province = optionalKeyOf(DBLCBProv1);
+    f.club = optionalKeyOf(DBLCBClub1);
+    f.location = keyOf(DBLCBLoc);
+    f.paymentMethod = keyOf(DBCBpaymethod);
+    f.inscriptionType = keyOf(DBCBInsTypes);
+    f.membershipType = keyOf(DBCBMSTypes);
+    f.productType = keyOf(dblcProdType);
+    f.vatText = nevat->text();
+    f.showAlloc = cbShowAlloc->isChecked();
+    return f;
+}
+
+const StatPage& TfrmSalesStat::page(SalesStatPage p) const { return pages_[size_t(p)]; }
+
+void TfrmSalesStat::setBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{bbSelect, bbprint, bbClose, cbMonthly, cbShowAlloc, PC}) w->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void TfrmSalesStat::bbSelectClick() {
+    if (worker_) return;
+    const auto page = SalesStatPage(PC->currentIndex());
+    // The bookkeeping totals are not computed by this screen yet: its page stays empty.
+    if (page == kPageBookkeeping) return;
+
+    auto job = std::make_shared<Job>();
+    job->page = page;
+    job->filter = filter();
+    job->openedForCashDay = cashDay_.has_value();
+    job->cashDaySalesDay = cashDay_ ? cashDay_->salesDay : 0;
+    job->showOrderNo = ws().ShowOrderNoOnSalesStat;
+    job_ = job;
+
+    progress_ = new QProgressDialog(this);
+    progress_->setObjectName(QStringLiteral("salesStatProgress"));
+    progress_->setWindowTitle(GetCaption(kCaptionForm));
+    progress_->setLabelText(GetCaption(kPages[size_t(page)].caption));
+    progress_->setCancelButtonText(GetCaption(kCaptionCancel));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setMinimumDuration(0);
+    progress_->setRange(0, 0);
+    connect(progress_, &QProgressDialog::canceled, this, [job] { job->cancel = true; });
+    progress_->show();
+    setBusy(true);
+
+    TData* data = &data_;
+    worker_ = QThread::create([job, data] {
+        QString connection;
+        try {
+            const QSqlDatabase db = data->connectionForThread(QStringLiteral("salesstat"));
+            connection = db.connectionName();
+            const SalesStatFilter f = ResolveSalesDay(db, job->filter, job->openedForCashDay, job->cashDaySalesDay);
+            const SalesCancelCheck cancelled = [job] { return job->cancel.load(); };
+            switch (job->page) {
+            case kPageProducts: job->rows = OpenProductTotals(db, f, cancelled); break;
+            case kPageInscriptions: job->rows = OpenInscriptionSales(db, f, false, cancelled).page; break;
+            case kPageMemberships: job->rows = OpenMembershipSales(db, f, false, cancelled).page; break;
+            case kPageClubCards: job->rows = OpenClubCards(db, f, false, cancelled); break;
+            case kPageMinutesCards: job->rows = OpenMinutesCards(db, f, false, cancelled); break;
+            case kPageDaySales: job->rows = OpenDaySales(db, f, false, cancelled); break;
+            case kPageReservations: job->rows = OpenReservations(db, f, false, cancelled); break;
+            case kPageReturns: job->rows = OpenReturns(db, f, false, cancelled); break;
+            case kPagePerPerson: job->perPerson = ComputePerPersonOverview(db, f, false, cancelled); break;
+            case kPageAllocation: job->allocation = FillAllocation(db, f, cancelled); break;
+            case kPageBookkeeping:
+            case kSalesStatPageCount: break;
+            }
+            if (job->cancel.load()) job->cancelled = true;
+        } catch (const SalesStatCancelled&) {
+            job->cancelled = true;
+        } catch (const SalesStatInputError& e) {
+            job->inputMessage = e.message;
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        if (!connection.isEmpty()) {
+            forgetStatements(connection);
+            QSqlDatabase::removeDatabase(connection);
+        }
+    });
+    connect(worker_, &QThread::finished, this, &TfrmSalesStat::computeEnded);
+    worker_->start();
+}
+
+void TfrmSalesStat::computeEnded() {
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    const std::shared_ptr<Job> job = std::move(job_);
+    delete progress_;
+    progress_ = nullptr;
+    setBusy(false);
+
+    if (job->error) {
+        try {
+            std::rethrow_exception(job->error);
+        } catch (const std::exception& e) {
+            reportError(e, kMsgReadFailed, lcStatistics());
+        } catch (...) {
+            reportUnknownError(kMsgReadFailed, lcStatistics());
+        }
+    } else if (job->inputMessage) {
+        ShowInfoMessage(job->inputMessage);
+    } else if (!job->cancelled) {
+        // The scratch tables keep the per-person and allocation rows of the last compute.
+        if (job->page == kPagePerPerson) {
+            if (guarded([&] { StorePerPersonOverview(data_, job->perPerson); }, kMsgSaveFailed, lcStatistics()))
+                showPage(job->page, PerPersonPage(job->perPerson, job->showOrderNo));
+        } else if (job->page == kPageAllocation) {
+            if (guarded([&] { StoreAllocation(data_, job->allocation); }, kMsgSaveFailed, lcStatistics()))
+                showPage(job->page, AllocationPage(job->allocation));
+        } else {
+            showPage(job->page, std::move(job->rows));
+        }
+    }
+    emit computeFinished();
+}
+
+void TfrmSalesStat::showPage(SalesStatPage p, StatPage rows) {
+    pages_[size_t(p)] = std::move(rows);
+    models_[size_t(p)]->setPage(&pages_[size_t(p)]);
+    grids[size_t(p)]->resizeColumnsToContents();
+}
+
+void TfrmSalesStat::bbprintClick() {
+    const auto p = SalesStatPage(PC->currentIndex());
+    const StatPage& rows = pages_[size_t(p)];
+    if (rows.rows.empty()) return;  // nothing computed, or nothing found
+    SalesReport report;
+    QStringList fields;
+    switch (p) {
+    case kPageProducts: report = SalesReport::Products; fields = {QStringLiteral("ExclTotal"), QStringLiteral("VatTotal"), QStringLiteral("Total")}; break;
+    case kPageInscriptions: report = SalesReport::Inscriptions; fields = {QStringLiteral("iprice"), QStringLiteral("Amountpaid"), QStringLiteral("AmountDue")}; break;
+    case kPageMemberships: report = SalesReport::Memberships; fields = {QStringLiteral("iprice"), QStringLiteral("Amountpaid"), QStringLiteral("AmountDue")}; break;
+    case kPageClubCards: report = SalesReport::ClubCards; fields = {QStringLiteral("AmountPaid")}; break;
+    case kPageMinutesCards: report = SalesReport::MinutesCards; fields = {QStringLiteral("AmountPaid")}; break;
+    case kPageDaySales: report = SalesReport::DaySales; fields = {QStringLiteral("qty"), QStringLiteral("paid")}; break;
+    case kPageReservations: report = SalesReport::Reservations; fields = {QStringLiteral("Amount")}; break;
+    default: return;  // the bookkeeping, returns, per-person and allocation pages print nothing here
+    }
+    QStringList totals;
+    for (const QString& f : fields) totals << FormatMoney(f == QLatin1String("qty") ? Money::fromDouble(rows.numberTotal(f)) : rows.total(f));
+    SalesReportSelection sel;
+    sel.staff = dbcbuser->currentText();
+    sel.singleDate = cashDay_ || rbDate->isChecked();
+    sel.date = dtpDate->date();
+    sel.from = dtpFrom->date();
+    sel.to = dtpTo->date();
+    sel.pos = dbCBPOS->currentText();
+    sel.productType = dblcProdType->currentText();
+    sel.vat = nevat->text().trimmed();
+    const TicketLayout layout = BuildSalesPageReport(report, StatPageLines(rows), totals, sel);
+    if (hooks_.preview)
+        hooks_.preview(layout);
+    else
+        previewXReport(layout, this);
+}
+
+void TfrmSalesStat::reject() {
+    if (worker_) return;
+    QDialog::reject();
+}
+
+}  // namespace vd
