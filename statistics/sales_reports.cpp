@@ -123,9 +123,9 @@ TicketLine staffLine(const SalesReportSelection& s) { return textLine(GetCaption
 TicketLine datesLine(const SalesReportSelection& s) {
     const QString sep = QStringLiteral(" : ");
     if (s.singleDate)
-        return cellsLine({{GetCaption(kCaptionDateGiven) + sep, 2}, {shortDate(s.date), 2}, {QString(), 2}, {QString(), 2}, {QString(), 4}});
+        return cellsLine({{GetCaption(kCaptionDateGiven) + sep, 2}, {shortDate(s.date), 2}, {QString(), 2}, {QString(), 2}, {QString(), 10}});
     return cellsLine({{GetCaption(kCaptionFrom) + sep, 2}, {shortDate(s.from), 2}, {GetCaption(kCaptionUntil) + sep, 2},
-                      {shortDate(s.to), 2}, {QString(), 4}});
+                      {shortDate(s.to), 2}, {QString(), 10}});
 }
 
 TicketLine captionLine(int caption, const QString& shown) { return textLine(GetCaption(caption) + QStringLiteral(": ") + shown); }
@@ -174,6 +174,7 @@ TicketLayout BuildSalesPageReport(SalesReport report, const QStringList& lines, 
         title.lines.push_back(captionLine(kCaptionPos, selection.pos));
         title.lines.push_back(captionLine(kCaptionProductType, selection.productType));
         title.lines.push_back(captionLine(kCaptionVat, selection.vat));
+        title.lines.push_back(TicketLine{});
     }
     r.bands.push_back(std::move(title));
 
@@ -182,6 +183,7 @@ TicketLayout BuildSalesPageReport(SalesReport report, const QStringList& lines, 
         TicketBand sel = bandNamed("selection");
         if (shape.selection == Selection::StaffAndDates) sel.lines.push_back(staffLine(selection));
         sel.lines.push_back(datesLine(selection));
+        sel.lines.push_back(TicketLine{});
         r.bands.push_back(std::move(sel));
     }
 
