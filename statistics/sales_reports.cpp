@@ -69,16 +69,16 @@ ReportShape shapeOf(SalesReport report) {
     // is not printed.
     const std::vector<Column> cardColumns{{373, 1, 30}, {372, 2, 40, TicketAlign::Left, true}, {3, 3, 60, TicketAlign::Left, true},
                                           {406, 4, 25, kRight}, {83, 6, 25, kRight}};
-    // Memberships and inscriptions: the same columns, the booking number and the number each
-    // from their own field.
-    const auto saleColumns = [](int typeHeader, int bookingField, int numberField) {
+    // Memberships and inscriptions: the same columns; the bookkeeping number and the number
+    // stand in the other order in their lines.
+    const auto saleColumns = [](int typeHeader, int bookkeepingField, int numberField) {
         return std::vector<Column>{{373, 1, 22},
                                    {372, 2, 26, TicketAlign::Left, true},
                                    {3, 3, 32, TicketAlign::Left, true},
                                    {typeHeader, 4, 30, TicketAlign::Left, true},
                                    {406, 5, 18, kRight},
                                    {506, 6, 20, TicketAlign::Left, true, 4},
-                                   {462, bookingField, 24, kRight},
+                                   {462, bookkeepingField, 24, kRight},
                                    {83, numberField, 18, kRight}};
     };
     switch (report) {
