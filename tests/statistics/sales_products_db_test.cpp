@@ -282,6 +282,19 @@ TEST_P(SalesProductsTest, PerPersonRows) {
     // Nothing paid, or paid before the period: not listed.
     EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const PerPersonRow& r) { return r.prodName == "Unpaid" || r.prodName == "Earlier"; }));
 
+    // The detailed state of one day: that day whatever the period, and no user condition.
+    SalesStatFilter state = period();
+    state.date = kDay.addDays(2);
+    state.user = 3;
+    const std::vector<PerPersonRow> day = ComputePerPersonOverview(d(), state, true);
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0].cliName, "Acme BV");
+
+    // A cancel stops either page between rows.
+    const SalesCancelCheck cancel = [] { return true; };
+    EXPECT_THROW((void)ComputePerPersonOverview(d(), period(), false, cancel), SalesStatCancelled);
+    EXPECT_THROW((void)OpenProductTotals(d(), period(), cancel), SalesStatCancelled);
+
     // A client that is not found keeps empty client columns.
     execSql(d(), "UPDATE BookedPayments SET PersNo = 1000999 WHERE Name = 'Minutes'");
     const std::vector<PerPersonRow> again = ComputePerPersonOverview(d(), period(), false);
