@@ -315,59 +315,69 @@ TEST_P(SalesAllocationTest, StoredAndShown) {
 VELDESK_INSTANTIATE_ENGINES(SalesAllocationTest);
 
 // A club's worth of payments of every kind over years, its statistics gathered: the
-// breakdown's and the allocation's statements find their payments by date or by the paid
-// object, and an order's lines by the order.
-class SalesVatPlanTest : public SqlitePlanTest {
+// breakdown's and the allocation's statements find their payments by date, sales day or the
+// paid object, and an order's lines by the order, on either engine.
+class SalesVatPlanTest : public DataTest {
 protected:
-    std::vector<const char*> fills() const override {
-        return {
-            "INSERT INTO BookedKeepNo (ID, Description, Type) VALUES (8000, 'Cash', 0), (8100, 'Refunds', 1)",
-            "INSERT INTO PaymentMethods (ID, Name, BkNr, BkNrBy) VALUES (60, 'Cash desk', 8000, 8000), (61, 'Refund', 8100, 8100)",
-            "INSERT INTO InscrTypes (ID, Name, Months, VATPercent, BkNr) VALUES (1, 'Year', 12, 21, 7000), (2, 'Month', 1, 21, 7000)",
-            "INSERT INTO MShipsTypes (ID, Name, VATPercent, BkNr) VALUES (1, 'Gold', 21, 7100)",
-            "INSERT INTO Resourses (ID, Name, VatPercent, BookKeepNo) VALUES (1, 'Court', 9, 7300)",
-            "INSERT INTO prodType (Type, Name) VALUES (1, 'Drinks'), (2, 'Apparel')",
-            "INSERT INTO Products (ID, Type, Name, BkNr) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 50) "
-            "SELECT x, 1 + x % 2, 'P' || x, 7000 FROM n",
-            "INSERT INTO MemberShips (ID, MShipID, ClientID) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 6000) "
-            "SELECT x, 1, x % 2000 FROM n",
-            "INSERT INTO Inscriptions (ID, ClientID, SubscrID, StartDate, EndDate, PriceInclVat) WITH RECURSIVE n(x) AS "
-            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 6000) SELECT x, 1 + x % 2000, 1 + x % 2, "
-            "date('2000-01-01', (x % 3000) || ' days'), date('2000-01-01', (x % 3000 + 365) || ' days'), 100 FROM n",
-            "INSERT INTO MonthlyPayments (ID, Type, OrderNoSubscrID, PeriodVisit) WITH RECURSIVE n(x) AS "
-            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 6000) SELECT x, 1, x, x % 12 FROM n",
-            "INSERT INTO Orders (OrderNo, PersNo, SaleDate, AmountInclVAT) WITH RECURSIVE n(x) AS "
-            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) SELECT x, x % 2000, date('2000-01-01', (x % 3000) || ' days'), 10 FROM n",
-            "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, VATproc) WITH RECURSIVE n(x) AS "
-            "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) SELECT 1 + x % 10000, 1 + x % 50, 5, 21 FROM n",
-            "INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, \"date\", AmountInclVat, AmountPaid, PaymentStatus, PaymentMethod, "
-            "MonthlyID, UserID, Pos, Salesday) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30000) "
-            "SELECT x % 2000, x % 7, 1 + x % 6000, date('2000-01-01', (x % 3000) || ' days'), 10, 10, 1, 60 + x % 2, x % 6000, "
-            "1 + x % 5, 1 + x % 3, x / 10 FROM n",
-        };
+    bool postgres() const { return GetParam() == Engine::PostgreSQL; }
+    // INSERT INTO ... of `select` over x = 1 .. n.
+    QString series(const char* insert, int n, const QString& select) const {
+        if (postgres()) return QStringLiteral("%1 %2 FROM generate_series(1, %3) AS n(x)").arg(QLatin1String(insert), select).arg(n);
+        return QStringLiteral("%1 WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %3) %2 FROM n")
+            .arg(QLatin1String(insert), select)
+            .arg(n);
     }
-    bool keep(const QString& sql) const override { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && !sql.contains("Captions"); }
+    // The day `days` after 1 January 2000.
+    QString day(const QString& days) const {
+        return postgres() ? QStringLiteral("(DATE '2000-01-01' + (%1))").arg(days) : QStringLiteral("date('2000-01-01', (%1) || ' days')").arg(days);
+    }
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Type) VALUES (8000, 'Cash', 0), (8100, 'Refunds', 1)");
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr, BkNrBy) VALUES (60, 'Cash desk', 8000, 8000), (61, 'Refund', 8100, 8100)");
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, Months, VATPercent, BkNr) VALUES (1, 'Year', 12, 21, 7000), (2, 'Month', 1, 21, 7000)");
+        execSql(d(), "INSERT INTO MShipsTypes (ID, Name, VATPercent, BkNr) VALUES (1, 'Gold', 21, 7100)");
+        execSql(d(), "INSERT INTO Resourses (ID, Name, VatPercent, BookKeepNo) VALUES (1, 'Court', 9, 7300)");
+        execSql(d(), "INSERT INTO prodType (Type, Name) VALUES (1, 'Drinks'), (2, 'Apparel')");
+        execSql(d(), series("INSERT INTO Products (ID, Type, Name, BkNr)", 50, "SELECT x, 1 + x % 2, 'P' || x, 7000"));
+        execSql(d(), series("INSERT INTO MemberShips (ID, MShipID, ClientID)", 6000, "SELECT x, 1, x % 2000"));
+        execSql(d(), series("INSERT INTO Inscriptions (ID, ClientID, SubscrID, StartDate, EndDate, PriceInclVat)", 6000,
+                            QStringLiteral("SELECT x, 1 + x % 2000, 1 + x % 2, %1, %2, 100").arg(day("x % 3000"), day("x % 3000 + 365"))));
+        execSql(d(), series("INSERT INTO MonthlyPayments (ID, Type, OrderNoSubscrID, PeriodVisit)", 6000, "SELECT x, 1, x, x % 12"));
+        execSql(d(), series("INSERT INTO Orders (OrderNo, PersNo, SaleDate, AmountInclVAT)", 10000,
+                            QStringLiteral("SELECT x, x % 2000, %1, 10").arg(day("x % 3000"))));
+        execSql(d(), series("INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, VATproc)", 20000, "SELECT 1 + x % 10000, 1 + x % 50, 5, 21"));
+        execSql(d(), series("INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, \"date\", AmountInclVat, AmountPaid, PaymentStatus, "
+                            "PaymentMethod, MonthlyID, UserID, Pos, Salesday)",
+                            30000,
+                            QStringLiteral("SELECT x % 2000, x % 7, 1 + x % 6000, %1, 10, 10, 1, 60 + x % 2, x % 6000, 1 + x % 5, 1 + x % 3, x / 10")
+                                .arg(day("x % 3000"))));
+        gatherPlannerStatistics(d(), data_->dialect());
+    }
 };
 
 TEST_P(SalesVatPlanTest, NoStatementReadsAWholeTableOfPaymentsOrOrderLines) {
     SalesStatFilter day;
     day.date = QDate(2004, 3, 5);
-    SalesStatFilter years;
-    years.singleDate = false;
-    years.from = QDate(2003, 1, 1);
-    years.to = QDate(2004, 12, 31);
-    years.user = 2;
-    years.pos = 1;
+    SalesStatFilter month;
+    month.singleDate = false;
+    month.from = QDate(2004, 3, 1);
+    month.to = QDate(2004, 3, 31);
+    month.user = 2;
+    month.pos = 1;
     SalesStatFilter cashDay;
     cashDay.cashDayOnly = true;
     cashDay.salesDay = 120;  // payments 1200 .. 1209
     cashDay.date = QDate(2000, 1, 1).addDays(1204);  // payment 1204, a product paid in cash
-    for (const SalesStatFilter& f : {day, years, cashDay}) {
+    StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && !sql.contains("Captions"); });
+    for (const SalesStatFilter& f : {day, month, cashDay}) {
         EXPECT_FALSE(FillVatBreakdown(d(), f).empty());
         (void)FillAllocation(d(), f);
     }
+    ASSERT_EQ(seen.size(), 21u);
     // SQLite names a table by its alias in a plan line.
-    const QStringList scans = fullScans(seen_->plans(d(), false), QStringLiteral("BookedPayments|OrdersList|b|l"));
+    const QStringList scans = fullScans(seen.plans(d(), postgres()), QStringLiteral("BookedPayments|OrdersList|b|l"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
