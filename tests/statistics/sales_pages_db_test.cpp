@@ -148,6 +148,12 @@ TEST_P(SalesPagesTest, AMembershipPaymentOfNothingIsNoSaleAnInscriptionPaymentOf
         EXPECT_TRUE(empty(m.page, 0, hidden));
     }
 
+    // The type box: the towel's only payment was of nothing; the day state ignores the box.
+    SalesStatFilter towel = oneDay();
+    towel.membershipType = 2;
+    EXPECT_TRUE(OpenMembershipSales(d(), towel, false).page.rows.empty());
+    EXPECT_EQ(OpenMembershipSales(d(), towel, true).page.rows.size(), 3u);
+
     const PaymentsPage i = OpenInscriptionSales(d(), oneDay(), false);
     ASSERT_EQ(i.page.rows.size(), 2u);
     EXPECT_EQ(column(i.page, "user"), (QStringList{"Anna", "Bert"}));  // by user, ascending
