@@ -114,14 +114,10 @@ void sortByText(StatPage& page, const QString& field, bool descending) {
         return a < b;
     });
     for (int i = 0; i < texts.size(); ++i) rank[texts[i]] = descending ? -i : i;
-    std::vector<std::pair<int, size_t>> order;
-    order.reserve(page.rows.size());
-    for (size_t r = 0; r < page.rows.size(); ++r) order.push_back({rank.value(textAt(page.rows[r])), r});
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::vector<StatValue>> rows;
-    rows.reserve(page.rows.size());
-    for (const auto& [rankOf, r] : order) rows.push_back(std::move(page.rows[r]));
-    page.rows = std::move(rows);
+    std::vector<int> keys;
+    keys.reserve(page.rows.size());
+    for (const auto& row : page.rows) keys.push_back(rank.value(textAt(row)));
+    orderByKeys(page, keys);
 }
 
 // The card top-ups of one kind, one row per payment, by date: club cards and minutes cards.
