@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -110,7 +111,7 @@ TEST_F(SalesStatWindowTest, BelowLevelThreeTheSalesEntryIsRefused) {
     bool opened = false;
     whenShown<TfrmSalesStat>([&](TfrmSalesStat& form) {
         opened = true;
-        form.reject();
+        form.bbClose->click();
     });
     main.commands().run(QStringLiteral("msSales"));
     EXPECT_FALSE(opened);
