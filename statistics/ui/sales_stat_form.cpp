@@ -193,6 +193,8 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
         auto* label = new QLabel(GetCaption(caption), parent);
         auto* box = new QComboBox(parent);
         box->setObjectName(QString::fromLatin1(name));
+        box->setMinimumContentsLength(18);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         fill(box, items, none);
         label->setBuddy(box);
         grid->addWidget(label, row, column);
@@ -219,6 +221,7 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     auto* lbVat = new QLabel(GetCaption(kCaptionVat), this);
     nevat = new QLineEdit(this);
     nevat->setObjectName(QStringLiteral("nevat"));
+    nevat->setMaximumWidth(90);
     lbVat->setBuddy(nevat);
     panel->addWidget(lbVat, 0, 7);
     panel->addWidget(nevat, 0, 8);
