@@ -10,6 +10,7 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <QApplication>
@@ -30,16 +31,6 @@ using namespace vd;
 using namespace vd::test;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 class OverviewEndToEndTest : public DeskWindowTest {};
 

@@ -14,6 +14,7 @@
 #include "statistics/overview_reports.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/test_db.h"
 #include "tests/support/xlsx_reader.h"
 
@@ -37,18 +38,6 @@ using namespace vd;
 using namespace vd::test;
 
 namespace {
-
-// Runs the event loop until `done` or about ten seconds.
-template <class Done>
-bool waitFor(Done done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 OverviewTable oneRow(const QString& name, const QString& figure) {
     OverviewTable t;

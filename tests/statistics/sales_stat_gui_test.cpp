@@ -14,6 +14,7 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/wait_for.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,16 +35,6 @@ using namespace vd;
 using namespace vd::test;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 class SalesStatWindowTest : public DeskWindowTest {
 protected:
