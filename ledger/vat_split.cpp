@@ -102,4 +102,9 @@ std::vector<InclVatSplit> SplitInclVatLike(Money gross, const std::vector<InclVa
     return out;
 }
 
+std::vector<InclVatSplit> PaidShareOfLines(Money paid, Money paymentPrice, const std::vector<InclVatSplit>& lines) {
+    if (paymentPrice.isZero()) return std::vector<InclVatSplit>(lines.size());
+    return SplitInclVatLike(paid, lines);
+}
+
 }  // namespace vd

@@ -47,4 +47,9 @@ InclVatSplit SplitInclVatLike(Money part, const InclVatSplit& whole);
 // the sale's lines), as the lines above are spread, each share split like its line.
 std::vector<InclVatSplit> SplitInclVatLike(Money gross, const std::vector<InclVatSplit>& lines);
 
+// A booked payment's share of the lines of the sale it paid, as the statistics spread it: the
+// lines as above, and nothing on any line when the payment's price (its AmountInclVat) is
+// nothing, so that every page counts such a payment alike.
+std::vector<InclVatSplit> PaidShareOfLines(Money paid, Money paymentPrice, const std::vector<InclVatSplit>& lines);
+
 }  // namespace vd

@@ -75,7 +75,7 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     // payments, the type's index reaches every year.
     const QString sql = QStringLiteral(
                             "SELECT b.ID, b.AmountPaid, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.PriceExclVAT, L.VAT, "
-                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END "
+                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END, b.AmountInclVat "
                             "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
                             "JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo "
                             "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%2")
@@ -84,7 +84,7 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
 
     struct Line {
         qint64 payment = 0, line = 0;
-        Money paid;
+        Money paid, price;
         InclVatSplit split;
         bool counted = false;
         qint64 product = 0;
@@ -111,6 +111,7 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
             l.bkNr = optionalInt(q.value(11));
             if (!q.value(12).isNull()) l.pricePur = Money::fromVariant(q.value(12));
             l.counted = q.value(13).toInt() != 0;
+            l.price = Money::fromVariant(q.value(14));
             lines.push_back(std::move(l));
         }
     }
@@ -133,7 +134,7 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
         size_t end = first;
         split.clear();
         while (end < lines.size() && lines[end].payment == lines[first].payment) split.push_back(lines[end++].split);
-        const std::vector<InclVatSplit> shares = SplitInclVatLike(lines[first].paid, split);
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(lines[first].paid, lines[first].price, split);
         for (size_t i = first; i < end; ++i) {
             const Line& l = lines[i];
             if (!l.counted) continue;
@@ -194,7 +195,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                                     "b.AmountPaid, b.\"date\", b.BookTime, b.BkNr, u.Name, m.IDMethod, m.Lastname, m.Name, c.ID, "
                                     "c.Company, mt.BkNr, "
                                     "(SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?), "
-                                    "(SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1) "
+                                    "(SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1), m.Number, c.Number "
                                     "FROM BookedPayments b LEFT JOIN Users u ON u.Number = b.UserID "
                                     "LEFT JOIN Members m ON m.Number = b.PersNo "
                                     "LEFT JOIN Companies c ON c.Number = b.PersNo - ? "
@@ -227,11 +228,11 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                 r.idMethod = 0;
                 r.cliName = noClient;
             } else if (IsCompanyClient(int(r.clientId))) {
-                if (!q.value(16).isNull()) {
+                if (!q.value(22).isNull()) {
                     r.idMethod = q.value(16).toLongLong();
                     r.cliName = q.value(17).toString();
                 }
-            } else if (!q.value(14).isNull() || !q.value(13).isNull()) {
+            } else if (!q.value(21).isNull()) {
                 r.idMethod = q.value(13).toLongLong();
                 r.cliName = q.value(14).toString() + QLatin1Char(' ') + q.value(15).toString();
             }
@@ -298,7 +299,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     size_t done = 0;
     for (const Payment& p : payments) {
         if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        // A payment of a sale whose price was nothing carries nothing.
+        // A payment whose price was nothing carries nothing.
         const bool priced = !p.stored.incl.isZero();
         if (p.type != ptPRODUCT) {
             PerPersonRow r = p.base;
@@ -316,7 +317,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
         if (sale == linesOfSale.constEnd()) continue;  // the sale is gone: nothing to break down
         split.clear();
         for (const Line& l : *sale) split.push_back(l.split);
-        const std::vector<InclVatSplit> shares = priced ? SplitInclVatLike(p.paid, split) : std::vector<InclVatSplit>(split.size());
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(p.paid, p.stored.incl, split);
         for (size_t i = 0; i < sale->size(); ++i) {
             const Line& l = (*sale)[i];
             PerPersonRow r = p.base;

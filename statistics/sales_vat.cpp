@@ -66,7 +66,7 @@ private:
 void addProducts(const QSqlDatabase& db, const SalesStatFilter& filter, Breakdown& out) {
     const SalesSql c = breakdownConditions(filter);
     const QString sql = QStringLiteral("SELECT b.ID, b.PaymentMethod, bn.Type, b.AmountPaid, l.IDN, l.PriceExclVAT, l.VAT, l.PriceInclVAT, "
-                                       "l.VATproc, CASE WHEN p.BkNr > 0 AND pt.Type IS NOT NULL THEN 1 ELSE 0 END "
+                                       "l.VATproc, CASE WHEN p.BkNr > 0 AND pt.Type IS NOT NULL THEN 1 ELSE 0 END, b.AmountInclVat "
                                        "FROM BookedPayments b") +
                         kMethodNumberJoins +
                         QStringLiteral(" JOIN Orders o ON o.OrderNo = b.SubsOrderNo JOIN OrdersList l ON l.OrderNo = o.OrderNo "
@@ -83,6 +83,7 @@ void addProducts(const QSqlDatabase& db, const SalesStatFilter& filter, Breakdow
         InclVatSplit amounts;
         double rate;
         bool counts;
+        Money price;
     };
     std::vector<Line> lines;
     {
@@ -91,7 +92,7 @@ void addProducts(const QSqlDatabase& db, const SalesStatFilter& filter, Breakdow
             out.tick();
             lines.push_back({q.value(0).toLongLong(), q.value(4).toLongLong(), q.value(1).toInt(), q.value(2), Money::fromVariant(q.value(3)),
                              InclVatSplit{Money::fromVariant(q.value(5)), Money::fromVariant(q.value(6)), Money::fromVariant(q.value(7))},
-                             q.value(8).toDouble(), q.value(9).toInt() == 1});
+                             q.value(8).toDouble(), q.value(9).toInt() == 1, Money::fromVariant(q.value(10))});
         }
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); });
@@ -100,7 +101,7 @@ void addProducts(const QSqlDatabase& db, const SalesStatFilter& filter, Breakdow
         size_t end = first;
         sale.clear();
         while (end < lines.size() && lines[end].payment == lines[first].payment) sale.push_back(lines[end++].amounts);
-        const std::vector<InclVatSplit> shares = SplitInclVatLike(lines[first].paid, sale);
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(lines[first].paid, lines[first].price, sale);
         for (size_t i = first; i < end; ++i) {
             const Money share = shares[i - first].incl;
             if (!lines[i].counts || skippedOnCredit(lines[i].numberType, share)) continue;

@@ -201,8 +201,15 @@ TfrmCash::TfrmCash(TData& data, int status, const QString& userName, int userNo,
     fcsalesStat->setVisible(ws().ShowSaleStatInCR);
     connect(fcOpen, &QPushButton::clicked, this, [this] { hooks_.openDrawer(); });
     connect(fcsalesStat, &QPushButton::clicked, this, [this] {
-        if (hooks_.salesStat) hooks_.salesStat(session_ ? *session_ : CashSession{});
-        else ShowInfoMessage(501);
+        if (!hooks_.salesStat) {
+            ShowInfoMessage(501);
+            return;
+        }
+        // Without a session no payment is of its sales day: the statistics open empty.
+        CashSession none;
+        none.salesDay = -1;
+        none.dateIn = QDate::currentDate();
+        hooks_.salesStat(session_ ? *session_ : none);
     });
     connect(bbCount, &QPushButton::clicked, this, [this] { CountCash(); });
     connect(bbSave, &QPushButton::clicked, this, [this] { save(); });

@@ -433,6 +433,8 @@ void TfrmSalesStat::computeEnded() {
     progress_ = nullptr;
     setBusy(false);
 
+    // A compute that failed leaves its page empty rather than showing the rows of another filter.
+    if (job->error || job->inputMessage) showPage(job->page, StatPage{});
     if (job->error) {
         try {
             std::rethrow_exception(job->error);

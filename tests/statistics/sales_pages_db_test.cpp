@@ -347,6 +347,39 @@ TEST_P(SalesPagesTest, ACancelStopsALongRead) {
     EXPECT_EQ(OpenClubCards(d(), oneDay(), false, [] { return false; }).rows.size(), 600u);
 }
 
+// The opening-day option: with a point of sale chosen and not excluded, the figures of that point
+// of sale's first session opened on the date; with none that day, nothing; with the point of sale
+// excluded or none chosen, the option does nothing. Opened for a cash day, that session's day.
+TEST_P(SalesPagesTest, TheOpeningDayOptionTakesThePointOfSalesFirstSessionOfTheDate) {
+    const char* session = "INSERT INTO cashreg (SalesDay, Pos, DateIn, Status) VALUES (?, ?, ?, 0)";
+    execSql(d(), session, {7, 2, kDay});
+    execSql(d(), session, {9, 2, kDay});
+    execSql(d(), session, {8, 3, kDay});
+    pay({.type = 5, .subsOrderNo = 1, .paid = 10, .name = "Court", .salesDay = 7, .pos = 2});
+    pay({.type = 5, .subsOrderNo = 1, .paid = 20, .name = "Court", .salesDay = 9, .pos = 2});
+    pay({.type = 5, .subsOrderNo = 1, .paid = 40, .name = "Court", .salesDay = 8, .pos = 3});
+
+    const auto reservations = [&](SalesStatFilter f, bool openedForCashDay = false, int cashDay = 0) {
+        const SalesStatFilter resolved = ResolveSalesDay(d(), f, openedForCashDay, cashDay);
+        return OpenReservations(d(), resolved, false).total(QStringLiteral("Amount"));
+    };
+    SalesStatFilter f = oneDay();
+    f.openingDay = true;
+    f.pos = 2;
+    EXPECT_EQ(reservations(f), Money::fromUnits(10));
+    f.excludePos = true;
+    EXPECT_EQ(reservations(f), Money::fromUnits(40));  // the option does nothing: every point of sale but 2
+    f.excludePos = false;
+    f.date = kDay.addDays(1);
+    EXPECT_EQ(ResolveSalesDay(d(), f, false, 0).salesDay, -1);
+    EXPECT_EQ(reservations(f), Money());
+    f = oneDay();
+    f.openingDay = true;
+    EXPECT_EQ(reservations(f), Money::fromUnits(70));  // no point of sale chosen
+    EXPECT_EQ(reservations(oneDay(), true, 9), Money::fromUnits(20));
+    EXPECT_EQ(reservations(oneDay(), true, -1), Money());
+}
+
 VELDESK_INSTANTIATE_ENGINES(SalesPagesTest);
 
 namespace {
