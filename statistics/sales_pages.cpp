@@ -1,0 +1,312 @@
+// The booked-payment pages of the sales statistics. Each page is one statement: the payments of
+// one kind with the standard selection conditions, and the names its grid shows joined in, so a
+// page costs the same however many rows it lists. The grid's order is applied here, on the
+// names as they are shown, so that both engines list the rows alike.
+#include "statistics/sales_pages.h"
+
+#include "core/base/money.h"
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/db/stored_values.h"
+#include "core/texts/captions.h"
+#include "ledger/client_numbers.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace vd {
+
+namespace {
+
+constexpr int kCaptionAveragePerClient = 1480;
+constexpr int kDaySale = 4;  // a day sale priced by an inscription type
+
+// How often a long read asks whether the user cancelled.
+constexpr int kRowsBetweenCancelChecks = 256;
+
+StatValue textOf(const QVariant& v) { return v.isNull() ? StatValue() : StatValue(v.toString()); }
+StatValue wholeOf(const QVariant& v) { return v.isNull() ? StatValue() : StatValue(qint64(v.toLongLong())); }
+StatValue dateOf(const QVariant& v) {
+    const QDate d = storedDate(v);
+    return d.isValid() ? StatValue(d) : StatValue();
+}
+
+// ---- The client of a row: member or company, with the salesperson ----
+
+// The joins that name the client whose number `client` holds. Both a member and a company are
+// joined; which of them the number means is decided when the row is read (IsCompanyClient),
+// so the range of company numbers is tested in one place only. One value: the company base.
+QString clientJoins(const QString& client) {
+    return QStringLiteral(" LEFT JOIN Members mem ON mem.Number = %1"
+                          " LEFT JOIN Users msp ON msp.Number = mem.SalesPerson"
+                          " LEFT JOIN Companies co ON co.Number = %1 - ?"
+                          " LEFT JOIN Users csp ON csp.Number = co.SalesPers")
+        .arg(client);
+}
+const QString kClientColumns = QStringLiteral("mem.Number, mem.LastName, mem.Name, mem.IDMethod, msp.Name, co.Number, co.Company, csp.Name");
+
+struct ClientCells {
+    StatValue name, salesPerson, number;  // MName, SalesPerson, Number (the member's IDMethod)
+    bool company = false;
+};
+
+// The client's cells from the columns of kClientColumns starting at `at`. A company row gets its
+// name and salesperson only; a number that finds nobody leaves the cells empty.
+ClientCells clientCells(const QSqlQuery& q, int at, const QVariant& clientNumber) {
+    ClientCells c;
+    if (clientNumber.isNull()) return c;
+    c.company = IsCompanyClient(clientNumber.toInt());
+    if (c.company) {
+        if (q.value(at + 5).isNull()) return c;
+        c.name = q.value(at + 6).toString();
+        c.salesPerson = textOf(q.value(at + 7));
+        return c;
+    }
+    if (q.value(at).isNull()) return c;
+    c.name = q.value(at + 1).toString() + QLatin1Char(' ') + q.value(at + 2).toString();
+    c.salesPerson = textOf(q.value(at + 4));
+    c.number = wholeOf(q.value(at + 3));
+    return c;
+}
+
+// ---- Pages ----
+
+StatColumn col(const char* field, int caption, bool sum = false, bool visible = true) {
+    return {QString::fromLatin1(field), caption, sum, visible};
+}
+
+// Orders the rows by the text of one column as the workstation's language sorts it, rows of the
+// same text keeping their order. The distinct texts are few (users, names): they are ranked
+// once and the rows sorted by rank.
+void sortByText(StatPage& page, const QString& field, bool descending) {
+    const int c = page.column(field);
+    if (c < 0) return;
+    const auto textAt = [c](const std::vector<StatValue>& row) {
+        const auto* s = std::get_if<QString>(&row[size_t(c)]);
+        return s ? *s : QString();
+    };
+    QStringList texts;
+    QHash<QString, int> rank;
+    for (const auto& row : page.rows) {
+        const QString t = textAt(row);
+        if (!rank.contains(t)) {
+            rank.insert(t, 0);
+            texts << t;
+        }
+    }
+    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+        if (const int r = QString::localeAwareCompare(a, b); r != 0) return r < 0;
+        return a < b;
+    });
+    for (int i = 0; i < texts.size(); ++i) rank[texts[i]] = descending ? -i : i;
+    std::vector<std::pair<int, size_t>> order;
+    order.reserve(page.rows.size());
+    for (size_t r = 0; r < page.rows.size(); ++r) order.push_back({rank.value(textAt(page.rows[r])), r});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<StatValue>> rows;
+    rows.reserve(page.rows.size());
+    for (const auto& [rankOf, r] : order) rows.push_back(std::move(page.rows[r]));
+    page.rows = std::move(rows);
+}
+
+// The card top-ups of one kind, one row per payment, by date: club cards and minutes cards.
+StatPage cardPayments(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, int type, const SalesCancelCheck& cancelled) {
+    const SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
+    const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, b.PersNo, b.AmountPaid, ") + kClientColumns +
+                        QStringLiteral(" FROM BookedPayments b LEFT JOIN Users bu ON bu.Number = b.UserID") +
+                        clientJoins(QStringLiteral("b.PersNo")) + QStringLiteral(" WHERE b.Type = ?") + cond.text +
+                        QStringLiteral(" ORDER BY b.\"date\", b.ID");
+    QVariantList params{kCompanyClientBase, type};
+    params << cond.params;
+
+    StatPage page;
+    page.columns = {col("Date", 373), col("user", 372), col("MName", 378), col("AmountPaid", 406, true), col("SalesPerson", 506),
+                    col("Number", 83)};
+    QSqlQuery q = execSql(db, sql, params);
+    for (int n = 1; q.next(); ++n) {
+        if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const ClientCells c = clientCells(q, 4, q.value(2));
+        page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, Money::fromVariant(q.value(3)), c.salesPerson, c.number});
+    }
+    return page;
+}
+
+// The distinct client numbers of a page's payments (a payment of no known client counts once,
+// as one more distinct value).
+struct DistinctClients {
+    QSet<qint64> numbers;
+    bool none = false;
+    void add(const QVariant& v) {
+        if (v.isNull()) none = true;
+        else numbers.insert(v.toLongLong());
+    }
+    qint64 count() const { return qint64(numbers.size()) + (none ? 1 : 0); }
+};
+
+}  // namespace
+
+StatPage OpenReturns(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    // The returns of the date or period whatever the cash day and the monthly option: a return
+    // belongs to the day it was made on, not to a session.
+    const SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")),
+                                          kAllSalesConditions & ~kCondSalesDay & ~kCondMonthly);
+    const QString sql = QStringLiteral("SELECT -SUM(b.AmountPaid), r.Reason, o.\"return\" FROM BookedPayments b "
+                                       "JOIN Orders o ON o.OrderNo = b.SubsOrderNo JOIN \"returns\" r ON r.ID = o.\"return\" "
+                                       "WHERE o.\"return\" > ? AND b.Type = ?") +
+                        cond.text + QStringLiteral(" GROUP BY o.\"return\", r.Reason ORDER BY o.\"return\"");
+    QVariantList params{0, ptPRODUCT};
+    params << cond.params;
+
+    StatPage page;
+    page.columns = {col("paid", 171, true), col("Reason", 156)};
+    QSqlQuery q = execSql(db, sql, params);
+    for (int n = 1; q.next(); ++n) {
+        if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        page.rows.push_back({Money::fromVariant(q.value(0)), q.value(1).toString()});
+    }
+    sortByText(page, QStringLiteral("Reason"), true);
+    return page;
+}
+
+StatPage OpenReservations(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    // Payments are counted, not bookings: two payments for one reserved thing count 2.
+    const SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
+    const QString sql = QStringLiteral("SELECT COUNT(b.ID), SUM(b.AmountPaid), b.SubsOrderNo, b.Name FROM BookedPayments b WHERE b.Type = ?") +
+                        cond.text + QStringLiteral(" GROUP BY b.SubsOrderNo, b.Name ORDER BY b.SubsOrderNo");
+    QVariantList params{ptRESERVATION};
+    params << cond.params;
+
+    StatPage page;
+    page.columns = {col("Name", 566), col("qty", 139), col("Amount", 406, true)};
+    QSqlQuery q = execSql(db, sql, params);
+    for (int n = 1; q.next(); ++n) {
+        if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        page.rows.push_back({q.value(3).toString(), qint64(q.value(0).toLongLong()), Money::fromVariant(q.value(1))});
+    }
+    sortByText(page, QStringLiteral("Name"), false);
+    return page;
+}
+
+StatPage OpenClubCards(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    StatPage page = cardPayments(db, filter, dayState, cCARD, cancelled);
+    sortByText(page, QStringLiteral("user"), true);
+    return page;
+}
+
+StatPage OpenMinutesCards(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    return cardPayments(db, filter, dayState, cMINCARD, cancelled);
+}
+
+StatPage OpenDaySales(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    // The number sold is the amount paid over the type's price; a type without a price sells no
+    // number, and its payments stay out of the page altogether, its paid total as well.
+    const SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
+    const QString sql = QStringLiteral("SELECT SUM(b.AmountPaid * 1.0 / it.AmountInclVat2), b.Name, SUM(b.AmountPaid) "
+                                       "FROM BookedPayments b JOIN InscrTypes it ON it.ID = b.SubsOrderNo "
+                                       "WHERE b.Type = ? AND it.AmountInclVat2 > ?") +
+                        cond.text + QStringLiteral(" GROUP BY b.Name");
+    QVariantList params{kDaySale, 0};
+    params << cond.params;
+
+    StatPage page;
+    // The quantity's footer adds up the unrounded numbers sold; the grid shows each rounded.
+    page.columns = {col("name", 41), col("qtyint", 139), col("paid", 406, true), col("qty", 139, true, false)};
+    QSqlQuery q = execSql(db, sql, params);
+    for (int n = 1; q.next(); ++n) {
+        if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const double qty = q.value(0).toDouble();
+        // Rounded to a whole number, a half to the even neighbour, on the four decimals the
+        // quantity is worth (so that 2.5 stays a half whatever the division left behind).
+        const qint64 whole = divRoundHalfEven(Money::fromDouble(qty).raw(), Money::kScale);
+        page.rows.push_back({q.value(1).toString(), whole, Money::fromVariant(q.value(2)), qty});
+    }
+    sortByText(page, QStringLiteral("name"), false);
+    return page;
+}
+
+PaymentsPage OpenMembershipSales(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
+    if (!dayState && filter.membershipType != kNothingChosen) {
+        cond.text += QStringLiteral(" AND ms.MShipID = ?");
+        cond.params << filter.membershipType;
+    }
+    // A membership payment of nothing is no sale.
+    const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, ms.ClientID, mt.Name, b.AmountPaid, mt.BkNr, ") + kClientColumns +
+                        QStringLiteral(" FROM BookedPayments b JOIN MemberShips ms ON ms.ID = b.SubsOrderNo "
+                                       "JOIN MShipsTypes mt ON mt.ID = ms.MShipID LEFT JOIN Users bu ON bu.Number = b.UserID") +
+                        clientJoins(QStringLiteral("ms.ClientID")) + QStringLiteral(" WHERE b.Type = ? AND b.AmountPaid <> ?") + cond.text +
+                        QStringLiteral(" ORDER BY b.ID");
+    QVariantList params{kCompanyClientBase, ptMEMBERSHIP, 0};
+    params << cond.params;
+
+    PaymentsPage out;
+    StatPage& page = out.page;
+    page.columns = {col("Date", 373),          col("user", 372),          col("Mname", 3),           col("MSName", 397),
+                    col("iprice", 144, false, false), col("Amountpaid", 406, true), col("AmountDue", 44, false, false),
+                    col("SalesPerson", 506),   col("BkNr", 462),          col("Number", 83)};
+    DistinctClients clients;
+    QSqlQuery q = execSql(db, sql, params);
+    for (int n = 1; q.next(); ++n) {
+        if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        clients.add(q.value(2));
+        const ClientCells c = clientCells(q, 6, q.value(2));
+        page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, q.value(3).toString(), StatValue(),
+                             Money::fromVariant(q.value(4)), StatValue(), c.salesPerson, wholeOf(q.value(5)), c.number});
+    }
+    out.distinctClients = clients.count();
+    sortByText(page, QStringLiteral("user"), true);
+    return out;
+}
+
+PaymentsPage OpenInscriptionSales(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
+    SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
+    if (!dayState && filter.inscriptionType != kNothingChosen) {
+        cond.text += QStringLiteral(" AND i.SubscrID = ?");
+        cond.params << filter.inscriptionType;
+    }
+    // Every inscription payment is listed, one of nothing as well.
+    const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, i.ClientID, it.Name, b.AmountPaid, b.BkNr, it.ID, it.Months, it.Deleted, ") +
+                        kClientColumns +
+                        QStringLiteral(" FROM BookedPayments b JOIN Inscriptions i ON i.ID = b.SubsOrderNo "
+                                       "LEFT JOIN InscrTypes it ON it.ID = i.SubscrID LEFT JOIN Users bu ON bu.Number = b.UserID") +
+                        clientJoins(QStringLiteral("i.ClientID")) + QStringLiteral(" WHERE b.Type = ?") + cond.text +
+                        QStringLiteral(" ORDER BY b.ID");
+    QVariantList params{kCompanyClientBase, ptINSCRIPTION};
+    params << cond.params;
+
+    PaymentsPage out;
+    StatPage& page = out.page;
+    page.columns = {col("Date", 373),          col("user", 372),          col("MName", 3),           col("InsName", 41),
+                    col("iprice", 144, false, false), col("Amountpaid", 406, true), col("AmountDue", 44, false, false),
+                    col("SalesPerson", 506),   col("Number", 83),         col("BkNr", 462),          col("Alloc", 1625, true)};
+    DistinctClients clients;
+    QSqlQuery q = execSql(db, sql, params);
+    for (int n = 1; q.next(); ++n) {
+        if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        clients.add(q.value(2));
+        const ClientCells c = clientCells(q, 9, q.value(2));
+        const Money paid = Money::fromVariant(q.value(4));
+        // The part of the payment that falls into the period, for a member's payment of a type
+        // still kept (a deleted type, a type without months: nothing to spread).
+        StatValue alloc;
+        if (filter.showAlloc && !c.company && !q.value(6).isNull() && !q.value(8).toBool()) {
+            const std::optional<Money> part = AllocatedInPeriod(paid, storedInt(q.value(7)), filter);
+            if (part) alloc = *part;
+        }
+        page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, q.value(3).toString(), StatValue(), paid, StatValue(),
+                             c.salesPerson, c.number, wholeOf(q.value(5)), alloc});
+    }
+    out.distinctClients = clients.count();
+    sortByText(page, QStringLiteral("user"), false);
+    return out;
+}
+
+QString AveragePerClientFooter(Money paidTotal, qint64 distinctClients) {
+    // The exact quotient rounded once to the cent, a half to the even cent.
+    const Money average = distinctClients > 0 ? Money::fromCents(divRoundHalfEven(paidTotal.raw(), distinctClients * (Money::kScale / 100)))
+                                              : Money();
+    return GetCaption(kCaptionAveragePerClient) + QLatin1Char(' ') + FormatMoney(average);
+}
+
+}  // namespace vd
