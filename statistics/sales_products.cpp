@@ -1,0 +1,388 @@
+// The products page and the per-person overview of the sales statistics.
+//
+// A product sale may be paid in several booked payments (part cash, part club card, part later
+// from the basket). Each payment carries its share of every line of its sale, as the ledger
+// spreads a payment over a sale's lines (ledger/vat_split.h), so the parts of a sale paid in
+// several payments add up to the sale itself. Both pages read their rows in a fixed number of
+// statements, with the names they show joined in, and add them up here.
+#include "statistics/sales_products.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/stored_values.h"
+#include "core/texts/captions.h"
+#include "ledger/client_numbers.h"
+#include "ledger/vat_split.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace vd {
+
+namespace {
+
+constexpr int kMessageVatNoNumber = 5860;
+constexpr int kCaptionNoClient = 1516;
+constexpr int kRowsBetweenCancelChecks = 256;
+
+std::optional<qint64> optionalInt(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
+
+StatValue valueOf(const std::optional<qint64>& v) { return v ? StatValue(*v) : StatValue(); }
+StatValue valueOf(const std::optional<Money>& v) { return v ? StatValue(*v) : StatValue(); }
+
+InclVatSplit storedSplit(const QVariant& excl, const QVariant& vat, const QVariant& incl) {
+    return {Money::fromVariant(excl), Money::fromVariant(vat), Money::fromVariant(incl)};
+}
+
+}  // namespace
+
+// ---- The products page ----
+
+StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter, const SalesCancelCheck& cancelled) {
+    // The VAT box is read before anything runs: a text that is no number computes nothing.
+    std::optional<double> vat;
+    if (!filter.vatText.trimmed().isEmpty()) {
+        vat = parseDecimalNumber(filter.vatText.trimmed());
+        if (!vat) throw SalesStatInputError{kMessageVatNoNumber};
+    }
+
+    // The payment's share is spread over every line of its sale; the point of sale (of the
+    // line), the product type and the VAT percentage only choose which lines' shares are added
+    // up, so a line left out does not change the share of the others.
+    SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
+    columns.pos = QStringLiteral("L.Pos");
+    const SalesSql lineChoice = SalesConditions(filter, false, columns, kCondPos);
+    QString chosen = QStringLiteral("P.ID IS NOT NULL") + lineChoice.text;
+    QVariantList params = lineChoice.params;
+    if (filter.productType != kNothingChosen) {
+        chosen += QStringLiteral(" AND P.Type = ?");
+        params << filter.productType;
+    }
+    if (vat) {
+        chosen += QStringLiteral(" AND L.VATproc = ?");
+        params << *vat;
+    }
+    const SalesSql where = SalesConditions(filter, false, columns, kAllSalesConditions & ~kCondPos);
+    // The type and the method are kept out of the choice of index ("+"): the date narrows the
+    // payments, the type's index reaches every year.
+    const QString sql = QStringLiteral(
+                            "SELECT b.ID, b.AmountPaid, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.PriceExclVAT, L.VAT, "
+                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END "
+                            "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
+                            "JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo "
+                            "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%2")
+                            .arg(chosen, where.text);
+    params << ptPRODUCT << kPaymentMethodBasket << where.params;
+
+    struct Line {
+        qint64 payment = 0, line = 0;
+        Money paid;
+        InclVatSplit split;
+        bool counted = false;
+        qint64 product = 0;
+        QString name;
+        double amount = 0, vatPercent = 0;
+        std::optional<qint64> stock, bkNr;
+        std::optional<Money> pricePur;
+    };
+    std::vector<Line> lines;
+    {
+        QSqlQuery q = execSql(db, sql, params);
+        while (q.next()) {
+            if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Line l;
+            l.payment = q.value(0).toLongLong();
+            l.paid = Money::fromVariant(q.value(1));
+            l.line = q.value(2).toLongLong();
+            l.product = q.value(3).toLongLong();
+            l.name = q.value(4).toString();
+            l.amount = q.value(5).toDouble();
+            l.split = storedSplit(q.value(6), q.value(7), q.value(8));
+            l.vatPercent = q.value(9).toDouble();
+            l.stock = optionalInt(q.value(10));
+            l.bkNr = optionalInt(q.value(11));
+            if (!q.value(12).isNull()) l.pricePur = Money::fromVariant(q.value(12));
+            l.counted = q.value(13).toInt() != 0;
+            lines.push_back(std::move(l));
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); });
+
+    // One row per product, name and VAT percentage (stock and bookkeeping number are the
+    // product's own). Its quantity counts each line once however many payments paid for it.
+    using Key = std::tuple<qint64, QString, double>;
+    struct Row {
+        InclVatSplit total;
+        std::set<qint64> lines;
+        double qty = 0;
+        std::optional<qint64> stock, bkNr;
+        std::optional<Money> pricePur;
+    };
+    std::map<Key, Row> rows;
+    std::vector<InclVatSplit> split;
+    for (size_t first = 0; first < lines.size();) {
+        ThrowIfCancelled(cancelled);
+        size_t end = first;
+        split.clear();
+        while (end < lines.size() && lines[end].payment == lines[first].payment) split.push_back(lines[end++].split);
+        const std::vector<InclVatSplit> shares = SplitInclVatLike(lines[first].paid, split);
+        for (size_t i = first; i < end; ++i) {
+            const Line& l = lines[i];
+            if (!l.counted) continue;
+            Row& r = rows[Key{l.product, l.name, l.vatPercent}];
+            r.total = SumOfSplits({r.total, shares[i - first]});
+            if (r.lines.insert(l.line).second) r.qty += l.amount;
+            r.stock = l.stock;
+            r.bkNr = l.bkNr;
+            r.pricePur = l.pricePur;
+        }
+        first = end;
+    }
+
+    StatPage page;
+    page.columns = {
+        {QStringLiteral("ProductsNo"), 0, false, false},
+        {QStringLiteral("ProductName"), 217},
+        {QStringLiteral("Qty"), 139},
+        {QStringLiteral("ExclTotal"), 155, true},
+        {QStringLiteral("VatProc"), 118},
+        {QStringLiteral("VatTotal"), 173, true},
+        {QStringLiteral("Total"), 154, true},
+        {QStringLiteral("Stock"), 150},
+        {QStringLiteral("BkNr"), 462},
+        {QStringLiteral("Purchase"), 1068, true},
+        {QStringLiteral("margin"), 1389, true},
+    };
+    std::vector<std::pair<Key, const Row*>> sorted;
+    for (const auto& [key, row] : rows) sorted.emplace_back(key, &row);
+    // By product name; the map's order (number, name, rate) keeps the rest fixed.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return QString::compare(std::get<1>(a.first), std::get<1>(b.first), Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& [key, r] : sorted) {
+        std::optional<Money> purchase, margin;
+        if (r->pricePur) {
+            purchase = RoundToCents(r->pricePur->times(r->qty));
+            margin = RoundToCents(r->total.excl - *purchase);
+        }
+        page.rows.push_back({std::get<0>(key), std::get<1>(key), r->qty, r->total.excl, std::get<2>(key), r->total.vat, r->total.incl,
+                             valueOf(r->stock), valueOf(r->bkNr), valueOf(purchase), valueOf(margin)});
+    }
+    return page;
+}
+
+// ---- The per-person overview ----
+
+std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState,
+                                                   const SalesCancelCheck& cancelled) {
+    const SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
+    const SalesSql where = SalesConditions(filter, dayState, columns);
+
+    // The payments with who paid, who booked and what a membership and the two card methods
+    // book on. A company's number is read by the client-number rule below; the join only finds
+    // the company such a number would name.
+    const QString paymentsSql = QStringLiteral(
+                                    "SELECT b.ID, b.PersNo, b.SubsOrderNo, b.Name, b.Type, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, "
+                                    "b.AmountPaid, b.\"date\", b.BookTime, b.BkNr, u.Name, m.IDMethod, m.Lastname, m.Name, c.ID, "
+                                    "c.Company, mt.BkNr, "
+                                    "(SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?), "
+                                    "(SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.\"Type\" = ? ORDER BY pm.ID LIMIT 1) "
+                                    "FROM BookedPayments b LEFT JOIN Users u ON u.Number = b.UserID "
+                                    "LEFT JOIN Members m ON m.Number = b.PersNo "
+                                    "LEFT JOIN Companies c ON c.Number = b.PersNo - ? "
+                                    "LEFT JOIN MemberShips ms ON ms.ID = b.SubsOrderNo AND b.Type = ? "
+                                    "LEFT JOIN MShipsTypes mt ON mt.ID = ms.MShipID "
+                                    "WHERE b.AmountPaid <> 0%1")
+                                    .arg(where.text);
+    QVariantList params{2, 10, 1, kCompanyClientBase, ptMEMBERSHIP};
+    params << where.params;
+
+    struct Payment {
+        qint64 id = 0;
+        PerPersonRow base;  // the columns every row of the payment shares
+        int type = 0;
+        Money paid;
+        InclVatSplit stored;
+        std::optional<qint64> bkNr;
+    };
+    std::vector<Payment> payments;
+    {
+        QSqlQuery q = execSql(db, paymentsSql, params);
+        while (q.next()) {
+            if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Payment p;
+            p.id = q.value(0).toLongLong();
+            PerPersonRow& r = p.base;
+            r.clientId = q.value(1).toLongLong();
+            if (r.clientId == 0) {
+                r.idMethod = 0;
+                r.cliName = GetCaption(kCaptionNoClient);
+            } else if (IsCompanyClient(int(r.clientId))) {
+                if (!q.value(16).isNull()) {
+                    r.idMethod = q.value(16).toLongLong();
+                    r.cliName = q.value(17).toString();
+                }
+            } else if (!q.value(14).isNull() || !q.value(13).isNull()) {
+                r.idMethod = q.value(13).toLongLong();
+                r.cliName = q.value(14).toString() + QLatin1Char(' ') + q.value(15).toString();
+            }
+            r.orderNo = q.value(2).toLongLong();
+            r.prodName = q.value(3).toString();
+            p.type = q.value(4).toInt();
+            r.prodType = p.type;
+            p.stored = storedSplit(q.value(5), q.value(6), q.value(7));
+            p.paid = Money::fromVariant(q.value(8));
+            r.bookDate = QDateTime(storedDate(q.value(9)), storedTime(q.value(10)).isValid() ? storedTime(q.value(10)) : QTime(0, 0));
+            r.salesPerson = q.value(12).toString();
+            p.bkNr = optionalInt(q.value(11));
+            if (p.type == ptMEMBERSHIP) {
+                if (!q.value(18).isNull()) p.bkNr = q.value(18).toLongLong();
+            } else if (p.type == cCARD) {
+                p.bkNr = optionalInt(q.value(19));
+            } else if (p.type == cMINCARD) {
+                p.bkNr = optionalInt(q.value(20));
+            }
+            payments.push_back(std::move(p));
+        }
+    }
+    std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
+
+    // The lines of the sales these payments paid for, in one read.
+    struct Line {
+        qint64 id = 0;
+        QString name;
+        qint64 product = 0;
+        double amount = 0;
+        InclVatSplit split;
+        std::optional<qint64> bkNr;
+    };
+    QHash<qint64, std::vector<Line>> linesOfSale;
+    bool anySale = false;
+    for (const Payment& p : payments) anySale = anySale || p.type == ptPRODUCT;
+    if (anySale) {
+        const QString linesSql = QStringLiteral(
+                                     "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.PriceExclVAT, L.VAT, L.PriceInclVAT, "
+                                     "P.BkNr FROM OrdersList L JOIN Orders O ON O.OrderNo = L.OrderNo "
+                                     "LEFT JOIN Products P ON P.ID = L.ProductsNo "
+                                     "WHERE L.OrderNo IN (SELECT b.SubsOrderNo FROM BookedPayments b WHERE +b.Type = ? AND b.AmountPaid <> 0%1)")
+                                     .arg(where.text);
+        QVariantList lineParams{ptPRODUCT};
+        lineParams << where.params;
+        QSqlQuery q = execSql(db, linesSql, lineParams);
+        int read = 0;
+        while (q.next()) {
+            if (++read % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Line l;
+            l.id = q.value(1).toLongLong();
+            l.name = q.value(2).toString();
+            l.product = q.value(3).toLongLong();
+            l.amount = q.value(4).toDouble();
+            l.split = storedSplit(q.value(5), q.value(6), q.value(7));
+            l.bkNr = optionalInt(q.value(8));
+            linesOfSale[q.value(0).toLongLong()].push_back(std::move(l));
+        }
+        for (auto& sale : linesOfSale) std::sort(sale.begin(), sale.end(), [](const Line& a, const Line& b) { return a.id < b.id; });
+    }
+
+    std::vector<PerPersonRow> out;
+    std::vector<InclVatSplit> split;
+    size_t done = 0;
+    for (const Payment& p : payments) {
+        if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        // A payment of a sale whose price was nothing carries nothing.
+        const bool priced = !p.stored.incl.isZero();
+        if (p.type != ptPRODUCT) {
+            PerPersonRow r = p.base;
+            if (priced) {
+                const InclVatSplit s = SplitInclVatLike(p.paid, p.stored);
+                r.priceInclVat = s.incl;
+                r.priceExclVat = s.excl;
+                r.vat = s.vat;
+            }
+            r.bkNr = p.bkNr;
+            out.push_back(std::move(r));
+            continue;
+        }
+        const auto sale = linesOfSale.constFind(p.base.orderNo);
+        if (sale == linesOfSale.constEnd()) continue;  // the sale is gone: nothing to break down
+        split.clear();
+        for (const Line& l : *sale) split.push_back(l.split);
+        const std::vector<InclVatSplit> shares = priced ? SplitInclVatLike(p.paid, split) : std::vector<InclVatSplit>(split.size());
+        for (size_t i = 0; i < sale->size(); ++i) {
+            const Line& l = (*sale)[i];
+            PerPersonRow r = p.base;
+            r.prodName = l.name;
+            r.prodType = 0;
+            r.prodNo = l.product;
+            r.qty = std::llround(l.amount);
+            r.priceInclVat = shares[i].incl;
+            r.priceExclVat = shares[i].excl;
+            r.vat = shares[i].vat;
+            r.bkNr = l.bkNr;
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows) {
+    const QSqlDatabase scratch = data.scratch();
+    Transaction tx(scratch);
+    execSql(scratch, QStringLiteral("DELETE FROM Overview"));
+    // Many rows to a statement: 15 values a row stay well within every engine's limit.
+    constexpr size_t kRowsPerInsert = 50;
+    const QString head = QStringLiteral("INSERT INTO Overview (ID, ClientID, IDmethod, CliName, OrderNo, ProdName, ProdType, ProdNo, Qty, "
+                                        "PriceExclVat, Vat, PriceInclVat, SalesPerson, BookDate, BkNr) VALUES ");
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const auto opt = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); };
+    for (size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+        const size_t end = std::min(rows.size(), first + kRowsPerInsert);
+        QStringList values;
+        QVariantList params;
+        for (size_t i = first; i < end; ++i) {
+            const PerPersonRow& r = rows[i];
+            values << one;
+            params << qint64(i + 1) << r.clientId << opt(r.idMethod) << r.cliName.left(40) << r.orderNo << r.prodName.left(40) << r.prodType
+                   << opt(r.prodNo) << opt(r.qty) << r.priceExclVat.toVariant() << r.vat.toVariant() << r.priceInclVat.toVariant()
+                   << r.salesPerson.left(32) << (r.bookDate.isValid() ? QVariant(r.bookDate) : QVariant()) << opt(r.bkNr);
+        }
+        execSql(scratch, head + values.join(QStringLiteral(", ")), params);
+    }
+    tx.commit();
+}
+
+StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo) {
+    StatPage page;
+    page.columns = {
+        {QStringLiteral("IDmethod"), 83},
+        {QStringLiteral("CliName"), 378},
+        {QStringLiteral("OrderNo"), 1029, false, showOrderNo},
+        {QStringLiteral("ProdName"), 143},
+        {QStringLiteral("Qty"), 139},
+        {QStringLiteral("PriceExclVat"), 149, true},
+        {QStringLiteral("Vat"), 173, true},
+        {QStringLiteral("PriceInclVat"), 148, true},
+        {QStringLiteral("SalesPerson"), 506},
+        {QStringLiteral("BookDate"), 172},
+        {QStringLiteral("BkNr"), 462},
+    };
+    // The grid shows the clients' names from Z to A; rows of one name keep their order.
+    std::vector<const PerPersonRow*> sorted;
+    for (const PerPersonRow& r : rows) sorted.push_back(&r);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PerPersonRow* a, const PerPersonRow* b) { return QString::compare(a->cliName, b->cliName, Qt::CaseInsensitive) > 0; });
+    for (const PerPersonRow* r : sorted)
+        page.rows.push_back({valueOf(r->idMethod), r->cliName, r->orderNo, r->prodName, valueOf(r->qty), r->priceExclVat, r->vat,
+                             r->priceInclVat, r->salesPerson, r->bookDate, valueOf(r->bkNr)});
+    return page;
+}
+
+}  // namespace vd
