@@ -341,11 +341,12 @@ void writeSalesSettings(const QSqlDatabase& db, const Dialect& d) {
 
     // The inscription types: the main part at 21 %, the second part at 6 %; a third of them take
     // an advance.
+    // (The constants of a CASE are written out: PostgreSQL types a bound value there as text.)
     execSql(db, QStringLiteral("UPDATE InscrTypes SET VATPercent = ?, VAT2 = ?, VAT3 = ?, VAT4 = ?, "
-                               "AdvancedPayment = CASE WHEN ID % 3 = 0 THEN ? ELSE ? END, AdvancedPayment1 = ?, "
-                               "AmountInclVat1 = CASE WHEN ID % 2 = 0 THEN AmountInclVAT / 4 ELSE ? END, AmountInclVat2 = AmountInclVAT, "
+                               "AdvancedPayment = CASE WHEN ID % 3 = 0 THEN 50 ELSE 0 END, AdvancedPayment1 = ?, "
+                               "AmountInclVat1 = CASE WHEN ID % 2 = 0 THEN AmountInclVAT / 4 ELSE 0 END, AmountInclVat2 = AmountInclVAT, "
                                "BkNr = ?, BookNr2 = ?, BookNr3 = ?"),
-            {21.0, 6.0, 21.0, 21.0, money(50), money(0), money(0), money(0), kBkInscriptions, kBkInscriptionAdvance, kBkInscriptionSecond});
+            {21.0, 6.0, 21.0, 21.0, money(0), kBkInscriptions, kBkInscriptionAdvance, kBkInscriptionSecond});
     const struct {
         const char* name;
         double price;
@@ -359,8 +360,7 @@ void writeSalesSettings(const QSqlDatabase& db, const Dialect& d) {
     const QString syncTypes = d.syncIdentity(QStringLiteral("InscrTypes"), QStringLiteral("ID"));
     if (!syncTypes.isEmpty()) execSql(db, syncTypes);
 
-    execSql(db, QStringLiteral("UPDATE Resourses SET VatPercent = CASE WHEN ID % 3 = 0 THEN ? ELSE ? END, BookKeepNo = ?"),
-            {21.0, 6.0, kBkReservations});
+    execSql(db, QStringLiteral("UPDATE Resourses SET VatPercent = CASE WHEN ID % 3 = 0 THEN 21 ELSE 6 END, BookKeepNo = ?"), {kBkReservations});
 }
 
 // The price incl. VAT and the VAT rate of a catalogue product sold in the sales data.
