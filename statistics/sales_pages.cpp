@@ -76,6 +76,20 @@ StatColumn col(const char* field, int caption, bool sum = false, bool visible = 
     return {QString::fromLatin1(field), caption, sum, visible};
 }
 
+// Puts the rows in the order of their keys (rows of equal keys keep their order). The order is
+// made here rather than by the statement, so that no engine reads a whole kind of payments
+// along an index just to return them sorted.
+template <typename Key>
+void orderByKeys(StatPage& page, const std::vector<Key>& keys) {
+    std::vector<size_t> order(page.rows.size());
+    for (size_t r = 0; r < order.size(); ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<std::vector<StatValue>> rows;
+    rows.reserve(order.size());
+    for (const size_t r : order) rows.push_back(std::move(page.rows[r]));
+    page.rows = std::move(rows);
+}
+
 // Orders the rows by the text of one column as the workstation's language sorts it, rows of the
 // same text keeping their order. The distinct texts are few (users, names): they are ranked
 // once and the rows sorted by rank.
@@ -100,35 +114,34 @@ void sortByText(StatPage& page, const QString& field, bool descending) {
         return a < b;
     });
     for (int i = 0; i < texts.size(); ++i) rank[texts[i]] = descending ? -i : i;
-    std::vector<std::pair<int, size_t>> order;
-    order.reserve(page.rows.size());
-    for (size_t r = 0; r < page.rows.size(); ++r) order.push_back({rank.value(textAt(page.rows[r])), r});
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::vector<StatValue>> rows;
-    rows.reserve(page.rows.size());
-    for (const auto& [rankOf, r] : order) rows.push_back(std::move(page.rows[r]));
-    page.rows = std::move(rows);
+    std::vector<int> keys;
+    keys.reserve(page.rows.size());
+    for (const auto& row : page.rows) keys.push_back(rank.value(textAt(row)));
+    orderByKeys(page, keys);
 }
 
 // The card top-ups of one kind, one row per payment, by date: club cards and minutes cards.
 StatPage cardPayments(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, int type, const SalesCancelCheck& cancelled) {
     const SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
-    const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, b.PersNo, b.AmountPaid, ") + kClientColumns +
+    const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, b.PersNo, b.AmountPaid, ") + kClientColumns + QStringLiteral(", b.ID") +
                         QStringLiteral(" FROM BookedPayments b LEFT JOIN Users bu ON bu.Number = b.UserID") +
-                        clientJoins(QStringLiteral("b.PersNo")) + QStringLiteral(" WHERE b.Type = ?") + cond.text +
-                        QStringLiteral(" ORDER BY b.\"date\", b.ID");
+                        clientJoins(QStringLiteral("b.PersNo")) + QStringLiteral(" WHERE b.Type = ?") + cond.text;
     QVariantList params{kCompanyClientBase, type};
     params << cond.params;
 
     StatPage page;
     page.columns = {col("Date", 373), col("user", 372), col("MName", 378), col("AmountPaid", 406, true), col("SalesPerson", 506),
                     col("Number", 83)};
+    std::vector<std::pair<qint64, qint64>> byDate;  // the date's day number and the payment
     QSqlQuery q = execSql(db, sql, params);
     for (int n = 1; q.next(); ++n) {
         if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         const ClientCells c = clientCells(q, 4, q.value(2));
+        const QDate date = storedDate(q.value(0));
+        byDate.push_back({date.isValid() ? date.toJulianDay() : 0, q.value(12).toLongLong()});
         page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, Money::fromVariant(q.value(3)), c.salesPerson, c.number});
     }
+    orderByKeys(page, byDate);
     return page;
 }
 
@@ -200,10 +213,12 @@ StatPage OpenMinutesCards(const QSqlDatabase& db, const SalesStatFilter& filter,
 
 StatPage OpenDaySales(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, const SalesCancelCheck& cancelled) {
     // The number sold is the amount paid over the type's price; a type without a price sells no
-    // number, and its payments stay out of the page altogether, its paid total as well.
+    // number, and its payments stay out of the page altogether, its paid total as well. The
+    // payments are reached by their date, not by the type ("+"): a type's number is also the
+    // paid object of payments of every other kind and year.
     const SalesSql cond = SalesConditions(filter, dayState, SalesColumns::ofAlias(QStringLiteral("b")));
     const QString sql = QStringLiteral("SELECT SUM(b.AmountPaid * 1.0 / it.AmountInclVat2), b.Name, SUM(b.AmountPaid) "
-                                       "FROM BookedPayments b JOIN InscrTypes it ON it.ID = b.SubsOrderNo "
+                                       "FROM BookedPayments b JOIN InscrTypes it ON it.ID = +b.SubsOrderNo "
                                        "WHERE b.Type = ? AND it.AmountInclVat2 > ?") +
                         cond.text + QStringLiteral(" GROUP BY b.Name");
     QVariantList params{kDaySale, 0};
@@ -233,10 +248,10 @@ PaymentsPage OpenMembershipSales(const QSqlDatabase& db, const SalesStatFilter& 
     }
     // A membership payment of nothing is no sale.
     const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, ms.ClientID, mt.Name, b.AmountPaid, mt.BkNr, ") + kClientColumns +
+                        QStringLiteral(", b.ID") +
                         QStringLiteral(" FROM BookedPayments b JOIN MemberShips ms ON ms.ID = b.SubsOrderNo "
                                        "JOIN MShipsTypes mt ON mt.ID = ms.MShipID LEFT JOIN Users bu ON bu.Number = b.UserID") +
-                        clientJoins(QStringLiteral("ms.ClientID")) + QStringLiteral(" WHERE b.Type = ? AND b.AmountPaid <> ?") + cond.text +
-                        QStringLiteral(" ORDER BY b.ID");
+                        clientJoins(QStringLiteral("ms.ClientID")) + QStringLiteral(" WHERE b.Type = ? AND b.AmountPaid <> ?") + cond.text;
     QVariantList params{kCompanyClientBase, ptMEMBERSHIP, 0};
     params << cond.params;
 
@@ -246,6 +261,7 @@ PaymentsPage OpenMembershipSales(const QSqlDatabase& db, const SalesStatFilter& 
                     col("iprice", 144, false, false), col("Amountpaid", 406, true), col("AmountDue", 44, false, false),
                     col("SalesPerson", 506),   col("BkNr", 462),          col("Number", 83)};
     DistinctClients clients;
+    std::vector<qint64> ids;  // the payments, in the order they were booked
     QSqlQuery q = execSql(db, sql, params);
     for (int n = 1; q.next(); ++n) {
         if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
@@ -253,8 +269,10 @@ PaymentsPage OpenMembershipSales(const QSqlDatabase& db, const SalesStatFilter& 
         const ClientCells c = clientCells(q, 6, q.value(2));
         page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, q.value(3).toString(), StatValue(),
                              Money::fromVariant(q.value(4)), StatValue(), c.salesPerson, wholeOf(q.value(5)), c.number});
+        ids.push_back(q.value(14).toLongLong());
     }
     out.distinctClients = clients.count();
+    orderByKeys(page, ids);
     sortByText(page, QStringLiteral("user"), true);
     return out;
 }
@@ -267,11 +285,10 @@ PaymentsPage OpenInscriptionSales(const QSqlDatabase& db, const SalesStatFilter&
     }
     // Every inscription payment is listed, one of nothing as well.
     const QString sql = QStringLiteral("SELECT b.\"date\", bu.Name, i.ClientID, it.Name, b.AmountPaid, b.BkNr, it.ID, it.Months, it.Deleted, ") +
-                        kClientColumns +
+                        kClientColumns + QStringLiteral(", b.ID") +
                         QStringLiteral(" FROM BookedPayments b JOIN Inscriptions i ON i.ID = b.SubsOrderNo "
                                        "LEFT JOIN InscrTypes it ON it.ID = i.SubscrID LEFT JOIN Users bu ON bu.Number = b.UserID") +
-                        clientJoins(QStringLiteral("i.ClientID")) + QStringLiteral(" WHERE b.Type = ?") + cond.text +
-                        QStringLiteral(" ORDER BY b.ID");
+                        clientJoins(QStringLiteral("i.ClientID")) + QStringLiteral(" WHERE b.Type = ?") + cond.text;
     QVariantList params{kCompanyClientBase, ptINSCRIPTION};
     params << cond.params;
 
@@ -281,6 +298,7 @@ PaymentsPage OpenInscriptionSales(const QSqlDatabase& db, const SalesStatFilter&
                     col("iprice", 144, false, false), col("Amountpaid", 406, true), col("AmountDue", 44, false, false),
                     col("SalesPerson", 506),   col("Number", 83),         col("BkNr", 462),          col("Alloc", 1625, true)};
     DistinctClients clients;
+    std::vector<qint64> ids;  // the payments, in the order they were booked
     QSqlQuery q = execSql(db, sql, params);
     for (int n = 1; q.next(); ++n) {
         if (n % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
@@ -296,8 +314,10 @@ PaymentsPage OpenInscriptionSales(const QSqlDatabase& db, const SalesStatFilter&
         }
         page.rows.push_back({dateOf(q.value(0)), q.value(1).toString(), c.name, q.value(3).toString(), StatValue(), paid, StatValue(),
                              c.salesPerson, c.number, wholeOf(q.value(5)), alloc});
+        ids.push_back(q.value(17).toLongLong());
     }
     out.distinctClients = clients.count();
+    orderByKeys(page, ids);
     sortByText(page, QStringLiteral("user"), false);
     return out;
 }

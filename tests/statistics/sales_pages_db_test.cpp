@@ -148,6 +148,12 @@ TEST_P(SalesPagesTest, AMembershipPaymentOfNothingIsNoSaleAnInscriptionPaymentOf
         EXPECT_TRUE(empty(m.page, 0, hidden));
     }
 
+    // The type box: the towel's only payment was of nothing; the day state ignores the box.
+    SalesStatFilter towel = oneDay();
+    towel.membershipType = 2;
+    EXPECT_TRUE(OpenMembershipSales(d(), towel, false).page.rows.empty());
+    EXPECT_EQ(OpenMembershipSales(d(), towel, true).page.rows.size(), 3u);
+
     const PaymentsPage i = OpenInscriptionSales(d(), oneDay(), false);
     ASSERT_EQ(i.page.rows.size(), 2u);
     EXPECT_EQ(column(i.page, "user"), (QStringList{"Anna", "Bert"}));  // by user, ascending
@@ -358,19 +364,19 @@ protected:
                       : QStringLiteral("FROM (WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) SELECT x FROM s) s").arg(count);
         };
         const QString day = pg ? QStringLiteral("DATE '2016-01-01' + x % 3650") : QStringLiteral("date('2016-01-01', (x % 3650) || ' days')");
-        execSql(d(), "INSERT INTO Users (Number, UserName, Name) VALUES (1, 'anna', 'Anna'), (2, 'bert', 'Bert')");
-        execSql(d(), "INSERT INTO InscrTypes (ID, Name, Months, AmountInclVat2) VALUES (1, 'Year', 12, 600), (2, 'Day', 0, 10)");
-        execSql(d(), "INSERT INTO MShipsTypes (ID, Name) VALUES (1, 'Locker')");
+        execSql(d(), QStringLiteral("INSERT INTO Users (Number, UserName, Name) SELECT x, 'u' || x, 'User ' || x ") + series(30));
+        execSql(d(), QStringLiteral("INSERT INTO InscrTypes (ID, Name, Months, AmountInclVat2) SELECT x, 'T' || x, x % 13, 10 * (x % 4) ") + series(40));
+        execSql(d(), QStringLiteral("INSERT INTO MShipsTypes (ID, Name) SELECT x, 'M' || x ") + series(15));
         execSql(d(), "INSERT INTO \"returns\" (ID, Reason) VALUES (1, 'Broken'), (2, 'Wrong size')");
         execSql(d(), QStringLiteral("INSERT INTO Members (Number, LastName, Name, SalesPerson) SELECT x, 'L' || x, 'N' || x, x % 3 ") + series(3000));
         execSql(d(), QStringLiteral("INSERT INTO Companies (Number, ID, Company) SELECT x, x, 'C' || x ") + series(50));
-        execSql(d(), QStringLiteral("INSERT INTO Inscriptions (ID, ClientID, SubscrID) SELECT x, 1 + x % 3000, 1 ") + series(8000));
-        execSql(d(), QStringLiteral("INSERT INTO MemberShips (ID, ClientID, MShipID) SELECT x, 1 + x % 3000, 1 ") + series(8000));
+        execSql(d(), QStringLiteral("INSERT INTO Inscriptions (ID, ClientID, SubscrID) SELECT x, 1 + x % 3000, 1 + x % 40 ") + series(8000));
+        execSql(d(), QStringLiteral("INSERT INTO MemberShips (ID, ClientID, MShipID) SELECT x, 1 + x % 3000, 1 + x % 15 ") + series(8000));
         execSql(d(), QStringLiteral("INSERT INTO Orders (OrderNo, SaleDate, \"return\") SELECT x, %1, x % 50 ").arg(day) + series(20000));
         execSql(d(), QStringLiteral("INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT) SELECT 1 + x % 20000, 1, 5 ") + series(40000));
         execSql(d(), QStringLiteral("INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, \"date\", AmountInclVat, AmountPaid, UserID, Name, "
                                     "PaymentMethod, Salesday, Pos, PaymentStatus, Position) SELECT 1 + x % 3000, x % 7, 1 + x % 8000, %1, 10, 10, "
-                                    "1 + x % 2, 'P' || (x % 40), 1 + x % 3, x / 20, 1 + x % 4, 1, x % 21 ")
+                                    "1 + x % 30, 'P' || (x % 40), 1 + x % 3, x / 20, 1 + x % 4, 1, x % 21 ")
                          .arg(day) +
                          series(70000));
         gatherPlannerStatistics(d(), data_->dialect());
@@ -419,8 +425,15 @@ TEST_P(SalesPagesPlanTest, NoPageReadsAWholeTableOfPaymentsOrOrderLines) {
     }
     ASSERT_EQ(seen.size(), 21u);
     // SQLite names a table by its alias in a plan line.
-    const QStringList scans = fullScans(seen.plans(d(), pg), QStringLiteral("BookedPayments|OrdersList|b"));
+    const auto plans = seen.plans(d(), pg);
+    const QStringList scans = fullScans(plans, QStringLiteral("BookedPayments|OrdersList|b"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+    // Nor every payment of a kind, of all the years, along the index of the kinds.
+    QStringList byKind;
+    for (const StatementPlan& p : plans)
+        for (const QString& line : p.lines)
+            if (line.contains(QStringLiteral("SEARCH b USING INDEX ix_bookedpayments_id_type"))) byKind << p.sql + "  ->  " + line;
+    EXPECT_TRUE(byKind.isEmpty()) << byKind.join(QLatin1Char('\n')).toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(SalesPagesPlanTest);
