@@ -194,7 +194,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                                     "b.AmountPaid, b.\"date\", b.BookTime, b.BkNr, u.Name, m.IDMethod, m.Lastname, m.Name, c.ID, "
                                     "c.Company, mt.BkNr, "
                                     "(SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?), "
-                                    "(SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.\"Type\" = ? ORDER BY pm.ID LIMIT 1) "
+                                    "(SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1) "
                                     "FROM BookedPayments b LEFT JOIN Users u ON u.Number = b.UserID "
                                     "LEFT JOIN Members m ON m.Number = b.PersNo "
                                     "LEFT JOIN Companies c ON c.Number = b.PersNo - ? "
@@ -213,6 +213,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
         InclVatSplit stored;
         std::optional<qint64> bkNr;
     };
+    const QString noClient = GetCaption(kCaptionNoClient);  // read before the payments' results are open
     std::vector<Payment> payments;
     {
         QSqlQuery q = execSql(db, paymentsSql, params);
@@ -224,7 +225,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             r.clientId = q.value(1).toLongLong();
             if (r.clientId == 0) {
                 r.idMethod = 0;
-                r.cliName = GetCaption(kCaptionNoClient);
+                r.cliName = noClient;
             } else if (IsCompanyClient(int(r.clientId))) {
                 if (!q.value(16).isNull()) {
                     r.idMethod = q.value(16).toLongLong();
