@@ -180,10 +180,13 @@ void addInscriptions(const QSqlDatabase& db, const SalesStatFilter& filter, Brea
             // One advance amount: the rate of the payment itself tells whether it was booked at
             // the price's rate or the advance's; the advance's when both are as near, or when the
             // payment has no amount without VAT to tell it by.
+            // Compared as VAT x 100 against rate x excl, whole numbers of raw money, so that a
+            // tie is one.
             double rate = vat3;
             if (!amountExcl.isZero()) {
-                const double own = amountVat.toDouble() / amountExcl.toDouble() * 100.0;
-                if (std::abs(own - vatPercent) < std::abs(own - vat3)) rate = vatPercent;
+                const double vat100 = double(amountVat.raw()) * 100.0;
+                const double excl = double(amountExcl.raw());
+                if (std::abs(vat100 - vatPercent * excl) < std::abs(vat100 - vat3 * excl)) rate = vatPercent;
             }
             out.add(method, incl, rate);
         } else if (firstPart) {
@@ -254,16 +257,16 @@ std::vector<AllocationRow> FillAllocation(const QSqlDatabase& db, const SalesSta
     std::vector<AllocationRow> out;
     for (const MonthRange& m : months) out.push_back({m.first.year(), m.first.month(), Money()});
 
-    SalesSql c = SalesConditions(filter, false, SalesColumns::ofAlias(QStringLiteral("b")), kAllSalesConditions & ~kCondDate);
-    if (filter.inscriptionType != kNothingChosen) {
-        c.text += QStringLiteral(" AND i.SubscrID = ?");
-        c.params << filter.inscriptionType;
-    }
+    const SalesSql c = SalesConditions(filter, false, SalesColumns::ofAlias(QStringLiteral("b")), kAllSalesConditions & ~kCondDate);
     // An inscription counts in a month it starts in, ends in, or runs through; every payment of
     // it counts there, whenever it was paid.
-    const QString touch = QStringLiteral("((i.StartDate >= ? AND i.StartDate <= ?) OR (i.EndDate >= ? AND i.EndDate <= ?) "
-                                         "OR (i.StartDate <= ? AND i.EndDate >= ?))");
+    const auto touch = [](const QString& alias) {
+        return QStringLiteral("((%1.StartDate >= ? AND %1.StartDate <= ?) OR (%1.EndDate >= ? AND %1.EndDate <= ?) "
+                              "OR (%1.StartDate <= ? AND %1.EndDate >= ?))")
+            .arg(alias);
+    };
     const auto touchParams = [](const QDate& first, const QDate& last) { return QVariantList{first, last, first, last, first, last}; };
+    const QString ofType = filter.inscriptionType != kNothingChosen ? QStringLiteral(" AND i.SubscrID = ?") : QString();
     for (size_t from = 0; from < months.size(); from += kMonthsPerStatement) {
         ThrowIfCancelled(cancelled);
         const size_t to = std::min(months.size(), from + kMonthsPerStatement);
@@ -271,16 +274,18 @@ std::vector<AllocationRow> FillAllocation(const QSqlDatabase& db, const SalesSta
         QVariantList params;
         for (size_t k = from; k < to; ++k) {
             // The division on a decimal ("* 1.0"), the sum kept to money's four decimals.
-            sums << QStringLiteral("ROUND(SUM(CASE WHEN %1 THEN b.AmountPaid * 1.0 / it.Months END), 4)").arg(touch);
+            sums << QStringLiteral("ROUND(SUM(CASE WHEN %1 THEN x.Paid * 1.0 / x.Months END), 4)").arg(touch(QStringLiteral("x")));
             params << touchParams(months[k].first, months[k].last);
         }
-        // The months read touch the whole range of them in the same way.
-        const QString sql = QStringLiteral("SELECT %1 FROM Inscriptions i JOIN InscrTypes it ON it.ID = i.SubscrID "
-                                           "JOIN BookedPayments b ON b.SubsOrderNo = i.ID "
-                                           "WHERE +b.Type = ? AND it.Months > 0 AND %2")
-                                .arg(sums.join(QStringLiteral(", ")), touch) +
-                            c.text;
-        params << ptINSCRIPTION << touchParams(months[from].first, months[to - 1].last) << c.params;
+        // The inscriptions that touch any of the months (they touch the months' whole range in
+        // the same way), each with what was paid for it: the payments are found by the paid
+        // inscription, never by reading them all.
+        const QString sql = QStringLiteral("SELECT %1 FROM (SELECT i.StartDate, i.EndDate, it.Months, "
+                                           "(SELECT SUM(b.AmountPaid) FROM BookedPayments b WHERE b.SubsOrderNo = i.ID AND +b.Type = ?%2) AS Paid "
+                                           "FROM Inscriptions i JOIN InscrTypes it ON it.ID = i.SubscrID WHERE it.Months > 0 AND %3%4) x")
+                                .arg(sums.join(QStringLiteral(", ")), c.text, touch(QStringLiteral("i")), ofType);
+        params << ptINSCRIPTION << c.params << touchParams(months[from].first, months[to - 1].last);
+        if (!ofType.isEmpty()) params << filter.inscriptionType;
         QSqlQuery q = execSql(db, sql, params);
         if (!q.next()) continue;
         for (size_t k = from; k < to; ++k) out[k].priceInclVat = RoundToCents(Money::fromVariant(q.value(int(k - from))));
