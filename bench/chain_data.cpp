@@ -68,6 +68,21 @@ constexpr int kRowsPerTransaction = 200000;
 constexpr int kPointsOfSale = 2;  // the desk and the bar
 constexpr int kProducts = 40;
 
+// What the sales statistics read (ChainSize::salesData): users, the club's own card terminal
+// besides the fixed payment methods, day-pass types after the inscription types (the last one a
+// free trial without a price), membership types, return reasons and bookkeeping numbers.
+constexpr int kUsers = 6;
+constexpr int pmCardTerminal = 12;
+constexpr int ptDAYSALE = 4;  // a booked payment of a day pass, on the day-pass type
+constexpr int kFirstDayType = kInscriptionTypes + 1;
+constexpr int kDayTypes = 3;
+constexpr int kMembershipTypes = 3;
+constexpr int kReturnReasons = 4;
+constexpr int kBkProductSales = 7000;  // + product type
+constexpr int kBkInscriptions = 7020, kBkInscriptionAdvance = 7021, kBkInscriptionSecond = 7022;
+constexpr int kBkMemberships = 7023, kBkDaySales = 7024, kBkReservations = 7025;
+constexpr int kBkCash = 5700, kBkClubCard = 5701, kBkMonthly = 5702, kBkBasket = 5703, kBkTerminal = 5704;
+
 // The price of a product of the bar or the shop, incl. VAT.
 double productPrice(int product) { return 1.5 + 0.5 * (product % 12); }
 
@@ -216,6 +231,7 @@ struct Member {
     int sex;
     QList<int> inscriptions;  // IDs
     QList<int> inscriptionStarts;  // their first days, as days after the start of the ten years
+    QList<int> memberships, membershipStarts;  // IDs and first days (sales data only)
 };
 
 // One row to come of a big table, sorted by its day so the table fills in the order a club
@@ -255,6 +271,103 @@ void dropIndexes(const QSqlDatabase& db, const Dialect& d, const TableDef& t) {
     for (const IndexDef& ix : t.indexes)
         if (!ix.primaryKey) execSql(db, QStringLiteral("DROP INDEX IF EXISTS ") + d.indexName(t.name, ix.name));
 }
+
+// A row, unless one with that key is there already (the fixed payment methods and the first
+// user may be written when the database is opened).
+void insertMissing(const QSqlDatabase& db, const Dialect& d, const QString& table, const QString& key, const QStringList& columns,
+                   const QVariantList& values) {
+    QStringList cols;
+    for (const QString& c : columns) cols << d.ident(c);
+    QVariantList params = values;
+    params << values.first();
+    execSql(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %4 = ?)")
+                    .arg(d.ident(table), cols.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                         d.ident(key)),
+            params);
+}
+
+// The settings the sales statistics read: bookkeeping numbers (the club card's and the basket's
+// are credit numbers, Type 1, as are those of every fifth product type), the payment methods
+// with the numbers that record them, users, return reasons, membership types, the types' VAT
+// rates, price parts and numbers, day-pass types, the resources' rates and number.
+void writeSalesSettings(const QSqlDatabase& db, const Dialect& d) {
+    const QString type = d.ident(QStringLiteral("Type")), pos = d.ident(QStringLiteral("Pos"));
+    const QString bk = QStringLiteral("INSERT INTO BookedKeepNo (ID, Description, Deleted, %1, %2, UseInDebt, ProdType) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                           .arg(type, pos);
+    for (int t = 1; t <= 13; ++t)
+        execSql(db, bk, {kBkProductSales + t, QStringLiteral("Sales of product type %1").arg(t), false, t % 5 == 0 ? 1 : 0, -1, false, t});
+    const struct {
+        int id;
+        const char* name;
+        int kind;
+    } numbers[] = {{kBkInscriptions, "Inscriptions", 0}, {kBkInscriptionAdvance, "Inscription advances", 0},
+                   {kBkInscriptionSecond, "Inscriptions, second part", 0}, {kBkMemberships, "Memberships", 0},
+                   {kBkDaySales, "Day passes", 0}, {kBkReservations, "Court hire", 0}, {kBkCash, "Cash", 0},
+                   {kBkClubCard, "Club card credit", 1}, {kBkMonthly, "Direct debit", 0}, {kBkBasket, "Baskets", 1},
+                   {kBkTerminal, "Card terminal", 0}};
+    for (const auto& n : numbers) execSql(db, bk, {n.id, QString::fromLatin1(n.name), false, n.kind, -1, false, -1});
+
+    const struct {
+        int id;
+        const char* name;
+        int bkNr;
+    } methods[] = {{pmCash, "Cash", kBkCash}, {pmCLUBCARD, "Club card", kBkClubCard}, {pmMONTHLY, "Direct debit", kBkMonthly},
+                   {pmBASKET, "Basket", kBkBasket}, {pmCardTerminal, "Card terminal", kBkTerminal}};
+    for (const auto& m : methods) {
+        insertMissing(db, d, QStringLiteral("PaymentMethods"), QStringLiteral("ID"), {"ID", "Name", "Type", "deleted"},
+                      {m.id, QString::fromLatin1(m.name), m.id == pmCardTerminal ? kUserPayMethodType : kFixedPayMethodType, false});
+        execSql(db, QStringLiteral("UPDATE PaymentMethods SET BkNr = ?, BkNrBy = ? WHERE ID = ?"), {m.bkNr, m.bkNr, m.id});
+    }
+    const QString syncMethods = d.syncIdentity(QStringLiteral("PaymentMethods"), QStringLiteral("ID"));
+    if (!syncMethods.isEmpty()) execSql(db, syncMethods);
+
+    for (int u = 1; u <= kUsers; ++u)
+        insertMissing(db, d, QStringLiteral("Users"), QStringLiteral("Number"), {"Number", "UserName", "Name", "AccessLevel"},
+                      {u, QStringLiteral("user%1").arg(u), QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirstNames[u]), QString::fromLatin1(kLastNames[u])),
+                       u == 1 ? 7 : 3});
+
+    static const char* const kReasons[] = {"Wrong product", "Broken", "Not satisfied", "Double rung up"};
+    for (int r = 1; r <= kReturnReasons; ++r)
+        execSql(db, QStringLiteral("INSERT INTO %1 (ID, GroupID, Reason) VALUES (?, ?, ?)").arg(d.ident(QStringLiteral("Returns"))),
+                {r, 1, QString::fromLatin1(kReasons[r - 1])});
+    const QString syncReasons = d.syncIdentity(QStringLiteral("Returns"), QStringLiteral("ID"));
+    if (!syncReasons.isEmpty()) execSql(db, syncReasons);
+
+    for (int t = 1; t <= kMembershipTypes; ++t)
+        execSql(db, QStringLiteral("INSERT INTO MShipsTypes (ID, Name, VATPercent, AmountInclVAT, AmountInclVat2, BkNr, Active) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {t, QStringLiteral("Membership %1").arg(t), t == 3 ? 6.0 : 21.0, money(45), money(45), kBkMemberships, true});
+    const QString syncMemberships = d.syncIdentity(QStringLiteral("MShipsTypes"), QStringLiteral("ID"));
+    if (!syncMemberships.isEmpty()) execSql(db, syncMemberships);
+
+    // The inscription types: the main part at 21 %, the second part at 6 %; a third of them take
+    // an advance.
+    // (The constants of a CASE are written out: PostgreSQL types a bound value there as text.)
+    execSql(db, QStringLiteral("UPDATE InscrTypes SET VATPercent = ?, VAT2 = ?, VAT3 = ?, VAT4 = ?, "
+                               "AdvancedPayment = CASE WHEN ID % 3 = 0 THEN 50 ELSE 0 END, AdvancedPayment1 = ?, "
+                               "AmountInclVat1 = CASE WHEN ID % 2 = 0 THEN AmountInclVAT / 4 ELSE 0 END, AmountInclVat2 = AmountInclVAT, "
+                               "BkNr = ?, BookNr2 = ?, BookNr3 = ?"),
+            {21.0, 6.0, 21.0, 21.0, money(0), kBkInscriptions, kBkInscriptionAdvance, kBkInscriptionSecond});
+    const struct {
+        const char* name;
+        double price;
+        double vat;
+    } dayTypes[kDayTypes] = {{"Day pass", 10, 6}, {"Day pass with sauna", 18, 21}, {"Free trial", 0, 21}};
+    for (int k = 0; k < kDayTypes; ++k)
+        execSql(db, QStringLiteral("INSERT INTO InscrTypes (ID, Name, MaxVisits, PaymentPeriod, AmountInclVAT, AmountInclVat2, VATPercent, "
+                                   "BkNr, Months, Active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {kFirstDayType + k, QString::fromLatin1(dayTypes[k].name), 1, 0, money(dayTypes[k].price), money(dayTypes[k].price),
+                 dayTypes[k].vat, kBkDaySales, 0, true});
+    const QString syncTypes = d.syncIdentity(QStringLiteral("InscrTypes"), QStringLiteral("ID"));
+    if (!syncTypes.isEmpty()) execSql(db, syncTypes);
+
+    execSql(db, QStringLiteral("UPDATE Resourses SET VatPercent = CASE WHEN ID % 3 = 0 THEN 21 ELSE 6 END, BookKeepNo = ?"), {kBkReservations});
+}
+
+// The price incl. VAT and the VAT rate of a catalogue product sold in the sales data.
+struct CataloguePrice {
+    Money incl;
+    double vat = 21;
+};
 
 }  // namespace
 
@@ -367,6 +480,8 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
 
     // The overview's rows draw from a stream of their own, so the others stay as they were.
     Rng extra(size.seed ^ 0x0e7e5ull);
+    // And the sales statistics' from one of theirs.
+    Rng sales(size.seed ^ 0x5a1e5ull);
     const QDate first = today.addYears(-size.years);
     const int days = int(first.daysTo(today));
     auto dayOf = [&](int n) { return first.addDays(n); };
@@ -396,7 +511,8 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         const QString syncTypes = d.syncIdentity(QStringLiteral("InscrTypes"), QStringLiteral("ID"));
         if (!syncTypes.isEmpty()) execSql(db, syncTypes);
         // Every type runs a year.
-        if (size.overviewData) execSql(db, QStringLiteral("UPDATE InscrTypes SET Months = 12"));
+        if (size.overviewData || size.salesData) execSql(db, QStringLiteral("UPDATE InscrTypes SET Months = 12"));
+        if (size.salesData) writeSalesSettings(db, d);
         tx.commit();
     }
 
@@ -415,9 +531,10 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     std::vector<Member> members(size_t(size.members));
     {
         BulkInsert ins(db, d, declared(cat, "Members"),
-                       {"Number", "Lastname", "Name", "Sex", "Address", "ZipCode", "City", "Phone", "BirthDate", "EMail",
+                       QStringList{"Number", "Lastname", "Name", "Sex", "Address", "ZipCode", "City", "Phone", "BirthDate", "EMail",
                         "CreationDate", "EditDate", "IDMethod", "FSNo", "Par2", "BarCode", "Status", "ClubID", "Amount",
-                        "Minutes", "UserName", "Password", "Picture", "NativeLang", "BlockMess", "ClubTS", "Province"});
+                        "Minutes", "UserName", "Password", "Picture", "NativeLang", "BlockMess", "ClubTS", "Province"}
+                           + (size.salesData ? QStringList{QStringLiteral("SalesPerson")} : QStringList()));
         for (int i = 1; i <= size.members; ++i) {
             Member& m = members[size_t(i - 1)];
             m.weight = rng.weight();
@@ -434,14 +551,16 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                                            : QString();
             const bool portal = hasEmail && rng.chance(0.3);
             const bool debt = rng.chance(0.05);
-            ins.add({i, last, name, m.sex, QStringLiteral("Street %1").arg(rng.between(1, 300)),
+            QVariantList row{i, last, name, m.sex, QStringLiteral("Street %1").arg(rng.between(1, 300)),
                      QString::number(rng.between(1000, 9999)), QString::fromLatin1(pick(rng, kCities)),
                      QStringLiteral("04%1").arg(rng.between(10000000, 99999999)), birth, hasEmail ? QVariant(email) : QVariant(),
                      dayOf(m.firstDay), dayOf(m.firstDay + rng.below(std::max(1, days - m.firstDay))), chainIdMethod(i),
                      chainCardCode(i), rng.chance(0.1) ? QVariant(2000000000 + i % 100000000) : QVariant(), chainBarcode(i),
                      rng.chance(0.9) ? 1 : 2, 1, money(debt ? -rng.between(1, 80) : 0), money(rng.chance(0.02) ? -rng.between(1, 30) : 0),
                      portal ? QVariant(email) : QVariant(), portal ? QVariant(QStringLiteral("SECRET%1").arg(i)) : QVariant(), 0, 0,
-                     false, 1, 1});
+                     false, 1, 1};
+            if (size.salesData) row << 1 + i % kUsers;
+            ins.add(row);
         }
         ins.finish();
         say(QStringLiteral("Members"), ins.rows());
@@ -450,8 +569,11 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     // Inscriptions, one after the other for each member, and their instalments.
     {
         BulkInsert ins(db, d, declared(cat, "Inscriptions"),
-                       {"ID", "Type", "SubscrID", "ClientID", "StartDate", "EndDate", "ExpirDate", "MaxVisits", "VisitsDone",
-                        "PriceInclVat", "Status", "PaymentPeriods", "StartPayDate", "SellDate", "PaymentStatus", "ClubID"});
+                       QStringList{"ID", "Type", "SubscrID", "ClientID", "StartDate", "EndDate", "ExpirDate", "MaxVisits", "VisitsDone",
+                        "PriceInclVat", "Status", "PaymentPeriods", "StartPayDate", "SellDate", "PaymentStatus", "ClubID"}
+                           + (size.salesData ? QStringList{QStringLiteral("VATPercent"), QStringLiteral("AmountInclVat1"),
+                                                           QStringLiteral("AdvancedPayment")}
+                                             : QStringList()));
         BulkInsert pay(db, d, declared(cat, "MonthlyPayments"),
                        {"Type", "OrderNoSubscrID", "ClientID", "Name", "PeriodVisit", "ActDate", "AmountExclvat", "AmountVAT",
                         "AmountInclVAT", "Booked", "DateAfter", "BPID", "UserID", "Pos", "AmountPaid", "ClubTS"});
@@ -475,8 +597,11 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                 const int type = rng.between(1, kInscriptionTypes);
                 const double price = 250 + 50 * type;
                 const QDate s = dayOf(start), e = s.addYears(1).addDays(-1);
-                ins.add({id, 1, type, i, s, e, e, type * 25, rng.below(type * 25), money(price), e < today ? 2 : 1,
-                         size.instalmentsPerInscription, s, s, 1, 1});
+                QVariantList row{id, 1, type, i, s, e, e, type * 25, rng.below(type * 25), money(price), e < today ? 2 : 1,
+                                 size.instalmentsPerInscription, s, s, 1, 1};
+                // Half the types have a second price part at the lower rate, a third an advance.
+                if (size.salesData) row << 21.0 << money(type % 2 == 0 ? price / 4 : 0) << money(type % 3 == 0 ? 50 : 0);
+                ins.add(row);
                 const double part = price / size.instalmentsPerInscription;
                 for (int p = 1; p <= size.instalmentsPerInscription; ++p) {
                     const QDate due = s.addMonths(p - 1);
@@ -503,15 +628,29 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     // Memberships (a yearly fee).
     {
         BulkInsert ins(db, d, declared(cat, "MemberShips"),
-                       {"Type", "MShipID", "ClientID", "StartDate", "EndDate", "PriceInclVat", "AmountInclVat2", "StartPayDate",
-                        "Amountpaid", "Status", "SellDate"});
+                       QStringList{"Type", "MShipID", "ClientID", "StartDate", "EndDate", "PriceInclVat", "AmountInclVat2", "StartPayDate",
+                                   "Amountpaid", "Status", "SellDate"}
+                           + (size.salesData ? QStringList{QStringLiteral("ID"), QStringLiteral("VATPercent")} : QStringList()));
+        int id = 0;
         for (const Event& e : spread(rng, members, size.membershipsPerMember, days)) {
             const QDate s = dayOf(e.day);
             const bool paid = e.draw % 10 != 0;
-            ins.add({3, 1 + int(e.draw % 3), e.member, s, s.addYears(1).addDays(-1), money(45), money(45), s,
-                     paid ? money(45) : QVariant(), 1, s});
+            // The rows get their IDs in the order they go in.
+            ++id;
+            if (size.salesData) {
+                members[size_t(e.member - 1)].memberships << id;
+                members[size_t(e.member - 1)].membershipStarts << e.day;
+            }
+            QVariantList row{3, 1 + int(e.draw % 3), e.member, s, s.addYears(1).addDays(-1), money(45), money(45), s,
+                             paid ? money(45) : QVariant(), 1, s};
+            if (size.salesData) row << id << (e.draw % 3 == 2 ? 6.0 : 21.0);
+            ins.add(row);
         }
         ins.finish();
+        if (size.salesData) {
+            const QString sync = d.syncIdentity(QStringLiteral("MemberShips"), QStringLiteral("ID"));
+            if (!sync.isEmpty()) execSql(db, sync);
+        }
         say(QStringLiteral("MemberShips"), ins.rows());
     }
 
@@ -553,7 +692,19 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         if (!syncTypes.isEmpty()) execSql(db, syncTypes);
         const QString syncProducts = d.syncIdentity(QStringLiteral("Products"), QStringLiteral("ID"));
         if (!syncProducts.isEmpty()) execSql(db, syncProducts);
+        if (size.salesData) execSql(db, QStringLiteral("UPDATE Products SET BkNr = ? + %1").arg(type), {kBkProductSales});
         tx.commit();
+    }
+
+    // The catalogue's prices and rates, when the sales sell from it: drawn before the sales, and
+    // the catalogue below is written with them.
+    std::vector<CataloguePrice> cataloguePrices;
+    if (size.salesData) {
+        cataloguePrices.resize(size_t(std::lround(size.members * size.catalogueProductsPerMember)));
+        for (CataloguePrice& p : cataloguePrices) {
+            p.incl = Money::fromCents(50 + sales.below(9950));
+            p.vat = sales.chance(0.3) ? 6.0 : 21.0;
+        }
     }
 
     // Booked payments: sales at the bar and the desk (each with its order and lines),
@@ -562,12 +713,15 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         // One transaction for the three tables: a guard of one of them committing the engine's
         // transaction would leave the others' rows to commit one statement at a time.
         Transaction all(db);
+        const QStringList salesColumns = size.salesData ? QStringList{QStringLiteral("BkNr"), QStringLiteral("PeriodVisit")} : QStringList();
         BulkInsert ins(db, d, declared(cat, "BookedPayments"),
-                       {"Name", "PersNo", "Date", "Type", "SubsOrderNo", "AmountExclVat", "AmountVAT", "AmountInclVat", "AmountPaid",
-                        "PaymentStatus", "PaymentMethod", "Salesday", "UserID", "Pos", "Invoice", "ClubTS"});
+                       QStringList{"Name", "PersNo", "Date", "Type", "SubsOrderNo", "AmountExclVat", "AmountVAT", "AmountInclVat", "AmountPaid",
+                                   "PaymentStatus", "PaymentMethod", "Salesday", "UserID", "Pos", "Invoice", "ClubTS"}
+                           + salesColumns);
         BulkInsert orders(db, d, declared(cat, "Orders"),
-                          {"OrderNo", "PersNo", "SaleDate", "AmountExclVAT", "AmountVAT", "AmountInclVAT", "Booked", "UserID", "POS",
-                           "PaymentMethod", "SalesDay", "Position", "TakeAway"});
+                          QStringList{"OrderNo", "PersNo", "SaleDate", "AmountExclVAT", "AmountVAT", "AmountInclVAT", "Booked", "UserID", "POS",
+                                      "PaymentMethod", "SalesDay", "Position", "TakeAway"}
+                              + (size.salesData ? QStringList{QStringLiteral("Return")} : QStringList()));
         BulkInsert lines(db, d, declared(cat, "OrdersList"),
                          {"OrderNo", "PersNo", "ProductsNo", "ProductName", "Amount", "PriceExclVAT", "VATproc", "VAT", "PriceInclVAT",
                           "Price", "Dish", "KitchenGroup", "Pos", "SalesDay"});
@@ -616,9 +770,127 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
             ins.add({QStringLiteral("Sale"), client, when, ptPRODUCT, orderNo, excl.toVariant(), vat.toVariant(), incl.toVariant(),
                      open ? money(0) : incl.toVariant(), open ? psOPENED : psCLOSED, method, salesDay, 1, pos, 0, 1});
         };
-        for (const Event& e : spread(rng, members, size.bookedPaymentsPerMember, days)) add(e.member, e.day, e.draw);
+        // With the sales data: the payments of every kind the sales statistics list, each sale of
+        // three lines on the whole catalogue.
+        static const int kSalesTypes[20] = {ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT,
+                                            ptPRODUCT, ptPRODUCT, ptPRODUCT, ptPRODUCT, ptINSCRIPTION, ptINSCRIPTION, ptINSCRIPTION,
+                                            ptRESERVATION, ptRESERVATION, ptMEMBERSHIP, cCARD, ptDAYSALE, cMINCARD};
+        static const int kSalesMethods[] = {pmCash, pmCash, pmCash, pmCLUBCARD, pmMONTHLY, pmCardTerminal};
+        auto addSales = [&](int client, int day, quint32 draw) {
+            const bool open = (draw >> 12) % 33 == 0;
+            const QDate when = dayOf(day);
+            const int type = kSalesTypes[(draw >> 4) % 20];
+            const int user = 1 + sales.below(kUsers);
+            int method = kSalesMethods[sales.below(int(std::size(kSalesMethods)))];
+            const bool member = client >= 1 && client <= size.members;
+            auto pay = [&](const QString& name, int t, int paysFor, Money excl, Money incl, Money paid, bool isOpen, int m, int salesDay,
+                           int pos, int bkNr, int period) {
+                ins.add({name, client, when, t, paysFor, excl.toVariant(), (incl - excl).toVariant(), incl.toVariant(), paid.toVariant(),
+                         isOpen ? psOPENED : psCLOSED, m, salesDay, user, pos, 0, 1, bkNr, period});
+            };
+            if (type != ptPRODUCT) {
+                Money amount = Money::fromCents(150 + draw % 4000);
+                QString name;
+                int paysFor = 0, bkNr = 0, period = 0;
+                double rate = 21;
+                switch (type) {
+                case ptINSCRIPTION:
+                    // The member's inscription that had begun by then; the period paid, 0 the advance.
+                    if (member) {
+                        const Member& m = members[size_t(client - 1)];
+                        for (int k = 0; k < m.inscriptions.size() && m.inscriptionStarts.at(k) <= day; ++k) paysFor = m.inscriptions.at(k);
+                        if (paysFor == 0 && !m.inscriptions.isEmpty()) paysFor = m.inscriptions.first();
+                    }
+                    name = QStringLiteral("Inscription");
+                    bkNr = kBkInscriptions;
+                    period = sales.below(11);
+                    break;
+                case ptMEMBERSHIP:
+                    if (member) {
+                        const Member& m = members[size_t(client - 1)];
+                        for (int k = 0; k < m.memberships.size() && m.membershipStarts.at(k) <= day; ++k) paysFor = m.memberships.at(k);
+                        if (paysFor == 0 && !m.memberships.isEmpty()) paysFor = m.memberships.first();
+                    }
+                    name = QStringLiteral("Membership");
+                    amount = Money::fromCents(4500);
+                    bkNr = kBkMemberships;
+                    break;
+                case ptRESERVATION:
+                    paysFor = 1 + sales.below(kResources);
+                    name = QStringLiteral("Court %1").arg(paysFor);
+                    amount = Money::fromCents(800 + 100 * (paysFor % 5));
+                    rate = paysFor % 3 == 0 ? 21 : 6;
+                    bkNr = kBkReservations;
+                    break;
+                case ptDAYSALE: {
+                    // Mostly the day pass, now and then with the sauna, a few free trials (a type
+                    // without a price, paid all the same).
+                    const int pick = sales.below(10);
+                    const int k = pick < 6 ? 0 : pick < 9 ? 1 : 2;
+                    static const qint64 kDayPrices[kDayTypes] = {1000, 1800, 0};
+                    static const char* const kDayNames[kDayTypes] = {"Day pass", "Day pass with sauna", "Free trial"};
+                    paysFor = kFirstDayType + k;
+                    name = QString::fromLatin1(kDayNames[k]);
+                    amount = k == 2 ? Money::fromCents(500) : Money::fromCents(kDayPrices[k] * (1 + sales.below(2)));
+                    rate = k == 0 ? 6 : 21;
+                    bkNr = kBkDaySales;
+                    break;
+                }
+                default: {  // a club card or minutes card topped up, never from the club card itself
+                    static const qint64 kTopUps[] = {2000, 2500, 5000, 10000};
+                    amount = Money::fromCents(kTopUps[sales.below(4)]);
+                    name = type == cCARD ? QStringLiteral("Club card") : QStringLiteral("Minutes card");
+                    if (method == pmCLUBCARD) method = pmCash;
+                    rate = 0;
+                    break;
+                }
+                }
+                const Money excl = RoundToCents(Money::fromDouble(amount.toDouble() / (1 + rate / 100)));
+                pay(name, type, paysFor, excl, amount, open ? Money() : amount, open, method, chainSalesDay(day, 1), 1, bkNr, period);
+                return;
+            }
+            // A sale of three products (a few of them taken back with a reason): the order, its
+            // lines, the payment of its total, now and then in two payments, a few on the basket.
+            const int pos = 1 + int((draw >> 20) % kPointsOfSale);
+            const int salesDay = chainSalesDay(day, pos);
+            ++orderNo;
+            const bool taken = sales.chance(0.01);
+            const bool basket = !taken && sales.chance(0.025);
+            const bool split = !taken && !basket && !open && sales.chance(0.125);
+            if (basket) method = pmBASKET;
+            Money excl, incl;
+            for (int k = 0; k < 3; ++k) {
+                const int product = 1 + sales.below(kProducts + int(cataloguePrices.size()));
+                const bool bar = product <= kProducts;
+                const Money unit = bar ? Money::fromDouble(productPrice(product)) : cataloguePrices[size_t(product - chainFirstCatalogueProduct())].incl;
+                const double rate = bar ? 21.0 : cataloguePrices[size_t(product - chainFirstCatalogueProduct())].vat;
+                const int qty = taken ? -1 : 1 + sales.below(2);
+                const Money lineIncl = unit * qty;
+                const Money lineExcl = RoundToCents(Money::fromDouble(lineIncl.toDouble() / (1 + rate / 100)));
+                excl += lineExcl;
+                incl += lineIncl;
+                lines.add({orderNo, client, product, QStringLiteral("Product %1").arg(product), double(qty), lineExcl.toVariant(), rate,
+                           (lineIncl - lineExcl).toVariant(), lineIncl.toVariant(), unit.toVariant(), bar && product % 3 == 2,
+                           bar && product % 3 == 2 ? 1 : 0, pos, salesDay});
+            }
+            orders.add({orderNo, client, when, excl.toVariant(), (incl - excl).toVariant(), incl.toVariant(), true, user, pos, method, salesDay,
+                        client % 21, (draw >> 30) % 2, taken ? 1 + sales.below(kReturnReasons) : 0});
+            const QString name = QStringLiteral("Sale");
+            if (split) {
+                const Money first = RoundToCents(Money::fromDouble(incl.toDouble() * (0.3 + 0.4 * sales.real())));
+                pay(name, ptPRODUCT, orderNo, excl, incl, first, false, pmCash, salesDay, pos, 0, 0);
+                pay(name, ptPRODUCT, orderNo, excl, incl, incl - first, false, sales.chance(0.5) ? pmCLUBCARD : pmCardTerminal, salesDay, pos, 0, 0);
+            } else {
+                pay(name, ptPRODUCT, orderNo, excl, incl, open ? Money() : incl, open, method, salesDay, pos, 0, 0);
+            }
+        };
+        auto any = [&](int client, int day, quint32 draw) {
+            if (size.salesData) addSales(client, day, draw);
+            else add(client, day, draw);
+        };
+        for (const Event& e : spread(rng, members, size.bookedPaymentsPerMember, days)) any(e.member, e.day, e.draw);
         for (int c = 1; c <= companies; ++c)
-            for (int k = 0; k < 20; ++k) add(CompanyClientNumber(c), rng.below(days), quint32(rng.next()));
+            for (int k = 0; k < 20; ++k) any(CompanyClientNumber(c), rng.below(days), quint32(rng.next()));
         ins.finish();
         orders.finish();
         lines.finish();
@@ -730,20 +1002,29 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
             tx.commit();
         }
         BulkInsert ins(db, d, declared(cat, "Products"),
-                       {"ID", "Type", "Name", "Code", "Barcode", "Price", "Vat", "PriceInclVAT", "PricePur", "VatPur", "IsCounted",
-                        "Stock", "StockMin", "Supplier", "AddOnGroup", "Service", "Blocked", "Deleted", "DeletedAt", "DelUser"});
+                       QStringList{"ID", "Type", "Name", "Code", "Barcode", "Price", "Vat", "PriceInclVAT", "PricePur", "VatPur", "IsCounted",
+                                   "Stock", "StockMin", "Supplier", "AddOnGroup", "Service", "Blocked", "Deleted", "DeletedAt", "DelUser"}
+                           + (size.salesData ? QStringList{QStringLiteral("BkNr")} : QStringList()));
         for (int k = 0; k < catalogue; ++k) {
             const int id = chainFirstCatalogueProduct() + k;
-            const double incl = 0.5 + double(rng.below(9950)) / 100.0;
-            const double vat = rng.chance(0.3) ? 6.0 : 21.0;
+            double incl = 0.5 + double(rng.below(9950)) / 100.0;
+            double vat = rng.chance(0.3) ? 6.0 : 21.0;
+            // Sold in the sales data at the price and rate drawn for the sales.
+            if (size.salesData) {
+                incl = cataloguePrices[size_t(k)].incl.toDouble();
+                vat = cataloguePrices[size_t(k)].vat;
+            }
             const bool counted = rng.chance(0.4);
             const bool deleted = chainProductDeleted(id);
-            ins.add({id, firstType + rng.below(int(std::size(kTypeNames))),
+            const int productType = firstType + rng.below(int(std::size(kTypeNames)));
+            QVariantList row{id, productType,
                      QStringLiteral("%1 %2").arg(QString::fromLatin1(pick(rng, kKinds))).arg(id), chainProductCode(id),
                      chainProductBarcode(id), money(incl / (1 + vat / 100)), vat, money(incl), money(incl / (1 + vat / 100) * 0.55), vat,
                      counted, counted ? QVariant(rng.below(200)) : QVariant(), counted ? QVariant(rng.below(10)) : QVariant(),
                      1 + rng.below(companies), rng.chance(0.05), rng.chance(0.05), false, deleted,
-                     deleted ? QVariant(QDateTime(dayOf(rng.below(days)), QTime(12, 0))) : QVariant(), deleted ? QVariant(1) : QVariant()});
+                     deleted ? QVariant(QDateTime(dayOf(rng.below(days)), QTime(12, 0))) : QVariant(), deleted ? QVariant(1) : QVariant()};
+            if (size.salesData) row << kBkProductSales + productType;
+            ins.add(row);
         }
         ins.finish();
         const QString syncProducts = d.syncIdentity(QStringLiteral("Products"), QStringLiteral("ID"));

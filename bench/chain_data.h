@@ -38,6 +38,14 @@ struct ChainSize {
     // resource, the time slots of every resource and day, and stop periods of a part of the
     // inscriptions. Off, the chain is row for row what it was without them.
     bool overviewData = false;
+    // What the sales statistics read besides: bookkeeping numbers (some of them credit numbers)
+    // on the catalogue, the payment methods, the resources and the types; every product sale an
+    // order of three lines on the whole catalogue at its VAT rates, a part of them paid in two
+    // payments, a few put on the basket, a few returned with a reason; inscription payments
+    // linked to their inscription, membership payments to their membership, booking payments to
+    // their resource, day sales on day-pass types, club and minutes card top-ups; users and the
+    // members' salespersons. Off, the chain is row for row what it was without them.
+    bool salesData = false;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.

@@ -1,0 +1,256 @@
+// The sales statistics' pages and VAT breakdown, each computed over the last year and over the
+// ten years of a club chain generated with what they read (50,000 members, VELDESK_BENCH_MEMBERS
+// for a smaller one: bookkeeping numbers, sales of three catalogue lines, split and basket
+// payments, returns, linked payments of every kind; ChainSize::salesData). Each page is set
+// beside one GROUP BY of the rows it reads; the VAT breakdown beside one grouped query of its
+// six sources. On SQLite and PostgreSQL, interleaved iteration by iteration; the goal is at most
+// 2. With VELDESK_BENCH_SALES_CHAIN=1 it runs on the chain CHAIN_DIR and CHAIN_PG_DATABASE name
+// instead, one generated with `veldesk_generate_chain --sales`.
+#include "bench/bench_support.h"
+#include "bench/chain_data.h"
+
+#include "core/base/shared_codes.h"
+#include "core/db/sql.h"
+#include "core/texts/captions.h"
+#include "statistics/sales_pages.h"
+#include "statistics/sales_products.h"
+#include "statistics/sales_vat.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vd;
+using namespace vd::bench;
+
+namespace {
+
+const qint64 g_members = sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000);
+const bool g_onChain = qEnvironmentVariableIntValue("VELDESK_BENCH_SALES_CHAIN") == 1;
+
+// The two spans every page is computed over.
+enum class Span { LastYear, TenYears };
+
+struct Club : BenchClub {
+    QDate today;
+    SalesStatFilter lastYear, tenYears;
+    const SalesStatFilter& filter(Span s) const { return s == Span::LastYear ? lastYear : tenYears; }
+};
+
+SalesStatFilter period(const QDate& from, const QDate& to) {
+    SalesStatFilter f;
+    f.singleDate = false;
+    f.date = to;
+    f.from = from;
+    f.to = to;
+    return f;
+}
+
+void fill(Club& c) {
+    c.today = QDate::currentDate();
+    if (!g_onChain) {
+        ChainSize size;
+        size.members = int(g_members);
+        size.salesData = true;
+        generateChain(*c.data, size, c.today, {});
+    }
+    c.lastYear = period(c.today.addYears(-1).addDays(1), c.today);
+    c.tenYears = period(c.today.addYears(-10), c.today);
+    GetCaption(1);  // the texts are read once, before any timing
+    const qint64 members = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong();
+    c.size = QStringLiteral("%1 members, ten years").arg(members);
+}
+
+// ---- The jobs: the page functions as the screen's compute calls them ----
+
+enum class Page { Returns, Reservations, ClubCards, MinutesCards, DaySales, Memberships, Inscriptions, Products, PerPerson, Allocation, Vat };
+
+void compute(Club& c, Page page, const SalesStatFilter& f) {
+    const QSqlDatabase db = c.data->database();
+    switch (page) {
+    case Page::Returns: benchmark::DoNotOptimize(OpenReturns(db, f, false)); break;
+    case Page::Reservations: benchmark::DoNotOptimize(OpenReservations(db, f, false)); break;
+    case Page::ClubCards: benchmark::DoNotOptimize(OpenClubCards(db, f, false)); break;
+    case Page::MinutesCards: benchmark::DoNotOptimize(OpenMinutesCards(db, f, false)); break;
+    case Page::DaySales: benchmark::DoNotOptimize(OpenDaySales(db, f, false)); break;
+    case Page::Memberships: benchmark::DoNotOptimize(OpenMembershipSales(db, f, false)); break;
+    case Page::Inscriptions: benchmark::DoNotOptimize(OpenInscriptionSales(db, f, false)); break;
+    case Page::Products: benchmark::DoNotOptimize(OpenProductTotals(db, f)); break;
+    case Page::PerPerson: {
+        // As the screen shows it: the rows computed, kept in the scratch table, made a page.
+        const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false);
+        StorePerPersonOverview(*c.data, rows);
+        benchmark::DoNotOptimize(PerPersonPage(rows, false));
+        break;
+    }
+    case Page::Allocation: {
+        const std::vector<AllocationRow> rows = FillAllocation(db, f);
+        StoreAllocation(*c.data, rows);
+        benchmark::DoNotOptimize(AllocationPage(rows));
+        break;
+    }
+    case Page::Vat: benchmark::DoNotOptimize(FillVatBreakdown(db, f)); break;
+    }
+}
+
+StepMaker pageJob(Page page, Span span) {
+    return stepAs<Club>([page, span](Club& c) -> Step {
+        return [&c, page, span](Iteration&) { compute(c, page, c.filter(span)); };
+    });
+}
+
+// ---- The bare side: one GROUP BY of the rows a page reads ----
+
+// The span's payments of booked payment b.
+QString paidIn(const SalesStatFilter& f, QVariantList& params) {
+    params << f.from << f.to;
+    return QStringLiteral("b.\"date\" >= ? AND b.\"date\" <= ?");
+}
+
+QString returnsBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptPRODUCT << 0;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT o.\"return\", COUNT(*), SUM(b.AmountPaid) FROM BookedPayments b JOIN Orders o ON o.OrderNo = b.SubsOrderNo "
+                          "WHERE b.Type = ? AND o.\"return\" > ? AND %1 GROUP BY o.\"return\"")
+        .arg(when);
+}
+
+QString reservationsBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptRESERVATION;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT b.SubsOrderNo, b.Name, COUNT(*), SUM(b.AmountPaid) FROM BookedPayments b WHERE b.Type = ? AND %1 "
+                          "GROUP BY b.SubsOrderNo, b.Name")
+        .arg(when);
+}
+
+QString cardsBare(int type, const SalesStatFilter& f, QVariantList& params) {
+    params << type;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT b.UserID, COUNT(*), SUM(b.AmountPaid) FROM BookedPayments b WHERE b.Type = ? AND %1 GROUP BY b.UserID").arg(when);
+}
+QString clubCardsBare(const SalesStatFilter& f, QVariantList& params) { return cardsBare(cCARD, f, params); }
+QString minutesCardsBare(const SalesStatFilter& f, QVariantList& params) { return cardsBare(cMINCARD, f, params); }
+
+QString daySalesBare(const SalesStatFilter& f, QVariantList& params) {
+    params << 4 << 0;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT b.Name, SUM(b.AmountPaid * 1.0 / it.AmountInclVat2), SUM(b.AmountPaid) FROM BookedPayments b "
+                          "JOIN InscrTypes it ON it.ID = b.SubsOrderNo WHERE b.Type = ? AND it.AmountInclVat2 > ? AND %1 GROUP BY b.Name")
+        .arg(when);
+}
+
+QString membershipsBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptMEMBERSHIP << 0;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT m.MShipID, COUNT(*), COUNT(DISTINCT m.ClientID), SUM(b.AmountPaid) FROM BookedPayments b "
+                          "JOIN MemberShips m ON m.ID = b.SubsOrderNo WHERE b.Type = ? AND b.AmountPaid <> ? AND %1 GROUP BY m.MShipID")
+        .arg(when);
+}
+
+QString inscriptionsBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptINSCRIPTION;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT i.SubscrID, COUNT(*), COUNT(DISTINCT i.ClientID), SUM(b.AmountPaid) FROM BookedPayments b "
+                          "JOIN Inscriptions i ON i.ID = b.SubsOrderNo WHERE b.Type = ? AND %1 GROUP BY i.SubscrID")
+        .arg(when);
+}
+
+// The lines of the span's product payments not on the basket, each at its payment's share.
+QString productsBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptPRODUCT << pmBASKET;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT l.ProductsNo, SUM(l.Amount), SUM(l.PriceInclVAT * b.AmountPaid / b.AmountInclVat), COUNT(DISTINCT b.SubsOrderNo) "
+                          "FROM BookedPayments b JOIN OrdersList l ON l.OrderNo = b.SubsOrderNo "
+                          "WHERE b.Type = ? AND b.PaymentMethod <> ? AND b.AmountInclVat <> 0 AND %1 GROUP BY l.ProductsNo")
+        .arg(when);
+}
+
+// Every payment of the span, a product payment as its lines.
+QString perPersonBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptPRODUCT << 0;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT b.PersNo, COUNT(*), SUM(COALESCE(l.PriceInclVAT, b.AmountPaid)) FROM BookedPayments b "
+                          "LEFT JOIN OrdersList l ON b.Type = ? AND l.OrderNo = b.SubsOrderNo WHERE b.AmountPaid <> ? AND %1 GROUP BY b.PersNo")
+        .arg(when);
+}
+
+// Every payment of the inscriptions that run in the span (whenever it was paid), per type.
+QString allocationBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptINSCRIPTION << 0 << f.to << f.from;
+    return QStringLiteral("SELECT i.SubscrID, COUNT(*), SUM(b.AmountPaid * 1.0 / it.Months) FROM Inscriptions i "
+                          "JOIN InscrTypes it ON it.ID = i.SubscrID JOIN BookedPayments b ON b.SubsOrderNo = i.ID "
+                          "WHERE b.Type = ? AND it.Months > ? AND i.StartDate <= ? AND i.EndDate >= ? GROUP BY i.SubscrID");
+}
+
+// The six sources of the breakdown in one grouped query: product lines at their payment's share,
+// memberships, inscriptions, day sales and bookings with their methods' bookkeeping numbers,
+// and the card top-ups.
+QString vatBare(const SalesStatFilter& f, QVariantList& params) {
+    const QString methods = QStringLiteral(" JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod JOIN BookedKeepNo bn ON bn.ID = pm.BkNrBy ");
+    QStringList parts;
+    auto part = [&](const QString& select, const QString& joins, const QString& where, const QVariantList& values, bool withNumbers = true) {
+        params << values;
+        const QString when = paidIn(f, params);
+        parts << QStringLiteral("SELECT b.PaymentMethod AS m, %1 FROM BookedPayments b%2%3 WHERE %4 AND %5")
+                     .arg(select, withNumbers ? methods : QStringLiteral(" JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod "), joins, where, when);
+    };
+    part(QStringLiteral("l.VATproc AS r, l.PriceInclVAT * b.AmountPaid / b.AmountInclVat AS x"),
+         QStringLiteral("JOIN Orders o ON o.OrderNo = b.SubsOrderNo JOIN OrdersList l ON l.OrderNo = o.OrderNo "
+                        "JOIN Products p ON p.ID = l.ProductsNo"),
+         QStringLiteral("b.Type = ? AND p.BkNr > ? AND b.AmountInclVat <> 0"), {ptPRODUCT, 0});
+    part(QStringLiteral("mt.VATPercent, b.AmountPaid"), QStringLiteral("JOIN MemberShips ms ON ms.ID = b.SubsOrderNo JOIN MShipsTypes mt ON mt.ID = ms.MShipID"),
+         QStringLiteral("b.Type = ? AND b.AmountPaid <> ? AND mt.BkNr > ?"), {ptMEMBERSHIP, 0, 0});
+    part(QStringLiteral("it.VATPercent, b.AmountPaid"), QStringLiteral("JOIN Inscriptions i ON i.ID = b.SubsOrderNo JOIN InscrTypes it ON it.ID = i.SubscrID"),
+         QStringLiteral("b.Type = ? AND b.AmountPaid <> ? AND it.BkNr > ?"), {ptINSCRIPTION, 0, 0});
+    part(QStringLiteral("it.VATPercent, b.AmountPaid"), QStringLiteral("JOIN InscrTypes it ON it.ID = b.SubsOrderNo"),
+         QStringLiteral("b.Type = ? AND b.AmountPaid <> ? AND it.BkNr > ?"), {4, 0, 0});
+    part(QStringLiteral("re.VatPercent, b.AmountPaid"), QStringLiteral("JOIN Resourses re ON re.ID = b.SubsOrderNo"),
+         QStringLiteral("b.Type = ? AND re.BookKeepNo > ?"), {ptRESERVATION, 0});
+    part(QStringLiteral("0, b.AmountPaid"), QString(), QStringLiteral("b.Type IN (?, ?)"), {cCARD, cMINCARD}, false);
+    return QStringLiteral("SELECT m, r, COUNT(*), SUM(x) FROM (%1) s GROUP BY m, r").arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+StepMaker bareQuery(QString (*make)(const SalesStatFilter&, QVariantList&), Span span) {
+    return stepAs<Club>([make, span](Club& c) -> Step {
+        QVariantList params;
+        const QString sql = make(c.filter(span), params);
+        return [&c, sql, params](Iteration&) { benchmark::DoNotOptimize(drain(execSql(c.data->database(), sql, params))); };
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchPlan plan;
+    plan.postgresDatabase = QStringLiteral("salesbench");
+    // The per-person page and the allocation keep their rows in the scratch tables: the chain
+    // itself is only read.
+    plan.data = g_onChain ? ClubData::Chain : ClubData::OwnFill;
+    plan.make = makeClub<Club>;
+    plan.fill = fillAs<Club>(fill);
+    const struct {
+        const char* name;
+        Page page;
+        QString (*bare)(const SalesStatFilter&, QVariantList&);
+    } pages[] = {
+        {"reservations", Page::Reservations, reservationsBare},
+        {"club cards", Page::ClubCards, clubCardsBare},
+        {"minutes cards", Page::MinutesCards, minutesCardsBare},
+        {"day sales", Page::DaySales, daySalesBare},
+        {"memberships", Page::Memberships, membershipsBare},
+        {"inscriptions", Page::Inscriptions, inscriptionsBare},
+        {"returns", Page::Returns, returnsBare},
+        {"products", Page::Products, productsBare},
+        {"per person", Page::PerPerson, perPersonBare},
+        {"allocation", Page::Allocation, allocationBare},
+        {"VAT breakdown", Page::Vat, vatBare},
+    };
+    for (const Span span : {Span::LastYear, Span::TenYears})
+        for (const auto& p : pages) {
+            JobAgainstBare run{std::string("sales statistics: ") + p.name + (span == Span::LastYear ? ", last year" : ", ten years")};
+            run.jobStep = pageJob(p.page, span);
+            run.bareStep = bareQuery(p.bare, span);
+            run.goal = 2;
+            run.unit = benchmark::kMillisecond;
+            plan.runs.push_back(run);
+        }
+    return runJobsAgainstBare(argc, argv, plan);
+}
