@@ -65,6 +65,7 @@ enum class Page { Returns, Reservations, ClubCards, MinutesCards, DaySales, Memb
 
 void compute(Club& c, Page page, const SalesStatFilter& f) {
     const QSqlDatabase db = c.data->database();
+    const SalesStatRead read(db);
     switch (page) {
     case Page::Returns: benchmark::DoNotOptimize(OpenReturns(db, f, false)); break;
     case Page::Reservations: benchmark::DoNotOptimize(OpenReservations(db, f, false)); break;

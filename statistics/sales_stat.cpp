@@ -82,6 +82,23 @@ void ThrowIfCancelled(const SalesCancelCheck& cancelled) {
     if (cancelled && cancelled()) throw SalesStatCancelled{};
 }
 
+SalesStatRead::SalesStatRead(const QSqlDatabase& db) : db_(db) {
+    own_ = db_.transaction();
+    if (own_ && db_.driverName() == QLatin1String("QPSQL")) {
+        try {
+            execSql(db_, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+            execSql(db_, QStringLiteral("SET LOCAL jit = off"));
+        } catch (...) {
+            db_.rollback();
+            throw;
+        }
+    }
+}
+
+SalesStatRead::~SalesStatRead() {
+    if (own_) db_.rollback();
+}
+
 // ---- Pages ----
 
 int StatPage::column(const QString& field) const {

@@ -107,6 +107,22 @@ struct SalesStatCancelled {};
 using SalesCancelCheck = std::function<bool()>;  // true once the user pressed Cancel
 void ThrowIfCancelled(const SalesCancelCheck& cancelled);
 
+// One compute's reads: every statement of a page sees the same moment of the club (a payment
+// booked at a desk meanwhile counts on all of them or on none). On PostgreSQL the server does
+// not compile the statements first, which costs more than they run. Read only; rolled back
+// when it ends.
+class SalesStatRead {
+public:
+    explicit SalesStatRead(const QSqlDatabase& db);
+    ~SalesStatRead();
+    SalesStatRead(const SalesStatRead&) = delete;
+    SalesStatRead& operator=(const SalesStatRead&) = delete;
+
+private:
+    QSqlDatabase db_;
+    bool own_ = false;
+};
+
 // ---- The pages' rows ----
 
 // One cell of a page: nothing, a whole number, a decimal number, money, text, a date, a moment.

@@ -10,6 +10,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "ledger/vat_split.h"
 
 #include <algorithm>
@@ -229,10 +230,6 @@ std::vector<VatBreakdownRow> FillVatBreakdown(const QSqlDatabase& db, const Sale
 
 namespace {
 
-// Months per statement: a long period is read in a few statements rather than one whose
-// columns and values outgrow what an engine takes.
-constexpr size_t kMonthsPerStatement = 240;
-
 struct MonthRange {
     QDate first, last;
 };
@@ -257,40 +254,49 @@ std::vector<AllocationRow> FillAllocation(const QSqlDatabase& db, const SalesSta
     const std::vector<MonthRange> months = allocationMonths(filter);
     std::vector<AllocationRow> out;
     for (const MonthRange& m : months) out.push_back({m.first.year(), m.first.month(), Money()});
+    if (months.empty()) return out;
+    const QDate first = months.front().first, last = months.back().last;
 
+    // Each inscription that touches the months' range (starts in it, ends in it, or runs
+    // through it), with what was paid for it whenever it was paid, spread over its type's
+    // months; its share of each month is then counted here.
     const SalesSql c = SalesConditions(filter, false, SalesColumns::ofAlias(QStringLiteral("b")), kAllSalesConditions & ~kCondDate);
-    // An inscription counts in a month it starts in, ends in, or runs through; every payment of
-    // it counts there, whenever it was paid.
-    const auto touch = [](const QString& alias) {
-        return QStringLiteral("((%1.StartDate >= ? AND %1.StartDate <= ?) OR (%1.EndDate >= ? AND %1.EndDate <= ?) "
-                              "OR (%1.StartDate <= ? AND %1.EndDate >= ?))")
-            .arg(alias);
-    };
-    const auto touchParams = [](const QDate& first, const QDate& last) { return QVariantList{first, last, first, last, first, last}; };
     const QString ofType = filter.inscriptionType != kNothingChosen ? QStringLiteral(" AND i.SubscrID = ?") : QString();
-    for (size_t from = 0; from < months.size(); from += kMonthsPerStatement) {
-        ThrowIfCancelled(cancelled);
-        const size_t to = std::min(months.size(), from + kMonthsPerStatement);
-        QStringList sums;
-        QVariantList params;
-        for (size_t k = from; k < to; ++k) {
-            // The division on a decimal ("* 1.0"), the sum kept to money's four decimals.
-            sums << QStringLiteral("ROUND(SUM(CASE WHEN %1 THEN x.Paid * 1.0 / x.Months END), 4)").arg(touch(QStringLiteral("x")));
-            params << touchParams(months[k].first, months[k].last);
+    // Inscriptions that run over the same dates are added up by the database: their shares fall
+    // into the same months.
+    const QString sql = QStringLiteral("SELECT i.StartDate, i.EndDate, SUM(b.AmountPaid * 1.0 / it.Months) "
+                                       "FROM Inscriptions i JOIN InscrTypes it ON it.ID = i.SubscrID "
+                                       "JOIN BookedPayments b ON b.SubsOrderNo = i.ID AND b.Type = ? WHERE it.Months > 0 "
+                                       "AND ((i.StartDate >= ? AND i.StartDate <= ?) OR (i.EndDate >= ? AND i.EndDate <= ?) "
+                                       "OR (i.StartDate <= ? AND i.EndDate >= ?))%1%2 GROUP BY i.StartDate, i.EndDate")
+                            .arg(ofType, c.text);
+    QVariantList params{ptINSCRIPTION};
+    params << first << last << first << last << first << last;
+    if (!ofType.isEmpty()) params << filter.inscriptionType;
+    params << c.params;
+
+    const int firstIndex = first.year() * 12 + first.month() - 1;
+    const int count = int(months.size());
+    const auto indexOf = [firstIndex](const QDate& d) { return d.year() * 12 + d.month() - 1 - firstIndex; };
+    std::vector<double> sums(months.size(), 0.0);
+    QSqlQuery q = execSql(db, sql, params);
+    for (int row = 0; q.next(); ++row) {
+        if (row % 256 == 0) ThrowIfCancelled(cancelled);
+        const QDate start = storedDate(q.value(0)), end = storedDate(q.value(1));
+        const double share = q.value(2).toDouble();
+        // A month is touched when the inscription starts or ends in it, or runs from before its
+        // first day to after its last: for a run in order, every month from the start's to the
+        // end's; for one that ends before it starts, only the months of its two dates.
+        if (start.isValid() && end.isValid() && start <= end) {
+            const int from = std::max(0, indexOf(start)), to = std::min(count - 1, indexOf(end));
+            for (int k = from; k <= to; ++k) sums[size_t(k)] += share;
+        } else {
+            const int a = start.isValid() ? indexOf(start) : -1, b = end.isValid() ? indexOf(end) : -1;
+            if (a >= 0 && a < count) sums[size_t(a)] += share;
+            if (b >= 0 && b < count && b != a) sums[size_t(b)] += share;
         }
-        // The inscriptions that touch any of the months (they touch the months' whole range in
-        // the same way), each with what was paid for it: the payments are found by the paid
-        // inscription, never by reading them all.
-        const QString sql = QStringLiteral("SELECT %1 FROM (SELECT i.StartDate, i.EndDate, it.Months, "
-                                           "(SELECT SUM(b.AmountPaid) FROM BookedPayments b WHERE b.SubsOrderNo = i.ID AND +b.Type = ?%2) AS Paid "
-                                           "FROM Inscriptions i JOIN InscrTypes it ON it.ID = i.SubscrID WHERE it.Months > 0 AND %3%4) x")
-                                .arg(sums.join(QStringLiteral(", ")), c.text, touch(QStringLiteral("i")), ofType);
-        params << ptINSCRIPTION << c.params << touchParams(months[from].first, months[to - 1].last);
-        if (!ofType.isEmpty()) params << filter.inscriptionType;
-        QSqlQuery q = execSql(db, sql, params);
-        if (!q.next()) continue;
-        for (size_t k = from; k < to; ++k) out[k].priceInclVat = RoundToCents(Money::fromVariant(q.value(int(k - from))));
     }
+    for (size_t k = 0; k < out.size(); ++k) out[k].priceInclVat = RoundToCents(Money::fromDouble(sums[k]));
     return out;
 }
 

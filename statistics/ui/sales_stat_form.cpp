@@ -391,6 +391,7 @@ void TfrmSalesStat::bbSelectClick() {
         try {
             const QSqlDatabase db = data->connectionForThread(QStringLiteral("salesstat"));
             connection = db.connectionName();
+            const SalesStatRead read(db);
             const SalesStatFilter f = ResolveSalesDay(db, job->filter, job->openedForCashDay, job->cashDaySalesDay);
             const SalesCancelCheck cancelled = [job] { return job->cancel.load(); };
             switch (job->page) {
