@@ -21,6 +21,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vd {
 
@@ -75,75 +77,107 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     // payments, the type's index reaches every year.
     const QString sql = QStringLiteral(
                             "SELECT b.ID, b.AmountPaid, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.PriceExclVAT, L.VAT, "
-                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END, b.AmountInclVat "
+                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END, b.AmountInclVat, b.SubsOrderNo "
                             "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
                             "JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo "
                             "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%2")
                             .arg(chosen, where.text);
     params << ptPRODUCT << kPaymentMethodBasket << where.params;
 
-    struct Line {
-        qint64 payment = 0, line = 0;
-        Money paid, price;
-        InclVatSplit split;
-        bool counted = false;
+    // One row per product, name and VAT percentage (stock, bookkeeping number and purchase
+    // price are the product's own, read with the row's first line).
+    struct Row {
         qint64 product = 0;
         QString name;
-        double amount = 0, vatPercent = 0;
+        double vatPercent = 0;
+        InclVatSplit total;
+        double qty = 0;
         std::optional<qint64> stock, bkNr;
         std::optional<Money> pricePur;
+    };
+    std::vector<Row> rows;
+    // The rows of a product and rate (one name each, as a rule; a renamed line adds one).
+    struct ProductRate {
+        qint64 product;
+        double vatPercent;
+        bool operator==(const ProductRate&) const = default;
+    };
+    struct ProductRateHash {
+        size_t operator()(const ProductRate& k) const noexcept {
+            const double rate = k.vatPercent == 0 ? 0.0 : k.vatPercent;  // -0 and 0 are one rate
+            return std::hash<qint64>()(k.product) * 31 + std::hash<double>()(rate);
+        }
+    };
+    std::unordered_map<ProductRate, std::vector<int>, ProductRateHash> rowsOf;
+    const auto rowOf = [&](const QSqlQuery& q, qint64 product, double vatPercent) {
+        std::vector<int>& candidates = rowsOf[ProductRate{product, vatPercent == 0 ? 0.0 : vatPercent}];
+        const QVariant nameValue = q.value(4);
+        const QString name = nameValue.toString();
+        for (const int r : candidates)
+            if (rows[size_t(r)].name == name) return r;
+        Row row;
+        row.product = product;
+        row.name = name;
+        row.vatPercent = vatPercent;
+        row.stock = optionalInt(q.value(10));
+        row.bkNr = optionalInt(q.value(11));
+        if (const QVariant p = q.value(12); !p.isNull()) row.pricePur = Money::fromVariant(p);
+        rows.push_back(std::move(row));
+        candidates.push_back(int(rows.size() - 1));
+        return int(rows.size() - 1);
+    };
+
+    // Every line of the sales paid, under each payment that paid for it: the payment's share is
+    // spread over all of them, and the lines chosen (row >= 0) add their shares to their rows.
+    struct Line {
+        qint64 payment = 0, line = 0, order = 0;
+        Money paid, price;
+        InclVatSplit split;
+        double amount = 0;
+        int row = -1;
     };
     std::vector<Line> lines;
     {
         QSqlQuery q = execSql(db, sql, params);
+        q.setForwardOnly(true);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line l;
             l.payment = q.value(0).toLongLong();
             l.paid = Money::fromVariant(q.value(1));
             l.line = q.value(2).toLongLong();
-            l.product = q.value(3).toLongLong();
-            l.name = q.value(4).toString();
             l.amount = q.value(5).toDouble();
             l.split = storedSplit(q.value(6), q.value(7), q.value(8));
-            l.vatPercent = q.value(9).toDouble();
-            l.stock = optionalInt(q.value(10));
-            l.bkNr = optionalInt(q.value(11));
-            if (!q.value(12).isNull()) l.pricePur = Money::fromVariant(q.value(12));
-            l.counted = q.value(13).toInt() != 0;
             l.price = Money::fromVariant(q.value(14));
-            lines.push_back(std::move(l));
+            l.order = q.value(15).toLongLong();
+            if (q.value(13).toInt() != 0) l.row = rowOf(q, q.value(3).toLongLong(), q.value(9).toDouble());
+            lines.push_back(l);
         }
     }
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); });
+    const auto byPaymentAndLine = [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); };
+    if (!std::is_sorted(lines.begin(), lines.end(), byPaymentAndLine)) std::sort(lines.begin(), lines.end(), byPaymentAndLine);
 
-    // One row per product, name and VAT percentage (stock and bookkeeping number are the
-    // product's own). Its quantity counts each line once however many payments paid for it.
-    using Key = std::tuple<qint64, QString, double>;
-    struct Row {
-        InclVatSplit total;
-        std::set<qint64> lines;
-        double qty = 0;
-        std::optional<qint64> stock, bkNr;
-        std::optional<Money> pricePur;
-    };
-    std::map<Key, Row> rows;
+    // A line's quantity counts once however many payments paid for it: the first payment of a
+    // sale counts the quantities of its lines, the others only add their shares.
+    std::unordered_set<qint64> salesCounted;
     std::vector<InclVatSplit> split;
+    size_t payments = 0;
     for (size_t first = 0; first < lines.size();) {
-        ThrowIfCancelled(cancelled);
+        if (++payments % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         size_t end = first;
         split.clear();
         while (end < lines.size() && lines[end].payment == lines[first].payment) split.push_back(lines[end++].split);
+        const bool countQty = salesCounted.insert(lines[first].order).second;
         const std::vector<InclVatSplit> shares = PaidShareOfLines(lines[first].paid, lines[first].price, split);
         for (size_t i = first; i < end; ++i) {
             const Line& l = lines[i];
-            if (!l.counted) continue;
-            Row& r = rows[Key{l.product, l.name, l.vatPercent}];
-            r.total = SumOfSplits({r.total, shares[i - first]});
-            if (r.lines.insert(l.line).second) r.qty += l.amount;
-            r.stock = l.stock;
-            r.bkNr = l.bkNr;
-            r.pricePur = l.pricePur;
+            if (l.row < 0) continue;
+            Row& r = rows[size_t(l.row)];
+            const InclVatSplit& s = shares[i - first];
+            r.total.excl += s.excl;
+            r.total.vat += s.vat;
+            r.total.incl += s.incl;
+            if (countQty) r.qty += l.amount;
         }
         first = end;
     }
@@ -162,20 +196,25 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
         {QStringLiteral("Purchase"), 1068, true},
         {QStringLiteral("margin"), 1389, true},
     };
-    std::vector<std::pair<Key, const Row*>> sorted;
-    for (const auto& [key, row] : rows) sorted.emplace_back(key, &row);
-    // By product name; the map's order (number, name, rate) keeps the rest fixed.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return QString::compare(std::get<1>(a.first), std::get<1>(b.first), Qt::CaseInsensitive) < 0;
+    // By product name; then by number, name and rate, so that the order is fixed.
+    std::vector<const Row*> sorted;
+    sorted.reserve(rows.size());
+    for (const Row& r : rows) sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
+        if (const int c = QString::compare(a->name, b->name, Qt::CaseInsensitive); c != 0) return c < 0;
+        if (a->product != b->product) return a->product < b->product;
+        if (a->name != b->name) return a->name < b->name;
+        return a->vatPercent < b->vatPercent;
     });
-    for (const auto& [key, r] : sorted) {
+    page.rows.reserve(sorted.size());
+    for (const Row* r : sorted) {
         std::optional<Money> purchase, margin;
         if (r->pricePur) {
             purchase = RoundToCents(r->pricePur->times(r->qty));
             margin = RoundToCents(r->total.excl - *purchase);
         }
-        page.rows.push_back({std::get<0>(key), std::get<1>(key), r->qty, r->total.excl, std::get<2>(key), r->total.vat, r->total.incl,
-                             valueOf(r->stock), valueOf(r->bkNr), valueOf(purchase), valueOf(margin)});
+        page.rows.push_back({r->product, r->name, r->qty, r->total.excl, r->vatPercent, r->total.vat, r->total.incl, valueOf(r->stock),
+                             valueOf(r->bkNr), valueOf(purchase), valueOf(margin)});
     }
     return page;
 }
