@@ -62,38 +62,58 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
     columns.pos = QStringLiteral("L.Pos");
     const SalesSql lineChoice = SalesConditions(filter, false, columns, kCondPos);
-    QString chosen = QStringLiteral("P.ID IS NOT NULL") + lineChoice.text;
+    QString chosen = lineChoice.text;
     QVariantList params = lineChoice.params;
-    if (filter.productType != kNothingChosen) {
-        chosen += QStringLiteral(" AND P.Type = ?");
-        params << filter.productType;
-    }
     if (vat) {
         chosen += QStringLiteral(" AND L.VATproc = ?");
         params << *vat;
     }
+    // Only a line of a product still known (of the type chosen) is added up. The products are
+    // few: they are read once, not joined to every line.
+    struct Product {
+        std::optional<qint64> stock, bkNr;
+        std::optional<Money> pricePur;
+    };
+    std::unordered_map<qint64, Product> products;
+    {
+        QString productsSql = QStringLiteral("SELECT ID, Stock, BkNr, PricePur FROM Products");
+        QVariantList productParams;
+        if (filter.productType != kNothingChosen) {
+            productsSql += QStringLiteral(" WHERE Type = ?");
+            productParams << filter.productType;
+        }
+        QSqlQuery q = execSql(db, productsSql, productParams);
+        while (q.next()) {
+            Product p;
+            p.stock = optionalInt(q.value(1));
+            p.bkNr = optionalInt(q.value(2));
+            if (const QVariant v = q.value(3); !v.isNull()) p.pricePur = Money::fromVariant(v);
+            products.emplace(q.value(0).toLongLong(), p);
+        }
+    }
     const SalesSql where = SalesConditions(filter, false, columns, kAllSalesConditions & ~kCondPos);
     // The type and the method are kept out of the choice of index ("+"): the date narrows the
-    // payments, the type's index reaches every year.
+    // payments, the type's index reaches every year. Without a choice of lines every line is
+    // chosen, and the statement need not say so for each.
+    const bool anyChoice = !chosen.isEmpty();
     const QString sql = QStringLiteral(
-                            "SELECT b.ID, b.AmountPaid, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.PriceExclVAT, L.VAT, "
-                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END, b.AmountInclVat, b.SubsOrderNo "
+                            "SELECT b.ID, b.AmountPaid, b.AmountInclVat, b.SubsOrderNo, L.IDN, L.ProductsNo, L.ProductName, L.Amount, "
+                            "L.VAT, L.PriceInclVAT, L.VATproc%1 "
                             "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
-                            "JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo "
+                            "JOIN OrdersList L ON L.OrderNo = O.OrderNo "
                             "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%2")
-                            .arg(chosen, where.text);
+                            .arg(anyChoice ? QStringLiteral(", CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END").arg(chosen) : QString(), where.text);
     params << ptPRODUCT << kPaymentMethodBasket << where.params;
 
     // One row per product, name and VAT percentage (stock, bookkeeping number and purchase
-    // price are the product's own, read with the row's first line).
+    // price are the product's own).
     struct Row {
         qint64 product = 0;
         QString name;
         double vatPercent = 0;
         InclVatSplit total;
         double qty = 0;
-        std::optional<qint64> stock, bkNr;
-        std::optional<Money> pricePur;
+        const Product* about = nullptr;
     };
     std::vector<Row> rows;
     // The rows of a product and rate (one name each, as a rule; a renamed line adds one).
@@ -103,25 +123,19 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
         bool operator==(const ProductRate&) const = default;
     };
     struct ProductRateHash {
-        size_t operator()(const ProductRate& k) const noexcept {
-            const double rate = k.vatPercent == 0 ? 0.0 : k.vatPercent;  // -0 and 0 are one rate
-            return std::hash<qint64>()(k.product) * 31 + std::hash<double>()(rate);
-        }
+        size_t operator()(const ProductRate& k) const noexcept { return std::hash<qint64>()(k.product) * 31 + std::hash<double>()(k.vatPercent); }
     };
     std::unordered_map<ProductRate, std::vector<int>, ProductRateHash> rowsOf;
-    const auto rowOf = [&](const QSqlQuery& q, qint64 product, double vatPercent) {
+    const auto rowOf = [&](const Product& about, qint64 product, double vatPercent, const QString& name) {
+        // -0 and 0 are one rate
         std::vector<int>& candidates = rowsOf[ProductRate{product, vatPercent == 0 ? 0.0 : vatPercent}];
-        const QVariant nameValue = q.value(4);
-        const QString name = nameValue.toString();
         for (const int r : candidates)
             if (rows[size_t(r)].name == name) return r;
         Row row;
         row.product = product;
         row.name = name;
         row.vatPercent = vatPercent;
-        row.stock = optionalInt(q.value(10));
-        row.bkNr = optionalInt(q.value(11));
-        if (const QVariant p = q.value(12); !p.isNull()) row.pricePur = Money::fromVariant(p);
+        row.about = &about;
         rows.push_back(std::move(row));
         candidates.push_back(int(rows.size() - 1));
         return int(rows.size() - 1);
@@ -139,18 +153,25 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     std::vector<Line> lines;
     {
         QSqlQuery q = execSql(db, sql, params);
-        q.setForwardOnly(true);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line l;
             l.payment = q.value(0).toLongLong();
             l.paid = Money::fromVariant(q.value(1));
-            l.line = q.value(2).toLongLong();
-            l.amount = q.value(5).toDouble();
-            l.split = storedSplit(q.value(6), q.value(7), q.value(8));
-            l.price = Money::fromVariant(q.value(14));
-            l.order = q.value(15).toLongLong();
-            if (q.value(13).toInt() != 0) l.row = rowOf(q, q.value(3).toLongLong(), q.value(9).toDouble());
+            l.price = Money::fromVariant(q.value(2));
+            l.order = q.value(3).toLongLong();
+            l.line = q.value(4).toLongLong();
+            l.amount = q.value(7).toDouble();
+            // Only the gross and the VAT of a stored line take part in the spread of a payment.
+            l.split.vat = Money::fromVariant(q.value(8));
+            l.split.incl = Money::fromVariant(q.value(9));
+            l.split.excl = l.split.incl - l.split.vat;
+            if (!anyChoice || q.value(11).toInt() != 0) {
+                const QVariant productNo = q.value(5);
+                const qint64 product = productNo.toLongLong();
+                if (const auto p = products.find(product); !productNo.isNull() && p != products.end())
+                    l.row = rowOf(p->second, product, q.value(10).toDouble(), q.value(6).toString());
+            }
             lines.push_back(l);
         }
     }
@@ -209,12 +230,12 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     page.rows.reserve(sorted.size());
     for (const Row* r : sorted) {
         std::optional<Money> purchase, margin;
-        if (r->pricePur) {
-            purchase = RoundToCents(r->pricePur->times(r->qty));
+        if (r->about->pricePur) {
+            purchase = RoundToCents(r->about->pricePur->times(r->qty));
             margin = RoundToCents(r->total.excl - *purchase);
         }
-        page.rows.push_back({r->product, r->name, r->qty, r->total.excl, r->vatPercent, r->total.vat, r->total.incl, valueOf(r->stock),
-                             valueOf(r->bkNr), valueOf(purchase), valueOf(margin)});
+        page.rows.push_back({r->product, r->name, r->qty, r->total.excl, r->vatPercent, r->total.vat, r->total.incl, valueOf(r->about->stock),
+                             valueOf(r->about->bkNr), valueOf(purchase), valueOf(margin)});
     }
     return page;
 }
