@@ -175,12 +175,30 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
             lines.push_back(l);
         }
     }
-    const auto byPaymentAndLine = [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); };
-    if (!std::is_sorted(lines.begin(), lines.end(), byPaymentAndLine)) std::sort(lines.begin(), lines.end(), byPaymentAndLine);
+    // A payment's lines are spread in the order of their numbers. The engine returns them one
+    // payment after the other as a rule: then only a payment's own lines need ordering, else all.
+    {
+        std::unordered_set<qint64> seen;
+        seen.reserve(lines.size() / 2);
+        bool grouped = true;
+        for (size_t i = 0; i < lines.size() && grouped; ++i)
+            if (i == 0 || lines[i].payment != lines[i - 1].payment) grouped = seen.insert(lines[i].payment).second;
+        const auto byLine = [](const Line& a, const Line& b) { return a.line < b.line; };
+        if (grouped) {
+            for (size_t first = 0, end = 0; first < lines.size(); first = end) {
+                for (end = first + 1; end < lines.size() && lines[end].payment == lines[first].payment;) ++end;
+                if (!std::is_sorted(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end), byLine))
+                    std::sort(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end), byLine);
+            }
+        } else {
+            std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); });
+        }
+    }
 
     // A line's quantity counts once however many payments paid for it: the first payment of a
     // sale counts the quantities of its lines, the others only add their shares.
     std::unordered_set<qint64> salesCounted;
+    salesCounted.reserve(lines.size() / 2);
     std::vector<InclVatSplit> split;
     size_t payments = 0;
     for (size_t first = 0; first < lines.size();) {
