@@ -96,14 +96,18 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     // payments, the type's index reaches every year. Without a choice of lines every line is
     // chosen, and the statement need not say so for each.
     const bool anyChoice = !chosen.isEmpty();
-    const QString sql = QStringLiteral(
-                            "SELECT b.ID, b.AmountPaid, b.AmountInclVat, b.SubsOrderNo, L.IDN, L.ProductsNo, L.ProductName, L.Amount, "
-                            "L.VAT, L.PriceInclVAT, L.VATproc%1 "
-                            "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
-                            "JOIN OrdersList L ON L.OrderNo = O.OrderNo "
-                            "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%2")
-                            .arg(anyChoice ? QStringLiteral(", CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END").arg(chosen) : QString(), where.text);
-    params << ptPRODUCT << kPaymentMethodBasket << where.params;
+    const QString paid = QStringLiteral("FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
+                                        "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%1")
+                             .arg(where.text);
+    QVariantList paidParams{ptPRODUCT, kPaymentMethodBasket};
+    paidParams << where.params;
+    // The payments and, apart, the lines of their sales: a sale's lines are read once however
+    // many payments paid for it, and a payment's values once however many lines it has.
+    const QString paymentsSql = QStringLiteral("SELECT b.ID, b.AmountPaid, b.AmountInclVat, b.SubsOrderNo ") + paid;
+    const QString linesSql = QStringLiteral("SELECT L.OrderNo, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.VAT, L.PriceInclVAT, L.VATproc%1 "
+                                            "FROM OrdersList L WHERE L.OrderNo IN (SELECT b.SubsOrderNo %2)")
+                                 .arg(anyChoice ? QStringLiteral(", CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END").arg(chosen) : QString(), paid);
+    params << paidParams;
 
     // One row per product, name and VAT percentage (stock, bookkeeping number and purchase
     // price are the product's own).
@@ -141,84 +145,102 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
         return int(rows.size() - 1);
     };
 
-    // Every line of the sales paid, under each payment that paid for it: the payment's share is
-    // spread over all of them, and the lines chosen (row >= 0) add their shares to their rows.
-    struct Line {
-        qint64 payment = 0, line = 0, order = 0;
+    struct Payment {
+        qint64 order = 0;
         Money paid, price;
+    };
+    std::vector<Payment> payments;
+    {
+        QSqlQuery q = execSql(db, paymentsSql, paidParams);
+        while (q.next()) {
+            if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            payments.push_back({q.value(3).toLongLong(), Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2))});
+        }
+    }
+
+    // The lines of those sales; the lines chosen (row >= 0) add their shares to their rows.
+    struct Line {
+        qint64 order = 0, line = 0;
         InclVatSplit split;
         double amount = 0;
         int row = -1;
     };
     std::vector<Line> lines;
     {
-        QSqlQuery q = execSql(db, sql, params);
+        QSqlQuery q = execSql(db, linesSql, params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line l;
-            l.payment = q.value(0).toLongLong();
-            l.paid = Money::fromVariant(q.value(1));
-            l.price = Money::fromVariant(q.value(2));
-            l.order = q.value(3).toLongLong();
-            l.line = q.value(4).toLongLong();
-            l.amount = q.value(7).toDouble();
+            l.order = q.value(0).toLongLong();
+            l.line = q.value(1).toLongLong();
+            l.amount = q.value(4).toDouble();
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = Money::fromVariant(q.value(8));
-            l.split.incl = Money::fromVariant(q.value(9));
+            l.split.vat = Money::fromVariant(q.value(5));
+            l.split.incl = Money::fromVariant(q.value(6));
             l.split.excl = l.split.incl - l.split.vat;
-            if (!anyChoice || q.value(11).toInt() != 0) {
-                const QVariant productNo = q.value(5);
+            if (!anyChoice || q.value(8).toInt() != 0) {
+                const QVariant productNo = q.value(2);
                 const qint64 product = productNo.toLongLong();
                 if (const auto p = products.find(product); !productNo.isNull() && p != products.end())
-                    l.row = rowOf(p->second, product, q.value(10).toDouble(), q.value(6).toString());
+                    l.row = rowOf(p->second, product, q.value(7).toDouble(), q.value(3).toString());
             }
             lines.push_back(l);
         }
     }
-    // A payment's lines are spread in the order of their numbers. The engine returns them one
-    // payment after the other as a rule: then only a payment's own lines need ordering, else all.
+    // A sale's lines are spread in the order of their numbers. The engine returns them one sale
+    // after the other as a rule: then only a sale's own lines need ordering, else all.
+    struct Range {
+        size_t first = 0, end = 0;
+    };
+    std::unordered_map<qint64, Range> linesOf;
+    linesOf.reserve(payments.size());
     {
-        std::unordered_set<qint64> seen;
-        seen.reserve(lines.size() / 2);
         bool grouped = true;
-        for (size_t i = 0; i < lines.size() && grouped; ++i)
-            if (i == 0 || lines[i].payment != lines[i - 1].payment) grouped = seen.insert(lines[i].payment).second;
+        for (size_t first = 0, end = 0; first < lines.size() && grouped; first = end) {
+            for (end = first + 1; end < lines.size() && lines[end].order == lines[first].order;) ++end;
+            grouped = linesOf.emplace(lines[first].order, Range{first, end}).second;
+        }
         const auto byLine = [](const Line& a, const Line& b) { return a.line < b.line; };
-        if (grouped) {
+        if (!grouped) {
+            linesOf.clear();
+            std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.line) < std::pair(b.order, b.line); });
             for (size_t first = 0, end = 0; first < lines.size(); first = end) {
-                for (end = first + 1; end < lines.size() && lines[end].payment == lines[first].payment;) ++end;
-                if (!std::is_sorted(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end), byLine))
-                    std::sort(lines.begin() + qsizetype(first), lines.begin() + qsizetype(end), byLine);
+                for (end = first + 1; end < lines.size() && lines[end].order == lines[first].order;) ++end;
+                linesOf.emplace(lines[first].order, Range{first, end});
             }
         } else {
-            std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); });
+            for (const auto& [order, range] : linesOf)
+                if (!std::is_sorted(lines.begin() + qsizetype(range.first), lines.begin() + qsizetype(range.end), byLine))
+                    std::sort(lines.begin() + qsizetype(range.first), lines.begin() + qsizetype(range.end), byLine);
         }
     }
 
-    // A line's quantity counts once however many payments paid for it: the first payment of a
-    // sale counts the quantities of its lines, the others only add their shares.
+    // Each payment spread over its sale's lines. A line's quantity counts once however many
+    // payments paid for it: the first payment of a sale counts the quantities of its lines, the
+    // others only add their shares.
     std::unordered_set<qint64> salesCounted;
-    salesCounted.reserve(lines.size() / 2);
+    salesCounted.reserve(payments.size());
     std::vector<InclVatSplit> split;
-    size_t payments = 0;
-    for (size_t first = 0; first < lines.size();) {
-        if (++payments % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        size_t end = first;
+    size_t done = 0;
+    for (const Payment& pay : payments) {
+        if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const auto sale = linesOf.find(pay.order);
+        if (sale == linesOf.end()) continue;
+        const Range range = sale->second;
         split.clear();
-        while (end < lines.size() && lines[end].payment == lines[first].payment) split.push_back(lines[end++].split);
-        const bool countQty = salesCounted.insert(lines[first].order).second;
-        const std::vector<InclVatSplit> shares = PaidShareOfLines(lines[first].paid, lines[first].price, split);
-        for (size_t i = first; i < end; ++i) {
+        for (size_t i = range.first; i < range.end; ++i) split.push_back(lines[i].split);
+        const bool countQty = salesCounted.insert(pay.order).second;
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(pay.paid, pay.price, split);
+        for (size_t i = range.first; i < range.end; ++i) {
             const Line& l = lines[i];
             if (l.row < 0) continue;
             Row& r = rows[size_t(l.row)];
-            const InclVatSplit& s = shares[i - first];
+            const InclVatSplit& s = shares[i - range.first];
             r.total.excl += s.excl;
             r.total.vat += s.vat;
             r.total.incl += s.incl;
             if (countQty) r.qty += l.amount;
         }
-        first = end;
     }
 
     StatPage page;
