@@ -21,6 +21,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vd {
 
@@ -60,92 +62,185 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
     SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
     columns.pos = QStringLiteral("L.Pos");
     const SalesSql lineChoice = SalesConditions(filter, false, columns, kCondPos);
-    QString chosen = QStringLiteral("P.ID IS NOT NULL") + lineChoice.text;
+    QString chosen = lineChoice.text;
     QVariantList params = lineChoice.params;
-    if (filter.productType != kNothingChosen) {
-        chosen += QStringLiteral(" AND P.Type = ?");
-        params << filter.productType;
-    }
     if (vat) {
         chosen += QStringLiteral(" AND L.VATproc = ?");
         params << *vat;
     }
-    const SalesSql where = SalesConditions(filter, false, columns, kAllSalesConditions & ~kCondPos);
-    // The type and the method are kept out of the choice of index ("+"): the date narrows the
-    // payments, the type's index reaches every year.
-    const QString sql = QStringLiteral(
-                            "SELECT b.ID, b.AmountPaid, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.PriceExclVAT, L.VAT, "
-                            "L.PriceInclVAT, L.VATproc, P.Stock, P.BkNr, P.PricePur, CASE WHEN %1 THEN 1 ELSE 0 END, b.AmountInclVat "
-                            "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
-                            "JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo "
-                            "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%2")
-                            .arg(chosen, where.text);
-    params << ptPRODUCT << kPaymentMethodBasket << where.params;
-
-    struct Line {
-        qint64 payment = 0, line = 0;
-        Money paid, price;
-        InclVatSplit split;
-        bool counted = false;
-        qint64 product = 0;
-        QString name;
-        double amount = 0, vatPercent = 0;
+    // Only a line of a product still known (of the type chosen) is added up. The products are
+    // few: they are read once, not joined to every line.
+    struct Product {
         std::optional<qint64> stock, bkNr;
         std::optional<Money> pricePur;
+    };
+    std::unordered_map<qint64, Product> products;
+    {
+        QString productsSql = QStringLiteral("SELECT ID, Stock, BkNr, PricePur FROM Products");
+        QVariantList productParams;
+        if (filter.productType != kNothingChosen) {
+            productsSql += QStringLiteral(" WHERE Type = ?");
+            productParams << filter.productType;
+        }
+        QSqlQuery q = execSql(db, productsSql, productParams);
+        while (q.next()) {
+            Product p;
+            p.stock = optionalInt(q.value(1));
+            p.bkNr = optionalInt(q.value(2));
+            if (const QVariant v = q.value(3); !v.isNull()) p.pricePur = Money::fromVariant(v);
+            products.emplace(q.value(0).toLongLong(), p);
+        }
+    }
+    const SalesSql where = SalesConditions(filter, false, columns, kAllSalesConditions & ~kCondPos);
+    // The type and the method are kept out of the choice of index ("+"): the date narrows the
+    // payments, the type's index reaches every year. Without a choice of lines every line is
+    // chosen, and the statement need not say so for each.
+    const bool anyChoice = !chosen.isEmpty();
+    const QString paid = QStringLiteral("FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
+                                        "WHERE +b.Type = ? AND +b.PaymentMethod <> ?%1")
+                             .arg(where.text);
+    QVariantList paidParams{ptPRODUCT, kPaymentMethodBasket};
+    paidParams << where.params;
+    // The payments and, apart, the lines of their sales: a sale's lines are read once however
+    // many payments paid for it, and a payment's values once however many lines it has.
+    const QString paymentsSql = QStringLiteral("SELECT b.ID, b.AmountPaid, b.AmountInclVat, b.SubsOrderNo ") + paid;
+    const QString linesSql = QStringLiteral("SELECT L.OrderNo, L.IDN, L.ProductsNo, L.ProductName, L.Amount, L.VAT, L.PriceInclVAT, L.VATproc%1 "
+                                            "FROM OrdersList L WHERE L.OrderNo IN (SELECT b.SubsOrderNo %2)")
+                                 .arg(anyChoice ? QStringLiteral(", CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END").arg(chosen) : QString(), paid);
+    params << paidParams;
+
+    // One row per product, name and VAT percentage (stock, bookkeeping number and purchase
+    // price are the product's own).
+    struct Row {
+        qint64 product = 0;
+        QString name;
+        double vatPercent = 0;
+        InclVatSplit total;
+        double qty = 0;
+        const Product* about = nullptr;
+    };
+    std::vector<Row> rows;
+    // The rows of a product and rate (one name each, as a rule; a renamed line adds one).
+    struct ProductRate {
+        qint64 product;
+        double vatPercent;
+        bool operator==(const ProductRate&) const = default;
+    };
+    struct ProductRateHash {
+        size_t operator()(const ProductRate& k) const noexcept { return std::hash<qint64>()(k.product) * 31 + std::hash<double>()(k.vatPercent); }
+    };
+    std::unordered_map<ProductRate, std::vector<int>, ProductRateHash> rowsOf;
+    const auto rowOf = [&](const Product& about, qint64 product, double vatPercent, const QString& name) {
+        // -0 and 0 are one rate
+        std::vector<int>& candidates = rowsOf[ProductRate{product, vatPercent == 0 ? 0.0 : vatPercent}];
+        for (const int r : candidates)
+            if (rows[size_t(r)].name == name) return r;
+        Row row;
+        row.product = product;
+        row.name = name;
+        row.vatPercent = vatPercent;
+        row.about = &about;
+        rows.push_back(std::move(row));
+        candidates.push_back(int(rows.size() - 1));
+        return int(rows.size() - 1);
+    };
+
+    struct Payment {
+        qint64 order = 0;
+        Money paid, price;
+    };
+    std::vector<Payment> payments;
+    {
+        QSqlQuery q = execSql(db, paymentsSql, paidParams);
+        while (q.next()) {
+            if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            payments.push_back({q.value(3).toLongLong(), Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2))});
+        }
+    }
+
+    // The lines of those sales; the lines chosen (row >= 0) add their shares to their rows.
+    struct Line {
+        qint64 order = 0, line = 0;
+        InclVatSplit split;
+        double amount = 0;
+        int row = -1;
     };
     std::vector<Line> lines;
     {
-        QSqlQuery q = execSql(db, sql, params);
+        QSqlQuery q = execSql(db, linesSql, params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             Line l;
-            l.payment = q.value(0).toLongLong();
-            l.paid = Money::fromVariant(q.value(1));
-            l.line = q.value(2).toLongLong();
-            l.product = q.value(3).toLongLong();
-            l.name = q.value(4).toString();
-            l.amount = q.value(5).toDouble();
-            l.split = storedSplit(q.value(6), q.value(7), q.value(8));
-            l.vatPercent = q.value(9).toDouble();
-            l.stock = optionalInt(q.value(10));
-            l.bkNr = optionalInt(q.value(11));
-            if (!q.value(12).isNull()) l.pricePur = Money::fromVariant(q.value(12));
-            l.counted = q.value(13).toInt() != 0;
-            l.price = Money::fromVariant(q.value(14));
-            lines.push_back(std::move(l));
+            l.order = q.value(0).toLongLong();
+            l.line = q.value(1).toLongLong();
+            l.amount = q.value(4).toDouble();
+            // Only the gross and the VAT of a stored line take part in the spread of a payment.
+            l.split.vat = Money::fromVariant(q.value(5));
+            l.split.incl = Money::fromVariant(q.value(6));
+            l.split.excl = l.split.incl - l.split.vat;
+            if (!anyChoice || q.value(8).toInt() != 0) {
+                const QVariant productNo = q.value(2);
+                const qint64 product = productNo.toLongLong();
+                if (const auto p = products.find(product); !productNo.isNull() && p != products.end())
+                    l.row = rowOf(p->second, product, q.value(7).toDouble(), q.value(3).toString());
+            }
+            lines.push_back(l);
         }
     }
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.payment, a.line) < std::pair(b.payment, b.line); });
-
-    // One row per product, name and VAT percentage (stock and bookkeeping number are the
-    // product's own). Its quantity counts each line once however many payments paid for it.
-    using Key = std::tuple<qint64, QString, double>;
-    struct Row {
-        InclVatSplit total;
-        std::set<qint64> lines;
-        double qty = 0;
-        std::optional<qint64> stock, bkNr;
-        std::optional<Money> pricePur;
+    // A sale's lines are spread in the order of their numbers. The engine returns them one sale
+    // after the other as a rule: then only a sale's own lines need ordering, else all.
+    struct Range {
+        size_t first = 0, end = 0;
     };
-    std::map<Key, Row> rows;
-    std::vector<InclVatSplit> split;
-    for (size_t first = 0; first < lines.size();) {
-        ThrowIfCancelled(cancelled);
-        size_t end = first;
-        split.clear();
-        while (end < lines.size() && lines[end].payment == lines[first].payment) split.push_back(lines[end++].split);
-        const std::vector<InclVatSplit> shares = PaidShareOfLines(lines[first].paid, lines[first].price, split);
-        for (size_t i = first; i < end; ++i) {
-            const Line& l = lines[i];
-            if (!l.counted) continue;
-            Row& r = rows[Key{l.product, l.name, l.vatPercent}];
-            r.total = SumOfSplits({r.total, shares[i - first]});
-            if (r.lines.insert(l.line).second) r.qty += l.amount;
-            r.stock = l.stock;
-            r.bkNr = l.bkNr;
-            r.pricePur = l.pricePur;
+    std::unordered_map<qint64, Range> linesOf;
+    linesOf.reserve(payments.size());
+    {
+        bool grouped = true;
+        for (size_t first = 0, end = 0; first < lines.size() && grouped; first = end) {
+            for (end = first + 1; end < lines.size() && lines[end].order == lines[first].order;) ++end;
+            grouped = linesOf.emplace(lines[first].order, Range{first, end}).second;
         }
-        first = end;
+        const auto byLine = [](const Line& a, const Line& b) { return a.line < b.line; };
+        if (!grouped) {
+            linesOf.clear();
+            std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.line) < std::pair(b.order, b.line); });
+            for (size_t first = 0, end = 0; first < lines.size(); first = end) {
+                for (end = first + 1; end < lines.size() && lines[end].order == lines[first].order;) ++end;
+                linesOf.emplace(lines[first].order, Range{first, end});
+            }
+        } else {
+            for (const auto& [order, range] : linesOf)
+                if (!std::is_sorted(lines.begin() + qsizetype(range.first), lines.begin() + qsizetype(range.end), byLine))
+                    std::sort(lines.begin() + qsizetype(range.first), lines.begin() + qsizetype(range.end), byLine);
+        }
+    }
+
+    // Each payment spread over its sale's lines. A line's quantity counts once however many
+    // payments paid for it: the first payment of a sale counts the quantities of its lines, the
+    // others only add their shares.
+    std::unordered_set<qint64> salesCounted;
+    salesCounted.reserve(payments.size());
+    std::vector<InclVatSplit> split;
+    size_t done = 0;
+    for (const Payment& pay : payments) {
+        if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const auto sale = linesOf.find(pay.order);
+        if (sale == linesOf.end()) continue;
+        const Range range = sale->second;
+        split.clear();
+        for (size_t i = range.first; i < range.end; ++i) split.push_back(lines[i].split);
+        const bool countQty = salesCounted.insert(pay.order).second;
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(pay.paid, pay.price, split);
+        for (size_t i = range.first; i < range.end; ++i) {
+            const Line& l = lines[i];
+            if (l.row < 0) continue;
+            Row& r = rows[size_t(l.row)];
+            const InclVatSplit& s = shares[i - range.first];
+            r.total.excl += s.excl;
+            r.total.vat += s.vat;
+            r.total.incl += s.incl;
+            if (countQty) r.qty += l.amount;
+        }
     }
 
     StatPage page;
@@ -162,20 +257,25 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
         {QStringLiteral("Purchase"), 1068, true},
         {QStringLiteral("margin"), 1389, true},
     };
-    std::vector<std::pair<Key, const Row*>> sorted;
-    for (const auto& [key, row] : rows) sorted.emplace_back(key, &row);
-    // By product name; the map's order (number, name, rate) keeps the rest fixed.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return QString::compare(std::get<1>(a.first), std::get<1>(b.first), Qt::CaseInsensitive) < 0;
+    // By product name; then by number, name and rate, so that the order is fixed.
+    std::vector<const Row*> sorted;
+    sorted.reserve(rows.size());
+    for (const Row& r : rows) sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
+        if (const int c = QString::compare(a->name, b->name, Qt::CaseInsensitive); c != 0) return c < 0;
+        if (a->product != b->product) return a->product < b->product;
+        if (a->name != b->name) return a->name < b->name;
+        return a->vatPercent < b->vatPercent;
     });
-    for (const auto& [key, r] : sorted) {
+    page.rows.reserve(sorted.size());
+    for (const Row* r : sorted) {
         std::optional<Money> purchase, margin;
-        if (r->pricePur) {
-            purchase = RoundToCents(r->pricePur->times(r->qty));
+        if (r->about->pricePur) {
+            purchase = RoundToCents(r->about->pricePur->times(r->qty));
             margin = RoundToCents(r->total.excl - *purchase);
         }
-        page.rows.push_back({std::get<0>(key), std::get<1>(key), r->qty, r->total.excl, std::get<2>(key), r->total.vat, r->total.incl,
-                             valueOf(r->stock), valueOf(r->bkNr), valueOf(purchase), valueOf(margin)});
+        page.rows.push_back({r->product, r->name, r->qty, r->total.excl, r->vatPercent, r->total.vat, r->total.incl, valueOf(r->about->stock),
+                             valueOf(r->about->bkNr), valueOf(purchase), valueOf(margin)});
     }
     return page;
 }

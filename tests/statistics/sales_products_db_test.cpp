@@ -379,7 +379,7 @@ TEST_P(SalesProductsPlanTest, NoStatementReadsAllPaymentsOrLines) {
     EXPECT_FALSE(products.rows.empty());
     EXPECT_FALSE(rows.empty());
     const std::vector<StatementPlan> plans = seen.plans(d(), postgres);
-    ASSERT_EQ(plans.size(), 3u);
+    ASSERT_EQ(plans.size(), 5u);
     // SQLite names a table by its alias in a plan line.
     const QStringList scans = fullScans(plans, QStringLiteral("BookedPayments|OrdersList|b|L"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
