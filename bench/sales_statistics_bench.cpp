@@ -122,10 +122,24 @@ QString reservationsBare(const SalesStatFilter& f, QVariantList& params) {
         .arg(when);
 }
 
+// The names a payment page shows, joined as the page joins them: the booking user, and the
+// member or company of the client `client` with their salespersons. A page that lists every
+// payment with its names reads these rows; its bare grouping reads them too.
+QString namesJoined(const QString& client, QVariantList& params) {
+    params << 1000000;
+    return QStringLiteral(" LEFT JOIN Users bu ON bu.Number = b.UserID LEFT JOIN Members mem ON mem.Number = %1"
+                          " LEFT JOIN Users msp ON msp.Number = mem.SalesPerson LEFT JOIN Companies co ON co.Number = %1 - ?"
+                          " LEFT JOIN Users csp ON csp.Number = co.SalesPers ")
+        .arg(client);
+}
+const QString kNamesGrouped = QStringLiteral("MAX(bu.Name), MAX(mem.LastName), MAX(msp.Name), MAX(co.Company), MAX(csp.Name)");
+
 QString cardsBare(int type, const SalesStatFilter& f, QVariantList& params) {
+    const QString names = namesJoined(QStringLiteral("b.PersNo"), params);
     params << type;
     const QString when = paidIn(f, params);
-    return QStringLiteral("SELECT b.UserID, COUNT(*), SUM(b.AmountPaid) FROM BookedPayments b WHERE b.Type = ? AND %1 GROUP BY b.UserID").arg(when);
+    return QStringLiteral("SELECT b.UserID, COUNT(*), SUM(b.AmountPaid), %1 FROM BookedPayments b%2 WHERE b.Type = ? AND %3 GROUP BY b.UserID")
+        .arg(kNamesGrouped, names, when);
 }
 QString clubCardsBare(const SalesStatFilter& f, QVariantList& params) { return cardsBare(cCARD, f, params); }
 QString minutesCardsBare(const SalesStatFilter& f, QVariantList& params) { return cardsBare(cMINCARD, f, params); }
@@ -139,19 +153,21 @@ QString daySalesBare(const SalesStatFilter& f, QVariantList& params) {
 }
 
 QString membershipsBare(const SalesStatFilter& f, QVariantList& params) {
+    const QString names = namesJoined(QStringLiteral("m.ClientID"), params);
     params << ptMEMBERSHIP << 0;
     const QString when = paidIn(f, params);
-    return QStringLiteral("SELECT m.MShipID, COUNT(*), COUNT(DISTINCT m.ClientID), SUM(b.AmountPaid) FROM BookedPayments b "
-                          "JOIN MemberShips m ON m.ID = b.SubsOrderNo WHERE b.Type = ? AND b.AmountPaid <> ? AND %1 GROUP BY m.MShipID")
-        .arg(when);
+    return QStringLiteral("SELECT m.MShipID, COUNT(*), COUNT(DISTINCT m.ClientID), SUM(b.AmountPaid), %1 FROM BookedPayments b "
+                          "JOIN MemberShips m ON m.ID = b.SubsOrderNo%2 WHERE b.Type = ? AND b.AmountPaid <> ? AND %3 GROUP BY m.MShipID")
+        .arg(kNamesGrouped, names, when);
 }
 
 QString inscriptionsBare(const SalesStatFilter& f, QVariantList& params) {
+    const QString names = namesJoined(QStringLiteral("i.ClientID"), params);
     params << ptINSCRIPTION;
     const QString when = paidIn(f, params);
-    return QStringLiteral("SELECT i.SubscrID, COUNT(*), COUNT(DISTINCT i.ClientID), SUM(b.AmountPaid) FROM BookedPayments b "
-                          "JOIN Inscriptions i ON i.ID = b.SubsOrderNo WHERE b.Type = ? AND %1 GROUP BY i.SubscrID")
-        .arg(when);
+    return QStringLiteral("SELECT i.SubscrID, COUNT(*), COUNT(DISTINCT i.ClientID), SUM(b.AmountPaid), %1 FROM BookedPayments b "
+                          "JOIN Inscriptions i ON i.ID = b.SubsOrderNo%2 WHERE b.Type = ? AND %3 GROUP BY i.SubscrID")
+        .arg(kNamesGrouped, names, when);
 }
 
 // The lines of the span's product payments not on the basket, each at its payment's share.
