@@ -74,6 +74,14 @@ TEST_F(SalesStatWindowTest, AManagerComputesThePeriodsInscriptionsAndPreviewsThe
         const StatPage& page = form.page(kPageInscriptions);
         ASSERT_EQ(page.rows.size(), 2u);
         EXPECT_EQ(page.total(QStringLiteral("Amountpaid")), Money::fromUnits(150));
+        // Leaving out the monthly payments recomputes the page at once: the payment of 2 April
+        // was a monthly debit.
+        execSql(d(), "UPDATE BookedPayments SET PaymentMethod = 3 WHERE ID = 902");
+        form.cbMonthly->click();
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
+        EXPECT_EQ(form.page(kPageInscriptions).total(QStringLiteral("Amountpaid")), Money::fromUnits(120));
+        form.cbMonthly->click();
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 3; }));
 
         whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
             preview.printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -91,6 +99,7 @@ TEST_F(SalesStatWindowTest, AManagerComputesThePeriodsInscriptionsAndPreviewsThe
     EXPECT_TRUE(text.contains(GetCaption(101))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Fitness year"))) << text.toStdString();
     EXPECT_TRUE(text.contains(FormatMoney(Money::fromUnits(150)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(FormatMoney(Money::fromUnits(30)))) << text.toStdString();
     EXPECT_FALSE(text.contains(FormatMoney(Money::fromUnits(55)))) << text.toStdString();
 }
 
