@@ -358,7 +358,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
 
 void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows) {
     // On the calling thread's own connection: a worker keeps the rows it computed itself.
-    const QSqlDatabase scratch = data.scratchForThread(QStringLiteral("overview"));
+    const QSqlDatabase scratch = data.scratchForThread(QLatin1String(kPerPersonScratchConnection));
     Transaction tx(scratch);
     execSql(scratch, QStringLiteral("DELETE FROM Overview"));
     // Many rows to a statement, the same statement for every full batch so it is prepared once:

@@ -406,7 +406,7 @@ void TfrmSalesStat::bbSelectClick() {
                 // Kept in the scratch table and made a page here, off the window's thread.
                 const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false, cancelled);
                 job->errorMessage = kMsgSaveFailed;
-                scratchConnection = data->scratchForThread(QStringLiteral("salesstat")).connectionName();
+                scratchConnection = data->scratchForThread(QLatin1String(kPerPersonScratchConnection)).connectionName();
                 StorePerPersonOverview(*data, rows);
                 job->errorMessage = 0;
                 job->rows = PerPersonPage(rows, job->showOrderNo);
