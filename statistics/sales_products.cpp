@@ -16,6 +16,7 @@
 #include "ledger/vat_split.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -282,20 +283,43 @@ StatPage OpenProductTotals(const QSqlDatabase& db, const SalesStatFilter& filter
 
 // ---- The per-person overview ----
 
+namespace {
+
+// One QString for every occurrence of the same text: a year's overview repeats a few thousand
+// names on hundreds of thousands of rows.
+class SharedTexts {
+public:
+    QString operator()(const QString& text) {
+        auto it = texts_.constFind(text);
+        if (it == texts_.constEnd()) it = texts_.insert(text);
+        return *it;
+    }
+
+private:
+    QSet<QString> texts_;
+};
+
+}  // namespace
+
 std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState,
                                                    const SalesCancelCheck& cancelled) {
     const SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
     const SalesSql where = SalesConditions(filter, dayState, columns);
 
-    // The payments with who paid, who booked and what a membership and the two card methods
-    // book on. A company's number is read by the client-number rule below; the join only finds
-    // the company such a number would name.
+    // The payments with who paid, who booked and the bookkeeping number each books on: a
+    // membership its type's (else the payment's own), the two card methods the number of their
+    // method, anything else the payment's own. A client's name is NULL when he is not found. A
+    // company's number is read by the client-number rule below; the join only finds the company
+    // such a number would name.
     const QString paymentsSql = QStringLiteral(
                                     "SELECT b.ID, b.PersNo, b.SubsOrderNo, b.Name, b.Type, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, "
-                                    "b.AmountPaid, b.\"date\", b.BookTime, b.BkNr, u.Name, m.IDMethod, m.Lastname, m.Name, c.ID, "
-                                    "c.Company, mt.BkNr, "
-                                    "(SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?), "
-                                    "(SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1), m.Number, c.Number "
+                                    "b.AmountPaid, b.\"date\", b.BookTime, u.Name, "
+                                    "CASE WHEN b.Type = ? THEN COALESCE(mt.BkNr, b.BkNr) "
+                                    "WHEN b.Type = ? THEN (SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?) "
+                                    "WHEN b.Type = ? THEN (SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1) "
+                                    "ELSE b.BkNr END, "
+                                    "m.IDMethod, CASE WHEN m.Number IS NULL THEN NULL ELSE COALESCE(m.Lastname, '') || ' ' || COALESCE(m.Name, '') END, "
+                                    "c.ID, CASE WHEN c.Number IS NULL THEN NULL ELSE COALESCE(c.Company, '') END "
                                     "FROM BookedPayments b LEFT JOIN Users u ON u.Number = b.UserID "
                                     "LEFT JOIN Members m ON m.Number = b.PersNo "
                                     "LEFT JOIN Companies c ON c.Number = b.PersNo - ? "
@@ -303,72 +327,66 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                                     "LEFT JOIN MShipsTypes mt ON mt.ID = ms.MShipID "
                                     "WHERE b.AmountPaid <> 0%1")
                                     .arg(where.text);
-    QVariantList params{2, 10, 1, kCompanyClientBase, ptMEMBERSHIP};
+    QVariantList params{ptMEMBERSHIP, cCARD, 2, cMINCARD, 10, 1, kCompanyClientBase, ptMEMBERSHIP};
     params << where.params;
 
     struct Payment {
         qint64 id = 0;
         PerPersonRow base;  // the columns every row of the payment shares
-        int type = 0;
         Money paid;
         InclVatSplit stored;
-        std::optional<qint64> bkNr;
     };
     const QString noClient = GetCaption(kCaptionNoClient);  // read before the payments' results are open
+    SharedTexts shared;
+    QHash<qint64, std::pair<std::optional<qint64>, QString>> clients;  // by client number
     std::vector<Payment> payments;
     {
         QSqlQuery q = execSql(db, paymentsSql, params);
         while (q.next()) {
             if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            Payment p;
+            Payment& p = payments.emplace_back();
             p.id = q.value(0).toLongLong();
             PerPersonRow& r = p.base;
             r.clientId = q.value(1).toLongLong();
             if (r.clientId == 0) {
                 r.idMethod = 0;
                 r.cliName = noClient;
-            } else if (IsCompanyClient(int(r.clientId))) {
-                if (!q.value(22).isNull()) {
-                    r.idMethod = q.value(16).toLongLong();
-                    r.cliName = q.value(17).toString();
+            } else {
+                auto known = clients.constFind(r.clientId);
+                if (known == clients.constEnd()) {
+                    std::pair<std::optional<qint64>, QString> client;
+                    const int id = IsCompanyClient(int(r.clientId)) ? 15 : 13;
+                    const QVariant name = q.value(id + 1);
+                    if (!name.isNull()) client = {q.value(id).toLongLong(), name.toString()};
+                    known = clients.insert(r.clientId, client);
                 }
-            } else if (!q.value(21).isNull()) {
-                r.idMethod = q.value(13).toLongLong();
-                r.cliName = q.value(14).toString() + QLatin1Char(' ') + q.value(15).toString();
+                r.idMethod = known->first;
+                r.cliName = known->second;
             }
             r.orderNo = q.value(2).toLongLong();
-            r.prodName = q.value(3).toString();
-            p.type = q.value(4).toInt();
-            r.prodType = p.type;
+            r.prodName = shared(q.value(3).toString());
+            r.prodType = q.value(4).toInt();
             p.stored = storedSplit(q.value(5), q.value(6), q.value(7));
             p.paid = Money::fromVariant(q.value(8));
-            r.bookDate = QDateTime(storedDate(q.value(9)), storedTime(q.value(10)).isValid() ? storedTime(q.value(10)) : QTime(0, 0));
-            r.salesPerson = q.value(12).toString();
-            p.bkNr = optionalInt(q.value(11));
-            if (p.type == ptMEMBERSHIP) {
-                if (!q.value(18).isNull()) p.bkNr = q.value(18).toLongLong();
-            } else if (p.type == cCARD) {
-                p.bkNr = optionalInt(q.value(19));
-            } else if (p.type == cMINCARD) {
-                p.bkNr = optionalInt(q.value(20));
-            }
-            payments.push_back(std::move(p));
+            const QTime time = storedTime(q.value(10));
+            r.bookDate = QDateTime(storedDate(q.value(9)), time.isValid() ? time : QTime(0, 0));
+            r.salesPerson = shared(q.value(11).toString());
+            r.bkNr = optionalInt(q.value(12));
         }
     }
     std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
 
-    // The lines of the sales these payments paid for, in one read.
+    // The lines of the sales these payments paid for, in one read, kept by sale and line.
     struct Line {
-        qint64 id = 0;
+        qint64 order = 0, id = 0;
         QString name;
         qint64 product = 0;
         double amount = 0;
         InclVatSplit split;
         std::optional<qint64> bkNr;
     };
-    QHash<qint64, std::vector<Line>> linesOfSale;
-    bool anySale = false;
-    for (const Payment& p : payments) anySale = anySale || p.type == ptPRODUCT;
+    std::vector<Line> lines;
+    const bool anySale = std::any_of(payments.begin(), payments.end(), [](const Payment& p) { return p.base.prodType == ptPRODUCT; });
     if (anySale) {
         const QString linesSql = QStringLiteral(
                                      "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.PriceExclVAT, L.VAT, L.PriceInclVAT, "
@@ -379,84 +397,100 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
         QVariantList lineParams{ptPRODUCT};
         lineParams << where.params;
         QSqlQuery q = execSql(db, linesSql, lineParams);
-        int read = 0;
         while (q.next()) {
-            if (++read % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            Line l;
+            if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Line& l = lines.emplace_back();
+            l.order = q.value(0).toLongLong();
             l.id = q.value(1).toLongLong();
-            l.name = q.value(2).toString();
+            l.name = shared(q.value(2).toString());
             l.product = q.value(3).toLongLong();
             l.amount = q.value(4).toDouble();
             l.split = storedSplit(q.value(5), q.value(6), q.value(7));
             l.bkNr = optionalInt(q.value(8));
-            linesOfSale[q.value(0).toLongLong()].push_back(std::move(l));
         }
-        for (auto& sale : linesOfSale) std::sort(sale.begin(), sale.end(), [](const Line& a, const Line& b) { return a.id < b.id; });
+        std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
     }
+    const auto linesOf = [&lines](qint64 order) {
+        const auto first = std::lower_bound(lines.begin(), lines.end(), order, [](const Line& l, qint64 o) { return l.order < o; });
+        auto last = first;
+        while (last != lines.end() && last->order == order) ++last;
+        return std::pair(first, last);
+    };
 
     std::vector<PerPersonRow> out;
+    out.reserve(payments.size() + lines.size());
     std::vector<InclVatSplit> split;
     size_t done = 0;
     for (const Payment& p : payments) {
         if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         // A payment whose price was nothing carries nothing.
         const bool priced = !p.stored.incl.isZero();
-        if (p.type != ptPRODUCT) {
-            PerPersonRow r = p.base;
+        if (p.base.prodType != ptPRODUCT) {
+            PerPersonRow& r = out.emplace_back(p.base);
             if (priced) {
                 const InclVatSplit s = SplitInclVatLike(p.paid, p.stored);
                 r.priceInclVat = s.incl;
                 r.priceExclVat = s.excl;
                 r.vat = s.vat;
             }
-            r.bkNr = p.bkNr;
-            out.push_back(std::move(r));
             continue;
         }
-        const auto sale = linesOfSale.constFind(p.base.orderNo);
-        if (sale == linesOfSale.constEnd()) continue;  // the sale is gone: nothing to break down
+        const auto [first, last] = linesOf(p.base.orderNo);
+        if (first == last) continue;  // the sale is gone: nothing to break down
         split.clear();
-        for (const Line& l : *sale) split.push_back(l.split);
+        for (auto l = first; l != last; ++l) split.push_back(l->split);
         const std::vector<InclVatSplit> shares = PaidShareOfLines(p.paid, p.stored.incl, split);
-        for (size_t i = 0; i < sale->size(); ++i) {
-            const Line& l = (*sale)[i];
-            PerPersonRow r = p.base;
-            r.prodName = l.name;
+        for (auto l = first; l != last; ++l) {
+            const InclVatSplit& share = shares[size_t(l - first)];
+            PerPersonRow& r = out.emplace_back(p.base);
+            r.prodName = l->name;
             r.prodType = 0;
-            r.prodNo = l.product;
-            r.qty = std::llround(l.amount);
-            r.priceInclVat = shares[i].incl;
-            r.priceExclVat = shares[i].excl;
-            r.vat = shares[i].vat;
-            r.bkNr = l.bkNr;
-            out.push_back(std::move(r));
+            r.prodNo = l->product;
+            r.qty = std::llround(l->amount);
+            r.priceInclVat = share.incl;
+            r.priceExclVat = share.excl;
+            r.vat = share.vat;
+            r.bkNr = l->bkNr;
         }
     }
     return out;
 }
 
 void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows) {
-    const QSqlDatabase scratch = data.scratch();
+    // On the calling thread's own connection: a worker keeps the rows it computed itself.
+    const QSqlDatabase scratch = data.scratchForThread(QLatin1String(kPerPersonScratchConnection));
     Transaction tx(scratch);
     execSql(scratch, QStringLiteral("DELETE FROM Overview"));
-    // Many rows to a statement: 15 values a row stay well within every engine's limit.
-    constexpr size_t kRowsPerInsert = 50;
+    // Many rows to a statement, the same statement for every full batch so it is prepared once:
+    // 64 rows of 15 values stay within every SQLite's limit of 999.
+    constexpr size_t kRowsPerInsert = 64;
+    constexpr int kValuesPerRow = 15;
     const QString head = QStringLiteral("INSERT INTO Overview (ID, ClientID, IDmethod, CliName, OrderNo, ProdName, ProdType, ProdNo, Qty, "
                                         "PriceExclVat, Vat, PriceInclVat, SalesPerson, BookDate, BkNr) VALUES ");
-    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const auto statementFor = [&head](size_t count) {
+        QString sql = head;
+        for (size_t i = 0; i < count; ++i) sql += i == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        return sql;
+    };
+    const QString full = statementFor(kRowsPerInsert);
     const auto opt = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); };
+    // The time as the driver writes a local date and time, without making a QDateTime's zone
+    // look-up again for every row.
+    const auto stamp = [](const QDateTime& t) {
+        return t.isValid() ? QVariant(t.date().toString(Qt::ISODate) + QLatin1Char('T') + t.time().toString(Qt::ISODateWithMs)) : QVariant();
+    };
+    QVariantList params;
+    params.reserve(qsizetype(kRowsPerInsert) * kValuesPerRow);
     for (size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
         const size_t end = std::min(rows.size(), first + kRowsPerInsert);
-        QStringList values;
-        QVariantList params;
+        params.clear();
         for (size_t i = first; i < end; ++i) {
             const PerPersonRow& r = rows[i];
-            values << one;
             params << qint64(i + 1) << r.clientId << opt(r.idMethod) << r.cliName.left(40) << r.orderNo << r.prodName.left(40) << r.prodType
                    << opt(r.prodNo) << opt(r.qty) << r.priceExclVat.toVariant() << r.vat.toVariant() << r.priceInclVat.toVariant()
-                   << r.salesPerson.left(32) << (r.bookDate.isValid() ? QVariant(r.bookDate) : QVariant()) << opt(r.bkNr);
+                   << r.salesPerson.left(32) << stamp(r.bookDate) << opt(r.bkNr);
         }
-        execSql(scratch, head + values.join(QStringLiteral(", ")), params);
+        execSql(scratch, end - first == kRowsPerInsert ? full : statementFor(end - first), params);
     }
     tx.commit();
 }
@@ -476,11 +510,35 @@ StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo) 
         {QStringLiteral("BookDate"), 172},
         {QStringLiteral("BkNr"), 462},
     };
-    // The grid shows the clients' names from Z to A; rows of one name keep their order.
-    std::vector<const PerPersonRow*> sorted;
-    for (const PerPersonRow& r : rows) sorted.push_back(&r);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PerPersonRow* a, const PerPersonRow* b) { return QString::compare(a->cliName, b->cliName, Qt::CaseInsensitive) > 0; });
+    // The grid shows the clients' names from Z to A; rows of one name keep their order. The
+    // names are few beside the rows: they are put in order once, and the rows by their name's
+    // place.
+    QHash<QString, size_t> place;
+    std::vector<QString> names;
+    std::vector<size_t> placeOf(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto it = place.constFind(rows[i].cliName);
+        if (it == place.constEnd()) {
+            it = place.insert(rows[i].cliName, names.size());
+            names.push_back(rows[i].cliName);
+        }
+        placeOf[i] = *it;
+    }
+    std::vector<size_t> byName(names.size());
+    for (size_t i = 0; i < byName.size(); ++i) byName[i] = i;
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&names](size_t a, size_t b) { return QString::compare(names[a], names[b], Qt::CaseInsensitive) > 0; });
+    // Names equal but for case share a place, so their rows keep their order among each other.
+    std::vector<size_t> rank(names.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        rank[byName[i]] = i > 0 && QString::compare(names[byName[i - 1]], names[byName[i]], Qt::CaseInsensitive) == 0 ? rank[byName[i - 1]] : i;
+    std::vector<size_t> start(names.size() + 1, 0);
+    for (size_t i = 0; i < rows.size(); ++i) ++start[rank[placeOf[i]] + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<const PerPersonRow*> sorted(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) sorted[start[rank[placeOf[i]]]++] = &rows[i];
+
+    page.rows.reserve(rows.size());
     for (const PerPersonRow* r : sorted)
         page.rows.push_back({valueOf(r->idMethod), r->cliName, r->orderNo, r->prodName, valueOf(r->qty), r->priceExclVat, r->vat,
                              r->priceInclVat, r->salesPerson, r->bookDate, valueOf(r->bkNr)});

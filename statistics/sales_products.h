@@ -34,7 +34,10 @@ struct PerPersonRow {
 };
 std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState,
                                                    const SalesCancelCheck& cancelled = {});
-// Replaces the scratch table Overview's rows by these, in one transaction.
+// Replaces the scratch table Overview's rows by these, in one transaction, on the calling
+// thread's own scratch connection of this name (TData::scratchForThread): a worker that keeps
+// the rows removes it when it ends.
+inline constexpr char kPerPersonScratchConnection[] = "overview";
 void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows);
 // The page as the grid shows it; the order number column only with ShowOrderNoOnSalesStat.
 StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo);

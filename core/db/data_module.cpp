@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -215,7 +216,7 @@ void TData::close() {
     clubListing_ = SchemaListing();
     scratchTablesMade_ = false;
     for (const QString& name : QSqlDatabase::connectionNames()) {
-        if (!name.startsWith(connectionName_) && name != scratchName_) continue;
+        if (!name.startsWith(connectionName_) && !name.startsWith(scratchName_)) continue;
         { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
         QSqlDatabase::removeDatabase(name);
     }
@@ -245,14 +246,32 @@ void TData::reconnectClub(QSqlDatabase& db) const {
     }
 }
 
+namespace {
+// Nothing in the scratch database outlives the program: its writes need not wait for the disk,
+// a transaction's undo is kept in memory, and a statistic's hundreds of thousands of rows are
+// written without reading back the pages they just wrote.
+void tuneScratchConnection(const QSqlDatabase& db) {
+    execSql(db, QStringLiteral("PRAGMA synchronous = OFF"));
+    execSql(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    execSql(db, QStringLiteral("PRAGMA cache_size = -65536"));
+}
+
+// The scratch tables are made once, by whichever connection to the file comes first.
+QMutex g_scratchTablesLock;
+}  // namespace
+
+void TData::makeScratchTables(const QSqlDatabase& db) const {
+    QMutexLocker lock(&g_scratchTablesLock);
+    if (scratchTablesMade_) return;
+    // The file was made empty by connectScratch and is this module's alone.
+    SchemaListing listing = SchemaListing::newPrivateDatabase();
+    ensureSchema(db, Dialect(Engine::SQLite), *catalogue_, true, catalogueVersion(), {}, {}, &listing);
+    scratchTablesMade_ = true;
+}
+
 QSqlDatabase TData::scratch() const {
     QSqlDatabase db = QSqlDatabase::database(scratchName_, false);
-    if (!scratchTablesMade_ && db.isOpen()) {
-        // The file was made empty by connectScratch and is this module's alone.
-        SchemaListing listing = SchemaListing::newPrivateDatabase();
-        ensureSchema(db, Dialect(Engine::SQLite), *catalogue_, true, catalogueVersion(), {}, {}, &listing);
-        scratchTablesMade_ = true;
-    }
+    if (!scratchTablesMade_ && db.isOpen()) makeScratchTables(db);
     return db;
 }
 
@@ -279,6 +298,25 @@ QSqlDatabase TData::connectionForThread(const QString& name) const {
         execSql(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kLockWaitMs));
         execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
     }
+    return db;
+}
+
+QSqlDatabase TData::scratchForThread(const QString& name) const {
+    if (QThread::currentThread() == thread()) return scratch();
+    const QString conn = scratchName_ + QLatin1Char('-') + name + QLatin1Char('-') + t_threadTag;
+    if (QSqlDatabase::contains(conn)) {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        if (db.isOpen()) return db;
+        forgetStatements(conn);
+        QSqlDatabase::removeDatabase(conn);
+    }
+    if (scratchFile_.isEmpty()) throw DbError(QStringLiteral("the scratch database is not open"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+    db.setDatabaseName(scratchFile_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+    if (!db.open()) throw DbError::fromDriver(db.lastError(), db, QString());
+    tuneScratchConnection(db);
+    if (!scratchTablesMade_) makeScratchTables(db);
     return db;
 }
 
@@ -474,8 +512,7 @@ void TData::connectScratch() {
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
     if (!db.open()) throw StartupError(kMsgPrivateFolder, dir, db.lastError().text());
-    // Nothing in it outlives the program: its writes need not wait for the disk.
-    execSql(db, QStringLiteral("PRAGMA synchronous = OFF"));
+    tuneScratchConnection(db);
 }
 
 void TData::readClubSwitches() {

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -119,6 +120,10 @@ public:
     const DatabaseSettings& settings() const { return settings_; }
     // A connection of its own for the calling thread (HTTP server threads); made on first use.
     QSqlDatabase connectionForThread(const QString& name) const;
+    // The scratch database on a connection of the calling thread's own, made on first use, so a
+    // worker keeps its rows there without the window's connection; on the data module's own
+    // thread, scratch() itself. Throws DbError when it cannot be opened.
+    QSqlDatabase scratchForThread(const QString& name) const;
 
     // The largest Number of a declared table plus 1 (1 for an empty table); -1 on any error or
     // for a table without a Number column. The table may be named by its file ("Users.adt").
@@ -187,6 +192,7 @@ private:
     void connectClub();
     void reconnectClub(QSqlDatabase& db) const;
     void connectScratch();
+    void makeScratchTables(const QSqlDatabase& db) const;
     void readClubSwitches();
     void prepareCounters();
     QString clubFile() const;
@@ -202,7 +208,7 @@ private:
     // The club database's schema and SchemaInfo rows as the connection found them when it
     // opened; marked stale once this module changes either.
     SchemaListing clubListing_;
-    mutable bool scratchTablesMade_ = false;  // in the scratch database opened by connectScratch
+    mutable std::atomic<bool> scratchTablesMade_{false};  // in the scratch database opened by connectScratch
     quint64 generation_ = 0;
     HookRegistry hooks_;
 };

@@ -143,8 +143,8 @@ struct TfrmSalesStat::Job {
     bool cancelled = false;
     int inputMessage = 0;
     std::exception_ptr error;
+    int errorMessage = 0;  // the message the error is told by
     StatPage rows;
-    std::vector<PerPersonRow> perPerson;
     std::vector<AllocationRow> allocation;
 };
 
@@ -387,7 +387,7 @@ void TfrmSalesStat::bbSelectClick() {
 
     TData* data = &data_;
     worker_ = QThread::create([job, data] {
-        QString connection;
+        QString connection, scratchConnection;
         try {
             const QSqlDatabase db = data->connectionForThread(QStringLiteral("salesstat"));
             connection = db.connectionName();
@@ -403,7 +403,16 @@ void TfrmSalesStat::bbSelectClick() {
             case kPageDaySales: job->rows = OpenDaySales(db, f, false, cancelled); break;
             case kPageReservations: job->rows = OpenReservations(db, f, false, cancelled); break;
             case kPageReturns: job->rows = OpenReturns(db, f, false, cancelled); break;
-            case kPagePerPerson: job->perPerson = ComputePerPersonOverview(db, f, false, cancelled); break;
+            case kPagePerPerson: {
+                // Kept in the scratch table and made a page here, off the window's thread.
+                const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false, cancelled);
+                job->errorMessage = kMsgSaveFailed;
+                scratchConnection = data->scratchForThread(QLatin1String(kPerPersonScratchConnection)).connectionName();
+                StorePerPersonOverview(*data, rows);
+                job->errorMessage = 0;
+                job->rows = PerPersonPage(rows, job->showOrderNo);
+                break;
+            }
             case kPageAllocation: job->allocation = FillAllocation(db, f, cancelled); break;
             case kPageBookkeeping:
             case kSalesStatPageCount: break;
@@ -416,9 +425,10 @@ void TfrmSalesStat::bbSelectClick() {
         } catch (...) {
             job->error = std::current_exception();
         }
-        if (!connection.isEmpty()) {
-            forgetStatements(connection);
-            QSqlDatabase::removeDatabase(connection);
+        for (const QString& name : {connection, scratchConnection}) {
+            if (name.isEmpty()) continue;
+            forgetStatements(name);
+            QSqlDatabase::removeDatabase(name);
         }
     });
     connect(worker_, &QThread::finished, this, &TfrmSalesStat::computeEnded);
@@ -440,18 +450,16 @@ void TfrmSalesStat::computeEnded() {
         try {
             std::rethrow_exception(job->error);
         } catch (const std::exception& e) {
-            reportError(e, kMsgReadFailed, lcStatistics());
+            reportError(e, job->errorMessage ? job->errorMessage : kMsgReadFailed, lcStatistics());
         } catch (...) {
-            reportUnknownError(kMsgReadFailed, lcStatistics());
+            reportUnknownError(job->errorMessage ? job->errorMessage : kMsgReadFailed, lcStatistics());
         }
     } else if (job->inputMessage) {
         ShowInfoMessage(job->inputMessage);
     } else if (!job->cancelled) {
-        // The scratch tables keep the per-person and allocation rows of the last compute.
-        if (job->page == kPagePerPerson) {
-            if (guarded([&] { StorePerPersonOverview(data_, job->perPerson); }, kMsgSaveFailed, lcStatistics()))
-                showPage(job->page, PerPersonPage(job->perPerson, job->showOrderNo));
-        } else if (job->page == kPageAllocation) {
+        // The scratch tables keep the per-person and allocation rows of the last compute (the
+        // per-person rows were kept by the compute itself).
+        if (job->page == kPageAllocation) {
             if (guarded([&] { StoreAllocation(data_, job->allocation); }, kMsgSaveFailed, lcStatistics()))
                 showPage(job->page, AllocationPage(job->allocation));
         } else {

@@ -12,6 +12,7 @@
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
+#include <QThread>
 #include <QTime>
 #include <map>
 
@@ -320,6 +321,29 @@ TEST_P(SalesProductsTest, PerPersonStoredAndShown) {
     StorePerPersonOverview(*data_, many);
     EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview").toInt(), 130);
     EXPECT_EQ(scalar(s, "SELECT MAX(ID) FROM Overview").toInt(), 130);
+
+    // Kept by a worker thread on its own connection: the window's connection finds the rows,
+    // the time as a local date and time.
+    std::vector<PerPersonRow> fromWorker(rows.begin(), rows.begin() + 1);
+    fromWorker[0].bookDate = QDateTime(kDay, QTime(9, 5, 7, 250));
+    std::exception_ptr failed;
+    QThread* worker = QThread::create([&] {
+        try {
+            StorePerPersonOverview(*data_, fromWorker);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        const QString connection = data_->scratchForThread(QLatin1String(kPerPersonScratchConnection)).connectionName();
+        forgetStatements(connection);
+        QSqlDatabase::removeDatabase(connection);
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview").toInt(), 1);
+    EXPECT_EQ(scalar(s, "SELECT BookDate FROM Overview").toString(), kDay.toString(Qt::ISODate) + "T09:05:07.250");
+    StorePerPersonOverview(*data_, rows);
 
     const StatPage shown = PerPersonPage(rows, true);
     ASSERT_EQ(shown.rows.size(), rows.size());
