@@ -369,7 +369,9 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             p.stored = storedSplit(q.value(5), q.value(6), q.value(7));
             p.paid = Money::fromVariant(q.value(8));
             const QTime time = storedTime(q.value(10));
-            r.bookDate = QDateTime(storedDate(q.value(9)), time.isValid() ? time : QTime(0, 0));
+            // The date and time as the desk booked them, read by no time zone: a time in the hour
+            // a clock change skips or repeats stays what was booked.
+            r.bookDate = QDateTime(storedDate(q.value(9)), time.isValid() ? time : QTime(0, 0), Qt::UTC);
             r.salesPerson = shared(q.value(11).toString());
             r.bkNr = optionalInt(q.value(12));
         }

@@ -12,6 +12,8 @@
 #include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
+#include <ctime>
+
 #include <QThread>
 #include <QTime>
 #include <map>
@@ -244,7 +246,7 @@ TEST_P(SalesProductsTest, PerPersonRows) {
     EXPECT_EQ(cola.idMethod, 505);
     EXPECT_EQ(cola.cliName, "Jansen Piet");
     EXPECT_EQ(cola.salesPerson, "Anna");
-    EXPECT_EQ(cola.bookDate, QDateTime(kDay, QTime(14, 30, 5)));
+    EXPECT_EQ(cola.bookDate, QDateTime(kDay, QTime(14, 30, 5), Qt::UTC));
 
     // Half of a membership: its stored split scaled; the membership type's bookkeeping number.
     const PerPersonRow membership = find("Fitness");
@@ -325,7 +327,7 @@ TEST_P(SalesProductsTest, PerPersonStoredAndShown) {
     // Kept by a worker thread on its own connection: the window's connection finds the rows,
     // the time as a local date and time.
     std::vector<PerPersonRow> fromWorker(rows.begin(), rows.begin() + 1);
-    fromWorker[0].bookDate = QDateTime(kDay, QTime(9, 5, 7, 250));
+    fromWorker[0].bookDate = QDateTime(kDay, QTime(9, 5, 7, 250), Qt::UTC);
     std::exception_ptr failed;
     QThread* worker = QThread::create([&] {
         try {
@@ -355,6 +357,29 @@ TEST_P(SalesProductsTest, PerPersonStoredAndShown) {
     EXPECT_FALSE(hidden.columns[size_t(hidden.column("OrderNo"))].visible);
     EXPECT_EQ(StatPageLines(hidden).front().split('\t').size(), 10);
     EXPECT_EQ(StatPageLines(shown).front().split('\t').size(), 11);
+}
+
+// A payment booked in the hour a spring clock change skips (as a desk whose clock was not yet
+// put forward books it) keeps the date and time it was booked with, shown and stored.
+TEST_P(SalesProductsTest, ABookingTimeOnTheDayOfAClockChangeStaysAsBooked) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Brussels");
+    tzset();
+    const QDate change(2026, 3, 29);
+    payment(4, 5, 77, change, {10, 0, 10}, 10, 1, 3, 1, "Court");
+    execSql(d(), "UPDATE BookedPayments SET BookTime = ? WHERE SubsOrderNo = 77", {QTime(2, 30)});
+    SalesStatFilter f;
+    f.date = change;
+    const std::vector<PerPersonRow> rows = ComputePerPersonOverview(d(), f, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].bookDate.date(), change);
+    EXPECT_EQ(rows[0].bookDate.time(), QTime(2, 30));
+    EXPECT_TRUE(StatDisplayText(rows[0].bookDate).contains(QStringLiteral("2:30"))) << StatDisplayText(rows[0].bookDate).toStdString();
+    StorePerPersonOverview(*data_, rows);
+    EXPECT_EQ(scalar(data_->scratch(), "SELECT BookDate FROM Overview").toString(), "2026-03-29T02:30:00.000");
+    if (zone.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", zone);
+    tzset();
 }
 
 VELDESK_INSTANTIATE_ENGINES(SalesProductsTest);
