@@ -273,6 +273,7 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
         return b;
     };
     bbSelect = button("bbSelect", GetCaption(kCaptionCompute));
+    bbSelect->setDefault(true);  // Enter computes the page that is showing
     bbprint = button("bbprint", GetCaption(30));
     btXState = button("btXState", QStringLiteral("X-State"));
     btStateDetailed = button("btStateDetailed", GetCaption(kCaptionStateDetailed));
