@@ -46,17 +46,7 @@ QString quantity(double q) {
 
 TicketLayout newTicket() { return NewTicketLayout(); }
 
-TicketLayout newPage(double widthMm, double heightMm) {
-    TicketLayout t;
-    t.pageWidthMm = widthMm;
-    t.pageHeightMm = heightMm;
-    t.marginLeftMm = 15.0;
-    t.marginRightMm = 15.0;
-    t.marginTopMm = 15.0;
-    t.marginBottomMm = 15.0;
-    t.fontSize = 10;
-    return t;
-}
+TicketLayout newPage(double widthMm, double heightMm) { return PageLayout(widthMm, heightMm, 15.0, 10); }
 
 // Three sums: including, excluding and VAT.
 struct Sums {

@@ -121,8 +121,6 @@ using XPerPosPart = std::function<TicketLayout(const XZData& data, const XStateR
 TicketLayout BuildXStateTickets(const TData& data, const XStateRequest& request, const XPerPosPart& perPosPart = {});
 
 // Paper sizes of the page reports.
-inline constexpr double kA4WidthMm = 210.0, kA4HeightMm = 297.0;
-inline constexpr double kLetterWidthMm = 215.9, kLetterHeightMm = 279.4;
 
 // The part per point of sale of the X-state: the Z ticket per point of sale of the open
 // session, titled "X-State".

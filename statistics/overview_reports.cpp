@@ -40,15 +40,8 @@ std::array<QString, 3> OverviewColumnHeaders(const OverviewMonths& months) {
 }
 
 TicketLayout BuildOverviewReport(OverviewTheme theme, const OverviewTable& table, const OverviewMonths& months) {
-    TicketLayout r;
-    r.pageWidthMm = kA4WidthMm;
-    r.pageHeightMm = kA4HeightMm;
-    r.marginLeftMm = 10.0;
-    r.marginTopMm = 10.0;
-    r.marginBottomMm = 10.0;
+    TicketLayout r = PageLayout(kA4WidthMm, kA4HeightMm, 10.0, 8);
     r.marginRightMm = 20.0;
-    r.fontFamily = QStringLiteral("Arial");
-    r.fontSize = 8;
 
     const QString title = OverviewReportTitle(theme);
     if (!title.isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "core/base/text_routines.h"
 #include "core/texts/captions.h"
-#include "pos/x_report.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -153,15 +152,7 @@ TicketLayout BuildSalesPageReport(SalesReport report, const QStringList& lines, 
                                   const SalesReportSelection& selection, bool inComposite) {
     const ReportShape shape = shapeOf(report);
 
-    TicketLayout r;
-    r.pageWidthMm = kA4WidthMm;
-    r.pageHeightMm = kA4HeightMm;
-    r.marginLeftMm = 10.0;
-    r.marginRightMm = 10.0;
-    r.marginTopMm = 10.0;
-    r.marginBottomMm = 10.0;
-    r.fontFamily = QStringLiteral("Arial");
-    r.fontSize = 9;
+    TicketLayout r = PageLayout(kA4WidthMm, kA4HeightMm, 10.0, 9);
 
     TicketBand title = bandNamed("title");
     TicketLine titleLine = textLine(GetCaption(shape.title), TicketAlign::Center, true);

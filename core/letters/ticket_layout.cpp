@@ -179,4 +179,13 @@ QImage renderTicketImage(const TicketLayout& t, int dotsPerInch) {
     return image;
 }
 
+TicketLayout PageLayout(double widthMm, double heightMm, double marginMm, int fontSize) {
+    TicketLayout t;
+    t.pageWidthMm = widthMm;
+    t.pageHeightMm = heightMm;
+    t.marginLeftMm = t.marginRightMm = t.marginTopMm = t.marginBottomMm = marginMm;
+    t.fontSize = fontSize;
+    return t;
+}
+
 }  // namespace vd

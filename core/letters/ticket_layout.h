@@ -59,6 +59,12 @@ struct TicketLayout {
 inline constexpr double kTicketPageWidthMm = 98.4;
 inline constexpr double kTicketNarrowWidthMm = 80.0;
 inline constexpr double kTicketPageHeightMm = 225.4;
+inline constexpr double kA4WidthMm = 210.0, kA4HeightMm = 297.0;
+inline constexpr double kLetterWidthMm = 215.9, kLetterHeightMm = 279.4;
+
+// A report on a page of that size (A4, Letter): the same margin on every side, the report font
+// at `fontSize`.
+TicketLayout PageLayout(double widthMm, double heightMm, double marginMm, int fontSize);
 
 // Helpers for the builders.
 TicketLine textLine(const QString& text, TicketAlign align = TicketAlign::Left, bool bold = false);

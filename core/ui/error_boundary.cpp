@@ -23,4 +23,14 @@ int reportUnknownError(int messageNo, const QLoggingCategory& category) {
     return messageNo;
 }
 
+int reportError(const std::exception_ptr& error, int messageNo, const QLoggingCategory& category) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return reportError(e, messageNo, category);
+    } catch (...) {
+        return reportUnknownError(messageNo, category);
+    }
+}
+
 }  // namespace vd

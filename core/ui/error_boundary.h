@@ -26,6 +26,8 @@ int errorMessageNumber(const std::exception& e, int messageNo);
 int reportError(const std::exception& e, int messageNo, const QLoggingCategory& category);
 // The same for an exception that is not a std::exception.
 int reportUnknownError(int messageNo, const QLoggingCategory& category);
+// The same for an exception a worker thread caught and handed over (std::current_exception).
+int reportError(const std::exception_ptr& error, int messageNo, const QLoggingCategory& category);
 
 // Runs `action`; an exception it throws is reported (reportError) and false returned. The
 // action's own state is the caller's: a form that stays in its edit state keeps what was typed.

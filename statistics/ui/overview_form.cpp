@@ -295,13 +295,7 @@ void TfrmOverRepSel::buildEnded() {
     setBusy(false);
 
     if (job->error) {
-        try {
-            std::rethrow_exception(job->error);
-        } catch (const std::exception& e) {
-            reportError(e, kMsgOverviewNotBuilt, lcStatistics());
-        } catch (...) {
-            reportUnknownError(kMsgOverviewNotBuilt, lcStatistics());
-        }
+        reportError(job->error, kMsgOverviewNotBuilt, lcStatistics());
     } else if (!job->cancelled) {
         // Kept whole, then shown from what was kept.
         OverviewResults stored;

@@ -448,13 +448,7 @@ void TfrmSalesStat::computeEnded() {
     // A compute that failed leaves its page empty rather than showing the rows of another filter.
     if (job->error || job->inputMessage) showPage(job->page, StatPage{});
     if (job->error) {
-        try {
-            std::rethrow_exception(job->error);
-        } catch (const std::exception& e) {
-            reportError(e, job->errorMessage ? job->errorMessage : kMsgReadFailed, lcStatistics());
-        } catch (...) {
-            reportUnknownError(job->errorMessage ? job->errorMessage : kMsgReadFailed, lcStatistics());
-        }
+        reportError(job->error, job->errorMessage ? job->errorMessage : kMsgReadFailed, lcStatistics());
     } else if (job->inputMessage) {
         ShowInfoMessage(job->inputMessage);
     } else if (!job->cancelled) {
