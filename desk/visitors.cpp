@@ -7,10 +7,17 @@
 #include "core/texts/captions.h"
 
 #include <QHash>
+#include <QImage>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QSqlQuery>
+#include <QTextDocument>
+#include <QUrl>
 #include <QVariantList>
 #include <cmath>
+#include <map>
 
 namespace vd {
 
@@ -260,36 +267,99 @@ std::vector<StatisticsRow> VisitStatistics(TData& data, const StatisticsFilter& 
     return rows;
 }
 
+StatisticsChart statisticsChart(const std::vector<StatisticsRow>& rows, bool byHour) {
+    StatisticsChart c;
+    c.series = {{GetCaption(433), QColor(Qt::red), {}}, {GetCaption(431), QColor(0, 128, 0), {}}, {GetCaption(432), QColor(Qt::blue), {}}};
+    std::map<int, const StatisticsRow*> bands;
+    for (const StatisticsRow& r : rows) bands[r.agezone] = &r;
+    if (bands.empty()) return c;
+    const auto ownLabel = [byHour](int band) { return byHour ? hourLabel(band) : ageZoneLabel(band); };
+    for (int band = bands.begin()->first; band <= bands.rbegin()->first; ++band) {
+        const auto found = bands.find(band);
+        // A gap is kept only inside the bands that have a label (ages 0..99 and "?", the hours
+        // of the day): a stray band number far off adds one bar, not a run of empty ones.
+        if (found == bands.end() && ownLabel(band).isEmpty()) continue;
+        const StatisticsRow* r = found == bands.end() ? nullptr : found->second;
+        QString label = r ? (byHour ? r->hours : r->Ages) : ownLabel(band);
+        if (label.isEmpty()) label = QString::number(band);
+        c.agezones.push_back(band);
+        c.labels << label;
+        c.series[0].values.push_back(r ? r->Vis : 0);
+        c.series[1].values.push_back(r ? r->male : 0);
+        c.series[2].values.push_back(r ? r->fem : 0);
+    }
+    return c;
+}
+
 QString statisticsReportHtml(const std::vector<StatisticsRow>& rows, bool byHour, const StatisticsFilter& filter,
                              const StatisticsReportTexts& texts, const QDate& today) {
     auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
-    QString html = QStringLiteral("<html><body style=\"font-family: Arial\"><h2>%1</h2>").arg(esc(GetCaption(433)));
-    if (!texts.inscriptionType.trimmed().isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(esc(GetCaption(201) + QStringLiteral("  : ") + texts.inscriptionType.trimmed()));
-    if (!texts.acquirer.trimmed().isEmpty())
-        html += QStringLiteral("<p>%1</p>").arg(esc(GetCaption(57) + QStringLiteral("  : ") + texts.acquirer.trimmed()));
+    QString html = QStringLiteral("<html><body style=\"font-family: Arial; font-size: 10pt\">"
+                                  "<p style=\"font-size: 16pt; font-weight: bold\">%1</p>")
+                       .arg(esc(GetCaption(433)));
+    // The filter lines keep their two blanks before the colon.
+    const auto filterLine = [&](int caption, const QString& text) {
+        if (text.trimmed().isEmpty()) return;
+        html += QStringLiteral("<p style=\"white-space: pre\">%1</p>").arg(esc(GetCaption(caption) + QStringLiteral("  : ") + text.trimmed()));
+    };
+    filterLine(201, texts.inscriptionType);
+    filterLine(57, texts.acquirer);
     QString dateLine;
     if (filter.today) dateLine = shortDate(today);
     else if (shortDate(filter.from) == shortDate(filter.until)) dateLine = shortDate(filter.from);
     else dateLine = shortDate(filter.from) + QStringLiteral(" - ") + shortDate(filter.until);
     html += QStringLiteral("<p>%1</p>").arg(esc(dateLine));
-    if (!texts.chartImage.isEmpty()) html += QStringLiteral("<p><img src=\"%1\"></p>").arg(esc(texts.chartImage));
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th><th>%5</th></tr>")
-                .arg(esc(GetCaption(byHour ? 430 : 283)), esc(GetCaption(433)), esc(GetCaption(431)), esc(GetCaption(432)),
-                     byHour ? esc(GetCaption(434)) : QString());
+    if (!texts.chartImage.isEmpty()) {
+        const QString width = texts.chartWidth > 0 ? QStringLiteral(" width=\"%1\"").arg(texts.chartWidth) : QString();
+        html += QStringLiteral("<p><img src=\"%1\"%2></p>").arg(esc(texts.chartImage), width);
+    }
+    // Name, visits, men, women and the average age (blank by age band, header and lines).
+    const auto line = [&](const QStringList& cells, bool header) {
+        const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
+        QString tr = QStringLiteral("<tr>");
+        for (int i = 0; i < cells.size(); ++i)
+            tr += QStringLiteral("<%1 align=\"%2\">%3</%1>").arg(tag, i == 0 ? QStringLiteral("left") : QStringLiteral("right"), esc(cells[i]));
+        return tr + QStringLiteral("</tr>");
+    };
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse: collapse\"><thead>");
+    html += line({GetCaption(byHour ? 430 : 283), GetCaption(433), GetCaption(431), GetCaption(432), byHour ? GetCaption(434) : QString()}, true);
+    html += QStringLiteral("</thead>");
     int vis = 0, male = 0, fem = 0;
     for (const StatisticsRow& r : rows) {
         const QString avAge = byHour && r.avAge ? QString::number(*r.avAge) : QString();
-        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td><td align=\"right\">%5</td></tr>")
-                    .arg(esc(byHour ? r.hours : r.Ages)).arg(r.Vis).arg(r.male).arg(r.fem).arg(avAge);
+        html += line({byHour ? r.hours : r.Ages, QString::number(r.Vis), QString::number(r.male), QString::number(r.fem), avAge}, false);
         vis += r.Vis;
         male += r.male;
         fem += r.fem;
     }
-    html += QStringLiteral("<tr><td><b>%1</b></td><td align=\"right\"><b>%2</b></td><td align=\"right\"><b>%3</b></td><td align=\"right\"><b>%4</b></td><td></td></tr>")
-                .arg(esc(GetCaption(166))).arg(vis).arg(male).arg(fem);
+    html += line({GetCaption(166), QString::number(vis), QString::number(male), QString::number(fem), QString()}, true);
     html += QStringLiteral("</table></body></html>");
     return html;
+}
+
+void setStatisticsReportPage(QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                     QPageLayout::Millimeter));
+}
+
+void printStatisticsReport(QPagedPaintDevice& device, const std::vector<StatisticsRow>& rows, bool byHour,
+                           const StatisticsFilter& filter, const StatisticsReportTexts& texts, const QImage& chart,
+                           const QDate& today) {
+    // The document is laid out on the page's printable area at 96 pixels an inch and scaled to
+    // the device as one page after the other, so it prints the same on a printer and in a PDF.
+    const QSizeF page = device.pageLayout().paintRectPixels(96).size();
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setPageSize(page);
+    StatisticsReportTexts t = texts;
+    t.chartImage.clear();
+    if (!chart.isNull()) {
+        t.chartImage = QStringLiteral("visitstat-chart.png");
+        t.chartWidth = int(page.width());
+        doc.addResource(QTextDocument::ImageResource, QUrl(t.chartImage), chart);
+    }
+    doc.setHtml(statisticsReportHtml(rows, byHour, filter, t, today));
+    doc.print(&device);
 }
 
 std::vector<VisitDetailRow> VisitDetails(const TData& data, const DetailFilter& f) {

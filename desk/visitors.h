@@ -3,12 +3,17 @@
 // zone, by hour of entry, or the day visitors' bookings by starting hour) with their printed
 // form, and the visit details of a period. Everything reads the Visits table; the day-visitor
 // statistics keep their hours in this workstation's rows of `dvisits`.
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <optional>
 #include <vector>
+
+class QImage;
+class QPagedPaintDevice;
 
 namespace vd {
 
@@ -86,14 +91,40 @@ struct StatisticsRow {
 std::vector<StatisticsRow> VisitStatistics(TData& data, const StatisticsFilter& filter, int compNo,
                                            const QDate& today = QDate::currentDate());
 
-// The printed statistics, as the preview and the PDF show them.
+// The chart of the statistics: one bar a band for each of three series on the band number
+// (`agezone`), labelled from `Ages` or, by hour, from `hours`. The bands run from the first to
+// the last without a gap, so that a band nobody visited keeps its place at 0.
+struct StatisticsChartSeries {
+    QString title;
+    QColor color;
+    std::vector<int> values;  // one a band
+};
+struct StatisticsChart {
+    std::vector<int> agezones;
+    QStringList labels;                         // one a band
+    std::vector<StatisticsChartSeries> series;  // visits (caption 433, red), men (431, green), women (432, blue)
+};
+StatisticsChart statisticsChart(const std::vector<StatisticsRow>& rows, bool byHour);
+
+// The printed statistics (the report TQRVisitstat): the title, the filter lines, the date line,
+// the chart, a line a band and the totals. `byHour` names the hour column and adds the average
+// age; by age band that column stays blank.
 struct StatisticsReportTexts {
     QString inscriptionType;  // the text of the inscription-type box
     QString acquirer;         // the text of the acquired-by box
     QString chartImage;       // the document resource of the chart's picture; empty: none
+    int chartWidth = 0;       // the width the picture prints at, in the document's pixels; 0: its own
 };
 QString statisticsReportHtml(const std::vector<StatisticsRow>& rows, bool byHour, const StatisticsFilter& filter,
                              const StatisticsReportTexts& texts, const QDate& today = QDate::currentDate());
+// The report's page: Letter portrait with 10 mm margins.
+void setStatisticsReportPage(QPagedPaintDevice& device);
+// Prints the report on the device's page (set by setStatisticsReportPage, or as a print dialog
+// changed it), the chart's picture across the page's width; a null picture prints no chart.
+// An empty result prints the title, the headers and sums of 0.
+void printStatisticsReport(QPagedPaintDevice& device, const std::vector<StatisticsRow>& rows, bool byHour,
+                           const StatisticsFilter& filter, const StatisticsReportTexts& texts, const QImage& chart,
+                           const QDate& today = QDate::currentDate());
 
 struct DetailFilter {
     QDate from;

@@ -16,6 +16,8 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,7 +31,6 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextDocument>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -102,6 +103,65 @@ std::optional<int> optionalKeyOf(const QComboBox* box) {
     const QVariant v = box->currentData();
     if (v.isNull() || !v.isValid()) return std::nullopt;
     return v.toInt();
+}
+
+// Fills `chart` with the bars of `data`, the first `seriesCount` of its series, on a category
+// axis of the bands and a value axis of whole numbers.
+void fillChart(QChart* chart, const StatisticsChart& data, std::size_t seriesCount) {
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
+    auto* series = new QBarSeries;
+    int highest = 0;
+    for (std::size_t i = 0; i < std::min(seriesCount, data.series.size()); ++i) {
+        auto* set = new QBarSet(data.series[i].title);
+        set->setColor(data.series[i].color);
+        for (int v : data.series[i].values) {
+            *set << v;
+            highest = std::max(highest, v);
+        }
+        series->append(set);
+    }
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(data.labels);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    // Whole numbers on the value axis, at most five steps (more labels than the chart's height
+    // holds are shown as dots).
+    const int step = std::max(1, (highest + 4) / 5);
+    const int top = std::max(1, (highest + step - 1) / step) * step;
+    y->setRange(0, top);
+    y->setTickCount(top / step + 1);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+// The printed chart: the three series drawn on a picture of the page's proportions, twice the
+// size it prints at so that the bars and labels stay sharp on paper.
+QImage chartPicture(const StatisticsChart& data) {
+    const QSizeF size(1480, 640);
+    QGraphicsScene scene;
+    auto* chart = new QChart;  // owned by the scene
+    scene.addItem(chart);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(16);
+    chart->legend()->setFont(font);
+    fillChart(chart, data, data.series.size());
+    for (QAbstractAxis* a : chart->axes()) a->setLabelsFont(font);
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    if (QGraphicsLayout* layout = chart->layout()) layout->activate();
+    QImage picture(size.toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(picture.rect()), QRectF(QPointF(0, 0), size));
+    return picture;
 }
 
 // Today's list columns, in order; the last three are the follow-up columns.
@@ -385,7 +445,11 @@ void TVisitorsPage::bbSelectClick() {
     // The report's hour flag is that of the last run by age zone or by hour.
     if (f.view != StatisticsView::DayVisitors) FStatByHour = f.view == StatisticsView::Hour;
     stats_ = std::move(rows);
+    // The print's title tells the choices these rows were made with, even when the boxes
+    // changed since.
     lastFilter_ = f;
+    lastTexts_ = {dbcbInsType->currentText(), edAqBy->text()};
+    lastDay_ = QDate::currentDate();
     showStatistics(f.view);
 }
 
@@ -402,71 +466,18 @@ void TVisitorsPage::showStatistics(StatisticsView view) {
     dbgVisStat->setColumnHidden(5, view != StatisticsView::Hour);  // avAge
     dbgVisStat->setColumnHidden(6, true);       // agezone
 
-    QChart* chart = DBChart1->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes()) {
-        chart->removeAxis(a);
-        delete a;
-    }
-    auto* series = new QBarSeries;
-    auto* total = new QBarSet(GetCaption(433));
-    auto* male = new QBarSet(GetCaption(431));
-    auto* female = new QBarSet(GetCaption(432));
-    QStringList categories;
-    int highest = 0;
-    for (const StatisticsRow& r : stats_) {
-        categories << (byHour ? r.hours : r.Ages);
-        *total << r.Vis;
-        *male << r.male;
-        *female << r.fem;
-        highest = std::max(highest, r.Vis);
-    }
-    series->append(total);
-    if (dayVisitors) {
-        delete male;
-        delete female;
-    } else {
-        series->append(male);
-        series->append(female);
-    }
-    chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis;
-    // Whole numbers on the value axis, at most five steps (more labels than the chart's height
-    // holds are shown as dots).
-    const int step = std::max(1, (highest + 4) / 5);
-    const int top = std::max(1, (highest + step - 1) / step) * step;
-    y->setRange(0, top);
-    y->setTickCount(top / step + 1);
-    y->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
+    // The day visitors are counted without gender: their chart has the visits alone.
+    fillChart(DBChart1->chart(), statisticsChart(stats_, byHour), dayVisitors ? 1 : 3);
 }
 
 void TVisitorsPage::bbPrintClick() {
     if (stats_.empty()) return;
-    const QString chart = QStringLiteral("visitstat-chart.png");
-    const QString html = statisticsReportHtml(stats_, FStatByHour, lastFilter_, {dbcbInsType->currentText(), edAqBy->text(), chart});
-    if (preview_) {
-        preview_(html);
-        return;
-    }
+    const QImage chart = chartPicture(statisticsChart(stats_, FStatByHour));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    QTextDocument doc;
-    // The chart as the page shows it, at a width that fits the page.
-    QImage picture(QSize(640, 280), QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        DBChart1->render(&painter, QRectF(picture.rect()));
-    }
-    doc.addResource(QTextDocument::ImageResource, QUrl(chart), picture);
-    doc.setHtml(html);
-    ShowPrintPreview(printer, [&doc](QPrinter* p) { doc.print(p); }, QStringLiteral("TQRVisitstat"), this);
+    setStatisticsReportPage(printer);
+    const auto paint = [&](QPrinter* p) { printStatisticsReport(*p, stats_, FStatByHour, lastFilter_, lastTexts_, chart, lastDay_); };
+    if (preview_) return preview_(printer, paint);
+    ShowPrintPreview(printer, paint, QStringLiteral("TQRVisitstat"), this);
 }
 
 void TVisitorsPage::bbSelect1Click() {

@@ -16,6 +16,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
@@ -53,8 +54,10 @@ public:
     void setMemberPicker(std::function<std::optional<int>()> picker) { picker_ = std::move(picker); }
     // The province and club lists are shown in the multi-club set-up.
     void setMultiClub(bool on);
-    // How the statistics are previewed (a print preview by default; tests look at the text).
-    void setPreview(std::function<void(const QString& html)> preview) { preview_ = std::move(preview); }
+    // How the statistics' report is previewed: the printer, its page set, and what paints the
+    // pages on it (the print preview by default; tests print it to a file).
+    using ReportPreview = std::function<void(QPrinter& printer, const std::function<void(QPrinter*)>& paint)>;
+    void setPreview(ReportPreview preview) { preview_ = std::move(preview); }
     // Replaces the print preview of the visit details (tests look at the report instead).
     void setDetailsPreview(std::function<void(const TableReport&)> preview) { detailsPreview_ = std::move(preview); }
 
@@ -115,7 +118,9 @@ private:
     QStandardItemModel* detailModel_ = nullptr;
     std::vector<StatisticsRow> stats_;
     StatisticsFilter lastFilter_;
-    std::function<void(const QString&)> preview_;
+    StatisticsReportTexts lastTexts_;
+    QDate lastDay_;
+    ReportPreview preview_;
     std::function<void(const TableReport&)> detailsPreview_;
     std::function<std::optional<int>()> picker_;
     void pickAcquirer(bool forStatistics);

@@ -256,32 +256,6 @@ TEST_P(VisitorsTest, DetailsOfAnInscriptionTypeLeaveOutReservationVisits) {
     EXPECT_EQ(rows[0].ID, gate);
 }
 
-TEST_P(VisitorsTest, PrintedStatistics) {
-    std::vector<StatisticsRow> rows(1);
-    rows[0].agezone = 9;
-    rows[0].Vis = 4;
-    rows[0].male = 3;
-    rows[0].fem = 1;
-    rows[0].avAge = 41;
-    rows[0].Ages = ageZoneLabel(9);
-    rows[0].hours = hourLabel(9);
-    StatisticsFilter f;
-    f.today = false;
-    f.from = kToday;
-    f.until = kToday;
-    const QLocale l = QLocale::system();
-    const QString oneDay = l.toString(kToday, QLocale::ShortFormat).toHtmlEscaped();
-    const QString byAge = statisticsReportHtml(rows, false, f, {QStringLiteral("  "), QString()}, kToday);
-    EXPECT_TRUE(byAge.contains(oneDay));
-    EXPECT_FALSE(byAge.contains(oneDay + " - "));
-    EXPECT_FALSE(byAge.contains(">41<"));  // no average age by age zone
-    EXPECT_FALSE(byAge.contains("  : "));  // a blank box gives no filter line
-    const QString byHour = statisticsReportHtml(rows, true, f, {QStringLiteral("Gold"), QStringLiteral("Ann")}, kToday);
-    EXPECT_TRUE(byHour.contains(">41<"));
-    EXPECT_TRUE(byHour.contains("09:00-10:00"));
-    EXPECT_TRUE(byHour.contains("  : Gold"));
-}
-
 VELDESK_INSTANTIATE_ENGINES(VisitorsTest);
 
 }  // namespace

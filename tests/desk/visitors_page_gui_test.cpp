@@ -14,6 +14,7 @@
 #include "desk/ui/visitors_page_install.h"
 #include "desk/visits.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -21,10 +22,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vd;
@@ -128,8 +131,20 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_EQ(frame.commands().run("atbVisStatistics"), CommandTable::Outcome::Done);
     EXPECT_EQ(page->pcVisitors->currentWidget(), page->tsStatistics);
     EXPECT_FALSE(page->dtpFrom->isEnabled());
+    // The report printed from the preview into a PDF; its text and its pictures.
+    QTemporaryDir dir;
     QString printed;
-    page->setPreview([&printed](const QString& html) { printed = html; });
+    int pictures = 0;
+    QString pageSize;
+    page->setPreview([&](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+        const QString path = dir.filePath(QStringLiteral("visitstat.pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        paint(&printer);
+        printed = PdfText(path);
+        pictures = int(RunPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n', Qt::SkipEmptyParts).size()) - 2;
+        pageSize = RunPdfTool(QStringLiteral("pdfinfo"), {path});
+    });
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     ASSERT_EQ(page->dbgVisStat->model()->rowCount(), 1);
     EXPECT_EQ(text(page->dbgVisStat, 0, 0), QStringLiteral("30..39"));
@@ -140,7 +155,11 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_TRUE(page->statByHour());
     EXPECT_EQ(text(page->dbgVisStat, 0, 1), hourLabel(checkin.hour()));
     EXPECT_EQ(frame.commands().run("atbVisPrint"), CommandTable::Outcome::Done);
-    EXPECT_TRUE(printed.contains(hourLabel(checkin.hour())));
+    EXPECT_TRUE(printed.contains(hourLabel(checkin.hour()))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(GetCaption(434)));
+    EXPECT_TRUE(printed.contains(QStringLiteral("34")));  // the hour's average age
+    EXPECT_EQ(pictures, 1);                               // the chart
+    EXPECT_TRUE(pageSize.contains(QStringLiteral("letter"))) << pageSize.toStdString();
 
     // The acquirer chosen with the member search narrows the statistics; the clear button
     // takes it away again.
