@@ -15,6 +15,7 @@
 #include "desk/visits.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -136,7 +138,7 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     QString printed;
     int pictures = 0;
     QString pageSize;
-    page->setPreview([&](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+    const TVisitorsPage::ReportPreview toPdf = [&](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
         const QString path = dir.filePath(QStringLiteral("visitstat.pdf"));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
@@ -144,7 +146,8 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
         printed = PdfText(path);
         pictures = int(RunPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split('\n', Qt::SkipEmptyParts).size()) - 2;
         pageSize = RunPdfTool(QStringLiteral("pdfinfo"), {path});
-    });
+    };
+    page->setPreview(toPdf);
     QTest::mouseClick(page->bbSelect, Qt::LeftButton);
     ASSERT_EQ(page->dbgVisStat->model()->rowCount(), 1);
     EXPECT_EQ(text(page->dbgVisStat, 0, 0), QStringLiteral("30..39"));
@@ -160,6 +163,13 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_TRUE(printed.contains(QStringLiteral("34")));  // the hour's average age
     EXPECT_EQ(pictures, 1);                               // the chart
     EXPECT_TRUE(pageSize.contains(QStringLiteral("letter"))) << pageSize.toStdString();
+    // Without a stand-in the report opens in the program's print preview.
+    QString shown;
+    page->setPreview({});
+    closeNextPreview(shown);
+    page->bbPrintClick();
+    EXPECT_EQ(shown, QStringLiteral("TQRVisitstat"));
+    page->setPreview(toPdf);
 
     // The acquirer chosen with the member search narrows the statistics; the clear button
     // takes it away again.
@@ -174,6 +184,10 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_EQ(page->dbgVisStat->model()->rowCount(), 1);
     QTest::mouseClick(page->bbClearStat, Qt::LeftButton);
     EXPECT_EQ(page->edAqBy->text(), QString());
+    // The print's filter line is that of the rows shown, not of the boxes changed since.
+    page->bbPrintClick();
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(GetCaption(57)) + QStringLiteral("\\s+: Carl Acq")).match(printed).hasMatch())
+        << printed.toStdString();
 
     // An empty result prints nothing.
     printed.clear();
