@@ -1,10 +1,15 @@
 // The X-state of a date from the sales statistics: which X reports print in which order for
 // sessions per point of sale and per user, with and without a choice, the amounts as stored and
-// the dish count of the date's orders (a line paid by two payments counted once).
+// the dish count of the date's orders (a line paid by two payments counted once); on a chain's
+// ten years, every statement reads the date and not the history.
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "statistics/sales_xstate.h"
+#include "tests/support/chain_fixture.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
+
+#include <QRegularExpression>
 
 using namespace vd;
 using namespace vd::test;
@@ -92,3 +97,30 @@ TEST_P(SalesXStateTest, ADateWithoutSalesPrintsEmptyReports) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(SalesXStateTest);
+
+namespace {
+class SalesXStatePlanTest : public ChainTest {};
+}  // namespace
+
+TEST_P(SalesXStatePlanTest, TheXStateOfADateReadsThatDateOnly) {
+    const bool postgres = data_->dialect().isPostgres();
+    const QRegularExpression history(QStringLiteral("\\b(BookedPayments|Orders|OrdersList)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression fullScan(QStringLiteral("^SCAN (\"?)(BookedPayments|Orders|OrdersList|b|o|l|B|L|O)\\1\\b|"
+                                                     "Seq Scan on (bookedpayments|orders|orderslist)\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const QDate day = today().addDays(-3);
+    for (const int cashOpening : {0, 1}) {
+        SCOPED_TRACE(cashOpening);
+        StatementRecorder seen([&](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && history.match(sql).hasMatch(); });
+        const std::vector<TicketLayout> parts = BuildXStateOfDate(*data_, day, 0, 0, cashOpening);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_TRUE(textOf(parts.back()).contains(GetCaption(631))) << "the chain's bar sells dishes";
+        const std::vector<StatementPlan> plans = seen.plans(data_->database(), postgres);
+        ASSERT_GE(plans.size(), 3u);
+        for (const StatementPlan& p : plans)
+            for (const QString& line : p.lines)
+                EXPECT_FALSE(fullScan.match(line.trimmed()).hasMatch()) << (p.sql + "\n  " + p.lines.join("\n  ")).toStdString();
+    }
+}
+
+VELDESK_INSTANTIATE_ENGINES(SalesXStatePlanTest);
