@@ -219,6 +219,29 @@ int ReadXDishCount(const TData& data, const XZSalesDays& days, int pos, int user
     return int(dishes);
 }
 
+int ReadXDishCountOfDate(const TData& data, const QDate& saleDate, int pos, int user) {
+    // The orders are reached by their date; the payment only has to exist.
+    QString paid = QStringLiteral("B.\"type\" = 0 AND B.SubsOrderNo = O.OrderNo");
+    QVariantList params{saleDate, true};
+    if (pos > 0) {
+        paid += QStringLiteral(" AND B.Pos = ?");
+        params << pos;
+    }
+    if (user > 0) {
+        paid += QStringLiteral(" AND B.UserID = ?");
+        params << user;
+    }
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT L.Amount FROM Orders O JOIN OrdersList L ON L.OrderNo = O.OrderNo "
+                                         "JOIN Products P ON P.ID = L.ProductsNo "
+                                         "WHERE O.SaleDate = ? AND P.Dish = ? AND EXISTS (SELECT 1 FROM BookedPayments B WHERE ") +
+                              paid + QStringLiteral(")"),
+                          params);
+    qint64 dishes = 0;
+    while (q.next()) dishes += std::llround(q.value(0).toDouble());
+    return int(dishes);
+}
+
 TicketLayout BuildSmallTotPosTicket(const XZData& data, int pos, int dishes) {
     TicketLayout t = newTicket();
     std::vector<Group> rows = grouped(data, {true, true, false}, ofPos(pos));

@@ -46,6 +46,10 @@ QString ZStateDateLine(int salesDay, const QDate& salesDate, const QTime& timeIn
 // any). Each line counts once, also when several payments paid its order (the X/Z data then
 // holds a row per line and payment). The dish line is printed only when it is above 0.
 int ReadXDishCount(const TData& data, const XZSalesDays& days, int pos = 0, int user = 0);
+// The same count for the orders sold on the calendar date `saleDate` (the product rows of
+// BuildXReportDataByDay with sales day 0): the dish lines of the orders of that date paid by a
+// product payment of `pos` and `user` (0: any), each line once.
+int ReadXDishCountOfDate(const TData& data, const QDate& saleDate, int pos = 0, int user = 0);
 
 // Totals per payment method and user of one point of sale (0: all), ordered by user name: the
 // method's name and amount per line, the total and the dish count (ReadXDishCount). A ticket.

@@ -13,6 +13,8 @@ constexpr int kMsgSpreadsheetFailed = 5323;  // %1: why
 QString AskXlsxPath(QWidget* parent, const QString& proposed, const QString& title) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The program's own dialog: the same on every desktop, and one the tests can drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
     // The suffix is added before the dialog checks the name, so replacing a workbook is asked.
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));

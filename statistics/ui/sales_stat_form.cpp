@@ -6,19 +6,24 @@
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
+#include "core/ui/xlsx_export.h"
 #include "pos/ui/x_report_print.h"
 #include "core/settings/master_settings.h"
 #include "statistics/sales_pages.h"
 #include "statistics/sales_products.h"
+#include "statistics/sales_export.h"
 #include "statistics/sales_reports.h"
 #include "statistics/sales_vat.h"
+#include "statistics/sales_xstate.h"
 #include "statistics/statistics_log.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -27,9 +32,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
+#include <QToolButton>
 #include <atomic>
 #include <exception>
 
@@ -72,6 +80,10 @@ constexpr std::array<PageInfo, kSalesStatPageCount> kPages{{
     {"tsprod", 145}, {"tsInscr", 101}, {"tsmembShip", 399}, {"tsCard", 129}, {"tsMinutesCard", 719}, {"tsDay", 442},
     {"tsBookKeep", 462}, {"tsReserv", 8}, {"tsReturns", 605}, {"tsPerperson", 1515}, {"tsAllocation", 1625},
 }};
+// The "->Excel" item of each grid's popup menu; the returns page exports nothing.
+constexpr std::array<const char*, kSalesStatPageCount> kExcelItemNames{
+    "Excel1", "MenuItem1", "MenuItem2", "Excel2", "MenuItem4", "Excel3", "Excel4", "MenuItem3", nullptr, "MenuItem5", "MenuItem6",
+};
 constexpr std::array<const char*, kSalesStatPageCount> kGridNames{
     "dxDBGrid2", "dxDBGrid1", "dxDBMShips", "dxDBClubcard", "dxdbMinutescard", "dxDBGridday",
     "dxDBGridBookNo", "dxDBGridReserv", "dxDBReturns", "dxDBGridOverview", "dxDBGridAlloc",
@@ -132,6 +144,34 @@ private:
     std::vector<size_t> visible_;
 };
 
+// The footer under a grid: one row, a text per column of the grid.
+class StatFooterModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setTexts(QStringList texts) {
+        beginResetModel();
+        texts_ = std::move(texts);
+        endResetModel();
+    }
+    const QStringList& texts() const { return texts_; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(texts_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.column() >= texts_.size()) return {};
+        if (role == Qt::DisplayRole) return texts_[index.column()];
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        if (role == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    }
+
+private:
+    QStringList texts_;
+};
+
 // What the compute thread and the window share; the window reads it once the thread has ended.
 struct TfrmSalesStat::Job {
     SalesStatPage page = kPageProducts;
@@ -145,6 +185,7 @@ struct TfrmSalesStat::Job {
     std::exception_ptr error;
     int errorMessage = 0;  // the message the error is told by
     StatPage rows;
+    std::optional<qint64> distinctClients;  // the inscriptions and memberships pages
     std::vector<AllocationRow> allocation;
 };
 
@@ -188,8 +229,20 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     panel->addWidget(dtpTo, 2, 2);
 
     int row = 0;
+    // A clear button beside its box, made right after it so that Tab reaches it next.
+    const auto clearButton = [](const char* name, const QString& what, QWidget* parent) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(parent->style()->standardIcon(QStyle::SP_LineEditClearButton));
+        if (b->icon().isNull()) b->setText(QStringLiteral("x"));
+        b->setToolTip(what);
+        b->setAccessibleName(what);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setAutoRaise(true);
+        return b;
+    };
     const auto lookup = [&](const char* name, int caption, const std::vector<SalesListItem>& items, int column, QWidget* parent,
-                            QGridLayout* grid, const QVariant& none = kNothingChosen) {
+                            QGridLayout* grid, QToolButton** clear, const char* clearName, const QVariant& none = kNothingChosen) {
         auto* label = new QLabel(GetCaption(caption), parent);
         auto* box = new QComboBox(parent);
         box->setObjectName(QString::fromLatin1(name));
@@ -199,12 +252,16 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
         label->setBuddy(box);
         grid->addWidget(label, row, column);
         grid->addWidget(box, row, column + 1);
+        *clear = clearButton(clearName, GetCaption(caption), parent);
+        grid->addWidget(*clear, row, column + 2);
+        // Nothing chosen is the box's first, empty item.
+        connect(*clear, &QToolButton::clicked, box, [box] { box->setCurrentIndex(0); });
         ++row;
         return box;
     };
     row = 0;
-    dbcbuser = lookup("dbcbuser", kCaptionStaff, lists_.users, 3, this, panel);
-    dbCBPOS = lookup("dbCBPOS", kCaptionPos, lists_.pointsOfSale, 3, this, panel);
+    dbcbuser = lookup("dbcbuser", kCaptionStaff, lists_.users, 3, this, panel, &bbClearSM, "bbClearSM");
+    dbCBPOS = lookup("dbCBPOS", kCaptionPos, lists_.pointsOfSale, 3, this, panel, &bbClearPos, "bbClearPos");
     cbExcl = new QCheckBox(GetCaption(kCaptionExcl), this);
     cbExcl->setObjectName(QStringLiteral("cbExcl"));
     cbOpening = new QCheckBox(GetCaption(kCaptionOpening), this);
@@ -212,34 +269,37 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     panel->addWidget(cbExcl, row, 3);
     panel->addWidget(cbOpening, row, 4);
     ++row;
-    DBCBpaymethod = lookup("DBCBpaymethod", kCaptionPayMethod, lists_.payMethods, 3, this, panel);
+    DBCBpaymethod = lookup("DBCBpaymethod", kCaptionPayMethod, lists_.payMethods, 3, this, panel, &BitBtn4, "BitBtn4");
     row = 0;
-    DBLCBLoc = lookup("DBLCBLoc", kCaptionLocation, lists_.locations, 5, this, panel);
-    DBCBInsTypes = lookup("DBCBInsTypes", kCaptionInsTypes, lists_.inscriptionTypes, 5, this, panel);
-    DBCBMSTypes = lookup("DBCBMSTypes", kCaptionMsTypes, lists_.membershipTypes, 5, this, panel);
-    dblcProdType = lookup("dblcProdType", kCaptionProdType, lists_.productTypes, 5, this, panel);
+    DBLCBLoc = lookup("DBLCBLoc", kCaptionLocation, lists_.locations, 6, this, panel, &BitBtn3, "BitBtn3");
+    DBCBInsTypes = lookup("DBCBInsTypes", kCaptionInsTypes, lists_.inscriptionTypes, 6, this, panel, &bbClearInsTypes, "bbClearInsTypes");
+    DBCBMSTypes = lookup("DBCBMSTypes", kCaptionMsTypes, lists_.membershipTypes, 6, this, panel, &bbCleanMStypes, "bbCleanMStypes");
+    dblcProdType = lookup("dblcProdType", kCaptionProdType, lists_.productTypes, 6, this, panel, &BitBtn1, "BitBtn1");
     auto* lbVat = new QLabel(GetCaption(kCaptionVat), this);
     nevat = new QLineEdit(this);
     nevat->setObjectName(QStringLiteral("nevat"));
     nevat->setMaximumWidth(90);
     lbVat->setBuddy(nevat);
-    panel->addWidget(lbVat, 0, 7);
-    panel->addWidget(nevat, 0, 8);
+    panel->addWidget(lbVat, 0, 9);
+    panel->addWidget(nevat, 0, 10);
+    BitBtn2 = clearButton("BitBtn2", GetCaption(kCaptionVat), this);
+    panel->addWidget(BitBtn2, 0, 11);
+    connect(BitBtn2, &QToolButton::clicked, nevat, &QLineEdit::clear);
     cbMonthly = new QCheckBox(GetCaption(kCaptionMonthly), this);
     cbMonthly->setObjectName(QStringLiteral("cbMonthly"));
     cbShowAlloc = new QCheckBox(GetCaption(kCaptionAlloc), this);
     cbShowAlloc->setObjectName(QStringLiteral("cbShowAlloc"));
-    panel->addWidget(cbMonthly, 1, 7, 1, 2);
-    panel->addWidget(cbShowAlloc, 2, 7, 1, 2);
+    panel->addWidget(cbMonthly, 1, 9, 1, 3);
+    panel->addWidget(cbShowAlloc, 2, 9, 1, 3);
 
     pnTSMultiVisits = new QWidget(this);
     pnTSMultiVisits->setObjectName(QStringLiteral("pnTSMultiVisits"));
     auto* multi = new QGridLayout(pnTSMultiVisits);
     multi->setContentsMargins(0, 0, 0, 0);
     row = 0;
-    DBLCBProv1 = lookup("DBLCBProv1", kCaptionProvince, lists_.provinces, 0, pnTSMultiVisits, multi, QVariant());
-    DBLCBClub1 = lookup("DBLCBClub1", kCaptionClub, lists_.clubs, 0, pnTSMultiVisits, multi, QVariant());
-    panel->addWidget(pnTSMultiVisits, 3, 7, 2, 2);
+    DBLCBProv1 = lookup("DBLCBProv1", kCaptionProvince, lists_.provinces, 0, pnTSMultiVisits, multi, &BitBtn8, "BitBtn8", QVariant());
+    DBLCBClub1 = lookup("DBLCBClub1", kCaptionClub, lists_.clubs, 0, pnTSMultiVisits, multi, &BitBtn9, "BitBtn9", QVariant());
+    panel->addWidget(pnTSMultiVisits, 3, 9, 2, 3);
     pnTSMultiVisits->setVisible(lists_.multiClub);
 
     auto* middle = new QHBoxLayout;
@@ -248,7 +308,11 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     PC->setObjectName(QStringLiteral("PC"));
     middle->addWidget(PC, 1);
     for (int p = 0; p < kSalesStatPageCount; ++p) {
-        auto* grid = new QTableView(PC);
+        auto* tab = new QWidget(PC);
+        auto* column = new QVBoxLayout(tab);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* grid = new QTableView(tab);
         grid->setObjectName(QString::fromLatin1(kGridNames[size_t(p)]));
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -256,7 +320,36 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
         models_[size_t(p)] = new StatPageModel(grid);
         grid->setModel(models_[size_t(p)]);
         grids[size_t(p)] = grid;
-        const int index = PC->addTab(grid, GetCaption(kPages[size_t(p)].caption));
+        column->addWidget(grid, 1);
+
+        // The footer follows the grid's column widths and its horizontal scrolling.
+        auto* foot = new QTableView(tab);
+        foot->setObjectName(grid->objectName() + QStringLiteral("Footer"));
+        foot->horizontalHeader()->setVisible(false);
+        foot->verticalHeader()->setVisible(false);
+        foot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        foot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        foot->setSelectionMode(QAbstractItemView::NoSelection);
+        foot->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        foot->setFocusPolicy(Qt::NoFocus);
+        footerModels_[size_t(p)] = new StatFooterModel(foot);
+        foot->setModel(footerModels_[size_t(p)]);
+        foot->setFixedHeight(foot->verticalHeader()->defaultSectionSize() + 2 * foot->frameWidth());
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, foot,
+                [foot](int c, int, int width) { foot->setColumnWidth(c, width); });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, foot->horizontalScrollBar(), &QScrollBar::setValue);
+        footers[size_t(p)] = foot;
+        column->addWidget(foot);
+
+        if (const char* item = kExcelItemNames[size_t(p)]) {
+            auto* excel = new QAction(QStringLiteral("->Excel"), grid);
+            excel->setObjectName(QString::fromLatin1(item));
+            grid->addAction(excel);
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+            connect(excel, &QAction::triggered, this, [this, p] { exportPage(SalesStatPage(p)); });
+            excelItems[size_t(p)] = excel;
+        }
+        const int index = PC->addTab(tab, GetCaption(kPages[size_t(p)].caption));
         PC->widget(index)->setProperty("page", QString::fromLatin1(kPages[size_t(p)].name));
     }
     // The fingerprint module's clubs sell no products through this screen.
@@ -277,9 +370,9 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     bbprint = button("bbprint", GetCaption(30));
     btXState = button("btXState", QStringLiteral("X-State"));
     btStateDetailed = button("btStateDetailed", GetCaption(kCaptionStateDetailed));
-    // The X-state reports are printed from the cash register until this screen has them.
-    btXState->setEnabled(false);
+    // The detailed state of a date is not printed from this screen yet.
     btStateDetailed->setEnabled(false);
+    sbExcel = button("sbExcel", QStringLiteral("--> Excel"));
     buttons->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
@@ -304,9 +397,13 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     connect(rbDate, &QRadioButton::toggled, this, [this] { rgWhenClick(); });
     connect(bbSelect, &QPushButton::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(bbprint, &QPushButton::clicked, this, &TfrmSalesStat::bbprintClick);
+    connect(sbExcel, &QPushButton::clicked, this, &TfrmSalesStat::sbExcelClick);
+    connect(btXState, &QPushButton::clicked, this, &TfrmSalesStat::btXStateClick);
+    connect(PC, &QTabWidget::currentChanged, this, &TfrmSalesStat::PCChange);
     connect(cbMonthly, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(cbShowAlloc, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmSalesStat::reject);
+    PCChange();
     resize(1100, 640);
 }
 
@@ -351,7 +448,9 @@ SalesStatFilter TfrmSalesStat::filter() const {
 const StatPage& TfrmSalesStat::page(SalesStatPage p) const { return pages_[size_t(p)]; }
 
 void TfrmSalesStat::setBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{bbSelect, bbprint, bbClose, cbMonthly, cbShowAlloc, PC}) w->setEnabled(!busy);
+    for (QWidget* w : std::initializer_list<QWidget*>{bbSelect, bbprint, btXState, sbExcel, bbClose, cbMonthly, cbShowAlloc, PC})
+        w->setEnabled(!busy);
+    if (!busy) PCChange();
     if (busy)
         setCursor(Qt::WaitCursor);
     else
@@ -397,8 +496,18 @@ void TfrmSalesStat::bbSelectClick() {
             const SalesCancelCheck cancelled = [job] { return job->cancel.load(); };
             switch (job->page) {
             case kPageProducts: job->rows = OpenProductTotals(db, f, cancelled); break;
-            case kPageInscriptions: job->rows = OpenInscriptionSales(db, f, false, cancelled).page; break;
-            case kPageMemberships: job->rows = OpenMembershipSales(db, f, false, cancelled).page; break;
+            case kPageInscriptions: {
+                PaymentsPage paid = OpenInscriptionSales(db, f, false, cancelled);
+                job->rows = std::move(paid.page);
+                job->distinctClients = paid.distinctClients;
+                break;
+            }
+            case kPageMemberships: {
+                PaymentsPage paid = OpenMembershipSales(db, f, false, cancelled);
+                job->rows = std::move(paid.page);
+                job->distinctClients = paid.distinctClients;
+                break;
+            }
             case kPageClubCards: job->rows = OpenClubCards(db, f, false, cancelled); break;
             case kPageMinutesCards: job->rows = OpenMinutesCards(db, f, false, cancelled); break;
             case kPageDaySales: job->rows = OpenDaySales(db, f, false, cancelled); break;
@@ -458,16 +567,68 @@ void TfrmSalesStat::computeEnded() {
             if (guarded([&] { StoreAllocation(data_, job->allocation); }, kMsgSaveFailed, lcStatistics()))
                 showPage(job->page, AllocationPage(job->allocation));
         } else {
-            showPage(job->page, std::move(job->rows));
+            showPage(job->page, std::move(job->rows), job->distinctClients);
         }
     }
     emit computeFinished();
 }
 
-void TfrmSalesStat::showPage(SalesStatPage p, StatPage rows) {
+void TfrmSalesStat::showPage(SalesStatPage p, StatPage rows, std::optional<qint64> distinctClients) {
     pages_[size_t(p)] = std::move(rows);
+    distinctClients_[size_t(p)] = distinctClients;
+    footerModels_[size_t(p)]->setTexts(SalesPageFooter(pages_[size_t(p)], distinctClients));
     models_[size_t(p)]->setPage(&pages_[size_t(p)]);
-    grids[size_t(p)]->resizeColumnsToContents();
+    QTableView* grid = grids[size_t(p)];
+    grid->resizeColumnsToContents();
+    // A footer wider than its column widens the column (the footer follows).
+    QFont bold = footers[size_t(p)]->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QStringList& texts = footerModels_[size_t(p)]->texts();
+    for (int c = 0; c < texts.size(); ++c)
+        if (!texts[c].isEmpty()) grid->setColumnWidth(c, std::max(grid->columnWidth(c), metrics.horizontalAdvance(texts[c]) + 12));
+    for (int c = 0; c < texts.size(); ++c) footers[size_t(p)]->setColumnWidth(c, grid->columnWidth(c));
+}
+
+QStringList TfrmSalesStat::footer(SalesStatPage p) const { return footerModels_[size_t(p)]->texts(); }
+
+void TfrmSalesStat::PCChange() {
+    const auto p = SalesStatPage(PC->currentIndex());
+    if (p >= 0 && p < kSalesStatPageCount) grids[size_t(p)]->setVisible(true);
+    // The returns page has nothing to export.
+    sbExcel->setEnabled(!worker_ && p >= 0 && p < kSalesStatPageCount && excelItems[size_t(p)] != nullptr);
+}
+
+void TfrmSalesStat::sbExcelClick() {
+    const auto p = SalesStatPage(PC->currentIndex());
+    if (p < 0 || p >= kSalesStatPageCount || !excelItems[size_t(p)]) return;
+    excelItems[size_t(p)]->trigger();
+}
+
+void TfrmSalesStat::exportPage(SalesStatPage p) {
+    if (worker_ || p < 0 || p >= kSalesStatPageCount || p == kPageReturns) return;
+    const StatPage& rows = pages_[size_t(p)];
+    if (rows.columns.empty()) return;  // never computed: no columns to write
+    const std::function<QString()> ask = hooks_.exportFile ? hooks_.exportFile : std::function<QString()>([this] { return AskXlsxPath(this); });
+    ExportSheetAsked(ask, SalesPageSheet(rows, GetCaption(kPages[size_t(p)].caption)));
+}
+
+void TfrmSalesStat::btXStateClick() {
+    if (worker_ || cashDay_) return;
+    std::vector<TicketLayout> parts;
+    setCursor(Qt::WaitCursor);
+    const bool read = guarded([&] {
+        parts = BuildXStateOfDate(data_, dtpDate->date(), std::max(keyOf(dbCBPOS), 0), std::max(keyOf(dbcbuser), 0), ws().CashOpening);
+    }, kMsgReadFailed, lcStatistics());
+    unsetCursor();
+    if (read) preview(ComposeXReports(parts));
+}
+
+void TfrmSalesStat::preview(const TicketLayout& layout) {
+    if (hooks_.preview)
+        hooks_.preview(layout);
+    else
+        previewXReport(layout, this);
 }
 
 void TfrmSalesStat::bbprintClick() {
@@ -497,11 +658,7 @@ void TfrmSalesStat::bbprintClick() {
     sel.pos = dbCBPOS->currentText();
     sel.productType = dblcProdType->currentText();
     sel.vat = nevat->text().trimmed();
-    const TicketLayout layout = BuildSalesPageReport(report, StatPageLines(rows), totals, sel);
-    if (hooks_.preview)
-        hooks_.preview(layout);
-    else
-        previewXReport(layout, this);
+    preview(BuildSalesPageReport(report, StatPageLines(rows), totals, sel));
 }
 
 void TfrmSalesStat::reject() {

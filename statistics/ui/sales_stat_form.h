@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -25,6 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class QThread;
 class QWidget;
 
@@ -32,11 +34,14 @@ namespace vd {
 
 class TData;
 class StatPageModel;
+class StatFooterModel;
 
 struct SalesStatFormHooks {
     // Shows a page's report; unset: the print preview.
     std::function<void(const TicketLayout&)> preview;
     QDate today;  // invalid: the current date
+    // The workbook a page is exported to (empty: cancelled); unset: the save dialog.
+    std::function<QString()> exportFile;
 };
 
 // The pages in the order of the page control.
@@ -65,20 +70,33 @@ public:
     QWidget* pnTSMultiVisits = nullptr;
     QTabWidget* PC = nullptr;
     std::array<QTableView*, kSalesStatPageCount> grids{};
+    // The one-row footer under each grid: its columns' sums, aligned to the grid's columns.
+    std::array<QTableView*, kSalesStatPageCount> footers{};
+    // "->Excel" of each grid's popup menu (none on the returns page).
+    std::array<QAction*, kSalesStatPageCount> excelItems{};
     QPushButton *bbSelect = nullptr, *bbprint = nullptr, *btXState = nullptr, *btStateDetailed = nullptr, *bbMove = nullptr,
-                *bbClose = nullptr;
+                *bbClose = nullptr, *sbExcel = nullptr;
+    // The clear buttons beside their boxes.
+    QToolButton *bbClearSM = nullptr, *bbClearPos = nullptr, *BitBtn4 = nullptr, *BitBtn3 = nullptr, *bbClearInsTypes = nullptr,
+                *bbCleanMStypes = nullptr, *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn8 = nullptr, *BitBtn9 = nullptr;
 
     bool openedForCashDay() const { return cashDay_.has_value(); }
     // The filter panel as it stands (before the opening-day option looks for its session).
     SalesStatFilter filter() const;
     // The rows of a page's last computation (none before the first).
     const StatPage& page(SalesStatPage p) const;
+    // The footer texts of a page's shown columns.
+    QStringList footer(SalesStatPage p) const;
     bool computing() const { return worker_ != nullptr; }
     QProgressDialog* progress() const { return progress_; }
 
 public slots:
     void bbSelectClick();  // computes the page that is showing
     void bbprintClick();   // previews the showing page's report
+    void sbExcelClick();   // exports the showing page's grid
+    void exportPage(SalesStatPage p);  // "->Excel" of a grid's popup menu
+    void btXStateClick();  // previews the X-state of dtpDate
+    void PCChange();
 
 signals:
     // A compute has ended (shown, cancelled, or failed).
@@ -92,14 +110,18 @@ private:
     void rgWhenClick();
     void computeEnded();
     void setBusy(bool busy);
-    void showPage(SalesStatPage p, StatPage rows);
+    void showPage(SalesStatPage p, StatPage rows, std::optional<qint64> distinctClients = std::nullopt);
+    void preview(const TicketLayout& layout);
 
     TData& data_;
     std::optional<CashSession> cashDay_;
     SalesStatFormHooks hooks_;
     SalesStatLists lists_;
     std::array<StatPage, kSalesStatPageCount> pages_;
+    // The distinct clients of the inscriptions' and memberships' last compute (their footers).
+    std::array<std::optional<qint64>, kSalesStatPageCount> distinctClients_{};
     std::array<StatPageModel*, kSalesStatPageCount> models_{};
+    std::array<StatFooterModel*, kSalesStatPageCount> footerModels_{};
     QThread* worker_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     std::shared_ptr<Job> job_;
