@@ -450,7 +450,7 @@ void OpenBkNrCreditQueries(const QSqlDatabase& db, const SalesStatFilter& filter
 void ReadBkNrCardNumbers(const QSqlDatabase& db, BkNrResults& results) {
     QSqlQuery q = execSql(db,
                           QStringLiteral("SELECT (SELECT BkNr FROM PaymentMethods WHERE ID = ?), "
-                                         "(SELECT BkNr FROM PaymentMethods WHERE ID > ? AND \"Type\" = ? ORDER BY ID LIMIT 1)"),
+                                         "(SELECT BkNr FROM PaymentMethods WHERE ID > ? AND Type = ? ORDER BY ID LIMIT 1)"),
                           {kClubCardMethod, kMinutesCardMethodsAbove, kMinutesCardMethodType});
     results.clubCardBkNr = results.minutesCardBkNr = 0;
     if (q.next()) {
@@ -461,7 +461,7 @@ void ReadBkNrCardNumbers(const QSqlDatabase& db, BkNrResults& results) {
 
 std::vector<BookkeepingNumber> ReadBookkeepingNumbers(const QSqlDatabase& db) {
     std::vector<BookkeepingNumber> out;
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, Description, \"Type\" FROM BookedKeepNo WHERE Deleted IS NULL OR Deleted = ? ORDER BY ID"),
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, Description, Type FROM BookedKeepNo WHERE Deleted IS NULL OR Deleted = ? ORDER BY ID"),
                           {false});
     while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
     return out;
