@@ -223,7 +223,6 @@ void readProductFamilies(const QSqlDatabase& db, const ProductFamilies& side, Bk
             p.received = q.value(5).toInt() == 1 && !p.bkNrBy.isNull();
         }
     }
-    if (payments.empty()) return;
 
     struct Line {
         qint64 order = 0, id = 0;

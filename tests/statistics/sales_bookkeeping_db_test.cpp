@@ -350,3 +350,79 @@ TEST_P(SalesBookkeepingTest, TheCardNumbersAreTheirMethods) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(SalesBookkeepingTest);
+
+// On a club's worth of payments, orders and lines: the page's statements find the payments by
+// date, sales day or sale, and a sale's lines by the sale, on either engine; a fixed number of
+// statements whatever is chosen.
+class SalesBookkeepingPlanTest : public DataTest {
+protected:
+    bool postgres() const { return GetParam() == Engine::PostgreSQL; }
+    QString series(const char* insert, int n, const QString& select) const {
+        if (postgres()) return QStringLiteral("%1 %2 FROM generate_series(1, %3) AS n(x)").arg(QLatin1String(insert), select).arg(n);
+        return QStringLiteral("%1 WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %3) %2 FROM n")
+            .arg(QLatin1String(insert), select)
+            .arg(n);
+    }
+    QString day(const QString& days) const {
+        return postgres() ? QStringLiteral("(DATE '2000-01-01' + (%1))").arg(days) : QStringLiteral("date('2000-01-01', (%1) || ' days')").arg(days);
+    }
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Type) VALUES (8000, 'Cash', 0), (8100, 'Refunds', 1), (7000, 'Sales', 0)");
+        execSql(d(), "INSERT INTO PaymentMethods (ID, Name, BkNr, BkNrBy) VALUES (60, 'Cash desk', 8000, 8000), (61, 'Refund', 8100, 8100)");
+        execSql(d(), "INSERT INTO InscrTypes (ID, Name, VATPercent, BkNr, BookNr3) VALUES (1, 'Year', 21, 7000, 7000), (2, 'Month', 21, 7000, 0)");
+        execSql(d(), "INSERT INTO MShipsTypes (ID, Name, VATPercent, BkNr) VALUES (1, 'Gold', 21, 7000)");
+        execSql(d(), "INSERT INTO Resourses (ID, Name, VatPercent, BookKeepNo) VALUES (1, 'Court', 9, 7000)");
+        execSql(d(), series("INSERT INTO Products (ID, Type, Name, BkNr)", 50, "SELECT x, 1, 'P' || x, 7000"));
+        execSql(d(), series("INSERT INTO MemberShips (ID, MShipID, ClientID)", 6000, "SELECT x, 1, x % 2000"));
+        execSql(d(), series("INSERT INTO Inscriptions (ID, ClientID, SubscrID, PriceInclVat, AmountInclVat1, AmountInclVat2)", 6000,
+                            "SELECT x, 1 + x % 2000, 1 + x % 2, 100, 20, 120"));
+        execSql(d(), series("INSERT INTO Orders (OrderNo, PersNo, SaleDate, AmountInclVAT)", 10000,
+                            QStringLiteral("SELECT x, x % 2000, %1, 10").arg(day("x % 3000"))));
+        execSql(d(), series("INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, VATproc, Pos)", 20000,
+                            "SELECT 1 + x % 10000, 1 + x % 50, 5, 21, 1 + x % 3"));
+        execSql(d(), series("INSERT INTO BookedPayments (PersNo, Type, SubsOrderNo, \"date\", AmountInclVat, AmountPaid, PaymentStatus, "
+                            "PaymentMethod, UserID, Pos, Salesday, PeriodVisit)",
+                            30000,
+                            QStringLiteral("SELECT x % 2000, x % 7, 1 + x % 6000, %1, 10, 10, 1, 60 + x % 2, 1 + x % 5, 1 + x % 3, x / 10, x % 3")
+                                .arg(day("x % 3000"))));
+        gatherPlannerStatistics(d(), data_->dialect());
+    }
+};
+
+TEST_P(SalesBookkeepingPlanTest, NoStatementReadsAWholeTableOfPaymentsOrOrderLines) {
+    SalesStatFilter oneDay;
+    oneDay.date = QDate(2004, 3, 5);
+    SalesStatFilter month;
+    month.singleDate = false;
+    month.date = QDate(2004, 3, 5);
+    month.from = QDate(2004, 3, 1);
+    month.to = QDate(2004, 3, 31);
+    month.user = 2;
+    month.pos = 1;
+    month.inscriptionType = 1;
+    SalesStatFilter cashDay;
+    cashDay.cashDayOnly = true;
+    cashDay.salesDay = 120;
+    cashDay.date = QDate(2000, 1, 1).addDays(1204);
+    StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && !sql.contains("Captions"); });
+    size_t rows = 0;
+    for (const SalesStatFilter& f : {oneDay, month, cashDay}) {
+        for (const bool dayState : {false, true}) {
+            BkNrResults r;
+            ReadBkNrCardNumbers(d(), r);
+            OpenBkNrQueries(d(), f, dayState, r);
+            if (!dayState) OpenBkNrCreditQueries(d(), f, r);
+            rows += ShownBkNrRows(d(), r).size();
+        }
+    }
+    EXPECT_GT(rows, 0u);
+    // Card numbers, the revenue side's three, the credit side's three and the numbers: eight
+    // for a compute, five for a day state.
+    ASSERT_EQ(seen.size(), 3u * (8 + 5));
+    const QStringList scans = fullScans(seen.plans(d(), postgres()), QStringLiteral("BookedPayments|OrdersList|b|l"));
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+VELDESK_INSTANTIATE_ENGINES(SalesBookkeepingPlanTest);
