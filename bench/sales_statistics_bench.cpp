@@ -238,14 +238,14 @@ StepMaker bareQuery(QString (*make)(const SalesStatFilter&, QVariantList&), Span
 
 // ---- The bookkeeping page: revenue, credit and the rows shown ----
 
-// As the screen computes it: the card numbers, the two sides, the numbers' rows shown.
+// As the screen computes it: the card numbers, the two sides read at once, the numbers' rows
+// shown.
 void computeBookkeeping(Club& c, const SalesStatFilter& f) {
     const QSqlDatabase db = c.data->database();
     const SalesStatRead read(db);
     BkNrResults results;
     ReadBkNrCardNumbers(db, results);
-    OpenBkNrQueries(db, f, false, results);
-    OpenBkNrCreditQueries(db, f, results);
+    OpenBkNrPageQueries(db, f, results);
     benchmark::DoNotOptimize(BookkeepingPage(ShownBkNrRows(db, results)));
 }
 

@@ -80,24 +80,41 @@ SalesSql typeChoice(const QString& column, int chosen, bool dayState) {
     return {QStringLiteral(" AND ") + column + QStringLiteral(" = ?"), {chosen}};
 }
 
-// Which of the grouped statement's families a side reads.
-struct OtherFamilies {
-    bool credit = false;
+// What one read computes: the revenue side, the credit side or both, each choosing its
+// payments among those the statement reads by a condition of its own.
+struct Sides {
+    bool revenue = true;
+    bool credit = true;
     bool dayState = false;
     bool quikfit = false;
-    SalesSql where;  // the side's shared conditions on b
 };
 
-// Every family but the products in one statement over the payments of the side, grouped by
-// the kind of booking and the numbers each family looks up.
-void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, const OtherFamilies& side, BkNrSide& out,
+// The condition of a side as a SQL truth ("1 = 1 AND ..."), or false for a side not read.
+SalesSql sideChoice(bool read, const SalesSql& more) {
+    if (!read) return {QStringLiteral("1 = 0"), {}};
+    return {QStringLiteral("1 = 1") + more.text, more.params};
+}
+
+// The payments the credit side counts: through a method whose own number is a credit account,
+// only what they paid in. bn: that number, left joined.
+const QString kCreditPayment = QStringLiteral(" AND bn.Type = 1 AND b.AmountPaid > 0");
+const QString kMethodJoins = QStringLiteral(" LEFT JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod LEFT JOIN BookedKeepNo bn ON bn.ID = pm.BkNrBy");
+
+// Every family but the products in one statement over the payments of both sides, grouped by
+// the kind of booking and the numbers each family looks up; each family's sums choose its own
+// rows.
+void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, const Sides& sides, BkNrResults& out,
                        const SalesCancelCheck& cancelled) {
-    const SalesSql insType = typeChoice(QStringLiteral("i.SubscrID"), filter.inscriptionType, side.dayState);
-    const SalesSql msType = typeChoice(QStringLiteral("m.MShipID"), filter.membershipType, side.dayState);
-    const SalesSql dayType = typeChoice(QStringLiteral("dt.ID"), filter.inscriptionType, side.dayState);
+    const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
+    // The monthly payments are left out of the revenue only; the rest both sides share.
+    const SalesSql where = SalesConditions(filter, sides.dayState, b, kAllSalesConditions & ~kCondMonthly);
+    const SalesSql revenue = sideChoice(sides.revenue, SalesConditions(filter, sides.dayState, b, kCondMonthly));
+    const SalesSql credit = sideChoice(sides.credit, {kCreditPayment, {}});
+    const SalesSql insType = typeChoice(QStringLiteral("i.SubscrID"), filter.inscriptionType, sides.dayState);
+    const SalesSql msType = typeChoice(QStringLiteral("m.MShipID"), filter.membershipType, sides.dayState);
+    const SalesSql dayType = typeChoice(QStringLiteral("dt.ID"), filter.inscriptionType, sides.dayState);
     // A payment whose price (AmountInclVat) is nothing adds nothing to a family that divides by it.
     const QString priced = QStringLiteral(" AND b.AmountInclVat <> 0");
-    const QString paid = side.credit ? QString() : QStringLiteral(" AND b.AmountPaid <> 0");
     const QString exclShare = QStringLiteral("b.AmountPaid * b.AmountExclVat * 1.0 / NULLIF(b.AmountInclVat, 0)");
     const QString periodic = QStringLiteral(" AND (b.PeriodVisit IS NULL OR b.PeriodVisit > 0)");
 
@@ -107,28 +124,14 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
                         "WHEN b.Type = ? THEN r.BookKeepNo END, CASE WHEN b.Type = ? THEN it.BookNr3 END, "
                         "CASE WHEN b.ID > 0 THEN pm.BkNrBy END");
     s.params << ptINSCRIPTION << ptINSCRIPTION << ptMEMBERSHIP << kDaySalePayment << ptRESERVATION << ptINSCRIPTION;
-    const auto pair = [&s](const Sql& when, const QString& total, const QString& excl) {
-        for (const QString& expr : {total, excl})
-            s.bind(QStringLiteral(", SUM(CASE WHEN ") + when.text + QStringLiteral(" THEN ") + expr + QStringLiteral(" END)"), when.params);
+    const auto sum = [&s](const SalesSql& side, const Sql& when, const QString& expr) {
+        s.bind(QStringLiteral(", SUM(CASE WHEN ") + side.text, side.params);
+        s.bind(QStringLiteral(" AND ") + when.text + QStringLiteral(" THEN ") + expr + QStringLiteral(" END)"), when.params);
     };
-    // Inscriptions paid at once (credit side: every inscription payment).
-    Sql at;
-    at.bind(QStringLiteral("b.Type = ? AND it.ID IS NOT NULL"), {ptINSCRIPTION});
-    if (!side.credit) at << QStringLiteral(" AND b.PeriodVisit = 0");
-    at << paid << priced << insType;
-    pair(at, QStringLiteral("b.AmountPaid"), exclShare);
-    if (!side.credit) {
-        // Paid in periods: the price's share on the type's BkNr, the second part's on its BookNr3.
-        Sql one, two;
-        one.bind(QStringLiteral("b.Type = ?"), {ptINSCRIPTION});
-        one << periodic << QStringLiteral(" AND it.BkNr > 0 AND i.AmountInclVat2 > 0") << priced << paid << insType;
-        pair(one, QStringLiteral("b.AmountPaid * COALESCE(i.PriceInclVat, 0) * 1.0 / NULLIF(i.AmountInclVat2, 0)"),
-             QStringLiteral("b.AmountPaid * i.PriceInclVat * 100.0 / NULLIF(100 + i.VATPercent, 0) / NULLIF(i.AmountInclVat2, 0)"));
-        two.bind(QStringLiteral("b.Type = ?"), {ptINSCRIPTION});
-        two << periodic << QStringLiteral(" AND it.BookNr3 > 0 AND i.AmountInclVat2 <> 0 AND b.AmountExclVat <> 0") << priced << paid << insType;
-        pair(two, QStringLiteral("b.AmountPaid * COALESCE(i.AmountInclVat1, 0) * 1.0 / NULLIF(i.AmountInclVat2, 0)"),
-             QStringLiteral("b.AmountPaid * i.AmountInclVat1 * 100.0 / NULLIF(100 + i.VAT1, 0) / NULLIF(i.AmountInclVat2, 0)"));
-    }
+    const auto pair = [&sum](const SalesSql& side, const Sql& when, const QString& total, const QString& excl) {
+        sum(side, when, total);
+        sum(side, when, excl);
+    };
     // Memberships, day sales and reservations: one pair, told apart by the type.
     Sql kinds;
     kinds.bind(QStringLiteral("((b.Type = ? AND mt.ID IS NOT NULL"), {ptMEMBERSHIP});
@@ -137,9 +140,43 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     kinds << dayType;
     kinds.bind(QStringLiteral(") OR (b.Type = ? AND r.ID IS NOT NULL))"), {ptRESERVATION});
     kinds << QStringLiteral(" AND b.AmountPaid <> 0") << priced;
-    pair(kinds, QStringLiteral("b.AmountPaid"), exclShare);
-    s.bind(QStringLiteral(", SUM(CASE WHEN b.Type IN (?, ?) THEN b.AmountPaid END)"), {cCARD, cMINCARD});
-    s << QStringLiteral(", SUM(CASE WHEN b.ID > 0 AND pm.ID IS NOT NULL THEN b.AmountPaid END)");
+    Sql cards;
+    cards.bind(QStringLiteral("b.Type IN (?, ?)"), {cCARD, cMINCARD});
+    Sql received;
+    received << QStringLiteral("b.ID > 0 AND pm.ID IS NOT NULL");
+
+    // Revenue: inscriptions paid at once, paid in periods (the price's share on the type's
+    // BkNr, the second part's on its BookNr3), the other kinds, the cards, money received.
+    {
+        Sql at;
+        at.bind(QStringLiteral("b.Type = ? AND it.ID IS NOT NULL AND b.PeriodVisit = 0 AND b.AmountPaid <> 0"), {ptINSCRIPTION});
+        at << priced << insType;
+        pair(revenue, at, QStringLiteral("b.AmountPaid"), exclShare);
+        Sql one, two;
+        one.bind(QStringLiteral("b.Type = ?"), {ptINSCRIPTION});
+        one << periodic << QStringLiteral(" AND it.BkNr > 0 AND i.AmountInclVat2 > 0 AND b.AmountPaid <> 0") << priced << insType;
+        pair(revenue, one, QStringLiteral("b.AmountPaid * COALESCE(i.PriceInclVat, 0) * 1.0 / NULLIF(i.AmountInclVat2, 0)"),
+             QStringLiteral("b.AmountPaid * i.PriceInclVat * 100.0 / NULLIF(100 + i.VATPercent, 0) / NULLIF(i.AmountInclVat2, 0)"));
+        two.bind(QStringLiteral("b.Type = ?"), {ptINSCRIPTION});
+        two << periodic << QStringLiteral(" AND it.BookNr3 > 0 AND i.AmountInclVat2 <> 0 AND b.AmountExclVat <> 0 AND b.AmountPaid <> 0") << priced
+            << insType;
+        pair(revenue, two, QStringLiteral("b.AmountPaid * COALESCE(i.AmountInclVat1, 0) * 1.0 / NULLIF(i.AmountInclVat2, 0)"),
+             QStringLiteral("b.AmountPaid * i.AmountInclVat1 * 100.0 / NULLIF(100 + i.VAT1, 0) / NULLIF(i.AmountInclVat2, 0)"));
+        pair(revenue, kinds, QStringLiteral("b.AmountPaid"), exclShare);
+        sum(revenue, cards, QStringLiteral("b.AmountPaid"));
+        sum(revenue, received, QStringLiteral("b.AmountPaid"));
+    }
+    // Credit: every inscription payment on the booking's number, the other kinds, the cards,
+    // money received.
+    {
+        Sql every;
+        every.bind(QStringLiteral("b.Type = ? AND it.ID IS NOT NULL"), {ptINSCRIPTION});
+        every << priced << insType;
+        pair(credit, every, QStringLiteral("b.AmountPaid"), exclShare);
+        pair(credit, kinds, QStringLiteral("b.AmountPaid"), exclShare);
+        sum(credit, cards, QStringLiteral("b.AmountPaid"));
+        sum(credit, received, QStringLiteral("b.AmountPaid"));
+    }
 
     s << QStringLiteral(" FROM BookedPayments b");
     s.bind(QStringLiteral(" LEFT JOIN Inscriptions i ON b.Type = ? AND i.ID = b.SubsOrderNo LEFT JOIN InscrTypes it ON it.ID = i.SubscrID"),
@@ -147,153 +184,174 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     s.bind(QStringLiteral(" LEFT JOIN MemberShips m ON b.Type = ? AND m.ID = b.SubsOrderNo LEFT JOIN MShipsTypes mt ON mt.ID = m.MShipID"),
            {ptMEMBERSHIP});
     s.bind(QStringLiteral(" LEFT JOIN InscrTypes dt ON b.Type = ? AND dt.ID = b.SubsOrderNo"), {kDaySalePayment});
-    if (side.quikfit)
+    if (sides.quikfit)
         s.bind(QStringLiteral(" LEFT JOIN ReservDetails rd ON b.Type = ? AND rd.ID = b.SubsOrderNo LEFT JOIN Resourses r ON r.ID = rd.ResID"),
                {ptRESERVATION});
     else
         s.bind(QStringLiteral(" LEFT JOIN Resourses r ON b.Type = ? AND r.ID = b.SubsOrderNo"), {ptRESERVATION});
-    if (side.credit)
-        s.bind(QStringLiteral(" JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod JOIN BookedKeepNo bn ON bn.ID = pm.BkNrBy AND bn.Type = ?"),
-               {kCreditBookkeepingNumber});
-    else
-        s << QStringLiteral(" LEFT JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod");
+    s << kMethodJoins;
     // The type is kept out of the choice of index ("+"): the date narrows the payments.
     s.bind(QStringLiteral(" WHERE +b.Type <> ?"), {ptPRODUCT});
-    if (side.credit) s << QStringLiteral(" AND b.AmountPaid > 0");
-    s << side.where;
+    if (!sides.revenue) s << kCreditPayment;
+    s << where;
     s << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5");
 
     QSqlQuery q = execSql(db, s.text, s.params);
     for (int row = 0; q.next(); ++row) {
         if (row % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         const int type = q.value(0).toInt();
-        int c = 5;
-        addTo(out.inscriptions, q.value(1), q.value(c), q.value(c + 1));
-        c += 2;
-        if (!side.credit) {
-            addTo(out.inscriptionsPart1, q.value(2), q.value(c), q.value(c + 1));
-            addTo(out.inscriptionsPart2, q.value(3), q.value(c + 2), q.value(c + 3));
-            c += 4;
-        }
-        BkNrFamily* kind = type == ptMEMBERSHIP ? &out.memberships : type == kDaySalePayment ? &out.daySales
-                         : type == ptRESERVATION ? &out.reservations : nullptr;
-        if (kind) addTo(*kind, q.value(2), q.value(c), q.value(c + 1));
-        c += 2;
-        if (type == cCARD) addTo(out.clubCard, q.value(c));
-        if (type == cMINCARD) addTo(out.minutesCard, q.value(c));
-        ++c;
-        addTo(out.paidBy, q.value(4), q.value(c));
+        const auto kindOf = [type](BkNrSide& side) -> BkNrFamily* {
+            return type == ptMEMBERSHIP ? &side.memberships : type == kDaySalePayment ? &side.daySales : type == ptRESERVATION ? &side.reservations : nullptr;
+        };
+        const auto cardsInto = [type, &q](BkNrSide& side, int c) {
+            if (type == cCARD) addTo(side.clubCard, q.value(c));
+            if (type == cMINCARD) addTo(side.minutesCard, q.value(c));
+        };
+        BkNrSide& rev = out.revenue;
+        addTo(rev.inscriptions, q.value(1), q.value(5), q.value(6));
+        addTo(rev.inscriptionsPart1, q.value(2), q.value(7), q.value(8));
+        addTo(rev.inscriptionsPart2, q.value(3), q.value(9), q.value(10));
+        if (BkNrFamily* kind = kindOf(rev)) addTo(*kind, q.value(2), q.value(11), q.value(12));
+        cardsInto(rev, 13);
+        addTo(rev.paidBy, q.value(4), q.value(14));
+        BkNrSide& cred = out.credit;
+        addTo(cred.inscriptions, q.value(1), q.value(15), q.value(16));
+        if (BkNrFamily* kind = kindOf(cred)) addTo(*kind, q.value(2), q.value(17), q.value(18));
+        cardsInto(cred, 19);
+        addTo(cred.paidBy, q.value(4), q.value(20));
     }
 }
 
-// The product payments of a side and their sales' lines.
-struct ProductFamilies {
-    QString from;            // "FROM BookedPayments b JOIN Orders O ... WHERE ...", choosing the payments
-    QVariantList params;
-    SalesSql sales;          // on top: the payments that add revenue to the products' numbers
-    SalesSql received;       // on top: the payments that add money received to their methods' numbers
-    SalesSql lineChoice;     // on top: the lines whose shares count
-};
+// A rounded to whole cents of n / d, halves to the even cent, for whole numbers n and d (d not
+// 0): the rounding of the ledger's spread, in SQL on either engine.
+QString halfEvenQuotient(const QString& n, const QString& d) {
+    const QString nn = QStringLiteral("(CASE WHEN %2 < 0 THEN -(%1) ELSE (%1) END)").arg(n, d);
+    const QString dd = QStringLiteral("ABS(%1)").arg(d);
+    const QString q = QStringLiteral("(%1 / %2)").arg(nn, dd);
+    const QString r2 = QStringLiteral("(2 * ABS(%1 - %2 * %3))").arg(nn, q, dd);
+    return QStringLiteral("(%1 + CASE WHEN %2 > %3 OR (%2 = %3 AND %1 % 2 <> 0) THEN (CASE WHEN %4 < 0 THEN -1 ELSE 1 END) ELSE 0 END)")
+        .arg(q, r2, dd, nn);
+}
 
-void readProductFamilies(const QSqlDatabase& db, const ProductFamilies& side, BkNrSide& out, const SalesCancelCheck& cancelled) {
-    struct Payment {
-        qint64 order = 0;
-        Money paid, price;
-        QVariant bkNrBy;
-        bool sales = false, received = false;
-    };
-    std::vector<Payment> payments;
-    {
-        QVariantList params = side.sales.params;
-        params << side.received.params << side.params;
-        QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT b.SubsOrderNo, b.AmountPaid, b.AmountInclVat, pm.BkNrBy, CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END, "
-                                             "CASE WHEN 1 = 1%2 THEN 1 ELSE 0 END ")
-                                      .arg(side.sales.text, side.received.text) +
-                                  side.from,
-                              params);
-        while (q.next()) {
-            if (payments.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            Payment& p = payments.emplace_back();
-            p.order = q.value(0).toLongLong();
-            p.paid = Money::fromVariant(q.value(1));
-            p.price = Money::fromVariant(q.value(2));
-            p.bkNrBy = q.value(3);
-            p.sales = q.value(4).toInt() == 1;
-            p.received = q.value(5).toInt() == 1 && !p.bkNrBy.isNull();
-        }
-    }
+// A money column as whole cents.
+QString cents(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(column); }
 
-    struct Line {
-        qint64 order = 0, id = 0;
-        InclVatSplit split;
-        QVariant bkNr;
-        bool chosen = false;
-    };
-    std::vector<Line> lines;
-    {
-        QVariantList params = side.lineChoice.params;
-        params << side.params;
-        QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT L.OrderNo, L.IDN, L.VAT, L.PriceInclVAT, P.BkNr, CASE WHEN 1 = 1%1 THEN 1 ELSE 0 END "
-                                             "FROM OrdersList L LEFT JOIN Products P ON P.ID = L.ProductsNo "
-                                             "WHERE L.OrderNo IN (SELECT b.SubsOrderNo ")
-                                      .arg(side.lineChoice.text) +
-                                  side.from + QLatin1Char(')'),
-                              params);
-        while (q.next()) {
-            if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            Line& l = lines.emplace_back();
-            l.order = q.value(0).toLongLong();
-            l.id = q.value(1).toLongLong();
-            // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = Money::fromVariant(q.value(2));
-            l.split.incl = Money::fromVariant(q.value(3));
-            l.split.excl = l.split.incl - l.split.vat;
-            l.bkNr = q.value(4);
-            l.chosen = q.value(5).toInt() == 1;
-        }
-    }
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
+// The product payments of both sides spread over their sales' lines in one statement, as the
+// ledger spreads a payment over a sale (PaidShareOfLines, ledger/vat_split.h): the lines in
+// the order of their numbers, each line's share of the paid amount in proportion to the lines'
+// amounts to the cent (halves to the even cent), the rest on the last line; lines that add up
+// to the payment keep their amounts; lines of nothing give the payment to the last line; a
+// payment without a price gives nothing. Each share's VAT as its line's: the line's own when
+// the share is the line, else in the line's proportion to the cent. The stored amounts are
+// whole cents (the ledger writes them so); the sums are grouped by number and the sides'
+// choices.
+void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, const Sides& sides, BkNrResults& out,
+                         const SalesCancelCheck& cancelled) {
+    const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
+    // The product families: the user always; the point of sale of the line for the revenue, of
+    // the payment for the credit; with the day state the date of the sale.
+    SalesColumns columns = b;
+    if (sides.dayState) columns.date = QStringLiteral("O.SaleDate");
+    columns.pos = QStringLiteral("L.Pos");
+    const SalesSql where = SalesConditions(filter, sides.dayState, columns, kAllSalesConditions & ~kCondPos & ~kCondMonthly);
+    const SalesSql monthly = SalesConditions(filter, sides.dayState, b, kCondMonthly);
+    const SalesSql userAlways = sides.dayState ? SalesConditions(filter, false, b, kCondUser) : SalesSql{};
+    // What was put on the basket is revenue when it is paid, not when it is put there; it is
+    // money received through the basket's own method. With Quikfit the revenue is the
+    // booking's own (readBookedProducts).
+    SalesSql sales{QStringLiteral(" AND b.PaymentMethod <> ?") + monthly.text + userAlways.text, QVariantList{kPaymentMethodBasket}};
+    sales.params << monthly.params << userAlways.params;
+    const SalesSql revenueSales = sideChoice(sides.revenue && !sides.quikfit, sales);
+    const SalesSql revenueReceived = sideChoice(sides.revenue, monthly);
+    const SalesSql lineChoice = sideChoice(sides.revenue, SalesConditions(filter, sides.dayState, columns, kCondPos));
+    const SalesSql credit = sideChoice(sides.credit, SalesSql{kCreditPayment, {}});
+    const SalesSql creditPos = sides.credit ? SalesConditions(filter, false, b, kCondPos) : SalesSql{};
 
-    std::vector<InclVatSplit> split;
-    size_t done = 0;
-    for (const Payment& p : payments) {
-        if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        if (!p.sales && !p.received) continue;
-        const auto first = std::lower_bound(lines.begin(), lines.end(), p.order, [](const Line& l, qint64 o) { return l.order < o; });
-        auto last = first;
-        while (last != lines.end() && last->order == p.order) ++last;
-        if (first == last) continue;
-        split.clear();
-        for (auto l = first; l != last; ++l) split.push_back(l->split);
-        const std::vector<InclVatSplit> shares = PaidShareOfLines(p.paid, p.price, split);
-        for (auto l = first; l != last; ++l) {
-            if (!l->chosen) continue;
-            const InclVatSplit& share = shares[size_t(l - first)];
-            if (p.sales && !l->bkNr.isNull()) {
-                BkNrAmounts& a = out.products[l->bkNr.toInt()];
-                a.total += share.incl;
-                a.excl += share.excl;
-                a.vat += share.vat;
-            }
-            if (p.received) out.paidByProducts[p.bkNrBy.toInt()] += share.incl;
+    Sql s;
+    s << QStringLiteral("WITH pl AS (SELECT b.ID AS pid, P.BkNr AS nr, pm.BkNrBy AS byNr, ");
+    s.bind(QStringLiteral("CASE WHEN ") + revenueSales.text + QStringLiteral(" THEN 1 ELSE 0 END AS rs, "), revenueSales.params);
+    s.bind(QStringLiteral("CASE WHEN ") + revenueReceived.text + QStringLiteral(" THEN 1 ELSE 0 END AS rr, "), revenueReceived.params);
+    s.bind(QStringLiteral("CASE WHEN ") + lineChoice.text + QStringLiteral(" THEN 1 ELSE 0 END AS lc, "), lineChoice.params);
+    s.bind(QStringLiteral("CASE WHEN ") + credit.text + creditPos.text + QStringLiteral(" THEN 1 ELSE 0 END AS cr, "),
+           credit.params + creditPos.params);
+    s << QStringLiteral("CASE WHEN b.AmountInclVat = 0 THEN 0 ELSE 1 END AS priced, ") << cents(QStringLiteral("b.AmountPaid"))
+      << QStringLiteral(" AS total, ") << cents(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(" AS amt, ") << cents(QStringLiteral("L.VAT"))
+      << QStringLiteral(" AS vat, CAST(SUM(") << cents(QStringLiteral("L.PriceInclVAT"))
+      << QStringLiteral(") OVER (PARTITION BY b.ID) AS BIGINT) AS weights, ROW_NUMBER() OVER (PARTITION BY b.ID ORDER BY L.IDN DESC) AS fromLast "
+                        "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo JOIN OrdersList L ON L.OrderNo = O.OrderNo "
+                        "LEFT JOIN Products P ON P.ID = L.ProductsNo")
+      << kMethodJoins;
+    s.bind(QStringLiteral(" WHERE +b.Type = ?"), {ptPRODUCT});
+    if (!sides.revenue) s << kCreditPayment;
+    s << where;
+    s << QStringLiteral("), sh AS (SELECT pl.*, CASE WHEN priced = 0 THEN 0 WHEN fromLast = 1 THEN NULL WHEN weights = total THEN amt "
+                        "WHEN weights = 0 THEN 0 ELSE ")
+      << halfEvenQuotient(QStringLiteral("total * amt"), QStringLiteral("weights"))
+      << QStringLiteral(" END AS s0 FROM pl), fin AS (SELECT sh.*, CASE WHEN priced = 0 THEN 0 WHEN fromLast = 1 "
+                        "THEN total - CAST(COALESCE(SUM(s0) OVER (PARTITION BY pid), 0) AS BIGINT) ELSE s0 END AS share FROM sh) "
+                        "SELECT nr, byNr, rs, rr, lc, cr, SUM(share), SUM(CASE WHEN share = amt THEN vat WHEN amt = 0 THEN 0 ELSE ")
+      << halfEvenQuotient(QStringLiteral("share * vat"), QStringLiteral("amt"))
+      << QStringLiteral(" END) FROM fin WHERE rs + rr + cr > 0 GROUP BY nr, byNr, rs, rr, lc, cr");
+
+    QSqlQuery q = execSql(db, s.text, s.params);
+    for (int row = 0; q.next(); ++row) {
+        if (row % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const QVariant nr = q.value(0), byNr = q.value(1);
+        const bool revenueSale = q.value(2).toInt() == 1, revenueReceipt = q.value(3).toInt() == 1;
+        const bool lineChosen = q.value(4).toInt() == 1, creditPayment = q.value(5).toInt() == 1;
+        const Money share = Money::fromCents(q.value(6).toLongLong());
+        const Money vat = Money::fromCents(q.value(7).toLongLong());
+        const auto addSale = [&](BkNrSide& side) {
+            if (nr.isNull()) return;
+            BkNrAmounts& a = side.products[nr.toInt()];
+            a.total += share;
+            a.vat += vat;
+            a.excl += share - vat;
+        };
+        if (lineChosen && revenueSale) addSale(out.revenue);
+        if (lineChosen && revenueReceipt && !byNr.isNull()) out.revenue.paidByProducts[byNr.toInt()] += share;
+        if (creditPayment) {
+            if (!sides.quikfit) addSale(out.credit);
+            if (!byNr.isNull()) out.credit.paidByProducts[byNr.toInt()] += share;
         }
     }
 }
 
 // Quikfit: the product payments on the booking's own number, as booked.
-void readBookedProducts(const QSqlDatabase& db, const QString& where, const QVariantList& params, BkNrSide& out) {
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT b.BkNr, SUM(b.AmountPaid), SUM(b.AmountExclVat), SUM(b.AmountVAT) ") + where +
-                                  QStringLiteral(" GROUP BY b.BkNr"),
-                          params);
-    while (q.next()) {
-        if (q.value(0).isNull() || q.value(1).isNull()) continue;
-        BkNrAmounts& a = out.products[q.value(0).toInt()];
-        a.total += sumOf(q.value(1));
-        a.excl += sumOf(q.value(2));
-        a.vat += sumOf(q.value(3));
+void readBookedProducts(const QSqlDatabase& db, const SalesStatFilter& filter, const Sides& sides, BkNrResults& out) {
+    const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
+    const auto read = [&db](const QString& where, const QVariantList& params, BkNrSide& side) {
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT b.BkNr, SUM(b.AmountPaid), SUM(b.AmountExclVat), SUM(b.AmountVAT) ") + where +
+                                      QStringLiteral(" GROUP BY b.BkNr"),
+                              params);
+        while (q.next()) {
+            if (q.value(0).isNull() || q.value(1).isNull()) continue;
+            BkNrAmounts& a = side.products[q.value(0).toInt()];
+            a.total += sumOf(q.value(1));
+            a.excl += sumOf(q.value(2));
+            a.vat += sumOf(q.value(3));
+        }
+    };
+    if (sides.revenue) {
+        const SalesSql booked = SalesConditions(filter, sides.dayState, b, kAllSalesConditions & ~kCondUser);
+        const SalesSql user = SalesConditions(filter, false, b, kCondUser);
+        read(QStringLiteral("FROM BookedPayments b WHERE +b.Type = ? AND b.PaymentMethod <> ?") + booked.text + user.text,
+             QVariantList{ptPRODUCT, kPaymentMethodBasket} + booked.params + user.params, out.revenue);
     }
+    if (sides.credit) {
+        const SalesSql where = SalesConditions(filter, false, b, kAllSalesConditions & ~kCondMonthly);
+        read(QStringLiteral("FROM BookedPayments b") + kMethodJoins + QStringLiteral(" WHERE +b.Type = ?") + kCreditPayment + where.text,
+             QVariantList{ptPRODUCT} + where.params, out.credit);
+    }
+}
+
+void readSides(const QSqlDatabase& db, const SalesStatFilter& filter, const Sides& sides, BkNrResults& results, const SalesCancelCheck& cancelled) {
+    BkNrResults read;
+    readOtherFamilies(db, filter, sides, read, cancelled);
+    readProductFamilies(db, filter, sides, read, cancelled);
+    if (sides.quikfit) readBookedProducts(db, filter, sides, read);
+    if (sides.revenue) results.revenue = std::move(read.revenue);
+    if (sides.credit) results.credit = std::move(read.credit);
 }
 
 const BkNrAmounts* find(const BkNrFamily& family, int number) {
@@ -380,70 +438,17 @@ BkNrRow CombineBkNrRow(const BookkeepingNumber& number, const BkNrResults& r) {
 
 void OpenBkNrQueries(const QSqlDatabase& db, const SalesStatFilter& filter, bool dayState, BkNrResults& results,
                      const SalesCancelCheck& cancelled, bool quikfit) {
-    BkNrSide side;
-    const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
-    OtherFamilies others;
-    others.dayState = dayState;
-    others.quikfit = quikfit;
-    others.where = SalesConditions(filter, dayState, b);
-    readOtherFamilies(db, filter, others, side, cancelled);
-
-    // The product families: the user always; the point of sale of the line; with the day
-    // state the date of the sale.
-    SalesColumns productColumns = b;
-    if (dayState) productColumns.date = QStringLiteral("O.SaleDate");
-    productColumns.pos = QStringLiteral("L.Pos");
-    const SalesSql where = SalesConditions(filter, dayState, productColumns, kAllSalesConditions & ~kCondPos);
-    const SalesSql userAlways = dayState ? SalesConditions(filter, false, b, kCondUser) : SalesSql{};
-    ProductFamilies products;
-    products.from = QStringLiteral("FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo "
-                                   "LEFT JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod WHERE +b.Type = ?") +
-                    where.text;
-    products.params = QVariantList{ptPRODUCT} + where.params;
-    // What was put on the basket is revenue when it is paid, not when it is put there; it is
-    // money received through the basket's own method.
-    if (quikfit) {
-        products.sales = {QStringLiteral(" AND 1 = 0"), {}};
-    } else {
-        products.sales = {QStringLiteral(" AND b.PaymentMethod <> ?") + userAlways.text, QVariantList{kPaymentMethodBasket} + userAlways.params};
-    }
-    products.received = {QStringLiteral(" AND b.ID > 0"), {}};
-    products.lineChoice = SalesConditions(filter, dayState, productColumns, kCondPos);
-    readProductFamilies(db, products, side, cancelled);
-    if (quikfit) {
-        const SalesSql booked = SalesConditions(filter, dayState, b, kAllSalesConditions & ~kCondUser);
-        const SalesSql user = SalesConditions(filter, false, b, kCondUser);
-        QVariantList params{ptPRODUCT, kPaymentMethodBasket};
-        params << booked.params << user.params;
-        readBookedProducts(db, QStringLiteral("FROM BookedPayments b WHERE +b.Type = ? AND b.PaymentMethod <> ?") + booked.text + user.text, params,
-                           side);
-    }
-    results.revenue = std::move(side);
+    readSides(db, filter, Sides{true, false, dayState, quikfit}, results, cancelled);
 }
 
 void OpenBkNrCreditQueries(const QSqlDatabase& db, const SalesStatFilter& filter, BkNrResults& results, const SalesCancelCheck& cancelled,
                            bool quikfit) {
-    BkNrSide side;
-    const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
-    const SalesSql where = SalesConditions(filter, false, b, kAllSalesConditions & ~kCondMonthly);
-    OtherFamilies others;
-    others.credit = true;
-    others.quikfit = quikfit;
-    others.where = where;
-    readOtherFamilies(db, filter, others, side, cancelled);
+    readSides(db, filter, Sides{false, true, false, quikfit}, results, cancelled);
+}
 
-    const QString credit = QStringLiteral(" JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod JOIN BookedKeepNo bn ON bn.ID = pm.BkNrBy AND bn.Type = ?");
-    ProductFamilies products;
-    products.from = QStringLiteral("FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") + credit +
-                    QStringLiteral(" WHERE +b.Type = ? AND b.AmountPaid > 0") + where.text;
-    products.params = QVariantList{kCreditBookkeepingNumber, ptPRODUCT} + where.params;
-    products.sales = quikfit ? SalesSql{QStringLiteral(" AND 1 = 0"), {}} : SalesSql{};
-    products.received = {QStringLiteral(" AND b.ID > 0"), {}};
-    readProductFamilies(db, products, side, cancelled);
-    if (quikfit)
-        readBookedProducts(db, QStringLiteral("FROM BookedPayments b") + credit + QStringLiteral(" WHERE +b.Type = ? AND b.AmountPaid > 0") + where.text,
-                           QVariantList{kCreditBookkeepingNumber, ptPRODUCT} + where.params, side);
-    results.credit = std::move(side);
+void OpenBkNrPageQueries(const QSqlDatabase& db, const SalesStatFilter& filter, BkNrResults& results, const SalesCancelCheck& cancelled,
+                         bool quikfit) {
+    readSides(db, filter, Sides{true, true, false, quikfit}, results, cancelled);
 }
 
 void ReadBkNrCardNumbers(const QSqlDatabase& db, BkNrResults& results) {

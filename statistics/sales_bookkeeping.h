@@ -83,6 +83,10 @@ void OpenBkNrQueries(const QSqlDatabase& db, const SalesStatFilter& filter, bool
 // in (positive), never the monthly condition.
 void OpenBkNrCreditQueries(const QSqlDatabase& db, const SalesStatFilter& filter, BkNrResults& results,
                            const SalesCancelCheck& cancelled = {}, bool quikfit = false);
+// Both sides of a plain compute in the same statements (the screen's compute button): what
+// OpenBkNrQueries without the day state and OpenBkNrCreditQueries give, read once.
+void OpenBkNrPageQueries(const QSqlDatabase& db, const SalesStatFilter& filter, BkNrResults& results, const SalesCancelCheck& cancelled = {},
+                         bool quikfit = false);
 // ClubCardBkNr and MinutesCardBkNr into results (0 when a method or its number is missing).
 void ReadBkNrCardNumbers(const QSqlDatabase& db, BkNrResults& results);
 

@@ -97,11 +97,14 @@ protected:
         f.to = QDate(2024, 3, 31);
         return f;
     }
+    // A compute: both sides read at once; or the revenue side alone (the day state).
     std::vector<BkNrRow> compute(const SalesStatFilter& f, bool dayState = false, bool credit = true) {
         BkNrResults r;
         ReadBkNrCardNumbers(d(), r);
-        OpenBkNrQueries(d(), f, dayState, r);
-        if (credit) OpenBkNrCreditQueries(d(), f, r);
+        if (credit && !dayState)
+            OpenBkNrPageQueries(d(), f, r);
+        else
+            OpenBkNrQueries(d(), f, dayState, r);
         return ShownBkNrRows(d(), r);
     }
 
@@ -203,6 +206,14 @@ TEST_P(SalesBookkeepingTest, EveryFigureAgreesWithTheBookingsOfEachKind) {
         if (r.shown()) want.push_back(figures(r));
     }
     EXPECT_EQ(got, want);
+    // The sides read one after the other give the same.
+    BkNrResults apart;
+    ReadBkNrCardNumbers(d(), apart);
+    OpenBkNrQueries(d(), march(), false, apart);
+    OpenBkNrCreditQueries(d(), march(), apart);
+    std::vector<std::string> separately;
+    for (const BkNrRow& r : ShownBkNrRows(d(), apart)) separately.push_back(figures(r));
+    EXPECT_EQ(separately, got);
     std::vector<int> ids;
     for (const BkNrRow& r : rows) ids.push_back(r.id);
     EXPECT_EQ(ids, (std::vector<int>{7000, 7050, 7100, 7200, 7210, 7300, 7400, 7500, 8000, 8100}));
@@ -277,6 +288,54 @@ TEST_P(SalesBookkeepingTest, TheProductShareIsTheLedgers) {
     EXPECT_EQ(r.revenue.products[7050].vat, shares[1].vat);
     // The line of point of sale 2 is not chosen.
     EXPECT_EQ(r.revenue.paidByProducts[8000], m("15"));
+}
+
+// Awkward spreads to the cent as the ledger makes them: thirds, a payment of the sale's lines
+// whole, lines adding up to nothing, a sale without a price, a part given back, a second
+// payment of the same sale, lines not adding up to the sale's price.
+TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
+    execSql(d(), "DELETE FROM BookedPayments");
+    execSql(d(), "DELETE FROM OrdersList");
+    execSql(d(), "DELETE FROM Orders");
+    struct Sale {
+        std::vector<InclVatSplit> lines;  // excl, vat, incl
+        std::vector<std::pair<const char*, const char*>> payments;  // paid, price
+    };
+    const auto line = [](const char* incl, const char* vat) { return InclVatSplit{m(incl) - m(vat), m(vat), m(incl)}; };
+    const std::vector<Sale> sales{
+        {{line("10", "1.74"), line("10", "1.74"), line("10", "1.74")}, {{"10", "30"}, {"20", "30"}}},
+        {{line("12.10", "2.10"), line("5.45", "0.45")}, {{"17.55", "17.55"}}},
+        {{line("5", "0.87"), line("-5", "-0.87")}, {{"3", "3"}}},
+        {{line("9.99", "1.73"), line("0.01", "0")}, {{"0.05", "0"}}},
+        {{line("7.77", "1.35"), line("3.33", "0.58")}, {{"-4.44", "11.10"}, {"0.01", "11.10"}}},
+        {{line("1", "0.17"), line("1", "0.17"), line("1", "0.17")}, {{"2.5", "2.5"}}},
+    };
+    Money revenue, revenueVat, received;
+    int order = 10;
+    for (const Sale& sale : sales) {
+        ++order;
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2024-03-04')", {order});
+        for (const InclVatSplit& l : sale.lines)
+            execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES (?, 1, ?, ?, ?, 21, 1)",
+                    {order, l.incl.toVariant(), l.excl.toVariant(), l.vat.toVariant()});
+        for (const auto& [paid, price] : sale.payments) {
+            payment(ptPRODUCT, order, "2024-03-04", price, "0", paid, kCash, QVariant(), 0, 1);
+            for (const InclVatSplit& s : PaidShareOfLines(m(paid), m(price), sale.lines)) {
+                revenue += s.incl;
+                revenueVat += s.vat;
+                received += s.incl;
+            }
+        }
+    }
+    SalesStatFilter f;
+    f.date = QDate(2024, 3, 4);
+    BkNrResults r;
+    OpenBkNrPageQueries(d(), f, r);
+    ASSERT_EQ(r.revenue.products.size(), 1u);
+    EXPECT_EQ(r.revenue.products[7000].total, revenue);
+    EXPECT_EQ(r.revenue.products[7000].vat, revenueVat);
+    EXPECT_EQ(r.revenue.products[7000].excl, revenue - revenueVat);
+    EXPECT_EQ(r.revenue.paidByProducts[8000], received);
 }
 
 // The choices: a period's day state covers the one date, by the sale's date for products; the
@@ -406,21 +465,26 @@ TEST_P(SalesBookkeepingPlanTest, NoStatementReadsAWholeTableOfPaymentsOrOrderLin
     cashDay.cashDayOnly = true;
     cashDay.salesDay = 120;
     cashDay.date = QDate(2000, 1, 1).addDays(1204);
-    StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) && !sql.contains("Captions"); });
+    StatementRecorder seen([](const QString& sql) {
+        return (sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || sql.startsWith(QStringLiteral("WITH"), Qt::CaseInsensitive)) &&
+               !sql.contains("Captions");
+    });
     size_t rows = 0;
     for (const SalesStatFilter& f : {oneDay, month, cashDay}) {
         for (const bool dayState : {false, true}) {
             BkNrResults r;
             ReadBkNrCardNumbers(d(), r);
-            OpenBkNrQueries(d(), f, dayState, r);
-            if (!dayState) OpenBkNrCreditQueries(d(), f, r);
+            if (dayState)
+                OpenBkNrQueries(d(), f, true, r);
+            else
+                OpenBkNrPageQueries(d(), f, r);
             rows += ShownBkNrRows(d(), r).size();
         }
     }
     EXPECT_GT(rows, 0u);
-    // Card numbers, the revenue side's three, the credit side's three and the numbers: eight
-    // for a compute, five for a day state.
-    ASSERT_EQ(seen.size(), 3u * (8 + 5));
+    // The card numbers, the other kinds, the products and the numbers: four for a compute and
+    // four for a day state.
+    ASSERT_EQ(seen.size(), 3u * (4 + 4));
     const QStringList scans = fullScans(seen.plans(d(), postgres()), QStringLiteral("BookedPayments|OrdersList|b|l"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
