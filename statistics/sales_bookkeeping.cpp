@@ -1,11 +1,13 @@
 // The bookkeeping-number totals of the sales statistics.
 //
-// Each side reads in a fixed number of statements: one grouped statement over the booked
-// payments that gives every family but the products at once (a column pair per family, a key
-// column per kind of number, each family's own rows chosen by a CASE), and the product
-// payments with, apart, the lines of their sales. A product payment's share of each line is
-// the ledger's (PaidShareOfLines), the same share the products page and the VAT breakdown
-// count, so a sale paid in parts adds up to the sale on every page.
+// A compute reads in a fixed number of statements whatever the period: one grouped statement
+// over the booked payments gives every family but the products, of both sides at once (a
+// column per family and side, a key column per kind of number, each family's and side's rows
+// chosen by a CASE); the product payments follow in three (see readProductFamilies).
+//
+// The share of a product payment in each line of its sale is the ledger's (PaidShareOfLines,
+// ledger/vat_split.h), the share the products page and the VAT breakdown count, so a sale paid
+// in parts adds up to the sale on every page.
 #include "statistics/sales_bookkeeping.h"
 
 #include "core/base/shared_codes.h"
@@ -222,29 +224,14 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     }
 }
 
-// A rounded to whole cents of n / d, halves to the even cent, for whole numbers n and d (d not
-// 0): the rounding of the ledger's spread, in SQL on either engine.
-QString halfEvenQuotient(const QString& n, const QString& d) {
-    const QString nn = QStringLiteral("(CASE WHEN %2 < 0 THEN -(%1) ELSE (%1) END)").arg(n, d);
-    const QString dd = QStringLiteral("ABS(%1)").arg(d);
-    const QString q = QStringLiteral("(%1 / %2)").arg(nn, dd);
-    const QString r2 = QStringLiteral("(2 * ABS(%1 - %2 * %3))").arg(nn, q, dd);
-    return QStringLiteral("(%1 + CASE WHEN %2 > %3 OR (%2 = %3 AND %1 % 2 <> 0) THEN (CASE WHEN %4 < 0 THEN -1 ELSE 1 END) ELSE 0 END)")
-        .arg(q, r2, dd, nn);
-}
-
 // A money column as whole cents.
 QString cents(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(column); }
 
-// The product payments of both sides spread over their sales' lines in one statement, as the
-// ledger spreads a payment over a sale (PaidShareOfLines, ledger/vat_split.h): the lines in
-// the order of their numbers, each line's share of the paid amount in proportion to the lines'
-// amounts to the cent (halves to the even cent), the rest on the last line; lines that add up
-// to the payment keep their amounts; lines of nothing give the payment to the last line; a
-// payment without a price gives nothing. Each share's VAT as its line's: the line's own when
-// the share is the line, else in the line's proportion to the cent. The stored amounts are
-// whole cents (the ledger writes them so); the sums are grouped by number and the sides'
-// choices.
+// The product payments of both sides over their sales' lines, as the ledger spreads a payment
+// over a sale (PaidShareOfLines). A payment of its sale's lines whole gives every line its own
+// amount and VAT (the lines that add up to the payment keep their amounts): those are added up
+// by the database, by number and the sides' choices. Every other payment, and the lines of its
+// sale, are read and spread here by the ledger's function.
 void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, const Sides& sides, BkNrResults& out,
                          const SalesCancelCheck& cancelled) {
     const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
@@ -264,55 +251,138 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     const SalesSql revenueSales = sideChoice(sides.revenue && !sides.quikfit, sales);
     const SalesSql revenueReceived = sideChoice(sides.revenue, monthly);
     const SalesSql lineChoice = sideChoice(sides.revenue, SalesConditions(filter, sides.dayState, columns, kCondPos));
-    const SalesSql credit = sideChoice(sides.credit, SalesSql{kCreditPayment, {}});
-    const SalesSql creditPos = sides.credit ? SalesConditions(filter, false, b, kCondPos) : SalesSql{};
+    SalesSql credit = sideChoice(sides.credit, SalesSql{kCreditPayment, {}});
+    if (sides.credit) {
+        const SalesSql pos = SalesConditions(filter, false, b, kCondPos);
+        credit.text += pos.text;
+        credit.params << pos.params;
+    }
+    const auto flag = [](Sql& s, const SalesSql& when) {
+        s.bind(QStringLiteral(", CASE WHEN ") + when.text + QStringLiteral(" THEN 1 ELSE 0 END"), when.params);
+    };
 
-    Sql s;
-    s << QStringLiteral("WITH pl AS (SELECT b.ID AS pid, P.BkNr AS nr, pm.BkNrBy AS byNr, ");
-    s.bind(QStringLiteral("CASE WHEN ") + revenueSales.text + QStringLiteral(" THEN 1 ELSE 0 END AS rs, "), revenueSales.params);
-    s.bind(QStringLiteral("CASE WHEN ") + revenueReceived.text + QStringLiteral(" THEN 1 ELSE 0 END AS rr, "), revenueReceived.params);
-    s.bind(QStringLiteral("CASE WHEN ") + lineChoice.text + QStringLiteral(" THEN 1 ELSE 0 END AS lc, "), lineChoice.params);
-    s.bind(QStringLiteral("CASE WHEN ") + credit.text + creditPos.text + QStringLiteral(" THEN 1 ELSE 0 END AS cr, "),
-           credit.params + creditPos.params);
-    s << QStringLiteral("CASE WHEN b.AmountInclVat = 0 THEN 0 ELSE 1 END AS priced, ") << cents(QStringLiteral("b.AmountPaid"))
-      << QStringLiteral(" AS total, ") << cents(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(" AS amt, ") << cents(QStringLiteral("L.VAT"))
-      << QStringLiteral(" AS vat, CAST(SUM(") << cents(QStringLiteral("L.PriceInclVAT"))
-      << QStringLiteral(") OVER (PARTITION BY b.ID) AS BIGINT) AS weights, ROW_NUMBER() OVER (PARTITION BY b.ID ORDER BY L.IDN DESC) AS fromLast "
-                        "FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo JOIN OrdersList L ON L.OrderNo = O.OrderNo "
-                        "LEFT JOIN Products P ON P.ID = L.ProductsNo")
-      << kMethodJoins;
-    s.bind(QStringLiteral(" WHERE +b.Type = ?"), {ptPRODUCT});
-    if (!sides.revenue) s << kCreditPayment;
-    s << where;
-    s << QStringLiteral("), sh AS (SELECT pl.*, CASE WHEN priced = 0 THEN 0 WHEN fromLast = 1 THEN NULL WHEN weights = total THEN amt "
-                        "WHEN weights = 0 THEN 0 ELSE ")
-      << halfEvenQuotient(QStringLiteral("total * amt"), QStringLiteral("weights"))
-      << QStringLiteral(" END AS s0 FROM pl), fin AS (SELECT sh.*, CASE WHEN priced = 0 THEN 0 WHEN fromLast = 1 "
-                        "THEN total - CAST(COALESCE(SUM(s0) OVER (PARTITION BY pid), 0) AS BIGINT) ELSE s0 END AS share FROM sh) "
-                        "SELECT nr, byNr, rs, rr, lc, cr, SUM(share), SUM(CASE WHEN share = amt THEN vat WHEN amt = 0 THEN 0 ELSE ")
-      << halfEvenQuotient(QStringLiteral("share * vat"), QStringLiteral("amt"))
-      << QStringLiteral(" END) FROM fin WHERE rs + rr + cr > 0 GROUP BY nr, byNr, rs, rr, lc, cr");
+    // The payments of both sides; priced (a payment without a price gives nothing) and paying
+    // its sale whole or not.
+    const QString linesOfSale = QStringLiteral("(SELECT SUM(") + cents(QStringLiteral("L2.PriceInclVAT")) +
+                                QStringLiteral(") FROM OrdersList L2 WHERE L2.OrderNo = b.SubsOrderNo)");
+    const auto payments = [&](Sql& s, bool whole) {
+        s.bind(QStringLiteral(" WHERE +b.Type = ? AND b.AmountInclVat <> 0 AND ") + cents(QStringLiteral("b.AmountPaid")) +
+                   (whole ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + linesOfSale,
+               {ptPRODUCT});
+        if (!sides.revenue) s << kCreditPayment;
+        s << where;
+    };
+    const QString paymentsFrom = QStringLiteral(" FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") + kMethodJoins;
 
-    QSqlQuery q = execSql(db, s.text, s.params);
-    for (int row = 0; q.next(); ++row) {
-        if (row % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        const QVariant nr = q.value(0), byNr = q.value(1);
-        const bool revenueSale = q.value(2).toInt() == 1, revenueReceipt = q.value(3).toInt() == 1;
-        const bool lineChosen = q.value(4).toInt() == 1, creditPayment = q.value(5).toInt() == 1;
-        const Money share = Money::fromCents(q.value(6).toLongLong());
-        const Money vat = Money::fromCents(q.value(7).toLongLong());
-        const auto addSale = [&](BkNrSide& side) {
-            if (nr.isNull()) return;
-            BkNrAmounts& a = side.products[nr.toInt()];
-            a.total += share;
-            a.vat += vat;
-            a.excl += share - vat;
-        };
-        if (lineChosen && revenueSale) addSale(out.revenue);
-        if (lineChosen && revenueReceipt && !byNr.isNull()) out.revenue.paidByProducts[byNr.toInt()] += share;
+    const auto addSale = [](BkNrSide& side, const QVariant& nr, Money incl, Money vat) {
+        if (nr.isNull()) return;
+        BkNrAmounts& a = side.products[nr.toInt()];
+        a.total += incl;
+        a.vat += vat;
+        a.excl += incl - vat;
+    };
+    const auto add = [&](const QVariant& nr, const QVariant& byNr, bool revenueSale, bool revenueReceipt, bool lineChosen, bool creditPayment,
+                         Money incl, Money vat) {
+        if (lineChosen && revenueSale) addSale(out.revenue, nr, incl, vat);
+        if (lineChosen && revenueReceipt && !byNr.isNull()) out.revenue.paidByProducts[byNr.toInt()] += incl;
         if (creditPayment) {
-            if (!sides.quikfit) addSale(out.credit);
-            if (!byNr.isNull()) out.credit.paidByProducts[byNr.toInt()] += share;
+            if (!sides.quikfit) addSale(out.credit, nr, incl, vat);
+            if (!byNr.isNull()) out.credit.paidByProducts[byNr.toInt()] += incl;
+        }
+    };
+
+    // Paid whole: each line its own amount and VAT, to the cent.
+    {
+        Sql s;
+        s << QStringLiteral("SELECT P.BkNr, pm.BkNrBy");
+        flag(s, revenueSales);
+        flag(s, revenueReceived);
+        flag(s, lineChoice);
+        flag(s, credit);
+        s << QStringLiteral(", SUM(") << cents(QStringLiteral("L.PriceInclVAT")) << QStringLiteral("), SUM(") << cents(QStringLiteral("L.VAT"))
+          << QStringLiteral(")") << paymentsFrom << QStringLiteral(" JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo");
+        payments(s, true);
+        s << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6");
+        QSqlQuery q = execSql(db, s.text, s.params);
+        for (int row = 0; q.next(); ++row) {
+            if (row % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            add(q.value(0), q.value(1), q.value(2).toInt() == 1, q.value(3).toInt() == 1, q.value(4).toInt() == 1, q.value(5).toInt() == 1,
+                Money::fromCents(q.value(6).toLongLong()), Money::fromCents(q.value(7).toLongLong()));
+        }
+    }
+
+    // Paid in part: the payments and, apart, the lines of their sales.
+    struct Payment {
+        qint64 order = 0;
+        Money paid, price;
+        QVariant bkNrBy;
+        bool sales = false, received = false, credit = false;
+    };
+    std::vector<Payment> parts;
+    {
+        Sql s;
+        s << QStringLiteral("SELECT b.SubsOrderNo, b.AmountPaid, b.AmountInclVat, pm.BkNrBy");
+        flag(s, revenueSales);
+        flag(s, revenueReceived);
+        flag(s, credit);
+        s << paymentsFrom;
+        payments(s, false);
+        QSqlQuery q = execSql(db, s.text, s.params);
+        while (q.next()) {
+            if (parts.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Payment& p = parts.emplace_back();
+            p.order = q.value(0).toLongLong();
+            p.paid = Money::fromVariant(q.value(1));
+            p.price = Money::fromVariant(q.value(2));
+            p.bkNrBy = q.value(3);
+            p.sales = q.value(4).toInt() == 1;
+            p.received = q.value(5).toInt() == 1;
+            p.credit = q.value(6).toInt() == 1;
+        }
+    }
+    struct Line {
+        qint64 order = 0, id = 0;
+        InclVatSplit split;
+        QVariant bkNr;
+        bool chosen = false;
+    };
+    std::vector<Line> lines;
+    {
+        Sql s;
+        s << QStringLiteral("SELECT L.OrderNo, L.IDN, L.VAT, L.PriceInclVAT, P.BkNr");
+        flag(s, lineChoice);
+        s << QStringLiteral(" FROM OrdersList L LEFT JOIN Products P ON P.ID = L.ProductsNo WHERE L.OrderNo IN (SELECT b.SubsOrderNo") << paymentsFrom;
+        payments(s, false);
+        s << QStringLiteral(")");
+        QSqlQuery q = execSql(db, s.text, s.params);
+        while (q.next()) {
+            if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Line& l = lines.emplace_back();
+            l.order = q.value(0).toLongLong();
+            l.id = q.value(1).toLongLong();
+            // Only the gross and the VAT of a stored line take part in the spread of a payment.
+            l.split.vat = Money::fromVariant(q.value(2));
+            l.split.incl = Money::fromVariant(q.value(3));
+            l.split.excl = l.split.incl - l.split.vat;
+            l.bkNr = q.value(4);
+            l.chosen = q.value(5).toInt() == 1;
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
+    std::vector<InclVatSplit> split;
+    size_t done = 0;
+    for (const Payment& p : parts) {
+        if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const auto first = std::lower_bound(lines.begin(), lines.end(), p.order, [](const Line& l, qint64 o) { return l.order < o; });
+        auto last = first;
+        while (last != lines.end() && last->order == p.order) ++last;
+        if (first == last) continue;
+        split.clear();
+        for (auto l = first; l != last; ++l) split.push_back(l->split);
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(p.paid, p.price, split);
+        for (auto l = first; l != last; ++l) {
+            const InclVatSplit& share = shares[size_t(l - first)];
+            add(l->bkNr, p.bkNrBy, p.sales, p.received, l->chosen, p.credit, share.incl, share.vat);
         }
     }
 }
