@@ -3,7 +3,8 @@
 // A compute reads in a fixed number of statements whatever the period: one grouped statement
 // over the booked payments gives every family but the products, of both sides at once (a
 // column per family and side, a key column per kind of number, each family's and side's rows
-// chosen by a CASE); the product payments follow in three (see readProductFamilies).
+// chosen by a CASE); the product payments of both sides and, apart, their sales' lines follow
+// (with the products' numbers, read once).
 //
 // The share of a product payment in each line of its sale is the ledger's (PaidShareOfLines,
 // ledger/vat_split.h), the share the products page and the VAT breakdown count, so a sale paid
@@ -16,6 +17,7 @@
 #include "ledger/vat_split.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vd {
 
@@ -224,14 +226,15 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     }
 }
 
-// A money column as whole cents.
-QString cents(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(column); }
+// A money column as a whole number of the money's own units (exact, and read faster than a
+// decimal).
+QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
+Money fromRawUnits(const QVariant& v) { return Money::fromRaw(v.toLongLong()); }
 
-// The product payments of both sides over their sales' lines, as the ledger spreads a payment
-// over a sale (PaidShareOfLines). A payment of its sale's lines whole gives every line its own
-// amount and VAT (the lines that add up to the payment keep their amounts): those are added up
-// by the database, by number and the sides' choices. Every other payment, and the lines of its
-// sale, are read and spread here by the ledger's function.
+// The product payments of both sides and, apart, the lines of their sales (a sale's lines
+// once however many payments paid for it), each payment spread over its sale's lines by the
+// ledger (PaidShareOfLines); each side's choice of payments and the revenue's choice of lines
+// come as flags, so that one read serves both sides.
 void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, const Sides& sides, BkNrResults& out,
                          const SalesCancelCheck& cancelled) {
     const SalesColumns b = SalesColumns::ofAlias(QStringLiteral("b"));
@@ -250,7 +253,8 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     sales.params << monthly.params << userAlways.params;
     const SalesSql revenueSales = sideChoice(sides.revenue && !sides.quikfit, sales);
     const SalesSql revenueReceived = sideChoice(sides.revenue, monthly);
-    const SalesSql lineChoice = sideChoice(sides.revenue, SalesConditions(filter, sides.dayState, columns, kCondPos));
+    const SalesSql linePos = SalesConditions(filter, sides.dayState, columns, kCondPos);
+    const bool anyLineChoice = sides.revenue && !linePos.text.isEmpty();
     SalesSql credit = sideChoice(sides.credit, SalesSql{kCreditPayment, {}});
     if (sides.credit) {
         const SalesSql pos = SalesConditions(filter, false, b, kCondPos);
@@ -260,80 +264,43 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     const auto flag = [](Sql& s, const SalesSql& when) {
         s.bind(QStringLiteral(", CASE WHEN ") + when.text + QStringLiteral(" THEN 1 ELSE 0 END"), when.params);
     };
-
-    // The payments of both sides; priced (a payment without a price gives nothing) and paying
-    // its sale whole or not.
-    const QString linesOfSale = QStringLiteral("(SELECT SUM(") + cents(QStringLiteral("L2.PriceInclVAT")) +
-                                QStringLiteral(") FROM OrdersList L2 WHERE L2.OrderNo = b.SubsOrderNo)");
-    const auto payments = [&](Sql& s, bool whole) {
-        s.bind(QStringLiteral(" WHERE +b.Type = ? AND b.AmountInclVat <> 0 AND ") + cents(QStringLiteral("b.AmountPaid")) +
-                   (whole ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + linesOfSale,
-               {ptPRODUCT});
+    // The payments of both sides; a payment without a price gives nothing.
+    const auto payments = [&](Sql& s) {
+        s << QStringLiteral(" FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") << kMethodJoins;
+        s.bind(QStringLiteral(" WHERE +b.Type = ? AND b.AmountInclVat <> 0"), {ptPRODUCT});
         if (!sides.revenue) s << kCreditPayment;
         s << where;
     };
-    const QString paymentsFrom = QStringLiteral(" FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") + kMethodJoins;
 
-    const auto addSale = [](BkNrSide& side, const QVariant& nr, Money incl, Money vat) {
-        if (nr.isNull()) return;
-        BkNrAmounts& a = side.products[nr.toInt()];
-        a.total += incl;
-        a.vat += vat;
-        a.excl += incl - vat;
-    };
-    const auto add = [&](const QVariant& nr, const QVariant& byNr, bool revenueSale, bool revenueReceipt, bool lineChosen, bool creditPayment,
-                         Money incl, Money vat) {
-        if (lineChosen && revenueSale) addSale(out.revenue, nr, incl, vat);
-        if (lineChosen && revenueReceipt && !byNr.isNull()) out.revenue.paidByProducts[byNr.toInt()] += incl;
-        if (creditPayment) {
-            if (!sides.quikfit) addSale(out.credit, nr, incl, vat);
-            if (!byNr.isNull()) out.credit.paidByProducts[byNr.toInt()] += incl;
-        }
-    };
-
-    // Paid whole: each line its own amount and VAT, to the cent.
+    // The products' numbers: the products are few, read once and not joined to every line.
+    std::unordered_map<qint64, QVariant> numberOf;
     {
-        Sql s;
-        s << QStringLiteral("SELECT P.BkNr, pm.BkNrBy");
-        flag(s, revenueSales);
-        flag(s, revenueReceived);
-        flag(s, lineChoice);
-        flag(s, credit);
-        s << QStringLiteral(", SUM(") << cents(QStringLiteral("L.PriceInclVAT")) << QStringLiteral("), SUM(") << cents(QStringLiteral("L.VAT"))
-          << QStringLiteral(")") << paymentsFrom << QStringLiteral(" JOIN OrdersList L ON L.OrderNo = O.OrderNo LEFT JOIN Products P ON P.ID = L.ProductsNo");
-        payments(s, true);
-        s << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6");
-        QSqlQuery q = execSql(db, s.text, s.params);
-        for (int row = 0; q.next(); ++row) {
-            if (row % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            add(q.value(0), q.value(1), q.value(2).toInt() == 1, q.value(3).toInt() == 1, q.value(4).toInt() == 1, q.value(5).toInt() == 1,
-                Money::fromCents(q.value(6).toLongLong()), Money::fromCents(q.value(7).toLongLong()));
-        }
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
+        while (q.next()) numberOf.emplace(q.value(0).toLongLong(), q.value(1));
     }
 
-    // Paid in part: the payments and, apart, the lines of their sales.
     struct Payment {
         qint64 order = 0;
         Money paid, price;
         QVariant bkNrBy;
         bool sales = false, received = false, credit = false;
     };
-    std::vector<Payment> parts;
+    std::vector<Payment> paid;
     {
         Sql s;
-        s << QStringLiteral("SELECT b.SubsOrderNo, b.AmountPaid, b.AmountInclVat, pm.BkNrBy");
+        s << QStringLiteral("SELECT b.SubsOrderNo, ") << rawUnits(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
+          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy");
         flag(s, revenueSales);
         flag(s, revenueReceived);
         flag(s, credit);
-        s << paymentsFrom;
-        payments(s, false);
+        payments(s);
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
-            if (parts.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-            Payment& p = parts.emplace_back();
+            if (paid.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            Payment& p = paid.emplace_back();
             p.order = q.value(0).toLongLong();
-            p.paid = Money::fromVariant(q.value(1));
-            p.price = Money::fromVariant(q.value(2));
+            p.paid = fromRawUnits(q.value(1));
+            p.price = fromRawUnits(q.value(2));
             p.bkNrBy = q.value(3);
             p.sales = q.value(4).toInt() == 1;
             p.received = q.value(5).toInt() == 1;
@@ -344,15 +311,16 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         qint64 order = 0, id = 0;
         InclVatSplit split;
         QVariant bkNr;
-        bool chosen = false;
+        bool chosen = true;
     };
     std::vector<Line> lines;
     {
         Sql s;
-        s << QStringLiteral("SELECT L.OrderNo, L.IDN, L.VAT, L.PriceInclVAT, P.BkNr");
-        flag(s, lineChoice);
-        s << QStringLiteral(" FROM OrdersList L LEFT JOIN Products P ON P.ID = L.ProductsNo WHERE L.OrderNo IN (SELECT b.SubsOrderNo") << paymentsFrom;
-        payments(s, false);
+        s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
+          << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
+        if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
+        s << QStringLiteral(" FROM OrdersList L WHERE L.OrderNo IN (SELECT b.SubsOrderNo");
+        payments(s);
         s << QStringLiteral(")");
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
@@ -361,17 +329,27 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             l.order = q.value(0).toLongLong();
             l.id = q.value(1).toLongLong();
             // Only the gross and the VAT of a stored line take part in the spread of a payment.
-            l.split.vat = Money::fromVariant(q.value(2));
-            l.split.incl = Money::fromVariant(q.value(3));
+            l.split.vat = fromRawUnits(q.value(2));
+            l.split.incl = fromRawUnits(q.value(3));
             l.split.excl = l.split.incl - l.split.vat;
-            l.bkNr = q.value(4);
-            l.chosen = q.value(5).toInt() == 1;
+            if (const QVariant product = q.value(4); !product.isNull())
+                if (const auto it = numberOf.find(product.toLongLong()); it != numberOf.end()) l.bkNr = it->second;
+            if (anyLineChoice) l.chosen = q.value(5).toInt() == 1;
         }
     }
+    // A sale's lines are spread in the order of their numbers.
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
+
+    const auto addSale = [](BkNrSide& side, const QVariant& nr, const InclVatSplit& share) {
+        if (nr.isNull()) return;
+        BkNrAmounts& a = side.products[nr.toInt()];
+        a.total += share.incl;
+        a.vat += share.vat;
+        a.excl += share.excl;
+    };
     std::vector<InclVatSplit> split;
     size_t done = 0;
-    for (const Payment& p : parts) {
+    for (const Payment& p : paid) {
         if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         const auto first = std::lower_bound(lines.begin(), lines.end(), p.order, [](const Line& l, qint64 o) { return l.order < o; });
         auto last = first;
@@ -380,9 +358,16 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         split.clear();
         for (auto l = first; l != last; ++l) split.push_back(l->split);
         const std::vector<InclVatSplit> shares = PaidShareOfLines(p.paid, p.price, split);
+        const bool byNumber = !p.bkNrBy.isNull();
+        const int by = byNumber ? p.bkNrBy.toInt() : 0;
         for (auto l = first; l != last; ++l) {
             const InclVatSplit& share = shares[size_t(l - first)];
-            add(l->bkNr, p.bkNrBy, p.sales, p.received, l->chosen, p.credit, share.incl, share.vat);
+            if (l->chosen && p.sales) addSale(out.revenue, l->bkNr, share);
+            if (l->chosen && p.received && byNumber) out.revenue.paidByProducts[by] += share.incl;
+            if (p.credit) {
+                if (!sides.quikfit) addSale(out.credit, l->bkNr, share);
+                if (byNumber) out.credit.paidByProducts[by] += share.incl;
+            }
         }
     }
 }

@@ -482,8 +482,8 @@ TEST_P(SalesBookkeepingPlanTest, NoStatementReadsAWholeTableOfPaymentsOrOrderLin
         }
     }
     EXPECT_GT(rows, 0u);
-    // The card numbers, the other kinds, the products (paid whole; paid in part and their
-    // lines) and the numbers: six for a compute and six for a day state.
+    // The card numbers, the other kinds, the products' numbers, the product payments, their
+    // lines and the numbers: six for a compute and six for a day state.
     ASSERT_EQ(seen.size(), 3u * (6 + 6));
     const QStringList scans = fullScans(seen.plans(d(), postgres()), QStringLiteral("BookedPayments|OrdersList|b|l"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
