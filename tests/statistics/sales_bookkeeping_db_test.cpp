@@ -397,6 +397,25 @@ TEST_P(SalesBookkeepingTest, TheChoicesOfTheFilter) {
     }
 }
 
+// With Quikfit the product payments count on their own numbers as booked, and a reservation's
+// resource is found through its booking line.
+TEST_P(SalesBookkeepingTest, QuikfitBooksProductsOnTheBookingsNumber) {
+    execSql(d(), "UPDATE BookedPayments SET BkNr = 7050 WHERE Type = 0");
+    execSql(d(), "INSERT INTO Resourses (ID, Name, VatPercent, BookKeepNo) VALUES (2, 'Hall', 9, 7000)");
+    execSql(d(), "INSERT INTO ReservDetails (ID, ResID) VALUES (1, 2)");
+    BkNrResults r;
+    OpenBkNrPageQueries(d(), march(), r, {}, true);
+    ASSERT_EQ(r.revenue.products.size(), 1u);
+    EXPECT_EQ(r.revenue.products[7050].total, m("30") + m("5") + m("12.10"));
+    EXPECT_EQ(r.revenue.products[7050].excl, m("24.79") + m("12.39") + m("10"));
+    ASSERT_EQ(r.credit.products.size(), 1u);
+    EXPECT_EQ(r.credit.products[7050].total, m("30"));
+    EXPECT_EQ(r.revenue.reservations[7000].total, m("15"));
+    EXPECT_EQ(r.revenue.reservations.count(7300), 0u);
+    // Money received through the methods is counted over the lines as without it.
+    EXPECT_EQ(r.revenue.paidByProducts[8000], m("5") + m("10") + m("12.10"));
+}
+
 TEST_P(SalesBookkeepingTest, TheCardNumbersAreTheirMethods) {
     BkNrResults r;
     ReadBkNrCardNumbers(d(), r);
