@@ -24,7 +24,6 @@ namespace vd {
 namespace {
 
 constexpr int kDaySalePayment = 4;           // BookedPayments.Type of a day sale (priced by an inscription type)
-constexpr int kCreditBookkeepingNumber = 1;  // BookedKeepNo.Type of a credit account
 constexpr int kClubCardMethod = 2;
 constexpr int kMinutesCardMethodsAbove = 10;
 constexpr int kMinutesCardMethodType = 1;
@@ -100,7 +99,7 @@ SalesSql sideChoice(bool read, const SalesSql& more) {
 }
 
 // The payments the credit side counts: through a method whose own number is a credit account,
-// only what they paid in. bn: that number, left joined.
+// (BookedKeepNo.Type 1), only what they paid in. bn: that number, left joined.
 const QString kCreditPayment = QStringLiteral(" AND bn.Type = 1 AND b.AmountPaid > 0");
 const QString kMethodJoins = QStringLiteral(" LEFT JOIN PaymentMethods pm ON pm.ID = b.PaymentMethod LEFT JOIN BookedKeepNo bn ON bn.ID = pm.BkNrBy");
 
