@@ -12,11 +12,14 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
+#include "statistics/sales_bookkeeping.h"
 #include "statistics/sales_pages.h"
 #include "statistics/sales_products.h"
 #include "statistics/sales_vat.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 using namespace vd;
 using namespace vd::bench;
@@ -233,6 +236,54 @@ StepMaker bareQuery(QString (*make)(const SalesStatFilter&, QVariantList&), Span
     });
 }
 
+// ---- The bookkeeping page: revenue, credit and the rows shown ----
+
+// As the screen computes it: the card numbers, the two sides read at once, the numbers' rows
+// shown.
+void computeBookkeeping(Club& c, const SalesStatFilter& f) {
+    const QSqlDatabase db = c.data->database();
+    const SalesStatRead read(db);
+    BkNrResults results;
+    ReadBkNrCardNumbers(db, results);
+    OpenBkNrPageQueries(db, f, results);
+    benchmark::DoNotOptimize(BookkeepingPage(ShownBkNrRows(db, results)));
+}
+
+// The statements one compute runs, counted once before the timing (the same for every span).
+StepMaker bookkeepingJob(Span span) {
+    return stepAs<Club>([span](Club& c) -> Step {
+        int statements = 0;
+        setStatementObserver([&statements](const QSqlDatabase&, const QString&, const QVariantList&) { ++statements; });
+        computeBookkeeping(c, c.filter(span));
+        setStatementObserver({});
+        std::fprintf(stderr, "sales statistics: bookkeeping page, %s: %d statements\n", span == Span::LastYear ? "last year" : "ten years",
+                     statements);
+        return [&c, span](Iteration&) { computeBookkeeping(c, c.filter(span)); };
+    });
+}
+
+// One GROUP BY of the same payments by bookkeeping number: a product payment through its
+// sale's lines at its share, on the lines' products' numbers; any other on its own number.
+QString bookkeepingBare(const SalesStatFilter& f, QVariantList& params) {
+    params << ptPRODUCT;
+    const QString when = paidIn(f, params);
+    return QStringLiteral("SELECT COALESCE(p.BkNr, b.BkNr), COUNT(*), SUM(COALESCE(l.PriceInclVAT * b.AmountPaid / NULLIF(b.AmountInclVat, 0), b.AmountPaid)) "
+                          "FROM BookedPayments b LEFT JOIN OrdersList l ON b.Type = ? AND l.OrderNo = b.SubsOrderNo "
+                          "LEFT JOIN Products p ON p.ID = l.ProductsNo WHERE %1 GROUP BY 1")
+        .arg(when);
+}
+
+void addBookkeepingRuns(BenchPlan& plan) {
+    for (const Span span : {Span::LastYear, Span::TenYears}) {
+        JobAgainstBare run{std::string("sales statistics: bookkeeping page") + (span == Span::LastYear ? ", last year" : ", ten years")};
+        run.jobStep = bookkeepingJob(span);
+        run.bareStep = bareQuery(bookkeepingBare, span);
+        run.goal = 2;
+        run.unit = benchmark::kMillisecond;
+        plan.runs.push_back(run);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,5 +320,6 @@ int main(int argc, char** argv) {
             run.unit = benchmark::kMillisecond;
             plan.runs.push_back(run);
         }
+    addBookkeepingRuns(plan);
     return runJobsAgainstBare(argc, argv, plan);
 }
