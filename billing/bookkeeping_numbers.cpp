@@ -89,12 +89,16 @@ std::optional<BookkeepingNumber> ReadBookkeepingNumber(const TData& data, int id
     return numberOf(rows.front());
 }
 
-std::vector<BookkeepingNumber> ListBookkeepingNumbers(const TData& data) {
-    const Dialect& d = data.dialect();
+std::vector<BookkeepingNumber> ListBookkeepingNumbers(const TData& data) { return ListBookkeepingNumbers(data.database()); }
+
+std::vector<BookkeepingNumber> ListBookkeepingNumbers(const QSqlDatabase& db) {
     std::vector<BookkeepingNumber> out;
-    for (const QVariantMap& r : selectRows(data, bk::TABLE, QStringLiteral("%1 IS NULL OR %1 = ?").arg(d.ident(bk::Deleted)), {false},
-                                           d.ident(bk::ID)))
-        out.push_back(numberOf(r));
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, Description, Type, Pos, UseInDebt, ProdType FROM BookedKeepNo "
+                                             "WHERE Deleted IS NULL OR Deleted = ? ORDER BY ID"),
+                          {false});
+    auto orNone = [&q](int i) { return q.value(i).isNull() ? -1 : q.value(i).toInt(); };
+    while (q.next())
+        out.push_back(BookkeepingNumber{q.value(0).toInt(), q.value(1).toString(), orNone(2), orNone(3), q.value(4).toBool(), orNone(5)});
     return out;
 }
 

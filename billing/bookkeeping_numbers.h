@@ -2,6 +2,7 @@
 // The bookkeeping numbers (BookedKeepNo): the ledger accounts sales, payments and subscriptions
 // are booked to. This is the table's write path: a new number is typed by the user, never
 // generated, and is checked before it is stored.
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -38,6 +39,8 @@ std::optional<BookkeepingNumber> ReadBookkeepingNumber(const TData& data, int id
 
 // The numbers that are not removed, by number.
 std::vector<BookkeepingNumber> ListBookkeepingNumbers(const TData& data);
+// The same on a connection of the caller's own (a worker thread's).
+std::vector<BookkeepingNumber> ListBookkeepingNumbers(const QSqlDatabase& db);
 
 // Stores the edit of number `oldId` in one transaction, refused as a new number is (a number
 // taken already, also by a removed one; no debit or credit; an overview column newly asked for

@@ -517,14 +517,6 @@ void ReadBkNrCardNumbers(const QSqlDatabase& db, BkNrResults& results) {
     }
 }
 
-std::vector<BookkeepingNumber> ReadBookkeepingNumbers(const QSqlDatabase& db) {
-    std::vector<BookkeepingNumber> out;
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, Description, Type FROM BookedKeepNo WHERE Deleted IS NULL OR Deleted = ? ORDER BY ID"),
-                          {false});
-    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
-    return out;
-}
-
 std::vector<BkNrRow> ShownBkNrRows(const std::vector<BookkeepingNumber>& numbers, const BkNrResults& results) {
     std::vector<BkNrRow> out;
     for (const BookkeepingNumber& n : numbers) {
@@ -535,7 +527,7 @@ std::vector<BkNrRow> ShownBkNrRows(const std::vector<BookkeepingNumber>& numbers
 }
 
 std::vector<BkNrRow> ShownBkNrRows(const QSqlDatabase& db, const BkNrResults& results) {
-    return ShownBkNrRows(ReadBookkeepingNumbers(db), results);
+    return ShownBkNrRows(ListBookkeepingNumbers(db), results);
 }
 
 StatPage BookkeepingPage(const std::vector<BkNrRow>& rows) {

@@ -6,6 +6,7 @@
 // The reads gather, per kind of booking (a "family"), the amounts per number; a pure function
 // then combines them into one row per number, so that what a row shows is tested on plain
 // records. The reads run a fixed number of statements whatever the period.
+#include "billing/bookkeeping_numbers.h"
 #include "statistics/sales_stat.h"
 
 #include <map>
@@ -43,13 +44,6 @@ struct BkNrResults {
     BkNrSide credit;  // never read: empty
     int clubCardBkNr = 0;     // the BkNr of payment method 2
     int minutesCardBkNr = 0;  // the BkNr of the first method above 10 of Type 1
-};
-
-// One bookkeeping number as it is kept.
-struct BookkeepingNumber {
-    int id = 0;
-    QString description;
-    int type = 0;  // 1 a credit account
 };
 
 // One row of the page.
@@ -90,8 +84,6 @@ void OpenBkNrPageQueries(const QSqlDatabase& db, const SalesStatFilter& filter, 
 // ClubCardBkNr and MinutesCardBkNr into results (0 when a method or its number is missing).
 void ReadBkNrCardNumbers(const QSqlDatabase& db, BkNrResults& results);
 
-// The numbers not deleted, by ID.
-std::vector<BookkeepingNumber> ReadBookkeepingNumbers(const QSqlDatabase& db);
 // Their rows, those shown only, in the numbers' order.
 std::vector<BkNrRow> ShownBkNrRows(const std::vector<BookkeepingNumber>& numbers, const BkNrResults& results);
 std::vector<BkNrRow> ShownBkNrRows(const QSqlDatabase& db, const BkNrResults& results);

@@ -9,10 +9,13 @@
 #include "core/ui/xlsx_export.h"
 #include "pos/ui/x_report_print.h"
 #include "core/settings/master_settings.h"
+#include "pos/x_report.h"
+#include "statistics/sales_bookkeeping_reports.h"
 #include "statistics/sales_pages.h"
 #include "statistics/sales_products.h"
 #include "statistics/sales_export.h"
 #include "statistics/sales_reports.h"
+#include "statistics/sales_state.h"
 #include "statistics/sales_vat.h"
 #include "statistics/sales_xstate.h"
 #include "statistics/statistics_log.h"
@@ -174,6 +177,9 @@ private:
 
 // What the compute thread and the window share; the window reads it once the thread has ended.
 struct TfrmSalesStat::Job {
+    // What the worker does: compute the page, read the VAT breakdown the bookkeeping reports
+    // print, or recompute the pages of the detailed state.
+    enum class Kind { Compute, PrintBookkeeping, DetailedState } kind = Kind::Compute;
     SalesStatPage page = kPageProducts;
     SalesStatFilter filter;
     bool openedForCashDay = false;
@@ -187,6 +193,9 @@ struct TfrmSalesStat::Job {
     StatPage rows;
     std::optional<qint64> distinctClients;  // the inscriptions and memberships pages
     std::vector<AllocationRow> allocation;
+    std::vector<BkNrRow> bookkeeping;
+    std::vector<VatBreakdownRow> vat;
+    DetailedStatePages state;
 };
 
 TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cashDay, SalesStatFormHooks hooks, QWidget* owner)
@@ -371,7 +380,6 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     btXState = button("btXState", QStringLiteral("X-State"));
     btStateDetailed = button("btStateDetailed", GetCaption(kCaptionStateDetailed));
     // The detailed state of a date is not printed from this screen yet.
-    btStateDetailed->setEnabled(false);
     sbExcel = button("sbExcel", QStringLiteral("--> Excel"));
     buttons->addStretch(1);
 
@@ -399,6 +407,7 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     connect(bbprint, &QPushButton::clicked, this, &TfrmSalesStat::bbprintClick);
     connect(sbExcel, &QPushButton::clicked, this, &TfrmSalesStat::sbExcelClick);
     connect(btXState, &QPushButton::clicked, this, &TfrmSalesStat::btXStateClick);
+    connect(btStateDetailed, &QPushButton::clicked, this, &TfrmSalesStat::btXStateDetClick);
     connect(PC, &QTabWidget::currentChanged, this, &TfrmSalesStat::PCChange);
     connect(cbMonthly, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(cbShowAlloc, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
@@ -448,7 +457,7 @@ SalesStatFilter TfrmSalesStat::filter() const {
 const StatPage& TfrmSalesStat::page(SalesStatPage p) const { return pages_[size_t(p)]; }
 
 void TfrmSalesStat::setBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{bbSelect, bbprint, btXState, sbExcel, bbClose, cbMonthly, cbShowAlloc, PC})
+    for (QWidget* w : std::initializer_list<QWidget*>{bbSelect, bbprint, btXState, btStateDetailed, sbExcel, bbClose, cbMonthly, cbShowAlloc, PC})
         w->setEnabled(!busy);
     if (!busy) PCChange();
     if (busy)
@@ -460,21 +469,22 @@ void TfrmSalesStat::setBusy(bool busy) {
 void TfrmSalesStat::bbSelectClick() {
     if (worker_) return;
     const auto page = SalesStatPage(PC->currentIndex());
-    // The bookkeeping totals are not computed by this screen yet: its page stays empty.
-    if (page == kPageBookkeeping) return;
-
     auto job = std::make_shared<Job>();
     job->page = page;
     job->filter = filter();
     job->openedForCashDay = cashDay_.has_value();
     job->cashDaySalesDay = cashDay_ ? cashDay_->salesDay : 0;
     job->showOrderNo = ws().ShowOrderNoOnSalesStat;
+    startJob(job, GetCaption(kPages[size_t(page)].caption));
+}
+
+void TfrmSalesStat::startJob(std::shared_ptr<Job> job, const QString& label) {
     job_ = job;
 
     progress_ = new QProgressDialog(this);
     progress_->setObjectName(QStringLiteral("salesStatProgress"));
     progress_->setWindowTitle(GetCaption(kCaptionForm));
-    progress_->setLabelText(GetCaption(kPages[size_t(page)].caption));
+    progress_->setLabelText(label);
     progress_->setCancelButtonText(GetCaption(kCaptionCancel));
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoReset(false);
@@ -486,7 +496,8 @@ void TfrmSalesStat::bbSelectClick() {
     setBusy(true);
 
     TData* data = &data_;
-    worker_ = QThread::create([job, data] {
+    const bool quikfit = QuikfitMasterSetting(data_);
+    worker_ = QThread::create([job, data, quikfit] {
         QString connection, scratchConnection;
         try {
             const QSqlDatabase db = data->connectionForThread(QStringLiteral("salesstat"));
@@ -494,7 +505,11 @@ void TfrmSalesStat::bbSelectClick() {
             const SalesStatRead read(db);
             const SalesStatFilter f = ResolveSalesDay(db, job->filter, job->openedForCashDay, job->cashDaySalesDay);
             const SalesCancelCheck cancelled = [job] { return job->cancel.load(); };
-            switch (job->page) {
+            if (job->kind == Job::Kind::PrintBookkeeping) {
+                job->vat = FillVatBreakdown(db, f, cancelled);
+            } else if (job->kind == Job::Kind::DetailedState) {
+                job->state = ComputeDetailedState(db, f, cancelled);
+            } else switch (job->page) {
             case kPageProducts: job->rows = OpenProductTotals(db, f, cancelled); break;
             case kPageInscriptions: {
                 PaymentsPage paid = OpenInscriptionSales(db, f, false, cancelled);
@@ -524,7 +539,14 @@ void TfrmSalesStat::bbSelectClick() {
                 break;
             }
             case kPageAllocation: job->allocation = FillAllocation(db, f, cancelled); break;
-            case kPageBookkeeping:
+            case kPageBookkeeping: {
+                BkNrResults results;
+                ReadBkNrCardNumbers(db, results);
+                OpenBkNrPageQueries(db, f, results, cancelled, quikfit);
+                job->bookkeeping = ShownBkNrRows(db, results);
+                job->rows = BookkeepingPage(job->bookkeeping);
+                break;
+            }
             case kSalesStatPageCount: break;
             }
             if (job->cancel.load()) job->cancelled = true;
@@ -554,8 +576,23 @@ void TfrmSalesStat::computeEnded() {
     progress_ = nullptr;
     setBusy(false);
 
+    if (job->kind != Job::Kind::Compute) {
+        if (job->error)
+            reportError(job->error, kMsgReadFailed, lcStatistics());
+        else if (job->inputMessage)
+            ShowInfoMessage(job->inputMessage);
+        else if (!job->cancelled && job->kind == Job::Kind::PrintBookkeeping)
+            previewBookkeeping(job->vat);
+        else if (!job->cancelled)
+            previewDetailedState(job->state);
+        emit computeFinished();
+        return;
+    }
     // A compute that failed leaves its page empty rather than showing the rows of another filter.
-    if (job->error || job->inputMessage) showPage(job->page, StatPage{});
+    if (job->error || job->inputMessage) {
+        if (job->page == kPageBookkeeping) bookkeeping_.clear();
+        showPage(job->page, StatPage{});
+    }
     if (job->error) {
         reportError(job->error, job->errorMessage ? job->errorMessage : kMsgReadFailed, lcStatistics());
     } else if (job->inputMessage) {
@@ -567,6 +604,7 @@ void TfrmSalesStat::computeEnded() {
             if (guarded([&] { StoreAllocation(data_, job->allocation); }, kMsgSaveFailed, lcStatistics()))
                 showPage(job->page, AllocationPage(job->allocation));
         } else {
+            if (job->page == kPageBookkeeping) bookkeeping_ = std::move(job->bookkeeping);
             showPage(job->page, std::move(job->rows), job->distinctClients);
         }
     }
@@ -631,24 +669,7 @@ void TfrmSalesStat::preview(const TicketLayout& layout) {
         previewXReport(layout, this);
 }
 
-void TfrmSalesStat::bbprintClick() {
-    const auto p = SalesStatPage(PC->currentIndex());
-    const StatPage& rows = pages_[size_t(p)];
-    if (rows.rows.empty()) return;  // nothing computed, or nothing found
-    SalesReport report;
-    QStringList fields;
-    switch (p) {
-    case kPageProducts: report = SalesReport::Products; fields = {QStringLiteral("ExclTotal"), QStringLiteral("VatTotal"), QStringLiteral("Total")}; break;
-    case kPageInscriptions: report = SalesReport::Inscriptions; fields = {QStringLiteral("iprice"), QStringLiteral("Amountpaid"), QStringLiteral("AmountDue")}; break;
-    case kPageMemberships: report = SalesReport::Memberships; fields = {QStringLiteral("iprice"), QStringLiteral("Amountpaid"), QStringLiteral("AmountDue")}; break;
-    case kPageClubCards: report = SalesReport::ClubCards; fields = {QStringLiteral("AmountPaid")}; break;
-    case kPageMinutesCards: report = SalesReport::MinutesCards; fields = {QStringLiteral("AmountPaid")}; break;
-    case kPageDaySales: report = SalesReport::DaySales; fields = {QStringLiteral("qty"), QStringLiteral("paid")}; break;
-    case kPageReservations: report = SalesReport::Reservations; fields = {QStringLiteral("Amount")}; break;
-    default: return;  // the bookkeeping, returns, per-person and allocation pages print nothing here
-    }
-    QStringList totals;
-    for (const QString& f : fields) totals << FormatMoney(f == QLatin1String("qty") ? Money::fromDouble(rows.numberTotal(f)) : rows.total(f));
+SalesReportSelection TfrmSalesStat::reportSelection() const {
     SalesReportSelection sel;
     sel.staff = dbcbuser->currentText();
     sel.singleDate = cashDay_ || rbDate->isChecked();
@@ -658,7 +679,67 @@ void TfrmSalesStat::bbprintClick() {
     sel.pos = dbCBPOS->currentText();
     sel.productType = dblcProdType->currentText();
     sel.vat = nevat->text().trimmed();
-    preview(BuildSalesPageReport(report, StatPageLines(rows), totals, sel));
+    return sel;
+}
+
+void TfrmSalesStat::bbprintClick() {
+    if (worker_) return;
+    const auto p = SalesStatPage(PC->currentIndex());
+    const StatPage& rows = pages_[size_t(p)];
+    if (p == kPageBookkeeping) {
+        // Its three reports print also when no number is listed, once the page was computed;
+        // the VAT breakdown they summarise is read for the print.
+        if (rows.columns.empty()) return;
+        auto job = std::make_shared<Job>();
+        job->kind = Job::Kind::PrintBookkeeping;
+        job->page = p;
+        job->filter = filter();
+        job->openedForCashDay = cashDay_.has_value();
+        job->cashDaySalesDay = cashDay_ ? cashDay_->salesDay : 0;
+        startJob(job, GetCaption(kPages[size_t(p)].caption));
+        return;
+    }
+    if (rows.rows.empty()) return;  // nothing computed, or nothing found
+    SalesReport report;
+    switch (p) {
+    case kPageProducts: report = SalesReport::Products; break;
+    case kPageInscriptions: report = SalesReport::Inscriptions; break;
+    case kPageMemberships: report = SalesReport::Memberships; break;
+    case kPageClubCards: report = SalesReport::ClubCards; break;
+    case kPageMinutesCards: report = SalesReport::MinutesCards; break;
+    case kPageDaySales: report = SalesReport::DaySales; break;
+    case kPageReservations: report = SalesReport::Reservations; break;
+    default: return;  // the returns, per-person and allocation pages print nothing
+    }
+    preview(BuildStatPageReport(report, rows, reportSelection()));
+}
+
+void TfrmSalesStat::previewBookkeeping(const std::vector<VatBreakdownRow>& vat) {
+    BkNrReportInput input;
+    input.rows = bookkeeping_;
+    input.period = BkNrPeriodText(filter());
+    input.vat = vat;
+    for (const SalesListItem& m : lists_.payMethods) input.methodNames[m.key] = m.name;
+    input.splitByMethod = ws().SplitBkNr;
+    preview(BuildBookkeepingReports(input));
+}
+
+void TfrmSalesStat::btXStateDetClick() {
+    if (worker_ || cashDay_) return;
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Kind::DetailedState;
+    job->filter = filter();
+    startJob(job, GetCaption(kCaptionStateDetailed));
+}
+
+void TfrmSalesStat::previewDetailedState(const DetailedStatePages& pages) {
+    // The detailed X report of the date is read here, on the window's connection, after the
+    // pages: one statement over the orders of the date.
+    TicketLayout xDetail;
+    if (!guarded([&] { xDetail = BuildXDetailReport(ReadXDetailData(data_, dtpDate->date(), std::max(keyOf(dbCBPOS), 0))); },
+                 kMsgReadFailed, lcStatistics()))
+        return;
+    preview(BuildDetailedStateReport(xDetail, pages, reportSelection(), BkNrPeriodText(filter())));
 }
 
 void TfrmSalesStat::reject() {

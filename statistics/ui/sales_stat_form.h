@@ -5,7 +5,10 @@
 // report. Opened from the cash count, the screen shows that session's sales day only.
 #include "core/letters/ticket_layout.h"
 #include "ledger/cash_sessions.h"
+#include "statistics/sales_bookkeeping.h"
 #include "statistics/sales_lists.h"
+#include "statistics/sales_state.h"
+#include "statistics/sales_vat.h"
 #include "statistics/sales_stat.h"
 
 #include <QDate>
@@ -96,6 +99,7 @@ public slots:
     void sbExcelClick();   // exports the showing page's grid
     void exportPage(SalesStatPage p);  // "->Excel" of a grid's popup menu
     void btXStateClick();  // previews the X-state of dtpDate
+    void btXStateDetClick();  // previews the detailed state of dtpDate
     void PCChange();
 
 signals:
@@ -107,17 +111,22 @@ protected:
 
 private:
     struct Job;
+    void startJob(std::shared_ptr<Job> job, const QString& label);
     void rgWhenClick();
     void computeEnded();
     void setBusy(bool busy);
     void showPage(SalesStatPage p, StatPage rows, std::optional<qint64> distinctClients = std::nullopt);
     void preview(const TicketLayout& layout);
+    SalesReportSelection reportSelection() const;  // what the reports print of the filter panel
+    void previewBookkeeping(const std::vector<VatBreakdownRow>& vat);
+    void previewDetailedState(const DetailedStatePages& pages);
 
     TData& data_;
     std::optional<CashSession> cashDay_;
     SalesStatFormHooks hooks_;
     SalesStatLists lists_;
     std::array<StatPage, kSalesStatPageCount> pages_;
+    std::vector<BkNrRow> bookkeeping_;  // the bookkeeping page's rows (its reports print them)
     // The distinct clients of the inscriptions' and memberships' last compute (their footers).
     std::array<std::optional<qint64>, kSalesStatPageCount> distinctClients_{};
     std::array<StatPageModel*, kSalesStatPageCount> models_{};

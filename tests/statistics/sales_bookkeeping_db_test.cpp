@@ -201,7 +201,7 @@ TEST_P(SalesBookkeepingTest, EveryFigureAgreesWithTheBookingsOfEachKind) {
     const BkNrResults expected = independent();
     std::vector<std::string> got, want;
     for (const BkNrRow& r : rows) got.push_back(figures(r));
-    for (const BookkeepingNumber& n : ReadBookkeepingNumbers(d())) {
+    for (const BookkeepingNumber& n : ListBookkeepingNumbers(d())) {
         const BkNrRow r = CombineBkNrRow(n, expected);
         if (r.shown()) want.push_back(figures(r));
     }

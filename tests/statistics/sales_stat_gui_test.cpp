@@ -19,12 +19,14 @@
 #include "tests/support/wait_for.h"
 #include "tests/support/xlsx_reader.h"
 #include "pos/ui/x_report_print.h"
+#include "statistics/sales_bookkeeping_reports.h"
 #include "statistics/sales_stat.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -342,7 +344,7 @@ TEST_F(SalesStatFormTest, TheXStatePrintsTheDatesReports) {
     form.show();
     ASSERT_TRUE(form.btXState->isVisible());
     ASSERT_TRUE(form.btXState->isEnabled());
-    EXPECT_FALSE(form.btStateDetailed->isEnabled());
+    EXPECT_TRUE(form.btStateDetailed->isEnabled());
     EXPECT_EQ(form.dtpDate->date(), kDay);
 
     ws().CashOpening = 0;
@@ -357,6 +359,118 @@ TEST_F(SalesStatFormTest, TheXStatePrintsTheDatesReports) {
     for (const char* t : {"X-State", "Xavier", "40.00"}) EXPECT_TRUE(printed[1].contains(t)) << t << "\n" << printed[1].toStdString();
     for (const QString& t : {QStringLiteral("Yvonne"), QStringLiteral("17.50"), GetCaption(166)})
         EXPECT_FALSE(printed[1].contains(t)) << t.toStdString() << "\n" << printed[1].toStdString();
+}
+
+// The club books day sales on number 400 and takes cash on number 570: a manager opens the
+// statistics from the main window, computes the bookkeeping page of a period, prints its three
+// reports (read back from the preview's PDF) and exports the page to a workbook.
+TEST_F(SalesStatFormTest, AManagerComputesPrintsAndExportsTheBookkeepingPage) {
+    addAnnAndBo();
+    execSql(d(), "DELETE FROM BookedKeepNo");
+    execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Type, Deleted) VALUES (400, 'Day passes', 0, ?), (570, 'Cash', 0, ?), "
+                 "(999, 'Unused', 0, ?)",
+            {false, false, false});
+    execSql(d(), "UPDATE PaymentMethods SET BkNrBy = 570 WHERE ID = 1");
+    execSql(d(), "UPDATE InscrTypes SET BkNr = 400 WHERE ID = 2");
+    pay(4, 2, 10, 25);
+    pay(4, 2, 10, 12.5);
+    TfrmMain& main = startMainWindow(0);
+    logIn(5, 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("bookkeeping.pdf");
+    const QString xlsx = dir.filePath("bookkeeping.xlsx");
+    QString period;
+    bool opened = false;
+    whenShown<TfrmSalesStat>([&](TfrmSalesStat& form) {
+        opened = true;
+        form.rbPeriod->setChecked(true);
+        form.dtpFrom->setDate(kDay.addDays(-3));
+        form.dtpTo->setDate(kDay);
+        // Printed before a compute: nothing to print yet.
+        form.PC->setCurrentIndex(kPageBookkeeping);
+        form.bbprint->click();
+        EXPECT_FALSE(form.computing());
+        compute(form, kPageBookkeeping);
+        const StatPage& page = form.page(kPageBookkeeping);
+        ASSERT_EQ(page.rows.size(), 2u);  // 999 booked nothing: hidden
+        EXPECT_EQ(page.money(0, QStringLiteral("paid")), Money::fromString(QStringLiteral("37.50")));
+        EXPECT_EQ(page.money(0, QStringLiteral("PaidTot")), Money::fromString(QStringLiteral("37.50")));
+        EXPECT_EQ(page.money(1, QStringLiteral("PMpaid")), Money::fromString(QStringLiteral("37.50")));
+        EXPECT_EQ(form.footer(kPageBookkeeping).join('|').count(QStringLiteral("37.50")), 3);
+
+        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+            preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview.printer()->setOutputFileName(pdf);
+            preview.findChild<QPrintPreviewWidget*>()->print();
+            preview.reject();
+        });
+        QSignalSpy finished(&form, &TfrmSalesStat::computeFinished);
+        form.bbprint->click();  // the VAT breakdown is read off the window's thread first
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
+
+        period = BkNrPeriodText(form.filter());
+        whenShown<QFileDialog>([&](QFileDialog& dialog) {
+            dialog.selectFile(xlsx);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        form.sbExcel->click();
+        form.bbClose->click();
+    });
+    main.commands().run(QStringLiteral("msSales"));
+    ASSERT_TRUE(opened);
+
+    const QString text = PdfText(pdf).simplified();
+    for (const QString& t : {GetCaption(465), GetCaption(1180), GetCaption(166), QStringLiteral("Day passes"), QStringLiteral("37.50"), period})
+        EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Unused"))) << text.toStdString();
+    const std::vector<XlsxSheet> back = ReadXlsx(xlsx);
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].rows.size(), 3u);
+    EXPECT_EQ(back[0].rows[0][0].value, GetCaption(462));
+    EXPECT_EQ(back[0].rows[1][0].value, "400");
+    EXPECT_EQ(back[0].rows[1][2].value, "37.5");
+}
+
+// The detailed state of the date prints the detailed X report and the statistic reports of that
+// date alone, whatever period is chosen, in one preview; a date without sales still prints every
+// report's bands.
+TEST_F(SalesStatFormTest, TheDetailedStatePrintsTheDatesReportsInOne) {
+    addAnnAndBo();
+    execSql(d(), "DELETE FROM BookedKeepNo");
+    execSql(d(), "INSERT INTO BookedKeepNo (ID, Description, Type, Deleted) VALUES (400, 'Day passes', 0, ?)", {false});
+    execSql(d(), "UPDATE InscrTypes SET BkNr = 400 WHERE ID = 2");
+    pay(4, 2, 10, 25);
+    execSql(d(), "INSERT INTO BookedPayments (Type, SubsOrderNo, PersNo, \"date\", AmountExclVat, AmountVAT, AmountInclVat, AmountPaid, "
+                 "PaymentMethod, UserID, Pos, Salesday, Name) VALUES (4, 2, 10, ?, 12.5, 0, 12.5, 12.5, 1, 5, 1, 1, '')",
+            {kDay.addDays(-1)});
+    QTemporaryDir dir;
+    std::vector<QString> printed;
+    SalesStatFormHooks hooks;
+    hooks.today = kDay;
+    hooks.preview = [&](const TicketLayout& l) {
+        const QString file = dir.filePath(QStringLiteral("d%1.pdf").arg(printed.size()));
+        ASSERT_TRUE(writeXReportPdf(l, file));
+        printed.push_back(PdfText(file).simplified());
+    };
+    TfrmSalesStat form(*data_, std::nullopt, hooks);
+    form.show();
+    ASSERT_TRUE(form.btStateDetailed->isEnabled());
+    form.rbPeriod->setChecked(true);
+    form.dtpFrom->setDate(kDay.addDays(-5));
+    form.dtpTo->setDate(kDay);
+    for (const QDate& day : {kDay, kDay.addDays(2)}) {
+        form.dtpDate->setDate(day);
+        QSignalSpy finished(&form, &TfrmSalesStat::computeFinished);
+        form.btStateDetailed->click();
+        ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
+    }
+    ASSERT_EQ(printed.size(), 2u);
+    for (const QString& text : printed)
+        for (int c : {101, 399, 129, 719, 442, 465, 8}) EXPECT_TRUE(text.contains(GetCaption(c))) << c << "\n" << text.toStdString();
+    EXPECT_TRUE(printed[0].contains("Day passes")) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains("25.00"));
+    EXPECT_FALSE(printed[0].contains("37.50"));  // the day before is not the date
+    EXPECT_FALSE(printed[1].contains("Day passes"));
 }
 
 }  // namespace
