@@ -286,7 +286,6 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     top->addLayout(bottom);
     bbMove = new QPushButton(GetCaption(kCaptionMove), this);
     bbMove->setObjectName(QStringLiteral("bbMove"));
-    bbMove->setEnabled(false);  // moving sales between points of sale is not offered yet
     bbClose = new QPushButton(GetCaption(kCaptionClose), this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bottom->addWidget(bbMove);
@@ -304,6 +303,7 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     connect(rbDate, &QRadioButton::toggled, this, [this] { rgWhenClick(); });
     connect(bbSelect, &QPushButton::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(bbprint, &QPushButton::clicked, this, &TfrmSalesStat::bbprintClick);
+    connect(bbMove, &QPushButton::clicked, this, &TfrmSalesStat::bbMoveClick);
     connect(cbMonthly, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(cbShowAlloc, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmSalesStat::reject);

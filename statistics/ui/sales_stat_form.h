@@ -79,6 +79,9 @@ public:
 public slots:
     void bbSelectClick();  // computes the page that is showing
     void bbprintClick();   // previews the showing page's report
+    // Moves the period's sales to the points of sale of their bookkeeping numbers, after asking
+    // (statistics/ui/sales_stat_move.cpp).
+    void bbMoveClick();
 
 signals:
     // A compute has ended (shown, cancelled, or failed).
