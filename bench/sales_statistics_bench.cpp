@@ -279,7 +279,6 @@ Step moveStep(Club& c, std::function<void(const QSqlDatabase&, const SalesMoveRe
 StepMaker moveJob() {
     return stepAs<Club>([](Club& c) -> Step {
         return moveStep(c, [](const QSqlDatabase& db, const SalesMoveRequest& r) {
-            benchmark::DoNotOptimize(CountSalesMove(db, r));
             benchmark::DoNotOptimize(MoveSalesToBookkeepingPos(db, r));
         });
     });

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QVariantList>
 #include <set>
+#include <vector>
+#include <QStringList>
 #include <utility>
 
 namespace vd {
@@ -80,22 +82,64 @@ constexpr int kMoves = 0;
 constexpr int kKeptInZ = 1;
 constexpr int kKeptNoRegister = 2;
 
+// The registers as the move sees them: the points of sale, and the last Z of each register
+// (a Z covers every sales day of its register up to its own).
+struct Registers {
+    std::vector<int> pointsOfSale;       // ascending
+    std::vector<std::pair<int, int>> lastZ;  // register, its highest ZDay
+};
+
+Registers readRegisters(const QSqlDatabase& db) {
+    Registers r;
+    QSqlQuery p = execSql(db, QStringLiteral("SELECT Pos FROM PointsOfSales ORDER BY Pos"));
+    while (p.next()) r.pointsOfSale.push_back(p.value(0).toInt());
+    QSqlQuery z = execSql(db, QStringLiteral("SELECT Pos, MAX(ZDay) FROM cashreg WHERE ZDay > ? GROUP BY Pos"), {0});
+    while (z.next()) r.lastZ.push_back({z.value(0).toInt(), z.value(1).toInt()});
+    return r;
+}
+
+// The last Z of register `pos` (0 when it never made one), with its values.
+QString lastZOf(const Registers& r, const QString& pos, QVariantList& params) {
+    if (r.lastZ.empty()) return QStringLiteral("0");
+    QString sql = QStringLiteral("COALESCE(CASE ") + pos;
+    for (const auto& [register_, z] : r.lastZ) {
+        sql += QStringLiteral(" WHEN ? THEN CAST(? AS INTEGER)");
+        params << register_ << z;
+    }
+    return sql + QStringLiteral(" END, 0)");
+}
+
+QString isPointOfSale(const Registers& r, const QString& pos, QVariantList& params) {
+    if (r.pointsOfSale.empty()) return QStringLiteral("1 = 0");
+    QStringList marks;
+    for (const int p : r.pointsOfSale) {
+        marks << QStringLiteral("?");
+        params << p;
+    }
+    return pos + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 // The candidates with what becomes of them (kept): 0 moved; 1 its sales day is in a Z of the
-// register it is on, or the target already made a Z of a later sales day (the row would fall
-// into a Z that is printed); 2 the target is no point of sale.
-MoveSql classified(const MoveSql& candidates) {
-    return {QStringLiteral("SELECT c.id, c.target, c.saleday, c.salesday, CASE "
-                           "WHEN c.fromday > 0 AND EXISTS (SELECT 1 FROM cashreg z WHERE z.Pos = c.pos AND z.ZDay >= c.fromday) THEN 1 "
-                           "WHEN c.salesday > 0 AND EXISTS (SELECT 1 FROM cashreg z WHERE z.Pos = c.target AND z.ZDay >= c.salesday) THEN 1 "
-                           "WHEN NOT EXISTS (SELECT 1 FROM PointsOfSales ps WHERE ps.Pos = c.target) THEN 2 "
-                           "ELSE 0 END AS kept FROM (") +
-                candidates.text + QStringLiteral(") c"),
-            candidates.params};
+// register it is on, or the target already made a Z of that or a later sales day (the row would
+// fall into a Z that is printed); 2 the target is no point of sale.
+MoveSql classified(const MoveSql& candidates, const Registers& r) {
+    MoveSql s;
+    const QString fromZ = lastZOf(r, QStringLiteral("c.pos"), s.params);
+    const QString targetZ = lastZOf(r, QStringLiteral("c.target"), s.params);
+    const QString exists = isPointOfSale(r, QStringLiteral("c.target"), s.params);
+    s.text = QStringLiteral("SELECT c.id, c.target, c.saleday, c.salesday, CASE "
+                            "WHEN c.fromday > 0 AND c.fromday <= %1 THEN 1 "
+                            "WHEN c.salesday > 0 AND c.salesday <= %2 THEN 1 "
+                            "WHEN NOT (%3) THEN 2 ELSE 0 END AS kept FROM (")
+                 .arg(fromZ, targetZ, exists) +
+             candidates.text + QStringLiteral(") c");
+    s.params << candidates.params;
+    return s;
 }
 
 // The rows that move: id, target, salesday.
-MoveSql moving(const MoveSql& candidates) {
-    const MoveSql c = classified(candidates);
+MoveSql moving(const MoveSql& candidates, const Registers& r) {
+    const MoveSql c = classified(candidates, r);
     return {QStringLiteral("SELECT k.id, k.target, k.salesday FROM (") + c.text + QStringLiteral(") k WHERE k.kept = 0"), c.params};
 }
 
@@ -107,8 +151,8 @@ struct Survey {
 };
 
 // One statement: how many rows of each outcome, and where the moving ones go on which date.
-Survey survey(const QSqlDatabase& db, const MoveSql& candidates) {
-    const MoveSql c = classified(candidates);
+Survey survey(const QSqlDatabase& db, const MoveSql& candidates, const Registers& r) {
+    const MoveSql c = classified(candidates, r);
     QSqlQuery q = execSql(db, QStringLiteral("SELECT k.kept, k.target, k.saleday, COUNT(*) FROM (") + c.text +
                                   QStringLiteral(") k GROUP BY k.kept, k.target, k.saleday"),
                           c.params);
@@ -128,6 +172,24 @@ Survey survey(const QSqlDatabase& db, const MoveSql& candidates) {
     return s;
 }
 
+// The lines and the payments surveyed, and the targets' dates that have no cash day yet.
+struct Plan {
+    Survey lines, payments;
+    std::set<Day> missingDays;  // in the order of the points of sale
+};
+
+Plan plan(const QSqlDatabase& db, const SalesMoveRequest& request, const Registers& r) {
+    Plan p;
+    p.lines = survey(db, lineCandidates(request), r);
+    p.payments = survey(db, paymentCandidates(request), r);
+    p.missingDays = p.lines.days;
+    p.missingDays.insert(p.payments.days.begin(), p.payments.days.end());
+    if (p.missingDays.empty()) return p;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT Pos, DateIn FROM cashreg WHERE DateIn >= ? AND DateIn <= ?"), {request.from, request.to});
+    while (q.next()) p.missingDays.erase({q.value(0).toInt(), q.value(1).toDate()});
+    return p;
+}
+
 void check(const std::function<bool()>& cancelled) {
     if (cancelled && cancelled()) throw SalesMoveCancelled{};
 }
@@ -135,19 +197,13 @@ void check(const std::function<bool()>& cancelled) {
 }  // namespace
 
 SalesMoveCounts CountSalesMove(const QSqlDatabase& db, const SalesMoveRequest& request) {
-    const Survey lines = survey(db, lineCandidates(request));
-    const Survey payments = survey(db, paymentCandidates(request));
+    const Plan p = plan(db, request, readRegisters(db));
     SalesMoveCounts out;
-    out.lines = lines.moves;
-    out.payments = payments.moves;
-    out.keptInZ = lines.keptInZ + payments.keptInZ;
-    out.keptNoRegister = lines.keptNoRegister + payments.keptNoRegister;
-    std::set<Day> days = lines.days;
-    days.insert(payments.days.begin(), payments.days.end());
-    for (const Day& d : days) {
-        QSqlQuery q = execSql(db, QStringLiteral("SELECT 1 FROM cashreg WHERE Pos = ? AND DateIn = ?"), {d.first, d.second});
-        if (!q.next()) ++out.cashDays;
-    }
+    out.lines = p.lines.moves;
+    out.payments = p.payments.moves;
+    out.cashDays = int(p.missingDays.size());
+    out.keptInZ = p.lines.keptInZ + p.payments.keptInZ;
+    out.keptNoRegister = p.lines.keptNoRegister + p.payments.keptNoRegister;
     return out;
 }
 
@@ -157,29 +213,27 @@ SalesMoveCounts MoveSalesToBookkeepingPos(const QSqlDatabase& db, const SalesMov
     Transaction tx(db);
     // Two workstations moving at once take turns: the second sees what the first moved.
     claimInTransaction(db, QStringLiteral("sales move"));
+    // No register opens or closes (and so makes a Z) while the move decides what its Zs hold:
+    // the claims its cash count takes, in the order of the points of sale.
+    Registers registers = readRegisters(db);
+    for (const int pos : registers.pointsOfSale) claimInTransaction(db, QStringLiteral("cashreg pos %1").arg(pos));
+    registers = readRegisters(db);  // as the last close before the claims left them
     check(cancelled);
-    const MoveSql lineRows = lineCandidates(request);
-    const MoveSql paymentRows = paymentCandidates(request);
-    const Survey lines = survey(db, lineRows);
-    check(cancelled);
-    const Survey payments = survey(db, paymentRows);
-    out.keptInZ = lines.keptInZ + payments.keptInZ;
-    out.keptNoRegister = lines.keptNoRegister + payments.keptNoRegister;
-    std::set<Day> days = lines.days;
-    days.insert(payments.days.begin(), payments.days.end());
-    // In the order of the points of sale, so that claims are always taken in one order.
-    for (const Day& d : days) {
+    const Plan p = plan(db, request, registers);
+    out.keptInZ = p.lines.keptInZ + p.payments.keptInZ;
+    out.keptNoRegister = p.lines.keptNoRegister + p.payments.keptNoRegister;
+    for (const Day& d : p.missingDays) {
         check(cancelled);
         if (AddMovedCashDay(db, d.first, d.second)) ++out.cashDays;
     }
     check(cancelled);
-    if (lines.moves > 0) {
-        const MoveSql m = moving(lineRows);
+    if (p.lines.moves > 0) {
+        const MoveSql m = moving(lineCandidates(request), registers);
         out.lines = MoveOrderLinesToPos(db, m.text, m.params);
     }
     check(cancelled);
-    if (payments.moves > 0) {
-        const MoveSql m = moving(paymentRows);
+    if (p.payments.moves > 0) {
+        const MoveSql m = moving(paymentCandidates(request), registers);
         out.payments = MoveBookedPaymentsToPos(db, m.text, m.params);
     }
     check(cancelled);

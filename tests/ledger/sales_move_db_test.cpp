@@ -210,13 +210,21 @@ TEST_P(SalesMoveTest, AFailureOrACancelMidwayMovesNothing) {
     EXPECT_EQ(rows(), before);
     execSql(d(), pg ? "DROP TRIGGER refuse_move ON bookedpayments" : "DROP TRIGGER refuse_move");
 
-    // Cancelled at each of the steps in turn: nothing moved whichever it was.
-    for (int step = 1; step <= 6; ++step) {
+    // Cancelled at each of its steps in turn: nothing moved whichever it was, until the run that
+    // is asked only after its commit.
+    for (int step = 1;; ++step) {
         int asked = 0;
-        EXPECT_THROW(MoveSalesToBookkeepingPos(d(), period(), [&] { return ++asked >= step; }), SalesMoveCancelled) << step;
-        EXPECT_EQ(rows(), before) << step;
+        SalesMoveCounts moved;
+        try {
+            moved = MoveSalesToBookkeepingPos(d(), period(), [&] { return ++asked >= step; });
+        } catch (const SalesMoveCancelled&) {
+            EXPECT_EQ(rows(), before) << step;
+            continue;
+        }
+        EXPECT_GT(step, 4);  // the claims, the cash day, the lines, the payments
+        EXPECT_EQ(str(moved), str(expected()));
+        break;
     }
-    EXPECT_EQ(str(MoveSalesToBookkeepingPos(d(), period())), str(expected()));
 }
 
 // Two workstations moving the same period at once: each row moves once, the shop gets one day.
