@@ -46,6 +46,8 @@ SalesStatFilter period(const QDate& from, const QDate& to) {
     return f;
 }
 
+void givePointsOfSale(const QSqlDatabase& db);  // the move's, below
+
 void fill(Club& c) {
     c.today = QDate::currentDate();
     if (!g_onChain) {
@@ -56,6 +58,7 @@ void fill(Club& c) {
     }
     c.lastYear = period(c.today.addYears(-1).addDays(1), c.today);
     c.tenYears = period(c.today.addYears(-10), c.today);
+    givePointsOfSale(c.data->database());  // the move's; no page reads them
     GetCaption(1);  // the texts are read once, before any timing
     const qint64 members = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong();
     c.size = QStringLiteral("%1 members, ten years").arg(members);
@@ -239,9 +242,9 @@ StepMaker bareQuery(QString (*make)(const SalesStatFilter&, QVariantList&), Span
 // ---- The move of a month's sales to the points of sale of their bookkeeping numbers ----
 //
 // The chain books every sale where it was rung up, its numbers name no point of sale and every
-// session had its Z. Each iteration (untimed) gives the numbers their points of sale (product
-// types and inscriptions the bar's, memberships, day passes and court hire the desk's) and takes
-// the Z off the last month's sessions, inside a transaction that is rolled back (untimed) after
+// session had its Z. The fill gives the numbers their points of sale (product types and
+// inscriptions the bar's, memberships, day passes and court hire the desk's); each iteration
+// (untimed) takes the Z off the last month's sessions, inside a transaction that is rolled back (untimed) after
 // the timed part: every iteration moves the same rows, and the club stays as it was. The job is
 // the move as the screen runs it (its counts, the claims, the cash days, the two UPDATEs, one
 // transaction); the bare side the two set-based UPDATEs of the same rows to the same targets.
@@ -254,9 +257,15 @@ SalesMoveRequest lastMonth(const Club& c) {
     return r;
 }
 
-void prepareMove(const QSqlDatabase& db, const SalesMoveRequest& r) {
+// Once, in the fill: as a club sets them in its bookkeeping numbers, with the planner's
+// statistics of the table gathered again as the database gathers them on its own.
+void givePointsOfSale(const QSqlDatabase& db) {
     execSql(db, QStringLiteral("UPDATE BookedKeepNo SET Pos = CASE WHEN ID < ? THEN 2 WHEN ID IN (?, ?, ?) THEN 2 ELSE 1 END"),
             {7020, 7020, 7021, 7022});
+    execSql(db, QStringLiteral("ANALYZE BookedKeepNo"));
+}
+
+void prepareMove(const QSqlDatabase& db, const SalesMoveRequest& r) {
     execSql(db, QStringLiteral("UPDATE cashreg SET ZDay = 0 WHERE SalesDay >= (SELECT MIN(SalesDay) FROM cashreg WHERE DateIn >= ?)"), {r.from});
 }
 
