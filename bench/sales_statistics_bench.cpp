@@ -331,6 +331,7 @@ void addMoveRun(BenchPlan& plan) {
     run.bareStep = moveBare();
     run.goal = 2;
     run.unit = benchmark::kMillisecond;
+    run.iterations = 5;  // the median of five: one iteration writes a month
     plan.runs.push_back(run);
 }
 
