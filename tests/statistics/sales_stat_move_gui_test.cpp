@@ -12,7 +12,10 @@
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -78,6 +81,30 @@ TEST_F(SalesStatMoveWindowTest, TheMoveIsAskedFirstAndNoMovesNothing) {
     EXPECT_EQ(boxes[1].text, SalesMoveText(kMsgMoveSalesDone, c));
     EXPECT_EQ(linePos(), 2);
     EXPECT_EQ(shopDays(), 1);
+}
+
+// Cancel in the progress window while the move waits for the database: rolled back, and said so.
+TEST_F(SalesStatMoveWindowTest, ACancelledMoveMovesNothing) {
+    addBarSale();
+    TfrmMain& main = startMainWindow(0);
+    logIn(5, 3);
+    std::vector<int> boxes;
+    recordBoxes(boxes, [&](const MessageBoxPlan& p) {
+        if (p.number != kMsgMoveSalesQuestion) return int(mrOk);
+        // Another desk writes: the move waits for it behind its progress window, whose Cancel
+        // is pressed before the other desk is done.
+        execSql(d(), "BEGIN IMMEDIATE");
+        QTimer::singleShot(100, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                for (auto* progress : w->findChildren<QProgressDialog*>(QStringLiteral("salesMoveProgress"))) progress->findChild<QPushButton*>()->click();
+            execSql(d(), "ROLLBACK");
+        });
+        return int(mrYes);
+    });
+    moveFromTheForm(main);
+    EXPECT_EQ(boxes, (std::vector<int>{kMsgMoveSalesQuestion, kMsgMoveSalesCancelled}));
+    EXPECT_EQ(linePos(), 1);
+    EXPECT_EQ(shopDays(), 0);
 }
 
 TEST_F(SalesStatMoveWindowTest, WithoutTheBookkeepingRightNothingIsAskedOrMoved) {
