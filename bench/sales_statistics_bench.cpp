@@ -13,11 +13,13 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 #include "statistics/sales_bookkeeping.h"
+#include "ledger/sales_move.h"
 #include "statistics/sales_pages.h"
 #include "statistics/sales_products.h"
 #include "statistics/sales_vat.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include <cstdio>
 
@@ -47,6 +49,8 @@ SalesStatFilter period(const QDate& from, const QDate& to) {
     return f;
 }
 
+void givePointsOfSale(const QSqlDatabase& db);  // the move's, below
+
 void fill(Club& c) {
     c.today = QDate::currentDate();
     if (!g_onChain) {
@@ -57,6 +61,7 @@ void fill(Club& c) {
     }
     c.lastYear = period(c.today.addYears(-1).addDays(1), c.today);
     c.tenYears = period(c.today.addYears(-10), c.today);
+    givePointsOfSale(c.data->database());  // the move's; no page reads them
     GetCaption(1);  // the texts are read once, before any timing
     const qint64 members = scalar(c.data->database(), QStringLiteral("SELECT COUNT(*) FROM Members")).toLongLong();
     c.size = QStringLiteral("%1 members, ten years").arg(members);
@@ -282,6 +287,101 @@ void addBookkeepingRuns(BenchPlan& plan) {
         run.unit = benchmark::kMillisecond;
         plan.runs.push_back(run);
     }
+
+// ---- The move of a month's sales to the points of sale of their bookkeeping numbers ----
+//
+// The chain books every sale where it was rung up, its numbers name no point of sale and every
+// session had its Z. The fill gives the numbers their points of sale (product types and
+// inscriptions the bar's, memberships, day passes and court hire the desk's); each iteration
+// (untimed) takes the Z off the last month's sessions, inside a transaction that is rolled back (untimed) after
+// the timed part: every iteration moves the same rows, and the club stays as it was. The job is
+// the move as the screen runs it (its counts, the claims, the cash days, the two UPDATEs, one
+// transaction); the bare side the two set-based UPDATEs of the same rows to the same targets.
+
+SalesMoveRequest lastMonth(const Club& c) {
+    SalesMoveRequest r;
+    const QDate thisMonth(c.today.year(), c.today.month(), 1);
+    r.from = thisMonth.addMonths(-1);
+    r.to = thisMonth.addDays(-1);
+    return r;
+}
+
+// Once, in the fill: as a club sets them in its bookkeeping numbers, with the planner's
+// statistics of the table gathered again as the database gathers them on its own.
+void givePointsOfSale(const QSqlDatabase& db) {
+    execSql(db, QStringLiteral("UPDATE BookedKeepNo SET Pos = CASE WHEN ID < ? THEN 2 WHEN ID IN (?, ?, ?) THEN 2 ELSE 1 END"),
+            {7020, 7020, 7021, 7022});
+    execSql(db, QStringLiteral("ANALYZE BookedKeepNo"));
+}
+
+void prepareMove(const QSqlDatabase& db, const SalesMoveRequest& r) {
+    execSql(db, QStringLiteral("UPDATE cashreg SET ZDay = 0 WHERE SalesDay >= (SELECT MIN(SalesDay) FROM cashreg WHERE DateIn >= ?)"), {r.from});
+}
+
+// One iteration of a side: the preparation, the timed part, the take-back.
+Step moveStep(Club& c, std::function<void(const QSqlDatabase&, const SalesMoveRequest&)> timed) {
+    const SalesMoveRequest r = lastMonth(c);
+    return [&c, r, timed](Iteration& it) {
+        const QSqlDatabase db = c.data->database();
+        it.pause();
+        std::optional<Transaction> tx(std::in_place, db);
+        prepareMove(db, r);
+        it.resume();
+        timed(db, r);
+        it.pause();
+        tx.reset();  // rolled back
+        it.resume();
+    };
+}
+
+StepMaker moveJob() {
+    return stepAs<Club>([](Club& c) -> Step {
+        return moveStep(c, [](const QSqlDatabase& db, const SalesMoveRequest& r) {
+            benchmark::DoNotOptimize(MoveSalesToBookkeepingPos(db, r));
+        });
+    });
+}
+
+// The same targets without the screen's checks: a line takes its product's number's point of
+// sale and its order's sales day, a payment (not a product payment) the point of sale of the
+// number of its inscription's type, inscription type, membership's type, resource or its own.
+StepMaker moveBare() {
+    return stepAs<Club>([](Club& c) -> Step {
+        return moveStep(c, [](const QSqlDatabase& db, const SalesMoveRequest& r) {
+            execSql(db,
+                    QStringLiteral("UPDATE OrdersList SET Pos = m.target, SalesDay = m.salesday FROM ("
+                                   "SELECT l.IDN AS id, k.Pos AS target, o.SalesDay AS salesday FROM Orders o "
+                                   "JOIN OrdersList l ON l.OrderNo = o.OrderNo JOIN Products p ON p.ID = l.ProductsNo "
+                                   "JOIN BookedKeepNo k ON k.ID = p.BkNr WHERE o.SaleDate >= ? AND o.SaleDate <= ? AND k.Pos > 0 "
+                                   "AND l.Pos <> k.Pos) m WHERE OrdersList.IDN = m.id"),
+                    {r.from, r.to});
+            execSql(db,
+                    QStringLiteral("UPDATE BookedPayments SET Pos = m.target FROM ("
+                                   "SELECT b.ID AS id, k.Pos AS target FROM BookedPayments b "
+                                   "LEFT JOIN Inscriptions i ON b.Type = 1 AND i.ID = b.SubsOrderNo "
+                                   "LEFT JOIN InscrTypes t1 ON t1.ID = i.SubscrID "
+                                   "LEFT JOIN InscrTypes t4 ON b.Type = 4 AND t4.ID = b.SubsOrderNo "
+                                   "LEFT JOIN MemberShips ms ON b.Type = 3 AND ms.ID = b.SubsOrderNo "
+                                   "LEFT JOIN MShipsTypes mt ON mt.ID = ms.MShipID "
+                                   "LEFT JOIN Resourses rs ON b.Type = 5 AND rs.ID = b.SubsOrderNo "
+                                   "JOIN BookedKeepNo k ON k.ID = CASE b.Type WHEN 1 THEN COALESCE(NULLIF(t1.BkNr, 0), b.BkNr) "
+                                   "WHEN 4 THEN COALESCE(NULLIF(t4.BkNr, 0), b.BkNr) WHEN 3 THEN COALESCE(NULLIF(mt.BkNr, 0), b.BkNr) "
+                                   "WHEN 5 THEN COALESCE(NULLIF(rs.BookKeepNo, 0), b.BkNr) ELSE b.BkNr END "
+                                   "WHERE b.\"date\" >= ? AND b.\"date\" <= ? AND b.Type <> 0 AND k.Pos > 0 AND b.Pos <> k.Pos) m "
+                                   "WHERE BookedPayments.ID = m.id"),
+                    {r.from, r.to});
+        });
+    });
+}
+
+void addMoveRun(BenchPlan& plan) {
+    JobAgainstBare run{"sales statistics: move of a month to the bookkeeping numbers' points of sale"};
+    run.jobStep = moveJob();
+    run.bareStep = moveBare();
+    run.goal = 2;
+    run.unit = benchmark::kMillisecond;
+    run.iterations = 5;  // the median of five: one iteration writes a month
+    plan.runs.push_back(run);
 }
 
 }  // namespace
@@ -289,9 +389,9 @@ void addBookkeepingRuns(BenchPlan& plan) {
 int main(int argc, char** argv) {
     BenchPlan plan;
     plan.postgresDatabase = QStringLiteral("salesbench");
-    // The per-person page and the allocation keep their rows in the scratch tables: the chain
-    // itself is only read.
-    plan.data = g_onChain ? ClubData::Chain : ClubData::OwnFill;
+    // The per-person page and the allocation keep their rows in the scratch tables; the move
+    // writes (and rolls back), so it runs on a copy of the chain, never the chain itself.
+    plan.data = g_onChain ? ClubData::ChainCopy : ClubData::OwnFill;
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
     const struct {
@@ -321,5 +421,6 @@ int main(int argc, char** argv) {
             plan.runs.push_back(run);
         }
     addBookkeepingRuns(plan);
+    addMoveRun(plan);
     return runJobsAgainstBare(argc, argv, plan);
 }

@@ -20,6 +20,15 @@
 
 namespace vd {
 
+int MoveBookedPaymentsToPos(const QSqlDatabase& db, const QString& moves, const QVariantList& params) {
+    return execSql(db,
+                   QStringLiteral("UPDATE BookedPayments SET Pos = m.target FROM (%1) m "
+                                  "WHERE BookedPayments.ID = m.id AND (BookedPayments.Pos IS NULL OR BookedPayments.Pos <> m.target)")
+                       .arg(moves),
+                   params)
+        .numRowsAffected();
+}
+
 int BookedPosition(int clientNumber) { return clientNumber % 21; }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "core/base/money.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -43,6 +45,12 @@ struct NewBookedPayment {
     std::optional<int> Location;    // cash-register location
     std::optional<int> ClubTS, Province;  // the club's Registration row
 };
+
+// Sales moved to the point of sale of their bookkeeping number, inside the caller's transaction:
+// the payments named by `moves` (a query of columns id, target, with `params`) whose Pos still
+// differs from their target get it; their sales day stays. The payments changed; one another
+// workstation moved meanwhile is not changed again.
+int MoveBookedPaymentsToPos(const QSqlDatabase& db, const QString& moves, const QVariantList& params);
 
 // Position of a client number: the number modulo 21 (0 to 20).
 int BookedPosition(int clientNumber);

@@ -82,13 +82,13 @@ CashSessionScope CashSessionScope::ofWorkstation() { return {ws().Pos, ws().Cash
 std::optional<CashSession> CurrentCashSession(const TData& data, const CashSessionScope& scope) {
     const Dialect& d = data.dialect();
     // The newest row only: readers look at its Status and never search further back.
-    const QString sql = d.limit(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+    const QString sql = d.limit(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%5 IS NULL OR %5 <> ?) ORDER BY %4")
                                     .arg(QStringList{d.ident(cr::SalesDay), d.ident(cr::DateIn), d.ident(cr::Status), d.ident(cr::Pos),
                                                      d.ident(cr::CashIn), d.ident(cr::Registered), d.ident(cr::ZDay)}
                                              .join(QStringLiteral(", ")),
-                                         d.ident(cr::TABLE), scopeWhere(d, scope), newestFirst(d)),
+                                         d.ident(cr::TABLE), scopeWhere(d, scope), newestFirst(d), d.ident(cr::Moved)),
                                 1);
-    QSqlQuery q = execSql(data.database(), sql, {scopeKey(scope)});
+    QSqlQuery q = execSql(data.database(), sql, {scopeKey(scope), kCashSessionMadeByMove});
     if (!q.next()) return std::nullopt;
     const QVariantMap row{{cr::SalesDay, q.value(0)}, {cr::DateIn, q.value(1)}, {cr::Status, q.value(2)}, {cr::Pos, q.value(3)},
                           {cr::CashIn, q.value(4)}, {cr::Registered, q.value(5)}, {cr::ZDay, q.value(6)}};
@@ -116,6 +116,16 @@ std::optional<CashSession> LockOpenCashSession(TData& data, int pos) {
                       {pos, 0}, newestFirst(d));
     if (!row) return std::nullopt;
     return sessionOf(*row);
+}
+
+bool AddMovedCashDay(const QSqlDatabase& db, int pos, const QDate& day) {
+    claimInTransaction(db, QStringLiteral("cashreg pos %1").arg(pos));
+    // Read after the claim: a day another workstation added meanwhile is seen.
+    QSqlQuery found = execSql(db, QStringLiteral("SELECT 1 FROM cashreg WHERE Pos = ? AND DateIn = ?"), {pos, day});
+    if (found.next()) return false;
+    execSql(db, QStringLiteral("INSERT INTO cashreg (Pos, DateIn, DateOut, Status, Moved) VALUES (?, ?, ?, ?, ?)"),
+            {pos, day, day, 0, kCashSessionMadeByMove});
+    return true;
 }
 
 int LastZDayBefore(const TData& data, int pos, int upToSalesDay) {

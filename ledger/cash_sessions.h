@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,7 +25,8 @@ bool AddToRegistered(TData& data, int salesDay, Money amount);
 bool HoldOpenCashSession(TData& data, int salesDay);
 
 // The current cash session of this workstation: the newest row of its point of sale, or of the
-// user when sessions are kept per user (CashOpening).
+// user when sessions are kept per user (CashOpening). A day added by a move of sales is no
+// session anybody works in and is never the current one.
 struct CashSession {
     int salesDay = 0;
     QDate dateIn;
@@ -113,6 +115,14 @@ struct ClosedCashSession {
 };
 ClosedCashSession CloseCashSessionChecked(TData& data, const CashSessionScope& scope, int salesDay, Money cashOut,
                                           int userNumber, const QDateTime& now);
+
+// A cash-register day of point of sale `pos` on `day` for sales moved to it, inside the
+// caller's transaction: only when the point of sale has no session of that date, open or
+// closed, a closed row (DateIn = DateOut = day, Status 0, Moved 2) is appended. The claim of the
+// point of sale's sessions is held until the commit, so two workstations moving at once (or a
+// cash count opening there) add one day. True when it was added.
+inline constexpr int kCashSessionMadeByMove = 2;
+bool AddMovedCashDay(const QSqlDatabase& db, int pos, const QDate& day);
 
 // The previous Z of a point of sale before `upToSalesDay` (0: before any day).
 int LastZDayBefore(const TData& data, int pos, int upToSalesDay);

@@ -137,6 +137,15 @@ bool MoveOrderToPayment(TData& data, int orderNo, int paymentMethod, const QDate
     return true;
 }
 
+int MoveOrderLinesToPos(const QSqlDatabase& db, const QString& moves, const QVariantList& params) {
+    return execSql(db,
+                   QStringLiteral("UPDATE OrdersList SET Pos = m.target, SalesDay = m.salesday FROM (%1) m "
+                                  "WHERE OrdersList.IDN = m.id AND (OrdersList.Pos IS NULL OR OrdersList.Pos <> m.target)")
+                       .arg(moves),
+                   params)
+        .numRowsAffected();
+}
+
 OrderTotals StoredOrderTotals(const TData& data, int orderNo) {
     namespace o = tbl::Orders;
     const auto rows = selectRows(data, o::TABLE, data.dialect().ident(o::OrderNo) + QStringLiteral(" = ?"), {orderNo});

@@ -6,6 +6,8 @@
 #include "ledger/vat_split.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -82,6 +84,12 @@ void SetOrderPaymentMethod(TData& data, int orderNo, int paymentMethod);
 // An order sold on the basket is paid now: the paying method, date and cash-session stamp on
 // the order, and the session's SalesDay and Pos on its lines. False when the order is gone.
 bool MoveOrderToPayment(TData& data, int orderNo, int paymentMethod, const QDate& saleDate, int salesDay, int pos, int userId);
+
+// Sales moved to the point of sale of their bookkeeping number, inside the caller's transaction:
+// the lines named by `moves` (a query of columns id = IDN, target, salesday, with `params`)
+// whose Pos still differs from their target get it, with the sales day. The lines changed;
+// a line another workstation moved meanwhile is not changed again.
+int MoveOrderLinesToPos(const QSqlDatabase& db, const QString& moves, const QVariantList& params);
 
 // The totals of a stored order.
 OrderTotals StoredOrderTotals(const TData& data, int orderNo);

@@ -361,10 +361,12 @@ EditedRowWrite writeEditedRow(const TData& data, const TableRef& table, const QV
     return out;
 }
 
-void claimInTransaction(const TData& data, const QString& what) {
-    if (!transactionOpen(data.database().connectionName()))
+void claimInTransaction(const TData& data, const QString& what) { claimInTransaction(data.database(), what); }
+
+void claimInTransaction(const QSqlDatabase& db, const QString& what) {
+    if (!transactionOpen(db.connectionName()))
         throw DbError(QStringLiteral("a claim of %1 needs an open transaction").arg(what));
-    const QString sql = data.dialect().claimLock();
+    const QString sql = Dialect(db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite).claimLock();
     if (sql.isEmpty()) return;
     // A key that is the same in every program and on every run (FNV-1a of the name).
     quint64 h = 1469598103934665603ULL;
@@ -372,7 +374,7 @@ void claimInTransaction(const TData& data, const QString& what) {
         h ^= quint8(c);
         h *= 1099511628211ULL;
     }
-    execSql(data.database(), sql, {qint64(h & 0x7fffffffffffffffULL)});
+    execSql(db, sql, {qint64(h & 0x7fffffffffffffffULL)});
 }
 
 }  // namespace vd

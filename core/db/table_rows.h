@@ -158,5 +158,7 @@ EditedRowWrite writeEditedRow(const TData& data, const TableRef& table, const QV
 // the key of a row that must exist only once, e.g. "PaymentMethods:6") and holds it until the
 // transaction ends, so that a check for the row and its insert cannot run twice at once.
 void claimInTransaction(const TData& data, const QString& what);
+// The same on a connection of its own (a worker thread's): the same claim as the data module's.
+void claimInTransaction(const QSqlDatabase& db, const QString& what);
 
 }  // namespace vd

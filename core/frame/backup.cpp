@@ -267,8 +267,11 @@ int openTableLines(TData& data, int pos) {
 }
 
 bool cashSessionOpen(TData& data, int pos) {
+    // A day a move of sales added (Moved 2) is no session anybody works in.
     const QVariant status = scalar(
-        data.database(), data.dialect().limit(QStringLiteral("SELECT Status FROM cashreg WHERE Pos = ? ORDER BY SalesDay DESC"), 1), {pos});
+        data.database(),
+        data.dialect().limit(QStringLiteral("SELECT Status FROM cashreg WHERE Pos = ? AND (Moved IS NULL OR Moved <> ?) ORDER BY SalesDay DESC"), 1),
+        {pos, 2});
     return status.isValid() && status.toInt() == 1;
 }
 

@@ -387,7 +387,6 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     top->addLayout(bottom);
     bbMove = new QPushButton(GetCaption(kCaptionMove), this);
     bbMove->setObjectName(QStringLiteral("bbMove"));
-    bbMove->setEnabled(false);  // moving sales between points of sale is not offered yet
     bbClose = new QPushButton(GetCaption(kCaptionClose), this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bottom->addWidget(bbMove);
@@ -409,6 +408,7 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     connect(btXState, &QPushButton::clicked, this, &TfrmSalesStat::btXStateClick);
     connect(btStateDetailed, &QPushButton::clicked, this, &TfrmSalesStat::btXStateDetClick);
     connect(PC, &QTabWidget::currentChanged, this, &TfrmSalesStat::PCChange);
+    connect(bbMove, &QPushButton::clicked, this, &TfrmSalesStat::bbMoveClick);
     connect(cbMonthly, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(cbShowAlloc, &QCheckBox::clicked, this, &TfrmSalesStat::bbSelectClick);
     connect(bbClose, &QPushButton::clicked, this, &TfrmSalesStat::reject);

@@ -101,6 +101,9 @@ public slots:
     void btXStateClick();  // previews the X-state of dtpDate
     void btXStateDetClick();  // previews the detailed state of dtpDate
     void PCChange();
+    // Moves the period's sales to the points of sale of their bookkeeping numbers, after asking
+    // (statistics/ui/sales_stat_move.cpp).
+    void bbMoveClick();
 
 signals:
     // A compute has ended (shown, cancelled, or failed).
