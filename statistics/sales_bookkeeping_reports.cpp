@@ -26,7 +26,7 @@ constexpr int kCaptionPaidBy = 212;
 constexpr TicketAlign kRight = TicketAlign::Right;
 
 // The six columns of the number lines: number, description, amount, excl, VAT, paid by method.
-const int kWidths[] = {16, 52, 24, 24, 24, 26};
+const int kWidths[] = {24, 44, 24, 24, 24, 26};
 
 // The four amounts a report prints of a row.
 struct Amounts {
