@@ -7,8 +7,8 @@
 
 namespace vd {
 
-DetailedStatePages ComputeDetailedState(const QSqlDatabase& db, const SalesStatFilter& filter, const SalesCancelCheck& cancelled) {
-    const SalesStatRead read(db);
+DetailedStatePages ComputeDetailedState(const QSqlDatabase& db, const SalesStatFilter& filter, const SalesCancelCheck& cancelled,
+                                        bool quikfit) {
     DetailedStatePages out;
     out.inscriptions = OpenInscriptionSales(db, filter, true, cancelled).page;
     out.memberships = OpenMembershipSales(db, filter, true, cancelled).page;
@@ -19,7 +19,7 @@ DetailedStatePages ComputeDetailedState(const QSqlDatabase& db, const SalesStatF
     // number is listed when the date booked something to it or it received money that day.
     BkNrResults results;
     ReadBkNrCardNumbers(db, results);
-    OpenBkNrQueries(db, filter, true, results, cancelled);
+    OpenBkNrQueries(db, filter, true, results, cancelled, quikfit);
     out.bookkeeping = ShownBkNrRows(db, results);
     out.reservations = OpenReservations(db, filter, true, cancelled);
     return out;

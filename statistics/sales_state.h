@@ -14,9 +14,10 @@ struct DetailedStatePages {
     StatPage inscriptions, memberships, clubCards, minutesCards, daySales, reservations;
     std::vector<BkNrRow> bookkeeping;  // the revenue side of the date; the numbers it booked to
 };
-// On the compute's connection (a worker's), in one read.
+// On the compute's connection (a worker's), inside the caller's SalesStatRead. `quikfit`: the
+// master setting (the bookkeeping page's products by the booking's own number).
 DetailedStatePages ComputeDetailedState(const QSqlDatabase& db, const SalesStatFilter& filter,
-                                        const SalesCancelCheck& cancelled = {});
+                                        const SalesCancelCheck& cancelled = {}, bool quikfit = false);
 
 // The report of a statistic page from its rows, with the footer totals its report prints
 // (a page whose report takes none: the products... each report its own). `inComposite`: printed

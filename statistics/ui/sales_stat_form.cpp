@@ -379,7 +379,6 @@ TfrmSalesStat::TfrmSalesStat(TData& data, const std::optional<CashSession>& cash
     bbprint = button("bbprint", GetCaption(30));
     btXState = button("btXState", QStringLiteral("X-State"));
     btStateDetailed = button("btStateDetailed", GetCaption(kCaptionStateDetailed));
-    // The detailed state of a date is not printed from this screen yet.
     sbExcel = button("sbExcel", QStringLiteral("--> Excel"));
     buttons->addStretch(1);
 
@@ -508,7 +507,7 @@ void TfrmSalesStat::startJob(std::shared_ptr<Job> job, const QString& label) {
             if (job->kind == Job::Kind::PrintBookkeeping) {
                 job->vat = FillVatBreakdown(db, f, cancelled);
             } else if (job->kind == Job::Kind::DetailedState) {
-                job->state = ComputeDetailedState(db, f, cancelled);
+                job->state = ComputeDetailedState(db, f, cancelled, quikfit);
             } else switch (job->page) {
             case kPageProducts: job->rows = OpenProductTotals(db, f, cancelled); break;
             case kPageInscriptions: {
@@ -604,7 +603,10 @@ void TfrmSalesStat::computeEnded() {
             if (guarded([&] { StoreAllocation(data_, job->allocation); }, kMsgSaveFailed, lcStatistics()))
                 showPage(job->page, AllocationPage(job->allocation));
         } else {
-            if (job->page == kPageBookkeeping) bookkeeping_ = std::move(job->bookkeeping);
+            if (job->page == kPageBookkeeping) {
+                bookkeeping_ = std::move(job->bookkeeping);
+                bookkeepingFilter_ = job->filter;
+            }
             showPage(job->page, std::move(job->rows), job->distinctClients);
         }
     }
@@ -690,10 +692,11 @@ void TfrmSalesStat::bbprintClick() {
         // Its three reports print also when no number is listed, once the page was computed;
         // the VAT breakdown they summarise is read for the print.
         if (rows.columns.empty()) return;
+        // The reports describe the compute's rows: its filter, not the panel as changed since.
         auto job = std::make_shared<Job>();
         job->kind = Job::Kind::PrintBookkeeping;
         job->page = p;
-        job->filter = filter();
+        job->filter = bookkeepingFilter_;
         job->openedForCashDay = cashDay_.has_value();
         job->cashDaySalesDay = cashDay_ ? cashDay_->salesDay : 0;
         startJob(job, GetCaption(kPages[size_t(p)].caption));
@@ -717,7 +720,7 @@ void TfrmSalesStat::bbprintClick() {
 void TfrmSalesStat::previewBookkeeping(const std::vector<VatBreakdownRow>& vat) {
     BkNrReportInput input;
     input.rows = bookkeeping_;
-    input.period = BkNrPeriodText(filter());
+    input.period = BkNrPeriodText(bookkeepingFilter_);
     input.vat = vat;
     for (const SalesListItem& m : lists_.payMethods) input.methodNames[m.key] = m.name;
     input.splitByMethod = ws().SplitBkNr;

@@ -130,6 +130,7 @@ private:
     SalesStatLists lists_;
     std::array<StatPage, kSalesStatPageCount> pages_;
     std::vector<BkNrRow> bookkeeping_;  // the bookkeeping page's rows (its reports print them)
+    SalesStatFilter bookkeepingFilter_;  // the filter they were computed for
     // The distinct clients of the inscriptions' and memberships' last compute (their footers).
     std::array<std::optional<qint64>, kSalesStatPageCount> distinctClients_{};
     std::array<StatPageModel*, kSalesStatPageCount> models_{};

@@ -398,6 +398,9 @@ TEST_F(SalesStatFormTest, AManagerComputesPrintsAndExportsTheBookkeepingPage) {
         EXPECT_EQ(page.money(1, QStringLiteral("PMpaid")), Money::fromString(QStringLiteral("37.50")));
         EXPECT_EQ(form.footer(kPageBookkeeping).join('|').count(QStringLiteral("37.50")), 3);
 
+        // The reports tell the period that was computed, also when the panel changed since.
+        period = BkNrPeriodText(form.filter());
+        form.dtpFrom->setDate(kDay.addDays(-30));
         whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
             preview.printer()->setOutputFormat(QPrinter::PdfFormat);
             preview.printer()->setOutputFileName(pdf);
@@ -408,7 +411,6 @@ TEST_F(SalesStatFormTest, AManagerComputesPrintsAndExportsTheBookkeepingPage) {
         form.bbprint->click();  // the VAT breakdown is read off the window's thread first
         ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }));
 
-        period = BkNrPeriodText(form.filter());
         whenShown<QFileDialog>([&](QFileDialog& dialog) {
             dialog.selectFile(xlsx);
             static_cast<QDialog&>(dialog).accept();
