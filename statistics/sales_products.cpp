@@ -498,68 +498,109 @@ void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows, 
     const QSqlDatabase scratch = data.scratchForThread(QLatin1String(kPerPersonScratchConnection));
     Transaction tx(scratch);
     execSql(scratch, QStringLiteral("DELETE FROM Overview"));
-    BulkInsert insert(scratch, QStringLiteral("INSERT INTO Overview (ID, ClientID, IDmethod, CliName, OrderNo, ProdName, ProdType, ProdNo, Qty, "
-                                              "PriceExclVat, Vat, PriceInclVat, SalesPerson, BookDate, BkNr) "
-                                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    const auto opt = [&insert](int place, const std::optional<qint64>& v) {
-        if (v)
-            insert.set(place, *v);
-        else
-            insert.setNull(place);
+    // The table's indexes are made again once the rows are in, as they were declared: sorting
+    // the rows once costs less than keeping an index in step row by row.
+    QStringList indexes;
+    {
+        QSqlQuery q = execSql(scratch, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? AND tbl_name = ? AND sql IS NOT NULL"),
+                              {QStringLiteral("index"), QStringLiteral("Overview")});
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            indexes << q.value(1).toString();
+        }
+        q.finish();
+        for (const QString& name : names) execSql(scratch, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
+    // Many rows to a statement, the same statement for every full batch: 64 rows of 15 values
+    // stay within every SQLite's limit of 999.
+    constexpr size_t kRowsPerInsert = 64;
+    constexpr int kValuesPerRow = 15;
+    const auto statementFor = [](size_t count) {
+        QString sql = QStringLiteral("INSERT INTO Overview (ID, ClientID, IDmethod, CliName, OrderNo, ProdName, ProdType, ProdNo, Qty, "
+                                     "PriceExclVat, Vat, PriceInclVat, SalesPerson, BookDate, BkNr) VALUES ");
+        for (size_t i = 0; i < count; ++i) sql += i == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        return sql;
     };
+    BulkInsert full(scratch, statementFor(kRowsPerInsert));
+    std::optional<BulkInsert> rest;
     // The names repeat on many rows (one text each, as the compute shares them): each is made
-    // UTF-8 and cut to its column's width once.
-    std::unordered_map<const QChar*, QByteArray> utf8;
-    const auto text = [&utf8](const QString& s, qsizetype width) -> const QByteArray& {
+    // UTF-8 and cut to its column's width once. The rows of a payment share its client's and
+    // user's: the last text of each column is kept at hand.
+    std::unordered_map<const QChar*, QByteArray> utf8[kValuesPerRow];  // by column: each its own width
+    struct Last {
+        const QChar* text = nullptr;
+        const QByteArray* utf8 = nullptr;
+    };
+    Last last[kValuesPerRow];
+    const auto text = [&utf8, &last](int place, const QString& s, qsizetype width) -> const QByteArray& {
         static const QByteArray null;
         if (s.isNull()) return null;
-        auto it = utf8.find(s.constData());
-        if (it == utf8.end()) it = utf8.emplace(s.constData(), s.left(width).toUtf8()).first;
-        return it->second;
+        Last& l = last[place];
+        if (l.text != s.constData()) {
+            auto it = utf8[place].find(s.constData());
+            if (it == utf8[place].end()) it = utf8[place].emplace(s.constData(), s.left(width).toUtf8()).first;
+            l = {s.constData(), &it->second};
+        }
+        return *l.utf8;
     };
     // The time as the driver writes a local date and time ("yyyy-MM-ddTHH:mm:ss.zzz"); the rows
-    // of a payment share it, so it is written once for them.
+    // of a payment share it, so it is written once for them. Each row of a batch keeps its text
+    // until the batch is in.
     QDateTime stamped;
     QByteArray stamp;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        const PerPersonRow& r = rows[i];
-        insert.set(0, qint64(i + 1));
-        insert.set(1, r.clientId);
-        opt(2, r.idMethod);
-        insert.setUtf8(3, text(r.cliName, 40));
-        insert.set(4, r.orderNo);
-        insert.setUtf8(5, text(r.prodName, 40));
-        insert.set(6, qint64(r.prodType));
-        opt(7, r.prodNo);
-        opt(8, r.qty);
-        insert.set(9, r.priceExclVat.toDouble());
-        insert.set(10, r.vat.toDouble());
-        insert.set(11, r.priceInclVat.toDouble());
-        insert.setUtf8(12, text(r.salesPerson, 32));
-        if (!r.bookDate.isValid()) {
-            insert.setNull(13);
-        } else {
-            if (stamp.isEmpty() || r.bookDate != stamped) {
-                stamped = r.bookDate;
-                const QDate d = r.bookDate.date();
-                const QTime t = r.bookDate.time();
-                if (d.year() >= 0 && d.year() <= 9999) {
-                    char written[32];
-                    const int n = std::snprintf(written, sizeof written, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
-                                                t.minute(), t.second(), t.msec());
-                    stamp = QByteArray(written, n);
-                } else {
-                    stamp = (d.toString(Qt::ISODate) + QLatin1Char('T') + t.toString(Qt::ISODateWithMs)).toUtf8();
+    std::vector<QByteArray> stamps(kRowsPerInsert);
+    for (size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+        if (first % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+        const size_t end = std::min(rows.size(), first + kRowsPerInsert);
+        BulkInsert& insert = end - first == kRowsPerInsert ? full : rest.emplace(scratch, statementFor(end - first));
+        for (size_t i = first; i < end; ++i) {
+            const PerPersonRow& r = rows[i];
+            const int at = int(i - first) * kValuesPerRow;
+            const auto opt = [&insert, at](int place, const std::optional<qint64>& v) {
+                if (v)
+                    insert.set(at + place, *v);
+                else
+                    insert.setNull(at + place);
+            };
+            insert.set(at, qint64(i + 1));
+            insert.set(at + 1, r.clientId);
+            opt(2, r.idMethod);
+            insert.setUtf8(at + 3, text(3, r.cliName, 40));
+            insert.set(at + 4, r.orderNo);
+            insert.setUtf8(at + 5, text(5, r.prodName, 40));
+            insert.set(at + 6, qint64(r.prodType));
+            opt(7, r.prodNo);
+            opt(8, r.qty);
+            insert.set(at + 9, r.priceExclVat.toDouble());
+            insert.set(at + 10, r.vat.toDouble());
+            insert.set(at + 11, r.priceInclVat.toDouble());
+            insert.setUtf8(at + 12, text(12, r.salesPerson, 32));
+            if (!r.bookDate.isValid()) {
+                insert.setNull(at + 13);
+            } else {
+                if (stamp.isEmpty() || r.bookDate != stamped) {
+                    stamped = r.bookDate;
+                    const QDate d = r.bookDate.date();
+                    const QTime t = r.bookDate.time();
+                    if (d.year() >= 0 && d.year() <= 9999) {
+                        char written[32];
+                        const int n = std::snprintf(written, sizeof written, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                                    t.hour(), t.minute(), t.second(), t.msec());
+                        stamp = QByteArray(written, n);
+                    } else {
+                        stamp = (d.toString(Qt::ISODate) + QLatin1Char('T') + t.toString(Qt::ISODateWithMs)).toUtf8();
+                    }
                 }
+                stamps[i - first] = stamp;
+                insert.setUtf8(at + 13, stamps[i - first]);
             }
-            insert.setUtf8(13, stamp);
+            opt(14, r.bkNr);
         }
-        opt(14, r.bkNr);
         insert.insertRow();
     }
+    for (const QString& index : indexes) execSql(scratch, index);
     tx.commit();
-
 }
 
 StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo) {
