@@ -43,8 +43,11 @@ std::optional<qint64> optionalInt(const QVariant& v) {
 StatValue valueOf(const std::optional<qint64>& v) { return v ? StatValue(*v) : StatValue(); }
 StatValue valueOf(const std::optional<Money>& v) { return v ? StatValue(*v) : StatValue(); }
 
-InclVatSplit storedSplit(const QVariant& excl, const QVariant& vat, const QVariant& incl) {
-    return {Money::fromVariant(excl), Money::fromVariant(vat), Money::fromVariant(incl)};
+// A stored amount's split as the ledger spreads a part of it: its gross and its VAT (the part
+// without VAT is the rest), so the stored part without VAT need not be read.
+InclVatSplit storedSplit(const QVariant& vat, const QVariant& incl) {
+    const Money v = Money::fromVariant(vat), i = Money::fromVariant(incl);
+    return {i - v, v, i};
 }
 
 }  // namespace
@@ -307,12 +310,12 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                                                    const SalesCancelCheck& cancelled) {
     const SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
     const SalesSql where = SalesConditions(filter, dayState, columns);
-    const QString paidInPeriod = QStringLiteral("FROM BookedPayments b WHERE b.AmountPaid <> 0%1").arg(where.text);
 
-    // The names are few beside the payments: the users, and the members and companies who paid
-    // in the period, are read once each, not joined to every payment. A member's name is his
-    // last name, a blank and his first name. A company's number is read by the client-number
-    // rule; the companies read are those such a number names.
+    // The names are few beside the payments of a year: the users, members and companies are read
+    // once each (a few tens of milliseconds for fifty thousand members), not joined to every
+    // payment nor chosen by the payments, which would read the period's payments once more. A
+    // member's name is his last name, a blank and his first name. A company's number is read by
+    // the client-number rule.
     QHash<qint64, QString> users;
     {
         QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, Name FROM Users"));
@@ -320,15 +323,8 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     }
     QHash<qint64, std::pair<std::optional<qint64>, QString>> members, companies;  // by member and by company number
     {
-        QVariantList params = where.params;
-        params << kCompanyClientBase << where.params << kCompanyClientBase << kCompanyClientLast;
-        QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT 0, m.Number, m.IDMethod, COALESCE(m.Lastname, '') || ' ' || COALESCE(m.Name, '') FROM Members m "
-                                             "WHERE m.Number IN (SELECT b.PersNo %1) "
-                                             "UNION ALL SELECT 1, c.Number, c.ID, COALESCE(c.Company, '') FROM Companies c "
-                                             "WHERE c.Number IN (SELECT b.PersNo - ? %1 AND +b.PersNo >= ? AND +b.PersNo <= ?)")
-                                  .arg(paidInPeriod),
-                              params);
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT 0, Number, IDMethod, COALESCE(Lastname, '') || ' ' || COALESCE(Name, '') FROM Members "
+                                                 "UNION ALL SELECT 1, Number, ID, COALESCE(Company, '') FROM Companies"));
         while (q.next()) {
             if ((members.size() + companies.size()) % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
             (q.value(0).toInt() == 0 ? members : companies).insert(q.value(1).toLongLong(), {q.value(2).toLongLong(), q.value(3).toString()});
@@ -340,7 +336,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     // payment's own. A product sale's rows are named by its lines: its own name is not read.
     const QString paymentsSql = QStringLiteral(
                                     "SELECT b.ID, b.PersNo, b.SubsOrderNo, CASE WHEN b.Type = ? THEN NULL ELSE b.Name END, b.Type, "
-                                    "b.AmountExclVat, b.AmountVAT, b.AmountInclVat, b.AmountPaid, b.\"date\", b.BookTime, b.UserID, "
+                                    "b.AmountVAT, b.AmountInclVat, b.AmountPaid, b.\"date\", b.BookTime, b.UserID, "
                                     "CASE WHEN b.Type = ? THEN COALESCE(mt.BkNr, b.BkNr) "
                                     "WHEN b.Type = ? THEN (SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?) "
                                     "WHEN b.Type = ? THEN (SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1) "
@@ -394,14 +390,14 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             r.orderNo = q.value(2).toLongLong();
             r.prodType = q.value(4).toInt();
             if (r.prodType != ptPRODUCT) r.prodName = shared(q.value(3).toString());
-            p.stored = storedSplit(q.value(5), q.value(6), q.value(7));
-            p.paid = Money::fromVariant(q.value(8));
-            const QTime time = storedTime(q.value(10));
+            p.stored = storedSplit(q.value(5), q.value(6));
+            p.paid = Money::fromVariant(q.value(7));
+            const QTime time = storedTime(q.value(9));
             // The date and time as the desk booked them, read by no time zone: a time in the hour
             // a clock change skips or repeats stays what was booked.
-            r.bookDate = QDateTime(dateOf(q.value(9)), time.isValid() ? time : QTime(0, 0), Qt::UTC);
-            if (const QVariant user = q.value(11); !user.isNull()) r.salesPerson = users.value(user.toLongLong());
-            r.bkNr = optionalInt(q.value(12));
+            r.bookDate = QDateTime(dateOf(q.value(8)), time.isValid() ? time : QTime(0, 0), Qt::UTC);
+            if (const QVariant user = q.value(10); !user.isNull()) r.salesPerson = users.value(user.toLongLong());
+            r.bkNr = optionalInt(q.value(11));
         }
     }
     std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
@@ -425,7 +421,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             while (q.next()) productBkNr.insert(q.value(0).toLongLong(), optionalInt(q.value(1)));
         }
         const QString linesSql = QStringLiteral(
-                                     "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.PriceExclVAT, L.VAT, L.PriceInclVAT "
+                                     "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.VAT, L.PriceInclVAT "
                                      "FROM OrdersList L JOIN Orders O ON O.OrderNo = L.OrderNo "
                                      "WHERE L.OrderNo IN (SELECT b.SubsOrderNo FROM BookedPayments b WHERE +b.Type = ? AND b.AmountPaid <> 0%1)")
                                      .arg(where.text);
@@ -441,7 +437,7 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             const QVariant product = q.value(3);
             l.product = product.toLongLong();
             l.amount = q.value(4).toDouble();
-            l.split = storedSplit(q.value(5), q.value(6), q.value(7));
+            l.split = storedSplit(q.value(5), q.value(6));
             if (!product.isNull()) l.bkNr = productBkNr.value(l.product);
         }
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
