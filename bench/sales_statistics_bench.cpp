@@ -84,10 +84,10 @@ void compute(Club& c, Page page, const SalesStatFilter& f) {
     case Page::Inscriptions: benchmark::DoNotOptimize(OpenInscriptionSales(db, f, false)); break;
     case Page::Products: benchmark::DoNotOptimize(OpenProductTotals(db, f)); break;
     case Page::PerPerson: {
-        // As the screen shows it: the rows computed, kept in the scratch table, made a page.
+        // As the screen shows it: the rows computed, then kept in the scratch table while they
+        // are made a page.
         const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false);
-        StorePerPersonOverview(*c.data, rows);
-        benchmark::DoNotOptimize(PerPersonPage(rows, false));
+        benchmark::DoNotOptimize(StorePerPersonPage(*c.data, rows, false));
         break;
     }
     case Page::Allocation: {

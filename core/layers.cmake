@@ -9,7 +9,7 @@ set(VELDESK_LAYER_base_LINKS Qt6::Core PkgConfig::XLSXWRITER)
 # Statements, the dialect, the schema and its builder, the data module, table handles, rows,
 # number series, the shipped rows of the texts tables.
 set(VELDESK_LAYER_db_DEPENDS base)
-set(VELDESK_LAYER_db_LINKS veldesk_catalogue veldesk_platform Qt6::Sql)
+set(VELDESK_LAYER_db_LINKS veldesk_catalogue veldesk_platform Qt6::Sql SQLite::SQLite3)
 # Captions, messages and the look-ups of names by number.
 set(VELDESK_LAYER_texts_DEPENDS base db)
 set(VELDESK_LAYER_texts_LINKS)

@@ -19,6 +19,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <future>
 #include <map>
 #include <set>
 #include <tuple>
@@ -41,8 +43,11 @@ std::optional<qint64> optionalInt(const QVariant& v) {
 StatValue valueOf(const std::optional<qint64>& v) { return v ? StatValue(*v) : StatValue(); }
 StatValue valueOf(const std::optional<Money>& v) { return v ? StatValue(*v) : StatValue(); }
 
-InclVatSplit storedSplit(const QVariant& excl, const QVariant& vat, const QVariant& incl) {
-    return {Money::fromVariant(excl), Money::fromVariant(vat), Money::fromVariant(incl)};
+// A stored amount's split as the ledger spreads a part of it: its gross and its VAT (the part
+// without VAT is the rest), so the stored part without VAT need not be read.
+InclVatSplit storedSplit(const QVariant& vat, const QVariant& incl) {
+    const Money v = Money::fromVariant(vat), i = Money::fromVariant(incl);
+    return {i - v, v, i};
 }
 
 }  // namespace
@@ -306,28 +311,42 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     const SalesColumns columns = SalesColumns::ofAlias(QStringLiteral("b"));
     const SalesSql where = SalesConditions(filter, dayState, columns);
 
-    // The payments with who paid, who booked and the bookkeeping number each books on: a
-    // membership its type's (else the payment's own), the two card methods the number of their
-    // method, anything else the payment's own. A client's name is NULL when he is not found. A
-    // company's number is read by the client-number rule below; the join only finds the company
-    // such a number would name.
+    // The names are few beside the payments of a year: the users, members and companies are read
+    // once each (a few tens of milliseconds for fifty thousand members), not joined to every
+    // payment nor chosen by the payments, which would read the period's payments once more. A
+    // member's name is his last name, a blank and his first name. A company's number is read by
+    // the client-number rule.
+    QHash<qint64, QString> users;
+    {
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, Name FROM Users"));
+        while (q.next()) users.insert(q.value(0).toLongLong(), q.value(1).toString());
+    }
+    QHash<qint64, std::pair<std::optional<qint64>, QString>> members, companies;  // by member and by company number
+    {
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT 0, Number, IDMethod, COALESCE(Lastname, '') || ' ' || COALESCE(Name, '') FROM Members "
+                                                 "UNION ALL SELECT 1, Number, ID, COALESCE(Company, '') FROM Companies"));
+        while (q.next()) {
+            if ((members.size() + companies.size()) % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
+            (q.value(0).toInt() == 0 ? members : companies).insert(q.value(1).toLongLong(), {q.value(2).toLongLong(), q.value(3).toString()});
+        }
+    }
+
+    // The payments with the bookkeeping number each books on: a membership its type's (else the
+    // payment's own), the two card methods the number of their method, anything else the
+    // payment's own. A product sale's rows are named by its lines: its own name is not read.
     const QString paymentsSql = QStringLiteral(
-                                    "SELECT b.ID, b.PersNo, b.SubsOrderNo, b.Name, b.Type, b.AmountExclVat, b.AmountVAT, b.AmountInclVat, "
-                                    "b.AmountPaid, b.\"date\", b.BookTime, u.Name, "
+                                    "SELECT b.ID, b.PersNo, b.SubsOrderNo, CASE WHEN b.Type = ? THEN NULL ELSE b.Name END, b.Type, "
+                                    "b.AmountVAT, b.AmountInclVat, b.AmountPaid, b.\"date\", b.BookTime, b.UserID, "
                                     "CASE WHEN b.Type = ? THEN COALESCE(mt.BkNr, b.BkNr) "
                                     "WHEN b.Type = ? THEN (SELECT pc.BkNr FROM PaymentMethods pc WHERE pc.ID = ?) "
                                     "WHEN b.Type = ? THEN (SELECT pm.BkNr FROM PaymentMethods pm WHERE pm.ID > ? AND pm.Type = ? ORDER BY pm.ID LIMIT 1) "
-                                    "ELSE b.BkNr END, "
-                                    "m.IDMethod, CASE WHEN m.Number IS NULL THEN NULL ELSE COALESCE(m.Lastname, '') || ' ' || COALESCE(m.Name, '') END, "
-                                    "c.ID, CASE WHEN c.Number IS NULL THEN NULL ELSE COALESCE(c.Company, '') END "
-                                    "FROM BookedPayments b LEFT JOIN Users u ON u.Number = b.UserID "
-                                    "LEFT JOIN Members m ON m.Number = b.PersNo "
-                                    "LEFT JOIN Companies c ON c.Number = b.PersNo - ? "
+                                    "ELSE b.BkNr END "
+                                    "FROM BookedPayments b "
                                     "LEFT JOIN MemberShips ms ON ms.ID = b.SubsOrderNo AND b.Type = ? "
                                     "LEFT JOIN MShipsTypes mt ON mt.ID = ms.MShipID "
                                     "WHERE b.AmountPaid <> 0%1")
                                     .arg(where.text);
-    QVariantList params{ptMEMBERSHIP, cCARD, 2, cMINCARD, 10, 1, kCompanyClientBase, ptMEMBERSHIP};
+    QVariantList params{ptPRODUCT, ptMEMBERSHIP, cCARD, 2, cMINCARD, 10, 1, ptMEMBERSHIP};
     params << where.params;
 
     struct Payment {
@@ -338,7 +357,16 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     };
     const QString noClient = GetCaption(kCaptionNoClient);  // read before the payments' results are open
     SharedTexts shared;
-    QHash<qint64, std::pair<std::optional<qint64>, QString>> clients;  // by client number
+    const std::pair<std::optional<qint64>, QString> notFound;
+    // The payments' dates repeat: each text is read once.
+    QHash<QString, QDate> dates;
+    const auto dateOf = [&dates](const QVariant& v) {
+        if (v.typeId() != QMetaType::QString) return storedDate(v);
+        const QString text = v.toString();
+        auto it = dates.constFind(text);
+        if (it == dates.constEnd()) it = dates.insert(text, storedDate(v));
+        return *it;
+    };
     std::vector<Payment> payments;
     {
         QSqlQuery q = execSql(db, paymentsSql, params);
@@ -352,33 +380,30 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                 r.idMethod = 0;
                 r.cliName = noClient;
             } else {
-                auto known = clients.constFind(r.clientId);
-                if (known == clients.constEnd()) {
-                    std::pair<std::optional<qint64>, QString> client;
-                    const int id = IsCompanyClient(int(r.clientId)) ? 15 : 13;
-                    const QVariant name = q.value(id + 1);
-                    if (!name.isNull()) client = {q.value(id).toLongLong(), name.toString()};
-                    known = clients.insert(r.clientId, client);
-                }
-                r.idMethod = known->first;
-                r.cliName = known->second;
+                const bool company = IsCompanyClient(int(r.clientId));
+                const auto& known = company ? companies : members;
+                const auto it = known.constFind(company ? CompanyOfClient(int(r.clientId)) : r.clientId);
+                const auto& client = it == known.constEnd() ? notFound : *it;
+                r.idMethod = client.first;
+                r.cliName = client.second;
             }
             r.orderNo = q.value(2).toLongLong();
-            r.prodName = shared(q.value(3).toString());
             r.prodType = q.value(4).toInt();
-            p.stored = storedSplit(q.value(5), q.value(6), q.value(7));
-            p.paid = Money::fromVariant(q.value(8));
-            const QTime time = storedTime(q.value(10));
+            if (r.prodType != ptPRODUCT) r.prodName = shared(q.value(3).toString());
+            p.stored = storedSplit(q.value(5), q.value(6));
+            p.paid = Money::fromVariant(q.value(7));
+            const QTime time = storedTime(q.value(9));
             // The date and time as the desk booked them, read by no time zone: a time in the hour
             // a clock change skips or repeats stays what was booked.
-            r.bookDate = QDateTime(storedDate(q.value(9)), time.isValid() ? time : QTime(0, 0), Qt::UTC);
-            r.salesPerson = shared(q.value(11).toString());
-            r.bkNr = optionalInt(q.value(12));
+            r.bookDate = QDateTime(dateOf(q.value(8)), time.isValid() ? time : QTime(0, 0), Qt::UTC);
+            if (const QVariant user = q.value(10); !user.isNull()) r.salesPerson = users.value(user.toLongLong());
+            r.bkNr = optionalInt(q.value(11));
         }
     }
     std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) { return a.id < b.id; });
 
-    // The lines of the sales these payments paid for, in one read, kept by sale and line.
+    // The lines of the sales these payments paid for, in one read, kept by sale and line; the
+    // bookkeeping number of a line's product from the products, read once.
     struct Line {
         qint64 order = 0, id = 0;
         QString name;
@@ -390,10 +415,14 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     std::vector<Line> lines;
     const bool anySale = std::any_of(payments.begin(), payments.end(), [](const Payment& p) { return p.base.prodType == ptPRODUCT; });
     if (anySale) {
+        QHash<qint64, std::optional<qint64>> productBkNr;
+        {
+            QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, BkNr FROM Products"));
+            while (q.next()) productBkNr.insert(q.value(0).toLongLong(), optionalInt(q.value(1)));
+        }
         const QString linesSql = QStringLiteral(
-                                     "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.PriceExclVAT, L.VAT, L.PriceInclVAT, "
-                                     "P.BkNr FROM OrdersList L JOIN Orders O ON O.OrderNo = L.OrderNo "
-                                     "LEFT JOIN Products P ON P.ID = L.ProductsNo "
+                                     "SELECT L.OrderNo, L.IDN, L.ProductName, L.ProductsNo, L.Amount, L.VAT, L.PriceInclVAT "
+                                     "FROM OrdersList L JOIN Orders O ON O.OrderNo = L.OrderNo "
                                      "WHERE L.OrderNo IN (SELECT b.SubsOrderNo FROM BookedPayments b WHERE +b.Type = ? AND b.AmountPaid <> 0%1)")
                                      .arg(where.text);
         QVariantList lineParams{ptPRODUCT};
@@ -405,10 +434,11 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
             l.order = q.value(0).toLongLong();
             l.id = q.value(1).toLongLong();
             l.name = shared(q.value(2).toString());
-            l.product = q.value(3).toLongLong();
+            const QVariant product = q.value(3);
+            l.product = product.toLongLong();
             l.amount = q.value(4).toDouble();
-            l.split = storedSplit(q.value(5), q.value(6), q.value(7));
-            l.bkNr = optionalInt(q.value(8));
+            l.split = storedSplit(q.value(5), q.value(6));
+            if (!product.isNull()) l.bkNr = productBkNr.value(l.product);
         }
         std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
     }
@@ -458,42 +488,114 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
     return out;
 }
 
-void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows) {
-    // On the calling thread's own connection: a worker keeps the rows it computed itself.
+void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows, const SalesCancelCheck& cancelled) {
+    // On the calling thread's own connection: a worker keeps the rows it computed itself. A
+    // cancel (or any failure) on the way leaves the rows of the last store as they were.
     const QSqlDatabase scratch = data.scratchForThread(QLatin1String(kPerPersonScratchConnection));
     Transaction tx(scratch);
     execSql(scratch, QStringLiteral("DELETE FROM Overview"));
-    // Many rows to a statement, the same statement for every full batch so it is prepared once:
-    // 64 rows of 15 values stay within every SQLite's limit of 999.
+    // The table's indexes are made again once the rows are in, as they were declared: sorting
+    // the rows once costs less than keeping an index in step row by row.
+    QStringList indexes;
+    {
+        QSqlQuery q = execSql(scratch, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? AND tbl_name = ? AND sql IS NOT NULL"),
+                              {QStringLiteral("index"), QStringLiteral("Overview")});
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            indexes << q.value(1).toString();
+        }
+        q.finish();
+        for (const QString& name : names) execSql(scratch, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
+    // Many rows to a statement, the same statement for every full batch: 64 rows of 15 values
+    // stay within every SQLite's limit of 999.
     constexpr size_t kRowsPerInsert = 64;
     constexpr int kValuesPerRow = 15;
-    const QString head = QStringLiteral("INSERT INTO Overview (ID, ClientID, IDmethod, CliName, OrderNo, ProdName, ProdType, ProdNo, Qty, "
-                                        "PriceExclVat, Vat, PriceInclVat, SalesPerson, BookDate, BkNr) VALUES ");
-    const auto statementFor = [&head](size_t count) {
-        QString sql = head;
+    const auto statementFor = [](size_t count) {
+        QString sql = QStringLiteral("INSERT INTO Overview (ID, ClientID, IDmethod, CliName, OrderNo, ProdName, ProdType, ProdNo, Qty, "
+                                     "PriceExclVat, Vat, PriceInclVat, SalesPerson, BookDate, BkNr) VALUES ");
         for (size_t i = 0; i < count; ++i) sql += i == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         return sql;
     };
-    const QString full = statementFor(kRowsPerInsert);
-    const auto opt = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); };
-    // The time as the driver writes a local date and time, without making a QDateTime's zone
-    // look-up again for every row.
-    const auto stamp = [](const QDateTime& t) {
-        return t.isValid() ? QVariant(t.date().toString(Qt::ISODate) + QLatin1Char('T') + t.time().toString(Qt::ISODateWithMs)) : QVariant();
+    BulkInsert full(scratch, statementFor(kRowsPerInsert));
+    std::optional<BulkInsert> rest;
+    // The names repeat on many rows (one text each, as the compute shares them): each is made
+    // UTF-8 and cut to its column's width once. The rows of a payment share its client's and
+    // user's: the last text of each column is kept at hand.
+    std::unordered_map<const QChar*, QByteArray> utf8[kValuesPerRow];  // by column: each its own width
+    struct Last {
+        const QChar* text = nullptr;
+        const QByteArray* utf8 = nullptr;
     };
-    QVariantList params;
-    params.reserve(qsizetype(kRowsPerInsert) * kValuesPerRow);
+    Last last[kValuesPerRow];
+    const auto text = [&utf8, &last](int place, const QString& s, qsizetype width) -> const QByteArray& {
+        static const QByteArray null;
+        if (s.isNull()) return null;
+        Last& l = last[place];
+        if (l.text != s.constData()) {
+            auto it = utf8[place].find(s.constData());
+            if (it == utf8[place].end()) it = utf8[place].emplace(s.constData(), s.left(width).toUtf8()).first;
+            l = {s.constData(), &it->second};
+        }
+        return *l.utf8;
+    };
+    // The time as the driver writes a local date and time ("yyyy-MM-ddTHH:mm:ss.zzz"); the rows
+    // of a payment share it, so it is written once for them. Each row of a batch keeps its text
+    // until the batch is in.
+    QDateTime stamped;
+    QByteArray stamp;
+    std::vector<QByteArray> stamps(kRowsPerInsert);
     for (size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+        if (first % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         const size_t end = std::min(rows.size(), first + kRowsPerInsert);
-        params.clear();
+        BulkInsert& insert = end - first == kRowsPerInsert ? full : rest.emplace(scratch, statementFor(end - first));
         for (size_t i = first; i < end; ++i) {
             const PerPersonRow& r = rows[i];
-            params << qint64(i + 1) << r.clientId << opt(r.idMethod) << r.cliName.left(40) << r.orderNo << r.prodName.left(40) << r.prodType
-                   << opt(r.prodNo) << opt(r.qty) << r.priceExclVat.toVariant() << r.vat.toVariant() << r.priceInclVat.toVariant()
-                   << r.salesPerson.left(32) << stamp(r.bookDate) << opt(r.bkNr);
+            const int at = int(i - first) * kValuesPerRow;
+            const auto opt = [&insert, at](int place, const std::optional<qint64>& v) {
+                if (v)
+                    insert.set(at + place, *v);
+                else
+                    insert.setNull(at + place);
+            };
+            insert.set(at, qint64(i + 1));
+            insert.set(at + 1, r.clientId);
+            opt(2, r.idMethod);
+            insert.setUtf8(at + 3, text(3, r.cliName, 40));
+            insert.set(at + 4, r.orderNo);
+            insert.setUtf8(at + 5, text(5, r.prodName, 40));
+            insert.set(at + 6, qint64(r.prodType));
+            opt(7, r.prodNo);
+            opt(8, r.qty);
+            insert.set(at + 9, r.priceExclVat.toDouble());
+            insert.set(at + 10, r.vat.toDouble());
+            insert.set(at + 11, r.priceInclVat.toDouble());
+            insert.setUtf8(at + 12, text(12, r.salesPerson, 32));
+            if (!r.bookDate.isValid()) {
+                insert.setNull(at + 13);
+            } else {
+                if (stamp.isEmpty() || r.bookDate != stamped) {
+                    stamped = r.bookDate;
+                    const QDate d = r.bookDate.date();
+                    const QTime t = r.bookDate.time();
+                    if (d.year() >= 0 && d.year() <= 9999) {
+                        char written[32];
+                        const int n = std::snprintf(written, sizeof written, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                                    t.hour(), t.minute(), t.second(), t.msec());
+                        stamp = QByteArray(written, n);
+                    } else {
+                        stamp = (d.toString(Qt::ISODate) + QLatin1Char('T') + t.toString(Qt::ISODateWithMs)).toUtf8();
+                    }
+                }
+                stamps[i - first] = stamp;
+                insert.setUtf8(at + 13, stamps[i - first]);
+            }
+            opt(14, r.bkNr);
         }
-        execSql(scratch, end - first == kRowsPerInsert ? full : statementFor(end - first), params);
+        insert.insertRow();
     }
+    for (const QString& index : indexes) execSql(scratch, index);
     tx.commit();
 }
 
@@ -545,6 +647,18 @@ StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo) 
         page.rows.push_back({valueOf(r->idMethod), r->cliName, r->orderNo, r->prodName, valueOf(r->qty), r->priceExclVat, r->vat,
                              r->priceInclVat, r->salesPerson, r->bookDate, valueOf(r->bkNr)});
     return page;
+}
+
+StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled) {
+    // The page only reads the rows, as the store does: the two run side by side.
+    std::future<StatPage> page = std::async(std::launch::async, [&rows, showOrderNo] { return PerPersonPage(rows, showOrderNo); });
+    try {
+        StorePerPersonOverview(data, rows, cancelled);
+    } catch (...) {
+        page.wait();
+        throw;
+    }
+    return page.get();
 }
 
 }  // namespace vd

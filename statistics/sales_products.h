@@ -36,10 +36,14 @@ std::vector<PerPersonRow> ComputePerPersonOverview(const QSqlDatabase& db, const
                                                    const SalesCancelCheck& cancelled = {});
 // Replaces the scratch table Overview's rows by these, in one transaction, on the calling
 // thread's own scratch connection of this name (TData::scratchForThread): a worker that keeps
-// the rows removes it when it ends.
+// the rows removes it when it ends. A cancel on the way throws SalesStatCancelled and leaves
+// the rows stored before as they were.
 inline constexpr char kPerPersonScratchConnection[] = "overview";
-void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows);
+void StorePerPersonOverview(TData& data, const std::vector<PerPersonRow>& rows, const SalesCancelCheck& cancelled = {});
 // The page as the grid shows it; the order number column only with ShowOrderNoOnSalesStat.
 StatPage PerPersonPage(const std::vector<PerPersonRow>& rows, bool showOrderNo);
+// Both: the rows stored as StorePerPersonOverview stores them (on the calling thread's scratch
+// connection, throwing what it throws), and meanwhile made the page on a thread of its own.
+StatPage StorePerPersonPage(TData& data, const std::vector<PerPersonRow>& rows, bool showOrderNo, const SalesCancelCheck& cancelled = {});
 
 }  // namespace vd

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -502,6 +504,101 @@ QSqlQuery& PreparedStatement::exec(const QVariantList& params) {
     bindAll(query_, params);
     if (!query_.exec()) throwFailure(query_, db_, sql_);
     return query_;
+}
+
+BulkInsert::BulkInsert(const QSqlDatabase& db, const QString& sql) : db_(db), sql_(sql) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (db.driverName() == QLatin1String("QSQLITE") && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+        if (engine) {
+            engine_ = engine;
+            countOn(db_, &StatementCounts::prepared);
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* statement = nullptr;
+            const int rc = sqlite3_prepare_v3(engine, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            if (rc != SQLITE_OK) fail(rc);
+            statement_ = statement;
+            count_ = sqlite3_bind_parameter_count(statement);
+            return;
+        }
+    }
+    other_ = std::make_unique<PreparedStatement>(db, sql);
+    count_ = int(sql.count(QLatin1Char('?')));
+    values_.resize(count_);
+}
+
+BulkInsert::~BulkInsert() {
+    if (statement_) {
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(statement_));
+        countOn(db_, &StatementCounts::released);
+    }
+}
+
+void BulkInsert::fail(int code) const {
+    const QString text = engine_ ? QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(engine_))) : QString();
+    throw DbError(text.isEmpty() ? QStringLiteral("the database refused the statement") : text, sql_, false, QString::number(code));
+}
+
+void BulkInsert::setNull(int place) {
+    if (!statement_) {
+        values_[place] = QVariant();
+    } else if (const int rc = sqlite3_bind_null(static_cast<sqlite3_stmt*>(statement_), place + 1); rc != SQLITE_OK) {
+        fail(rc);
+    }
+}
+
+void BulkInsert::set(int place, qint64 value) {
+    if (!statement_) {
+        values_[place] = value;
+    } else if (const int rc = sqlite3_bind_int64(static_cast<sqlite3_stmt*>(statement_), place + 1, value); rc != SQLITE_OK) {
+        fail(rc);
+    }
+}
+
+void BulkInsert::set(int place, double value) {
+    if (!statement_) {
+        values_[place] = value;
+    } else if (const int rc = sqlite3_bind_double(static_cast<sqlite3_stmt*>(statement_), place + 1, value); rc != SQLITE_OK) {
+        fail(rc);
+    }
+}
+
+void BulkInsert::set(int place, const QString& value) {
+    if (!statement_) {
+        values_[place] = value;
+        return;
+    }
+    // As Qt's driver binds a text: a null QString is NULL, any other its UTF-16, copied by the
+    // engine.
+    if (value.isNull()) return setNull(place);
+    const int rc = sqlite3_bind_text16(static_cast<sqlite3_stmt*>(statement_), place + 1, value.utf16(), int(value.size() * sizeof(char16_t)),
+                                       SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void BulkInsert::setUtf8(int place, const QByteArray& value) {
+    if (!statement_) {
+        values_[place] = value.isNull() ? QVariant() : QVariant(QString::fromUtf8(value));
+        return;
+    }
+    if (value.isNull()) return setNull(place);
+    const int rc = sqlite3_bind_text(static_cast<sqlite3_stmt*>(statement_), place + 1, value.constData(), int(value.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+void BulkInsert::insertRow() {
+    if (!statement_) {
+        other_->exec(values_);
+        for (QVariant& v : values_) v = QVariant();
+        return;
+    }
+    auto* statement = static_cast<sqlite3_stmt*>(statement_);
+    countOn(db_, &StatementCounts::executed);
+    noteChange(db_);
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
 }
 
 bool transactionOpen(const QString& connectionName) {

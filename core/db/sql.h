@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace vd {
@@ -111,6 +112,40 @@ private:
     QString sql_;
     QSqlQuery query_;
     bool reads_ = false;
+};
+
+// Many rows into one table by one statement of '?' placeholders, for a scratch table that takes
+// hundreds of thousands of rows at a time. On SQLite each value is bound straight into the
+// engine's prepared statement (no QVariant per value, no look-up of the placeholder by name),
+// which is several times faster than QSqlQuery; on another engine it runs as a
+// PreparedStatement. Set the values of a row by their 0-based place, then insertRow(); values
+// not set are NULL, and so is a null QString, as QSqlQuery binds them. Text is bound as it is; the
+// caller cuts it to the column's width. Throws
+// DbError like execSql. Run it inside a Transaction: one commit for all rows.
+class BulkInsert {
+public:
+    BulkInsert(const QSqlDatabase& db, const QString& sql);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert&) = delete;
+    BulkInsert& operator=(const BulkInsert&) = delete;
+    void setNull(int place);
+    void set(int place, qint64 value);
+    void set(int place, double value);
+    void set(int place, const QString& value);
+    // Text already in UTF-8 (nothing for NULL), bound without a copy: it must live until
+    // insertRow(). For a text that repeats on many rows, made UTF-8 once.
+    void setUtf8(int place, const QByteArray& value);
+    void insertRow();
+
+private:
+    void fail(int code) const;
+    QSqlDatabase db_;
+    QString sql_;
+    void* engine_ = nullptr;     // SQLite: the connection's handle
+    void* statement_ = nullptr;  // SQLite: the prepared statement
+    int count_ = 0;              // placeholders
+    std::unique_ptr<PreparedStatement> other_;
+    QVariantList values_;
 };
 
 // One transaction on a connection. Rolls back when it goes out of scope without commit().

@@ -532,9 +532,8 @@ void TfrmSalesStat::startJob(std::shared_ptr<Job> job, const QString& label) {
                 const std::vector<PerPersonRow> rows = ComputePerPersonOverview(db, f, false, cancelled);
                 job->errorMessage = kMsgSaveFailed;
                 scratchConnection = data->scratchForThread(QLatin1String(kPerPersonScratchConnection)).connectionName();
-                StorePerPersonOverview(*data, rows);
+                job->rows = StorePerPersonPage(*data, rows, job->showOrderNo, cancelled);
                 job->errorMessage = 0;
-                job->rows = PerPersonPage(rows, job->showOrderNo);
                 break;
             }
             case kPageAllocation: job->allocation = FillAllocation(db, f, cancelled); break;

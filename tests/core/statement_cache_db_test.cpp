@@ -132,4 +132,51 @@ TEST_P(StatementCacheTest, ARemovedConnectionTakesItsStatementsWithIt) {
     EXPECT_EQ(statementCounts(name).executed, 0);
 }
 
+// Many rows through one statement: on SQLite bound straight into the engine, elsewhere as a
+// prepared statement. A null text and a value left unset are NULL; a refused row is a DbError,
+// and the transaction it ran in keeps nothing.
+TEST_P(StatementCacheTest, ABulkInsertBindsEveryKindOfValue) {
+    const QByteArray utf8 = QStringLiteral("\u00C7elik").toUtf8();
+    {
+        Transaction tx(d());
+        BulkInsert insert(d(), "INSERT INTO Members (Number, Lastname, Name) VALUES (?, ?, ?), (?, ?, ?)");
+        insert.set(0, qint64(10));
+        insert.set(1, QStringLiteral("Dewit"));
+        insert.setNull(2);
+        insert.set(3, qint64(11));
+        insert.setUtf8(4, utf8);
+        insert.set(5, QString());
+        insert.insertRow();
+        insert.set(0, qint64(12));
+        insert.set(1, QStringLiteral("Ek"));
+        insert.set(3, qint64(13));
+        insert.setUtf8(4, QByteArray());
+        insert.insertRow();
+        tx.commit();
+    }
+    QSqlQuery q = execSql(d(), "SELECT Number, Lastname, Name FROM Members WHERE Number >= ? ORDER BY Number", {10});
+    const QList<std::tuple<int, QVariant, QVariant>> expected{
+        {10, QStringLiteral("Dewit"), QVariant()}, {11, QStringLiteral("\u00C7elik"), QVariant()}, {12, QStringLiteral("Ek"), QVariant()}, {13, QVariant(), QVariant()}};
+    for (const auto& [number, lastname, name] : expected) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), number);
+        EXPECT_EQ(q.value(1).isNull(), lastname.isNull()) << number;
+        if (!lastname.isNull()) EXPECT_EQ(q.value(1).toString(), lastname.toString());
+        EXPECT_TRUE(q.value(2).isNull()) << number;
+    }
+    EXPECT_FALSE(q.next());
+    q.finish();
+
+    {
+        Transaction tx(d());
+        BulkInsert insert(d(), "INSERT INTO Members (Number, Lastname) VALUES (?, ?)");
+        insert.set(0, qint64(20));
+        insert.set(1, QStringLiteral("Fonteyn"));
+        insert.insertRow();
+        insert.set(0, qint64(10));
+        EXPECT_THROW(insert.insertRow(), DbError);
+    }
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Members WHERE Number = ?", {20}).toInt(), 0);
+}
+
 VELDESK_INSTANTIATE_ENGINES(StatementCacheTest);

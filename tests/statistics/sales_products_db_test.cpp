@@ -323,6 +323,22 @@ TEST_P(SalesProductsTest, PerPersonStoredAndShown) {
     StorePerPersonOverview(*data_, many);
     EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview").toInt(), 130);
     EXPECT_EQ(scalar(s, "SELECT MAX(ID) FROM Overview").toInt(), 130);
+    // Cancelled on the way, the store keeps the rows stored before it.
+    int checks = 0;
+    const SalesCancelCheck cancelLater = [&checks] { return ++checks > 1; };
+    EXPECT_THROW(StorePerPersonOverview(*data_, std::vector<PerPersonRow>(600, rows.front()), cancelLater), SalesStatCancelled);
+    EXPECT_GT(checks, 1);
+    EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview").toInt(), 130);
+    // A client who is not found and a payment booked by no user keep NULL names, not empty texts.
+    PerPersonRow unknown = rows.front();
+    unknown.idMethod.reset();
+    unknown.cliName = QString();
+    unknown.salesPerson = QString();
+    unknown.prodNo = 5;
+    unknown.qty.reset();
+    StorePerPersonOverview(*data_, {unknown});
+    EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview WHERE CliName IS NULL AND SalesPerson IS NULL AND IDmethod IS NULL AND Qty IS NULL "
+                        "AND ProdNo = 5").toInt(), 1);
 
     // Kept by a worker thread on its own connection: the window's connection finds the rows,
     // the time as a local date and time.
@@ -345,9 +361,10 @@ TEST_P(SalesProductsTest, PerPersonStoredAndShown) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview").toInt(), 1);
     EXPECT_EQ(scalar(s, "SELECT BookDate FROM Overview").toString(), kDay.toString(Qt::ISODate) + "T09:05:07.250");
-    StorePerPersonOverview(*data_, rows);
 
-    const StatPage shown = PerPersonPage(rows, true);
+    // Stored and made the page side by side.
+    const StatPage shown = StorePerPersonPage(*data_, rows, true);
+    EXPECT_EQ(scalar(s, "SELECT COUNT(*) FROM Overview").toInt(), int(rows.size()));
     ASSERT_EQ(shown.rows.size(), rows.size());
     for (size_t r = 1; r < shown.rows.size(); ++r)
         EXPECT_GE(QString::compare(std::get<QString>(shown.value(r - 1, "CliName")), std::get<QString>(shown.value(r, "CliName")), Qt::CaseInsensitive), 0);
@@ -428,7 +445,7 @@ TEST_P(SalesProductsPlanTest, NoStatementReadsAllPaymentsOrLines) {
     EXPECT_FALSE(products.rows.empty());
     EXPECT_FALSE(rows.empty());
     const std::vector<StatementPlan> plans = seen.plans(d(), postgres);
-    ASSERT_EQ(plans.size(), 5u);
+    ASSERT_EQ(plans.size(), 8u);  // the products page 3, the per-person overview 5 (names, clients, payments, products, lines)
     // SQLite names a table by its alias in a plan line.
     const QStringList scans = fullScans(plans, QStringLiteral("BookedPayments|OrdersList|b|L"));
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
