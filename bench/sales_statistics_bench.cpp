@@ -287,6 +287,7 @@ void addBookkeepingRuns(BenchPlan& plan) {
         run.unit = benchmark::kMillisecond;
         plan.runs.push_back(run);
     }
+}
 
 // ---- The move of a month's sales to the points of sale of their bookkeeping numbers ----
 //
