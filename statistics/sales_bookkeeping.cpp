@@ -230,6 +230,39 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
 QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
 Money fromRawUnits(const QVariant& v) { return Money::fromRaw(v.toLongLong()); }
 
+// The runs of order numbers the lines are read by: always kOrderRuns of them (a fixed statement),
+// the sorted order numbers split at the widest gaps between them; runs not needed are empty.
+constexpr size_t kOrderRuns = 32;
+template <typename Payments>
+std::vector<std::pair<qint64, qint64>> orderRuns(const Payments& paid) {
+    std::vector<qint64> orders;
+    orders.reserve(paid.size());
+    for (const auto& p : paid) orders.push_back(p.order);
+    std::sort(orders.begin(), orders.end());
+    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+    std::vector<std::pair<qint64, qint64>> runs;
+    if (!orders.empty()) {
+        // The places after which a run ends: the widest gaps, at most kOrderRuns - 1.
+        std::vector<size_t> gaps;
+        for (size_t i = 0; i + 1 < orders.size(); ++i)
+            if (orders[i + 1] > orders[i] + 1) gaps.push_back(i);
+        if (gaps.size() > kOrderRuns - 1) {
+            std::nth_element(gaps.begin(), gaps.begin() + (kOrderRuns - 1), gaps.end(),
+                             [&orders](size_t a, size_t b) { return orders[a + 1] - orders[a] > orders[b + 1] - orders[b]; });
+            gaps.resize(kOrderRuns - 1);
+        }
+        std::sort(gaps.begin(), gaps.end());
+        size_t first = 0;
+        for (const size_t g : gaps) {
+            runs.emplace_back(orders[first], orders[g]);
+            first = g + 1;
+        }
+        runs.emplace_back(orders[first], orders.back());
+    }
+    while (runs.size() < kOrderRuns) runs.emplace_back(1, 0);
+    return runs;
+}
+
 // The product payments of both sides and, apart, the lines of their sales (a sale's lines
 // once however many payments paid for it), each payment spread over its sale's lines by the
 // ledger (PaidShareOfLines); each side's choice of payments and the revenue's choice of lines
@@ -318,9 +351,14 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
           << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
         if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
-        s << QStringLiteral(" FROM OrdersList L WHERE L.OrderNo IN (SELECT b.SubsOrderNo");
-        payments(s);
-        s << QStringLiteral(")");
+        // The sales paid come as a few runs of order numbers: the lines of each run are read by
+        // the order number index in one sweep, not looked up sale by sale (on PostgreSQL one
+        // look-up per sale cost 1.2 s for a year's 200,000 sales). A line of an order in a run
+        // that no payment paid is read and passed over.
+        s << QStringLiteral(" FROM OrdersList L WHERE ");
+        const std::vector<std::pair<qint64, qint64>> runs = orderRuns(paid);
+        for (size_t i = 0; i < runs.size(); ++i)
+            s.bind(QLatin1String(i == 0 ? "L.OrderNo BETWEEN ? AND ?" : " OR L.OrderNo BETWEEN ? AND ?"), {runs[i].first, runs[i].second});
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
