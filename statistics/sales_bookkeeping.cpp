@@ -296,6 +296,11 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     const auto flag = [](Sql& s, const SalesSql& when) {
         s.bind(QStringLiteral(", CASE WHEN ") + when.text + QStringLiteral(" THEN 1 ELSE 0 END"), when.params);
     };
+    // Several flags in one value (bit `value` when `when` holds): fewer values to fetch.
+    const auto bit = [](Sql& s, const SalesSql& when, int value) {
+        s.bind(QStringLiteral(" + CASE WHEN ") + when.text + QStringLiteral(" THEN %1 ELSE 0 END").arg(value), when.params);
+    };
+    constexpr int kSalesBit = 1, kReceivedBit = 2, kCreditBit = 4;
     // The payments of both sides; a payment without a price gives nothing.
     const auto payments = [&](Sql& s) {
         s << QStringLiteral(" FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") << kMethodJoins;
@@ -321,10 +326,10 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     {
         Sql s;
         s << QStringLiteral("SELECT b.SubsOrderNo, ") << rawUnits(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
-          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy");
-        flag(s, revenueSales);
-        flag(s, revenueReceived);
-        flag(s, credit);
+          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy, 0");
+        bit(s, revenueSales, kSalesBit);
+        bit(s, revenueReceived, kReceivedBit);
+        bit(s, credit, kCreditBit);
         payments(s);
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
@@ -334,9 +339,10 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             p.paid = fromRawUnits(q.value(1));
             p.price = fromRawUnits(q.value(2));
             p.bkNrBy = q.value(3);
-            p.sales = q.value(4).toInt() == 1;
-            p.received = q.value(5).toInt() == 1;
-            p.credit = q.value(6).toInt() == 1;
+            const int flags = q.value(4).toInt();
+            p.sales = (flags & kSalesBit) != 0;
+            p.received = (flags & kReceivedBit) != 0;
+            p.credit = (flags & kCreditBit) != 0;
         }
     }
     struct Line {
