@@ -292,7 +292,8 @@ TEST_P(SalesBookkeepingTest, TheProductShareIsTheLedgers) {
 
 // Awkward spreads to the cent as the ledger makes them: thirds, a payment of the sale's lines
 // whole, lines adding up to nothing, a sale without a price, a part given back, a second
-// payment of the same sale, lines not adding up to the sale's price.
+// payment of the same sale, lines not adding up to the sale's price. Between the sales, and
+// among the runs of order numbers the lines are read by, sales paid on another day add nothing.
 TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
     execSql(d(), "DELETE FROM BookedPayments");
     execSql(d(), "DELETE FROM OrdersList");
@@ -313,8 +314,13 @@ TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
     Money revenue, revenueVat, received;
     int order = 10;
     for (const Sale& sale : sales) {
-        ++order;
+        order = &sale == &sales.back() ? 100000 : order + 2;
         execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2024-03-04')", {order});
+        // The next order number: a sale paid on the 5th.
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2024-03-05')", {order + 1});
+        execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES (?, 1, 99.99, 82.64, 17.35, 21, 1)",
+                {order + 1});
+        payment(ptPRODUCT, order + 1, "2024-03-05", "99.99", "0", "99.99", kCash, QVariant(), 0, 1);
         for (const InclVatSplit& l : sale.lines)
             execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES (?, 1, ?, ?, ?, 21, 1)",
                     {order, l.incl.toVariant(), l.excl.toVariant(), l.vat.toVariant()});
