@@ -380,8 +380,12 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             if (anyLineChoice) l.chosen = q.value(5).toInt() == 1;
         }
     }
-    // A sale's lines are spread in the order of their numbers.
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
+    // A sale's lines are spread in the order of their numbers (as read they mostly are). The
+    // payments are taken in the order of their sales, so that one walk along the lines finds
+    // each sale's: the sums are exact, whatever the order they are added in.
+    const auto byLine = [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); };
+    if (!std::is_sorted(lines.begin(), lines.end(), byLine)) std::sort(lines.begin(), lines.end(), byLine);
+    std::sort(paid.begin(), paid.end(), [](const Payment& a, const Payment& b) { return a.order < b.order; });
 
     const auto addSale = [](BkNrSide& side, const QVariant& nr, const InclVatSplit& share) {
         if (nr.isNull()) return;
@@ -392,9 +396,10 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     };
     std::vector<InclVatSplit> split;
     size_t done = 0;
+    auto first = lines.begin();
     for (const Payment& p : paid) {
         if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        const auto first = std::lower_bound(lines.begin(), lines.end(), p.order, [](const Line& l, qint64 o) { return l.order < o; });
+        while (first != lines.end() && first->order < p.order) ++first;
         auto last = first;
         while (last != lines.end() && last->order == p.order) ++last;
         if (first == last) continue;
