@@ -4,7 +4,7 @@
 // over the booked payments gives every family but the products, of both sides at once (a
 // column per family and side, a key column per kind of number, each family's and side's rows
 // chosen by a CASE); the product payments of both sides and, apart, their sales' lines follow
-// (with the products' numbers, read once).
+// (by runs of order numbers; with the products' numbers, read once).
 //
 // The share of a product payment in each line of its sale is the ledger's (PaidShareOfLines,
 // ledger/vat_split.h), the share the products page and the VAT breakdown count, so a sale paid

@@ -436,8 +436,8 @@ TEST_P(SalesBookkeepingTest, TheCardNumbersAreTheirMethods) {
 VELDESK_INSTANTIATE_ENGINES(SalesBookkeepingTest);
 
 // On a club's worth of payments, orders and lines: the page's statements find the payments by
-// date, sales day or sale, and a sale's lines by the sale, on either engine; a fixed number of
-// statements whatever is chosen.
+// date, sales day or sale, and the sales' lines by runs of their order numbers, on either engine;
+// a fixed number of statements whatever is chosen.
 class SalesBookkeepingPlanTest : public DataTest {
 protected:
     bool postgres() const { return GetParam() == Engine::PostgreSQL; }
