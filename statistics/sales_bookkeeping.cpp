@@ -233,6 +233,10 @@ Money fromRawUnits(const QVariant& v) { return Money::fromRaw(v.toLongLong()); }
 // The runs of order numbers the lines are read by: always kOrderRuns of them (a fixed statement),
 // the sorted order numbers split at the widest gaps between them; runs not needed are empty.
 constexpr size_t kOrderRuns = 32;
+// The runs are read when they hold at most this many order numbers per sale paid (counting a
+// few hundred sales more, so that a day's handful of sales is not looked up one by one).
+constexpr qint64 kRunSlack = 2;
+constexpr qint64 kRunSlackSales = 500;
 template <typename Payments>
 std::vector<std::pair<qint64, qint64>> orderRuns(const Payments& paid) {
     std::vector<qint64> orders;
@@ -357,14 +361,31 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
           << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
         if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
-        // The sales paid come as a few runs of order numbers: the lines of each run are read by
-        // the order number index in one sweep, not looked up sale by sale (on PostgreSQL one
-        // look-up per sale cost 1.2 s for a year's 200,000 sales). A line of an order in a run
-        // that no payment paid is read and passed over.
+        // The sales paid mostly come as a few runs of order numbers: the lines of each run are
+        // read by the order number index in one sweep, not looked up sale by sale (on
+        // PostgreSQL one look-up per sale cost 1.2 s for a year's 200,000 sales). A line of an
+        // order in a run that no payment paid is read and passed over. Sales scattered far
+        // apart (old sales given back) would make the runs long and mostly of other sales:
+        // their lines are looked up sale by sale.
         s << QStringLiteral(" FROM OrdersList L WHERE ");
         const std::vector<std::pair<qint64, qint64>> runs = orderRuns(paid);
-        for (size_t i = 0; i < runs.size(); ++i)
-            s.bind(QLatin1String(i == 0 ? "L.OrderNo BETWEEN ? AND ?" : " OR L.OrderNo BETWEEN ? AND ?"), {runs[i].first, runs[i].second});
+        qint64 span = 0, sales = 0;
+        for (const auto& [from, to] : runs) span += std::max<qint64>(0, to - from + 1);
+        {
+            std::vector<qint64> orders;
+            for (const Payment& p : paid) orders.push_back(p.order);
+            std::sort(orders.begin(), orders.end());
+            sales = qint64(std::unique(orders.begin(), orders.end()) - orders.begin());
+        }
+        if (span <= kRunSlack * (sales + kRunSlackSales)) {
+            for (size_t i = 0; i < runs.size(); ++i)
+                s.bind(QLatin1String(i == 0 ? "(L.OrderNo BETWEEN ? AND ?" : " OR L.OrderNo BETWEEN ? AND ?"), {runs[i].first, runs[i].second});
+            s << QStringLiteral(")");
+        } else {
+            s << QStringLiteral("L.OrderNo IN (SELECT b.SubsOrderNo");
+            payments(s);
+            s << QStringLiteral(")");
+        }
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);

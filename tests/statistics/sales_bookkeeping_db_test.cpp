@@ -344,6 +344,37 @@ TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
     EXPECT_EQ(r.revenue.paidByProducts[8000], received);
 }
 
+// Sales given back long after, far apart in their order numbers (more of them than the runs the
+// lines are read by), count as those sold together: each sale's lines whatever the runs.
+TEST_P(SalesBookkeepingTest, SalesFarApartCountLikeOthers) {
+    execSql(d(), "DELETE FROM BookedPayments");
+    execSql(d(), "DELETE FROM OrdersList");
+    execSql(d(), "DELETE FROM Orders");
+    Money revenue, revenueVat;
+    for (int i = 1; i <= 40; ++i) {
+        const int order = i * 1000;
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2020-01-01')", {order});
+        // Between them, a sale paid on another day.
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2020-01-01')", {order + 500});
+        execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES "
+                     "(?, 1, 10, 8.26, 1.74, 21, 1), (?, 2, 5, 4.13, 0.87, 21, 1), (?, 1, 7, 5.79, 1.21, 21, 1)",
+                {order, order, order + 500});
+        payment(ptPRODUCT, order + 500, "2024-03-05", "7", "5.79", "7", kCash, QVariant(), 0, 1);
+        payment(ptPRODUCT, order, "2024-03-04", "15", "12.39", "-4", kCash, QVariant(), 0, 1);
+        const std::vector<InclVatSplit> lines{{m("8.26"), m("1.74"), m("10")}, {m("4.13"), m("0.87"), m("5")}};
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(m("-4"), m("15"), lines);
+        revenue += shares[0].incl;
+        revenueVat += shares[0].vat;
+    }
+    SalesStatFilter f;
+    f.date = QDate(2024, 3, 4);
+    BkNrResults r;
+    OpenBkNrPageQueries(d(), f, r);
+    EXPECT_EQ(r.revenue.products[7000].total, revenue);
+    EXPECT_EQ(r.revenue.products[7000].vat, revenueVat);
+    EXPECT_EQ(r.revenue.products[7050].total, m("-4") * 40 - revenue);
+}
+
 // The choices: a period's day state covers the one date, by the sale's date for products; the
 // monthly payments and the province.
 TEST_P(SalesBookkeepingTest, TheChoicesOfTheFilter) {
