@@ -258,7 +258,15 @@ void computeBookkeeping(Club& c, const SalesStatFilter& f) {
 StepMaker bookkeepingJob(Span span) {
     return stepAs<Club>([span](Club& c) -> Step {
         int statements = 0;
-        setStatementObserver([&statements](const QSqlDatabase&, const QString&, const QVariantList&) { ++statements; });
+        // VELDESK_BENCH_SHOW_SQL=1 prints each statement with its values (for EXPLAIN by hand).
+        const bool show = qEnvironmentVariableIntValue("VELDESK_BENCH_SHOW_SQL") == 1;
+        setStatementObserver([&statements, show](const QSqlDatabase&, const QString& sql, const QVariantList& params) {
+            ++statements;
+            if (!show) return;
+            QStringList values;
+            for (const QVariant& v : params) values << v.toString();
+            std::fprintf(stderr, "statement: %s\nvalues: %s\n", qPrintable(sql), qPrintable(values.join(QStringLiteral(", "))));
+        });
         computeBookkeeping(c, c.filter(span));
         setStatementObserver({});
         std::fprintf(stderr, "sales statistics: bookkeeping page, %s: %d statements\n", span == Span::LastYear ? "last year" : "ten years",

@@ -4,7 +4,7 @@
 // over the booked payments gives every family but the products, of both sides at once (a
 // column per family and side, a key column per kind of number, each family's and side's rows
 // chosen by a CASE); the product payments of both sides and, apart, their sales' lines follow
-// (with the products' numbers, read once).
+// (by runs of order numbers; with the products' numbers, read once).
 //
 // The share of a product payment in each line of its sale is the ledger's (PaidShareOfLines,
 // ledger/vat_split.h), the share the products page and the VAT breakdown count, so a sale paid
@@ -230,6 +230,43 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
 QString rawUnits(const QString& column) { return QStringLiteral("CAST(ROUND(%1 * %2) AS BIGINT)").arg(column).arg(Money::kScale); }
 Money fromRawUnits(const QVariant& v) { return Money::fromRaw(v.toLongLong()); }
 
+// The runs of order numbers the lines are read by: always kOrderRuns of them (a fixed statement),
+// the sorted order numbers split at the widest gaps between them; runs not needed are empty.
+constexpr size_t kOrderRuns = 32;
+// The runs are read when they hold at most this many order numbers per sale paid (counting a
+// few hundred sales more, so that a day's handful of sales is not looked up one by one).
+constexpr qint64 kRunSlack = 2;
+constexpr qint64 kRunSlackSales = 500;
+template <typename Payments>
+std::vector<std::pair<qint64, qint64>> orderRuns(const Payments& paid) {
+    std::vector<qint64> orders;
+    orders.reserve(paid.size());
+    for (const auto& p : paid) orders.push_back(p.order);
+    std::sort(orders.begin(), orders.end());
+    orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+    std::vector<std::pair<qint64, qint64>> runs;
+    if (!orders.empty()) {
+        // The places after which a run ends: the widest gaps, at most kOrderRuns - 1.
+        std::vector<size_t> gaps;
+        for (size_t i = 0; i + 1 < orders.size(); ++i)
+            if (orders[i + 1] > orders[i] + 1) gaps.push_back(i);
+        if (gaps.size() > kOrderRuns - 1) {
+            std::nth_element(gaps.begin(), gaps.begin() + (kOrderRuns - 1), gaps.end(),
+                             [&orders](size_t a, size_t b) { return orders[a + 1] - orders[a] > orders[b + 1] - orders[b]; });
+            gaps.resize(kOrderRuns - 1);
+        }
+        std::sort(gaps.begin(), gaps.end());
+        size_t first = 0;
+        for (const size_t g : gaps) {
+            runs.emplace_back(orders[first], orders[g]);
+            first = g + 1;
+        }
+        runs.emplace_back(orders[first], orders.back());
+    }
+    while (runs.size() < kOrderRuns) runs.emplace_back(1, 0);
+    return runs;
+}
+
 // The product payments of both sides and, apart, the lines of their sales (a sale's lines
 // once however many payments paid for it), each payment spread over its sale's lines by the
 // ledger (PaidShareOfLines); each side's choice of payments and the revenue's choice of lines
@@ -263,6 +300,11 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     const auto flag = [](Sql& s, const SalesSql& when) {
         s.bind(QStringLiteral(", CASE WHEN ") + when.text + QStringLiteral(" THEN 1 ELSE 0 END"), when.params);
     };
+    // Several flags in one value (bit `value` when `when` holds): fewer values to fetch.
+    const auto bit = [](Sql& s, const SalesSql& when, int value) {
+        s.bind(QStringLiteral(" + CASE WHEN ") + when.text + QStringLiteral(" THEN %1 ELSE 0 END").arg(value), when.params);
+    };
+    constexpr int kSalesBit = 1, kReceivedBit = 2, kCreditBit = 4;
     // The payments of both sides; a payment without a price gives nothing.
     const auto payments = [&](Sql& s) {
         s << QStringLiteral(" FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") << kMethodJoins;
@@ -288,10 +330,10 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     {
         Sql s;
         s << QStringLiteral("SELECT b.SubsOrderNo, ") << rawUnits(QStringLiteral("b.AmountPaid")) << QStringLiteral(", ")
-          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy");
-        flag(s, revenueSales);
-        flag(s, revenueReceived);
-        flag(s, credit);
+          << rawUnits(QStringLiteral("b.AmountInclVat")) << QStringLiteral(", pm.BkNrBy, 0");
+        bit(s, revenueSales, kSalesBit);
+        bit(s, revenueReceived, kReceivedBit);
+        bit(s, credit, kCreditBit);
         payments(s);
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
@@ -301,9 +343,10 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             p.paid = fromRawUnits(q.value(1));
             p.price = fromRawUnits(q.value(2));
             p.bkNrBy = q.value(3);
-            p.sales = q.value(4).toInt() == 1;
-            p.received = q.value(5).toInt() == 1;
-            p.credit = q.value(6).toInt() == 1;
+            const int flags = q.value(4).toInt();
+            p.sales = (flags & kSalesBit) != 0;
+            p.received = (flags & kReceivedBit) != 0;
+            p.credit = (flags & kCreditBit) != 0;
         }
     }
     struct Line {
@@ -318,9 +361,31 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
         s << QStringLiteral("SELECT L.OrderNo, L.IDN, ") << rawUnits(QStringLiteral("L.VAT")) << QStringLiteral(", ")
           << rawUnits(QStringLiteral("L.PriceInclVAT")) << QStringLiteral(", L.ProductsNo");
         if (anyLineChoice) flag(s, {QStringLiteral("1 = 1") + linePos.text, linePos.params});
-        s << QStringLiteral(" FROM OrdersList L WHERE L.OrderNo IN (SELECT b.SubsOrderNo");
-        payments(s);
-        s << QStringLiteral(")");
+        // The sales paid mostly come as a few runs of order numbers: the lines of each run are
+        // read by the order number index in one sweep, not looked up sale by sale (on
+        // PostgreSQL one look-up per sale cost 1.2 s for a year's 200,000 sales). A line of an
+        // order in a run that no payment paid is read and passed over. Sales scattered far
+        // apart (old sales given back) would make the runs long and mostly of other sales:
+        // their lines are looked up sale by sale.
+        s << QStringLiteral(" FROM OrdersList L WHERE ");
+        const std::vector<std::pair<qint64, qint64>> runs = orderRuns(paid);
+        qint64 span = 0, sales = 0;
+        for (const auto& [from, to] : runs) span += std::max<qint64>(0, to - from + 1);
+        {
+            std::vector<qint64> orders;
+            for (const Payment& p : paid) orders.push_back(p.order);
+            std::sort(orders.begin(), orders.end());
+            sales = qint64(std::unique(orders.begin(), orders.end()) - orders.begin());
+        }
+        if (span <= kRunSlack * (sales + kRunSlackSales)) {
+            for (size_t i = 0; i < runs.size(); ++i)
+                s.bind(QLatin1String(i == 0 ? "(L.OrderNo BETWEEN ? AND ?" : " OR L.OrderNo BETWEEN ? AND ?"), {runs[i].first, runs[i].second});
+            s << QStringLiteral(")");
+        } else {
+            s << QStringLiteral("L.OrderNo IN (SELECT b.SubsOrderNo");
+            payments(s);
+            s << QStringLiteral(")");
+        }
         QSqlQuery q = execSql(db, s.text, s.params);
         while (q.next()) {
             if (lines.size() % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
@@ -336,8 +401,12 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
             if (anyLineChoice) l.chosen = q.value(5).toInt() == 1;
         }
     }
-    // A sale's lines are spread in the order of their numbers.
-    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); });
+    // A sale's lines are spread in the order of their numbers (as read they mostly are). The
+    // payments are taken in the order of their sales, so that one walk along the lines finds
+    // each sale's: the sums are exact, whatever the order they are added in.
+    const auto byLine = [](const Line& a, const Line& b) { return std::pair(a.order, a.id) < std::pair(b.order, b.id); };
+    if (!std::is_sorted(lines.begin(), lines.end(), byLine)) std::sort(lines.begin(), lines.end(), byLine);
+    std::sort(paid.begin(), paid.end(), [](const Payment& a, const Payment& b) { return a.order < b.order; });
 
     const auto addSale = [](BkNrSide& side, const QVariant& nr, const InclVatSplit& share) {
         if (nr.isNull()) return;
@@ -348,9 +417,10 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     };
     std::vector<InclVatSplit> split;
     size_t done = 0;
+    auto first = lines.begin();
     for (const Payment& p : paid) {
         if (++done % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
-        const auto first = std::lower_bound(lines.begin(), lines.end(), p.order, [](const Line& l, qint64 o) { return l.order < o; });
+        while (first != lines.end() && first->order < p.order) ++first;
         auto last = first;
         while (last != lines.end() && last->order == p.order) ++last;
         if (first == last) continue;

@@ -292,7 +292,8 @@ TEST_P(SalesBookkeepingTest, TheProductShareIsTheLedgers) {
 
 // Awkward spreads to the cent as the ledger makes them: thirds, a payment of the sale's lines
 // whole, lines adding up to nothing, a sale without a price, a part given back, a second
-// payment of the same sale, lines not adding up to the sale's price.
+// payment of the same sale, lines not adding up to the sale's price. Between the sales, and
+// among the runs of order numbers the lines are read by, sales paid on another day add nothing.
 TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
     execSql(d(), "DELETE FROM BookedPayments");
     execSql(d(), "DELETE FROM OrdersList");
@@ -313,8 +314,13 @@ TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
     Money revenue, revenueVat, received;
     int order = 10;
     for (const Sale& sale : sales) {
-        ++order;
+        order = &sale == &sales.back() ? 100000 : order + 2;
         execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2024-03-04')", {order});
+        // The next order number: a sale paid on the 5th.
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2024-03-05')", {order + 1});
+        execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES (?, 1, 99.99, 82.64, 17.35, 21, 1)",
+                {order + 1});
+        payment(ptPRODUCT, order + 1, "2024-03-05", "99.99", "0", "99.99", kCash, QVariant(), 0, 1);
         for (const InclVatSplit& l : sale.lines)
             execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES (?, 1, ?, ?, ?, 21, 1)",
                     {order, l.incl.toVariant(), l.excl.toVariant(), l.vat.toVariant()});
@@ -336,6 +342,37 @@ TEST_P(SalesBookkeepingTest, EverySpreadIsTheLedgers) {
     EXPECT_EQ(r.revenue.products[7000].vat, revenueVat);
     EXPECT_EQ(r.revenue.products[7000].excl, revenue - revenueVat);
     EXPECT_EQ(r.revenue.paidByProducts[8000], received);
+}
+
+// Sales given back long after, far apart in their order numbers (more of them than the runs the
+// lines are read by), count as those sold together: each sale's lines whatever the runs.
+TEST_P(SalesBookkeepingTest, SalesFarApartCountLikeOthers) {
+    execSql(d(), "DELETE FROM BookedPayments");
+    execSql(d(), "DELETE FROM OrdersList");
+    execSql(d(), "DELETE FROM Orders");
+    Money revenue, revenueVat;
+    for (int i = 1; i <= 40; ++i) {
+        const int order = i * 1000;
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2020-01-01')", {order});
+        // Between them, a sale paid on another day.
+        execSql(d(), "INSERT INTO Orders (OrderNo, PersNo, SaleDate) VALUES (?, 5, '2020-01-01')", {order + 500});
+        execSql(d(), "INSERT INTO OrdersList (OrderNo, ProductsNo, PriceInclVAT, PriceExclVAT, VAT, VATproc, Pos) VALUES "
+                     "(?, 1, 10, 8.26, 1.74, 21, 1), (?, 2, 5, 4.13, 0.87, 21, 1), (?, 1, 7, 5.79, 1.21, 21, 1)",
+                {order, order, order + 500});
+        payment(ptPRODUCT, order + 500, "2024-03-05", "7", "5.79", "7", kCash, QVariant(), 0, 1);
+        payment(ptPRODUCT, order, "2024-03-04", "15", "12.39", "-4", kCash, QVariant(), 0, 1);
+        const std::vector<InclVatSplit> lines{{m("8.26"), m("1.74"), m("10")}, {m("4.13"), m("0.87"), m("5")}};
+        const std::vector<InclVatSplit> shares = PaidShareOfLines(m("-4"), m("15"), lines);
+        revenue += shares[0].incl;
+        revenueVat += shares[0].vat;
+    }
+    SalesStatFilter f;
+    f.date = QDate(2024, 3, 4);
+    BkNrResults r;
+    OpenBkNrPageQueries(d(), f, r);
+    EXPECT_EQ(r.revenue.products[7000].total, revenue);
+    EXPECT_EQ(r.revenue.products[7000].vat, revenueVat);
+    EXPECT_EQ(r.revenue.products[7050].total, m("-4") * 40 - revenue);
 }
 
 // The choices: a period's day state covers the one date, by the sale's date for products; the
@@ -430,8 +467,8 @@ TEST_P(SalesBookkeepingTest, TheCardNumbersAreTheirMethods) {
 VELDESK_INSTANTIATE_ENGINES(SalesBookkeepingTest);
 
 // On a club's worth of payments, orders and lines: the page's statements find the payments by
-// date, sales day or sale, and a sale's lines by the sale, on either engine; a fixed number of
-// statements whatever is chosen.
+// date, sales day or sale, and the sales' lines by runs of their order numbers, on either engine;
+// a fixed number of statements whatever is chosen.
 class SalesBookkeepingPlanTest : public DataTest {
 protected:
     bool postgres() const { return GetParam() == Engine::PostgreSQL; }
