@@ -40,12 +40,32 @@ constexpr int kCaptionPaidByMethod = 797;
 // division), read as a number.
 Money sumOf(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
-void addTo(BkNrFamily& family, const QVariant& key, const QVariant& total, const QVariant& excl) {
-    if (key.isNull() || total.isNull()) return;
-    BkNrAmounts& a = family[key.toInt()];
-    a.total += sumOf(total);
-    if (!excl.isNull()) a.excl += sumOf(excl);
-}
+// The groups of the database that fall on one number of one family, added up as the database
+// gives them (a share divided out has more decimals than money keeps) and made money once, so
+// the family rounds its one sum, not each group's.
+class FamilySums {
+public:
+    void add(BkNrFamily& family, const QVariant& key, const QVariant& total, const QVariant& excl) {
+        if (key.isNull() || total.isNull()) return;
+        Sum& s = sums_[{&family, key.toInt()}];
+        s.total += total.toDouble();
+        if (!excl.isNull()) s.excl += excl.toDouble();
+    }
+    void store() {
+        for (const auto& [where, s] : sums_) {
+            BkNrAmounts& a = (*where.first)[where.second];
+            a.total += Money::fromDouble(s.total);
+            a.excl += Money::fromDouble(s.excl);
+        }
+        sums_.clear();
+    }
+
+private:
+    struct Sum {
+        double total = 0, excl = 0;
+    };
+    std::map<std::pair<BkNrFamily*, int>, Sum> sums_;
+};
 
 void addTo(BkNrReceived& family, const QVariant& key, const QVariant& total) {
     if (key.isNull() || total.isNull()) return;
@@ -200,6 +220,10 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
     s << QStringLiteral(" GROUP BY 1, 2, 3, 4, 5");
 
     QSqlQuery q = execSql(db, s.text, s.params);
+    FamilySums sums;
+    const auto addSum = [&sums](BkNrFamily& family, const QVariant& key, const QVariant& total, const QVariant& excl) {
+        sums.add(family, key, total, excl);
+    };
     for (int row = 0; q.next(); ++row) {
         if (row % kRowsBetweenCancelChecks == 0) ThrowIfCancelled(cancelled);
         const int type = q.value(0).toInt();
@@ -211,18 +235,19 @@ void readOtherFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, co
             if (type == cMINCARD) addTo(side.minutesCard, q.value(c));
         };
         BkNrSide& rev = out.revenue;
-        addTo(rev.inscriptions, q.value(1), q.value(5), q.value(6));
-        addTo(rev.inscriptionsPart1, q.value(2), q.value(7), q.value(8));
-        addTo(rev.inscriptionsPart2, q.value(3), q.value(9), q.value(10));
-        if (BkNrFamily* kind = kindOf(rev)) addTo(*kind, q.value(2), q.value(11), q.value(12));
+        addSum(rev.inscriptions, q.value(1), q.value(5), q.value(6));
+        addSum(rev.inscriptionsPart1, q.value(2), q.value(7), q.value(8));
+        addSum(rev.inscriptionsPart2, q.value(3), q.value(9), q.value(10));
+        if (BkNrFamily* kind = kindOf(rev)) addSum(*kind, q.value(2), q.value(11), q.value(12));
         cardsInto(rev, 13);
         addTo(rev.paidBy, q.value(4), q.value(14));
         BkNrSide& cred = out.credit;
-        addTo(cred.inscriptions, q.value(1), q.value(15), q.value(16));
-        if (BkNrFamily* kind = kindOf(cred)) addTo(*kind, q.value(2), q.value(17), q.value(18));
+        addSum(cred.inscriptions, q.value(1), q.value(15), q.value(16));
+        if (BkNrFamily* kind = kindOf(cred)) addSum(*kind, q.value(2), q.value(17), q.value(18));
         cardsInto(cred, 19);
         addTo(cred.paidBy, q.value(4), q.value(20));
     }
+    sums.store();
 }
 
 // A money column as a whole number of the money's own units (exact, and read faster than a

@@ -464,6 +464,24 @@ TEST_P(SalesBookkeepingTest, TheCardNumbersAreTheirMethods) {
     EXPECT_EQ(r.minutesCardBkNr, 0);
 }
 
+// A number's amount without VAT is rounded once, over all its bookings: two payments of 0.01
+// whose part without VAT is 0.00254 each (through two methods, so the database gives two
+// groups) come to 0.00508, 0.01, not to twice 0.0025 rounded to 0.00.
+TEST_P(SalesBookkeepingTest, ANumbersAmountWithoutVatIsRoundedOnce) {
+    payment(ptMEMBERSHIP, 1, "2024-04-02", "1000", "254", "0.01", kCash, QVariant(), 7100, 1);
+    payment(ptMEMBERSHIP, 1, "2024-04-02", "1000", "254", "0.01", kOnAccount, QVariant(), 7100, 1);
+    SalesStatFilter f;
+    f.date = QDate(2024, 4, 2);
+    BkNrResults r;
+    OpenBkNrQueries(d(), f, false, r);
+    const std::vector<BkNrRow> rows = ShownBkNrRows(d(), r);
+    const BkNrRow* gold = rowOf(rows, 7100);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->paid, m("0.02"));
+    EXPECT_EQ(gold->excl, m("0.01"));
+    EXPECT_EQ(gold->vat, m("0.01"));
+}
+
 VELDESK_INSTANTIATE_ENGINES(SalesBookkeepingTest);
 
 // On a club's worth of payments, orders and lines: the page's statements find the payments by
