@@ -9,6 +9,7 @@
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/users/current_user.h"
+#include "tests/settings/desks_overlap.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -86,6 +87,23 @@ TEST_P(AgendaItemsTest, ANewItemTakesItsKeyUnlessTheOwnerHasItThenTheNextFreeOne
     EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ? AND NotModifyDuration = false AND Reminded = false", {first.id}), 1);
     ASSERT_TRUE(FindAgendaItem(*data_, AgendaLayer::Appointments, kOwner, monday_, QTime(10, 0), QStringLiteral("181230500")));
     EXPECT_FALSE(FindAgendaItem(*data_, AgendaLayer::Appointments, kOwner, monday_, QTime(10, 0), QStringLiteral("x")));
+}
+
+TEST_P(AgendaItemsTest, TwoDesksMakingItemsOfOneKeyAtOnceGetTwoKeys) {
+    const AgendaItem at = item(monday_, QTime(10, 0), QTime(11, 0), QStringLiteral("400"));
+    QString keys[2], failures[2];
+    const auto make = [&](TData& data, int desk) {
+        AgendaSave s;
+        s.user = kOwner;
+        s.item = at;
+        keys[desk] = SaveAgendaItem(data, s).key;
+    };
+    overlapOnDesks(db(), failures, [&](TData& data) { make(data, 0); }, [&](TData& data) { make(data, 1); });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(keys[0], "400");
+    EXPECT_EQ(keys[1], "401");
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT DBkey) FROM Agenda WHERE UserID = ?", {kOwner}), 2);
 }
 
 TEST_P(AgendaItemsTest, EverySaveDerivesTheReminderTimeFromTheStart) {
