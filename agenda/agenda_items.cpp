@@ -119,7 +119,7 @@ void completeRow(QVariantMap& row) {
 int freeKey(const TData& data, const TableName& table, int user, int wanted) {
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
                             .arg(QString(table), data.dialect().ident(a::UserID), data.dialect().ident(a::DBkey));
-    int key = wanted < 0 ? 0 : wanted;
+    int key = wanted;
     while (scalar(data.database(), sql, {user, key}).toInt() > 0) key = int((qint64(key) + 1) % kKeyModulus);
     return key;
 }
@@ -127,7 +127,9 @@ int freeKey(const TData& data, const TableName& table, int user, int wanted) {
 AgendaSaveResult insertItem(TData& data, const AgendaSave& save, const TableName& table) {
     AgendaSaveResult out;
     claimInTransaction(data, QStringLiteral("%1 keys of %2").arg(QString(table)).arg(save.user));
-    const int wanted = save.item.key.isEmpty() ? AgendaClockKey(QDateTime::currentDateTime()) : keyNumber(save.item.key);
+    // A planner item's key text that is no key (empty, not a number) gives way to a clock-made one.
+    const int given = keyNumber(save.item.key);
+    const int wanted = given >= 0 ? given : AgendaClockKey(QDateTime::currentDateTime());
     const int key = freeKey(data, table, save.user, wanted);
     QVariantMap row = itemColumns(save.item);
     const QDateTime now = QDateTime::currentDateTime();

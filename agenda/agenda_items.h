@@ -64,8 +64,8 @@ struct AgendaRow {
     bool allowRes = false;  // work hours only
 };
 
-// The row of `user`'s item in the layer's table, by its date, start and key; or by its ID
-// (which must belong to `user`) when `id` is above 0. A key that is no number finds nothing.
+// The row of `user`'s item in the layer's table, by its date, start and key (a key that is no
+// number finds nothing); the row with the ID.
 std::optional<AgendaRow> FindAgendaItem(const TData& data, AgendaLayer layer, int user, const QDate& date,
                                         const QTime& start, const QString& key);
 std::optional<AgendaRow> ReadAgendaItem(const TData& data, AgendaLayer layer, int id);
@@ -108,8 +108,9 @@ struct AgendaSaveResult {
 };
 
 // The one write path of agenda rows. A new row takes its owner, date, the logged-in user as its
-// creator, series 0 unless given, and its key (the item's, else a clock-made one; a key the owner
-// already has in this table moves on to the next free one, claimed in the transaction). An
+// creator, series 0 unless given, and its key (the item's when it is a number, else a clock-made
+// one; a key the owner already has in this table moves on to the next free one, claimed in the
+// transaction). The item editor writes a new item only when it is saved. An
 // existing row is found as `change` says and gets only the fields this change made, unless
 // another desk changed one of them since it was loaded. Every save sets the modification stamps
 // and derives the reminder time. One transaction.

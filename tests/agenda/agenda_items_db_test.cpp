@@ -72,11 +72,13 @@ TEST_P(AgendaItemsTest, ANewItemTakesItsKeyUnlessTheOwnerHasItThenTheNextFreeOne
     EXPECT_EQ(saveNew(at).key, "181230502");
     EXPECT_EQ(saveNew(at, AgendaLayer::Appointments, 4).key, "181230500");  // another owner
     EXPECT_EQ(saveNew(at, AgendaLayer::WorkHours).key, "181230500");        // the owner's other table
-    // Without a key the clock makes one.
-    const AgendaSaveResult clock = saveNew(item(monday_, QTime(12, 0), QTime(13, 0)));
-    bool number = false;
-    EXPECT_GE(clock.key.toInt(&number), 0);
-    EXPECT_TRUE(number);
+    // Without a key, or with one that is no number, the clock makes one.
+    for (const QString& none : {QString(), QStringLiteral("x1")}) {
+        const AgendaSaveResult clock = saveNew(item(monday_, QTime(12, 0), QTime(13, 0), none));
+        bool number = false;
+        EXPECT_GE(clock.key.toInt(&number), 0);
+        EXPECT_TRUE(number) << clock.key.toStdString();
+    }
 
     const AgendaRow row = stored(first.id);
     EXPECT_EQ(row.user, kOwner);
