@@ -135,17 +135,18 @@ bool IsAgendaProductBusy(const TData& data, int productId, const AgendaSpan& spa
 AgendaProductResult AddAgendaProduct(TData& data, int agendaId, int productId) {
     AgendaProductResult out;
     Transaction tx(data.database());
-    // The product stays locked until the commit: the check of its stock, rentals and capacity and
-    // the booking that relies on it are one step for every desk.
+    // The appointment first, then the product, in the order of the delete of an appointment that
+    // gives back its stock. The product stays locked until the commit: the check of its stock,
+    // rentals and capacity and the booking that relies on it are one step for every desk.
+    QVariantMap itemRow;
+    const std::optional<AgendaSpan> item = lockItem(data, agendaId, &itemRow);
+    if (!item) return out;
     const std::optional<QVariantMap> product =
         lockStoredRow(data, p::TABLE, data.dialect().ident(p::ID) + QStringLiteral(" = ?"), {productId});
     if (!product) {
         out.status = AgendaProductStatus::ProductGone;
         return out;
     }
-    QVariantMap itemRow;
-    const std::optional<AgendaSpan> item = lockItem(data, agendaId, &itemRow);
-    if (!item) return out;
     out.end = item->end;
     const bool service = valueOf(*product, p::Service).toBool();
     const bool counted = valueOf(*product, p::IsCounted).toBool();
