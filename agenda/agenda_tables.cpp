@@ -27,7 +27,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"LastModified", K::Timestamp, 0, "", "last save stamp"},
         {"CreatedBy", K::Integer, 0, "", "user who created (Users.Number)"},
         {"ModifiedBy", K::Integer, 0, "", "user who last saved (Users.Number)"},
-    }, {"ID"}, {{"USERID", {"UserID", "Date", "StartTime", "DBkey"}}, {"USERKEY", {"UserID", "DBkey"}}}, false});
+    }, {"ID"}, {{"USERID", {"UserID", "Date", "StartTime", "DBkey"}}, {"USERKEY", {"UserID", "DBkey"}}, {"DAY", {"Date", "StartTime"}}}, false});
     out.push_back({"AgendaParticipants", "agenda", "one participant of an agenda item", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"AgendaID", K::Integer, 0, "", "agenda item (Agenda.ID)"},

@@ -30,7 +30,7 @@ void fill(Club& c) {
     const bool pg = c.data->dialect().isPostgres();
     const qint64 items = g_years * 100000;
     // x = 1 .. items: the day cycles through the years, the owner through the staff.
-    const QString rows = pg ? QStringLiteral("SELECT x FROM generate_series(1, %1) AS g(x)").arg(items)
+    const QString rows = pg ? QStringLiteral("SELECT CAST(x AS BIGINT) AS x FROM generate_series(1, %1) AS g(x)").arg(items)
                             : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
                                              "SELECT x FROM n")
                                   .arg(items);

@@ -49,11 +49,12 @@ TEST_P(AgendaQueryPlanTest, TheConflictAndBusyChecksReadOnlyTheirCandidates) {
     IsAgendaProductBusy(*data_, 2, span);  // a service
     IsAgendaProductBusy(*data_, 3, span);  // a rental
     ASSERT_GE(seen_->size(), 4u);
-    // The participant's and the product's lines are found by their own indexes.
+    // The participant's appointments are found by his own index; a product's bookings by the day
+    // of the appointment (a product's lines of ten years are many more than a day's appointments).
     QStringList lines;
     for (const StatementPlan& p : seen_->plans(d(), false)) lines << p.lines;
     EXPECT_EQ(lines.filter(QStringLiteral("ix_agendaparticipants_participant")).size(), 2) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("ix_agendaproducts_productid")).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("ix_agenda_day")).size(), 2) << lines.join('\n').toStdString();
     const QStringList found = scans();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
