@@ -27,14 +27,14 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"LastModified", K::Timestamp, 0, "", "last save stamp"},
         {"CreatedBy", K::Integer, 0, "", "user who created (Users.Number)"},
         {"ModifiedBy", K::Integer, 0, "", "user who last saved (Users.Number)"},
-    }, {"ID"}, {{"USERID", {"UserID", "Date", "StartTime", "DBkey"}}}, false});
+    }, {"ID"}, {{"USERID", {"UserID", "Date", "StartTime", "DBkey"}}, {"USERKEY", {"UserID", "DBkey"}}, {"DAY", {"Date", "StartTime"}}}, false});
     out.push_back({"AgendaParticipants", "agenda", "one participant of an agenda item", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"AgendaID", K::Integer, 0, "", "agenda item (Agenda.ID)"},
         {"PartType", K::Integer, 0, "", "0 member,1 day visitor,2 company,3 prospect,4 staff"},
         {"PartID", K::Integer, 0, "", "participant number in the table PartType names"},
         {"AmountPaid", K::Money, 0, "", "paid for products of the item"},
-    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}}, false});
+    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}, {"PARTICIPANT", {"PartType", "PartID"}}}, false});
     out.push_back({"AgendaProducts", "agenda", "one product or service line of an agenda item", {
         {"ID", K::AutoInc, 0, "", "line key"},
         {"AgendaID", K::Integer, 0, "", "agenda item (Agenda.ID)"},
@@ -45,7 +45,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"ServiceTime", K::Time, 0, "", "total service time of the line"},
         {"Timeblocks", K::Integer, 0, "", "not used"},
         {"QTySold", K::Integer, 0, "", "units already sold to participants"},
-    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}}, false});
+    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}, {"PRODUCTID", {"ProductID"}}}, false});
     out.push_back({"AgendaTaskTypes", "agenda", "one agenda task type", {
         {"ID", K::Integer, 0, "", "task type key"},
         {"Name", K::Text, 40, "", "task type name"},
@@ -351,6 +351,10 @@ void declareAgendaTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "agenda", {
+        {"Agenda", "agenda/agenda_items.cpp"},
+        {"AgendaWorkHours", "agenda/agenda_items.cpp"},
+        {"AgendaParticipants", "agenda/agenda_bookings.cpp"},
+        {"AgendaProducts", "agenda/agenda_bookings.cpp"},
     });
 }
 

@@ -16,4 +16,10 @@ bool DeleteFollowUp(TData& data, int id) {
     return rows > 0;
 }
 
+void UnlinkFollowUpsFromAgenda(TData& data, int agendaId) {
+    if (updateRows(data, QStringLiteral("Relations"), {{QStringLiteral("AgendaID"), 0}}, QStringLiteral("AgendaID = ?"),
+                   {agendaId}) > 0)
+        data.notifyChanged(QStringLiteral("Relations"));
+}
+
 }  // namespace vd

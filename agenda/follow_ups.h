@@ -14,5 +14,7 @@ constexpr int kMsgDeleteFollowUp = 175;  // question before a follow-up is delet
 std::vector<QVariantMap> CompanyFollowUps(const TData& data, int companyNumber);
 // Deletes one follow-up; false when it is gone.
 bool DeleteFollowUp(TData& data, int id);
+// The follow-ups planned on a deleted agenda item lose the link (AgendaID 0); they stay.
+void UnlinkFollowUpsFromAgenda(TData& data, int agendaId);
 
 }  // namespace vd

@@ -1,0 +1,244 @@
+// Participants and products of an appointment: the conflict question, the duplicate rule, stock,
+// rentals, service times and capacity, each claim held against a second desk.
+#include "agenda/agenda_bookings.h"
+#include "agenda/agenda_items.h"
+
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/stored_values.h"
+#include "core/db/table_rows.h"
+#include "core/users/current_user.h"
+#include "tests/settings/desks_overlap.h"
+#include "tests/support/test_db.h"
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+constexpr int kOwner = 3;
+
+class AgendaBookingsTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        CurrentUser().Number = 7;
+    }
+    int appointment(QTime start, QTime end, int owner = kOwner, const QDate& date = QDate(2024, 3, 11)) {
+        AgendaSave s;
+        s.user = owner;
+        s.item.date = date;
+        s.item.start = start;
+        s.item.end = end;
+        s.item.key = QString::number(++key_);
+        const AgendaSaveResult r = SaveAgendaItem(*data_, s);
+        EXPECT_TRUE(r.saved());
+        return r.id;
+    }
+    int product(const QVariantMap& fields) {
+        QVariantMap row{{"Name", "P"}};
+        row.insert(fields);
+        return insertRow(*data_, "Products", row).toInt();
+    }
+    int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    QTime endOf(int id) { return storedTime(scalar(d(), "SELECT EndTime FROM Agenda WHERE ID = ?", {id})); }
+    int key_ = 100;
+};
+
+TEST_P(AgendaBookingsTest, ParticipantsAreAskedAboutOtherAppointmentsAndAddedOnce) {
+    const int item = appointment(QTime(10, 0), QTime(11, 0));
+    const int other = appointment(QTime(10, 30), QTime(12, 0), 5);
+    const int adjacent = appointment(QTime(11, 0), QTime(12, 0), 6);
+    ASSERT_EQ(AddAgendaParticipant(*data_, other, kPartMember, 12), AgendaPartStatus::Added);
+    ASSERT_EQ(AddAgendaParticipant(*data_, other, kPartCompany, 40), AgendaPartStatus::Added);
+    ASSERT_EQ(AddAgendaParticipant(*data_, adjacent, kPartProspect, 70), AgendaPartStatus::Added);
+
+    // The member takes part in an overlapping appointment: asked, then added once after Yes.
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartMember, 12), AgendaPartStatus::AskConflict);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants WHERE AgendaID = ?", {item}), 0);
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartMember, 12, true), AgendaPartStatus::Added);
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartMember, 12, true), AgendaPartStatus::AlreadyThere);
+    // Already a participant: nothing asked (the item does not conflict with itself), nothing added.
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartMember, 12), AgendaPartStatus::AlreadyThere);
+    // A company is added without the question.
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartCompany, 40), AgendaPartStatus::Added);
+    // An appointment that ends when this one starts is no conflict.
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartProspect, 70), AgendaPartStatus::Added);
+    // The owner as staff: his own item is not another appointment.
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartStaff, kOwner), AgendaPartStatus::Added);
+    // A colleague whose own agenda holds an overlapping appointment.
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartStaff, 5), AgendaPartStatus::AskConflict);
+    EXPECT_EQ(AddAgendaParticipant(*data_, item, kPartStaff, 8), AgendaPartStatus::Added);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants WHERE AgendaID = ?", {item}), 5);
+    EXPECT_EQ(AddAgendaParticipant(*data_, 9999, kPartMember, 1), AgendaPartStatus::ItemGone);
+}
+
+TEST_P(AgendaBookingsTest, TwoDesksAddingOneParticipantAtOnceAddOneRow) {
+    const int item = appointment(QTime(10, 0), QTime(11, 0));
+    AgendaPartStatus got[2] = {};
+    QString failures[2];
+    overlapOnDesks(db(), failures, [&](TData& data) { got[0] = AddAgendaParticipant(data, item, kPartMember, 12); },
+                   [&](TData& data) { got[1] = AddAgendaParticipant(data, item, kPartMember, 12); });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(got[0], AgendaPartStatus::Added);
+    EXPECT_EQ(got[1], AgendaPartStatus::AlreadyThere);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants"), 1);
+}
+
+TEST_P(AgendaBookingsTest, TheConflictCheckSeesOtherDaysAndWorkHoursAsFree) {
+    const int item = appointment(QTime(10, 0), QTime(11, 0));
+    const AgendaSpan span{item, QDate(2024, 3, 11), QTime(10, 0), QTime(11, 0)};
+    const int nextDay = appointment(QTime(10, 0), QTime(11, 0), 5, QDate(2024, 3, 12));
+    AddAgendaParticipant(*data_, nextDay, kPartMember, 12);
+    AgendaSave hours;
+    hours.layer = AgendaLayer::WorkHours;
+    hours.user = 5;
+    hours.item.date = span.date;
+    hours.item.start = QTime(9, 0);
+    hours.item.end = QTime(17, 0);
+    ASSERT_TRUE(SaveAgendaItem(*data_, hours).saved());
+    EXPECT_FALSE(HasAgendaConflict(*data_, span, kPartMember, 12));
+    EXPECT_FALSE(HasAgendaConflict(*data_, span, kPartStaff, 5));
+    const int within = appointment(QTime(10, 15), QTime(10, 45), 5);  // held whole by the span
+    EXPECT_TRUE(HasAgendaConflict(*data_, span, kPartStaff, 5));
+    AddAgendaParticipant(*data_, within, kPartStaff, 9);  // 9 takes part in one of 5's
+    EXPECT_TRUE(HasAgendaConflict(*data_, span, kPartStaff, 9));
+}
+
+TEST_P(AgendaBookingsTest, AServiceBookedTwiceLengthensTheItemByTwiceItsTime) {
+    const int item = appointment(QTime(10, 0), QTime(10, 15));
+    const int massage = product({{"Service", true}, {"ServiceTime", "00:30:00"}});
+    AgendaProductResult r = AddAgendaProduct(*data_, item, massage);
+    ASSERT_EQ(r.status, AgendaProductStatus::Added);
+    EXPECT_EQ(r.end, QTime(10, 30));
+    r = AddAgendaProduct(*data_, item, massage);
+    EXPECT_EQ(r.end, QTime(11, 0));
+    EXPECT_EQ(endOf(item), QTime(11, 0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts WHERE AgendaID = ?", {item}), 1);
+    EXPECT_EQ(count("SELECT Qty FROM AgendaProducts WHERE AgendaID = ?", {item}), 2);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT ServiceTime FROM AgendaProducts WHERE AgendaID = ?", {item})), QTime(1, 0));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts WHERE AgendaID = ? AND Service = true", {item}), 1);
+
+    // An item that keeps its duration, and a service that adds no time, leave the end alone.
+    const int fixed = appointment(QTime(14, 0), QTime(14, 15));
+    execSql(d(), "UPDATE Agenda SET NotModifyDuration = true WHERE ID = ?", {fixed});
+    EXPECT_EQ(AddAgendaProduct(*data_, fixed, massage).end, QTime(14, 15));
+    const int free = product({{"Service", true}, {"ServiceTime", "00:30:00"}, {"NotAffectDuration", true}});
+    const int other = appointment(QTime(16, 0), QTime(16, 15));
+    EXPECT_EQ(AddAgendaProduct(*data_, other, free).end, QTime(16, 15));
+    EXPECT_EQ(endOf(other), QTime(16, 15));
+}
+
+TEST_P(AgendaBookingsTest, AServiceAtItsCapacityIsRefusedForTheNextOverlappingItem) {
+    const int sauna = product({{"Service", true}, {"ServiceTime", "01:00:00"}, {"ServiceCapacity", 2}});
+    const int a = appointment(QTime(10, 0), QTime(11, 0));
+    const int b = appointment(QTime(10, 30), QTime(11, 30), 5);
+    const int c = appointment(QTime(10, 45), QTime(11, 0), 6);
+    const int later = appointment(QTime(13, 0), QTime(14, 0), 6);
+    ASSERT_EQ(AddAgendaProduct(*data_, a, sauna).status, AgendaProductStatus::Added);
+    ASSERT_EQ(AddAgendaProduct(*data_, b, sauna).status, AgendaProductStatus::Added);
+    const AgendaProductResult third = AddAgendaProduct(*data_, c, sauna);
+    EXPECT_EQ(third.status, AgendaProductStatus::Busy);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts WHERE AgendaID = ?", {c}), 0);
+    EXPECT_EQ(endOf(c), QTime(11, 0));  // not lengthened either
+    EXPECT_EQ(AddAgendaProduct(*data_, later, sauna).status, AgendaProductStatus::Added);
+    EXPECT_TRUE(IsAgendaProductBusy(*data_, sauna, {c, QDate(2024, 3, 11), QTime(10, 45), QTime(11, 45)}));
+    EXPECT_FALSE(IsAgendaProductBusy(*data_, sauna, {c, QDate(2024, 3, 11), QTime(11, 30), QTime(12, 30)}));
+}
+
+TEST_P(AgendaBookingsTest, ACountedProductTakesAUnitFromStockWhileThereIsOne) {
+    const int item = appointment(QTime(10, 0), QTime(11, 0));
+    const int towel = product({{"IsCounted", true}, {"Stock", 3}});
+    ASSERT_EQ(AddAgendaProduct(*data_, item, towel).status, AgendaProductStatus::Added);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 2);
+    EXPECT_EQ(count("SELECT FromStock FROM AgendaProducts WHERE AgendaID = ?", {item}), 1);
+    // Without stock the unit is booked and nothing taken.
+    const int last = product({{"IsCounted", true}, {"Stock", 0}});
+    ASSERT_EQ(AddAgendaProduct(*data_, item, last).status, AgendaProductStatus::Added);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {last}), 0);
+    EXPECT_EQ(count("SELECT FromStock FROM AgendaProducts WHERE ProductID = ?", {last}), 0);
+    EXPECT_EQ(count("SELECT Qty FROM AgendaProducts WHERE ProductID = ?", {last}), 1);
+    EXPECT_EQ(AddAgendaProduct(*data_, item, 9999).status, AgendaProductStatus::ProductGone);
+    EXPECT_EQ(AddAgendaProduct(*data_, 9999, towel).status, AgendaProductStatus::ItemGone);
+}
+
+TEST_P(AgendaBookingsTest, ARentalIsRefusedWhileOverlappingItemsRentAllItsUnits) {
+    const int bike = product({{"IsCounted", true}, {"Rental", true}, {"Stock", 1}});
+    const int a = appointment(QTime(10, 0), QTime(11, 0));
+    const int b = appointment(QTime(10, 30), QTime(11, 30), 5);
+    const int after = appointment(QTime(11, 0), QTime(12, 0), 5);
+    ASSERT_EQ(AddAgendaProduct(*data_, a, bike).status, AgendaProductStatus::Added);
+    EXPECT_EQ(AddAgendaProduct(*data_, b, bike).status, AgendaProductStatus::Busy);
+    EXPECT_EQ(AddAgendaProduct(*data_, a, bike).status, AgendaProductStatus::Busy);  // a second unit of one
+    EXPECT_EQ(AddAgendaProduct(*data_, after, bike).status, AgendaProductStatus::Added);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {bike}), 1);  // a rental comes back
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts WHERE AgendaID = ?", {b}), 0);
+    EXPECT_EQ(count("SELECT SUM(Qty) FROM AgendaProducts"), 2);
+}
+
+TEST_P(AgendaBookingsTest, AnErrorAfterTheStockChangeLeavesStockAndLineAsTheyWere) {
+    const int item = appointment(QTime(10, 0), QTime(11, 0));
+    const int towel = product({{"IsCounted", true}, {"Stock", 3}});
+    ASSERT_EQ(AddAgendaProduct(*data_, item, towel).status, AgendaProductStatus::Added);
+    // From now on the line cannot be written.
+    if (GetParam() == Engine::PostgreSQL) {
+        execSql(d(), "CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$");
+        execSql(d(), "CREATE TRIGGER refuse_line BEFORE UPDATE ON agendaproducts FOR EACH ROW EXECUTE FUNCTION refuse_row()");
+    } else {
+        execSql(d(), "CREATE TRIGGER refuse_line BEFORE UPDATE ON AgendaProducts BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    EXPECT_THROW(AddAgendaProduct(*data_, item, towel), DbError);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 2);
+    EXPECT_EQ(count("SELECT Qty FROM AgendaProducts WHERE AgendaID = ?", {item}), 1);
+    EXPECT_EQ(count("SELECT FromStock FROM AgendaProducts WHERE AgendaID = ?", {item}), 1);
+}
+
+TEST_P(AgendaBookingsTest, OfTwoDesksRentingTheLastUnitAtOnceOneIsRefused) {
+    const int bike = product({{"IsCounted", true}, {"Rental", true}, {"Stock", 1}});
+    const int a = appointment(QTime(10, 0), QTime(11, 0));
+    const int b = appointment(QTime(10, 30), QTime(11, 30), 5);
+    AgendaProductStatus got[2] = {};
+    QString failures[2];
+    overlapOnDesks(db(), failures, [&](TData& data) { got[0] = AddAgendaProduct(data, a, bike).status; },
+                   [&](TData& data) { got[1] = AddAgendaProduct(data, b, bike).status; });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(got[0], AgendaProductStatus::Added);
+    EXPECT_EQ(got[1], AgendaProductStatus::Busy);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts"), 1);
+}
+
+TEST_P(AgendaBookingsTest, OfTwoDesksTakingTheLastUnitFromStockOneTakesIt) {
+    const int towel = product({{"IsCounted", true}, {"Stock", 1}});
+    const int a = appointment(QTime(10, 0), QTime(11, 0));
+    const int b = appointment(QTime(10, 0), QTime(11, 0), 5);
+    QString failures[2];
+    overlapOnDesks(db(), failures, [&](TData& data) { AddAgendaProduct(data, a, towel); },
+                   [&](TData& data) { AddAgendaProduct(data, b, towel); });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 0);
+    EXPECT_EQ(count("SELECT SUM(FromStock) FROM AgendaProducts"), 1);
+    EXPECT_EQ(count("SELECT SUM(Qty) FROM AgendaProducts"), 2);
+}
+
+TEST_P(AgendaBookingsTest, OfTwoDesksBookingTheLastPlaceOfAServiceOneIsRefused) {
+    const int sauna = product({{"Service", true}, {"ServiceTime", "01:00:00"}, {"ServiceCapacity", 1}});
+    const int a = appointment(QTime(10, 0), QTime(11, 0));
+    const int b = appointment(QTime(10, 0), QTime(11, 0), 5);
+    AgendaProductStatus got[2] = {};
+    QString failures[2];
+    overlapOnDesks(db(), failures, [&](TData& data) { got[0] = AddAgendaProduct(data, a, sauna).status; },
+                   [&](TData& data) { got[1] = AddAgendaProduct(data, b, sauna).status; });
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(got[0], AgendaProductStatus::Added);
+    EXPECT_EQ(got[1], AgendaProductStatus::Busy);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts"), 1);
+}
+
+VELDESK_INSTANTIATE_ENGINES(AgendaBookingsTest);
+
+}  // namespace
