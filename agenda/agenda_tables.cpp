@@ -34,7 +34,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"PartType", K::Integer, 0, "", "0 member,1 day visitor,2 company,3 prospect,4 staff"},
         {"PartID", K::Integer, 0, "", "participant number in the table PartType names"},
         {"AmountPaid", K::Money, 0, "", "paid for products of the item"},
-    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}}, false});
+    }, {"ID"}, {{"AGENDAID", {"AgendaID"}}, {"PARTICIPANT", {"PartType", "PartID"}}}, false});
     out.push_back({"AgendaProducts", "agenda", "one product or service line of an agenda item", {
         {"ID", K::AutoInc, 0, "", "line key"},
         {"AgendaID", K::Integer, 0, "", "agenda item (Agenda.ID)"},

@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 25; }
-const char* const kCatalogueFingerprint = "b5e6d682d99c9831";
+int catalogueVersion() { return 26; }
+const char* const kCatalogueFingerprint = "56abf48d7cb21715";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {
