@@ -102,14 +102,17 @@ AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from
         }
     }
     if (!coach) return rows;
+    // The coach rows carry their slot's date (ResDate), so that a coach's week is found through
+    // their (PartID, ResDate) index instead of every slot he ever coached.
     {
         QSqlQuery q = execSql(db,
                               QStringLiteral("SELECT A.ID, A.ResID, A.\"date\", A.StartTime, A.EndTime, A.Color, A.FontColor, "
                                              "A.captionFontColor, A.TrackColor, A.DBkey, A.Description, R.Name "
                                              "FROM ResAgendaCoach AC JOIN ResAgenda A ON A.ID = AC.AgendaID "
-                                             "LEFT JOIN Resourses R ON R.ID = A.ResID WHERE AC.PartID = ?") +
+                                             "LEFT JOIN Resourses R ON R.ID = A.ResID "
+                                             "WHERE AC.PartID = ? AND AC.ResDate >= ? AND AC.ResDate <= ?") +
                                   kDateRange + kOrder,
-                              range);
+                              {agendaUser, from, to, from, to});
         while (q.next()) {
             CoachedSlotRow r;
             r.ID = q.value(0).toInt();

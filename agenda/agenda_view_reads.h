@@ -15,7 +15,8 @@ class TData;
 // The rows of the agenda user's view from `from` to `to` (both included): his own rows of
 // Agenda (AgendaWorkHours in work-hours mode), and in appointments mode his work hours, the
 // items of other owners that have him as staff participant, and, when `coach`, the slots of the
-// agenda-mode reservation planner he coaches with their resource's name. At most four statements.
+// agenda-mode reservation planner he coaches with their resource's name (found by the coach
+// rows' ResDate, which their writer keeps equal to the slot's Date). At most four statements.
 AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from, const QDate& to, bool workHoursMode, bool coach);
 
 // One load of the agenda page.

@@ -193,37 +193,55 @@ TEST_P(AgendaViewTest, AgendaAccessOneOffersOnlyTheOwnDepartment) {
 
 VELDESK_INSTANTIATE_ENGINES(AgendaViewTest);
 
-// The loads on a club with years of agenda rows, as SQLite plans them with its statistics
-// gathered: every read goes through an index, none walks a whole agenda table.
-class AgendaViewQueryPlanTest : public SqlitePlanTest {
+// The loads on a club with years of agenda rows, as each engine plans them with the statistics
+// the program gathers: every read goes through an index, none walks a whole agenda table.
+class AgendaViewQueryPlanTest : public DataTest {
 protected:
-    std::vector<const char*> fills() const override {
-        return {
-            "INSERT INTO Users (Number, UserName, Name, Department, Coach, MinutesStep) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-            "SELECT x + 1 FROM n WHERE x < 60) SELECT x, 'u' || x, 'User ' || x, x % 6, x % 2, 1 FROM n",
-            "INSERT INTO Agenda (UserID, \"date\", StartTime, EndTime, DBkey) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-            "SELECT x + 1 FROM n WHERE x < 30000) SELECT 1 + x % 60, date('2020-01-01', (x / 60) || ' days'), '10:00:00', '11:00:00', x FROM n",
-            "INSERT INTO AgendaWorkHours (UserID, \"date\", StartTime, EndTime, DBkey) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-            "SELECT x + 1 FROM n WHERE x < 20000) SELECT 1 + x % 60, date('2020-01-01', (x / 60) || ' days'), '09:00:00', '12:00:00', x FROM n",
-            "INSERT INTO AgendaParticipants (AgendaID, PartType, PartID) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-            "SELECT x + 1 FROM n WHERE x < 30000) SELECT x, x % 5, CASE WHEN x % 5 = 4 THEN 1 + x % 60 ELSE x END FROM n",
-            "INSERT INTO Resourses (ID, Name) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200) "
-            "SELECT x, 'Resource ' || x FROM n",
-            "INSERT INTO ResAgenda (ResID, \"date\", StartTime, EndTime) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-            "SELECT x + 1 FROM n WHERE x < 10000) SELECT 1 + x % 200, date('2020-01-01', (x / 10) || ' days'), '18:00:00', '19:00:00' FROM n",
-            "INSERT INTO ResAgendaCoach (AgendaID, PartType, PartID, ResDate) SELECT ID, 4, 1 + ID % 30, \"date\" FROM ResAgenda",
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        const bool pg = data_->dialect().isPostgres();
+        // n(x) counts 1 .. count on either engine; day(d) is 1 January 2020 + d days.
+        const auto numbers = [pg](int count) {
+            return pg ? QStringLiteral(" FROM generate_series(1, %1) AS n(x)").arg(count)
+                      : QStringLiteral(" FROM (WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) SELECT x FROM n)")
+                            .arg(count);
         };
+        const auto day = [pg](const char* days) {
+            return pg ? QStringLiteral("DATE '2020-01-01' + (%1)").arg(QLatin1String(days))
+                      : QStringLiteral("date('2020-01-01', (%1) || ' days')").arg(QLatin1String(days));
+        };
+        const QString coach = pg ? QStringLiteral("x % 2 = 1") : QStringLiteral("x % 2");
+        Transaction tx(d());
+        execSql(d(), "INSERT INTO Users (Number, UserName, Name, Department, Coach, MinutesStep) SELECT x, 'u' || x, 'User ' || x, x % 6, " +
+                         coach + ", 1" + numbers(60));
+        execSql(d(), "INSERT INTO Agenda (UserID, \"date\", StartTime, EndTime, DBkey) SELECT 1 + x % 60, " + day("x / 60") +
+                         ", '10:00:00', '11:00:00', x" + numbers(30000));
+        execSql(d(), "INSERT INTO AgendaWorkHours (UserID, \"date\", StartTime, EndTime, DBkey) SELECT 1 + x % 60, " + day("x / 60") +
+                         ", '09:00:00', '12:00:00', x" + numbers(20000));
+        execSql(d(), "INSERT INTO AgendaParticipants (AgendaID, PartType, PartID) SELECT x, x % 5, CASE WHEN x % 5 = 4 THEN 1 + x % 60 "
+                     "ELSE x END" + numbers(30000));
+        execSql(d(), "INSERT INTO Resourses (Name) SELECT 'Resource ' || x" + numbers(200));
+        execSql(d(), "INSERT INTO ResAgenda (ResID, \"date\", StartTime, EndTime) SELECT 1 + x % 200, " + day("x / 10") +
+                         ", '18:00:00', '19:00:00'" + numbers(10000));
+        execSql(d(), "INSERT INTO ResAgendaCoach (AgendaID, PartType, PartID, ResDate) SELECT ID, 4, 1 + ID % 30, \"date\" FROM ResAgenda");
+        tx.commit();
+        gatherPlannerStatistics(d(), data_->dialect());
     }
-    bool keep(const QString& sql) const override { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); }
 };
 
 TEST_P(AgendaViewQueryPlanTest, EveryReadOfAViewGoesThroughAnIndex) {
+    StatementRecorder seen([](const QString& sql) { return sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive); });
     for (const bool hours : {false, true})
         for (const AgendaViewMode mode : {AgendaViewMode::Day, AgendaViewMode::SevenDays})
             ASSERT_TRUE(LoadAgendaView(*data_, 3, mode, QDate(2020, 6, 3), hours, QDate(2020, 6, 3)).has_value());
-    ASSERT_GE(seen_->size(), 12u);
-    const QStringList scans = seen_->fullScans(
-        d(), QStringLiteral("Agenda|AgendaWorkHours|AgendaParticipants|ResAgenda|ResAgendaCoach|Users|Resourses|A|AP|AC|P|U|R"));
+    const std::vector<StatementPlan> plans = seen.plans(d(), data_->dialect().isPostgres());
+    ASSERT_GE(plans.size(), 12u);
+    // The staff and the resources, a few hundred rows, PostgreSQL may read whole by choice.
+    const QString tables = data_->dialect().isPostgres()
+                               ? QStringLiteral("Agenda|AgendaWorkHours|AgendaParticipants|ResAgenda|ResAgendaCoach")
+                               : QStringLiteral("Agenda|AgendaWorkHours|AgendaParticipants|ResAgenda|ResAgendaCoach|Users|Resourses|A|AP|AC|P|U|R");
+    const QStringList scans = fullScans(plans, tables);
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
