@@ -44,8 +44,4 @@ CashRegisterColors& cashRegisterColors() {
     return colors;
 }
 
-QColor colorFromWindows(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-
-int colorToWindows(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
-
 }  // namespace vd

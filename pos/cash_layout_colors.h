@@ -3,7 +3,8 @@
 // kept in the workstation's ini file (section CRColors, keys BtnColor<n> and FontColor<n>) as
 // Windows colour values (0x00BBGGRR). They are read at login into the program-wide set that
 // every register opened afterwards paints with.
-#include <QColor>
+#include "core/frame/windows_colors.h"
+
 #include <array>
 
 namespace vd {
@@ -24,8 +25,5 @@ void WriteCashRegisterColors(const CashRegisterColors& colors);
 
 // The program-wide set (the defaults until the first login read it).
 CashRegisterColors& cashRegisterColors();
-
-QColor colorFromWindows(int value);
-int colorToWindows(const QColor& color);
 
 }  // namespace vd

@@ -1,5 +1,6 @@
 #include "core/ui/user_editor.h"
 
+#include "core/frame/windows_colors.h"
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/users/login.h"
@@ -32,9 +33,9 @@
 namespace vd {
 
 namespace {
-// Colours are stored as the original program kept them: blue in the high byte, red in the low.
-QColor fromStored(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-int toStored(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+// Colours are stored as Windows colour values: blue in the high byte, red in the low.
+QColor fromStored(int c) { return colorFromWindows(c); }
+int toStored(const QColor& c) { return colorToWindows(c); }
 
 QString rightLabel(const RightLine& line) {
     if (line.fixedText) return QString::fromUtf8(line.fixedText);

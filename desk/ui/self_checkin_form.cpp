@@ -1,5 +1,6 @@
 #include "desk/ui/self_checkin_form.h"
 
+#include "core/frame/windows_colors.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
@@ -37,12 +38,7 @@ RecordingDoorOpener g_noDoor;
 DoorOpener* g_door = nullptr;
 
 // A colour setting as the settings store it: 0x00BBGGRR.
-QString cssColor(int bgr) {
-    return QStringLiteral("#%1%2%3")
-        .arg(bgr & 0xff, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 8) & 0xff, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 16) & 0xff, 2, 16, QLatin1Char('0'));
-}
+QString cssColor(int bgr) { return colorFromWindows(bgr).name(); }
 
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);

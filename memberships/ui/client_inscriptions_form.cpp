@@ -1,5 +1,6 @@
 #include "memberships/ui/client_inscriptions_form.h"
 
+#include "core/frame/windows_colors.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/dialog_buttons.h"
@@ -20,12 +21,7 @@ namespace vd {
 namespace {
 
 // A colour setting as the settings store it: 0x00BBGGRR.
-QString settingColor(int bgr) {
-    return QStringLiteral("#%1%2%3")
-        .arg(bgr & 0xff, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 8) & 0xff, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 16) & 0xff, 2, 16, QLatin1Char('0'));
-}
+QString settingColor(int bgr) { return colorFromWindows(bgr).name(); }
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 

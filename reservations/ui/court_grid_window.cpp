@@ -1,6 +1,7 @@
 #include "reservations/ui/court_grid_window.h"
 #include "core/ui/window_steps.h"
 
+#include "core/frame/windows_colors.h"
 #include "core/base/ini_file.h"
 #include "core/db/data_module.h"
 #include "core/settings/workstation_settings.h"
@@ -42,7 +43,7 @@ namespace vd {
 
 namespace {
 
-QColor winColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+QColor winColor(unsigned v) { return colorFromWindows(int(v)); }
 
 QPushButton* button(QWidget* parent, const char* name, QBoxLayout* into) {
     auto* b = new QPushButton(parent);

@@ -1,5 +1,6 @@
 #include "reservations/ui/planner_window.h"
 
+#include "core/frame/windows_colors.h"
 #include "reservations/ui/client_groups_form.h"
 #include "core/ui/window_steps.h"
 
@@ -43,7 +44,7 @@ constexpr int kCoachRole = Qt::UserRole + 2;
 constexpr int kFilledRole = Qt::UserRole + 3;
 
 // A Windows colour value (red byte lowest) as a colour.
-QColor winColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+QColor winColor(unsigned v) { return colorFromWindows(int(v)); }
 
 // Borders (yellow, or the coach's colour 5 pixels wide) and the letters I and C of a slot cell.
 class SlotDelegate : public QStyledItemDelegate {

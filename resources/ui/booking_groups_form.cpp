@@ -1,5 +1,6 @@
 #include "resources/ui/booking_groups_form.h"
 
+#include "core/frame/windows_colors.h"
 #include "core/frame/frame_commands.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
@@ -67,8 +68,8 @@ void selectId(QListWidget* list, int id) {
     if (list->count() > 0) list->setCurrentRow(0);
 }
 
-QColor fromWindowsColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-int toWindowsColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+QColor fromWindowsColor(int bgr) { return colorFromWindows(bgr); }
+int toWindowsColor(const QColor& c) { return colorToWindows(c); }
 
 QTime tickOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QTime) return v.toTime();
