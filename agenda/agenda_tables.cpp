@@ -351,6 +351,10 @@ void declareAgendaTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "agenda", {
+        {"Relations", "agenda/follow_ups.cpp"},
+        {"DocsRel", "agenda/follow_ups.cpp"},
+        {"RelType", "agenda/follow_up_types.cpp"},
+        {"AgendaTaskTypes", "agenda/task_types.cpp"},
     });
 }
 
