@@ -28,6 +28,13 @@ bool DeleteFollowUp(TData& data, int id) {
     return rows > 0;
 }
 
+int UnlinkFollowUpsOfAgendaItem(TData& data, int agendaId) {
+    if (agendaId <= 0) return 0;
+    const int rows = updateRows(data, rel::TABLE, {{rel::AgendaID.toString(), 0}}, QStringLiteral("AgendaID = ?"), {agendaId});
+    if (rows > 0) data.notifyChanged(rel::TABLE);
+    return rows;
+}
+
 // --- the editor ----------------------------------------------------------------------------
 
 bool FollowUpEditable(FollowUpMode mode) { return mode == FollowUpMode::New || mode == FollowUpMode::Edit; }

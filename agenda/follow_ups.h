@@ -32,6 +32,10 @@ std::vector<QVariantMap> CompanyFollowUps(const TData& data, int companyNumber);
 // Deletes one follow-up; false when it is gone.
 bool DeleteFollowUp(TData& data, int id);
 
+// Takes the follow-ups linked to an agenda item off it (AgendaID 0), inside the caller's
+// transaction: the item's delete. The number of follow-ups unlinked.
+int UnlinkFollowUpsOfAgendaItem(TData& data, int agendaId);
+
 // --- the editor ----------------------------------------------------------------------------
 
 // How the editor is opened: a new follow-up, an edit of a stored one, or a view that changes

@@ -54,6 +54,19 @@ TEST_P(FollowUpsTest, CompanyListAndDelete) {
     EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM Relations").toInt(), 2);
 }
 
+TEST_P(FollowUpsTest, AnAgendaItemsDeleteUnlinksOnlyItsFollowUps) {
+    const int linked = insertRow(*data_, "Relations", {{"IDComp", 1}, {"CliType", 1}, {"AgendaID", 7}}).toInt();
+    const int other = insertRow(*data_, "Relations", {{"IDComp", 1}, {"CliType", 1}, {"AgendaID", 8}}).toInt();
+    {
+        Transaction tx(d());
+        EXPECT_EQ(UnlinkFollowUpsOfAgendaItem(*data_, 7), 1);
+        tx.commit();
+    }
+    EXPECT_EQ(valueOf(stored(linked), "AgendaID").toInt(), 0);
+    EXPECT_EQ(valueOf(stored(other), "AgendaID").toInt(), 8);
+    EXPECT_EQ(UnlinkFollowUpsOfAgendaItem(*data_, 0), 0);
+}
+
 TEST_P(FollowUpsTest, ANewFollowUpExpiresNoEarlierThanItStartsAndAViewWritesNothing) {
     QVariantMap row = NewFollowUpRow(kFollowUpMember, 42, QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
     EXPECT_FALSE(valueOf(row, "bDone").toBool());
