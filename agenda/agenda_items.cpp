@@ -275,7 +275,7 @@ AgendaDeleteResult DeleteAgendaItem(TData& data, AgendaLayer layer, int user, co
             }
         for (const int id : ids) {
             RemoveAgendaItemBookings(data, id);
-            UnlinkFollowUpsFromAgenda(data, id);
+            UnlinkFollowUpsOfAgendaItem(data, id);
             UnlinkTasksFromAgenda(data, id);
         }
     }

@@ -355,6 +355,10 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"AgendaWorkHours", "agenda/agenda_items.cpp"},
         {"AgendaParticipants", "agenda/agenda_bookings.cpp"},
         {"AgendaProducts", "agenda/agenda_bookings.cpp"},
+        {"Relations", "agenda/follow_ups.cpp"},
+        {"DocsRel", "agenda/follow_ups.cpp"},
+        {"RelType", "agenda/follow_up_types.cpp"},
+        {"AgendaTaskTypes", "agenda/task_types.cpp"},
     });
 }
 

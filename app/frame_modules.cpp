@@ -1,4 +1,5 @@
 #include "app/frame_modules.h"
+#include "agenda/ui/agenda_frame_module.h"
 
 #include "billing/ui/billing_frame_module.h"
 #include "core/db/data_module.h"
@@ -65,6 +66,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<CashRegisterFrameModule>());
     modules.push_back(std::make_unique<BillingFrameModule>());
     modules.push_back(std::make_unique<StatisticsFrameModule>());
+    modules.push_back(std::make_unique<AgendaFrameModule>());
     modules.push_back(std::make_unique<PointsOfSaleFrameModule>());
     modules.push_back(std::make_unique<ProductFormFrameModule>());
     modules.push_back(std::make_unique<ReservationSettingsFrameModule>());

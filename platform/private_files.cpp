@@ -188,6 +188,54 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return replaceFile(temp, path, reason);  // synced there
 }
 
+bool copyToNewPrivateFile(const QString& source, const QString& target, QString* reason) {
+    const int in = openRetrying(encoded(source), O_RDONLY);
+    if (in < 0) {
+        const int error = errno;
+        return fail(reason, QStringLiteral("The file %1 cannot be read: %2.").arg(source, systemError(error)));
+    }
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return fail(reason, QStringLiteral("%1 is not a file.").arg(source));
+    }
+    const QString temp = temporaryNameFor(target);
+    const QByteArray tempName = encoded(temp);
+    const int out = openRetrying(tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return fail(reason, QStringLiteral("The file %1 cannot be written: %2.").arg(target, systemError(error)));
+    }
+    ::fchmod(out, 0600);
+    int error = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0) break;
+        if (!writeAll(out, QByteArray::fromRawData(buffer, qsizetype(n)))) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(in);
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    if (error == 0 && ::link(tempName.constData(), encoded(target).constData()) != 0) error = errno;
+    ::unlink(tempName.constData());
+    if (error != 0) {
+        if (error == EEXIST) return fail(reason, QStringLiteral("The file %1 exists already.").arg(target));
+        return fail(reason, QStringLiteral("The file %1 cannot be written: %2.").arg(target, systemError(error)));
+    }
+    syncFolderOf(target);
+    return true;
+}
+
 QString temporaryNameFor(const QString& path) {
     return path + QStringLiteral(".part-") +
            QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));

@@ -41,6 +41,13 @@ bool replaceFile(const QString& temp, const QString& path, QString* reason = nul
 // Writes `bytes` to `path`: into a temporary file made 0600 beside it, synced, renamed.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
+// Copies the regular file `source` to `target`, which must not exist: the copy is written under
+// a temporary name with mode 0600, synced and then linked into place, so that a file that another
+// program or desk put at `target` meanwhile is never written over and a reader never sees a part.
+// False, with nothing left at `target`, when the source is no regular file, cannot be read, or
+// the target exists or cannot be written.
+bool copyToNewPrivateFile(const QString& source, const QString& target, QString* reason = nullptr);
+
 // A name beside `path` for a file that is being written ("<path>.part-xxxxxxxx").
 QString temporaryNameFor(const QString& path);
 

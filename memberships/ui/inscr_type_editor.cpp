@@ -10,6 +10,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "memberships/follow_up_fields.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -70,16 +71,6 @@ void tabChain(std::initializer_list<QWidget*> widgets) {
     }
 }
 QString reductionText(const std::optional<double>& v) { return v ? formatDecimalNumber(*v) : QString(); }
-QString shiftText(const FollowUp& f) {
-    if (!f.Shift) return {};
-    const int n = *f.Shift;
-    QString unit;
-    if (f.ShiftUnits == 0) unit = GetCaption(n > 1 ? 103 : 1652);
-    else if (f.ShiftUnits == 1) unit = GetCaption(n > 1 ? 104 : 199);
-    else return {};
-    return QString::number(n) + QLatin1Char(' ') + unit;
-}
-
 }  // namespace
 
 TfrmInsTypesDet::TfrmInsTypesDet(TData& data, QWidget* owner, bool isNew, int typeId)
@@ -372,9 +363,9 @@ void TfrmInsTypesDet::refreshDetails() {
     dbgFollowUps->setRowCount(static_cast<int>(followUps_.size()));
     for (size_t i = 0; i < followUps_.size(); ++i) {
         const FollowUp& f = followUps_[i];
+        const FollowUpDefinitionFields shown = FollowUpDefinitionFieldsOf(f.TaskType, f.UserType, f.Shift, f.ShiftUnits);
         setRow(dbgFollowUps, static_cast<int>(i),
-               {f.Descr, shiftText(f), f.UserType == 0 ? GetCaption(506) : f.UserType == 1 ? GetCaption(494) : QString(),
-                f.TaskType == 0 ? GetCaption(1884) : f.TaskType == 1 ? GetCaption(1885) : QString(), f.Docname});
+               {f.Descr, shown.shiftstr, shown.UserTypeStr, shown.Action, f.Docname});
     }
     services_ = listTypeServices(data_, typeId_);
     dbgServices->setRowCount(static_cast<int>(services_.size()));

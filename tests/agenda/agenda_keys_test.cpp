@@ -31,6 +31,7 @@ TEST(AgendaKeys, TheReminderTimeLiesItsIntervalBeforeTheStart) {
         {QTime(9, 0), 1, QTime(8, 45)}, {QTime(9, 0), 2, QTime(8, 30)},  {QTime(9, 0), 3, QTime(8, 0)},
         {QTime(9, 0), 4, QTime(7, 0)},  {QTime(9, 0), 0, QTime()},       {QTime(9, 0), 5, QTime()},
         {QTime(0, 10), 1, QTime(23, 55)},  // over midnight into the evening
+        {QTime(1, 0), 4, QTime(23, 0)},
         {QTime(), 1, QTime()},
     };
     for (const Case& c : cases) EXPECT_EQ(AgendaRemindTime(c.start, c.remind), c.expected) << c.remind;

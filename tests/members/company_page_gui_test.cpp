@@ -1,6 +1,7 @@
 // The Companies page in the main window under the offscreen platform: a company made from
 // Companies1 with a contact, the quick search, the web and mail links, and the questions before a
 // delete.
+#include "agenda/ui/follow_up_form.h"
 #include "core/base/money.h"
 #include "core/db/sql.h"
 #include "core/frame/main_window_rules.h"
@@ -209,7 +210,8 @@ TEST_F(CompanyPageTest, FromCompanies1MakeACompanyWithAContact) {
 }
 
 // The company's linked members: a member picked is linked, Cancel links nobody, the unlink asks
-// 166 first; the follow-up delete asks 175; the screens not part of this version say 501.
+// 166 first; the follow-up delete asks 175, the new one opens the editor; the screens not part
+// of this version say 501.
 TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     execSql(d(), "INSERT INTO Companies (Number, ID, Company, Supplier) VALUES (3, 30, 'Acme', true)");
     execSql(d(), "INSERT INTO Members (Number, Name, Lastname) VALUES (12, 'Ann', 'Other')");
@@ -251,8 +253,15 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
         EXPECT_EQ(boxes_.back().number, 501) << name;
     }
     EXPECT_EQ(boxes_.size(), before + 4);
-    page->sbNewRel->click();  // the follow-up editor is not part of this version
-    EXPECT_EQ(boxes_.back().number, 501);
+    // The follow-up editor opens on a new follow-up of the company; closed, it adds none.
+    bool editorShown = false;
+    whenShown<Tfrmfollowup>([&editorShown](Tfrmfollowup& f) {
+        editorShown = true;
+        f.bbClose->click();
+    });
+    page->sbNewRel->click();
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Relations"), 1);
 
     // While a new company is made, nothing acts on the company shown before.
     execSql(d(), "INSERT INTO Contacts (IDComp, ID, Name, LastName) VALUES (3, 91, 'Jo', 'Smith')");

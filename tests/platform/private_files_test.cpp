@@ -91,6 +91,41 @@ TEST(PrivateFiles, MadeForTheUserAloneWhateverTheUmaskAndExistingOnesKeepTheirMo
 
 // What another user could leave at the name of the private folder in a shared runtime
 // folder: none of it is used, none of it is changed, and the reason says why.
+TEST(PrivateFiles, ACopyIsTheUsersAloneAndNeverWritesOverAFile) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("offer.pdf");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 offer");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    }
+    const QString target = dir.filePath("12_3_offer.pdf");
+    QString reason;
+    ASSERT_TRUE(copyToNewPrivateFile(source, target, &reason)) << reason.toStdString();
+    EXPECT_EQ(modeOf(target), "0600");
+    QFile copied(target);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("%PDF-1.4 offer"));
+
+    // A file in place stays as it was; no temporary file is left beside it.
+    const QString taken = dir.filePath("taken.pdf");
+    {
+        QFile f(taken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    EXPECT_FALSE(copyToNewPrivateFile(source, taken, &reason));
+    EXPECT_TRUE(reason.contains("taken.pdf"));
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+    // A folder or a missing file is no source.
+    EXPECT_FALSE(copyToNewPrivateFile(dir.path(), dir.filePath("folder.pdf")));
+    EXPECT_FALSE(copyToNewPrivateFile(dir.filePath("none.pdf"), dir.filePath("none2.pdf")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), QStringList({"12_3_offer.pdf", "offer.pdf", "taken.pdf"}));
+}
+
 TEST(PrivateFiles, TheRuntimeFolderIsRefusedWhenItIsNotTheUsersAlone) {
     const QString name = "veldesk-" + QString::number(::getuid());
     struct Case {

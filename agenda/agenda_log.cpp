@@ -1,0 +1,5 @@
+#include "agenda/agenda_log.h"
+
+namespace vd {
+Q_LOGGING_CATEGORY(lcAgenda, "veldesk.agenda")
+}  // namespace vd
