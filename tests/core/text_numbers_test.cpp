@@ -248,6 +248,8 @@ public:
             if (r == routines.end()) continue;
             const QStringList args = callArguments(code, open);
             if (args.size() < r->second.minArgs || args.size() > r->second.maxArgs) continue;
+            // A call of another function of the same name can hand over fewer arguments.
+            if (r->second.arg >= args.size()) continue;
             const QString& arg = args[r->second.arg];
             if (r->second.list) {
                 if (!arg.startsWith(QLatin1Char('{'))) continue;
