@@ -153,8 +153,8 @@ TableName AgendaTableOf(AgendaLayer layer) {
     return layer == AgendaLayer::WorkHours ? tbl::AgendaWorkHours::TABLE : tbl::Agenda::TABLE;
 }
 
-QDate AgendaItemDate(AgendaView view, const QDate& viewStart, int position) {
-    if (view == AgendaView::FiveDays || view == AgendaView::SevenDays) return viewStart.addDays(position);
+QDate AgendaItemDate(AgendaViewMode view, const QDate& viewStart, int position) {
+    if (view == AgendaViewMode::FiveDays || view == AgendaViewMode::SevenDays) return viewStart.addDays(position);
     return viewStart;
 }
 

@@ -3,6 +3,7 @@
 // their rows, their keys, the delete of an item or a series, and leaving another owner's item.
 // A row is named by its owner, date, start time and key, as the planner shows it; the key is
 // unique within the owner's table.
+#include "agenda/agenda_view.h"
 #include "core/db/column_name.h"
 #include "core/db/table_rows.h"
 
@@ -27,10 +28,8 @@ constexpr int kMsgAgendaEndBeforeStart = 6012;  // the end lies before the start
 enum class AgendaLayer { Appointments, WorkHours };
 TableName AgendaTableOf(AgendaLayer layer);
 
-// The planner's views: one day, a working week, a week, a month.
-enum class AgendaView { Day = 0, FiveDays = 1, SevenDays = 2, Month = 3 };
 // The date of an item in column `position` of a view that begins on `viewStart`.
-QDate AgendaItemDate(AgendaView view, const QDate& viewStart, int position);
+QDate AgendaItemDate(AgendaViewMode view, const QDate& viewStart, int position);
 
 // The clock-made key of an item made at `at`: ((days since 30 December 1899) + 693,594) ×
 // 86,400,000 + the milliseconds since midnight, modulo 2,000,000,000.

@@ -126,10 +126,10 @@ TEST_P(AgendaItemsTest, EverySaveDerivesTheReminderTimeFromTheStart) {
 
 TEST_P(AgendaItemsTest, AMoveInTheFiveDayViewRewritesTheDateAndTheTimes) {
     // The item stands in the second column; it is dragged to the fourth, two hours later.
-    const AgendaItem selected = item(AgendaItemDate(AgendaView::FiveDays, monday_, 1), QTime(10, 0), QTime(11, 0), "500");
+    const AgendaItem selected = item(AgendaItemDate(AgendaViewMode::FiveDays, monday_, 1), QTime(10, 0), QTime(11, 0), "500");
     const int id = saveNew(selected).id;
     AgendaItem dropped = selected;
-    dropped.date = AgendaItemDate(AgendaView::FiveDays, monday_, 3);
+    dropped.date = AgendaItemDate(AgendaViewMode::FiveDays, monday_, 3);
     dropped.start = QTime(12, 0);
     dropped.end = QTime(13, 0);
     ASSERT_TRUE(change(AgendaChange::Move, selected, dropped).saved());

@@ -39,8 +39,8 @@ TEST(AgendaKeys, TheReminderTimeLiesItsIntervalBeforeTheStart) {
 
 TEST(AgendaKeys, AColumnOfTheWeekViewsIsADayAfterTheViewsStart) {
     const QDate monday(2024, 3, 11);
-    EXPECT_EQ(AgendaItemDate(AgendaView::Day, monday, 3), monday);
-    EXPECT_EQ(AgendaItemDate(AgendaView::FiveDays, monday, 1), QDate(2024, 3, 12));
-    EXPECT_EQ(AgendaItemDate(AgendaView::FiveDays, monday, 3), QDate(2024, 3, 14));
-    EXPECT_EQ(AgendaItemDate(AgendaView::SevenDays, monday, 6), QDate(2024, 3, 17));
+    EXPECT_EQ(AgendaItemDate(AgendaViewMode::Day, monday, 3), monday);
+    EXPECT_EQ(AgendaItemDate(AgendaViewMode::FiveDays, monday, 1), QDate(2024, 3, 12));
+    EXPECT_EQ(AgendaItemDate(AgendaViewMode::FiveDays, monday, 3), QDate(2024, 3, 14));
+    EXPECT_EQ(AgendaItemDate(AgendaViewMode::SevenDays, monday, 6), QDate(2024, 3, 17));
 }
