@@ -23,9 +23,21 @@ std::vector<QVariantMap> CompanyFollowUps(const TData& data, int companyNumber) 
 }
 
 bool DeleteFollowUp(TData& data, int id) {
+    // Its documents go with it: their rows in the same transaction, their files once that is
+    // committed (a file removed before a rollback could not be had back).
+    Transaction tx(data.database());
+    const std::vector<QVariantMap> documents = selectRows(data, docs::TABLE, QStringLiteral("RelID = ?"), {id});
     const int rows = deleteRows(data, rel::TABLE, QStringLiteral("ID = ?"), {id});
-    if (rows > 0) data.notifyChanged(rel::TABLE);
-    return rows > 0;
+    if (rows == 0) return false;
+    if (!documents.empty()) deleteRows(data, docs::TABLE, QStringLiteral("RelID = ?"), {id});
+    tx.commit();
+    data.notifyChanged(rel::TABLE);
+    if (!documents.empty()) data.notifyChanged(docs::TABLE);
+    for (const QVariantMap& d : documents) {
+        const QString path = FollowUpDocumentPath(data, valueOf(d, docs::fname.toString()).toString());
+        if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+    }
+    return true;
 }
 
 int UnlinkFollowUpsOfAgendaItem(TData& data, int agendaId) {

@@ -171,6 +171,17 @@ TEST_P(FollowUpsTest, ADocumentIsCopiedFirstAndNeverOverAFile) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(DeleteFollowUpDocument(*data_, rel, first.ids));
     EXPECT_EQ(count("SELECT COUNT(*) FROM DocsRel"), 0);
+
+    // A follow-up deleted takes its documents, rows and files, and no other follow-up's.
+    const int other = insertRow(*data_, "Relations", {{"IDComp", 2}, {"CliType", 1}}).toInt();
+    const FollowUpDocumentAdded kept = AddFollowUpDocument(*data_, other, chosen);
+    const FollowUpDocumentAdded gone = AddFollowUpDocument(*data_, rel, chosen);
+    ASSERT_GT(kept.ids, 0);
+    ASSERT_GT(gone.ids, 0);
+    ASSERT_TRUE(DeleteFollowUp(*data_, rel));
+    EXPECT_FALSE(QFile::exists(FollowUpDocumentPath(*data_, gone.fileName)));
+    EXPECT_TRUE(QFile::exists(FollowUpDocumentPath(*data_, kept.fileName)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DocsRel"), 1);
 }
 
 TEST_P(FollowUpsTest, OnlyPlainDocumentsOfTheFolderAreOpened) {
