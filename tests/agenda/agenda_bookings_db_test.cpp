@@ -148,6 +148,18 @@ TEST_P(AgendaBookingsTest, AServiceAtItsCapacityIsRefusedForTheNextOverlappingIt
     EXPECT_FALSE(IsAgendaProductBusy(*data_, sauna, {c, QDate(2024, 3, 11), QTime(11, 30), QTime(12, 30)}));
 }
 
+TEST_P(AgendaBookingsTest, AServiceWithUserPriorityIsBusyWhileNoOtherItemUsesIt) {
+    const int coach = product({{"Service", true}, {"ServiceTime", "00:30:00"}, {"ServiceCapacity", 2}, {"UserPriority", true}});
+    const int a = appointment(QTime(10, 0), QTime(11, 0));
+    const int b = appointment(QTime(10, 15), QTime(11, 0), 5);
+    // Alone the count is the item itself: refused, and nothing stays.
+    EXPECT_EQ(AddAgendaProduct(*data_, a, coach).status, AgendaProductStatus::Busy);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts WHERE AgendaID = ?", {a}), 0);
+    // With another overlapping item on it the count is two, within the capacity.
+    insertRow(*data_, "AgendaProducts", {{"AgendaID", b}, {"ProductID", coach}, {"Qty", 1}, {"Service", true}});
+    EXPECT_EQ(AddAgendaProduct(*data_, a, coach).status, AgendaProductStatus::Added);
+}
+
 TEST_P(AgendaBookingsTest, ACountedProductTakesAUnitFromStockWhileThereIsOne) {
     const int item = appointment(QTime(10, 0), QTime(11, 0));
     const int towel = product({{"IsCounted", true}, {"Stock", 3}});
