@@ -116,7 +116,11 @@ TEST_P(AgendaItemFormTest, ANewItemIsWrittenOnlyBySaveWithItsReminderTime) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda"), 0);
 
+    execSql(d(), "INSERT INTO AgendaTaskTypes (ID, Name, Color) VALUES (4, 'Intake', ?)", {0x00FF00});
     TfrmAgendaItem form(*data_, q);
+    // The task type gives the item its colour; both go with the one save.
+    form.dblbtasktype->setCurrentIndex(form.dblbtasktype->findData(4));
+    form.dblbtasktypeClick();
     form.cbReminder->setCurrentIndex(1);
     ASSERT_TRUE(form.bbSave->isEnabled());
     form.bbSave->click();
@@ -127,6 +131,8 @@ TEST_P(AgendaItemFormTest, ANewItemIsWrittenOnlyBySaveWithItsReminderTime) {
     const QVariantMap saved = row(r.id);
     EXPECT_EQ(storedTime(valueOf(saved, "RemindTime")), QTime(9, 45));
     EXPECT_EQ(valueOf(saved, "Remind").toInt(), 1);
+    EXPECT_EQ(valueOf(saved, "TaskType").toInt(), 4);
+    EXPECT_EQ(valueOf(saved, "Color").toInt(), 0x00FF00);
     EXPECT_EQ(valueOf(saved, "UserID").toInt(), kOwner);
     EXPECT_EQ(valueOf(saved, "Description").toString(), "Intake");
     EXPECT_EQ(QString::number(valueOf(saved, "DBkey").toLongLong()), r.key);
