@@ -126,6 +126,56 @@ bool LeaveAgendaItem(TData& data, int participationId, int user) {
     return rows > 0;
 }
 
+bool RemoveAgendaParticipant(TData& data, int participationId) {
+    const int rows = deleteRows(data, ap::TABLE, QStringLiteral("ID = ?"), {participationId});
+    if (rows > 0) data.notifyChanged(QString(ap::TABLE));
+    return rows > 0;
+}
+
+AgendaLineRemoveResult RemoveAgendaProductLine(TData& data, int lineId) {
+    AgendaLineRemoveResult out;
+    Transaction tx(data.database());
+    const std::optional<QVariantMap> line =
+        lockStoredRow(data, al::TABLE, data.dialect().ident(al::ID) + QStringLiteral(" = ?"), {lineId});
+    if (!line) return out;
+    const int agendaId = valueOf(*line, al::AgendaID).toInt();
+    // The appointment is held before the product, in the order of the booking.
+    QVariantMap itemRow;
+    const std::optional<AgendaSpan> item = lockItem(data, agendaId, &itemRow);
+    if (item) out.end = item->end;
+    const double qty = valueOf(*line, al::Qty).toDouble();
+    const int sold = valueOf(*line, al::QTySold).toInt();
+    if (sold > 0) {
+        out.status = sold >= qty ? AgendaLineRemoval::AllSold : AgendaLineRemoval::SomeSold;
+        return out;
+    }
+    const int fromStock = valueOf(*line, al::FromStock).toInt();
+    if (fromStock > 0) ChangeProductStock(data, valueOf(*line, al::ProductID).toInt(), fromStock);
+    deleteRows(data, al::TABLE, QStringLiteral("ID = ?"), {lineId});
+    if (item && valueOf(*line, al::Service).toBool() && !valueOf(itemRow, a::NotModifyDuration).toBool()) {
+        int total = 0;
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ServiceTime FROM AgendaProducts WHERE AgendaID = ?"), {agendaId});
+        while (q.next()) total += std::max(0, secondsOf(q.value(0)));
+        q.finish();
+        const QTime end = endAfter(item->start, total);
+        if (total > 0 && end != item->end) {
+            const std::optional<AgendaRow> row = ReadAgendaItem(data, AgendaLayer::Appointments, agendaId);
+            AgendaSave save;
+            save.change = AgendaChange::Edit;
+            save.user = row->user;
+            save.loaded = row->item;
+            save.item = row->item;
+            save.item.end = end;
+            if (!SaveAgendaItem(data, save).saved()) throw DbError(QStringLiteral("the appointment %1 could not be shortened").arg(agendaId));
+            out.end = end;
+        }
+    }
+    data.notifyChanged(QString(al::TABLE));
+    tx.commit();
+    out.status = AgendaLineRemoval::Removed;
+    return out;
+}
+
 bool IsAgendaProductBusy(const TData& data, int productId, const AgendaSpan& span, int units) {
     const std::vector<QVariantMap> product = selectRows(data, p::TABLE, QStringLiteral("ID = ?"), {productId});
     if (product.empty()) return false;

@@ -2,6 +2,8 @@
 // Participants (table AgendaParticipants) and products or services (AgendaProducts) of an
 // appointment: who takes part, with the check of the participant's other appointments at that
 // time, and what is booked on it, with the stock, rental and capacity checks.
+#include "agenda/agenda_fields.h"  // the kinds of participant (AgendaPartType)
+
 #include <QDate>
 #include <QTime>
 
@@ -11,13 +13,8 @@ class TData;
 
 constexpr int kMsgAgendaParticipantBusy = 342;  // the participant has another appointment then: add all the same?
 constexpr int kMsgAgendaProductBusy = 343;      // the product or service is not free at that time
-
-// Kinds of participant (AgendaParticipants.PartType).
-constexpr int kPartMember = 0;
-constexpr int kPartDayVisitor = 1;
-constexpr int kPartCompany = 2;
-constexpr int kPartProspect = 3;
-constexpr int kPartStaff = 4;  // ctSTAFFMEMBER
+constexpr int kMsgAgendaLineAllSold = 348;      // every unit of the line was sold: it stays as it is
+constexpr int kMsgAgendaLineSold = 6040;        // units of the line were sold: it is not removed
 
 // An appointment's place in time.
 struct AgendaSpan {
@@ -67,6 +64,24 @@ struct AgendaProductResult {
 // line and, unless the item keeps its duration, lengthens the item to the service time of all
 // its lines, and must be within its capacity for that time.
 AgendaProductResult AddAgendaProduct(TData& data, int agendaId, int productId);
+
+// Takes the participation with this ID off its appointment; false when it is gone.
+bool RemoveAgendaParticipant(TData& data, int participationId);
+
+enum class AgendaLineRemoval {
+    Removed,
+    AllSold,   // 348: nothing changed
+    SomeSold,  // 6040: nothing changed
+    Gone,      // the line is no longer stored
+};
+struct AgendaLineRemoveResult {
+    AgendaLineRemoval status = AgendaLineRemoval::Gone;
+    QTime end;  // the appointment's end afterwards (a removed service shortens it)
+};
+// Removes a product line in one transaction: the units it took from stock go back, and a
+// service's appointment ends at its start plus the service time of the lines left (unless it
+// keeps its duration, or no service time is left). Refused while units of it are sold.
+AgendaLineRemoveResult RemoveAgendaProductLine(TData& data, int lineId);
 
 // `user` leaves another owner's appointment: the participation with this ID goes when it is
 // `user`'s participation as staff; false when there is none such.

@@ -359,6 +359,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"DocsRel", "agenda/follow_ups.cpp"},
         {"RelType", "agenda/follow_up_types.cpp"},
         {"AgendaTaskTypes", "agenda/task_types.cpp"},
+        {"GeneratedTasks", "agenda/generated_tasks.cpp"},
     });
 }
 

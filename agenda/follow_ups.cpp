@@ -47,6 +47,12 @@ int UnlinkFollowUpsOfAgendaItem(TData& data, int agendaId) {
     return rows;
 }
 
+bool SetFollowUpDone(TData& data, int id, bool done) {
+    const int rows = updateRows(data, rel::TABLE, {{rel::bDone.toString(), done}}, QStringLiteral("ID = ?"), {id});
+    if (rows > 0) data.notifyChanged(rel::TABLE);
+    return rows > 0;
+}
+
 // --- the editor ----------------------------------------------------------------------------
 
 bool FollowUpEditable(FollowUpMode mode) { return mode == FollowUpMode::New || mode == FollowUpMode::Edit; }

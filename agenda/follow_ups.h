@@ -34,6 +34,8 @@ bool DeleteFollowUp(TData& data, int id);
 // Takes the follow-ups linked to an agenda item off it (AgendaID 0), inside the caller's
 // transaction: the item's delete. The number of follow-ups unlinked.
 int UnlinkFollowUpsOfAgendaItem(TData& data, int agendaId);
+// Marks the follow-up done or to do (the agenda item's list ticks it off); false when it is gone.
+bool SetFollowUpDone(TData& data, int id, bool done);
 
 // --- the editor ----------------------------------------------------------------------------
 

@@ -13,4 +13,11 @@ void UnlinkTasksFromAgenda(TData& data, int agendaId) {
         data.notifyChanged(QString(g::TABLE));
 }
 
+bool SetGeneratedTaskDone(TData& data, int taskId, bool done) {
+    namespace g = tbl::GeneratedTasks;
+    const int rows = updateRows(data, g::TABLE, {{QString(g::Done), done}}, data.dialect().ident(g::ID) + QStringLiteral(" = ?"), {taskId});
+    if (rows > 0) data.notifyChanged(QString(g::TABLE));
+    return rows > 0;
+}
+
 }  // namespace vd

@@ -7,5 +7,7 @@ class TData;
 
 // The tasks planned on a deleted agenda item lose the link (AgendaID 0); they stay to be done.
 void UnlinkTasksFromAgenda(TData& data, int agendaId);
+// Marks the task done or to do; false when it is gone.
+bool SetGeneratedTaskDone(TData& data, int taskId, bool done);
 
 }  // namespace vd

@@ -251,6 +251,41 @@ TEST_P(AgendaBookingsTest, OfTwoDesksBookingTheLastPlaceOfAServiceOneIsRefused) 
     EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts"), 1);
 }
 
+TEST_P(AgendaBookingsTest, ARemovedLineGivesBackItsStockAndServiceTimeUnlessUnitsWereSold) {
+    const int towel = product({{"IsCounted", true}, {"Stock", 3}});
+    const int massage = product({{"Service", true}, {"ServiceTime", "00:30:00"}});
+    const int bath = product({{"Service", true}, {"ServiceTime", "00:45:00"}});
+    const int item = appointment(QTime(10, 0), QTime(10, 15));
+    const int towels = AddAgendaProduct(*data_, item, towel).lineId;
+    AddAgendaProduct(*data_, item, towel);
+    const int massages = AddAgendaProduct(*data_, item, massage).lineId;
+    ASSERT_EQ(AddAgendaProduct(*data_, item, bath).end, QTime(11, 15));
+    ASSERT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 1);
+
+    // The 30-minute service goes: the item ends when the 45-minute one does.
+    const AgendaLineRemoveResult removed = RemoveAgendaProductLine(*data_, massages);
+    EXPECT_EQ(removed.status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(removed.end, QTime(10, 45));
+    EXPECT_EQ(endOf(item), QTime(10, 45));
+
+    // Units sold to participants keep the line as it is.
+    execSql(d(), "UPDATE AgendaProducts SET QTySold = 1 WHERE ID = ?", {towels});
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, towels).status, AgendaLineRemoval::SomeSold);
+    execSql(d(), "UPDATE AgendaProducts SET QTySold = 2 WHERE ID = ?", {towels});
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, towels).status, AgendaLineRemoval::AllSold);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 1);
+    execSql(d(), "UPDATE AgendaProducts SET QTySold = 0 WHERE ID = ?", {towels});
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, towels).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(count("SELECT Stock FROM Products WHERE ID = ?", {towel}), 3);
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, towels).status, AgendaLineRemoval::Gone);
+
+    // An item that keeps its duration keeps its end.
+    execSql(d(), "UPDATE Agenda SET NotModifyDuration = ? WHERE ID = ?", {true, item});
+    const int last = count("SELECT ID FROM AgendaProducts WHERE AgendaID = ?", {item});
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, last).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(endOf(item), QTime(10, 45));
+}
+
 VELDESK_INSTANTIATE_ENGINES(AgendaBookingsTest);
 
 }  // namespace
