@@ -243,8 +243,10 @@ AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save) {
         out.status = AgendaSaveStatus::Conflict;
         return out;
     }
-    // A reminder shown for the old date, start or choice is due again for the new one.
-    if (remindMoved(edited, *stored)) setValueOf(edited, QString(a::Reminded), false);
+    // A reminder shown for the old date, start or choice is due again for the new one; any
+    // other change keeps it shown.
+    setValueOf(edited, QString(a::Reminded),
+               !remindMoved(edited, *stored) && valueOf(*stored, a::Reminded).toBool());
     if (save.layer == AgendaLayer::WorkHours && (save.allowResChange == 1 || save.allowResChange == 2))
         setValueOf(edited, QString(tbl::AgendaWorkHours::bAllowRes), save.allowResChange == 1);
     completeRow(edited);

@@ -29,16 +29,30 @@ std::vector<AgendaReminderDue> DueAgendaReminders(const TData& data, int user, c
     const QDate tomorrow = today.addDays(1);
     // Seconds do not count: the check runs on the minute mark.
     const QVariant tm = timeValue(QTime(now.time().hour(), now.time().minute()));
+    // A reminder that went back over midnight (a start earlier than the reminder's interval)
+    // belongs to the evening before: from then on it is due until the appointment ends.
+    const QString remind = d.ident(a::Remind);
+    QString wrapped;
+    QVariantList wrappedParams;
+    static const int minutes[] = {15, 30, 60, 120};
+    for (int choice = 1; choice <= 4; ++choice) {
+        if (!wrapped.isEmpty()) wrapped += QStringLiteral(" OR ");
+        wrapped += QStringLiteral("(%1 = ? AND %2 < ?)").arg(remind, start);
+        wrappedParams << choice << timeValue(QTime(0, 0).addSecs(60 * minutes[choice - 1]));
+    }
+    wrapped = QLatin1Char('(') + wrapped + QLatin1Char(')');
     // The owner's index takes UserID and the two dates; the rest is tested on those rows only.
     const QString sql =
         QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %2 >= ? AND %2 <= ? "
                        "AND (%8 = ? OR %8 IS NULL) AND %9 IS NOT NULL AND ("
-                       "(%2 = ? AND ((%9 <= %3 AND %9 <= ?) OR %9 > %3) AND ? < %10) "
-                       "OR (%2 = ? AND %9 > %3 AND %9 <= ?)) "
+                       "(%2 = ? AND (%9 <= ? OR %11) AND ? < %10) "
+                       "OR (%2 = ? AND %11 AND %9 <= ?)) "
                        "ORDER BY %2, %3, %1")
             .arg(d.ident(a::ID), date, start, d.ident(a::CaptionText), d.ident(a::Description),
-                 QString(a::TABLE), d.ident(a::UserID), reminded, remindTime, end);
-    QSqlQuery q = execSql(data.database(), sql, {user, today, tomorrow, false, today, tm, tm, tomorrow, tm});
+                 QString(a::TABLE), d.ident(a::UserID), reminded, remindTime, end, wrapped);
+    QVariantList params{user, today, tomorrow, false, today, tm};
+    params << wrappedParams << tm << tomorrow << wrappedParams << tm;
+    QSqlQuery q = execSql(data.database(), sql, params);
     std::vector<AgendaReminderDue> out;
     while (q.next()) {
         AgendaReminderDue r;
