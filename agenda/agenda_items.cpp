@@ -299,11 +299,8 @@ AgendaDeleteResult DeleteAgendaItem(TData& data, AgendaLayer layer, int user, co
 }
 
 bool ClaimAgendaReminder(TData& data, int id) {
-    const Dialect& d = data.dialect();
-    const QString reminded = d.ident(a::Reminded);
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND (%2 = ? OR %2 IS NULL)")
-                              .arg(QString(tbl::Agenda::TABLE), reminded, d.ident(a::ID)),
+                          QStringLiteral("UPDATE Agenda SET Reminded = ? WHERE ID = ? AND (Reminded = ? OR Reminded IS NULL)"),
                           {true, id, false});
     const bool won = q.numRowsAffected() == 1;
     if (won) data.notifyChanged(QString(tbl::Agenda::TABLE));
