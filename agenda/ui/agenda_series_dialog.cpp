@@ -1,6 +1,9 @@
 #include "agenda/ui/agenda_series_dialog.h"
 
+#include "agenda/agenda_log.h"
 #include "core/texts/captions.h"
+#include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
 #include "core/ui/form_fonts.h"
 
 #include <QButtonGroup>
@@ -92,6 +95,21 @@ std::optional<AgendaRepeatChoice> AskAgendaRepeat(const QDate& itemDate, QWidget
     dialog.exec();
     if (!dialog.Confirmed) return std::nullopt;
     return dialog.choice();
+}
+
+std::optional<AgendaSeriesResult> MakeAgendaSeries(TData& data, AgendaSeries series, const QDate& itemDate,
+                                                   QWidget* parent) {
+    const std::optional<AgendaRepeatChoice> choice = AskAgendaRepeat(itemDate, parent);
+    if (!choice) return std::nullopt;
+    series.choice = *choice;
+    if (series.groupId <= 0) series.groupId = AgendaClockKey(QDateTime::currentDateTime());
+    std::optional<AgendaSeriesResult> written;
+    guarded([&] { written = WriteAgendaSeries(data, series); }, kMsgSaveFailed, lcAgenda());
+    if (written && !written->saved()) {
+        ShowErrorMessage(kMsgAgendaEndBeforeStart);
+        written.reset();
+    }
+    return written;
 }
 
 }  // namespace vd

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace vd {
 
+class TData;
+
 class TfrmperiodicBooking : public QDialog {
     Q_OBJECT
 public:
@@ -38,5 +40,13 @@ public:
 
 // Shows the dialog modally: the choice when confirmed, nothing when cancelled.
 std::optional<AgendaRepeatChoice> AskAgendaRepeat(const QDate& itemDate, QWidget* parent);
+
+// The item editor's periodic button: asks for the repeat (both dates at `itemDate`), takes the
+// series number from the clock when the dialog closes and writes the series of `series` (its
+// choice is replaced by the one asked). The written series when it was written; nothing when
+// the dialog was cancelled or the series refused (6012) or failed (the error shown), and then
+// nothing is written and the editor stays open on its unsaved item.
+std::optional<AgendaSeriesResult> MakeAgendaSeries(TData& data, AgendaSeries series, const QDate& itemDate,
+                                                   QWidget* parent);
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 #include "core/users/current_user.h"
 #include "platform/sound_player.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -79,6 +80,36 @@ TEST_F(AgendaFormsTest, TheRepeatDialogConfirmsOnlyAChosenCondition) {
     cancelled.rgCondition->button(6)->click();
     cancelled.bbCancel->click();
     EXPECT_FALSE(cancelled.Confirmed);
+}
+
+TEST_F(AgendaFormsTest, ThePeriodicButtonWritesTheSeriesOrNothingWhenCancelled) {
+    AgendaSeries base;
+    base.user = 3;
+    base.item.start = QTime(9, 0);
+    base.item.end = QTime(10, 0);
+    whenShown<TfrmperiodicBooking>([](TfrmperiodicBooking& f) { f.bbCancel->click(); });
+    EXPECT_FALSE(MakeAgendaSeries(*data_, base, kDay, nullptr));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Agenda").toInt(), 0);
+    whenShown<TfrmperiodicBooking>([](TfrmperiodicBooking& f) {
+        f.rgCondition->button(3)->click();
+        f.dtUntil->setDate(kDay.addDays(14));
+        f.bbSave->click();
+    });
+    const std::optional<AgendaSeriesResult> made = MakeAgendaSeries(*data_, base, kDay, nullptr);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->rows.size(), 3u);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Agenda WHERE GroupID = ?", {made->groupId}).toInt(), 3);
+    // A refused series tells why and writes nothing.
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    base.item.end = QTime(8, 0);
+    whenShown<TfrmperiodicBooking>([](TfrmperiodicBooking& f) {
+        f.rgCondition->button(0)->click();
+        f.bbSave->click();
+    });
+    EXPECT_FALSE(MakeAgendaSeries(*data_, base, kDay, nullptr));
+    EXPECT_EQ(boxes, std::vector<int>{kMsgAgendaEndBeforeStart});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Agenda").toInt(), 3);
 }
 
 TEST_F(AgendaFormsTest, TheSearchEnablesSelectOnlyWithAFoundAppointment) {
