@@ -114,6 +114,13 @@ void completeRow(QVariantMap& row) {
     setValueOf(row, QString(a::ModifiedBy), int(CurrentUser().Number));
 }
 
+// Whether a change moves the moment of the reminder: a new date, start or reminder choice.
+bool remindMoved(const QVariantMap& edited, const QVariantMap& stored) {
+    return storedDate(valueOf(edited, a::Date)) != storedDate(valueOf(stored, a::Date)) ||
+           storedTime(valueOf(edited, a::StartTime)) != storedTime(valueOf(stored, a::StartTime)) ||
+           valueOf(edited, a::Remind).toInt() != valueOf(stored, a::Remind).toInt();
+}
+
 // A key of the owner's that no row of the table holds: `wanted`, else the next free one after it.
 // The caller holds the claim on the owner's keys.
 int freeKey(const TData& data, const TableName& table, int user, int wanted) {
@@ -236,6 +243,10 @@ AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save) {
         out.status = AgendaSaveStatus::Conflict;
         return out;
     }
+    // A reminder shown for the old date, start or choice is due again for the new one; any
+    // other change keeps it shown.
+    setValueOf(edited, QString(a::Reminded),
+               !remindMoved(edited, *stored) && valueOf(*stored, a::Reminded).toBool());
     if (save.layer == AgendaLayer::WorkHours && (save.allowResChange == 1 || save.allowResChange == 2))
         setValueOf(edited, QString(tbl::AgendaWorkHours::bAllowRes), save.allowResChange == 1);
     completeRow(edited);
@@ -285,6 +296,15 @@ AgendaDeleteResult DeleteAgendaItem(TData& data, AgendaLayer layer, int user, co
     tx.commit();
     out.status = AgendaDeleteStatus::Deleted;
     return out;
+}
+
+bool ClaimAgendaReminder(TData& data, int id) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("UPDATE Agenda SET Reminded = ? WHERE ID = ? AND (Reminded = ? OR Reminded IS NULL)"),
+                          {true, id, false});
+    const bool won = q.numRowsAffected() == 1;
+    if (won) data.notifyChanged(QString(tbl::Agenda::TABLE));
+    return won;
 }
 
 }  // namespace vd

@@ -115,6 +115,10 @@ struct AgendaSaveResult {
 // and derives the reminder time. One transaction.
 AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save);
 
+// Claims the reminder of an appointment for this desk: Reminded is set only while it is not, so
+// that of several desks logged in as its owner exactly one shows it. True when this desk won.
+bool ClaimAgendaReminder(TData& data, int id);
+
 enum class AgendaDeleteScope { Row, Series };
 enum class AgendaDeleteStatus { Deleted, Gone, UnitsSold };
 

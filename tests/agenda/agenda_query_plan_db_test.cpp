@@ -2,6 +2,9 @@
 // its statistics gathered: none may read a whole agenda table.
 #include "agenda/agenda_bookings.h"
 #include "agenda/agenda_items.h"
+#include "agenda/agenda_overview.h"
+#include "agenda/agenda_reminder.h"
+#include "agenda/agenda_search.h"
 
 #include "core/users/current_user.h"
 #include "tests/support/query_plans.h"
@@ -82,6 +85,20 @@ TEST_P(AgendaQueryPlanTest, TheWritesFindTheirRowsByIndex) {
     EXPECT_EQ(DeleteAgendaItem(*data_, AgendaLayer::Appointments, 17, made.key, AgendaDeleteScope::Series).status,
               AgendaDeleteStatus::Deleted);
     const QStringList found = scans();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(AgendaQueryPlanTest, TheReminderSearchAndOverviewReadTheirRowsByIndex) {
+    DueAgendaReminders(*data_, 17, QDateTime(QDate(2024, 6, 1), QTime(10, 5)));
+    SearchAgendaItems(*data_, {17, QDate(2024, 6, 1), QDate(2024, 6, 30), {}, QStringLiteral("x")});
+    SearchAgendaItems(*data_, {17, QDate(2024, 6, 1), QDate(2024, 6, 30), 3, {}});
+    ReadParticipantAppointments(*data_, kPartMember, 17, false, QDate(2024, 6, 1));
+    ReadParticipantAppointments(*data_, kPartStaff, 17, true, QDate(2024, 6, 1));
+    ASSERT_EQ(seen_->size(), 5u);
+    // The reminder's one statement goes through the owner's index (owner, date).
+    const std::vector<StatementPlan> plans = seen_->plans(d(), false);
+    EXPECT_FALSE(plans[0].lines.filter(QStringLiteral("ix_agenda_userid")).isEmpty()) << plans[0].lines.join('\n').toStdString();
+    const QStringList found = seen_->fullScans(d(), QStringLiteral("Agenda|AgendaParticipants|AgendaTaskTypes|Users|i|a|p|t|u"));
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
