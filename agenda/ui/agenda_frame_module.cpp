@@ -1,11 +1,17 @@
 #include "agenda/ui/agenda_frame_module.h"
 
 #include "agenda/follow_ups.h"
+#include "agenda/ui/agenda_page.h"
+#include "agenda/ui/agenda_window.h"
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/frame/app_context.h"
+#include "core/frame/frame_commands.h"
+#include "core/frame/main_window_rules.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
@@ -13,6 +19,7 @@
 #include "platform/document_opener.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QToolButton>
@@ -22,6 +29,56 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotAvailable = 501;
+
+// The item editor and the booking commands are not in place yet: they answer 501.
+AgendaPageHooks notAvailableHooks() {
+    AgendaPageHooks hooks;
+    hooks.openEditor = [](QWidget*, const AgendaEditorRequest&) {
+        ShowInfoMessage(kMsgNotAvailable);
+        return AgendaEditorResult{};
+    };
+    hooks.addParticipant = [](QWidget*, AgendaBookingTarget&, int) {
+        ShowInfoMessage(kMsgNotAvailable);
+        return false;
+    };
+    hooks.addProduct = [](QWidget*, AgendaBookingTarget&, bool) {
+        ShowInfoMessage(kMsgNotAvailable);
+        return false;
+    };
+    return hooks;
+}
+
+void installAgendaPage(TfrmMain& frame, AppContext& context) {
+    auto* page = new TAgendaPage(context.data, notAvailableHooks());
+    frame.setPageContent(pgAgenda, page);
+    CommandTable& commands = context.commands;
+    const std::pair<const char*, void (TAgendaPage::*)()> buttons[] = {
+        {"sbnewitem", &TAgendaPage::sbnewitemClick},     {"sbdelitem", &TAgendaPage::sbdelitemClick},
+        {"sb1day", &TAgendaPage::sb1dayClick},           {"sb5days", &TAgendaPage::sb5daysClick},
+        {"sb7days", &TAgendaPage::sb7daysClick},         {"sb1month", &TAgendaPage::sb1monthClick},
+        {"btToday", &TAgendaPage::btTodayClick},         {"sbseluser", &TAgendaPage::sbseluserClick},
+        {"sbAgTaskTypes", &TAgendaPage::sbAgTaskTypesClick},
+    };
+    for (const auto& [name, handler] : buttons) {
+        auto h = handler;
+        commands.setHandler(QString::fromLatin1(name), [page, h] { (page->*h)(); });
+    }
+    // sbsearchitem, btTasks, btfollowTasks, btAppAnother and btWorkHours have no handler yet: the
+    // main window answers 501 for them. The month view is not offered; the task buttons show
+    // once the agenda has been loaded.
+    if (QAction* month = frame.command(QStringLiteral("sb1month"))) month->setVisible(false);
+    const char* const taskButtons[] = {"btTasks", "btfollowTasks", "btAppAnother"};
+    for (const char* name : taskButtons)
+        if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(false);
+    QObject::connect(page, &TAgendaPage::agendaLoaded, &frame, [&frame, taskButtons] {
+        for (const char* name : taskButtons)
+            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(true);
+    });
+    context.login.add(LoginMoment::EveryLogin, [page] { page->setLoggedInUser(CurrentUser().Number); });
+    QObject::connect(&frame, &TfrmMain::pageChanged, page, [page](int number) {
+        if (number == pgAgenda) page->RefreshAgenda(page->calendarDate());
+    });
+}
 
 }  // namespace
 
@@ -33,6 +90,10 @@ void AgendaFrameModule::install(AppContext& context) {
 }
 
 void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    installAgendaPage(frame, context);
+    context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
+
     TData& data = context.data;
     auto* menu = new QMenu(&frame);
     menu->setObjectName(QStringLiteral("pmTasks"));
