@@ -1,0 +1,292 @@
+// The agenda page as a desk uses it, on both engines, with stand-ins for the item editor and the
+// booking commands: the logged-in user's day, an item made at once by a right click on chosen
+// slots, a drag to another day of the week and a resize from the top, a new item the editor does
+// not save, the delete of one item of a series, leaving a colleague's item, and the previous
+// week; the agenda window made once.
+#include "agenda/agenda_items.h"
+#include "agenda/ui/agenda_page.h"
+#include "agenda/ui/agenda_planner.h"
+#include "agenda/ui/agenda_window.h"
+
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/ui/message_boxes.h"
+#include "core/users/current_user.h"
+#include "tests/support/test_db.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+constexpr int kAnn = 1, kBert = 2, kCarl = 3;
+const QDate kMonday(2024, 3, 11);
+
+class AgendaPageTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        setMessageBoxPresenter([this](const MessageBoxPlan& plan) {
+            boxes.push_back(plan.number);
+            return answer;
+        });
+        // Ann works in 15-minute slots from 08:00 to 18:00.
+        insertRow(*data_, "Users", {{"Number", kAnn}, {"UserName", "ann"}, {"Name", "Ann"}, {"MinutesStep", 1}});
+        insertRow(*data_, "Users", {{"Number", kBert}, {"UserName", "bert"}, {"Name", "Bert"}, {"MinutesStep", 1}});
+        insertRow(*data_, "Users", {{"Number", kCarl}, {"UserName", "carl"}, {"Name", "Carl"}, {"MinutesStep", 1}});
+        CurrentUser().Number = kAnn;
+        AgendaPageHooks hooks;
+        hooks.openEditor = [this](QWidget*, const AgendaEditorRequest& r) {
+            requests.push_back(r);
+            return editor ? editor(r) : AgendaEditorResult{};
+        };
+        hooks.addParticipant = [](QWidget*, AgendaBookingTarget&, int) { return false; };
+        hooks.addProduct = [](QWidget*, AgendaBookingTarget&, bool) { return false; };
+        page = std::make_unique<TAgendaPage>(*data_, hooks);
+        page->resize(1200, 900);
+        page->show();
+        QApplication::processEvents();
+        page->setLoggedInUser(kAnn);
+    }
+    void TearDown() override {
+        page.reset();
+        setMessageBoxPresenter({});
+        DataTest::TearDown();
+    }
+
+    // Times as the agenda's writer stores them (whole seconds), so that its lookups find the rows.
+    static QString time(QTime t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+    int item(int user, const QDate& date, QTime start, QTime end, int key, int group = 0) {
+        return insertRow(*data_, "Agenda", {{"UserID", user}, {"Date", date}, {"StartTime", time(start)}, {"EndTime", time(end)},
+                                            {"CaptionText", "Intake"}, {"DBkey", key}, {"GroupID", group}})
+            .toInt();
+    }
+    int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
+    QWidget* grid() const { return page->Planner->viewport(); }
+    const std::vector<PlannerItem>& shown() const { return page->Planner->items(); }
+    void click(QPoint at) {
+        QTest::mouseClick(grid(), Qt::LeftButton, {}, at);
+    }
+    void rightClick(QPoint at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, grid()->mapToGlobal(at));
+        QApplication::sendEvent(grid(), &e);
+    }
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(grid(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(grid(), (from + to) / 2);
+        QTest::mouseMove(grid(), to);
+        QTest::mouseRelease(grid(), Qt::LeftButton, {}, to);
+    }
+    QPoint slot(int column, QTime at) const {
+        return page->Planner->slotCentre(column, page->Planner->geometry().slotOfTime(at));
+    }
+
+    std::unique_ptr<TAgendaPage> page;
+    std::vector<int> boxes;
+    int answer = mrOk;
+    std::vector<AgendaEditorRequest> requests;
+    std::function<AgendaEditorResult(const AgendaEditorRequest&)> editor;
+};
+
+TEST_P(AgendaPageTest, ShowsTheLoggedInUsersDayOnceLoaded) {
+    const QDate today = QDate::currentDate();
+    item(kAnn, today, QTime(10, 0), QTime(11, 0), 501);
+    item(kAnn, today.addDays(1), QTime(10, 0), QTime(11, 0), 502);
+    item(kBert, today, QTime(12, 0), QTime(13, 0), 503);
+    EXPECT_FALSE(page->Planner->isVisible());  // hidden until the first load
+    EXPECT_EQ(page->calendarDate(), today);
+
+    page->RefreshAgenda(page->calendarDate());
+    EXPECT_TRUE(page->Planner->isVisible());
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].key, "501");
+    EXPECT_EQ(shown()[0].start, QTime(10, 0));
+    EXPECT_TRUE(page->lbPlannerTitle->text().startsWith(" Ann "));
+    EXPECT_EQ(page->Planner->view().columns.at(0).activeColor, kAgendaToday);
+
+    // A user who is not there leaves the planner as it was.
+    page->AgendaUser = 99;
+    page->RefreshAgenda(today);
+    EXPECT_EQ(shown().size(), 1u);
+    EXPECT_TRUE(page->lbPlannerTitle->text().startsWith(" Ann "));
+}
+
+TEST_P(AgendaPageTest, ARightClickOnChosenSlotsWritesTheItemAtOnce) {
+    page->GoToAgendaDate(kMonday);
+    // 10:00 and two more slots with the keys; the right click inside the choice keeps it.
+    click(slot(0, QTime(10, 0)));
+    page->Planner->setFocus();
+    QTest::keyClick(page->Planner, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(page->Planner, Qt::Key_Down, Qt::ShiftModifier);
+    rightClick(slot(0, QTime(10, 15)));
+
+    EXPECT_TRUE(requests.empty());  // no editor
+    ASSERT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE UserID = ?", {kAnn}), 1);
+    const std::optional<AgendaRow> row = FindAgendaItem(*data_, AgendaLayer::Appointments, kAnn, kMonday, QTime(10, 0),
+                                                        QString::number(count("SELECT DBkey FROM Agenda")));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->item.end, QTime(10, 45));
+    EXPECT_EQ(row->groupId, 0);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].key, row->item.key);
+    EXPECT_EQ(shown()[0].rowId, row->id);
+    EXPECT_EQ(page->Planner->selectedItem(), 0);
+}
+
+TEST_P(AgendaPageTest, ADragToTheFourthColumnMovesTheItemTwoDaysAndAResizeFromTheTopFindsItAgain) {
+    const int id = item(kAnn, kMonday.addDays(1), QTime(10, 0), QTime(11, 0), 700);
+    page->GoToAgendaDate(kMonday.addDays(1));
+    page->sb5daysClick();
+    ASSERT_EQ(shown().size(), 1u);
+    ASSERT_EQ(shown()[0].position, 1);  // the second column
+
+    const QRect r = page->Planner->itemRect(0);
+    const int columnWidth = page->Planner->geometry().columnWidth();
+    drag(r.center(), r.center() + QPoint(2 * columnWidth, 0));
+    EXPECT_EQ(shown()[0].position, 3);
+    EXPECT_EQ(scalar(d(), "SELECT \"date\" FROM Agenda WHERE ID = ?", {id}).toDate(), kMonday.addDays(3));
+    std::optional<AgendaRow> row = ReadAgendaItem(*data_, AgendaLayer::Appointments, id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->item.start, QTime(10, 0));
+    EXPECT_EQ(row->item.end, QTime(11, 0));
+    EXPECT_EQ(page->selectedDate(), kMonday.addDays(3));
+
+    // The top edge up two slots: the row is found by the place it has now.
+    const QRect moved = page->Planner->itemRect(0);
+    const int slotHeight = page->Planner->geometry().slotHeight;
+    drag(QPoint(moved.center().x(), moved.top() + 1), QPoint(moved.center().x(), moved.top() + 1 - 2 * slotHeight));
+    row = ReadAgendaItem(*data_, AgendaLayer::Appointments, id);
+    EXPECT_EQ(row->item.start, QTime(9, 30));
+    EXPECT_EQ(row->item.end, QTime(11, 0));
+    EXPECT_EQ(row->item.date, kMonday.addDays(3));
+    EXPECT_TRUE(boxes.empty());
+
+    // Another desk moved it meanwhile: told, nothing written, shown as stored.
+    execSql(d(), "UPDATE Agenda SET StartTime = ? WHERE ID = ?", {time(QTime(8, 0)), id});
+    page->Planner->selectItem(0);
+    const QRect now = page->Planner->itemRect(0);
+    drag(now.center(), now.center() - QPoint(columnWidth, 0));
+    EXPECT_EQ(boxes, std::vector<int>{kMsgAgendaItemGone});
+    EXPECT_EQ(ReadAgendaItem(*data_, AgendaLayer::Appointments, id)->item.date, kMonday.addDays(3));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].start, QTime(8, 0));
+}
+
+TEST_P(AgendaPageTest, ANewItemStaysOnlyWhenTheEditorSavesIt) {
+    page->GoToAgendaDate(kMonday);
+    click(slot(0, QTime(10, 0)));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(page->Planner, Qt::Key_Down, Qt::ShiftModifier);
+    page->sbnewitemClick();
+    ASSERT_EQ(requests.size(), 1u);
+    const AgendaEditorRequest& asked = requests[0];
+    EXPECT_TRUE(asked.isNew);
+    EXPECT_TRUE(asked.allowPeriodic);
+    EXPECT_FALSE(asked.shiftMode);
+    EXPECT_EQ(asked.owner, kAnn);
+    EXPECT_EQ(asked.item.date, kMonday);
+    EXPECT_EQ(asked.item.start, QTime(10, 0));
+    EXPECT_EQ(asked.item.end, QTime(11, 0));
+    EXPECT_TRUE(asked.item.key.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda"), 0);
+    EXPECT_TRUE(shown().empty());
+
+    // An editor that saves, as the real one does through the one write path.
+    editor = [this](const AgendaEditorRequest& r) {
+        AgendaSave s;
+        s.user = r.owner;
+        s.item = r.item;
+        s.item.caption = QStringLiteral("Intake");
+        const AgendaSaveResult saved = SaveAgendaItem(*data_, s);
+        AgendaEditorResult out;
+        out.saved = true;
+        out.id = saved.id;
+        out.key = saved.key;
+        out.item = s.item;
+        out.image = kImageParticipants;
+        return out;
+    };
+    page->sbnewitemClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda"), 1);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].image, kImageParticipants);
+    EXPECT_EQ(shown()[0].key, QString::number(count("SELECT DBkey FROM Agenda")));
+    EXPECT_EQ(shown()[0].captionText, "Intake");
+}
+
+TEST_P(AgendaPageTest, NoToTheSeriesQuestionDeletesTheOneItem) {
+    const int monday = item(kAnn, kMonday, QTime(10, 0), QTime(11, 0), 801, 5);
+    const int tuesday = item(kAnn, kMonday.addDays(1), QTime(10, 0), QTime(11, 0), 802, 5);
+    page->GoToAgendaDate(kMonday);
+    ASSERT_EQ(shown().size(), 1u);
+    click(page->Planner->itemRect(0).center());
+    answer = mrNo;
+    page->sbdelitemClick();
+    EXPECT_EQ(boxes, std::vector<int>{kMsgDeleteAgendaSeries});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ?", {monday}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ?", {tuesday}), 1);
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_P(AgendaPageTest, LeavingAColleaguesItemRemovesOnlyTheUsersStaffParticipation) {
+    const int berts = item(kBert, kMonday, QTime(14, 0), QTime(15, 0), 900);
+    const auto part = [&](int type, int id) {
+        insertRow(*data_, "AgendaParticipants", {{"AgendaID", berts}, {"PartType", type}, {"PartID", id}});
+    };
+    part(4, kAnn);
+    part(0, kAnn);  // a member with Ann's number
+    part(4, kCarl);
+    page->GoToAgendaDate(kMonday);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].image, kImageStaffElsewhere);
+    click(page->Planner->itemRect(0).center());
+
+    page->sbdelitemClick();  // not hers to delete
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ?", {berts}), 1);
+    EXPECT_EQ(shown().size(), 1u);
+
+    page->delFromPart->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants WHERE AgendaID = ?", {berts}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants WHERE PartType = 4 AND PartID = ?", {kAnn}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants WHERE PartType = 0 AND PartID = ?", {kAnn}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ?", {berts}), 1);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_P(AgendaPageTest, PreviousInTheFiveDayViewGoesBackAWeek) {
+    page->GoToAgendaDate(QDate(2024, 3, 13));
+    page->sb5daysClick();
+    EXPECT_EQ(page->AgendaViewStart, kMonday);
+    page->Planner->btPrev->click();
+    EXPECT_EQ(page->calendarDate(), QDate(2024, 3, 6));
+    EXPECT_EQ(page->AgendaViewStart, QDate(2024, 3, 4));
+    page->Planner->btNext->click();
+    EXPECT_EQ(page->calendarDate(), QDate(2024, 3, 13));
+    page->sb1dayClick();
+    page->Planner->btPrev->click();
+    EXPECT_EQ(page->calendarDate(), QDate(2024, 3, 12));
+}
+
+TEST_P(AgendaPageTest, TheAgendaWindowIsMadeOnceAndShownAgain) {
+    TfrmAgenda* first = ShowAgendaWindow();
+    EXPECT_EQ(first->windowTitle(), "Agenda");
+    first->showMinimized();
+    TfrmAgenda* second = ShowAgendaWindow();
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(second->isMinimized());
+    resetAgendaWindow();
+}
+
+VELDESK_INSTANTIATE_ENGINES(AgendaPageTest);
+
+}  // namespace
