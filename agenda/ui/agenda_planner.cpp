@@ -738,6 +738,10 @@ void TAgendaPlanner::editSelectedItem() {
     editor_->setObjectName(QStringLiteral("PlannerInplaceEdit"));
     editor_->setPlainText(items_[editing_].body);
     editor_->setFrameShape(QFrame::NoFrame);
+    QPalette pal = editor_->palette();
+    pal.setColor(QPalette::Base, colorFromWindows(items_[editing_].color));
+    pal.setColor(QPalette::Text, colorFromWindows(items_[editing_].fontColor));
+    editor_->setPalette(pal);
     editor_->setGeometry(rects_[editing_].adjusted(kTrackWidth + 1, kCaptionHeight, 0, 0));
     editor_->installEventFilter(this);
     editor_->show();
