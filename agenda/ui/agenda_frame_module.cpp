@@ -64,16 +64,18 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
         commands.setHandler(QString::fromLatin1(name), [page, h] { (page->*h)(); });
     }
     // sbsearchitem, btTasks, btfollowTasks, btAppAnother and btWorkHours have no handler yet: the
-    // main window answers 501 for them. The month view is not offered; the task buttons show
-    // once the agenda has been loaded.
+    // main window answers 501 for them. The month view is not offered. The task buttons show,
+    // and the commands that act on the planner are enabled, while an agenda is shown (a user
+    // without one, such as a service login, has none).
     if (QAction* month = frame.command(QStringLiteral("sb1month"))) month->setVisible(false);
-    const char* const taskButtons[] = {"btTasks", "btfollowTasks", "btAppAnother"};
-    for (const char* name : taskButtons)
-        if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(false);
-    QObject::connect(page, &TAgendaPage::agendaLoaded, &frame, [&frame, taskButtons] {
-        for (const char* name : taskButtons)
-            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(true);
-    });
+    const auto follow = [&frame](bool shown) {
+        for (const char* name : {"btTasks", "btfollowTasks", "btAppAnother"})
+            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(shown);
+        for (const char* name : {"sbnewitem", "sbdelitem", "sb1day", "sb5days", "sb7days", "sb1month", "btToday"})
+            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setEnabled(shown);
+    };
+    follow(false);
+    QObject::connect(page, &TAgendaPage::agendaShownChanged, &frame, follow);
     context.login.add(LoginMoment::EveryLogin, [page] { page->setLoggedInUser(CurrentUser().Number); });
     QObject::connect(&frame, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgAgenda) page->RefreshAgenda(page->calendarDate());

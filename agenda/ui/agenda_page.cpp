@@ -135,6 +135,17 @@ void TAgendaPage::setLoggedInUser(int number) {
     agendaViewMode = AgendaViewMode::Day;
     ShowAppointments = true;
     moveCalendar(QDate::currentDate());
+    load_.reset();
+    selIndex_ = -1;
+    selLoaded_.reset();
+    Planner->clearItems();
+    Planner->hide();
+    lbPlannerTitle->clear();
+    lbPlannerTitle->hide();
+    if (shown_) {
+        shown_ = false;
+        emit agendaShownChanged(false);
+    }
 }
 
 QDate TAgendaPage::calendarDate() const { return PlannerCalendarGroup->selectedDate(); }
@@ -158,9 +169,9 @@ void TAgendaPage::RefreshAgenda(const QDate& date) {
     lbPlannerTitle->setText(load_->view.title);
     Planner->show();
     lbPlannerTitle->show();
-    if (!everLoaded_) {
-        everLoaded_ = true;
-        emit agendaLoaded();
+    if (!shown_) {
+        shown_ = true;
+        emit agendaShownChanged(true);
     }
 }
 

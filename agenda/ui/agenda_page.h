@@ -51,7 +51,7 @@ public:
     QDate selectedDate() const { return selDate_; }
     QTime selectedStart() const { return selStart_; }
 
-    // A login: the logged-in user's agenda, today, one day.
+    // A login: the logged-in user's agenda, today, one day; nothing of the last user's stays shown.
     void setLoggedInUser(int number);
     // Reloads the planner for the date in the current view; a user who is not there leaves the
     // planner as it was.
@@ -94,9 +94,13 @@ public:
             *adddailyvisitor = nullptr, *addproduct = nullptr, *addprod = nullptr, *addserv = nullptr;
     QAction* delFromPart = nullptr;
 
+    // Whether an agenda is shown: from its first load until the next login.
+    bool agendaShown() const { return shown_; }
+
 signals:
-    // The first successful load (the main window shows the tasks buttons from then on).
-    void agendaLoaded();
+    // An agenda is shown (a load) or no longer (a login): the main window offers the commands
+    // that act on it only while one is.
+    void agendaShownChanged(bool shown);
 
 private:
     void calendarSelectionChanged();
@@ -133,7 +137,7 @@ private:
     std::optional<AgendaItem> selLoaded_;  // the selected item as it was when selected
     int selIndex_ = -1;
     bool calendarUpdating_ = false;
-    bool everLoaded_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace vd

@@ -290,3 +290,55 @@ TEST_P(AgendaPageTest, TheAgendaWindowIsMadeOnceAndShownAgain) {
 VELDESK_INSTANTIATE_ENGINES(AgendaPageTest);
 
 }  // namespace
+
+// The page in the main window: the login's agenda user, loaded when the navigation bar shows the
+// page, the planner commands enabled only then, the editor hook answering 501 until the item
+// editor is wired in, and agenda1's window.
+#include "app/desk_program.h"
+#include "core/frame/app_context.h"
+#include "core/frame/main_window_rules.h"
+#include "core/ui/main_window.h"
+#include "core/users/login.h"
+#include "tests/support/desk_window_fixture.h"
+
+#include <QAbstractButton>
+
+TEST_F(DeskWindowTest, TheAgendaPageOpensFromTheNavigationBarWithTheLoggedInUsersDay) {
+    insertRow(*data_, "Users", {{"Number", 1}, {"UserName", "ann"}, {"Name", "Ann"}, {"MinutesStep", 1}});
+    insertRow(*data_, "Agenda", {{"UserID", 1}, {"Date", QDate::currentDate()}, {"StartTime", "10:00:00"}, {"EndTime", "11:00:00"},
+                                 {"DBkey", 42}});
+    logIn(1, 4, true);
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmMain& main = startMainWindow(0);
+    program_->context().login.run(LoginMoment::EveryLogin);
+    auto* page = main.page(pgAgenda)->findChild<TAgendaPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(main.command("sbnewitem")->isEnabled());
+    EXPECT_FALSE(main.command("btTasks")->isVisible());
+
+    main.findChild<QAbstractButton*>("apagenda")->click();
+    EXPECT_EQ(main.activePage(), pgAgenda);
+    EXPECT_EQ(page->AgendaUser, 1);
+    ASSERT_EQ(page->Planner->items().size(), 1u);
+    EXPECT_EQ(page->Planner->items()[0].key, "42");
+    EXPECT_TRUE(main.command("sbnewitem")->isEnabled());
+    EXPECT_TRUE(main.command("btTasks")->isVisible());
+    EXPECT_FALSE(main.command("sb1month")->isVisible());
+    EXPECT_EQ(main.command("sbnewitem")->toolTip(), "New appointment");
+
+    main.runCommand("sbnewitem");
+    EXPECT_EQ(boxes, std::vector<int>{501});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Agenda").toInt(), 1);
+    EXPECT_EQ(page->Planner->items().size(), 1u);
+
+    main.runCommand("sb5days");
+    EXPECT_EQ(page->agendaViewMode, AgendaViewMode::FiveDays);
+    EXPECT_EQ(page->Planner->view().days(), 5);
+
+    main.commands().run(QStringLiteral("agenda1"));
+    TfrmAgenda* window = ShowAgendaWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Agenda");
+    resetAgendaWindow();
+}
