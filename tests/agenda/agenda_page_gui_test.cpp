@@ -3,6 +3,7 @@
 // slots, a drag to another day of the week and a resize from the top, a new item the editor does
 // not save, the delete of one item of a series, leaving a colleague's item, and the previous
 // week; the agenda window made once.
+#include "agenda/agenda_bookings.h"
 #include "agenda/agenda_items.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_planner.h"
@@ -19,6 +20,7 @@
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,8 +51,16 @@ protected:
             requests.push_back(r);
             return editor ? editor(r) : AgendaEditorResult{};
         };
-        hooks.addParticipant = [](QWidget*, AgendaBookingTarget&, int) { return false; };
-        hooks.addProduct = [](QWidget*, AgendaBookingTarget&, bool) { return false; };
+        // The booking stand-ins record what they were handed: the kind, or -1 / -2 for a product
+        // or a service.
+        hooks.addParticipant = [this](QWidget*, AgendaBookingTarget& t, int partType) {
+            bookings.push_back({partType, t.agendaId});
+            return booking ? booking(t, partType) : false;
+        };
+        hooks.addProduct = [this](QWidget*, AgendaBookingTarget& t, bool serviceOnly) {
+            bookings.push_back({serviceOnly ? -2 : -1, t.agendaId});
+            return false;
+        };
         page = std::make_unique<TAgendaPage>(*data_, hooks);
         page->resize(1200, 900);
         page->show();
@@ -67,7 +77,8 @@ protected:
     static QString time(QTime t) { return t.toString(QStringLiteral("HH:mm:ss")); }
     int item(int user, const QDate& date, QTime start, QTime end, int key, int group = 0) {
         return insertRow(*data_, "Agenda", {{"UserID", user}, {"Date", date}, {"StartTime", time(start)}, {"EndTime", time(end)},
-                                            {"CaptionText", "Intake"}, {"DBkey", key}, {"GroupID", group}})
+                                            {"CaptionText", "Intake"}, {"DBkey", key}, {"GroupID", group}, {"Color", 0xFFFFFF},
+                                            {"FontColor", 0}, {"CaptionFontColor", 0}, {"TrackColor", 0}})
             .toInt();
     }
     int count(const char* sql, const QVariantList& params = {}) { return scalar(d(), sql, params).toInt(); }
@@ -95,6 +106,8 @@ protected:
     int answer = mrOk;
     std::vector<AgendaEditorRequest> requests;
     std::function<AgendaEditorResult(const AgendaEditorRequest&)> editor;
+    std::vector<std::pair<int, int>> bookings;  // kind, Agenda.ID
+    std::function<bool(AgendaBookingTarget&, int)> booking;
 };
 
 TEST_P(AgendaPageTest, ShowsTheLoggedInUsersDayOnceLoaded) {
@@ -249,7 +262,7 @@ TEST_P(AgendaPageTest, LeavingAColleaguesItemRemovesOnlyTheUsersStaffParticipati
     EXPECT_EQ(shown()[0].image, kImageStaffElsewhere);
     click(page->Planner->itemRect(0).center());
 
-    page->sbdelitemClick();  // not hers to delete
+    QTest::keyClick(page->Planner, Qt::Key_Delete);  // not hers to delete
     EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ?", {berts}), 1);
     EXPECT_EQ(shown().size(), 1u);
 
@@ -260,6 +273,76 @@ TEST_P(AgendaPageTest, LeavingAColleaguesItemRemovesOnlyTheUsersStaffParticipati
     EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE ID = ?", {berts}), 1);
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_P(AgendaPageTest, TheTextEditedInPlaceAndANewColourAreSavedOnTheItem) {
+    const int id = item(kAnn, kMonday, QTime(10, 0), QTime(11, 0), 600);
+    page->GoToAgendaDate(kMonday);
+    click(page->Planner->itemRect(0).center());
+    QTest::keyClick(page->Planner, Qt::Key_F2);
+    QPlainTextEdit* editor = page->Planner->inplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Bring shoes");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(page->Planner->inplaceEditor(), nullptr);
+    EXPECT_EQ(scalar(d(), "SELECT Description FROM Agenda WHERE ID = ?", {id}).toString(), "Bring shoes");
+
+    // The colour dialog preset to the item's colour; its choice stored as a Windows colour.
+    QColor preset;
+    page->chooseColor = [&preset](const QColor& current, QWidget*) {
+        preset = current;
+        return QColor(0xFF, 0xFF, 0x97);
+    };
+    page->itemcolor->trigger();
+    EXPECT_EQ(preset, QColor(Qt::white));
+    EXPECT_EQ(count("SELECT Color FROM Agenda WHERE ID = ?", {id}), 0x97FFFF);
+    EXPECT_EQ(shown()[0].color, 0x97FFFF);
+    page->chooseColor = [](const QColor&, QWidget*) { return QColor(); };  // cancelled
+    page->trackcolor->trigger();
+    EXPECT_EQ(count("SELECT TrackColor FROM Agenda WHERE ID = ?", {id}), 0);
+    EXPECT_EQ(scalar(d(), "SELECT Description FROM Agenda WHERE ID = ?", {id}).toString(), "Bring shoes");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_P(AgendaPageTest, AnotherUserChosenIsShownInHisOwnSlots) {
+    execSql(d(), "UPDATE Users SET MinutesStep = 3, AstartTime = ? WHERE Number = ?", {QStringLiteral("07:00:00"), kBert});
+    item(kBert, kMonday, QTime(7, 30), QTime(8, 30), 77);
+    CurrentUser().AgendaAccess = 1;
+    int scope = 0;
+    page->chooseUser = [&scope](QWidget*, int s) {
+        scope = s;
+        return kBert;
+    };
+    page->GoToAgendaDate(kMonday);
+    page->sbseluserClick();
+    EXPECT_EQ(scope, 1);  // his own department only
+    EXPECT_EQ(page->AgendaUser, kBert);
+    EXPECT_EQ(page->Planner->scale().unitMinutes, 30);
+    EXPECT_EQ(page->Planner->scale().firstSlot, 14);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].key, "77");
+    EXPECT_TRUE(page->lbPlannerTitle->text().startsWith(" Bert "));
+}
+
+TEST_P(AgendaPageTest, TheBookingEntriesHandTheItemOnAndShowWhatWasBooked) {
+    const int id = item(kAnn, kMonday, QTime(10, 0), QTime(11, 0), 610);
+    page->GoToAgendaDate(kMonday);
+    EXPECT_EQ(shown()[0].image, kImageNone);
+    booking = [this](AgendaBookingTarget& t, int partType) {
+        EXPECT_EQ(t.owner, kAnn);
+        EXPECT_EQ(t.item.key, "610");
+        EXPECT_EQ(t.item.date, kMonday);
+        return AddAgendaParticipant(*data_, t.agendaId, partType, 40) == AgendaPartStatus::Added;
+    };
+    // Each entry on the item as a right click selects it (a booking reloads the planner).
+    for (QAction* entry : {page->addmember, page->addstaffmember, page->addcompany, page->addprod, page->addserv}) {
+        rightClick(page->Planner->itemRect(0).center());
+        entry->trigger();
+    }
+    EXPECT_EQ(bookings, (std::vector<std::pair<int, int>>{{kPartMember, id}, {kPartStaff, id}, {-1, id}, {-2, id}}));
+    EXPECT_EQ(boxes, std::vector<int>{501});  // companies are not there yet
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].image, kImageParticipants);
 }
 
 TEST_P(AgendaPageTest, PreviousInTheFiveDayViewGoesBackAWeek) {
