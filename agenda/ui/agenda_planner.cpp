@@ -261,13 +261,15 @@ PlannerGeometry TAgendaPlanner::geometry() const {
 
 void TAgendaPlanner::setView(const AgendaView& view, const AgendaTimeScale& scale) {
     endInplaceEdit(false);
+    // Slots of another length are other times: the choice starts again at the first one.
+    const bool otherSlots = scale.unitMinutes != scale_.unitMinutes;
     view_ = view;
     scale_ = scale;
     items_.clear();
     selected_ = -1;
     const int columns = std::max(1, view_.days());
     if (sel_.column >= columns) sel_.column = 0;
-    if (sel_.firstSlot < scale_.firstSlot || sel_.lastSlot > scale_.lastSlot) {
+    if (otherSlots || sel_.firstSlot < scale_.firstSlot || sel_.lastSlot > scale_.lastSlot) {
         sel_.firstSlot = sel_.lastSlot = scale_.firstSlot;
     }
     anchorSlot_ = sel_.firstSlot;
