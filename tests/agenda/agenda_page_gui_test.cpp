@@ -235,6 +235,35 @@ TEST_P(AgendaPageTest, ANewItemStaysOnlyWhenTheEditorSavesIt) {
     EXPECT_EQ(shown()[0].captionText, "Intake");
 }
 
+TEST_P(AgendaPageTest, OpenAndMoveHandTheStoredItemToTheEditorAndShowWhatItSaved) {
+    const int id = item(kAnn, kMonday, QTime(10, 0), QTime(11, 0), 620);
+    page->GoToAgendaDate(kMonday);
+    click(page->Planner->itemRect(0).center());
+    QTest::keyClick(page->Planner, Qt::Key_Return);  // Enter opens the item
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].isNew);
+    EXPECT_FALSE(requests[0].allowPeriodic);
+    EXPECT_FALSE(requests[0].shiftMode);
+    EXPECT_EQ(requests[0].item.id, id);
+    EXPECT_EQ(requests[0].item.key, "620");
+    EXPECT_EQ(requests[0].item.caption, "Intake");
+
+    // Moved to Tuesday by the editor: the day shows it no more.
+    editor = [this, id](const AgendaEditorRequest& r) {
+        execSql(d(), "UPDATE Agenda SET \"date\" = ? WHERE ID = ?", {kMonday.addDays(1), id});
+        AgendaEditorResult out;
+        out.saved = true;
+        out.id = id;
+        out.item = r.item;
+        return out;
+    };
+    rightClick(page->Planner->itemRect(0).center());
+    page->shiftitem->trigger();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[1].shiftMode);
+    EXPECT_TRUE(shown().empty());
+}
+
 TEST_P(AgendaPageTest, NoToTheSeriesQuestionDeletesTheOneItem) {
     const int monday = item(kAnn, kMonday, QTime(10, 0), QTime(11, 0), 801, 5);
     const int tuesday = item(kAnn, kMonday.addDays(1), QTime(10, 0), QTime(11, 0), 802, 5);
