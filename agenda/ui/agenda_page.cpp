@@ -33,7 +33,7 @@ enum ColorEntry { ItemColor, FontColor, TrackColor, CaptionFontColor };
 
 TAgendaPage::TAgendaPage(TData& data, AgendaPageHooks hooks, QWidget* parent)
     : QWidget(parent), data_(data), hooks_(std::move(hooks)) {
-    setObjectName(QStringLiteral("tsAgenda"));
+    setObjectName(QStringLiteral("AgendaPage"));
     chooseColor = [](const QColor& current, QWidget* owner) { return QColorDialog::getColor(current, owner); };
     chooseUser = [this](QWidget* owner, int scope) {
         TfrmUsers list(data_, owner, false, true, scope);
