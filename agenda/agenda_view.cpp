@@ -170,6 +170,7 @@ std::vector<PlannerItem> AgendaPlannerItems(const AgendaView& view, const Agenda
         if (!pos) continue;
         PlannerItem it = itemOf(r, *pos, PlannerItemSource::OtherOwner);
         it.captionText = r.CaptionText + QLatin1Char(' ') + r.ownerName;
+        it.participationId = r.participationId;
         makeForeign(it);
         it.image = kImageStaffElsewhere;
         out.push_back(std::move(it));

@@ -108,6 +108,7 @@ struct AgendaItemRow {
     bool AllowRes = false;         // AgendaWorkHours.bAllowRes
     bool hasParticipants = false;  // AgendaParticipants rows point to it
     QString ownerName;             // items of other owners: the owner's Name
+    int participationId = 0;       // ... and AgendaParticipants.ID of the user's staff participation
 };
 
 // One slot of the agenda-mode reservation planner that the agenda user coaches.
@@ -151,6 +152,7 @@ constexpr int kWorkHourBlockColor = 0x97FFFF;
 struct PlannerItem {
     PlannerItemSource source = PlannerItemSource::Own;
     int rowId = 0;  // ID of the row in its table (Agenda, AgendaWorkHours or ResAgenda)
+    int participationId = 0;  // another owner's item: the agenda user's staff participation in it
     int position = 0;
     QTime start;
     QTime end;

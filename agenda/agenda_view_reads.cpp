@@ -89,7 +89,7 @@ AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from
     // Other owners' items with the user as staff participant; his own items are shown as his.
     {
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT %1, U.Name FROM AgendaParticipants AP JOIN Agenda A ON A.ID = AP.AgendaID "
+                              QStringLiteral("SELECT %1, U.Name, AP.ID FROM AgendaParticipants AP JOIN Agenda A ON A.ID = AP.AgendaID "
                                              "LEFT JOIN Users U ON U.Number = A.UserID "
                                              "WHERE AP.PartType = ? AND AP.PartID = ? AND A.UserID <> ?")
                                       .arg(QLatin1String(kItemColumns)) +
@@ -98,6 +98,7 @@ AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from
         while (q.next()) {
             AgendaItemRow r = itemRow(q);
             r.ownerName = q.value(kItemColumnCount).toString();
+            r.participationId = q.value(kItemColumnCount + 1).toInt();
             rows.others.push_back(std::move(r));
         }
     }

@@ -328,7 +328,8 @@ void TfrmMain::buildToolbars() {
         "sbNewComp sbEditComp sbsaveComp sbCancelComp sbDelComp sbSearchComp",
         "atbInscr atbMShip atbInscrTypes atbMShipTypes bbCompMShip",
         "atbVisClients atbVisStatistics atbVisDenied atbVisDetails atbVisPrint atbVisExcel bShowTasks bShowCom",
-        "sbseluser",
+        "sbnewitem sbdelitem sbsearchitem sb1day sb5days sb7days sb1month btToday sbseluser sbAgTaskTypes btTasks btfollowTasks "
+        "btAppAnother btWorkHours",
         "",
         "",
     };

@@ -34,14 +34,15 @@ protected:
     }
 
     int resource_ = 0;
+    int annAsStaff_ = 0;  // Ann's staff participation in Bert's item
 
     int item(const char* table, int user, const QDate& date, QTime start, QTime end, const QString& caption = QStringLiteral("Intake")) {
         return insertRow(*data_, table, {{"UserID", user}, {"Date", date}, {"StartTime", start}, {"EndTime", end},
                                          {"CaptionText", caption}, {"Color", 0x123456}, {"DBkey", 1000 + start.hour()}})
             .toInt();
     }
-    void participant(int agendaId, int type, int id) {
-        insertRow(*data_, "AgendaParticipants", {{"AgendaID", agendaId}, {"PartType", type}, {"PartID", id}});
+    int participant(int agendaId, int type, int id) {
+        return insertRow(*data_, "AgendaParticipants", {{"AgendaID", agendaId}, {"PartType", type}, {"PartID", id}}).toInt();
     }
     void coachedSlot(int coach, const QDate& date, QTime start) {
         const int id = insertRow(*data_, "ResAgenda", {{"ResID", resource_}, {"Date", date}, {"StartTime", start}, {"EndTime", start.addSecs(3600)},
@@ -59,7 +60,7 @@ protected:
         item("Agenda", kAnn, kMonday.addDays(7), QTime(10, 0), QTime(11, 0));  // next week
         item("AgendaWorkHours", kAnn, kMonday.addDays(2), QTime(9, 0), QTime(12, 15));
         const int bertsWithAnn = item("Agenda", kBert, kMonday.addDays(3), QTime(14, 0), QTime(15, 0), QStringLiteral("Team"));
-        participant(bertsWithAnn, 4, kAnn);
+        annAsStaff_ = participant(bertsWithAnn, 4, kAnn);
         participant(bertsWithAnn, 0, kAnn);  // a member with Ann's number is not Ann
         const int bertsOwn = item("Agenda", kBert, kMonday.addDays(3), QTime(16, 0), QTime(17, 0));
         participant(bertsOwn, 0, 501);
@@ -99,6 +100,7 @@ TEST_P(AgendaViewTest, WeekLoadsEveryKindOfRowAsItsItem) {
         case PlannerItemSource::OtherOwner:
             EXPECT_EQ(it.position, 3);
             EXPECT_EQ(it.captionText, QStringLiteral("Team Bert"));
+            EXPECT_EQ(it.participationId, annAsStaff_);  // what leaving the item removes
             EXPECT_EQ(it.image, kImageStaffElsewhere);
             EXPECT_TRUE(it.readOnly);
             EXPECT_EQ(it.start, QTime(14, 0));
