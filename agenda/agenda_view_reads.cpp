@@ -87,14 +87,18 @@ AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from
         }
     }
     // Other owners' items with the user as staff participant; his own items are shown as his.
+    // Found from the view's days (the day index), each item asked through its participants'
+    // index whether he takes part: the items of a view are few, while his participations grow
+    // with the years. A count, not EXISTS: PostgreSQL turns an EXISTS into a join that it may
+    // start from all his participations, which its estimates make look cheap.
     {
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT %1, U.Name FROM AgendaParticipants AP JOIN Agenda A ON A.ID = AP.AgendaID "
-                                             "LEFT JOIN Users U ON U.Number = A.UserID "
-                                             "WHERE AP.PartType = ? AND AP.PartID = ? AND A.UserID <> ?")
+                              QStringLiteral("SELECT %1, U.Name FROM Agenda A LEFT JOIN Users U ON U.Number = A.UserID "
+                                             "WHERE A.\"date\" >= ? AND A.\"date\" <= ? AND A.UserID <> ? AND (SELECT COUNT(*) FROM "
+                                             "AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType = ? AND AP.PartID = ?) > 0")
                                       .arg(QLatin1String(kItemColumns)) +
-                                  kDateRange + kOrder,
-                              {kStaffParticipant, agendaUser, agendaUser, from, to});
+                                  kOrder,
+                              {from, to, agendaUser, kStaffParticipant, agendaUser});
         while (q.next()) {
             AgendaItemRow r = itemRow(q);
             r.ownerName = q.value(kItemColumnCount).toString();

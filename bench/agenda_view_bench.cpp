@@ -111,11 +111,11 @@ Step viewBare(Club& c) {
               {c.user, c.from, c.to});
     bare->add(db, QStringLiteral("SELECT %1, A.bAllowRes FROM AgendaWorkHours A WHERE A.UserID = ?").arg(cols) + range, {c.user, c.from, c.to});
     bare->add(db,
-              QStringLiteral("SELECT %1, U.Name FROM AgendaParticipants AP JOIN Agenda A ON A.ID = AP.AgendaID LEFT JOIN Users U ON U.Number = A.UserID "
-                             "WHERE AP.PartType = ? AND AP.PartID = ? AND A.UserID <> ?")
-                      .arg(cols) +
-                  range,
-              {4, c.user, c.user, c.from, c.to});
+              QStringLiteral("SELECT %1, U.Name FROM Agenda A LEFT JOIN Users U ON U.Number = A.UserID WHERE A.\"date\" >= ? AND A.\"date\" <= ? "
+                             "AND A.UserID <> ? AND (SELECT COUNT(*) FROM AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType = ? "
+                             "AND AP.PartID = ?) > 0 ORDER BY A.\"date\", A.StartTime, A.ID")
+                      .arg(cols),
+              {c.from, c.to, c.user, 4, c.user});
     bare->add(db,
               QStringLiteral("SELECT A.ID, A.ResID, A.\"date\", A.StartTime, A.EndTime, A.Color, A.FontColor, A.captionFontColor, A.TrackColor, "
                              "A.DBkey, A.Description, R.Name FROM ResAgendaCoach AC JOIN ResAgenda A ON A.ID = AC.AgendaID "
