@@ -88,14 +88,16 @@ AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from
     }
     // Other owners' items with the user as staff participant; his own items are shown as his.
     // Found from the view's days (the day index), each item asked through its participants'
-    // index whether he takes part: the items of a view are few, while his participations grow
-    // with the years. A count, not EXISTS: PostgreSQL turns an EXISTS into a join that it may
-    // start from all his participations, which its estimates make look cheap.
+    // index (AgendaID) whether he takes part: the items of a view are few, while his
+    // participations grow with the years. So no engine may start from those: a count, not EXISTS
+    // (PostgreSQL turns an EXISTS into a join that it may start from all his participations,
+    // which its estimates can make look cheap), and PartType + 0, which the participant index
+    // (PartType, PartID) cannot serve, so that neither engine walks it once per item.
     {
         QSqlQuery q = execSql(db,
                               QStringLiteral("SELECT %1, U.Name FROM Agenda A LEFT JOIN Users U ON U.Number = A.UserID "
                                              "WHERE A.\"date\" >= ? AND A.\"date\" <= ? AND A.UserID <> ? AND (SELECT COUNT(*) FROM "
-                                             "AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType = ? AND AP.PartID = ?) > 0")
+                                             "AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType + 0 = ? AND AP.PartID = ?) > 0")
                                       .arg(QLatin1String(kItemColumns)) +
                                   kOrder,
                               {from, to, agendaUser, kStaffParticipant, agendaUser});

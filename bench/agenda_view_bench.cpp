@@ -112,7 +112,7 @@ Step viewBare(Club& c) {
     bare->add(db, QStringLiteral("SELECT %1, A.bAllowRes FROM AgendaWorkHours A WHERE A.UserID = ?").arg(cols) + range, {c.user, c.from, c.to});
     bare->add(db,
               QStringLiteral("SELECT %1, U.Name FROM Agenda A LEFT JOIN Users U ON U.Number = A.UserID WHERE A.\"date\" >= ? AND A.\"date\" <= ? "
-                             "AND A.UserID <> ? AND (SELECT COUNT(*) FROM AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType = ? "
+                             "AND A.UserID <> ? AND (SELECT COUNT(*) FROM AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType + 0 = ? "
                              "AND AP.PartID = ?) > 0 ORDER BY A.\"date\", A.StartTime, A.ID")
                       .arg(cols),
               {c.from, c.to, c.user, 4, c.user});

@@ -247,6 +247,10 @@ TEST_P(AgendaViewQueryPlanTest, EveryReadOfAViewGoesThroughAnIndex) {
                                : QStringLiteral("Agenda|AgendaWorkHours|AgendaParticipants|ResAgenda|ResAgendaCoach|Users|Resourses|A|AP|AC|P|U|R");
     const QStringList scans = fullScans(plans, tables);
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+    // Nor does one start from every staff participation of the user, which grow with the years.
+    const QRegularExpression byParticipant(QStringLiteral("agendaparticipants_participant"), QRegularExpression::CaseInsensitiveOption);
+    for (const StatementPlan& p : plans)
+        for (const QString& line : p.lines) EXPECT_FALSE(byParticipant.match(line).hasMatch()) << p.sql.toStdString() << "  ->  " << line.toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(AgendaViewQueryPlanTest);
