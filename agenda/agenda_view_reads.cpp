@@ -87,14 +87,23 @@ AgendaViewRows ReadAgendaViewRows(TData& data, int agendaUser, const QDate& from
         }
     }
     // Other owners' items with the user as staff participant; his own items are shown as his.
+    // Found from the view's days (the day index), each item asked through its participants'
+    // index (AgendaID) whether he takes part: the items of a view are few, while his
+    // participations grow with the years. So no engine may start from those: a count, not EXISTS
+    // (PostgreSQL turns an EXISTS into a join that it may start from all his participations,
+    // which its estimates can make look cheap), and PartType + 0, which the participant index
+    // (PartType, PartID) cannot serve, so that neither engine walks it once per item. His
+    // participation's ID comes along: leaving the item takes off that row.
     {
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT %1, U.Name, AP.ID FROM AgendaParticipants AP JOIN Agenda A ON A.ID = AP.AgendaID "
-                                             "LEFT JOIN Users U ON U.Number = A.UserID "
-                                             "WHERE AP.PartType = ? AND AP.PartID = ? AND A.UserID <> ?")
+                              QStringLiteral("SELECT %1, U.Name, (SELECT MIN(AP.ID) FROM AgendaParticipants AP WHERE AP.AgendaID = A.ID "
+                                             "AND AP.PartType + 0 = ? AND AP.PartID = ?) "
+                                             "FROM Agenda A LEFT JOIN Users U ON U.Number = A.UserID "
+                                             "WHERE A.\"date\" >= ? AND A.\"date\" <= ? AND A.UserID <> ? AND (SELECT COUNT(*) FROM "
+                                             "AgendaParticipants AP WHERE AP.AgendaID = A.ID AND AP.PartType + 0 = ? AND AP.PartID = ?) > 0")
                                       .arg(QLatin1String(kItemColumns)) +
-                                  kDateRange + kOrder,
-                              {kStaffParticipant, agendaUser, agendaUser, from, to});
+                                  kOrder,
+                              {kStaffParticipant, agendaUser, from, to, agendaUser, kStaffParticipant, agendaUser});
         while (q.next()) {
             AgendaItemRow r = itemRow(q);
             r.ownerName = q.value(kItemColumnCount).toString();

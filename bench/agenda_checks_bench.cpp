@@ -1,23 +1,30 @@
 // The checks before a participant or a product is booked on an appointment: the participant's
 // other appointments at that time (HasAgendaConflict) and the product's bookings then
-// (IsAgendaProductBusy), on an agenda of 60 staff and about 100,000 appointments a year (ten
-// years by default, VELDESK_BENCH_AGENDA_YEARS), each with two participants and a product line,
+// (IsAgendaProductBusy), on the chain's agenda (60 staff users, ten years of about 100,000
+// appointments a year with their participants and product lines; VELDESK_BENCH_AGENDA_YEARS and
+// VELDESK_BENCH_AGENDA_ITEMS, items a year, for a smaller one; VELDESK_BENCH_MEMBERS members),
 // beside the bare COUNT of the same rows, on SQLite and PostgreSQL, interleaved iteration by
-// iteration. The goal is at most 3.
+// iteration. The goal is at most 3. With VELDESK_BENCH_AGENDA_CHAIN=1 it runs on the chain
+// CHAIN_DIR and CHAIN_PG_DATABASE name instead, one generated with `veldesk_generate_chain --agenda`.
 #include "bench/bench_support.h"
+#include "bench/chain_data.h"
 
 #include "agenda/agenda_bookings.h"
-#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 
 #include <benchmark/benchmark.h>
+
+#include <stdexcept>
 
 using namespace vd;
 using namespace vd::bench;
 
 namespace {
 
+const qint64 g_members = sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000);
 const qint64 g_years = sizeFromEnvironment("VELDESK_BENCH_AGENDA_YEARS", 10);
+const qint64 g_itemsPerYear = sizeFromEnvironment("VELDESK_BENCH_AGENDA_ITEMS", 100000);
+const bool g_onChain = qEnvironmentVariableIntValue("VELDESK_BENCH_AGENDA_CHAIN") == 1;
 
 struct Club : BenchClub {
     AgendaSpan span;
@@ -26,44 +33,31 @@ struct Club : BenchClub {
 };
 
 void fill(Club& c) {
+    if (!g_onChain) {
+        ChainSize size = ChainSize::membersOnly(int(g_members));
+        size.catalogueProductsPerMember = 0.06;
+        size.years = int(g_years);
+        size.agendaData = true;
+        size.agendaItemsPerYear = int(g_itemsPerYear);
+        generateChain(*c.data, size, QDate::currentDate(), {});
+    }
     const QSqlDatabase db = c.data->database();
-    const bool pg = c.data->dialect().isPostgres();
-    const qint64 items = g_years * 100000;
-    // x = 1 .. items: the day cycles through the years, the owner through the staff.
-    const QString rows = pg ? QStringLiteral("SELECT CAST(x AS BIGINT) AS x FROM generate_series(1, %1) AS g(x)").arg(items)
-                            : QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
-                                             "SELECT x FROM n")
-                                  .arg(items);
-    const qint64 days = g_years * 365;
-    const QString n = QString::number(days);
-    const QString day = pg ? QStringLiteral("DATE '2017-01-01' + CAST(x % ") + n + QStringLiteral(" AS INTEGER)")
-                           : QStringLiteral("date('2017-01-01', (x % ") + n + QStringLiteral(") || ' days')");
-    const auto hour = [pg](const QString& h) {
-        return pg ? QStringLiteral("make_time(CAST(") + h + QStringLiteral(" AS INTEGER), 0, 0)")
-                  : QStringLiteral("printf('%02d:00:00', ") + h + QStringLiteral(")");
-    };
-    Transaction tx(db);
-    execSql(db, QStringLiteral("INSERT INTO Agenda (ID, UserID, \"date\", StartTime, EndTime, DBkey, GroupID) SELECT x, 1 + (x / ") + n +
-                    QStringLiteral(") % 60, ") + day + QStringLiteral(", ") + hour(QStringLiteral("7 + (x * 7) % 12")) +
-                    QStringLiteral(", ") + hour(QStringLiteral("8 + (x * 7) % 12")) + QStringLiteral(", x, 0 FROM (") + rows +
-                    QStringLiteral(") s"));
-    execSql(db, QStringLiteral("INSERT INTO AgendaParticipants (AgendaID, PartType, PartID) SELECT x, 0, (x * 7919) % 50000 FROM (") +
-                    rows + QStringLiteral(") s UNION ALL SELECT x, x % 5, (x * 104729) % 50000 FROM (") + rows + QStringLiteral(") t"));
-    execSql(db, QStringLiteral("INSERT INTO AgendaProducts (AgendaID, ProductID, Qty, FromStock, QTySold) "
-                               "SELECT x, 1 + x % 200, 1, 0, 0 FROM (") + rows + QStringLiteral(") s"));
-    for (int i = 1; i <= 200; ++i)
-        execSql(db, QStringLiteral("INSERT INTO Products (ID, Name, Service, ServiceCapacity, ServiceTime) VALUES (?, ?, ?, 3, '00:30:00')"),
-                {i, QStringLiteral("Service %1").arg(i), true});
-    tx.commit();
-    gatherPlannerStatistics(db, c.data->dialect());
+    const qint64 items = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Agenda")).toLongLong();
     c.size = QStringLiteral("%1 appointments").arg(items);
-    // A member with appointments, on a day of one of them.
-    const int item = int(items / 2);
-    c.member = scalar(db, QStringLiteral("SELECT PartID FROM AgendaParticipants WHERE AgendaID = ? AND PartType = 0"), {item}).toInt();
-    QSqlQuery q = execSql(db, QStringLiteral("SELECT \"date\" FROM Agenda WHERE ID = ?"), {item});
-    q.next();
+    // The service booked most, and a member on the day of an appointment in the middle of the
+    // years that books it.
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ProductID FROM AgendaProducts WHERE Service = ? GROUP BY ProductID "
+                                             "ORDER BY COUNT(*) DESC, ProductID"),
+                          {true});
+    if (!q.next()) throw std::runtime_error("the agenda books no service");
+    c.service = q.value(0).toInt();
+    q = execSql(db, QStringLiteral("SELECT A.\"date\", P.PartID FROM AgendaProducts L JOIN Agenda A ON A.ID = L.AgendaID "
+                                   "JOIN AgendaParticipants P ON P.AgendaID = A.ID AND P.PartType = 0 "
+                                   "WHERE L.ProductID = ? AND A.ID >= ? ORDER BY A.ID"),
+                {c.service, items / 2});
+    if (!q.next()) throw std::runtime_error("no appointment of a member books the service");
     c.span = {0, q.value(0).toDate(), QTime(10, 0), QTime(11, 0)};
-    c.service = 1 + item % 200;
+    c.member = q.value(1).toInt();
 }
 
 const char* kOverlap = "((? >= A.StartTime AND ? < A.EndTime) OR (? > A.StartTime AND ? <= A.EndTime) "
@@ -116,6 +110,7 @@ int main(int argc, char** argv) {
     plan.postgresDatabase = QStringLiteral("veldesk_bench_agenda");
     plan.make = makeClub<Club>;
     plan.fill = fillAs<Club>(fill);
+    plan.data = g_onChain ? ClubData::Chain : ClubData::OwnFill;
     JobAgainstBare conflict{"agenda conflict check of a member"};
     conflict.goal = 3;
     conflict.jobStep = stepAs<Club>(conflictJob);

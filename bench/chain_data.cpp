@@ -259,7 +259,8 @@ std::vector<Event> spread(Rng& rng, const std::vector<Member>& members, double m
 // of a B-tree insert per row and index.
 const char* const kBulkTables[] = {"Members", "Inscriptions", "MonthlyPayments", "MemberShips", "BookedPayments", "Orders",
                                    "OrdersList", "cashreg", "Visits", "ReservDetails", "MinuteCard", "AddFields", "Invoices",
-                                   "InvoiceList", "Reservations", "StopPeriods"};
+                                   "InvoiceList", "Reservations", "StopPeriods", "Agenda", "AgendaParticipants",
+                                   "AgendaProducts", "AgendaWorkHours", "ResAgenda", "ResAgendaCoach"};
 
 const TableDef& declared(const Catalogue& cat, const char* name) {
     const TableDef* t = cat.table(QString::fromLatin1(name));
@@ -363,6 +364,152 @@ void writeSalesSettings(const QSqlDatabase& db, const Dialect& d) {
     execSql(db, QStringLiteral("UPDATE Resourses SET VatPercent = CASE WHEN ID % 3 = 0 THEN 21 ELSE 6 END, BookKeepNo = ?"), {kBkReservations});
 }
 
+// The agenda's staff: users 1..kStaff over kDepartments departments, every third a coach.
+constexpr int kStaff = 60;
+constexpr int kDepartments = 6;
+constexpr int kStaffParticipant = 4;  // AgendaParticipants.PartType of a staff user
+bool staffIsCoach(int number) { return number % 3 == 0; }
+
+// The agenda (ChainSize::agendaData), from a stream of its own: the staff users, their
+// appointments of every working day with participants and product lines, their work hours, and
+// the coaches' slots on the resources. Written after the catalogue, whose products the lines book.
+void writeAgenda(const QSqlDatabase& db, const Dialect& d, const Catalogue& cat, const ChainSize& size, const QDate& first, int days,
+                 const std::function<void(const QString&, qint64)>& say) {
+    Rng rng(size.seed ^ 0xa9e4dull);
+    const QString number = d.ident(QStringLiteral("Number"));
+    struct Staff {
+        double weight;
+        QTime start, end;  // the visible span of his agenda, which his work hours fill
+    };
+    std::vector<Staff> staff;
+    {
+        Transaction tx(db);
+        for (int u = 1; u <= kStaff; ++u) {
+            insertMissing(db, d, QStringLiteral("Users"), QStringLiteral("Number"), {"Number", "UserName", "Name", "AccessLevel"},
+                          {u, QStringLiteral("user%1").arg(u),
+                           QStringLiteral("%1 %2").arg(QString::fromLatin1(kFirstNames[u % int(std::size(kFirstNames))]),
+                                                       QString::fromLatin1(kLastNames[(u * 7) % int(std::size(kLastNames))])),
+                           u == 1 ? 7 : 3});
+            const Staff s{0.5 + rng.real(), QTime(7 + u % 2, 0), QTime(18 + u % 3, 0)};
+            execSql(db, QStringLiteral("UPDATE Users SET Department = ?, MinutesStep = ?, AstartTime = ?, AEndTime = ?, Coach = ?, "
+                                       "AgendaAccess = ?, Color = ? WHERE %1 = ?")
+                            .arg(number),
+                    {1 + (u - 1) % kDepartments, u % 5, s.start, s.end, staffIsCoach(u), u % 3, 0x102030 * (u % 8), u});
+            staff.push_back(s);
+        }
+        tx.commit();
+    }
+    say(QStringLiteral("Users (staff)"), kStaff);
+
+    // The products the lines book: the catalogue's, else the bar's; its services take a duration
+    // and a capacity, as the agenda's busy check reads them.
+    struct Product {
+        int id;
+        bool service;
+        QTime time;
+    };
+    std::vector<Product> products;
+    {
+        Transaction tx(db);
+        execSql(db, QStringLiteral("UPDATE Products SET ServiceTime = ?, ServiceCapacity = 2 WHERE Service = ? AND (ServiceCapacity IS NULL OR ServiceCapacity = 0)"),
+                {QTime(0, 30), true});
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, Service, ServiceTime FROM Products WHERE ID >= ? AND (Deleted IS NULL OR Deleted = ?) "
+                                                 "ORDER BY ID"),
+                              {chainFirstCatalogueProduct(), false});
+        while (q.next()) products.push_back({q.value(0).toInt(), q.value(1).toBool(), q.value(2).toTime()});
+        tx.commit();
+        if (products.empty())
+            for (int p = 1; p <= kProducts; ++p) products.push_back({p, false, QTime()});
+    }
+
+    std::vector<int> workingDays;
+    for (int day = 0; day <= days; ++day)
+        if (first.addDays(day).dayOfWeek() <= 5) workingDays.push_back(day);
+    const double perStaffAndDay =
+        double(size.agendaItemsPerYear) * size.years / (double(std::max<size_t>(1, workingDays.size())) * kStaff);
+
+    static const char* const kCaptions[] = {"Intake", "Training", "Follow-up", "Measurement", "Massage", "Coaching", "Team meeting", "Call back"};
+    static const int kLengths[] = {30, 30, 45, 60, 60, 90};
+    Transaction all(db);
+    BulkInsert items(db, d, declared(cat, "Agenda"),
+                     {"ID", "UserID", "Date", "StartTime", "EndTime", "CaptionText", "Description", "Color", "FontColor", "CaptionFontColor",
+                      "TrackColor", "DBkey", "GroupID", "TaskType", "Remind", "Reminded", "NotModifyDuration", "CreatedBy"});
+    BulkInsert parts(db, d, declared(cat, "AgendaParticipants"), {"AgendaID", "PartType", "PartID", "AmountPaid"});
+    BulkInsert lines(db, d, declared(cat, "AgendaProducts"), {"AgendaID", "ProductID", "Qty", "FromStock", "Service", "ServiceTime", "QTySold"});
+    BulkInsert hours(db, d, declared(cat, "AgendaWorkHours"),
+                     {"ID", "UserID", "Date", "StartTime", "EndTime", "CaptionText", "Color", "DBkey", "GroupID", "TaskType", "bAllowRes"});
+    int id = 0, block = 0;
+    for (const int day : workingDays) {
+        const QDate when = first.addDays(day);
+        for (int u = 1; u <= kStaff; ++u) {
+            const Staff& s = staff[size_t(u - 1)];
+            // Two blocks a day, the morning's open for reservations.
+            for (int b = 0; b < 2; ++b) {
+                ++block;
+                hours.add({block, u, when, b == 0 ? s.start : QTime(13, 0), b == 0 ? QTime(12, 0) : s.end, QString(), 0xC0FFC0, block, 0, 0,
+                           b == 0});
+            }
+            const int n = rng.count(perStaffAndDay, s.weight);
+            for (int k = 0; k < n; ++k) {
+                ++id;
+                const quint64 x = rng.next();
+                const QTime start(8 + int(x % 9), 15 * int((x >> 4) % 4));
+                const QTime end = std::min(start.addSecs(60 * kLengths[(x >> 8) % std::size(kLengths)]), QTime(18, 0));
+                items.add({id, u, when, start, end, QString::fromLatin1(kCaptions[(x >> 12) % std::size(kCaptions)]), QString(),
+                           0xFFFFFF - int((x >> 16) % 8) * 0x101010, 0, 0, 0x8080FF, id, 0, int((x >> 20) % 4), 0, false, false, u});
+                const int members = std::max(1, size.members);
+                if ((x >> 24) % 10 < 8) parts.add({id, 0, 1 + int((x >> 28) % quint64(members)), money(0)});
+                if ((x >> 32) % 10 < 2) parts.add({id, 0, 1 + int((x >> 36) % quint64(members)), money(0)});
+                if ((x >> 40) % 4 == 0) parts.add({id, kStaffParticipant, 1 + (u + int((x >> 42) % (kStaff - 1))) % kStaff, money(0)});
+                if ((x >> 48) % 10 < 4) {
+                    const Product& p = products[size_t((x >> 50) % products.size())];
+                    lines.add({id, p.id, 1.0, 0, p.service, p.service ? QVariant(p.time) : QVariant(), 0});
+                }
+            }
+        }
+    }
+    items.finish();
+    parts.finish();
+    lines.finish();
+    hours.finish();
+    for (const char* t : {"Agenda", "AgendaParticipants", "AgendaProducts", "AgendaWorkHours"}) {
+        const QString sync = d.syncIdentity(QString::fromLatin1(t), QStringLiteral("ID"));
+        if (!sync.isEmpty()) execSql(db, sync);
+    }
+    all.commit();
+    say(QStringLiteral("Agenda"), items.rows());
+    say(QStringLiteral("AgendaParticipants"), parts.rows());
+    say(QStringLiteral("AgendaProducts"), lines.rows());
+    say(QStringLiteral("AgendaWorkHours"), hours.rows());
+
+    // The coaches' slots on the agenda-mode planner: Tuesdays and Thursdays at 18:00.
+    Transaction coached(db);
+    BulkInsert slotRows(db, d, declared(cat, "ResAgenda"),
+                     {"ID", "ResID", "Date", "StartTime", "EndTime", "Blocked", "Description", "NotModifyDuration", "DBkey", "Cells", "GroupID",
+                      "Color", "FontColor", "TrackColor", "captionFontColor", "CaptionText", "AtomID"});
+    BulkInsert coaches(db, d, declared(cat, "ResAgendaCoach"), {"AgendaID", "PartType", "PartID", "ResDate", "StartTime", "EndTime", "AmountPaid"});
+    int slot = 0;
+    for (const int day : workingDays) {
+        const QDate when = first.addDays(day);
+        if (when.dayOfWeek() != 2 && when.dayOfWeek() != 4) continue;
+        for (int u = 1; u <= kStaff; ++u) {
+            if (!staffIsCoach(u)) continue;
+            ++slot;
+            const QTime start(18, 0), end(19, 0);
+            slotRows.add({slot, 1 + u % kResources, when, start, end, false, QStringLiteral("Group lesson"), false, QString::number(slot), 2, 0,
+                       0xFFE0C0, 0, 0x8080FF, 0, QStringLiteral("Group lesson"), -1});
+            coaches.add({slot, kStaffParticipant, u, when, start, end, money(0)});
+        }
+    }
+    slotRows.finish();
+    coaches.finish();
+    const QString sync = d.syncIdentity(QStringLiteral("ResAgenda"), QStringLiteral("ID"));
+    if (!sync.isEmpty()) execSql(db, sync);
+    coached.commit();
+    say(QStringLiteral("ResAgenda"), slotRows.rows());
+    say(QStringLiteral("ResAgendaCoach"), coaches.rows());
+}
+
 // The price incl. VAT and the VAT rate of a catalogue product sold in the sales data.
 struct CataloguePrice {
     Money incl;
@@ -386,6 +533,9 @@ QString chainProductBarcode(int id) { return QStringLiteral("54%1").arg(qint64(i
 bool chainProductDeleted(int id) { return id % 10 < 3; }
 
 int chainSalesDay(int day, int pos) { return day * kPointsOfSale + pos; }
+
+int chainStaffUsers() { return kStaff; }
+bool chainStaffIsCoach(int number) { return staffIsCoach(number); }
 
 DatabaseSettings settingsOf(const ChainTarget& target) {
     DatabaseSettings s;
@@ -1078,6 +1228,8 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
         say(QStringLiteral("Invoices"), docs.rows());
         say(QStringLiteral("InvoiceList"), lines.rows());
     }
+
+    if (size.agendaData) writeAgenda(db, d, cat, size, first, days, say);
 
     // The counters stand where the numbers in use end.
     execSql(db, QStringLiteral("UPDATE IDS SET membNumber = ?, maxNo = ?, CmaxNo = ?, CompNumber = ?"),

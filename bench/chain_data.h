@@ -46,6 +46,13 @@ struct ChainSize {
     // their resource, day sales on day-pass types, club and minutes card top-ups; users and the
     // members' salespersons. Off, the chain is row for row what it was without them.
     bool salesData = false;
+    // The agenda: 60 staff users in 6 departments (some of them coaches) and about
+    // `agendaItemsPerYear` appointments a year over them, on the working days between 08:00 and
+    // 18:00 (some overlapping), with their participants (members, other staff), product lines on
+    // the catalogue, the staff's work-hours blocks of every working day and, for the coaches, two
+    // coached slots a week on the resources. Off, the chain is row for row what it was without them.
+    bool agendaData = false;
+    int agendaItemsPerYear = 100000;
 
     // `members` members with one inscription of one instalment each and no other rows: the start
     // of a benchmark that needs only one kind of row, whose rate it then sets.
@@ -103,5 +110,9 @@ bool chainProductDeleted(int id);
 // The sales day (cash session) of point of sale `pos` (1 the desk, 2 the bar) on the day `day`
 // days after the start of the chain's years: every day each opens one and closes it with its Z.
 int chainSalesDay(int day, int pos);
+// The agenda's staff (ChainSize::agendaData): users 1..chainStaffUsers(), user `number` a coach
+// when chainStaffIsCoach says so.
+int chainStaffUsers();
+bool chainStaffIsCoach(int number);
 
 }  // namespace vd::bench

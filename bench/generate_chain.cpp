@@ -1,7 +1,7 @@
 // Fills a SQLite program folder or a PostgreSQL database with a club chain of realistic size
 // for the benchmarks (scripts/generate-chain runs it).
 //
-//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S] [--overview] [--sales]
+//   veldesk_generate_chain --sqlite FOLDER [--members N] [--seed S] [--overview] [--sales] [--agenda]
 //   veldesk_generate_chain --postgres "host=... port=... user=... dbname=..." --database NAME [--members N]
 #include "bench/chain_data.h"
 #include "app/logic_hooks.h"
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the distributions."), QStringLiteral("n"), QStringLiteral("20240601")});
     p.addOption({QStringLiteral("overview"), QStringLiteral("Also the rows the management overview reads (slots, stop periods, booking groups).")});
     p.addOption({QStringLiteral("sales"), QStringLiteral("Also the rows the sales statistics read (bookkeeping numbers, sales of three lines, linked payments of every kind).")});
+    p.addOption({QStringLiteral("agenda"), QStringLiteral("Also the agenda: 60 staff users and ten years of appointments with participants, products and work hours.")});
     p.process(app);
 
     ChainTarget target;
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     size.seed = p.value(QStringLiteral("seed")).toULongLong();
     size.overviewData = p.isSet(QStringLiteral("overview"));
     size.salesData = p.isSet(QStringLiteral("sales"));
+    size.agendaData = p.isSet(QStringLiteral("agenda"));
     if (size.members < 10) {
         std::fprintf(stderr, "--members must be at least 10\n");
         return 2;

@@ -52,7 +52,7 @@ protected:
     }
 
     // A week of Ann's: an item with a member, one without, her work hours, Bert's item with Ann as
-    // staff, Bert's own item, one coached slot; and rows outside the week and of others.
+    // staff, Bert's own items, one coached slot; and rows outside the week and of others.
     void fillWeek() {
         const int withMember = item("Agenda", kAnn, kMonday, QTime(10, 0), QTime(11, 0));
         participant(withMember, 0, 500);
@@ -64,6 +64,9 @@ protected:
         participant(bertsWithAnn, 0, kAnn);  // a member with Ann's number is not Ann
         const int bertsOwn = item("Agenda", kBert, kMonday.addDays(3), QTime(16, 0), QTime(17, 0));
         participant(bertsOwn, 0, 501);
+        // Not Ann's to see: Ann as staff next week, and only a member with her number.
+        participant(item("Agenda", kBert, kMonday.addDays(8), QTime(14, 0), QTime(15, 0)), 4, kAnn);
+        participant(item("Agenda", kBert, kMonday.addDays(1), QTime(14, 0), QTime(15, 0)), 0, kAnn);
         coachedSlot(kAnn, kMonday.addDays(4), QTime(18, 0));
         coachedSlot(kBert, kMonday.addDays(4), QTime(19, 0));
         // Ann as staff participant of her own item: shown once, as her own.
@@ -87,6 +90,7 @@ TEST_P(AgendaViewTest, WeekLoadsEveryKindOfRowAsItsItem) {
     EXPECT_EQ(countOf(items, PlannerItemSource::WorkHourBlock), 6);
     EXPECT_EQ(countOf(items, PlannerItemSource::OtherOwner), 1);
     EXPECT_EQ(countOf(items, PlannerItemSource::CoachedSlot), 1);
+    EXPECT_EQ(load->rows.others.size(), 1u);  // read for the view's days only
     for (const PlannerItem& it : items) {
         switch (it.source) {
         case PlannerItemSource::Own:
@@ -245,6 +249,10 @@ TEST_P(AgendaViewQueryPlanTest, EveryReadOfAViewGoesThroughAnIndex) {
                                : QStringLiteral("Agenda|AgendaWorkHours|AgendaParticipants|ResAgenda|ResAgendaCoach|Users|Resourses|A|AP|AC|P|U|R");
     const QStringList scans = fullScans(plans, tables);
     EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+    // Nor does one start from every staff participation of the user, which grow with the years.
+    const QRegularExpression byParticipant(QStringLiteral("agendaparticipants_participant"), QRegularExpression::CaseInsensitiveOption);
+    for (const StatementPlan& p : plans)
+        for (const QString& line : p.lines) EXPECT_FALSE(byParticipant.match(line).hasMatch()) << p.sql.toStdString() << "  ->  " << line.toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(AgendaViewQueryPlanTest);
