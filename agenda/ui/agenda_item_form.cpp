@@ -680,6 +680,11 @@ void TfrmAgendaItem::showMarks() {
     if (rel >= 0) btmark1->setText(AgendaMarkButtonText(followUps_[size_t(rel)].done.toBool()));
 }
 
+// Participants and products are written at once, whatever becomes of the dialog: the page shows
+// the item anew afterwards (its image, a service's end), or its next move would carry the end it
+// showed before and be taken for another desk's change.
+void TfrmAgendaItem::bookingsChanged() { result_.needsRefresh = true; }
+
 void TfrmAgendaItem::endChangedByBookings(const QTime& end) {
     // The booking wrote the new end itself: it is what is stored now, so a later save does not
     // take it for a change of its own.
@@ -694,13 +699,16 @@ void TfrmAgendaItem::endChangedByBookings(const QTime& end) {
 void TfrmAgendaItem::addParticipant(int partType) {
     if (!rowExists_) return;
     AgendaBookingTarget target{layer_, owner_, result_.id, dialogItem()};
-    if (AddAgendaParticipantCommand(this, data_, target, partType) == AgendaBookingOutcome::Added) showParticipants();
+    if (AddAgendaParticipantCommand(this, data_, target, partType) != AgendaBookingOutcome::Added) return;
+    bookingsChanged();
+    showParticipants();
 }
 
 void TfrmAgendaItem::sbdelPartClick() {
     const int row = currentRowOf(dbgPart, participants_.size());
     if (row < 0) return;
-    guarded([&] { RemoveAgendaParticipant(data_, participants_[size_t(row)].id); }, kMsgSaveFailed, lcAgenda());
+    if (guarded([&] { RemoveAgendaParticipant(data_, participants_[size_t(row)].id); }, kMsgSaveFailed, lcAgenda()))
+        bookingsChanged();
     showParticipants();
 }
 
@@ -708,6 +716,7 @@ void TfrmAgendaItem::addProduct(bool serviceOnly) {
     if (!rowExists_) return;
     AgendaBookingTarget target{layer_, owner_, result_.id, loadedItem_};
     if (AddAgendaProductCommand(this, data_, target, serviceOnly) != AgendaBookingOutcome::Added) return;
+    bookingsChanged();
     endChangedByBookings(target.item.end);
     showProducts();
 }
@@ -720,7 +729,10 @@ void TfrmAgendaItem::bbdel1Click() {
         return;
     if (removed.status == AgendaLineRemoval::AllSold) ShowErrorMessage(kMsgAgendaLineAllSold);
     else if (removed.status == AgendaLineRemoval::SomeSold) ShowErrorMessage(kMsgAgendaLineSold);
-    else if (removed.status == AgendaLineRemoval::Removed) endChangedByBookings(removed.end);
+    else if (removed.status == AgendaLineRemoval::Removed) {
+        bookingsChanged();
+        endChangedByBookings(removed.end);
+    }
     showProducts();
 }
 

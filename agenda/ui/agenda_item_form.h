@@ -107,6 +107,7 @@ private:
     void showTasks();
     void showFollowUps();
     void showMarks();
+    void bookingsChanged();
     void endChangedByBookings(const QTime& end);
     AgendaItem dialogItem() const;
     int colorOf(QPushButton* key) const;

@@ -425,7 +425,8 @@ void TAgendaPage::openItem(bool shiftMode) {
     request.shiftMode = shiftMode;
     AgendaEditorResult result;
     if (hooks_.openEditor) result = hooks_.openEditor(this, request);
-    if (result.saved || (!shiftMode && result.needsRefresh)) reload();
+    // Reloaded also after a move the editor refused (the row gone or changed by another desk).
+    if (result.saved || result.needsRefresh) reload();
 }
 
 void TAgendaPage::changeColor(int which) {

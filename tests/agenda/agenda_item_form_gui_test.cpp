@@ -230,9 +230,11 @@ TEST_P(AgendaItemFormTest, TheParticipantSheetBooksAtOnce) {
     const AgendaEditorRequest q = stored(QTime(10, 0), QTime(11, 0));
     TfrmAgendaItem form(*data_, q);
     EXPECT_EQ(form.editorResult().image, kImageNone);
+    EXPECT_FALSE(form.editorResult().needsRefresh);
     form.member1->trigger();
     ASSERT_EQ(form.dbgPart->rowCount(), 1);
     EXPECT_EQ(form.editorResult().image, kImageParticipants);
+    EXPECT_TRUE(form.editorResult().needsRefresh);  // the page shows the new image however the dialog closes
     form.member1->trigger();  // already there: no second row, nothing asked
     EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants WHERE PartType = 0 AND PartID = 12"), 1);
     EXPECT_TRUE(boxes_.empty());
@@ -247,6 +249,7 @@ TEST_P(AgendaItemFormTest, TheParticipantSheetBooksAtOnce) {
     again.dbgPart->selectRow(0);
     again.sbdelPart->click();
     EXPECT_EQ(again.dbgPart->rowCount(), 0);
+    EXPECT_TRUE(again.editorResult().needsRefresh);
     EXPECT_EQ(again.editorResult().image, kImageNone);
     EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaParticipants"), 0);
 }
@@ -262,6 +265,7 @@ TEST_P(AgendaItemFormTest, AServiceBookedTwiceLengthensTheItemByBothTimes) {
     form.addserv1->trigger();
     form.addserv1->trigger();
     ASSERT_EQ(form.dbgProd->rowCount(), 1);
+    EXPECT_TRUE(form.editorResult().needsRefresh);  // the page shows the new end
     EXPECT_EQ(form.dbgProd->item(0, 1)->text(), "2");
     EXPECT_EQ(form.speedEndTime->time(), QTime(11, 0));
     const int id = form.editorResult().id;
@@ -279,6 +283,7 @@ TEST_P(AgendaItemFormTest, AServiceBookedTwiceLengthensTheItemByBothTimes) {
     again.dbgProd->selectRow(0);
     again.bbdel1->click();
     EXPECT_EQ(again.dbgProd->rowCount(), 0);
+    EXPECT_TRUE(again.editorResult().needsRefresh);
     EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts"), 0);
 }
 

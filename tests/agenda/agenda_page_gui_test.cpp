@@ -249,6 +249,19 @@ TEST_P(AgendaPageTest, OpenAndMoveHandTheStoredItemToTheEditorAndShowWhatItSaved
     EXPECT_EQ(requests[0].item.key, "620");
     EXPECT_EQ(requests[0].item.caption, "Intake");
 
+    // Closed unsaved after booking a participant: the page shows the item anew, with its image.
+    editor = [this, id](const AgendaEditorRequest&) {
+        insertRow(*data_, "AgendaParticipants", {{"AgendaID", id}, {"PartType", kPartMember}, {"PartID", 40}});
+        AgendaEditorResult out;
+        out.needsRefresh = true;
+        return out;
+    };
+    click(page->Planner->itemRect(0).center());
+    QTest::keyClick(page->Planner, Qt::Key_Return);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].image, kImageParticipants);
+    requests.erase(requests.begin() + 1);
+
     // Moved to Tuesday by the editor: the day shows it no more.
     editor = [this, id](const AgendaEditorRequest& r) {
         execSql(d(), "UPDATE Agenda SET \"date\" = ? WHERE ID = ?", {kMonday.addDays(1), id});
