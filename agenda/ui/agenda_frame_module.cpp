@@ -4,6 +4,7 @@
 #include "agenda/ui/agenda_booking_commands.h"
 #include "agenda/ui/agenda_item_form.h"
 #include "agenda/ui/agenda_page.h"
+#include "agenda/ui/agenda_reminder_form.h"
 #include "agenda/ui/agenda_window.h"
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/tasks_form.h"
@@ -19,6 +20,7 @@
 #include "core/ui/message_boxes.h"
 #include "members/ui/company_page.h"
 #include "platform/document_opener.h"
+#include "platform/sound_player.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -56,12 +58,13 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
         {"sb7days", &TAgendaPage::sb7daysClick},         {"sb1month", &TAgendaPage::sb1monthClick},
         {"btToday", &TAgendaPage::btTodayClick},         {"sbseluser", &TAgendaPage::sbseluserClick},
         {"sbAgTaskTypes", &TAgendaPage::sbAgTaskTypesClick},
+        {"sbsearchitem", &TAgendaPage::sbsearchitemClick},   {"btAppAnother", &TAgendaPage::btAppAnotherClick},
     };
     for (const auto& [name, handler] : buttons) {
         auto h = handler;
         commands.setHandler(QString::fromLatin1(name), [page, h] { (page->*h)(); });
     }
-    // sbsearchitem, btTasks, btfollowTasks, btAppAnother and btWorkHours have no handler yet: the
+    // btTasks, btfollowTasks and btWorkHours have no handler yet: the
     // main window answers 501 for them. The month view is not offered. The task buttons show,
     // and the commands that act on the planner are enabled, while an agenda is shown (a user
     // without one, such as a service login, has none).
@@ -69,7 +72,7 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
     const auto follow = [&frame](bool shown) {
         for (const char* name : {"btTasks", "btfollowTasks", "btAppAnother"})
             if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(shown);
-        for (const char* name : {"sbnewitem", "sbdelitem", "sb1day", "sb5days", "sb7days", "sb1month", "btToday"})
+        for (const char* name : {"sbnewitem", "sbdelitem", "sbsearchitem", "sb1day", "sb5days", "sb7days", "sb1month", "btToday"})
             if (QAction* a = frame.command(QString::fromLatin1(name))) a->setEnabled(shown);
     };
     follow(false);
@@ -82,6 +85,10 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
 
 }  // namespace
 
+AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
+    if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
+}
+
 void AgendaFrameModule::install(AppContext& context) {
     context.data.hooks().get<CompanyWindowHooks>().openFollowUp = [&data = context.data](QWidget* owner, int company,
                                                                                          int followUpId, int mode) {
@@ -90,6 +97,11 @@ void AgendaFrameModule::install(AppContext& context) {
 }
 
 void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
+    // The reminder: one check every five seconds for the window's life, its alerts in a window
+    // of their own at the bottom right of the screen.
+    auto* alerts = new TAgendaAlertWindow();
+    QObject::connect(&frame, &QObject::destroyed, alerts, &QObject::deleteLater);
+    new TfrmReminder(context.data, alerts, sound_.get(), &frame);
     installAgendaPage(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });

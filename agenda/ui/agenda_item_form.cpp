@@ -2,11 +2,13 @@
 
 #include "agenda/agenda_bookings.h"
 #include "agenda/agenda_log.h"
+#include "agenda/agenda_series.h"
 #include "agenda/agenda_view.h"
 #include "agenda/follow_ups.h"
 #include "agenda/generated_tasks.h"
 #include "agenda/task_types.h"
 #include "agenda/ui/agenda_booking_commands.h"
+#include "agenda/ui/agenda_series_dialog.h"
 #include "agenda/ui/follow_up_form.h"
 #include "core/base/money.h"
 #include "core/frame/app_context.h"
@@ -355,7 +357,7 @@ void TfrmAgendaItem::buildUi() {
     connect(cbReminder, &QComboBox::currentIndexChanged, this, [this] { if (loaded_) changed(); });
     connect(dbcbFixDuration, &QCheckBox::toggled, this, [this] { if (loaded_) changed(); });
     connect(cbBlockRes, &QCheckBox::toggled, this, [this] { if (loaded_) changed(); });
-    connect(btSpecifyperiodic, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(btSpecifyperiodic, &QPushButton::clicked, this, &TfrmAgendaItem::btSpecifyperiodicClick);
     connect(btSales, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     connect(bbPlus1, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     connect(bbMinus1, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
@@ -594,6 +596,31 @@ void TfrmAgendaItem::bbSaveClick() {
     result_.item.id = saved.id;
     result_.item.key = saved.key;
     if (workHours) result_.image = cbBlockRes->isChecked() ? kImageReservations : kImageNone;
+    accept();
+}
+
+void TfrmAgendaItem::btSpecifyperiodicClick() {
+    // Only a new item becomes a series: its copies are the rows, the item itself is never written.
+    if (rowExists_) return;
+    AgendaSeries series;
+    series.layer = layer_;
+    series.user = owner_;
+    series.item = dialogItem();
+    if (series.item.start.isValid() && series.item.end.isValid() && series.item.end < series.item.start) {
+        ShowErrorMessage(kMsgAgendaEndBeforeStart);
+        speedEndTime->setFocus();
+        return;
+    }
+    series.allowRes = layer_ == AgendaLayer::WorkHours && cbBlockRes->isChecked();
+    const std::optional<AgendaSeriesResult> made = MakeAgendaSeries(data_, series, series.item.date, this);
+    if (!made) return;  // cancelled, refused or failed: nothing written, the editor stays
+    result_.saved = true;
+    result_.groupId = made->groupId;
+    result_.item = series.item;
+    if (!made->rows.empty()) {
+        result_.id = made->rows.front().id;
+        result_.key = made->rows.front().key;
+    }
     accept();
 }
 

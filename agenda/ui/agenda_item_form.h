@@ -85,6 +85,8 @@ public:
     QPushButton *bbSave = nullptr, *bbClose = nullptr;
 
     void bbSaveClick();
+    // A new item made a series: the repeat asked, one row per date written, the editor closed.
+    void btSpecifyperiodicClick();
     void speedStartTimeChange();
     void speedEndTimeChange();
     void dblbtasktypeClick();

@@ -4,6 +4,8 @@
 #include "agenda/agenda_items.h"
 #include "agenda/agenda_log.h"
 #include "agenda/ui/agenda_planner.h"
+#include "agenda/ui/agenda_search_form.h"
+#include "agenda/ui/appointments_overview_form.h"
 #include "agenda/ui/task_types_form.h"
 #include "core/db/data_module.h"
 #include "core/texts/captions.h"
@@ -239,6 +241,29 @@ void TAgendaPage::sbseluserClick() {
 
 void TAgendaPage::sbAgTaskTypesClick() {
     TfrmAgTaskTypes form(data_, this);
+    form.exec();
+}
+
+void TAgendaPage::sbsearchitemClick() {
+    if (AgendaUser == 0) return;
+    TfrmSearchAgItem form(data_, this, AgendaUser);
+    if (form.exec() != QDialog::Accepted) return;
+    const std::optional<AgendaFound> found = form.selected();
+    if (!found) return;
+    GoToAgendaDate(found->date);
+    // The found appointment is selected on the planner (the first with its start and key).
+    const std::vector<PlannerItem>& shown = Planner->items();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].source == PlannerItemSource::Own && shown[i].start == found->start && shown[i].key == found->key) {
+            Planner->selectItem(int(i));
+            break;
+        }
+}
+
+void TAgendaPage::btAppAnotherClick() {
+    // The appointments of others in which the agenda user takes part as staff.
+    if (AgendaUser == 0) return;
+    TfrmOverApps form(data_, this, AgendaUser, kPartStaff);
     form.exec();
 }
 

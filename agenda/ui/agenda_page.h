@@ -72,6 +72,8 @@ public:
     void btTodayClick();
     void sbseluserClick();
     void sbAgTaskTypesClick();
+    void sbsearchitemClick();  // finds an appointment and shows it selected
+    void btAppAnotherClick();  // the agenda user's appointments as staff participant
     void plannerPrevClick();
     void plannerNextClick();
 

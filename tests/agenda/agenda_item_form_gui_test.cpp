@@ -6,6 +6,7 @@
 #include "agenda/agenda_items.h"
 #include "agenda/ui/agenda_booking_commands.h"
 #include "agenda/ui/agenda_item_form.h"
+#include "agenda/ui/agenda_series_dialog.h"
 
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
@@ -14,9 +15,12 @@
 #include "core/db/table_rows.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,6 +141,35 @@ TEST_P(AgendaItemFormTest, ANewItemIsWrittenOnlyBySaveWithItsReminderTime) {
     EXPECT_EQ(valueOf(saved, "Description").toString(), "Intake");
     EXPECT_EQ(QString::number(valueOf(saved, "DBkey").toLongLong()), r.key);
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_P(AgendaItemFormTest, ThePeriodicButtonWritesTheSeriesInsteadOfTheItemOrKeepsTheEditorOpen) {
+    AgendaEditorRequest q;
+    q.owner = kOwner;
+    q.item = item(QTime(10, 0), QTime(11, 0));
+    q.isNew = true;
+    q.allowPeriodic = true;
+    TfrmAgendaItem form(*data_, q);
+    form.memDescription->setPlainText("Back school");
+    // Cancelled: nothing written, the editor still open on its unsaved item.
+    whenShown<TfrmperiodicBooking>([](TfrmperiodicBooking& f) { f.bbCancel->click(); });
+    form.btSpecifyperiodic->click();
+    EXPECT_FALSE(form.editorResult().saved);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda"), 0);
+    // Every week for two weeks: three rows of one series, the item itself not a fourth.
+    whenShown<TfrmperiodicBooking>([&](TfrmperiodicBooking& f) {
+        f.rgCondition->button(3)->click();
+        f.dtUntil->setDate(q.item.date.addDays(14));
+        f.bbSave->click();
+    });
+    form.btSpecifyperiodic->click();
+    const AgendaEditorResult& r = form.editorResult();
+    ASSERT_TRUE(r.saved);
+    EXPECT_GT(r.groupId, 0);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE GroupID = ? AND Description = 'Back school'", {r.groupId}), 3);
 }
 
 TEST_P(AgendaItemFormTest, AnEditWritesItsOwnFieldsAndRefusesAnotherDesksChangeOfThem) {

@@ -7,6 +7,7 @@
 #include "agenda/agenda_items.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_planner.h"
+#include "agenda/ui/agenda_search_form.h"
 #include "agenda/ui/agenda_window.h"
 
 #include "core/db/sql.h"
@@ -14,11 +15,15 @@
 #include "core/db/table_rows.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -388,6 +393,29 @@ TEST_P(AgendaPageTest, TheBookingEntriesHandTheItemOnAndShowWhatWasBooked) {
     EXPECT_EQ(shown()[0].image, kImageParticipants);
 }
 
+TEST_P(AgendaPageTest, TheSearchShowsTheFoundAppointmentSelectedOnItsDay) {
+    item(kAnn, kMonday, QTime(9, 0), QTime(10, 0), 701);
+    execSql(d(), "UPDATE Agenda SET Description = 'Knee rehab' WHERE DBkey = 701");
+    item(kAnn, kMonday.addDays(2), QTime(14, 0), QTime(15, 0), 702);
+    execSql(d(), "UPDATE Agenda SET Description = 'Shoulder check' WHERE DBkey = 702");
+    page->GoToAgendaDate(kMonday);
+    whenShown<TfrmSearchAgItem>([](TfrmSearchAgItem& f) {
+        f.dtFrom->setDate(kMonday);
+        f.dtUntil->setDate(kMonday.addDays(6));
+        f.edKeyWord->setText("shoulder");
+        f.bbSearch->click();
+        f.bbSelect->click();
+    });
+    page->sbsearchitemClick();
+    EXPECT_EQ(page->calendarDate(), kMonday.addDays(2));
+    ASSERT_GE(page->Planner->selectedItem(), 0);
+    EXPECT_EQ(shown()[size_t(page->Planner->selectedItem())].key, "702");
+    // Closed without a choice: the page stays where it is.
+    whenShown<TfrmSearchAgItem>([](TfrmSearchAgItem& f) { f.bbClose->click(); });
+    page->sbsearchitemClick();
+    EXPECT_EQ(page->calendarDate(), kMonday.addDays(2));
+}
+
 TEST_P(AgendaPageTest, PreviousInTheFiveDayViewGoesBackAWeek) {
     page->GoToAgendaDate(QDate(2024, 3, 13));
     page->sb5daysClick();
@@ -451,6 +479,10 @@ TEST_F(DeskWindowTest, AnAppointmentIsMadeFromTheAgendaPageThroughTheEditorAndTa
     program_->context().login.run(LoginMoment::EveryLogin);
     auto* page = main.page(pgAgenda)->findChild<TAgendaPage*>();
     ASSERT_NE(page, nullptr);
+    // The reminder of the user's appointments runs from the start.
+    auto* reminder = main.findChild<QObject*>(QStringLiteral("frmReminder"));
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_TRUE(reminder->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     EXPECT_FALSE(main.command("sbnewitem")->isEnabled());
     EXPECT_FALSE(main.command("btTasks")->isVisible());
 
