@@ -5,6 +5,7 @@
 #include "agenda/ui/agenda_item_form.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_reminder_form.h"
+#include "agenda/ui/appointments_overview_form.h"
 #include "agenda/ui/agenda_window.h"
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/tasks_form.h"
@@ -18,6 +19,7 @@
 #include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "members/ui/candidate_list_form.h"
 #include "members/ui/company_page.h"
 #include "platform/document_opener.h"
 #include "platform/sound_player.h"
@@ -90,6 +92,10 @@ AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound
 }
 
 void AgendaFrameModule::install(AppContext& context) {
+    context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {
+        TfrmOverApps form(data, owner, number, partType);
+        form.exec();
+    };
     context.data.hooks().get<CompanyWindowHooks>().openFollowUp = [&data = context.data](QWidget* owner, int company,
                                                                                          int followUpId, int mode) {
         OpenCompanyFollowUp(data, owner, company, followUpId, mode);

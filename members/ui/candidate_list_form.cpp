@@ -1,5 +1,7 @@
 #include "members/ui/candidate_list_form.h"
 
+#include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "core/ui/dialog_buttons.h"
@@ -25,6 +27,7 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotAvailable = 501;
+constexpr int kProspectParticipant = 3;  // a prospect as an appointment's participant
 constexpr int kColumnCaptions[] = {83, 3, 2, 1, 119, 48, 50};
 
 }  // namespace
@@ -89,8 +92,14 @@ Tfrmprospects::Tfrmprospects(TData& data, QWidget* parent) : QDialog(parent), da
     connect(cbSearch, &QComboBox::currentIndexChanged, this, [this] { cbSearchChange(); });
     connect(edSearch, &QLineEdit::textChanged, this, [this] { edSearchChange(); });
     connect(bbmembers, &QPushButton::clicked, this, [this] { bbmembersClick(); });
-    // The appointments overview of a prospect is not part of this version yet.
-    connect(btAppoint, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(btAppoint, &QPushButton::clicked, this, [this] {
+        const auto& open = data_.hooks().get<AppointmentsOverviewHook>().open;
+        if (!open) {
+            ShowInfoMessage(kMsgNotAvailable);
+            return;
+        }
+        if (const std::optional<int> prospect = currentProspect()) open(this, *prospect, kProspectParticipant);
+    });
     connect(bbClose, &QPushButton::clicked, this, [this] { done(1); });
     connect(DBGridProsp, &QTableView::doubleClicked, this, [this] { done(1); });
     edSearch->setFocus();

@@ -5,6 +5,7 @@
 #include "members/candidate_members.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,12 @@ class QTableView;
 namespace vd {
 
 class TData;
+
+// The agenda's overview of one participant's appointments (participant kind 3 for a prospect);
+// without it the button answers 501.
+struct AppointmentsOverviewHook {
+    std::function<void(QWidget* owner, int partNumber, int partType)> open;
+};
 
 class Tfrmprospects : public QDialog {
     Q_OBJECT

@@ -98,9 +98,14 @@ TEST_F(ProspectsFormTest, SearchConvertAndClose) {
     EXPECT_EQ(form.currentProspect(), 3);
     EXPECT_EQ(form.convertedMembers().size(), 1u);
 
-    // The appointments overview is not part of this version.
+    // The appointments overview answers 501 until the agenda hands it in, then opens for the
+    // prospect on the row.
     form.btAppoint->click();
     EXPECT_EQ(boxes_.back().number, 501);
+    std::vector<std::pair<int, int>> opened;
+    data_->hooks().get<AppointmentsOverviewHook>().open = [&](QWidget*, int number, int kind) { opened.push_back({number, kind}); };
+    form.btAppoint->click();
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{3, 3}}));
 
     // Enter in the list closes with the prospect on its row.
     form.DBGridProsp->setFocus();
