@@ -228,11 +228,15 @@ AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save) {
         where = placeWhere(data);
         params = placeParams(save.user, place);
     }
-    const std::optional<QVariantMap> stored = lockStoredRow(data, table, where, params, d.ident(a::ID));
+    std::optional<QVariantMap> stored = lockStoredRow(data, table, where, params, d.ident(a::ID));
     if (!stored) {
         out.status = AgendaSaveStatus::Gone;
         return out;
     }
+    // A colour never set (rows of older data) is shown as 0: it is that 0 the edit was made
+    // against, not a change another desk made.
+    for (const auto column : {a::Color, a::FontColor, a::CaptionFontColor, a::TrackColor})
+        if (valueOf(*stored, column).isNull()) setValueOf(*stored, QString(column), 0);
     const int rowId = valueOf(*stored, a::ID).toInt();
     out.id = rowId;
     out.key = QString::number(valueOf(*stored, a::DBkey).toLongLong());

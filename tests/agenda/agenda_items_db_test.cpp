@@ -182,6 +182,15 @@ TEST_P(AgendaItemsTest, AChangeOfARowAnotherDeskChangedIsToldAndWritesNothing) {
     ASSERT_TRUE(change(AgendaChange::Edit, place, red).saved());
     EXPECT_EQ(stored(id).item.caption, "Renamed");
     EXPECT_EQ(stored(id).item.color, 0x0000FF);
+
+    // A row of older data without colours is shown black and recoloured without a conflict.
+    execSql(d(), "UPDATE Agenda SET Color = NULL, FontColor = NULL, CaptionFontColor = NULL, TrackColor = NULL WHERE ID = ?", {id});
+    place = stored(id).item;
+    EXPECT_EQ(place.color, 0);
+    AgendaItem green = place;
+    green.color = 0x00FF00;
+    ASSERT_TRUE(change(AgendaChange::Edit, place, green).saved());
+    EXPECT_EQ(stored(id).item.color, 0x00FF00);
 }
 
 TEST_P(AgendaItemsTest, AnEndBeforeTheStartIsRefused) {
