@@ -112,7 +112,7 @@ void TfrmSearchAgItem::bbSearchClick() {
     dbgResult->setRowCount(int(found_.size()));
     for (int r = 0; r < int(found_.size()); ++r) {
         const AgendaFound& f = found_[size_t(r)];
-        dbgResult->setItem(r, 0, new QTableWidgetItem(f.date.toString(Qt::ISODate)));
+        dbgResult->setItem(r, 0, new QTableWidgetItem(f.date.toString(QStringLiteral("dd-MM-yyyy"))));
         dbgResult->setItem(r, 1, new QTableWidgetItem(f.start.toString(QStringLiteral("HH:mm"))));
         dbgResult->setItem(r, 2, new QTableWidgetItem(f.taskTypeName));
     }

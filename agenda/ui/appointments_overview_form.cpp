@@ -63,7 +63,7 @@ void TfrmOverApps::RefreshAppointments() {
     dbgApps->setRowCount(int(rows_.size()));
     for (int r = 0; r < int(rows_.size()); ++r) {
         const ParticipantAppointment& a = rows_[size_t(r)];
-        const QStringList cells{a.date.toString(Qt::ISODate), a.start.toString(QStringLiteral("HH:mm")),
+        const QStringList cells{a.date.toString(QStringLiteral("dd-MM-yyyy")), a.start.toString(QStringLiteral("HH:mm")),
                                 a.end.toString(QStringLiteral("HH:mm")), a.owner};
         for (int c = 0; c < cells.size(); ++c) dbgApps->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

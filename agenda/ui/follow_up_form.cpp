@@ -238,7 +238,7 @@ void Tfrmfollowup::showDocuments() {
     guarded([&] { docs = FollowUpDocuments(data_, id); }, kMsgReadFailed, lcAgenda());
     dbgDocs->setRowCount(static_cast<int>(docs.size()));
     for (int r = 0; r < static_cast<int>(docs.size()); ++r) {
-        auto* when = new QTableWidgetItem(docs[size_t(r)].linkDate.toString(Qt::ISODate));
+        auto* when = new QTableWidgetItem(docs[size_t(r)].linkDate.toString(QStringLiteral("dd-MM-yyyy")));
         when->setData(Qt::UserRole, docs[size_t(r)].ids);
         dbgDocs->setItem(r, 0, when);
         dbgDocs->setItem(r, 1, new QTableWidgetItem(docs[size_t(r)].fileName));
