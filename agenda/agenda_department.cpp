@@ -39,8 +39,10 @@ std::map<int, AgendaViewRows> readRows(TData& data, const std::vector<int>& user
 
     if (!workHoursMode) {
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT %1, CASE WHEN EXISTS (SELECT 1 FROM AgendaParticipants P WHERE P.AgendaID = A.ID) "
-                                             "THEN 1 ELSE 0 END FROM Agenda A WHERE A.UserID IN (%2)")
+                              // A count per item, through the participants' AgendaID index: an EXISTS
+                              // would let PostgreSQL read all participants once for the many items.
+                              QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM AgendaParticipants P WHERE P.AgendaID = A.ID) "
+                                             "FROM Agenda A WHERE A.UserID IN (%2)")
                                       .arg(columns, in) +
                                   kDateRange + kOrder,
                               byUser + QVariantList{from, to});
@@ -64,19 +66,23 @@ std::map<int, AgendaViewRows> readRows(TData& data, const std::vector<int>& user
         }
     }
     // Others' appointments with one of the users as staff: found from the view's days (the
-    // appointments' day index) and each joined through the participants' AgendaID index, never
-    // from the users' participations, which grow with the years (PartType + 0 keeps the
-    // participants' (PartType, PartID) index out of it).
+    // appointments' day index), each item's staff looked up through the participants' AgendaID
+    // index; never from the users' participations, which grow with the years. So the
+    // participants' (PartType, PartID) index is kept out (PartType + 0, PartID + 0), and on
+    // PostgreSQL the look-up is a lateral one that it cannot turn into a hash join over all
+    // participants (OFFSET 0 keeps it from flattening it into a plain join again).
     {
+        const QString staff = QStringLiteral("P.AgendaID = A.ID AND P.PartType + 0 = ? AND P.PartID + 0 IN (%1) AND P.PartID <> A.UserID").arg(in);
+        const QString join = data.dialect().isPostgres()
+                                 ? QStringLiteral("CROSS JOIN LATERAL (SELECT P.PartID, P.ID FROM AgendaParticipants P WHERE %1 OFFSET 0) AP ").arg(staff)
+                                 : QStringLiteral("JOIN AgendaParticipants P ON %1 ").arg(staff);
+        const QString part = data.dialect().isPostgres() ? QStringLiteral("AP") : QStringLiteral("P");
         QSqlQuery q = execSql(db,
-                              QStringLiteral("SELECT %1, U.Name, AP.PartID, AP.ID FROM Agenda A "
-                                             "JOIN AgendaParticipants AP ON AP.AgendaID = A.ID "
-                                             "LEFT JOIN Users U ON U.Number = A.UserID "
-                                             "WHERE A.\"date\" >= ? AND A.\"date\" <= ? AND AP.PartType + 0 = ? AND AP.PartID IN (%2) "
-                                             "AND A.UserID <> AP.PartID")
-                                      .arg(columns, in) +
-                                  QStringLiteral(" ORDER BY A.\"date\", A.StartTime, A.ID, AP.PartID, AP.ID"),
-                              QVariantList{from, to, kStaffParticipant} + byUser);
+                              QStringLiteral("SELECT %1, U.Name, %2.PartID, %2.ID FROM Agenda A %3"
+                                             "LEFT JOIN Users U ON U.Number = A.UserID WHERE A.\"date\" >= ? AND A.\"date\" <= ?")
+                                      .arg(columns, part, join) +
+                                  QStringLiteral(" ORDER BY A.\"date\", A.StartTime, A.ID, %1.PartID, %1.ID").arg(part),
+                              QVariantList{kStaffParticipant} + byUser + QVariantList{from, to});
         int lastItem = 0, lastUser = 0;
         while (q.next()) {
             AgendaItemRow r = AgendaItemRowAt(q);
