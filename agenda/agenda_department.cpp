@@ -124,11 +124,10 @@ DepartmentUsers ReadDepartmentUsers(TData& data, int department) {
     return out;
 }
 
-std::vector<PlannerItem> DepartmentPlannerItems(const AgendaView& view, const AgendaViewRows& rows, int minutesStep,
-                                                bool workHoursMode) {
+std::vector<PlannerItem> DepartmentPlannerItems(const AgendaView& view, AgendaViewRows rows, int minutesStep, bool workHoursMode) {
     // The agenda page's appointments-mode items (own, blocks, others), without coached slots;
     // in work-hours mode the own rows are work hours and carry no mark.
-    AgendaViewRows shown = rows;
+    AgendaViewRows& shown = rows;
     shown.coached.clear();
     if (workHoursMode)
         for (AgendaItemRow& r : shown.own) r.hasParticipants = false;
@@ -141,21 +140,24 @@ std::vector<DepartmentPlannerLoad> LoadDepartmentPlanners(TData& data, const std
     std::vector<DepartmentPlannerLoad> out;
     out.reserve(users.size());
     std::vector<int> numbers;
+    // One view for all; each planner's title begins with a blank and its user's name.
+    const AgendaView view = MakeAgendaView(mode, date, QString(), workHoursMode, today);
     for (const UserRecord& u : users) {
         DepartmentPlannerLoad load;
         load.user = u;
         load.scale = DepartmentTimeScale(u, hours);
         load.height = DepartmentPlannerHeight(load.scale);
-        load.view = MakeAgendaView(mode, date, u.Name, workHoursMode, today);
+        load.view = view;
+        load.view.title = QLatin1Char(' ') + u.Name + view.title.mid(1);
         numbers.push_back(u.Number);
         out.push_back(std::move(load));
     }
     if (mode == AgendaViewMode::Month || out.empty()) return out;
     // Every planner shows the same days.
-    const std::map<int, AgendaViewRows> rows = readRows(data, numbers, out.front().view.start, out.front().view.last, workHoursMode);
+    std::map<int, AgendaViewRows> rows = readRows(data, numbers, view.start, view.last, workHoursMode);
     for (DepartmentPlannerLoad& load : out) {
         const auto it = rows.find(load.user.Number);
-        if (it != rows.end()) load.items = DepartmentPlannerItems(load.view, it->second, load.user.MinutesStep, workHoursMode);
+        if (it != rows.end()) load.items = DepartmentPlannerItems(load.view, std::move(it->second), load.user.MinutesStep, workHoursMode);
     }
     return out;
 }

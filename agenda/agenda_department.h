@@ -45,8 +45,7 @@ DepartmentUsers ReadDepartmentUsers(TData& data, int department);
 // mode, work hours; an appointment with participants marked, a work-hours row never), in both
 // modes his work hours as background blocks and the items of others he takes part in as staff;
 // no coached slots. The month view has none.
-std::vector<PlannerItem> DepartmentPlannerItems(const AgendaView& view, const AgendaViewRows& rows, int minutesStep,
-                                                bool workHoursMode);
+std::vector<PlannerItem> DepartmentPlannerItems(const AgendaView& view, AgendaViewRows rows, int minutesStep, bool workHoursMode);
 
 // One planner of the page.
 struct DepartmentPlannerLoad {
