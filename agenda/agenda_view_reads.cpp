@@ -16,8 +16,10 @@ constexpr int kStaffParticipant = 4;  // AgendaParticipants.PartType of a staff 
 QTime AgendaStoredTime(const QVariant& v) {
     if (v.isNull()) return QTime();
     if (v.typeId() == QMetaType::QTime) return v.toTime();
+    // "HH:mm:ss" or "HH:mm:ss.zzz" as SQLite keeps them: the ISO form, read without the general
+    // format parser, which a view of many rows would feel.
     const QString s = v.toString();
-    QTime t = QTime::fromString(s.left(12), QStringLiteral("HH:mm:ss.zzz"));
+    QTime t = QTime::fromString(s.left(12), Qt::ISODateWithMs);
     if (!t.isValid()) t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
     return t;
 }
