@@ -270,3 +270,35 @@ TEST_F(DeskWindowTest, BtDepOpensTheOwnDepartmentWithOnePlannerPerUserAndBackRet
     EXPECT_FALSE(main.command("btbackAg")->isVisible());
     EXPECT_TRUE(boxes.empty());
 }
+
+TEST_F(DeskWindowTest, BtWorkHoursSwitchesTheAgendaPageToWorkHoursAndTheTaskButtonsGo) {
+    insertRow(*data_, "Users", {{"Number", 1}, {"UserName", "ann"}, {"Name", "Ann"}, {"MinutesStep", 1}});
+    insertRow(*data_, "AgendaWorkHours", {{"UserID", 1}, {"Date", QDate::currentDate()}, {"StartTime", "09:00:00"}, {"EndTime", "12:00:00"},
+                                          {"DBkey", 5}, {"bAllowRes", true}});
+    logIn(1, 4, true);
+    std::vector<int> boxes;
+    recordBoxes(boxes);
+    TfrmMain& main = startMainWindow(0);
+    program_->context().login.run(LoginMoment::EveryLogin);
+    main.findChild<QAbstractButton*>("apagenda")->click();
+    auto* page = main.page(pgAgenda)->findChild<TAgendaPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(main.command("btTasks")->isVisible());
+    EXPECT_TRUE(page->Planner->items().size() > 1);  // the work hours as blocks
+
+    main.runCommand("btWorkHours");
+    EXPECT_FALSE(page->ShowAppointments);
+    EXPECT_TRUE(main.command("btWorkHours")->isChecked());
+    EXPECT_FALSE(main.command("btTasks")->isVisible());
+    EXPECT_FALSE(main.command("btfollowTasks")->isVisible());
+    // The page shows the work-hours row itself, open to reservations.
+    ASSERT_EQ(page->Planner->items().size(), 1u);
+    EXPECT_EQ(page->Planner->items()[0].image, kImageReservations);
+    EXPECT_TRUE(page->lbPlannerTitle->text().endsWith(" - Work hours"));
+
+    main.runCommand("btWorkHours");
+    EXPECT_TRUE(page->ShowAppointments);
+    EXPECT_TRUE(main.command("btTasks")->isVisible());
+    EXPECT_TRUE(main.command("btfollowTasks")->isVisible());
+    EXPECT_TRUE(boxes.empty());
+}
