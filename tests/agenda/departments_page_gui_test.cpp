@@ -110,6 +110,16 @@ TEST_P(DepartmentsPageTest, SeventyUsersShowSixtyFourPlannersTheLeftmostActiveAn
     EXPECT_EQ(planner(2)->headerColor(), kDepartmentActiveHeaderColor);
     EXPECT_EQ(planner(0)->headerColor(), kDepartmentHeaderColor);
 
+    // A department without users: an empty page and no active planner, whose operations do nothing.
+    departments->ReloadDepartment(99);
+    EXPECT_EQ(departments->DepartmentPlannerCount, 0);
+    EXPECT_EQ(agenda->ActivePlanner, nullptr);
+    EXPECT_EQ(agenda->GetAgendaUserNumber(), 0);
+    EXPECT_FALSE(departments->lbNotShown->isVisible());
+    agenda->sbnewitemClick();
+    agenda->plannerNextClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda"), 0);
+
     // Leaving: the planners go and the agenda page's own is the active one again.
     departments->leave();
     EXPECT_EQ(departments->DepartmentPlannerCount, 0);
