@@ -172,6 +172,9 @@ void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* p
     QAction* button = frame.command(QStringLiteral("btWorkHours"));
     if (!button) return;
     button->setCheckable(true);
+    // Like the other planner commands, offered while an agenda is shown.
+    button->setEnabled(page->agendaShown());
+    QObject::connect(page, &TAgendaPage::agendaShownChanged, button, &QAction::setEnabled);
     context.commands.setHandler(QStringLiteral("btWorkHours"), [page, button] { page->btWorkHoursClick(button->isChecked()); });
     QObject::connect(page, &TAgendaPage::workHoursModeChanged, &frame, [&frame, page, button](bool workHours) {
         button->setChecked(workHours);

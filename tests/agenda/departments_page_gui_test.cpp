@@ -235,6 +235,7 @@ VELDESK_INSTANTIATE_ENGINES(DepartmentsPageTest);
 #include "tests/support/desk_window_fixture.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <set>
@@ -278,6 +279,19 @@ TEST_F(DeskWindowTest, BtDepOpensTheOwnDepartmentWithOnePlannerPerUserAndBackRet
     EXPECT_TRUE(departments->sboxDep->findChildren<TAgendaPlanner*>().isEmpty());
     EXPECT_TRUE(main.command("sbseluser")->isVisible());
     EXPECT_FALSE(main.command("btbackAg")->isVisible());
+
+    // A user who sees every agenda chooses the department from the drop-down.
+    insertRow(*data_, "Departments", {{"ID", 3}, {"Name", "Fitness"}});
+    insertRow(*data_, "Departments", {{"ID", 5}, {"Name", "Wellness"}});
+    CurrentUser().AgendaAccess = 2;
+    main.showPage(pgAgenda);
+    auto* menu = main.findChild<QMenu*>("pmDepartments");
+    ASSERT_TRUE(menu && dep->menu() == menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions().at(1)->trigger();  // Wellness
+    ASSERT_EQ(departments->DepartmentPlannerCount, 1);
+    EXPECT_EQ(departments->DepartmentPlannerUsers[0], 9);
+    EXPECT_EQ(stack->currentWidget(), departments);
     EXPECT_TRUE(boxes.empty());
 }
 
