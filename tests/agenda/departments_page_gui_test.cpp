@@ -43,7 +43,12 @@ protected:
             return int(mrOk);
         });
         CurrentUser().Number = 1;
-        agenda = std::make_unique<TAgendaPage>(*data_, AgendaPageHooks{});
+        AgendaPageHooks hooks;
+        hooks.openEditor = [this](QWidget*, const AgendaEditorRequest& r) {
+            requests.push_back(r);
+            return AgendaEditorResult{};
+        };
+        agenda = std::make_unique<TAgendaPage>(*data_, hooks);
         departments = std::make_unique<TDepartmentsPage>(*data_, *agenda);
         departments->resize(1300, 800);
         departments->show();
@@ -82,6 +87,7 @@ protected:
     std::unique_ptr<TAgendaPage> agenda;
     std::unique_ptr<TDepartmentsPage> departments;
     std::vector<int> boxes;
+    std::vector<AgendaEditorRequest> requests;
 };
 
 TEST_P(DepartmentsPageTest, SeventyUsersShowSixtyFourPlannersTheLeftmostActiveAndTellOfTheSix) {
@@ -187,6 +193,12 @@ TEST_P(DepartmentsPageTest, WorkHoursShowTheBlocksAsItemsAndOpenOneForReservatio
     EXPECT_TRUE(agenda->DisableRes1->isVisible());
     EXPECT_FALSE(agenda->shiftitem->isVisible());
     EXPECT_FALSE(agenda->addproduct->isVisible());
+    // The editor opens on Bert's block in work-hours mode.
+    agenda->openitem->trigger();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].layer, AgendaLayer::WorkHours);
+    EXPECT_EQ(requests[0].owner, 2);
+    EXPECT_EQ(requests[0].item.key, QStringLiteral("77"));
     agenda->enableRes1->trigger();
     EXPECT_TRUE(scalar(d(), "SELECT bAllowRes FROM AgendaWorkHours WHERE DBkey = 77").toBool());
     EXPECT_EQ(bert->items()[0].image, kImageReservations);
