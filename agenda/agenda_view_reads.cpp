@@ -11,28 +11,30 @@ namespace {
 
 constexpr int kStaffParticipant = 4;  // AgendaParticipants.PartType of a staff user
 
-QTime timeOf(const QVariant& v) {
+}  // namespace
+
+QTime AgendaStoredTime(const QVariant& v) {
     if (v.isNull()) return QTime();
     if (v.typeId() == QMetaType::QTime) return v.toTime();
+    // "HH:mm:ss" or "HH:mm:ss.zzz" as SQLite keeps them: the ISO form, read without the general
+    // format parser, which a view of many rows would feel.
     const QString s = v.toString();
-    QTime t = QTime::fromString(s.left(12), QStringLiteral("HH:mm:ss.zzz"));
+    QTime t = QTime::fromString(s.left(12), Qt::ISODateWithMs);
     if (!t.isValid()) t = QTime::fromString(s.left(8), QStringLiteral("HH:mm:ss"));
     return t;
 }
 
-// The columns of Agenda and AgendaWorkHours read into AgendaItemRow, in this order.
-const char* const kItemColumns =
+const char* const kAgendaItemColumns =
     "A.ID, A.UserID, A.\"date\", A.StartTime, A.EndTime, A.CaptionText, A.Description, A.Color, A.FontColor, "
     "A.CaptionFontColor, A.TrackColor, A.DBkey, A.GroupID, A.TaskType";
-constexpr int kItemColumnCount = 14;
 
-AgendaItemRow itemRow(const QSqlQuery& q) {
+AgendaItemRow AgendaItemRowAt(const QSqlQuery& q) {
     AgendaItemRow r;
     r.ID = q.value(0).toInt();
     r.UserID = q.value(1).toInt();
     r.Date = q.value(2).toDate();
-    r.StartTime = timeOf(q.value(3));
-    r.EndTime = timeOf(q.value(4));
+    r.StartTime = AgendaStoredTime(q.value(3));
+    r.EndTime = AgendaStoredTime(q.value(4));
     r.CaptionText = q.value(5).toString();
     r.Description = q.value(6).toString();
     r.Color = q.value(7).toInt();
@@ -44,6 +46,12 @@ AgendaItemRow itemRow(const QSqlQuery& q) {
     r.TaskType = q.value(13).toInt();
     return r;
 }
+
+namespace {
+const char* const kItemColumns = kAgendaItemColumns;
+constexpr int kItemColumnCount = kAgendaItemColumnCount;
+AgendaItemRow itemRow(const QSqlQuery& q) { return AgendaItemRowAt(q); }
+QTime timeOf(const QVariant& v) { return AgendaStoredTime(v); }
 
 const QString kDateRange = QStringLiteral(" AND A.\"date\" >= ? AND A.\"date\" <= ?");
 const QString kOrder = QStringLiteral(" ORDER BY A.\"date\", A.StartTime, A.ID");

@@ -8,9 +8,19 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace vd {
 
 class TData;
+
+// The columns of Agenda and AgendaWorkHours (as A) that AgendaItemRowAt reads, in this order,
+// and how many they are: a read of items selects them first.
+extern const char* const kAgendaItemColumns;
+constexpr int kAgendaItemColumnCount = 14;
+AgendaItemRow AgendaItemRowAt(const QSqlQuery& q);
+// A stored time of day (a time, or its text as an engine gives it back); null stays null.
+QTime AgendaStoredTime(const QVariant& v);
 
 // The rows of the agenda user's view from `from` to `to` (both included): his own rows of
 // Agenda (AgendaWorkHours in work-hours mode), and in appointments mode his work hours, the

@@ -7,6 +7,7 @@
 #include "agenda/ui/agenda_reminder_form.h"
 #include "agenda/ui/appointments_overview_form.h"
 #include "agenda/ui/agenda_window.h"
+#include "agenda/ui/departments_page.h"
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "core/db/data_module.h"
@@ -28,7 +29,11 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 namespace vd {
 
@@ -50,9 +55,13 @@ AgendaPageHooks agendaPageHooks(AppContext& context) {
     return hooks;
 }
 
+void installDepartmentsPage(TfrmMain& frame, AppContext& context, TAgendaPage* page);
+void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* page);
+
 void installAgendaPage(TfrmMain& frame, AppContext& context) {
     auto* page = new TAgendaPage(context.data, agendaPageHooks(context));
-    frame.setPageContent(pgAgenda, page);
+    installDepartmentsPage(frame, context, page);
+    installWorkHoursSwitch(frame, context, page);
     CommandTable& commands = context.commands;
     const std::pair<const char*, void (TAgendaPage::*)()> buttons[] = {
         {"sbnewitem", &TAgendaPage::sbnewitemClick},     {"sbdelitem", &TAgendaPage::sbdelitemClick},
@@ -66,7 +75,7 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
         auto h = handler;
         commands.setHandler(QString::fromLatin1(name), [page, h] { (page->*h)(); });
     }
-    // btTasks, btfollowTasks and btWorkHours have no handler yet: the
+    // btTasks and btfollowTasks have no handler yet: the
     // main window answers 501 for them. The month view is not offered. The task buttons show,
     // and the commands that act on the planner are enabled, while an agenda is shown (a user
     // without one, such as a service login, has none).
@@ -82,6 +91,109 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
     context.login.add(LoginMoment::EveryLogin, [page] { page->setLoggedInUser(CurrentUser().Number); });
     QObject::connect(&frame, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgAgenda) page->RefreshAgenda(page->calendarDate());
+    });
+}
+
+// The agenda's slot of the page control holds the agenda page and the Departments page, one at a
+// time. btDep opens the logged-in user's department (unless it drops its menu down: the menu's
+// entries open theirs), btbackAg returns to the agenda page, and so does any page command.
+void installDepartmentsPage(TfrmMain& frame, AppContext& context, TAgendaPage* page) {
+    auto* stack = new QStackedWidget;
+    stack->setObjectName(QStringLiteral("AgendaPages"));
+    stack->addWidget(page);
+    auto* departments = new TDepartmentsPage(context.data, *page, stack);
+    stack->addWidget(departments);
+    stack->setCurrentWidget(page);
+    frame.setPageContent(pgAgenda, stack);
+
+    QAction* back = nullptr;
+    if (auto* bar = frame.findChild<QToolBar*>(QStringLiteral("tobAgenda"))) {
+        back = new QAction(GetCaption(718), &frame);
+        back->setObjectName(QStringLiteral("btbackAg"));
+        back->setVisible(false);
+        bar->addAction(back);
+    }
+    // The agenda page's buttons that the Departments page hides, and whether each was shown.
+    auto hidden = std::make_shared<std::vector<std::pair<QPointer<QAction>, bool>>>();
+    const auto depButton = [&frame] { return frame.findChild<QToolButton*>(QStringLiteral("btDep")); };
+
+    const auto leave = [&frame, stack, page, departments, back, hidden, depButton] {
+        if (!departments->isOpen()) return;
+        departments->leave();
+        stack->setCurrentWidget(page);
+        if (back) back->setVisible(false);
+        for (const auto& [action, visible] : *hidden)
+            if (action) action->setVisible(visible);
+        hidden->clear();
+        // The mail-group buttons only while the tasks are shown.
+        QAction* tasks = frame.command(QStringLiteral("btTasks"));
+        const bool tasksDown = tasks && tasks->isVisible() && tasks->isChecked();
+        for (const char* name : {"btMailGroups", "btAddmailGroup"})
+            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(tasksDown && a->isVisible());
+        if (QToolButton* dep = depButton()) dep->setChecked(false);
+    };
+    const auto open = [&frame, stack, departments, back, hidden, depButton](int department) {
+        if (frame.activePage() != pgAgenda && !frame.showPage(pgAgenda)) return;
+        if (!departments->isOpen()) {
+            hidden->clear();
+            for (const char* name : {"sbsearchitem", "sbseluser", "btTasks", "btfollowTasks", "btAddmailGroup", "btMailGroups"})
+                if (QAction* a = frame.command(QString::fromLatin1(name))) {
+                    hidden->push_back({a, a->isVisible()});
+                    a->setVisible(false);
+                }
+        }
+        stack->setCurrentWidget(departments);
+        departments->openDepartment(department);
+        if (back) back->setVisible(true);
+        if (QToolButton* dep = depButton()) dep->setChecked(true);
+    };
+
+    context.commands.setHandler(QStringLiteral("btDep"), [open, depButton] {
+        QToolButton* dep = depButton();
+        // With its drop-down the button's menu chooses the department.
+        if (dep && dep->menu()) {
+            dep->showMenu();
+            return;
+        }
+        open(CurrentUser().Department);
+    });
+    if (auto* menu = frame.findChild<QMenu*>(QStringLiteral("pmDepartments")))
+        QObject::connect(menu, &QMenu::triggered, departments, [open](QAction* a) { open(a->property("Tag").toInt()); });
+    if (back) {
+        QObject::connect(back, &QAction::triggered, departments, [leave, &context] {
+            leave();
+            context.commands.run(QStringLiteral("agenda2"));
+        });
+    }
+    // Any page shown (the agenda page from its menu entry included) leaves the Departments page.
+    QObject::connect(&frame, &TfrmMain::pageChanged, departments, [leave](int) { leave(); });
+    context.login.add(LoginMoment::EveryLogin, [leave] { leave(); });
+}
+
+// btWorkHours, a toggle: down, the agenda page and the Departments page show and edit the work
+// hours, and the task buttons go (the tasks belong to appointments); up, they come back on the
+// agenda page.
+void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* page) {
+    QAction* button = frame.command(QStringLiteral("btWorkHours"));
+    if (!button) return;
+    button->setCheckable(true);
+    // Like the other planner commands, offered while an agenda is shown.
+    button->setEnabled(page->agendaShown());
+    QObject::connect(page, &TAgendaPage::agendaShownChanged, button, &QAction::setEnabled);
+    context.commands.setHandler(QStringLiteral("btWorkHours"), [page, button] { page->btWorkHoursClick(button->isChecked()); });
+    QObject::connect(page, &TAgendaPage::workHoursModeChanged, &frame, [&frame, page, button](bool workHours) {
+        button->setChecked(workHours);
+        if (workHours) {
+            for (const char* name : {"btfollowTasks", "btTasks", "btAddmailGroup", "btMailGroups"})
+                if (QAction* a = frame.command(QString::fromLatin1(name))) {
+                    a->setChecked(false);
+                    a->setVisible(false);
+                }
+            return;
+        }
+        if (page->plannerHost() || !page->agendaShown()) return;
+        for (const char* name : {"btfollowTasks", "btTasks"})
+            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(true);
     });
 }
 

@@ -71,20 +71,61 @@ TAgendaPage::TAgendaPage(TData& data, AgendaPageHooks hooks, QWidget* parent)
     Planner->hide();
     lbPlannerTitle->hide();
 
+    ActivePlanner = Planner;
     buildMenus();
 
     connect(PlannerCalendarGroup, &QCalendarWidget::selectionChanged, this, &TAgendaPage::calendarSelectionChanged);
-    connect(Planner, &TAgendaPlanner::itemSelected, this, &TAgendaPage::itemSelected);
-    connect(Planner, &TAgendaPlanner::itemMoved, this, &TAgendaPage::itemMoved);
-    connect(Planner, &TAgendaPlanner::itemResized, this, &TAgendaPage::itemResized);
-    connect(Planner, &TAgendaPlanner::itemTextEdited, this, &TAgendaPage::itemTextEdited);
-    connect(Planner, &TAgendaPlanner::itemMenuRequested, this, &TAgendaPage::itemMenuRequested);
-    connect(Planner, &TAgendaPlanner::slotsMenuRequested, this, &TAgendaPage::slotsMenuRequested);
+    bindPlanner(Planner);
+    // Enter and Delete (and a double click's open) only on the page's own planner.
     connect(Planner, &TAgendaPlanner::itemActivated, this, [this] { openItem(false); });
     connect(Planner, &TAgendaPlanner::slotsActivated, this, [this] { sbnewitemClick(); });
     connect(Planner, &TAgendaPlanner::deleteRequested, this, [this] { sbdelitemClick(); });
-    connect(Planner, &TAgendaPlanner::previousRequested, this, &TAgendaPage::plannerPrevClick);
-    connect(Planner, &TAgendaPlanner::nextRequested, this, &TAgendaPage::plannerNextClick);
+}
+
+void TAgendaPage::bindPlanner(TAgendaPlanner* planner) {
+    // Each acts only while its planner is the active one.
+    const auto active = [this, planner] { return planner == ActivePlanner; };
+    connect(planner, &TAgendaPlanner::itemSelected, this, [this, active](int index, int position, const QTime& start) {
+        if (active()) itemSelected(index, position, start);
+    });
+    connect(planner, &TAgendaPlanner::itemMoved, this, [this, active](int index, int position, const QTime& start, const QTime& end) {
+        if (active()) itemMoved(index, position, start, end);
+    });
+    connect(planner, &TAgendaPlanner::itemResized, this, [this, active](int index, const QTime& start, const QTime& end) {
+        if (active()) itemResized(index, start, end);
+    });
+    connect(planner, &TAgendaPlanner::itemTextEdited, this, [this, active](int index, const QString& text) {
+        if (active()) itemTextEdited(index, text);
+    });
+    connect(planner, &TAgendaPlanner::itemMenuRequested, this, [this, active](int index, const QPoint& at) {
+        if (active()) itemMenuRequested(index, at);
+    });
+    connect(planner, &TAgendaPlanner::slotsMenuRequested, this, [this, active](const PlannerSelection& range, const QPoint& at) {
+        if (active()) slotsMenuRequested(range, at);
+    });
+    connect(planner, &TAgendaPlanner::previousRequested, this, [this, active] {
+        if (active()) plannerPrevClick();
+    });
+    connect(planner, &TAgendaPlanner::nextRequested, this, [this, active] {
+        if (active()) plannerNextClick();
+    });
+}
+
+void TAgendaPage::setPlannerHost(AgendaPlannerHost* host) {
+    host_ = host;
+    setActivePlanner(host ? nullptr : Planner);
+}
+
+void TAgendaPage::setActivePlanner(TAgendaPlanner* planner) {
+    if (planner == ActivePlanner) return;
+    ActivePlanner = planner;
+    selIndex_ = -1;
+    selLoaded_.reset();
+}
+
+int TAgendaPage::GetAgendaUserNumber() const {
+    if (!host_) return AgendaUser;
+    return ActivePlanner ? host_->plannerUser(ActivePlanner) : 0;
 }
 
 void TAgendaPage::buildMenus() {
@@ -103,7 +144,8 @@ void TAgendaPage::buildMenus() {
     fontcolor = entry(PopupItemColor, "fontcolor", 1469, [this] { changeColor(FontColor); });
     trackcolor = entry(PopupItemColor, "trackcolor", 1785, [this] { changeColor(TrackColor); });
     captionfontcolor = entry(PopupItemColor, "captionfontcolor", 1786, [this] { changeColor(CaptionFontColor); });
-    PopupItemColor->addSeparator();
+    N11 = PopupItemColor->addSeparator();
+    N11->setObjectName(QStringLiteral("N11"));
     QMenu* participants = PopupItemColor->addMenu(GetCaption(kCapAddParticipant));
     participants->setObjectName(QStringLiteral("addparticipant"));
     addmember = entry(participants, "addmember", 1408, [this] { addParticipant(kPartMember); });
@@ -119,14 +161,15 @@ void TAgendaPage::buildMenus() {
     addserv = entry(products, "addserv", 540, [this] { addProductLine(true); });
     PopupItemColor->addSeparator();
     deleteitem = entry(PopupItemColor, "deleteitem", 34, [this] { sbdelitemClick(); });
+    buildWorkHoursEntries();
 
     popupItemDelete = new QMenu(this);
     popupItemDelete->setObjectName(QStringLiteral("popupItemDelete"));
     delFromPart = entry(popupItemDelete, "delFromPart", 5762, [this] { leaveSelected(); });
     // A coached slot is not left from here.
     connect(popupItemDelete, &QMenu::aboutToShow, this, [this] {
-        const int i = Planner->selectedItem();
-        delFromPart->setVisible(i < 0 || Planner->items()[i].image != kImageReservations);
+        const int i = ActivePlanner ? ActivePlanner->selectedItem() : -1;
+        delFromPart->setVisible(i < 0 || ActivePlanner->items()[i].image != kImageReservations);
     });
 }
 
@@ -135,7 +178,7 @@ void TAgendaPage::buildMenus() {
 void TAgendaPage::setLoggedInUser(int number) {
     AgendaUser = number;
     agendaViewMode = AgendaViewMode::Day;
-    ShowAppointments = true;
+    SelectAgendaTable(true);
     moveCalendar(QDate::currentDate());
     load_.reset();
     selIndex_ = -1;
@@ -152,9 +195,16 @@ void TAgendaPage::setLoggedInUser(int number) {
 
 QDate TAgendaPage::calendarDate() const { return PlannerCalendarGroup->selectedDate(); }
 
-bool TAgendaPage::loaded() const { return load_.has_value() && agendaViewMode != AgendaViewMode::Month; }
+bool TAgendaPage::loaded() const {
+    if (agendaViewMode == AgendaViewMode::Month || !ActivePlanner) return false;
+    return host_ ? GetAgendaUserNumber() != 0 && !ActivePlanner->view().columns.empty() : load_.has_value();
+}
 
-QDate TAgendaPage::itemDate(int position) const { return AgendaItemDate(agendaViewMode, AgendaViewStart, position); }
+QDate TAgendaPage::itemDate(int position) const {
+    // A host's planner carries the view it was loaded with.
+    if (host_ && ActivePlanner) return AgendaItemDate(ActivePlanner->view().mode, ActivePlanner->view().start, position);
+    return AgendaItemDate(agendaViewMode, AgendaViewStart, position);
+}
 
 void TAgendaPage::RefreshAgenda(const QDate& date) {
     std::optional<AgendaViewLoad> load;
@@ -177,7 +227,18 @@ void TAgendaPage::RefreshAgenda(const QDate& date) {
     }
 }
 
-void TAgendaPage::reload() { RefreshAgenda(calendarDate()); }
+void TAgendaPage::reload() {
+    if (!host_) {
+        RefreshAgenda(calendarDate());
+        return;
+    }
+    if (ActivePlanner) host_->reloadPlanner(ActivePlanner);
+}
+
+void TAgendaPage::reloadView() {
+    if (host_) host_->reloadAll();
+    else RefreshAgenda(calendarDate());
+}
 
 void TAgendaPage::moveCalendar(const QDate& date) {
     calendarUpdating_ = true;
@@ -186,37 +247,41 @@ void TAgendaPage::moveCalendar(const QDate& date) {
 }
 
 void TAgendaPage::GoToAgendaDate(const QDate& date) {
+    if (!ActivePlanner) return;
     moveCalendar(date);
-    reload();
+    // The host's planners all move to the date, so that they keep showing the same days.
+    if (host_) host_->reloadDates();
+    else RefreshAgenda(calendarDate());
 }
 
 void TAgendaPage::calendarSelectionChanged() {
     if (calendarUpdating_ || AgendaUser == 0) return;
     RefreshAgenda(calendarDate());
+    if (host_) host_->reloadAll();
 }
 
 void TAgendaPage::sb1dayClick() {
-    if (AgendaUser == 0) return;
+    if (GetAgendaUserNumber() == 0) return;
     agendaViewMode = AgendaViewMode::Day;
-    reload();
+    reloadView();
 }
 
 void TAgendaPage::sb5daysClick() {
     agendaViewMode = AgendaViewMode::FiveDays;
-    if (AgendaUser == 0) return;
-    reload();
+    if (GetAgendaUserNumber() == 0) return;
+    reloadView();
 }
 
 void TAgendaPage::sb7daysClick() {
-    if (AgendaUser == 0) return;
+    if (GetAgendaUserNumber() == 0) return;
     agendaViewMode = AgendaViewMode::SevenDays;
-    reload();
+    reloadView();
 }
 
 void TAgendaPage::sb1monthClick() {
     if (AgendaUser == 0) return;
     agendaViewMode = AgendaViewMode::Month;
-    reload();
+    reloadView();
 }
 
 void TAgendaPage::btTodayClick() {
@@ -227,6 +292,21 @@ void TAgendaPage::btTodayClick() {
 void TAgendaPage::plannerPrevClick() { GoToAgendaDate(AgendaPreviousDate(agendaViewMode, calendarDate())); }
 
 void TAgendaPage::plannerNextClick() { GoToAgendaDate(AgendaNextDate(agendaViewMode, calendarDate())); }
+
+// --- Appointments and work hours ------------------------------------------------------------
+
+void TAgendaPage::SelectAgendaTable(bool showAppointments) {
+    if (ShowAppointments == showAppointments) return;
+    ShowAppointments = showAppointments;
+    selIndex_ = -1;
+    selLoaded_.reset();
+    emit workHoursModeChanged(!showAppointments);
+}
+
+void TAgendaPage::btWorkHoursClick(bool down) {
+    SelectAgendaTable(!down);
+    reloadView();
+}
 
 void TAgendaPage::sbseluserClick() {
     UserRecord me;
@@ -270,7 +350,7 @@ void TAgendaPage::btAppAnotherClick() {
 // --- Items ----------------------------------------------------------------------------------
 
 AgendaItem TAgendaPage::agendaItemOf(int index) const {
-    const PlannerItem& p = Planner->items()[index];
+    const PlannerItem& p = ActivePlanner->items()[index];
     AgendaItem a;
     a.key = p.key;
     a.date = itemDate(p.position);
@@ -305,9 +385,10 @@ PlannerItem TAgendaPage::plannerItemOf(const AgendaItem& item, int position) con
 }
 
 int TAgendaPage::ownSelected() const {
-    const int i = Planner->selectedItem();
-    if (i < 0 || !loaded()) return -1;
-    const PlannerItem& it = Planner->items()[i];
+    if (!loaded()) return -1;
+    const int i = ActivePlanner->selectedItem();
+    if (i < 0) return -1;
+    const PlannerItem& it = ActivePlanner->items()[i];
     return it.source == PlannerItemSource::Own && !it.readOnly ? i : -1;
 }
 
@@ -327,14 +408,15 @@ void TAgendaPage::showRefusal(const AgendaSaveResult& r) {
     ShowMessagePlan(plan);
 }
 
-bool TAgendaPage::saveChange(AgendaChange change, const AgendaItem& now) {
+bool TAgendaPage::saveChange(AgendaChange change, const AgendaItem& now, int allowResChange) {
     if (!selLoaded_) return false;
     AgendaSave save;
     save.layer = layer();
-    save.user = AgendaUser;
+    save.user = GetAgendaUserNumber();
     save.change = change;
     save.item = now;
     save.loaded = *selLoaded_;
+    save.allowResChange = allowResChange;
     AgendaSaveResult result;
     if (!guarded([&] { result = SaveAgendaItem(data_, save); }, kMsgSaveFailed, lcAgenda())) {
         reload();
@@ -377,7 +459,7 @@ void TAgendaPage::itemTextEdited(int index, const QString& text) {
 }
 
 void TAgendaPage::itemMenuRequested(int index, const QPoint& globalPos) {
-    const PlannerItem& it = Planner->items()[index];
+    const PlannerItem& it = ActivePlanner->items()[index];
     if (it.popup == PlannerPopup::ItemColor) PopupItemColor->popup(globalPos);
     else if (it.popup == PlannerPopup::ItemDelete) popupItemDelete->popup(globalPos);
 }
@@ -385,11 +467,12 @@ void TAgendaPage::itemMenuRequested(int index, const QPoint& globalPos) {
 void TAgendaPage::slotsMenuRequested(const PlannerSelection& range, const QPoint&) { newItemAtOnce(range); }
 
 void TAgendaPage::newItemAtOnce(const PlannerSelection& range) {
-    if (!loaded() || AgendaUser == 0) return;
-    const PlannerGeometry g = Planner->geometry();
+    if (!loaded() || GetAgendaUserNumber() == 0) return;
+    TAgendaPlanner* planner = ActivePlanner;
+    const PlannerGeometry g = planner->geometry();
     AgendaSave save;
     save.layer = layer();
-    save.user = AgendaUser;
+    save.user = GetAgendaUserNumber();
     save.change = AgendaChange::New;
     save.item.date = itemDate(range.column);
     save.item.start = g.timeOfSlot(range.firstSlot);
@@ -403,30 +486,31 @@ void TAgendaPage::newItemAtOnce(const PlannerSelection& range) {
     AgendaItem made = save.item;
     made.id = result.id;
     made.key = result.key;
-    Planner->selectItem(Planner->addItem(plannerItemOf(made, range.column)));
+    planner->selectItem(planner->addItem(plannerItemOf(made, range.column)));
 }
 
 void TAgendaPage::sbnewitemClick() {
-    if (!loaded() || AgendaUser == 0) return;
-    const PlannerSelection range = Planner->selection();
-    const PlannerGeometry g = Planner->geometry();
+    if (!loaded() || GetAgendaUserNumber() == 0) return;
+    TAgendaPlanner* planner = ActivePlanner;
+    const PlannerSelection range = planner->selection();
+    const PlannerGeometry g = planner->geometry();
     AgendaEditorRequest request;
     request.layer = layer();
-    request.owner = AgendaUser;
+    request.owner = GetAgendaUserNumber();
     request.item.date = itemDate(range.column);
     request.item.start = g.timeOfSlot(range.firstSlot);
     request.item.end = g.timeOfSlot(range.lastSlot + 1);
     request.isNew = true;
     request.allowPeriodic = true;
     // The planner shows the new item while the editor is open; it stays only when saved.
-    const int index = Planner->addItem(plannerItemOf(request.item, range.column));
+    const int index = planner->addItem(plannerItemOf(request.item, range.column));
     AgendaEditorResult result;
     if (hooks_.openEditor) result = hooks_.openEditor(this, request);
     if (!result.saved) {
-        Planner->removeItem(index);
+        planner->removeItem(index);
         return;
     }
-    const std::optional<int> column = Planner->view().columnOf(result.item.date);
+    const std::optional<int> column = planner->view().columnOf(result.item.date);
     if (result.groupId > 0 || !column) {
         reload();
         return;
@@ -436,7 +520,7 @@ void TAgendaPage::sbnewitemClick() {
     saved.key = result.key;
     PlannerItem shown = plannerItemOf(saved, *column);
     shown.image = result.image;
-    Planner->updateItem(index, shown);
+    planner->updateItem(index, shown);
 }
 
 void TAgendaPage::openItem(bool shiftMode) {
@@ -444,9 +528,9 @@ void TAgendaPage::openItem(bool shiftMode) {
     if (i < 0) return;
     AgendaEditorRequest request;
     request.layer = layer();
-    request.owner = AgendaUser;
+    request.owner = GetAgendaUserNumber();
     request.item = agendaItemOf(i);
-    request.item.id = Planner->items()[i].rowId;
+    request.item.id = ActivePlanner->items()[i].rowId;
     request.shiftMode = shiftMode;
     AgendaEditorResult result;
     if (hooks_.openEditor) result = hooks_.openEditor(this, request);
@@ -463,13 +547,14 @@ void TAgendaPage::changeColor(int which) {
     const QColor chosen = chooseColor(colorFromWindows(*field), this);
     if (!chosen.isValid()) return;
     *field = colorToWindows(chosen);
+    TAgendaPlanner* planner = ActivePlanner;
     if (!saveChange(AgendaChange::Edit, now)) return;
-    PlannerItem shown = Planner->items()[i];
+    PlannerItem shown = planner->items()[i];
     shown.color = shown.gradientTo = now.color;
     shown.fontColor = now.fontColor;
     shown.trackColor = now.trackColor;
     shown.captionFontColor = now.captionFontColor;
-    Planner->updateItem(i, shown);
+    planner->updateItem(i, shown);
 }
 
 void TAgendaPage::sbdelitemClick() { deleteSelected(); }
@@ -478,16 +563,18 @@ void TAgendaPage::deleteSelected() {
     // Read-only items (a colleague's, a coached slot) are not deleted here.
     const int i = ownSelected();
     if (i < 0) return;
-    const PlannerItem item = Planner->items()[i];
+    TAgendaPlanner* planner = ActivePlanner;
+    const int user = GetAgendaUserNumber();
+    const PlannerItem item = planner->items()[i];
     std::optional<AgendaRow> row;
-    if (!guarded([&] { row = FindAgendaItem(data_, layer(), AgendaUser, itemDate(item.position), item.start, item.key); },
+    if (!guarded([&] { row = FindAgendaItem(data_, layer(), user, itemDate(item.position), item.start, item.key); },
                  kMsgReadFailed, lcAgenda()))
         return;
     if (!row) return;
     AgendaDeleteScope scope = AgendaDeleteScope::Row;
     if (row->groupId > 0 && ConfirmMessage(kMsgDeleteAgendaSeries) == mrYes) scope = AgendaDeleteScope::Series;
     AgendaDeleteResult result;
-    if (!guarded([&] { result = DeleteAgendaItem(data_, layer(), AgendaUser, item.key, scope); }, kMsgSaveFailed, lcAgenda()))
+    if (!guarded([&] { result = DeleteAgendaItem(data_, layer(), user, item.key, scope); }, kMsgSaveFailed, lcAgenda()))
         return;
     if (result.status == AgendaDeleteStatus::UnitsSold) {
         ShowErrorMessage(kMsgAgendaUnitsSold);
@@ -498,20 +585,22 @@ void TAgendaPage::deleteSelected() {
         reload();
         return;
     }
-    Planner->removeItem(i);
+    planner->removeItem(i);
     selIndex_ = -1;
     selLoaded_.reset();
 }
 
 void TAgendaPage::leaveSelected() {
-    const int i = Planner->selectedItem();
+    TAgendaPlanner* planner = ActivePlanner;
+    const int i = planner ? planner->selectedItem() : -1;
     if (i < 0) return;
-    const PlannerItem item = Planner->items()[i];
+    const PlannerItem item = planner->items()[i];
     if (item.source != PlannerItemSource::OtherOwner || item.participationId <= 0) return;
     bool left = false;
-    if (!guarded([&] { left = LeaveAgendaItem(data_, item.participationId, AgendaUser); }, kMsgSaveFailed, lcAgenda())) return;
+    const int user = GetAgendaUserNumber();
+    if (!guarded([&] { left = LeaveAgendaItem(data_, item.participationId, user); }, kMsgSaveFailed, lcAgenda())) return;
     if (!left) return;
-    Planner->removeItem(i);
+    planner->removeItem(i);
     selIndex_ = -1;
     selLoaded_.reset();
 }
@@ -519,7 +608,7 @@ void TAgendaPage::leaveSelected() {
 void TAgendaPage::addParticipant(int partType) {
     const int i = ownSelected();
     if (i < 0 || !ShowAppointments || !hooks_.addParticipant) return;
-    AgendaBookingTarget target{layer(), AgendaUser, Planner->items()[i].rowId, agendaItemOf(i)};
+    AgendaBookingTarget target{layer(), GetAgendaUserNumber(), ActivePlanner->items()[i].rowId, agendaItemOf(i)};
     if (target.agendaId <= 0) return;
     // The item shows its participants' image (and a lengthened end) from the reload on.
     if (hooks_.addParticipant(this, target, partType)) reload();
@@ -528,9 +617,57 @@ void TAgendaPage::addParticipant(int partType) {
 void TAgendaPage::addProductLine(bool serviceOnly) {
     const int i = ownSelected();
     if (i < 0 || !ShowAppointments || !hooks_.addProduct) return;
-    AgendaBookingTarget target{layer(), AgendaUser, Planner->items()[i].rowId, agendaItemOf(i)};
+    AgendaBookingTarget target{layer(), GetAgendaUserNumber(), ActivePlanner->items()[i].rowId, agendaItemOf(i)};
     if (target.agendaId <= 0) return;
     if (hooks_.addProduct(this, target, serviceOnly)) reload();
+}
+
+}  // namespace vd
+
+// --- Work hours: the reservation entries of the item menu -----------------------------------
+
+namespace vd {
+
+namespace {
+constexpr int kCapOpenForReservations = 5800;
+constexpr int kCapCloseForReservations = 5801;
+}  // namespace
+
+void TAgendaPage::buildWorkHoursEntries() {
+    ressep = PopupItemColor->addSeparator();
+    ressep->setObjectName(QStringLiteral("ressep"));
+    enableRes1 = PopupItemColor->addAction(GetCaption(kCapOpenForReservations));
+    enableRes1->setObjectName(QStringLiteral("enableRes1"));
+    connect(enableRes1, &QAction::triggered, this, &TAgendaPage::enableRes1Click);
+    DisableRes1 = PopupItemColor->addAction(GetCaption(kCapCloseForReservations));
+    DisableRes1->setObjectName(QStringLiteral("DisableRes1"));
+    connect(DisableRes1, &QAction::triggered, this, &TAgendaPage::DisableRes1Click);
+    connect(PopupItemColor, &QMenu::aboutToShow, this, &TAgendaPage::PopupItemColorPopup);
+    PopupItemColorPopup();
+}
+
+void TAgendaPage::PopupItemColorPopup() {
+    const bool workHours = !ShowAppointments;
+    for (QAction* a : {ressep, enableRes1, DisableRes1}) a->setVisible(workHours);
+    for (QAction* a : {N11, addproduct, shiftitem}) a->setVisible(!workHours);
+    if (auto* participants = PopupItemColor->findChild<QMenu*>(QStringLiteral("addparticipant")))
+        participants->menuAction()->setVisible(!workHours);
+}
+
+void TAgendaPage::enableRes1Click() { setAllowRes(true); }
+
+void TAgendaPage::DisableRes1Click() { setAllowRes(false); }
+
+void TAgendaPage::setAllowRes(bool allow) {
+    // The flag belongs to work-hours blocks only.
+    if (ShowAppointments) return;
+    const int i = ownSelected();
+    if (i < 0 || i != selIndex_ || !selLoaded_) return;
+    TAgendaPlanner* planner = ActivePlanner;
+    if (!saveChange(AgendaChange::Edit, *selLoaded_, allow ? 1 : 2)) return;
+    PlannerItem shown = planner->items()[i];
+    shown.image = allow ? kImageReservations : kImageNone;
+    planner->updateItem(i, shown);
 }
 
 }  // namespace vd

@@ -29,6 +29,22 @@ class TAgendaPlanner;
 class TData;
 struct PlannerSelection;
 
+// Another page of planners that the agenda page's item operations also serve (the Departments
+// page, one planner per staff member): whose agenda each of its planners shows, and how they are
+// shown anew. While a host is set, its planners are the ones the operations act on.
+class AgendaPlannerHost {
+public:
+    virtual ~AgendaPlannerHost() = default;
+    // The staff user a planner of the host shows; 0 when it is none of its planners.
+    virtual int plannerUser(const TAgendaPlanner* planner) const = 0;
+    // One planner anew, after an item operation on it.
+    virtual void reloadPlanner(TAgendaPlanner* planner) = 0;
+    // Every planner made anew: a view button, the work-hours switch, the calendar.
+    virtual void reloadAll() = 0;
+    // Every planner on the calendar's date: previous, next, a date gone to.
+    virtual void reloadDates() = 0;
+};
+
 struct AgendaPageHooks {
     std::function<AgendaEditorResult(QWidget*, const AgendaEditorRequest&)> openEditor;
     std::function<bool(QWidget*, AgendaBookingTarget&, int partType)> addParticipant;
@@ -46,6 +62,25 @@ public:
     QDate AgendaViewStart;
     bool ShowAppointments = true;  // false: the page edits the work hours
     AgendaLayer layer() const { return ShowAppointments ? AgendaLayer::Appointments : AgendaLayer::WorkHours; }
+    // The planner the item operations act on: the page's own, or one of the host's (none when
+    // the host shows no planner).
+    TAgendaPlanner* ActivePlanner = nullptr;
+    // Whose agenda an item operation concerns: the agenda user, or with a host the user of the
+    // active planner (0 when it is none of the host's).
+    int GetAgendaUserNumber() const;
+    // A host's planner takes the page's item operations (its right click, selection, moves,
+    // resizes, text edits, menus, previous and next), as the page's own planner does.
+    void bindPlanner(TAgendaPlanner* planner);
+    // The host whose planners are shown instead of the page's own; null: the page's own again
+    // (and its planner the active one).
+    void setPlannerHost(AgendaPlannerHost* host);
+    AgendaPlannerHost* plannerHost() const { return host_; }
+    // Makes a planner the active one; the selection of the one before is forgotten.
+    void setActivePlanner(TAgendaPlanner* planner);
+    // Appointments (true) or work hours: what the item operations and loads read and write.
+    void SelectAgendaTable(bool showAppointments);
+    // The work-hours button: down shows and edits the work hours, then the shown page reloads.
+    void btWorkHoursClick(bool down);
     // The date and start of the item last selected, as they were then: a move or resize finds
     // the item's row by them.
     QDate selectedDate() const { return selDate_; }
@@ -95,6 +130,10 @@ public:
     QAction *addmember = nullptr, *addstaffmember = nullptr, *addcompany = nullptr, *addprospect = nullptr,
             *adddailyvisitor = nullptr, *addproduct = nullptr, *addprod = nullptr, *addserv = nullptr;
     QAction* delFromPart = nullptr;
+    // Work hours only: open the selected block for reservations, or close it.
+    QAction *ressep = nullptr, *enableRes1 = nullptr, *DisableRes1 = nullptr, *N11 = nullptr;
+    void enableRes1Click();
+    void DisableRes1Click();
 
     // Whether an agenda is shown: from its first load until the next login.
     bool agendaShown() const { return shown_; }
@@ -103,6 +142,8 @@ signals:
     // An agenda is shown (a load) or no longer (a login): the main window offers the commands
     // that act on it only while one is.
     void agendaShownChanged(bool shown);
+    // The page switched between appointments and work hours.
+    void workHoursModeChanged(bool workHours);
 
 private:
     void calendarSelectionChanged();
@@ -113,6 +154,11 @@ private:
     void itemMenuRequested(int index, const QPoint& globalPos);
     void slotsMenuRequested(const PlannerSelection& range, const QPoint& globalPos);
     void buildMenus();
+    void buildWorkHoursEntries();
+    void PopupItemColorPopup();
+    void setAllowRes(bool allow);
+    // After a view button: the host's planners made anew, else the page's.
+    void reloadView();
     void openItem(bool shiftMode);
     void changeColor(int which);
     void deleteSelected();
@@ -121,7 +167,7 @@ private:
     void addProductLine(bool serviceOnly);
     void newItemAtOnce(const PlannerSelection& range);
     // Writes a change of the selected item; a refusal is told and the planner reloaded.
-    bool saveChange(AgendaChange change, const AgendaItem& now);
+    bool saveChange(AgendaChange change, const AgendaItem& now, int allowResChange = 0);
     void showRefusal(const AgendaSaveResult& result);
     void moveCalendar(const QDate& date);
     void reload();
@@ -140,6 +186,7 @@ private:
     int selIndex_ = -1;
     bool calendarUpdating_ = false;
     bool shown_ = false;
+    AgendaPlannerHost* host_ = nullptr;
 };
 
 }  // namespace vd

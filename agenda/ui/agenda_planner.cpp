@@ -319,6 +319,12 @@ void TAgendaPlanner::emitSelected() {
     emit itemSelected(selected_, it.position, it.start);
 }
 
+void TAgendaPlanner::setHeaderColor(int windowsColor) {
+    if (headerColor_ == windowsColor) return;
+    headerColor_ = windowsColor;
+    viewport()->update();
+}
+
 PlannerSelection TAgendaPlanner::selection() const { return sel_; }
 
 void TAgendaPlanner::setSelection(const PlannerSelection& s) {
@@ -483,7 +489,7 @@ void TAgendaPlanner::paintSideBar(QPainter& p, const PlannerGeometry& g) {
 }
 
 void TAgendaPlanner::paintHeader(QPainter& p, const PlannerGeometry& g) {
-    p.fillRect(QRect(0, 0, g.width, g.headerHeight), QColor(0xe8, 0xe8, 0xe8));
+    p.fillRect(QRect(0, 0, g.width, g.headerHeight), headerColor_ >= 0 ? colorFromWindows(headerColor_) : QColor(0xe8, 0xe8, 0xe8));
     p.setPen(QColor(0xa0, 0xa0, 0xa0));
     p.drawLine(0, g.headerHeight - 1, g.width, g.headerHeight - 1);
     QFont f = font();

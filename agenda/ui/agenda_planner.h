@@ -137,6 +137,11 @@ public:
     QPlainTextEdit* inplaceEditor() const { return editor_; }
     void endInplaceEdit(bool keep);
 
+    // The header's background as a Windows colour value (a planner of the Departments page shows
+    // so which one is active); -1: the standard grey.
+    void setHeaderColor(int windowsColor);
+    int headerColor() const { return headerColor_; }
+
     QToolButton* btPrev = nullptr;
     QToolButton* btNext = nullptr;
 
@@ -200,6 +205,7 @@ private:
     QTime dragStart_, dragEnd_;
     QPlainTextEdit* editor_ = nullptr;
     int editing_ = -1;
+    int headerColor_ = -1;
 };
 
 }  // namespace vd
