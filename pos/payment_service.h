@@ -122,6 +122,22 @@ PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amou
 // lines taken; the screen is a sale to a known client.
 PaymentSession BasketPayment(TData& data, const PaymentSetUp& setUp, const std::vector<Money>& lines, PaymentContext context);
 
+// An agenda item's products sold to one of its participants: the lines of the participant's list
+// as charged, their total, who pays (partType 0 a member, 2 a company, any other no known payer)
+// and what the agenda books with the sale. The order is written with the lines' own amounts and
+// takes no stock (the item took it when the products were booked on it); `bookWithSale` runs in
+// the same transaction, and its false (units sold meanwhile at another desk) refuses the whole
+// payment: nothing is written.
+struct AgendaSaleToPay {
+    Money amount;
+    int partType = 0;
+    int partId = 0;
+    QString partName;
+    std::vector<OrderLineInput> lines;
+    std::function<bool(TData& data)> bookWithSale;
+};
+PaymentSession AgendaSalePayment(TData& data, const PaymentSetUp& setUp, const AgendaSaleToPay& sale, PaymentContext context);
+
 // A booking line as its pay key pays it: its client, resource, places and unit price (0 with
 // `noPrice`), with its date. None when the line is gone or not payable: payable are the statuses
 // 0, 2, 3 and 6 (others only with `force`), and a cancelled line only when its cancel fee is due.
