@@ -108,6 +108,8 @@ TEST_P(AgendaSaleGuiTest, AnAppointmentsProductsArePaidInCashFromItsEditor) {
             ASSERT_NE(sale, nullptr);
             sale->btaddall->click();
             total = sale->lbListTotal->text();
+            if (const QByteArray shot = qgetenv("VELDESK_AGENDA_SALE_SHOT"); !shot.isEmpty())
+                sale->grab().save(QString::fromLocal8Bit(shot));
             QTimer::singleShot(0, [&] {
                 TfrmCashPay* pay = TfrmCashPay::current();
                 ASSERT_NE(pay, nullptr);
@@ -122,6 +124,8 @@ TEST_P(AgendaSaleGuiTest, AnAppointmentsProductsArePaidInCashFromItsEditor) {
             shownPaid = sale->dbgpart->item(0, 4)->text();
             sale->reject();
         });
+        if (const QByteArray shot = qgetenv("VELDESK_AGENDA_EDITOR_SHOT"); !shot.isEmpty())
+            editor->grab().save(QString::fromLocal8Bit(shot));
         editor->btSales->click();
         // The sold units stay on the appointment.
         editor->dbgProd->selectRow(0);
