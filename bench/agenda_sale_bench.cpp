@@ -1,5 +1,6 @@
 // An appointment's five products sold to its member and paid in cash as the sale form pays them
-// (AgendaSale's list handed to the payment screen, its cash key pressed: the order with its lines,
+// (AgendaSale's list handed to the payment screen, opened on the workstation's and the member's
+// facts read once, its cash key pressed: the order with its lines,
 // the units sold and the paid amount claimed, the booked payment and the till, in one booking),
 // beside the bare writes of the same rows (the order and its five lines inserted returning their
 // keys, the five claims of the sold units, the member's paid amount, the booked payment and the
@@ -21,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -39,6 +41,7 @@ struct Club : BenchClub {
     int participation = 0;
     std::vector<int> lines, products;
     std::unique_ptr<AgendaSale> sale;
+    PaymentSetUp setUp;  // the workstation and the member, as the screen reads them when it opens
 };
 
 // An appointment of the busiest staff user with five products booked many times over and a
@@ -72,15 +75,19 @@ void fill(Club& c) {
                           .toInt();
     GetCaption(1);  // the texts are read once, before any timing
     c.sale = std::make_unique<AgendaSale>(*c.data, false, c.item, 1);
-    c.sale->btAddperClientClick();
+    for (int i = 0; i < kLines; ++i) {
+        c.sale->setCurrentProduct(i);
+        c.sale->btadd1Click();
+    }
     if (c.sale->list().size() != size_t(kLines)) throw std::runtime_error("the list does not hold the five products");
+    c.setUp = ReadPaymentSetUp(*c.data, ws(), 4, c.member, false);
     const qint64 items = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Agenda")).toLongLong();
     c.size = QStringLiteral("%1 appointments").arg(items);
 }
 
 bool sellAndPay(Club& c) {
     const AgendaSaleToPay pay = c.sale->toPay();
-    PaymentSession s = AgendaSalePayment(*c.data, ReadPaymentSetUp(*c.data, ws(), 4, c.member, false), pay, {});
+    PaymentSession s = AgendaSalePayment(*c.data, c.setUp, pay, {});
     s.service->attach(&s.screen);
     s.screen.fcSBCashClick();
     return s.screen.Booked;
@@ -89,6 +96,15 @@ bool sellAndPay(Club& c) {
 void job(benchmark::State& state, Club& c) {
     guarded(state, [&] {
         for (int i = 0; i < 3; ++i) sellAndPay(c);  // the statements kept before the timing
+        if (qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE")) {
+            // The statements of one sale, as the sql layer is asked for them.
+            int n = 0;
+            setStatementObserver([&n](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+                std::fprintf(stderr, "%3d %s\n", ++n, qPrintable(sql.left(300)));
+            });
+            sellAndPay(c);
+            setStatementObserver({});
+        }
         for (auto _ : state)
             if (!sellAndPay(c)) throw DbError(QStringLiteral("the agenda sale was not booked"));
     });

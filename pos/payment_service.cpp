@@ -138,8 +138,7 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
 }
 
 std::function<int(TData&, int, int)> PaymentService::orderWriter(int paymentMethod) const {
-    if (context_.writeOrder)
-        return [writer = context_.writeOrder](TData& data, int pm, int) { return writer(data, pm); };
+    if (context_.writeOrder) return context_.writeOrder;
     const RegisterSale* sale = context_.registerSale;
     if (!sale) return {};
     const bool tokens = context_.tokensMethod != 0 && paymentMethod == context_.tokensMethod;
@@ -283,7 +282,7 @@ PaymentSession AgendaSalePayment(TData& data, const PaymentSetUp& setUp, const A
                                             : 0;
     std::vector<OrderLineInput> lines = sale.lines;
     for (OrderLineInput& l : lines) l.StockUnits = 0;
-    context.writeOrder = [lines, persNo, book = sale.bookWithSale](TData& data, int paymentMethod) {
+    context.writeOrder = [lines, persNo, book = sale.bookWithSale](TData& data, int paymentMethod, int salesDay) {
         if (book && !book(data)) throw DbError(QStringLiteral("units of the agenda item were sold meanwhile"));
         NewOrder order;
         order.PersNo = persNo;
@@ -291,7 +290,7 @@ PaymentSession AgendaSalePayment(TData& data, const PaymentSetUp& setUp, const A
         order.UserID = int(CurrentUser().Number);
         order.POS = ws().Pos;
         order.PaymentMethod = paymentMethod;
-        order.SalesDay = OpenSalesDay(data, CashSessionScope::ofWorkstation());
+        order.SalesDay = salesDay > 0 ? salesDay : OpenSalesDay(data, CashSessionScope::ofWorkstation());
         order.lines = lines;
         return WriteOrder(data, order).OrderNo;
     };

@@ -44,8 +44,9 @@ struct PaymentContext {
     // Message 4600: the part a club method took above the amount due is given back in cash only
     // when this answers yes. Empty: never.
     std::function<bool(Money overpaid, int paymentMethod)> confirmCashBack;
-    // Another order writer (a tab, a table bill, an agenda sale), in the booking's transaction.
-    std::function<int(TData& data, int paymentMethod)> writeOrder;
+    // Another order writer (a tab, a table bill, an agenda sale), in the booking's transaction, on
+    // the sales day the booking holds open (0 when the caller holds none: the open session's).
+    std::function<int(TData& data, int paymentMethod, int salesDay)> writeOrder;
     // The tokens payment method: the register's sale is then priced in tokens.
     int tokensMethod = 0;
     // How the invoice key prints the invoice it made: the document, the booking type and whether
