@@ -77,6 +77,27 @@ bool busyWith(const TData& data, const QVariantMap& product, int productId, cons
     return booked + units > valueOf(product, p::Stock).toInt();
 }
 
+// The appointment ends at its start plus the service time of its lines, written through the
+// item's write path, unless it keeps its duration or no service time is left; its end afterwards.
+QTime endAfterServices(TData& data, const AgendaSpan& item, const QVariantMap& itemRow) {
+    if (valueOf(itemRow, a::NotModifyDuration).toBool()) return item.end;
+    int total = 0;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ServiceTime FROM AgendaProducts WHERE AgendaID = ?"), {item.id});
+    while (q.next()) total += std::max(0, secondsOf(q.value(0)));
+    q.finish();
+    const QTime end = endAfter(item.start, total);
+    if (total <= 0 || end == item.end) return item.end;
+    const std::optional<AgendaRow> row = ReadAgendaItem(data, AgendaLayer::Appointments, item.id);
+    AgendaSave save;
+    save.change = AgendaChange::Edit;
+    save.user = row->user;
+    save.loaded = row->item;
+    save.item = row->item;
+    save.item.end = end;
+    if (!SaveAgendaItem(data, save).saved()) throw DbError(QStringLiteral("the end of the appointment %1 could not be written").arg(item.id));
+    return end;
+}
+
 }  // namespace
 
 bool HasAgendaConflict(const TData& data, const AgendaSpan& item, int partType, int partNumber) {
@@ -152,28 +173,73 @@ AgendaLineRemoveResult RemoveAgendaProductLine(TData& data, int lineId) {
     const int fromStock = valueOf(*line, al::FromStock).toInt();
     if (fromStock > 0) ChangeProductStock(data, valueOf(*line, al::ProductID).toInt(), fromStock);
     deleteRows(data, al::TABLE, QStringLiteral("ID = ?"), {lineId});
-    if (item && valueOf(*line, al::Service).toBool() && !valueOf(itemRow, a::NotModifyDuration).toBool()) {
-        int total = 0;
-        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ServiceTime FROM AgendaProducts WHERE AgendaID = ?"), {agendaId});
-        while (q.next()) total += std::max(0, secondsOf(q.value(0)));
-        q.finish();
-        const QTime end = endAfter(item->start, total);
-        if (total > 0 && end != item->end) {
-            const std::optional<AgendaRow> row = ReadAgendaItem(data, AgendaLayer::Appointments, agendaId);
-            AgendaSave save;
-            save.change = AgendaChange::Edit;
-            save.user = row->user;
-            save.loaded = row->item;
-            save.item = row->item;
-            save.item.end = end;
-            if (!SaveAgendaItem(data, save).saved()) throw DbError(QStringLiteral("the appointment %1 could not be shortened").arg(agendaId));
-            out.end = end;
-        }
-    }
+    if (item && valueOf(*line, al::Service).toBool()) out.end = endAfterServices(data, *item, itemRow);
     data.notifyChanged(QString(al::TABLE));
     tx.commit();
     out.status = AgendaLineRemoval::Removed;
     return out;
+}
+
+AgendaLineRemoveResult ReduceAgendaProductLine(TData& data, int lineId) {
+    AgendaLineRemoveResult out;
+    Transaction tx(data.database());
+    const std::optional<QVariantMap> line =
+        lockStoredRow(data, al::TABLE, data.dialect().ident(al::ID) + QStringLiteral(" = ?"), {lineId});
+    if (!line) return out;
+    const double qty = valueOf(*line, al::Qty).toDouble();
+    const int sold = valueOf(*line, al::QTySold).toInt();
+    if (sold > 0 && sold >= qty) {
+        out.status = AgendaLineRemoval::AllSold;
+        return out;
+    }
+    if (qty <= 1) {
+        out = RemoveAgendaProductLine(data, lineId);
+        tx.commit();
+        return out;
+    }
+    QVariantMap itemRow;
+    const std::optional<AgendaSpan> item = lockItem(data, valueOf(*line, al::AgendaID).toInt(), &itemRow);
+    if (item) out.end = item->end;
+    const int productId = valueOf(*line, al::ProductID).toInt();
+    const std::vector<QVariantMap> product = selectRows(data, p::TABLE, QStringLiteral("ID = ?"), {productId});
+    const bool service = valueOf(*line, al::Service).toBool();
+    QVariantMap values{{QString(al::Qty), qty - 1}};
+    if (!service) {
+        // A unit taken from stock goes back; a product no longer stored takes none back.
+        const int fromStock = valueOf(*line, al::FromStock).toInt();
+        if (fromStock > 0 && !product.empty() && ChangeProductStock(data, productId, 1))
+            values.insert(QString(al::FromStock), fromStock - 1);
+    } else if (!product.empty() && !valueOf(product.front(), p::NotAffectDuration).toBool()) {
+        const int left = std::max(0, secondsOf(valueOf(*line, al::ServiceTime)) - secondsOf(valueOf(product.front(), p::ServiceTime)));
+        values.insert(QString(al::ServiceTime), timeValue(QTime::fromMSecsSinceStartOfDay(left * 1000)));
+    }
+    updateRows(data, al::TABLE, values, QStringLiteral("ID = ?"), {lineId});
+    if (item && service) out.end = endAfterServices(data, *item, itemRow);
+    data.notifyChanged(QString(al::TABLE));
+    tx.commit();
+    out.status = AgendaLineRemoval::Removed;
+    return out;
+}
+
+bool BookAgendaSale(TData& data, int participationId, const std::vector<std::pair<int, int>>& lineUnits, Money amount) {
+    Transaction tx(data.database());
+    for (const auto& [lineId, units] : lineUnits) {
+        if (units <= 0) continue;
+        // The claim: the units are sold only while the line still has them unsold.
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("UPDATE AgendaProducts SET QTySold = COALESCE(QTySold, 0) + ? "
+                                             "WHERE ID = ? AND COALESCE(QTySold, 0) + ? <= Qty"),
+                              {units, lineId, units});
+        if (q.numRowsAffected() != 1) return false;
+    }
+    QSqlQuery paid = execSql(data.database(),
+                             QStringLiteral("UPDATE AgendaParticipants SET AmountPaid = COALESCE(AmountPaid, 0) + ? WHERE ID = ?"),
+                             {RoundToCents(amount).toVariant(), participationId});
+    if (paid.numRowsAffected() != 1) return false;
+    data.notifyChanged(QString(al::TABLE));
+    data.notifyChanged(QString(ap::TABLE));
+    tx.commit();
+    return true;
 }
 
 bool IsAgendaProductBusy(const TData& data, int productId, const AgendaSpan& span, int units) {

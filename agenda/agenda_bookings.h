@@ -3,9 +3,12 @@
 // appointment: who takes part, with the check of the participant's other appointments at that
 // time, and what is booked on it, with the stock, rental and capacity checks.
 #include "agenda/agenda_fields.h"  // the kinds of participant (AgendaPartType)
+#include "core/base/money.h"
 
 #include <QDate>
 #include <QTime>
+#include <utility>
+#include <vector>
 
 namespace vd {
 
@@ -14,7 +17,7 @@ class TData;
 constexpr int kMsgAgendaParticipantBusy = 342;  // the participant has another appointment then: add all the same?
 constexpr int kMsgAgendaProductBusy = 343;      // the product or service is not free at that time
 constexpr int kMsgAgendaLineAllSold = 348;      // every unit of the line was sold: it stays as it is
-constexpr int kMsgAgendaLineSold = 6040;        // units of the line were sold: it is not removed
+constexpr int kMsgAgendaLineSold = 349;         // units of the line were sold: it is not removed
 
 // An appointment's place in time.
 struct AgendaSpan {
@@ -82,6 +85,18 @@ struct AgendaLineRemoveResult {
 // service's appointment ends at its start plus the service time of the lines left (unless it
 // keeps its duration, or no service time is left). Refused while units of it are sold.
 AgendaLineRemoveResult RemoveAgendaProductLine(TData& data, int lineId);
+
+// One unit less of a line ("-"), in one transaction: refused (348) while every unit is sold; a
+// line of one unit goes as RemoveAgendaProductLine removes it; otherwise a product line gives
+// one unit back to stock when it took one, a service line loses one unit's time (unless its
+// product does not lengthen appointments) and the appointment ends anew as after a removal.
+AgendaLineRemoveResult ReduceAgendaProductLine(TData& data, int lineId);
+
+// Inside the booking's transaction of a paid sale to a participant: each line (AgendaProducts.ID)
+// sells its units, claimed only while QTySold + units <= Qty, and the participation's AmountPaid
+// grows by `amount`. False when a claim found its units sold meanwhile, or a line or the
+// participation gone: the caller rolls the sale back.
+bool BookAgendaSale(TData& data, int participationId, const std::vector<std::pair<int, int>>& lineUnits, Money amount);
 
 // `user` leaves another owner's appointment: the participation with this ID goes when it is
 // `user`'s participation as staff; false when there is none such.

@@ -360,6 +360,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"RelType", "agenda/follow_up_types.cpp"},
         {"AgendaTaskTypes", "agenda/task_types.cpp"},
         {"GeneratedTasks", "agenda/generated_tasks.cpp"},
+        {"prlist", "agenda/agenda_sale.cpp"},
     });
 }
 

@@ -10,6 +10,8 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
+#include "ledger/client_numbers.h"
+#include "core/users/current_user.h"
 #include "pos/basket.h"
 #include "pos/pos_hooks.h"
 #include "pos/pos_log.h"
@@ -136,8 +138,7 @@ HandOverOutcome PaymentService::bookPayment(const PaymentHandOver& h) {
 }
 
 std::function<int(TData&, int, int)> PaymentService::orderWriter(int paymentMethod) const {
-    if (context_.writeOrder)
-        return [writer = context_.writeOrder](TData& data, int pm, int) { return writer(data, pm); };
+    if (context_.writeOrder) return context_.writeOrder;
     const RegisterSale* sale = context_.registerSale;
     if (!sale) return {};
     const bool tokens = context_.tokensMethod != 0 && paymentMethod == context_.tokensMethod;
@@ -270,6 +271,29 @@ PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amou
     PaymentScreen screen = PaymentScreen::CreateForInvoice(setUp.env, setUp.client, FormatMoney(amount), kind,
                                                            setUp.client.company, invoiceId);
     context.invoiceId = invoiceId;
+    return session(data, std::move(screen), std::move(context));
+}
+
+PaymentSession AgendaSalePayment(TData& data, const PaymentSetUp& setUp, const AgendaSaleToPay& sale, PaymentContext context) {
+    PaymentScreen screen = PaymentScreen::CreateForAgendaParticipant(setUp.env, setUp.client, FormatMoney(sale.amount),
+                                                                     sale.partType, sale.partName);
+    const int persNo = sale.partType == 2   ? CompanyClientNumber(sale.partId)
+                       : sale.partType == 0 ? sale.partId
+                                            : 0;
+    std::vector<OrderLineInput> lines = sale.lines;
+    for (OrderLineInput& l : lines) l.StockUnits = 0;
+    context.writeOrder = [lines, persNo, book = sale.bookWithSale](TData& data, int paymentMethod, int salesDay) {
+        if (book && !book(data)) throw DbError(QStringLiteral("units of the agenda item were sold meanwhile"));
+        NewOrder order;
+        order.PersNo = persNo;
+        order.SaleDate = QDate::currentDate();
+        order.UserID = int(CurrentUser().Number);
+        order.POS = ws().Pos;
+        order.PaymentMethod = paymentMethod;
+        order.SalesDay = salesDay > 0 ? salesDay : OpenSalesDay(data, CashSessionScope::ofWorkstation());
+        order.lines = lines;
+        return WriteOrder(data, order).OrderNo;
+    };
     return session(data, std::move(screen), std::move(context));
 }
 

@@ -44,8 +44,9 @@ struct PaymentContext {
     // Message 4600: the part a club method took above the amount due is given back in cash only
     // when this answers yes. Empty: never.
     std::function<bool(Money overpaid, int paymentMethod)> confirmCashBack;
-    // Another order writer (a tab, a table bill, an agenda sale), in the booking's transaction.
-    std::function<int(TData& data, int paymentMethod)> writeOrder;
+    // Another order writer (a tab, a table bill, an agenda sale), in the booking's transaction, on
+    // the sales day the booking holds open (0 when the caller holds none: the open session's).
+    std::function<int(TData& data, int paymentMethod, int salesDay)> writeOrder;
     // The tokens payment method: the register's sale is then priced in tokens.
     int tokensMethod = 0;
     // How the invoice key prints the invoice it made: the document, the booking type and whether
@@ -121,6 +122,22 @@ PaymentSession InvoicePayment(TData& data, const PaymentSetUp& setUp, Money amou
 // The member's whole basket as this workstation collected it: `lines` are the amounts of the
 // lines taken; the screen is a sale to a known client.
 PaymentSession BasketPayment(TData& data, const PaymentSetUp& setUp, const std::vector<Money>& lines, PaymentContext context);
+
+// An agenda item's products sold to one of its participants: the lines of the participant's list
+// as charged, their total, who pays (partType 0 a member, 2 a company, any other no known payer)
+// and what the agenda books with the sale. The order is written with the lines' own amounts and
+// takes no stock (the item took it when the products were booked on it); `bookWithSale` runs in
+// the same transaction, and its false (units sold meanwhile at another desk) refuses the whole
+// payment: nothing is written.
+struct AgendaSaleToPay {
+    Money amount;
+    int partType = 0;
+    int partId = 0;
+    QString partName;
+    std::vector<OrderLineInput> lines;
+    std::function<bool(TData& data)> bookWithSale;
+};
+PaymentSession AgendaSalePayment(TData& data, const PaymentSetUp& setUp, const AgendaSaleToPay& sale, PaymentContext context);
 
 // A booking line as its pay key pays it: its client, resource, places and unit price (0 with
 // `noPrice`), with its date. None when the line is gone or not payable: payable are the statuses

@@ -2,12 +2,14 @@
 
 #include "agenda/agenda_bookings.h"
 #include "agenda/agenda_log.h"
+#include "agenda/agenda_sale.h"
 #include "agenda/agenda_series.h"
 #include "agenda/agenda_view.h"
 #include "agenda/follow_ups.h"
 #include "agenda/generated_tasks.h"
 #include "agenda/task_types.h"
 #include "agenda/ui/agenda_booking_commands.h"
+#include "agenda/ui/agenda_sale_form.h"
 #include "agenda/ui/agenda_series_dialog.h"
 #include "agenda/ui/follow_up_form.h"
 #include "core/base/money.h"
@@ -46,7 +48,6 @@ namespace vd {
 
 namespace {
 
-constexpr int kMsgNotAvailable = 501;
 constexpr int kCapBy = 5740;  // "by", before the user who made or last saved the item
 
 // A time edit that steps by the planner's slot length, whichever part of the time the cursor is in.
@@ -129,6 +130,7 @@ TfrmAgendaItem::TfrmAgendaItem(TData& data, const AgendaEditorRequest& request, 
     : QDialog(parent), data_(data), layer_(request.layer), owner_(request.owner), shiftMode_(request.shiftMode) {
     setObjectName(QStringLiteral("frmAgendaItem"));
     chooseColor = [](const QColor& current, QWidget* owner) { return QColorDialog::getColor(current, owner); };
+    openSale = [&data](QWidget* owner, int agendaId, int count) { RunAgendaSale(owner, data, agendaId, count); };
     openFollowUp = [&data](QWidget* owner, int cliType, int client, int followUpId) {
         DesktopDocumentOpener opener;
         const int kind = cliType == kFollowUpCompany ? kFollowUpCompany : kFollowUpMember;
@@ -358,9 +360,9 @@ void TfrmAgendaItem::buildUi() {
     connect(dbcbFixDuration, &QCheckBox::toggled, this, [this] { if (loaded_) changed(); });
     connect(cbBlockRes, &QCheckBox::toggled, this, [this] { if (loaded_) changed(); });
     connect(btSpecifyperiodic, &QPushButton::clicked, this, &TfrmAgendaItem::btSpecifyperiodicClick);
-    connect(btSales, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
-    connect(bbPlus1, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
-    connect(bbMinus1, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(btSales, &QPushButton::clicked, this, [this] { btSalesClick(); });
+    connect(bbPlus1, &QToolButton::clicked, this, [this] { bbPlus1Click(); });
+    connect(bbMinus1, &QToolButton::clicked, this, [this] { bbMinus1Click(); });
     connect(sbdelPart, &QToolButton::clicked, this, [this] { sbdelPartClick(); });
     connect(addprod1, &QAction::triggered, this, [this] { addProduct(false); });
     connect(addserv1, &QAction::triggered, this, [this] { addProduct(true); });
@@ -652,6 +654,8 @@ void TfrmAgendaItem::showProducts() {
     }
     if (!products_.empty() && dbgProd->currentRow() < 0) dbgProd->selectRow(0);
     bbdel1->setEnabled(!products_.empty());
+    bbPlus1->setEnabled(!products_.empty());
+    bbMinus1->setEnabled(!products_.empty());
 }
 
 void TfrmAgendaItem::showTasks() {
@@ -748,18 +752,60 @@ void TfrmAgendaItem::addProduct(bool serviceOnly) {
     showProducts();
 }
 
+void TfrmAgendaItem::lineChanged(const AgendaLineRemoveResult& result, int selectRow) {
+    if (result.status == AgendaLineRemoval::AllSold) ShowErrorMessage(kMsgAgendaLineAllSold);
+    else if (result.status == AgendaLineRemoval::SomeSold) ShowErrorMessage(kMsgAgendaLineSold);
+    else if (result.status == AgendaLineRemoval::Removed) {
+        bookingsChanged();
+        endChangedByBookings(result.end);
+    }
+    showProducts();
+    if (selectRow >= 0 && selectRow < int(products_.size())) dbgProd->selectRow(selectRow);
+}
+
 void TfrmAgendaItem::bbdel1Click() {
     const int row = currentRowOf(dbgProd, products_.size());
     if (row < 0) return;
     AgendaLineRemoveResult removed;
     if (!guarded([&] { removed = RemoveAgendaProductLine(data_, products_[size_t(row)].id); }, kMsgSaveFailed, lcAgenda()))
         return;
-    if (removed.status == AgendaLineRemoval::AllSold) ShowErrorMessage(kMsgAgendaLineAllSold);
-    else if (removed.status == AgendaLineRemoval::SomeSold) ShowErrorMessage(kMsgAgendaLineSold);
-    else if (removed.status == AgendaLineRemoval::Removed) {
+    lineChanged(removed, -1);
+}
+
+void TfrmAgendaItem::bbMinus1Click() {
+    const int row = currentRowOf(dbgProd, products_.size());
+    if (row < 0) return;
+    AgendaLineRemoveResult reduced;
+    if (!guarded([&] { reduced = ReduceAgendaProductLine(data_, products_[size_t(row)].id); }, kMsgSaveFailed, lcAgenda()))
+        return;
+    lineChanged(reduced, row);
+}
+
+// One more unit of the selected line's product, by the booking's own rules (stock, rental,
+// capacity, the service's time), without the picker.
+void TfrmAgendaItem::bbPlus1Click() {
+    const int row = currentRowOf(dbgProd, products_.size());
+    if (row < 0 || !rowExists_) return;
+    AgendaProductResult added;
+    if (!guarded([&] { added = AddAgendaProduct(data_, result_.id, products_[size_t(row)].productId); }, kMsgSaveFailed, lcAgenda()))
+        return;
+    if (added.status == AgendaProductStatus::Busy) ShowErrorMessage(kMsgAgendaProductBusy);
+    else if (added.status == AgendaProductStatus::ItemGone) ShowErrorMessage(kMsgAgendaItemGone);
+    else if (added.status == AgendaProductStatus::Added) {
         bookingsChanged();
-        endChangedByBookings(removed.end);
+        endChangedByBookings(added.end);
     }
+    showProducts();
+    if (row < int(products_.size())) dbgProd->selectRow(row);
+}
+
+void TfrmAgendaItem::btSalesClick() {
+    if (products_.empty() || !rowExists_) return;
+    guarded([&] { SaleParticipantCount = CountSaleParticipants(data_, result_.id); }, kMsgReadFailed, lcAgenda());
+    if (SaleParticipantCount == 0 || !openSale) return;
+    openSale(this, result_.id, SaleParticipantCount);
+    // The sale wrote the sold units and the paid amounts.
+    showParticipants();
     showProducts();
 }
 

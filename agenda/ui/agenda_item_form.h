@@ -5,6 +5,7 @@
 // writes them in one save through the agenda's write path and is offered only after a change.
 // The other sheets act on the stored appointment at once, whether or not the dialog is saved:
 // its participants and products, the generated tasks and the follow-ups planned on it.
+#include "agenda/agenda_bookings.h"
 #include "agenda/agenda_item_editing.h"
 #include "agenda/ui/agenda_editing_types.h"
 
@@ -95,6 +96,12 @@ public:
     void sbdelPartClick();
     void addProduct(bool serviceOnly);
     void bbdel1Click();
+    void bbPlus1Click();
+    void bbMinus1Click();
+    void btSalesClick();
+    // The sale of the products to the participants (TfrmsellAgendaprod, modal); a test puts its own.
+    std::function<void(QWidget* owner, int agendaId, int saleParticipantCount)> openSale;
+    int SaleParticipantCount = 0;
     void btMarkClick();
     void btmark1Click();
     void sbEdRel1Click();
@@ -111,6 +118,7 @@ private:
     void showMarks();
     void bookingsChanged();
     void endChangedByBookings(const QTime& end);
+    void lineChanged(const AgendaLineRemoveResult& result, int selectRow);
     AgendaItem dialogItem() const;
     int colorOf(QPushButton* key) const;
 

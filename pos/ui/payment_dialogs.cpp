@@ -189,6 +189,18 @@ bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const 
     return runScreen(data, session, options, false, nullptr, fill);
 }
 
+AgendaSalePayResult PayAgendaSaleDialog(TData& data, const AgendaSaleToPay& sale, const PayDialogOptions& options) {
+    AgendaSalePayResult result;
+    const bool company = sale.partType == 2;
+    const int payer = sale.partType == 0 || company ? sale.partId : 0;
+    PaymentSession session = AgendaSalePayment(data, setUpFor(data, payer, company), sale, {});
+    PaymentScreenState state;
+    result.booked = runScreen(data, session, options, false, &state);
+    result.sold = state.orderWritten;
+    result.orderNo = state.orderNo;
+    return result;
+}
+
 bool PayCurrentClientBasket(TData& data, int memberNo, const PayDialogOptions& options) {
     if (ws().Pos == 0 || memberNo <= 0) return false;
     const auto open = options.openCashSession;

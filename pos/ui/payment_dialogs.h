@@ -4,6 +4,7 @@
 // Other screens call these; none of them books a payment itself.
 #include "core/base/money.h"
 #include "ledger/payment_booking.h"
+#include "pos/payment_service.h"
 #include "pos/register_sale.h"
 #include "pos/ticket_receipts.h"
 
@@ -62,6 +63,17 @@ bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const 
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});
 // Inscriptions sold on a key link at the manual-access desk (kind 4).
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options = {});
+
+// An agenda item's products sold to one participant (the agenda's sale form): the screen for the
+// list's total on the participant; the order, the booked payment and what the agenda books with
+// the sale (AgendaSaleToPay) in one booking. `sold`: the sale's order was written (the list is
+// sold, paid in full or not).
+struct AgendaSalePayResult {
+    bool booked = false;
+    bool sold = false;
+    int orderNo = 0;
+};
+AgendaSalePayResult PayAgendaSaleDialog(TData& data, const AgendaSaleToPay& sale, const PayDialogOptions& options = {});
 
 // The member's whole basket (PayCurrentClientBasket): nothing without a point of sale or an open
 // cash session; a new transaction number, the basket collected and every line taken; the screen

@@ -286,6 +286,75 @@ TEST_P(AgendaBookingsTest, ARemovedLineGivesBackItsStockAndServiceTimeUnlessUnit
     EXPECT_EQ(endOf(item), QTime(10, 45));
 }
 
+TEST_P(AgendaBookingsTest, OneUnitLessGivesBackItsStockOrTimeAndKeepsWhatWasSold) {
+    const int towel = product({{"IsCounted", true}, {"Stock", 5}});
+    const int item = appointment(QTime(10, 0), QTime(10, 15));
+    const auto towelLine = [&](int qty, int sold, int fromStock) {
+        return insertRow(*data_, "AgendaProducts", {{"AgendaID", item}, {"ProductID", towel}, {"Qty", qty}, {"QTySold", sold},
+                                                    {"FromStock", fromStock}, {"Service", false}})
+            .toInt();
+    };
+    const auto qtyOf = [&](int line) { return count("SELECT Qty FROM AgendaProducts WHERE ID = ?", {line}); };
+    const auto stock = [&] { return count("SELECT Stock FROM Products WHERE ID = ?", {towel}); };
+
+    // Every unit sold: "-" and the removal both refuse.
+    const int allSold = towelLine(3, 3, 3);
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, allSold).status, AgendaLineRemoval::AllSold);
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, allSold).status, AgendaLineRemoval::AllSold);
+    EXPECT_EQ(qtyOf(allSold), 3);
+    // One sold: "-" takes one off and gives it back to stock, the removal refuses.
+    const int oneSold = towelLine(3, 1, 3);
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, oneSold).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(qtyOf(oneSold), 2);
+    EXPECT_EQ(count("SELECT FromStock FROM AgendaProducts WHERE ID = ?", {oneSold}), 2);
+    EXPECT_EQ(stock(), 6);
+    EXPECT_EQ(RemoveAgendaProductLine(*data_, oneSold).status, AgendaLineRemoval::SomeSold);
+    // Taken when the stock was empty: nothing goes back.
+    const int noStock = towelLine(2, 0, 0);
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, noStock).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(qtyOf(noStock), 1);
+    EXPECT_EQ(stock(), 6);
+    // The last unit: the line goes, its stock with it.
+    const int last = towelLine(1, 0, 1);
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, last).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM AgendaProducts WHERE ID = ?", {last}), 0);
+    EXPECT_EQ(stock(), 7);
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, last).status, AgendaLineRemoval::Gone);
+    // A product no longer stored gives nothing back; the line is still reduced.
+    const int gone = insertRow(*data_, "AgendaProducts", {{"AgendaID", item}, {"ProductID", 999}, {"Qty", 2}, {"FromStock", 2}}).toInt();
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, gone).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(qtyOf(gone), 1);
+    EXPECT_EQ(count("SELECT FromStock FROM AgendaProducts WHERE ID = ?", {gone}), 2);
+}
+
+TEST_P(AgendaBookingsTest, OneServiceLessShortensTheItemUnlessItDoesNotCountOrTheDurationIsFixed) {
+    const int massage = product({{"Service", true}, {"ServiceTime", "00:30:00"}});
+    const int sauna = product({{"Service", true}, {"ServiceTime", "00:20:00"}, {"NotAffectDuration", true}});
+    const int item = appointment(QTime(10, 0), QTime(10, 15));
+    const int massages = AddAgendaProduct(*data_, item, massage).lineId;
+    AddAgendaProduct(*data_, item, massage);
+    const int saunas = AddAgendaProduct(*data_, item, sauna).lineId;
+    AddAgendaProduct(*data_, item, sauna);
+    ASSERT_EQ(endOf(item), QTime(11, 0));
+
+    const AgendaLineRemoveResult reduced = ReduceAgendaProductLine(*data_, massages);
+    EXPECT_EQ(reduced.status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(reduced.end, QTime(10, 30));
+    EXPECT_EQ(endOf(item), QTime(10, 30));
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT ServiceTime FROM AgendaProducts WHERE ID = ?", {massages})), QTime(0, 30));
+    // A service that does not lengthen the item keeps its line's time.
+    execSql(d(), "UPDATE AgendaProducts SET ServiceTime = '00:40:00' WHERE ID = ?", {saunas});
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, saunas).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(storedTime(scalar(d(), "SELECT ServiceTime FROM AgendaProducts WHERE ID = ?", {saunas})), QTime(0, 40));
+    EXPECT_EQ(count("SELECT Qty FROM AgendaProducts WHERE ID = ?", {saunas}), 1);
+    // A fixed duration keeps the end.
+    AddAgendaProduct(*data_, item, massage);
+    execSql(d(), "UPDATE Agenda SET NotModifyDuration = ? WHERE ID = ?", {true, item});
+    const QTime before = endOf(item);
+    EXPECT_EQ(ReduceAgendaProductLine(*data_, massages).status, AgendaLineRemoval::Removed);
+    EXPECT_EQ(endOf(item), before);
+}
+
 VELDESK_INSTANTIATE_ENGINES(AgendaBookingsTest);
 
 }  // namespace
