@@ -360,6 +360,8 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"RelType", "agenda/follow_up_types.cpp"},
         {"AgendaTaskTypes", "agenda/task_types.cpp"},
         {"GeneratedTasks", "agenda/generated_tasks.cpp"},
+        {"mailgroups", "agenda/mail_groups.cpp"},
+        {"mailgrmembers", "agenda/mail_groups.cpp"},
     });
 }
 
