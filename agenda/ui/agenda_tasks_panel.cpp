@@ -90,6 +90,7 @@ void paintRow(QTableWidget* g, int row, const QVariant& done) {
 
 // The rows shown again: the same current row where there still is one, the selection gone.
 void keepRow(QTableWidget* g, int keep, size_t count) {
+    if (count > 0) g->resizeColumnsToContents();
     g->clearSelection();
     if (count > 0) g->setCurrentCell(std::clamp(keep, 0, int(count) - 1), 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
