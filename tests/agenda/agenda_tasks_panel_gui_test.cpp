@@ -140,6 +140,27 @@ TEST_F(DeskWindowTest, TheWeeksTasksArePlannedOnAnAppointmentByDragAndMarkedDone
     panel->btMark->click();
     EXPECT_FALSE(scalar(d(), "SELECT Done FROM GeneratedTasks WHERE ID = ?", {tasks[0]}).toBool());
 
+    // An open e-mail task goes into a group, and the mailing screen (not in this version) follows.
+    const int mail = insertRow(*data_, "GeneratedTasks", {{"UserID", 1}, {"Date", monday.addDays(3)}, {"ClientID", 40}, {"CliType", 0},
+                                                          {"IType", 5}, {"FollowID", 2}, {"InscrID", 70}, {"Done", false}})
+                         .toInt();
+    boxes.clear();
+    main.runCommand("btAddmailGroup");
+    EXPECT_EQ(boxes, std::vector<int>{501});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailgrmembers WHERE TaskID = ?", {mail}).toInt(), 1);
+    ASSERT_EQ(panel->dxDBGridTasks->rowCount(), 4);
+
+    // A task deleted on another desk while it was dragged: told, and nothing planned.
+    panel->dxDBGridTasks->clearSelection();
+    panel->dxDBGridTasks->selectRow(3);
+    const std::unique_ptr<QMimeData> stale(panel->dragData(AgendaDropKind::Tasks));
+    ASSERT_NE(stale, nullptr);
+    execSql(d(), "DELETE FROM GeneratedTasks WHERE ID = ?", {mail});
+    boxes.clear();
+    ASSERT_TRUE(dragAndDrop(planner, stale.get(), planner->itemRect(shownIndex("42")).center()));
+    EXPECT_EQ(boxes, std::vector<int>{kMsgDropRowGone});
+    EXPECT_EQ(panel->dxDBGridTasks->rowCount(), 3);
+
     // The follow-ups list releases the tasks list and its mail-group buttons; released, the panel goes.
     main.runCommand("btfollowTasks");
     EXPECT_FALSE(main.command("btTasks")->isChecked());
