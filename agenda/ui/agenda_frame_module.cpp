@@ -68,7 +68,7 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
         commands.setHandler(QString::fromLatin1(name), [page, h] { (page->*h)(); });
     }
     // btWorkHours has no handler yet: the
-    // main window answers 501 for them. The month view is not offered. The task buttons show,
+    // main window answers 501 for it. The month view is not offered. The task buttons show,
     // and the commands that act on the planner are enabled, while an agenda is shown (a user
     // without one, such as a service login, has none).
     if (QAction* month = frame.command(QStringLiteral("sb1month"))) month->setVisible(false);
