@@ -153,6 +153,14 @@ bool RemoveAgendaParticipant(TData& data, int participationId) {
     return rows > 0;
 }
 
+bool RemoveAgendaClient(TData& data, int agendaId, int partType, int partId) {
+    const int rows = deleteRows(data, ap::TABLE,
+                                QStringLiteral("AgendaID = ? AND PartType = ? AND PartID = ? AND (AmountPaid IS NULL OR AmountPaid = 0)"),
+                                {agendaId, partType, partId});
+    if (rows > 0) data.notifyChanged(QString(ap::TABLE));
+    return rows > 0;
+}
+
 AgendaLineRemoveResult RemoveAgendaProductLine(TData& data, int lineId) {
     AgendaLineRemoveResult out;
     Transaction tx(data.database());

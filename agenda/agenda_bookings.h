@@ -70,6 +70,10 @@ AgendaProductResult AddAgendaProduct(TData& data, int agendaId, int productId);
 
 // Takes the participation with this ID off its appointment; false when it is gone.
 bool RemoveAgendaParticipant(TData& data, int participationId);
+// The client of a task or follow-up planned elsewhere leaves the appointment it was planned on
+// before, unless he paid for products of it (what he paid stays on record there). False when he
+// was not there or stays.
+bool RemoveAgendaClient(TData& data, int agendaId, int partType, int partId);
 
 enum class AgendaLineRemoval {
     Removed,

@@ -361,6 +361,8 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"AgendaTaskTypes", "agenda/task_types.cpp"},
         {"GeneratedTasks", "agenda/generated_tasks.cpp"},
         {"prlist", "agenda/agenda_sale.cpp"},
+        {"mailgroups", "agenda/mail_groups.cpp"},
+        {"mailgrmembers", "agenda/mail_groups.cpp"},
     });
 }
 

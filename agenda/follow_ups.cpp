@@ -53,6 +53,20 @@ bool SetFollowUpDone(TData& data, int id, bool done) {
     return rows > 0;
 }
 
+std::optional<LinkedFollowUp> LinkFollowUpToAgenda(TData& data, int id, int user, int agendaId) {
+    const std::optional<QVariantMap> stored =
+        lockStoredRow(data, rel::TABLE, QStringLiteral("ID = ? AND %1 = ?").arg(data.dialect().ident(rel::User)), {id, user});
+    if (!stored) return std::nullopt;
+    LinkedFollowUp out;
+    out.client = valueOf(*stored, rel::IDComp.toString()).toInt();
+    out.cliType = valueOf(*stored, rel::CliType.toString()).toInt();
+    out.previousAgendaId = valueOf(*stored, rel::AgendaID.toString()).toInt();
+    if (out.previousAgendaId != agendaId)
+        updateRows(data, rel::TABLE, {{rel::AgendaID.toString(), agendaId}}, QStringLiteral("ID = ?"), {id});
+    data.notifyChanged(rel::TABLE);
+    return out;
+}
+
 // --- the editor ----------------------------------------------------------------------------
 
 bool FollowUpEditable(FollowUpMode mode) { return mode == FollowUpMode::New || mode == FollowUpMode::Edit; }

@@ -37,6 +37,18 @@ int UnlinkFollowUpsOfAgendaItem(TData& data, int agendaId);
 // Marks the follow-up done or to do (the agenda item's list ticks it off); false when it is gone.
 bool SetFollowUpDone(TData& data, int id, bool done);
 
+// What linking a follow-up to an appointment changed: its client and the appointment it was
+// linked to before (0: none).
+struct LinkedFollowUp {
+    int client = 0;   // IDComp
+    int cliType = 0;  // kFollowUpCompany or kFollowUpMember
+    int previousAgendaId = 0;
+};
+// Inside the caller's transaction: the follow-up with this ID that `user` is responsible for, held
+// until the transaction ends, is linked to the appointment `agendaId`. Nothing when no such
+// follow-up is stored.
+std::optional<LinkedFollowUp> LinkFollowUpToAgenda(TData& data, int id, int user, int agendaId);
+
 // --- the editor ----------------------------------------------------------------------------
 
 // How the editor is opened: a new follow-up, an edit of a stored one, or a view that changes

@@ -6,6 +6,7 @@
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_reminder_form.h"
 #include "agenda/ui/appointments_overview_form.h"
+#include "agenda/ui/agenda_tasks_panel.h"
 #include "agenda/ui/agenda_window.h"
 #include "agenda/ui/departments_page.h"
 #include "agenda/ui/follow_up_form.h"
@@ -75,8 +76,7 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
         auto h = handler;
         commands.setHandler(QString::fromLatin1(name), [page, h] { (page->*h)(); });
     }
-    // btTasks and btfollowTasks have no handler yet: the
-    // main window answers 501 for them. The month view is not offered. The task buttons show,
+    // The month view is not offered. The task buttons show,
     // and the commands that act on the planner are enabled, while an agenda is shown (a user
     // without one, such as a service login, has none).
     if (QAction* month = frame.command(QStringLiteral("sb1month"))) month->setVisible(false);
@@ -197,6 +197,46 @@ void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* p
     });
 }
 
+// The tasks panel's toolbar: btTasks and btfollowTasks are toggles, one down at a time, that show
+// the panel with their list; the mail-group buttons show while btTasks is down. btMailGroups, and
+// the task generator's entries nextweek1 and nextmonth1, have no handler: the main window answers
+// 501 for them.
+void installAgendaTasks(TfrmMain& frame, AppContext& context) {
+    auto* page = frame.page(pgAgenda)->findChild<TAgendaPage*>();
+    QAction* tasks = frame.command(QStringLiteral("btTasks"));
+    QAction* follow = frame.command(QStringLiteral("btfollowTasks"));
+    QAction* addGroup = frame.command(QStringLiteral("btAddmailGroup"));
+    QAction* groups = frame.command(QStringLiteral("btMailGroups"));
+    if (!page || !tasks || !follow || !addGroup || !groups) return;
+    TAgendaTasksPanel* panel = page->paneltasks;
+    tasks->setCheckable(true);
+    follow->setCheckable(true);
+    const auto mailButtons = [=] {
+        const bool on = tasks->isChecked() && tasks->isVisible();
+        addGroup->setVisible(on);
+        groups->setVisible(on);
+    };
+    context.commands.setHandler(QStringLiteral("btTasks"), [=] {
+        if (tasks->isChecked()) follow->setChecked(false);
+        panel->btTasksClick(tasks->isChecked());
+        mailButtons();
+    });
+    context.commands.setHandler(QStringLiteral("btfollowTasks"), [=] {
+        if (follow->isChecked()) tasks->setChecked(false);
+        panel->btfollowTasksClick(follow->isChecked());
+        mailButtons();
+    });
+    context.commands.setHandler(QStringLiteral("btAddmailGroup"), [panel] { panel->btAddmailGroupClick(); });
+    mailButtons();
+    QObject::connect(page, &TAgendaPage::agendaShownChanged, &frame, [=](bool shown) {
+        if (!shown) {
+            tasks->setChecked(false);
+            follow->setChecked(false);
+        }
+        mailButtons();
+    });
+}
+
 }  // namespace
 
 AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
@@ -221,6 +261,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     QObject::connect(&frame, &QObject::destroyed, alerts, &QObject::deleteLater);
     new TfrmReminder(context.data, alerts, sound_.get(), &frame);
     installAgendaPage(frame, context);
+    installAgendaTasks(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
 

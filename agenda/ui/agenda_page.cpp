@@ -6,6 +6,7 @@
 #include "agenda/ui/agenda_planner.h"
 #include "agenda/ui/agenda_search_form.h"
 #include "agenda/ui/appointments_overview_form.h"
+#include "agenda/ui/agenda_tasks_panel.h"
 #include "agenda/ui/task_types_form.h"
 #include "core/db/data_module.h"
 #include "core/texts/captions.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -65,7 +67,12 @@ TAgendaPage::TAgendaPage(TData& data, AgendaPageHooks hooks, QWidget* parent)
     right->addWidget(lbPlannerTitle);
     Planner = new TAgendaPlanner(this);
     Planner->setMinimumHeight(360);
-    right->addWidget(Planner, 1);
+    auto* Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(Planner);
+    paneltasks = new TAgendaTasksPanel(data_, *this, Splitter1);
+    Splitter1->addWidget(paneltasks);
+    right->addWidget(Splitter1, 1);
     row->addLayout(right, 1);
     // Hidden until the first load.
     Planner->hide();
@@ -225,6 +232,7 @@ void TAgendaPage::RefreshAgenda(const QDate& date) {
         shown_ = true;
         emit agendaShownChanged(true);
     }
+    paneltasks->RefreshTasks();
 }
 
 void TAgendaPage::reload() {

@@ -26,6 +26,7 @@ class QMenu;
 namespace vd {
 
 class TAgendaPlanner;
+class TAgendaTasksPanel;
 class TData;
 struct PlannerSelection;
 
@@ -119,6 +120,7 @@ public:
     std::function<int(QWidget* owner, int scope)> chooseUser;
 
     TAgendaPlanner* Planner = nullptr;
+    TAgendaTasksPanel* paneltasks = nullptr;  // under the planner: the tasks and follow-ups to plan
     QCalendarWidget* PlannerCalendarGroup = nullptr;
     QLabel* lbPlannerTitle = nullptr;
     // The item menus: PopupItemColor for the agenda user's own items, popupItemDelete for the

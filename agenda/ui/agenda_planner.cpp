@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -236,6 +237,7 @@ TAgendaPlanner::TAgendaPlanner(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     setMinimumSize(240, 200);
     btPrev = new QToolButton(viewport());
     btPrev->setObjectName(QStringLiteral("btPlannerPrev"));
@@ -656,6 +658,32 @@ void TAgendaPlanner::mouseDoubleClickEvent(QMouseEvent* event) {
     drag_ = Drag::None;
     if (selected_ != hit.item) selectItem(hit.item);
     editSelectedItem();
+}
+
+int TAgendaPlanner::dropTargetAt(const QMimeData* data, const QPoint& pos) const {
+    if (!data || !acceptsDrop || !acceptsDrop(data)) return -1;
+    const PlannerHit hit = PlannerHitTest(geometry(), items_, rects_, pos);
+    return hit.kind == PlannerHit::Item && !items_[hit.item].readOnly ? hit.item : -1;
+}
+
+void TAgendaPlanner::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptsDrop && acceptsDrop(event->mimeData())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TAgendaPlanner::dragMoveEvent(QDragMoveEvent* event) {
+    if (dropTargetAt(event->mimeData(), event->position().toPoint()) >= 0) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TAgendaPlanner::dropEvent(QDropEvent* event) {
+    const int target = dropTargetAt(event->mimeData(), event->position().toPoint());
+    if (target < 0) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit itemDropped(target, event->mimeData());
 }
 
 void TAgendaPlanner::contextMenuEvent(QContextMenuEvent* event) {

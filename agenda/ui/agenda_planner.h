@@ -13,9 +13,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QTime>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 class QPlainTextEdit;
 class QToolButton;
@@ -145,6 +147,12 @@ public:
     QToolButton* btPrev = nullptr;
     QToolButton* btNext = nullptr;
 
+    // Which drags the planner takes (none while unset); it takes one only over an item that is
+    // not read-only.
+    std::function<bool(const QMimeData*)> acceptsDrop;
+    // The item under a point that a drag of these data may be dropped on; -1 for none.
+    int dropTargetAt(const QMimeData* data, const QPoint& pos) const;
+
 signals:
     // An item became selected: its index, position and start at that moment.
     void itemSelected(int index, int position, const QTime& start);
@@ -163,6 +171,8 @@ signals:
     void deleteRequested(int index);
     void previousRequested();
     void nextRequested();
+    // A drag that acceptsDrop took was dropped on the item.
+    void itemDropped(int index, const QMimeData* data);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -173,6 +183,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

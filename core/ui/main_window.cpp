@@ -287,6 +287,7 @@ void TfrmMain::buildMenus() {
     for (const QString& c : split("msSales msBookkeeping msPOS msSpecPay msPayCont")) addCommand(c, msFinancial);
     QMenu* msCommunications = addMenu(msSettings, QStringLiteral("msCommunications"));
     for (const QString& c : split("msMailing msOnlinemailing")) addCommand(c, msCommunications);
+    for (const QString& c : split("nextweek1 nextmonth1")) addCommand(c, msSettings);
 
     QMenu* mHelp = addMenu(nullptr, QStringLiteral("mHelp"));
     addCommand(QStringLiteral("showsupport"), mHelp);
@@ -329,7 +330,7 @@ void TfrmMain::buildToolbars() {
         "atbInscr atbMShip atbInscrTypes atbMShipTypes bbCompMShip",
         "atbVisClients atbVisStatistics atbVisDenied atbVisDetails atbVisPrint atbVisExcel bShowTasks bShowCom",
         "sbnewitem sbdelitem sbsearchitem sb1day sb5days sb7days sb1month btToday sbseluser sbAgTaskTypes btTasks btfollowTasks "
-        "btAppAnother btWorkHours",
+        "btAddmailGroup btMailGroups btAppAnother btWorkHours",
         "",
         "",
     };
