@@ -228,6 +228,14 @@ void installAgendaTasks(TfrmMain& frame, AppContext& context) {
     });
     context.commands.setHandler(QStringLiteral("btAddmailGroup"), [panel] { panel->btAddmailGroupClick(); });
     mailButtons();
+    // Work hours have no tasks: the panel goes with its buttons (the work-hours switch hides them).
+    QObject::connect(page, &TAgendaPage::workHoursModeChanged, &frame, [=](bool workHours) {
+        if (!workHours) return;
+        tasks->setChecked(false);
+        follow->setChecked(false);
+        panel->btTasksClick(false);
+        mailButtons();
+    });
     QObject::connect(page, &TAgendaPage::agendaShownChanged, &frame, [=](bool shown) {
         if (!shown) {
             tasks->setChecked(false);

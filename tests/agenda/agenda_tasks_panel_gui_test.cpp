@@ -169,6 +169,17 @@ TEST_F(DeskWindowTest, TheWeeksTasksArePlannedOnAnAppointmentByDragAndMarkedDone
     EXPECT_FALSE(panel->dxDBGridTasks->isVisible());
     main.runCommand("btfollowTasks");
     EXPECT_FALSE(panel->isVisible());
+
+    // Work hours have no tasks: the shown list goes with its buttons, and comes back on request.
+    main.runCommand("btTasks");
+    ASSERT_TRUE(panel->isVisible());
+    main.command("btWorkHours")->trigger();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(main.command("btTasks")->isVisible());
+    EXPECT_FALSE(main.command("btAddmailGroup")->isVisible());
+    main.command("btWorkHours")->trigger();
+    EXPECT_TRUE(main.command("btTasks")->isVisible());
+    EXPECT_FALSE(main.command("btTasks")->isChecked());
 }
 
 }  // namespace
