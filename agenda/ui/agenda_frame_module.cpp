@@ -83,9 +83,12 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
 }  // namespace
 
 void AgendaFrameModule::install(AppContext& context) {
-    context.data.hooks().get<CompanyWindowHooks>().openFollowUp = [&data = context.data](QWidget* owner, int company,
-                                                                                         int followUpId, int mode) {
-        OpenCompanyFollowUp(data, owner, company, followUpId, mode);
+    CompanyWindowHooks& hooks = context.data.hooks().get<CompanyWindowHooks>();
+    hooks.openFollowUp = [&data = context.data](QWidget* owner, int company, int followUpId, int mode) {
+        OpenClientFollowUp(data, owner, kFollowUpCompany, company, followUpId, mode);
+    };
+    hooks.openMemberFollowUp = [&data = context.data](QWidget* owner, int member, int followUpId, int mode) {
+        OpenClientFollowUp(data, owner, kFollowUpMember, member, followUpId, mode);
     };
 }
 

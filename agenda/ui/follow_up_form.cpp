@@ -338,9 +338,9 @@ void Tfrmfollowup::sbDelDocsClick() {
     showDocuments();
 }
 
-void OpenCompanyFollowUp(TData& data, QWidget* owner, int company, int followUpId, int mode) {
+void OpenClientFollowUp(TData& data, QWidget* owner, int clientKind, int client, int followUpId, int mode) {
     DesktopDocumentOpener opener;
-    Tfrmfollowup form(data, static_cast<FollowUpMode>(std::clamp(mode, 0, 2)), kFollowUpCompany, company, followUpId, opener, owner);
+    Tfrmfollowup form(data, static_cast<FollowUpMode>(std::clamp(mode, 0, 2)), clientKind, client, followUpId, opener, owner);
     if (!form.found()) return;
     form.exec();
 }
