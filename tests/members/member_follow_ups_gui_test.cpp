@@ -1,7 +1,8 @@
 // The member page's follow-ups on both engines: the list holds the member's own follow-ups (not
 // a company's under the same number) and follows the member shown; new, edit, details and a
 // double click open the editor through its hook in modes 0, 1, 2; delete asks 175 and deletes
-// on yes only; without right 38 new, edit and delete are hidden and refused.
+// on yes only; without right 38 new, edit and delete are hidden and refused, also after the main
+// window becomes active again.
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/db/sql.h"
@@ -11,6 +12,8 @@
 #include "core/users/rights.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
+#include "members/ui/member_page_install.h"
+#include "core/ui/main_window.h"
 #include "tests/support/test_db.h"
 
 #include <QTabWidget>
@@ -143,6 +146,19 @@ TEST_P(MemberFollowUpsTest, WithoutRight38OnlyTheDetailsAreOpen) {
     CurrentUser().ManageItem[37] = QLatin1Char('1');
     page_->applyFollowUpRights();
     for (QToolButton* b : {page_->sbNewRel1, page_->sbEdRel1, page_->sbDelRel1}) EXPECT_TRUE(b->isVisibleTo(page_.get()));
+}
+
+// In the main window the buttons follow the user's rights each time the window becomes active.
+TEST_P(MemberFollowUpsTest, TheMainWindowsActivationAppliesTheRightsAgain) {
+    TfrmMain frm(*data_);
+    TMemberPage* page = installMemberPage(frm);
+    ASSERT_TRUE(page);
+    page->PageControl2->setCurrentWidget(page->tsRelations);
+    EXPECT_TRUE(page->sbNewRel1->isVisibleTo(page));
+    CurrentUser().ManageItem = NoRightsString();
+    frm.FormActivate();
+    for (QToolButton* b : {page->sbNewRel1, page->sbEdRel1, page->sbDelRel1}) EXPECT_FALSE(b->isVisibleTo(page));
+    EXPECT_TRUE(page->btShowDet1->isVisibleTo(page));
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberFollowUpsTest);
