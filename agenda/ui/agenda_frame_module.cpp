@@ -83,12 +83,13 @@ void installAgendaPage(TfrmMain& frame, AppContext& context) {
 }  // namespace
 
 void AgendaFrameModule::install(AppContext& context) {
-    CompanyWindowHooks& hooks = context.data.hooks().get<CompanyWindowHooks>();
-    hooks.openFollowUp = [&data = context.data](QWidget* owner, int company, int followUpId, int mode) {
-        OpenClientFollowUp(data, owner, kFollowUpCompany, company, followUpId, mode);
+    context.data.hooks().get<CompanyWindowHooks>().openFollowUp = [&data = context.data](QWidget* owner, int company,
+                                                                                         int followUpId, int mode) {
+        OpenCompanyFollowUp(data, owner, company, followUpId, mode);
     };
-    hooks.openMemberFollowUp = [&data = context.data](QWidget* owner, int member, int followUpId, int mode) {
-        OpenClientFollowUp(data, owner, kFollowUpMember, member, followUpId, mode);
+    context.data.hooks().get<CompanyWindowHooks>().openMemberFollowUp = [&data = context.data](QWidget* owner, int member,
+                                                                                               int followUpId, int mode) {
+        OpenMemberFollowUp(data, owner, member, followUpId, mode);
     };
 }
 

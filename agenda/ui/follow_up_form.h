@@ -78,9 +78,10 @@ private:
     int savedId_ = 0;
 };
 
-// The follow-up editor as the Companies and member pages open it (CompanyWindowHooks::openFollowUp,
-// openMemberFollowUp) on a follow-up of the client of that kind: mode 0 new, 1 edit, 2 view, on
-// the desktop's document opener.
-void OpenClientFollowUp(TData& data, QWidget* owner, int clientKind, int client, int followUpId, int mode);
+// The follow-up editor as the Companies page opens it (CompanyWindowHooks::openFollowUp) and the
+// member page (openMemberFollowUp), on the client's own follow-ups only: mode 0 new, 1 edit,
+// 2 view, on the desktop's document opener.
+void OpenCompanyFollowUp(TData& data, QWidget* owner, int company, int followUpId, int mode);
+void OpenMemberFollowUp(TData& data, QWidget* owner, int member, int followUpId, int mode);
 
 }  // namespace vd
