@@ -17,9 +17,20 @@ namespace vd {
 namespace rel = tbl::Relations;
 namespace docs = tbl::DocsRel;
 
-std::vector<QVariantMap> CompanyFollowUps(const TData& data, int companyNumber) {
-    return selectRows(data, rel::TABLE, QStringLiteral("IDComp = ? AND CliType = 0"), {companyNumber},
+namespace {
+// A company and a member may share a number: the kind tells whose follow-ups they are.
+std::vector<QVariantMap> clientFollowUps(const TData& data, int clientKind, int clientNumber) {
+    return selectRows(data, rel::TABLE, QStringLiteral("IDComp = ? AND CliType = ?"), {clientNumber, clientKind},
                       QStringLiteral("PlanStDate DESC, ID DESC"));
+}
+}  // namespace
+
+std::vector<QVariantMap> CompanyFollowUps(const TData& data, int companyNumber) {
+    return clientFollowUps(data, kFollowUpCompany, companyNumber);
+}
+
+std::vector<QVariantMap> MemberFollowUps(const TData& data, int memberNumber) {
+    return clientFollowUps(data, kFollowUpMember, memberNumber);
 }
 
 bool DeleteFollowUp(TData& data, int id) {

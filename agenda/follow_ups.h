@@ -29,6 +29,8 @@ constexpr int kFollowUpMember = 1;
 
 // The company's follow-ups (CliType 0), newest planned first.
 std::vector<QVariantMap> CompanyFollowUps(const TData& data, int companyNumber);
+// The member's follow-ups (CliType 1), in the same order.
+std::vector<QVariantMap> MemberFollowUps(const TData& data, int memberNumber);
 // Deletes one follow-up; false when it is gone.
 bool DeleteFollowUp(TData& data, int id);
 // Takes the follow-ups linked to an agenda item off it (AgendaID 0), inside the caller's

@@ -1,7 +1,7 @@
 #pragma once
 // What the member and Companies pages ask of the subsystems above members: the validity label of
 // a member or company, whether he has inscriptions, ending his stop period (memberships), a
-// company's follow-ups (agenda). They fill these in at start (app/logic_hooks.cpp).
+// company's or member's follow-ups (agenda). They fill these in at start (app/logic_hooks.cpp).
 #include <QVariantMap>
 #include <functional>
 #include <vector>
@@ -22,8 +22,9 @@ struct MembersHooks {
     // The company's standing today (caption 0: no inscription at all, an empty label).
     std::function<MemberValidity(const TData&, int company)> companyValidity;
     std::function<bool(const TData&, int member)> hasInscriptions;
-    // The company's follow-ups and the delete of one (agenda).
+    // The company's and the member's follow-ups and the delete of one (agenda).
     std::function<std::vector<QVariantMap>(const TData&, int company)> companyFollowUps;
+    std::function<std::vector<QVariantMap>(const TData&, int member)> memberFollowUps;
     std::function<bool(TData&, int id)> deleteFollowUp;
     // Ends the member's stop period that waits for his check-in. False when there is none.
     std::function<bool(TData&, int member)> endStopPeriodAtCheckin;

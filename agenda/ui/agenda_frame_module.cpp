@@ -260,6 +260,10 @@ void AgendaFrameModule::install(AppContext& context) {
                                                                                          int followUpId, int mode) {
         OpenCompanyFollowUp(data, owner, company, followUpId, mode);
     };
+    context.data.hooks().get<CompanyWindowHooks>().openMemberFollowUp = [&data = context.data](QWidget* owner, int member,
+                                                                                               int followUpId, int mode) {
+        OpenMemberFollowUp(data, owner, member, followUpId, mode);
+    };
 }
 
 void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

@@ -338,11 +338,21 @@ void Tfrmfollowup::sbDelDocsClick() {
     showDocuments();
 }
 
-void OpenCompanyFollowUp(TData& data, QWidget* owner, int company, int followUpId, int mode) {
+namespace {
+void openClientFollowUp(TData& data, QWidget* owner, int clientKind, int client, int followUpId, int mode) {
     DesktopDocumentOpener opener;
-    Tfrmfollowup form(data, static_cast<FollowUpMode>(std::clamp(mode, 0, 2)), kFollowUpCompany, company, followUpId, opener, owner);
+    Tfrmfollowup form(data, static_cast<FollowUpMode>(std::clamp(mode, 0, 2)), clientKind, client, followUpId, opener, owner);
     if (!form.found()) return;
     form.exec();
+}
+}  // namespace
+
+void OpenCompanyFollowUp(TData& data, QWidget* owner, int company, int followUpId, int mode) {
+    openClientFollowUp(data, owner, kFollowUpCompany, company, followUpId, mode);
+}
+
+void OpenMemberFollowUp(TData& data, QWidget* owner, int member, int followUpId, int mode) {
+    openClientFollowUp(data, owner, kFollowUpMember, member, followUpId, mode);
 }
 
 }  // namespace vd

@@ -78,8 +78,10 @@ private:
     int savedId_ = 0;
 };
 
-// The follow-up editor as the Companies page opens it (CompanyWindowHooks::openFollowUp): mode 0
-// new, 1 edit, 2 view, on the desktop's document opener.
+// The follow-up editor as the Companies page opens it (CompanyWindowHooks::openFollowUp) and the
+// member page (openMemberFollowUp), on the client's own follow-ups only: mode 0 new, 1 edit,
+// 2 view, on the desktop's document opener.
 void OpenCompanyFollowUp(TData& data, QWidget* owner, int company, int followUpId, int mode);
+void OpenMemberFollowUp(TData& data, QWidget* owner, int member, int followUpId, int mode);
 
 }  // namespace vd

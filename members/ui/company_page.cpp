@@ -18,6 +18,7 @@
 #include "members/members_hooks.h"
 #include "members/members_log.h"
 #include "members/ui/due_blink.h"
+#include "members/ui/row_grid.h"
 #include "ledger/dues.h"
 #include "members/ui/add_field_boxes.h"
 #include "core/base/money.h"
@@ -186,31 +187,6 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) 
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = new QTableWidget(0, headers.size(), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-// Fills a grid with the rows' columns; the row key in the first cell's user data.
-void fillGrid(QTableWidget* g, const std::vector<QVariantMap>& rows, const QStringList& columns, const QString& key) {
-    g->setRowCount(0);
-    g->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        for (int c = 0; c < columns.size(); ++c) {
-            auto* item = new QTableWidgetItem(valueOf(rows[r], columns[c]).toString());
-            if (c == 0) item->setData(Qt::UserRole, valueOf(rows[r], key));
-            g->setItem(r, c, item);
-        }
-    }
-    if (!rows.empty()) g->selectRow(0);
 }
 
 // The contact editor: the contact row's fields, the company's name read-only, the gender.
@@ -491,7 +467,7 @@ void TCompanyPage::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{cbBy, edSearchCont, sbnewcontact, sbEditContact, sbDelContact, bbContEmail, bbContWWW})
         cbar->addWidget(w);
     cl->addLayout(cbar);
-    dbgContact = grid(contacts, "dbgContact", {GetCaption(1), GetCaption(3), GetCaption(890), GetCaption(550), GetCaption(51)});
+    dbgContact = MakeRowGrid(contacts, "dbgContact", {GetCaption(1), GetCaption(3), GetCaption(890), GetCaption(550), GetCaption(51)});
     cl->addWidget(dbgContact);
     pcCompanies->insertTab(0, contacts, GetCaption(5498));
     pcCompanies->addTab(financial, GetCaption(5491));
@@ -516,7 +492,7 @@ void TCompanyPage::build() {
     btCopyToDeliv = pushButton(addresses, "btCopyToDeliv", GetCaption(5490));
     for (QWidget* w : std::initializer_list<QWidget*>{btOtherAddr, btOtherAddrDeliv, btCopyToDeliv}) abar->addWidget(w);
     al->addLayout(abar);
-    dbgDeliv = grid(addresses, "dbgDeliv", {GetCaption(223), GetCaption(48), GetCaption(49), GetCaption(50)});
+    dbgDeliv = MakeRowGrid(addresses, "dbgDeliv", {GetCaption(223), GetCaption(48), GetCaption(49), GetCaption(50)});
     al->addWidget(dbgDeliv);
     pcCompanies->addTab(addresses, GetCaption(5492));
     connect(btOtherAddr, &QPushButton::clicked, this, &TCompanyPage::btOtherAddrClick);
@@ -534,7 +510,7 @@ void TCompanyPage::build() {
     sbDelRel = toolButton(relations, "sbDelRel", 34);
     for (QWidget* w : std::initializer_list<QWidget*>{sbNewRel, sbEdRel, btShowDet, sbDelRel}) rbar->addWidget(w);
     rl->addLayout(rbar);
-    dbgRelation = grid(relations, "dbgRelation", {GetCaption(135), GetCaption(5496), GetCaption(5497)});
+    dbgRelation = MakeFollowUpGrid(relations, "dbgRelation");
     rl->addWidget(dbgRelation);
     pcCompanies->addTab(relations, GetCaption(5493));
     connect(sbNewRel, &QToolButton::clicked, this, &TCompanyPage::sbNewRelClick);
@@ -561,7 +537,7 @@ void TCompanyPage::build() {
     for (QToolButton* b : {sbImportLM, sbExportKRB}) connect(b, &QToolButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });
     lbar->addStretch(1);
     ll->addLayout(lbar);
-    dbgCompMembers = grid(linked, "dbgCompMembers", {GetCaption(83), GetCaption(1), GetCaption(3)});
+    dbgCompMembers = MakeRowGrid(linked, "dbgCompMembers", {GetCaption(83), GetCaption(1), GetCaption(3)});
     ll->addWidget(dbgCompMembers);
     pcCompanies->addTab(linked, GetCaption(5494));
     connect(sbNewLM, &QToolButton::clicked, this, &TCompanyPage::sbNewLMClick);
@@ -699,31 +675,26 @@ void TCompanyPage::showContacts() {
     const int company = draft_ ? (draft_->isNew ? 0 : draft_->number()) : current_;
     fillKeyed(dblcMainContact, company ? store_.contactNames(company) : std::vector<CodedName>{}, true);
     contacts_ = current_ ? store_.contacts(current_, cbBy->currentIndex()) : std::vector<QVariantMap>{};
-    fillGrid(dbgContact, contacts_, {QStringLiteral("Name"), QStringLiteral("LastName"), QStringLiteral("Title"),
+    FillRowGrid(dbgContact, contacts_, {QStringLiteral("Name"), QStringLiteral("LastName"), QStringLiteral("Title"),
                                      QStringLiteral("Function"), QStringLiteral("Phone")}, QStringLiteral("ID"));
 }
 
 void TCompanyPage::showDeliveries() {
-    fillGrid(dbgDeliv, current_ ? store_.addresses(current_, false) : std::vector<QVariantMap>{},
+    FillRowGrid(dbgDeliv, current_ ? store_.addresses(current_, false) : std::vector<QVariantMap>{},
              {QStringLiteral("CompName"), QStringLiteral("Addr1"), QStringLiteral("Zip"), QStringLiteral("City")}, QStringLiteral("ID"));
 }
 
 void TCompanyPage::showFollowUps() {
     const auto& hook = data_.hooks().get<MembersHooks>().companyFollowUps;
-    fillGrid(dbgRelation, current_ && hook ? hook(data_, current_) : std::vector<QVariantMap>{},
-             {QStringLiteral("RelType"), QStringLiteral("Subject"), QStringLiteral("PlanStDate")}, QStringLiteral("ID"));
+    FillFollowUpGrid(dbgRelation, current_ && hook ? hook(data_, current_) : std::vector<QVariantMap>{});
 }
 
 void TCompanyPage::showLinkedMembers() {
-    fillGrid(dbgCompMembers, store_.linkedMembers(current_),
+    FillRowGrid(dbgCompMembers, store_.linkedMembers(current_),
              {QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Lastname")}, QStringLiteral("Number"));
 }
 
-int TCompanyPage::currentRowId(QTableWidget* g) const {
-    const int r = g->currentRow();
-    if (r < 0 || !g->item(r, 0)) return 0;
-    return g->item(r, 0)->data(Qt::UserRole).toInt();
-}
+int TCompanyPage::currentRowId(QTableWidget* g) const { return RowGridCurrentKey(g); }
 
 std::optional<QVariantMap> TCompanyPage::currentContact() const {
     const int r = dbgContact->currentRow();

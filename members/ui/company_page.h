@@ -41,6 +41,8 @@ struct CompanyWindowHooks {
     std::function<QStringList(TData&, const QString& box)> codeValues;
     // The follow-up editor: mode 0 new, 1 edit, 2 details; empty answers 501.
     std::function<void(QWidget* owner, int company, int followUpId, int mode)> openFollowUp;
+    // The same editor on the member page's follow-ups (a new one is the member's).
+    std::function<void(QWidget* owner, int member, int followUpId, int mode)> openMemberFollowUp;
 };
 
 

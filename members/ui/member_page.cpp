@@ -26,6 +26,8 @@
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
 #include "members/members_log.h"
+#include "members/ui/company_page.h"
+#include "members/ui/row_grid.h"
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 
@@ -56,6 +58,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,6 +102,8 @@ constexpr int kMsgNoChipCardReader = 5286;
 constexpr int kMessageDeleteCard = 84;
 constexpr int kMessageNoPhotoSource = 643;
 constexpr int kMessagePhotoNotWritten = 3459;
+constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
+constexpr int kRightFollowUps = 38;      // new, edit and delete of the member's follow-ups
 
 QString dateFormat(QChar separator) { return QStringLiteral("dd%1MM%1yyyy").arg(separator); }
 // The birth-date mask: day, month and year with the workstation's date separator.
@@ -145,6 +150,7 @@ TMemberPage::TMemberPage(TData& data, MemberContext& context, QWidget* parent)
         if (editing_) sbCancelClick();
         ShowMember();
     });
+    applyFollowUpRights();
     ShowMember();
 }
 
@@ -579,6 +585,27 @@ void TMemberPage::buildUi() {
     acq->addLayout(acqButtons);
     PageControl2->addTab(tsAcquir, GetCaption(2433));
 
+    // The member's follow-ups.
+    tsRelations = new QWidget(PageControl2);
+    tsRelations->setObjectName(QStringLiteral("tsRelations"));
+    auto* rel = new QVBoxLayout(tsRelations);
+    auto* relButtons = new QHBoxLayout;
+    sbNewRel1 = toolButton(tsRelations, QStringLiteral("sbNewRel1"), 27);
+    sbEdRel1 = toolButton(tsRelations, QStringLiteral("sbEdRel1"), 26);
+    btShowDet1 = toolButton(tsRelations, QStringLiteral("btShowDet1"), 5481);
+    sbDelRel1 = toolButton(tsRelations, QStringLiteral("sbDelRel1"), 34);
+    for (QToolButton* b : {sbNewRel1, sbEdRel1, btShowDet1, sbDelRel1}) relButtons->addWidget(b);
+    relButtons->addStretch(1);
+    rel->addLayout(relButtons);
+    dbgRelClients = MakeFollowUpGrid(tsRelations, "dbgRelClients");
+    rel->addWidget(dbgRelClients);
+    PageControl2->addTab(tsRelations, GetCaption(5493));
+    connect(sbNewRel1, &QToolButton::clicked, this, &TMemberPage::sbNewRel1Click);
+    connect(sbEdRel1, &QToolButton::clicked, this, &TMemberPage::sbEdRel1Click);
+    connect(btShowDet1, &QToolButton::clicked, this, &TMemberPage::btShowDet1Click);
+    connect(sbDelRel1, &QToolButton::clicked, this, &TMemberPage::sbDelRel1Click);
+    connect(dbgRelClients, &QTableWidget::cellDoubleClicked, this, [this] { dbgRelClientsDblClick(); });
+
     root->addWidget(PageControl2, 1);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TMemberPage::subPageChanged);
     if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
@@ -629,6 +656,57 @@ void TMemberPage::showAcquiredMembers() {
         acquiredModel_->appendRow({number, new QStandardItem(m.fullName)});
     }
     if (acquiredModel_->rowCount() > 0) dbgAcquir->selectRow(0);
+}
+
+void TMemberPage::showFollowUps() {
+    const auto& hook = data_.hooks().get<MembersHooks>().memberFollowUps;
+    FillFollowUpGrid(dbgRelClients, shown_ && hook ? hook(data_, shown_->value(QStringLiteral("Number")).toInt())
+                                                   : std::vector<QVariantMap>{});
+}
+
+void TMemberPage::applyFollowUpRights() {
+    const bool may = HasRight(kRightFollowUps);
+    for (QToolButton* b : {sbNewRel1, sbEdRel1, sbDelRel1}) b->setVisible(may);
+}
+
+void TMemberPage::openFollowUp(int followUpId, int mode) {
+    if (!shown_) return;
+    const auto& open = data_.hooks().get<CompanyWindowHooks>().openMemberFollowUp;
+    if (!open) {
+        ShowInfoMessage(501);  // the follow-up editor is not part of this version
+        return;
+    }
+    open(this, shown_->value(QStringLiteral("Number")).toInt(), followUpId, mode);
+    guarded([&] { showFollowUps(); }, kMsgReadFailed, lcMembers());
+}
+
+void TMemberPage::sbNewRel1Click() {
+    if (HasRight(kRightFollowUps)) openFollowUp(0, 0);
+}
+
+void TMemberPage::sbEdRel1Click() {
+    const int id = RowGridCurrentKey(dbgRelClients);
+    if (id != 0 && HasRight(kRightFollowUps)) openFollowUp(id, 1);
+}
+
+void TMemberPage::btShowDet1Click() {
+    if (const int id = RowGridCurrentKey(dbgRelClients)) openFollowUp(id, 2);
+}
+
+// A double click edits the follow-up; a user who may not edit it sees its details.
+void TMemberPage::dbgRelClientsDblClick() {
+    if (HasRight(kRightFollowUps)) sbEdRel1Click();
+    else btShowDet1Click();
+}
+
+void TMemberPage::sbDelRel1Click() {
+    const int id = RowGridCurrentKey(dbgRelClients);
+    if (id == 0 || !HasRight(kRightFollowUps)) return;
+    if (ConfirmDeleteMessage(kMsgDeleteFollowUp) != mrYes) return;
+    guarded([&] {
+        requireHook(data_.hooks().get<MembersHooks>().deleteFollowUp, "deleteFollowUp")(data_, id);
+        showFollowUps();
+    }, kMsgSaveFailed, lcMembers());
 }
 
 void TMemberPage::bbActClick() {
@@ -829,12 +907,14 @@ void TMemberPage::ShowMember() {
     RefreshMemberOnReturn = false;
     if (!row) {
         clearPage();
+        showFollowUps();
         setEditing(false);
         return;
     }
     shown_ = row;
     showRow(*row);
     showAcquiredMembers();
+    showFollowUps();
     showPhoto(number);
     showValidity(number);
     ShowMemberDue();
@@ -1073,6 +1153,7 @@ void TMemberPage::sbNewClick() {
     if (editing_) return;
     if (!guarded([&] { draft_ = store_.newMember(); }, kMsgReadFailed, lcMembers())) return;
     shown_.reset();
+    showFollowUps();  // nothing acts on the member shown before
     draftToControls();
     ClearAddFieldBoxes(cbAF);
     cbSkinType->setCurrentIndex(-1);

@@ -27,6 +27,7 @@ class QRadioButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -120,6 +121,17 @@ public:
     void ClientsPageShown();
     bool RefreshMemberOnReturn = false;
 
+    // The member's follow-ups: new, edit and details open the follow-up editor (modes 0, 1, 2) on
+    // the member's follow-ups, delete asks 175 first; the list is read again after each. New,
+    // edit and delete need right 38; without it a double click on the list only shows details.
+    void sbNewRel1Click();
+    void sbEdRel1Click();
+    void btShowDet1Click();
+    void sbDelRel1Click();
+    void dbgRelClientsDblClick();
+    // New, edit and delete are shown to a user with right 38 (at each login and activation).
+    void applyFollowUpRights();
+
     // Chip card: create, delete (the flag only), read (moves to the member the card names).
     void sbCdCreateClick();
     void sbCdDeleteClick();
@@ -163,6 +175,8 @@ private:
     void removeCardCode(const QString& column, int question);
     void fillSunBedLists();
     void showAcquiredMembers();
+    void showFollowUps();
+    void openFollowUp(int followUpId, int mode);
     void subPageChanged(int index);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& column, const QString& component = QString());
     void setEditing(bool on);
@@ -292,6 +306,12 @@ public:
     QToolButton* sbDelAcquir = nullptr;
     QToolButton* sbReduct = nullptr;
     QToolButton* sbAddAcquir = nullptr;
+    QWidget* tsRelations = nullptr;
+    QTableWidget* dbgRelClients = nullptr;
+    QToolButton* sbNewRel1 = nullptr;
+    QToolButton* sbEdRel1 = nullptr;
+    QToolButton* btShowDet1 = nullptr;
+    QToolButton* sbDelRel1 = nullptr;
     QLineEdit* DBMail = nullptr;
     QLineEdit* DBPhone = nullptr;
     QLineEdit* DBPhone1 = nullptr;

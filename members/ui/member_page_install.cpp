@@ -4,6 +4,8 @@
 #include "core/frame/main_window_rules.h"
 #include "core/ui/main_window.h"
 #include "core/frame/member_context.h"
+#include "core/frame/app_context.h"
+#include "core/users/login.h"
 #include "members/ui/company_page.h"
 #include "members/ui/member_page.h"
 #include "members/ui/member_messages_form.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vd {
@@ -87,6 +90,9 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
     followEditing(page->editing());
     // The main window's state switch makes fields read-only or editable; Tab follows.
     QObject::connect(&frmMain, &TfrmMain::editStateChanged, page, [page](bool) { page->updateTabStops(); });
+    // The user may have changed since the page was made: the follow-up buttons follow his rights
+    // each time the main window becomes active (which every login ends with).
+    QObject::connect(&frmMain, &TfrmMain::activated, page, &TMemberPage::applyFollowUpRights);
     // Back on the Clients page: its sub-page, the member when he changed meanwhile, the amount due.
     QObject::connect(&frmMain, &TfrmMain::pageChanged, page, [page](int number) {
         if (number == pgClients) page->ClientsPageShown();
@@ -116,7 +122,10 @@ TMemberPage* install(TfrmMain& frmMain, TData& data, MemberContext& member, Comm
 }  // namespace
 
 void MembersFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
-    installMemberPage(frame, context);
+    QPointer<TMemberPage> page = installMemberPage(frame, context);
+    context.login.add(LoginMoment::EveryLogin, [page] {
+        if (page) page->applyFollowUpRights();
+    });
     installCompanyPage(frame, context);
 }
 

@@ -1,6 +1,7 @@
 // The follow-up editor: a new company follow-up opened through the Companies page's hook and
-// saved with its expiry moved to its start, a view that cannot be changed, and the documents
-// sheet of a stored follow-up (linked by a copy, opened through the recording opener).
+// saved with its expiry moved to its start, the member page's hook on the member's follow-ups
+// only, a view that cannot be changed, and the documents sheet of a stored follow-up (linked by a
+// copy, opened through the recording opener).
 #include "agenda/follow_ups.h"
 #include "agenda/ui/follow_up_form.h"
 #include "app/desk_program.h"
@@ -23,6 +24,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QToolButton>
 
 using namespace vd;
@@ -63,6 +66,33 @@ TEST_F(DeskWindowTest, ANewCompanyFollowUpIsSavedWithItsExpiryNoEarlierThanItsSt
     });
     open(nullptr, 17, 0, 0);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Relations").toInt(), 1);
+}
+
+// The member page's hook keys a new follow-up to the member and opens only the member's own: a
+// company's follow-up under the same number is not shown.
+TEST_F(DeskWindowTest, TheMemberPagesHookOpensTheEditorOnTheMembersFollowUps) {
+    startProgram();
+    const auto& open = data_->hooks().get<CompanyWindowHooks>().openMemberFollowUp;
+    ASSERT_TRUE(open);
+    whenShown<Tfrmfollowup>([](Tfrmfollowup& f) {
+        QTest::keyClicks(f.dbeSubject, "Visit");
+        f.bbSave->click();
+    });
+    open(nullptr, 17, 0, 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Relations WHERE IDComp = 17 AND CliType = 1 AND Subject = 'Visit'").toInt(), 1);
+
+    const int company = insertRow(*data_, "Relations", {{"IDComp", 17}, {"CliType", 0}, {"Subject", "Offer"}}).toInt();
+    bool shown = false;
+    QObject guard;  // the check goes with the test when no editor runs it
+    QTimer::singleShot(0, &guard, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<Tfrmfollowup*>(w); f && f->isVisible()) {
+                shown = true;
+                f->bbClose->click();
+            }
+    });
+    open(nullptr, 17, company, 2);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(DeskWindowTest, AViewedFollowUpCannotBeChangedAndItsDocumentsOpenThroughTheOpener) {
