@@ -9,6 +9,7 @@
 #include "agenda/generated_tasks.h"
 #include "agenda/task_types.h"
 #include "agenda/ui/agenda_booking_commands.h"
+#include "agenda/ui/agenda_grids.h"
 #include "agenda/ui/agenda_sale_form.h"
 #include "agenda/ui/agenda_series_dialog.h"
 #include "agenda/ui/follow_up_form.h"
@@ -105,19 +106,8 @@ QTableWidget* grid(QWidget* owner, const char* name, const QList<int>& titles) {
     return g;
 }
 
-void setCell(QTableWidget* g, int row, int column, const QString& text) { g->setItem(row, column, new QTableWidgetItem(text)); }
-
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
-QString stampText(const QDateTime& t) { return t.isValid() ? t.toString(QStringLiteral("dd-MM-yyyy HH:mm")) : QString(); }
 
-// A row still to do is painted light red; a selected one shows that colour in its text.
-void paintRow(QTableWidget* g, int row, const QVariant& done) {
-    const std::optional<int> color = AgendaTaskRowColor(done);
-    if (!color) return;
-    for (int c = 0; c < g->columnCount(); ++c)
-        if (QTableWidgetItem* item = g->item(row, c)) item->setBackground(colorFromWindows(*color));
-}
 
 int currentRowOf(const QTableWidget* g, size_t count) {
     const int row = g->currentRow();
@@ -415,7 +405,7 @@ void TfrmAgendaItem::loadItem(const AgendaEditorRequest& request) {
     dtp->setVisible(shiftMode_);
     dbeDate->setVisible(!shiftMode_);
     dtp->setDate(loadedItem_.date);
-    dbeDate->setText(dateText(loadedItem_.date));
+    dbeDate->setText(AgendaDateText(loadedItem_.date));
     speedStartTime->setTime(loadedItem_.start);
     speedEndTime->setTime(loadedItem_.end);
     memDescription->setPlainText(loadedItem_.description);
@@ -441,9 +431,9 @@ void TfrmAgendaItem::loadItem(const AgendaEditorRequest& request) {
     if (rowExists_) {
         AgendaItemStamps stamps;
         guarded([&] { stamps = ReadAgendaItemStamps(data_, layer_, result_.id); }, kMsgReadFailed, lcAgenda());
-        dbeCreated->setText(stampText(stamps.created));
+        dbeCreated->setText(AgendaStampText(stamps.created));
         dbeCreatedBy->setText(stamps.createdBy);
-        dbeModified->setText(stampText(stamps.lastModified));
+        dbeModified->setText(AgendaStampText(stamps.lastModified));
         dbeModifiedBy->setText(stamps.modifiedBy);
     }
     lbStatus->setText(GetCaption(AgendaStatusCaption(groupId)));
@@ -454,8 +444,8 @@ void TfrmAgendaItem::loadItem(const AgendaEditorRequest& request) {
         guarded([&] { series = ReadAgendaSeries(data_, layer_, owner_, groupId); }, kMsgReadFailed, lcAgenda());
         dbgSeries->setRowCount(int(series.size()));
         for (int i = 0; i < int(series.size()); ++i) {
-            setCell(dbgSeries, i, 0, dateText(series[size_t(i)].date));
-            setCell(dbgSeries, i, 1, timeText(series[size_t(i)].start));
+            SetAgendaGridCell(dbgSeries, i, 0, AgendaDateText(series[size_t(i)].date));
+            SetAgendaGridCell(dbgSeries, i, 1, timeText(series[size_t(i)].start));
         }
     }
 
@@ -631,10 +621,10 @@ void TfrmAgendaItem::showParticipants() {
     dbgPart->setRowCount(int(participants_.size()));
     for (int i = 0; i < int(participants_.size()); ++i) {
         const ParticipantFields& f = participants_[size_t(i)].fields;
-        setCell(dbgPart, i, 0, f.PartName);
-        setCell(dbgPart, i, 1, f.partTypeStr);
-        setCell(dbgPart, i, 2, f.Phone1);
-        setCell(dbgPart, i, 3, f.Phone2);
+        SetAgendaGridCell(dbgPart, i, 0, f.PartName);
+        SetAgendaGridCell(dbgPart, i, 1, f.partTypeStr);
+        SetAgendaGridCell(dbgPart, i, 2, f.Phone1);
+        SetAgendaGridCell(dbgPart, i, 3, f.Phone2);
     }
     if (!participants_.empty() && dbgPart->currentRow() < 0) dbgPart->selectRow(0);
     sbdelPart->setEnabled(!participants_.empty());
@@ -646,11 +636,11 @@ void TfrmAgendaItem::showProducts() {
     dbgProd->setRowCount(int(products_.size()));
     for (int i = 0; i < int(products_.size()); ++i) {
         const AgendaProductLine& l = products_[size_t(i)];
-        setCell(dbgProd, i, 0, l.name);
-        setCell(dbgProd, i, 1, QString::number(l.qty));
-        setCell(dbgProd, i, 2, timeText(l.serviceTime));
-        setCell(dbgProd, i, 3, l.price.isNull() ? QString() : FormatMoney(l.price.toDouble()));
-        setCell(dbgProd, i, 4, QString::number(l.sold));
+        SetAgendaGridCell(dbgProd, i, 0, l.name);
+        SetAgendaGridCell(dbgProd, i, 1, QString::number(l.qty));
+        SetAgendaGridCell(dbgProd, i, 2, timeText(l.serviceTime));
+        SetAgendaGridCell(dbgProd, i, 3, l.price.isNull() ? QString() : FormatMoney(l.price.toDouble()));
+        SetAgendaGridCell(dbgProd, i, 4, QString::number(l.sold));
     }
     if (!products_.empty() && dbgProd->currentRow() < 0) dbgProd->selectRow(0);
     bbdel1->setEnabled(!products_.empty());
@@ -664,17 +654,17 @@ void TfrmAgendaItem::showTasks() {
     dxDBGridTasks->setRowCount(int(tasks_.size()));
     for (int i = 0; i < int(tasks_.size()); ++i) {
         const AgendaTaskLine& t = tasks_[size_t(i)];
-        setCell(dxDBGridTasks, i, 0, AgendaDoneColumnText(t.done.toBool()));
-        setCell(dxDBGridTasks, i, 1, dateText(t.date));
-        setCell(dxDBGridTasks, i, 2, t.fields.Idmethod.toString());
-        setCell(dxDBGridTasks, i, 3, t.fields.CliName);
-        setCell(dxDBGridTasks, i, 4, t.fields.TaskTypeStr);
-        setCell(dxDBGridTasks, i, 5, t.fields.Phone1);
-        setCell(dxDBGridTasks, i, 6, t.fields.phone2);
-        setCell(dxDBGridTasks, i, 7, t.fields.FollowStr);
-        setCell(dxDBGridTasks, i, 8, t.fields.InsTypeStr);
-        setCell(dxDBGridTasks, i, 9, dateText(t.fields.StartDate));
-        paintRow(dxDBGridTasks, i, t.done);
+        SetAgendaGridCell(dxDBGridTasks, i, 0, AgendaDoneColumnText(t.done.toBool()));
+        SetAgendaGridCell(dxDBGridTasks, i, 1, AgendaDateText(t.date));
+        SetAgendaGridCell(dxDBGridTasks, i, 2, t.fields.Idmethod.toString());
+        SetAgendaGridCell(dxDBGridTasks, i, 3, t.fields.CliName);
+        SetAgendaGridCell(dxDBGridTasks, i, 4, t.fields.TaskTypeStr);
+        SetAgendaGridCell(dxDBGridTasks, i, 5, t.fields.Phone1);
+        SetAgendaGridCell(dxDBGridTasks, i, 6, t.fields.phone2);
+        SetAgendaGridCell(dxDBGridTasks, i, 7, t.fields.FollowStr);
+        SetAgendaGridCell(dxDBGridTasks, i, 8, t.fields.InsTypeStr);
+        SetAgendaGridCell(dxDBGridTasks, i, 9, AgendaDateText(t.fields.StartDate));
+        PaintAgendaGridRow(dxDBGridTasks, i, t.done);
     }
     if (!tasks_.empty()) dxDBGridTasks->selectRow(std::clamp(keep, 0, int(tasks_.size()) - 1));
 }
@@ -682,22 +672,7 @@ void TfrmAgendaItem::showTasks() {
 void TfrmAgendaItem::showFollowUps() {
     guarded([&] { followUps_ = ReadAgendaItemFollowUps(data_, result_.id); }, kMsgReadFailed, lcAgenda());
     const int keep = dxDBGridrel->currentRow();
-    dxDBGridrel->setRowCount(int(followUps_.size()));
-    for (int i = 0; i < int(followUps_.size()); ++i) {
-        const AgendaFollowUpLine& f = followUps_[size_t(i)];
-        setCell(dxDBGridrel, i, 0, AgendaDoneColumnText(f.done.toBool()));
-        setCell(dxDBGridrel, i, 1, stampText(f.fields.Sheduled));
-        setCell(dxDBGridrel, i, 2, dateText(f.planStart));
-        setCell(dxDBGridrel, i, 3, f.fields.cliID.toString());
-        setCell(dxDBGridrel, i, 4, f.fields.TypeStr);
-        setCell(dxDBGridrel, i, 5, f.fields.cliname);
-        setCell(dxDBGridrel, i, 6, f.subject);
-        setCell(dxDBGridrel, i, 7, f.fields.Flux);
-        setCell(dxDBGridrel, i, 8, dateText(f.planExpiry));
-        setCell(dxDBGridrel, i, 9, f.fields.Phone1);
-        setCell(dxDBGridrel, i, 10, f.fields.Phone2);
-        paintRow(dxDBGridrel, i, f.done);
-    }
+    FillAgendaFollowUpGrid(dxDBGridrel, followUps_);
     if (!followUps_.empty()) dxDBGridrel->selectRow(std::clamp(keep, 0, int(followUps_.size()) - 1));
 }
 

@@ -1,5 +1,7 @@
 #include "agenda/ui/agenda_tasks_panel.h"
 
+#include "agenda/ui/agenda_grids.h"
+
 #include "agenda/agenda_log.h"
 #include "agenda/generated_tasks.h"
 #include "agenda/follow_ups.h"
@@ -71,22 +73,10 @@ private:
     AgendaDropKind kind_;
 };
 
-void setCell(QTableWidget* g, int row, int column, const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-    g->setItem(row, column, item);
-}
+// The rows are dragged onto appointments.
+constexpr Qt::ItemFlags kDragCell = kAgendaGridCellFlags | Qt::ItemIsDragEnabled;
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
-QString stampText(const QDateTime& t) { return t.isValid() ? t.toString(QStringLiteral("dd-MM-yyyy HH:mm")) : QString(); }
-
-// A row still to do is painted light red, a done one in the window's colour.
-void paintRow(QTableWidget* g, int row, const QVariant& done) {
-    const std::optional<int> color = AgendaTaskRowColor(done);
-    if (!color) return;
-    for (int c = 0; c < g->columnCount(); ++c)
-        if (QTableWidgetItem* item = g->item(row, c)) item->setBackground(colorFromWindows(*color));
-}
+void setCell(QTableWidget* g, int row, int column, const QString& text) { SetAgendaGridCell(g, row, column, text, kDragCell); }
 
 // The rows shown again: the same current row where there still is one, the selection gone.
 void keepRow(QTableWidget* g, int keep, size_t count) {
@@ -173,8 +163,8 @@ void TAgendaTasksPanel::fillTasks() {
     for (int i = 0; i < int(tasks_.size()); ++i) {
         const AgendaTaskLine& t = tasks_[size_t(i)];
         setCell(dxDBGridTasks, i, 0, AgendaDoneColumnText(t.done.toBool()));
-        setCell(dxDBGridTasks, i, 1, dateText(t.date));
-        setCell(dxDBGridTasks, i, 2, stampText(t.fields.Sheduled));
+        setCell(dxDBGridTasks, i, 1, AgendaDateText(t.date));
+        setCell(dxDBGridTasks, i, 2, AgendaStampText(t.fields.Sheduled));
         setCell(dxDBGridTasks, i, 3, t.fields.Idmethod.toString());
         setCell(dxDBGridTasks, i, 4, t.fields.CliName);
         setCell(dxDBGridTasks, i, 5, t.fields.TaskTypeStr);
@@ -182,30 +172,15 @@ void TAgendaTasksPanel::fillTasks() {
         setCell(dxDBGridTasks, i, 7, t.fields.phone2);
         setCell(dxDBGridTasks, i, 8, t.fields.FollowStr);
         setCell(dxDBGridTasks, i, 9, t.fields.InsTypeStr);
-        setCell(dxDBGridTasks, i, 10, dateText(t.fields.StartDate));
-        paintRow(dxDBGridTasks, i, t.done);
+        setCell(dxDBGridTasks, i, 10, AgendaDateText(t.fields.StartDate));
+        PaintAgendaGridRow(dxDBGridTasks, i, t.done);
     }
     keepRow(dxDBGridTasks, keep, tasks_.size());
 }
 
 void TAgendaTasksPanel::fillFollowUps() {
     const int keep = dxDBGridrel->currentRow();
-    dxDBGridrel->setRowCount(int(followUps_.size()));
-    for (int i = 0; i < int(followUps_.size()); ++i) {
-        const AgendaFollowUpLine& f = followUps_[size_t(i)];
-        setCell(dxDBGridrel, i, 0, AgendaDoneColumnText(f.done.toBool()));
-        setCell(dxDBGridrel, i, 1, stampText(f.fields.Sheduled));
-        setCell(dxDBGridrel, i, 2, dateText(f.planStart));
-        setCell(dxDBGridrel, i, 3, f.fields.cliID.toString());
-        setCell(dxDBGridrel, i, 4, f.fields.TypeStr);
-        setCell(dxDBGridrel, i, 5, f.fields.cliname);
-        setCell(dxDBGridrel, i, 6, f.subject);
-        setCell(dxDBGridrel, i, 7, f.fields.Flux);
-        setCell(dxDBGridrel, i, 8, dateText(f.planExpiry));
-        setCell(dxDBGridrel, i, 9, f.fields.Phone1);
-        setCell(dxDBGridrel, i, 10, f.fields.Phone2);
-        paintRow(dxDBGridrel, i, f.done);
-    }
+    FillAgendaFollowUpGrid(dxDBGridrel, followUps_, kDragCell);
     keepRow(dxDBGridrel, keep, followUps_.size());
 }
 
