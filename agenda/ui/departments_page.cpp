@@ -157,7 +157,7 @@ void TDepartmentsPage::ReloadDepartment(int department) {
         planner->btPrev->installEventFilter(this);
         planner->btNext->installEventFilter(this);
         agenda_.bindPlanner(planner);
-        row->insertWidget(int(i), frame);
+        row->insertWidget(int(i), frame, 0, Qt::AlignTop);  // planners of shorter days stand at the top too
         frames_[i] = frame;
         titles_[i] = title;
         DepartmentPlanners[i] = planner;
