@@ -125,6 +125,10 @@ void installDepartmentsPage(TfrmMain& frame, AppContext& context, TAgendaPage* p
         for (const auto& [action, visible] : *hidden)
             if (action) action->setVisible(visible);
         hidden->clear();
+        // The task buttons follow the mode the agenda page is in now: the work hours may have been
+        // switched on or off while the Departments page was shown.
+        for (const char* name : {"btTasks", "btfollowTasks"})
+            if (QAction* a = frame.command(QString::fromLatin1(name))) a->setVisible(page->ShowAppointments && page->agendaShown());
         // The mail-group buttons only while the tasks are shown.
         QAction* tasks = frame.command(QStringLiteral("btTasks"));
         const bool tasksDown = tasks && tasks->isVisible() && tasks->isChecked();

@@ -1,5 +1,7 @@
 #include "members/ui/company_page.h"
 
+#include "members/ui/candidate_list_form.h"
+
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/frame/app_context.h"
@@ -52,6 +54,7 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotInThisVersion = 501;
+constexpr int kCompanyParticipant = 2;  // a company as an appointment's participant
 constexpr int kMsgDeleteFollowUp = 175;  // agenda's question, asked before its delete
 constexpr int kMsgUnlinkMember = 166;
 constexpr int kAnswerYes = 6;
@@ -566,6 +569,12 @@ void TCompanyPage::build() {
         else if (b->objectName() == QLatin1String("btpayRules")) connect(b, &QPushButton::clicked, this, &TCompanyPage::btpayRulesClick);
         else if (b->objectName() == QLatin1String("bbPrintFromqueue"))
             connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openPrintQueue, this); });
+        else if (b->objectName() == QLatin1String("sbOverAppointComp"))
+            connect(b, &QPushButton::clicked, this, [this] {
+                const auto& open = data_.hooks().get<AppointmentsOverviewHook>().open;
+                if (!open) ShowInfoMessage(kMsgNotInThisVersion);
+                else if (showsStoredCompany()) open(this, current_, kCompanyParticipant);
+            });
         else if (b->objectName() == QLatin1String("btStat"))
             connect(b, &QPushButton::clicked, this, [this] { openScreen(data_.hooks().get<CompanyWindowHooks>().openOrdersOverview, this); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotInThisVersion); });

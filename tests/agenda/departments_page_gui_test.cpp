@@ -336,5 +336,19 @@ TEST_F(DeskWindowTest, BtWorkHoursSwitchesTheAgendaPageToWorkHoursAndTheTaskButt
     EXPECT_TRUE(page->ShowAppointments);
     EXPECT_TRUE(main.command("btTasks")->isVisible());
     EXPECT_TRUE(main.command("btfollowTasks")->isVisible());
+
+    // Switched to work hours on the Departments page: back on the agenda page the task buttons
+    // stay away; switched back there, they return.
+    main.runCommand("btDep");
+    main.runCommand("btWorkHours");
+    main.runCommand("btbackAg");
+    EXPECT_FALSE(page->ShowAppointments);
+    EXPECT_FALSE(main.command("btTasks")->isVisible());
+    main.runCommand("btDep");
+    main.runCommand("btWorkHours");
+    main.runCommand("btbackAg");
+    EXPECT_TRUE(page->ShowAppointments);
+    EXPECT_TRUE(main.command("btTasks")->isVisible());
+    EXPECT_TRUE(main.command("btfollowTasks")->isVisible());
     EXPECT_TRUE(boxes.empty());
 }

@@ -10,6 +10,7 @@
 #include "billing/ui/company_address_form.h"
 #include "billing/ui/print_queue_form.h"
 #include "members/company_store.h"
+#include "members/ui/candidate_list_form.h"
 #include "members/ui/company_page.h"
 #include "members/ui/company_search_form.h"
 #include "memberships/ui/membership_company.h"
@@ -245,6 +246,8 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
     EXPECT_EQ(page->dbgRelation->rowCount(), 0);
 
     const size_t before = boxes_.size();
+    // Without the agenda's overview the appointments button answers 501 like the screens not built.
+    data_->hooks().get<AppointmentsOverviewHook>().open = {};
     for (const char* name : {"btOrderInv", "btImpProd", "sbOverAppointComp", "sbDocsComp"}) {
         auto* b = page->findChild<QPushButton*>(QLatin1String(name));
         ASSERT_TRUE(b) << name;
@@ -253,6 +256,11 @@ TEST_F(CompanyPageTest, LinkedMembersFollowUpsAndTheOtherScreens) {
         EXPECT_EQ(boxes_.back().number, 501) << name;
     }
     EXPECT_EQ(boxes_.size(), before + 4);
+    // With the agenda's overview handed in, the appointments button opens it for the company.
+    std::vector<std::pair<int, int>> overviews;
+    data_->hooks().get<AppointmentsOverviewHook>().open = [&](QWidget*, int number, int kind) { overviews.push_back({number, kind}); };
+    page->findChild<QPushButton*>(QStringLiteral("sbOverAppointComp"))->click();
+    EXPECT_EQ(overviews, (std::vector<std::pair<int, int>>{{page->current(), 2}}));
     // The follow-up editor opens on a new follow-up of the company; closed, it adds none.
     bool editorShown = false;
     whenShown<Tfrmfollowup>([&editorShown](Tfrmfollowup& f) {
