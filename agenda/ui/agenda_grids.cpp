@@ -2,6 +2,7 @@
 
 #include "core/frame/windows_colors.h"
 
+#include <QBrush>
 #include <QTableWidget>
 
 namespace vd {
@@ -23,6 +24,13 @@ void PaintAgendaGridRow(QTableWidget* grid, int row, const QVariant& done) {
     if (!color) return;
     for (int c = 0; c < grid->columnCount(); ++c)
         if (QTableWidgetItem* item = grid->item(row, c)) item->setBackground(colorFromWindows(*color));
+}
+
+void AgendaToDoRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if ((option->state & QStyle::State_Selected) && background.isValid())
+        option->palette.setColor(QPalette::HighlightedText, background.value<QBrush>().color());
 }
 
 void FillAgendaFollowUpGrid(QTableWidget* grid, const std::vector<AgendaFollowUpLine>& rows, Qt::ItemFlags flags) {

@@ -5,6 +5,7 @@
 #include "agenda/agenda_item_editing.h"
 
 #include <QDate>
+#include <QStyledItemDelegate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -21,6 +22,16 @@ constexpr Qt::ItemFlags kAgendaGridCellFlags = Qt::ItemIsSelectable | Qt::ItemIs
 void SetAgendaGridCell(QTableWidget* grid, int row, int column, const QString& text, Qt::ItemFlags flags = kAgendaGridCellFlags);
 // A row still to do (done false or empty) takes the light red of the tasks.
 void PaintAgendaGridRow(QTableWidget* grid, int row, const QVariant& done);
+
+// A selected row still to do shows its light red in the text, as the highlight hides the
+// background.
+class AgendaToDoRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
 
 // The follow-ups, one row each: done mark, planned, start, client number, type, client, subject,
 // in or out, expiry and the two phones; the current row is the caller's.

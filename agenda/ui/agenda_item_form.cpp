@@ -69,20 +69,6 @@ private:
     int stepMinutes_ = 15;
 };
 
-// A selected row still to do shows its light red in the text, as the highlight hides the background.
-class ToDoRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if ((option->state & QStyle::State_Selected) && background.isValid())
-            option->palette.setColor(QPalette::HighlightedText, background.value<QBrush>().color());
-    }
-};
-
 QToolButton* toolKey(QWidget* owner, const char* name, const QString& text, int hint) {
     auto* b = new QToolButton(owner);
     b->setObjectName(QString::fromLatin1(name));
@@ -302,7 +288,7 @@ void TfrmAgendaItem::buildUi() {
     taskBar->addStretch();
     taskBox->addLayout(taskBar);
     dxDBGridTasks = grid(tsTasks, "dxDBGridTasks", {86, 172, 83, 378, 1883, 51, 379, 921, 41, 42});
-    dxDBGridTasks->setItemDelegate(new ToDoRowDelegate(dxDBGridTasks));
+    dxDBGridTasks->setItemDelegate(new AgendaToDoRowDelegate(dxDBGridTasks));
     taskBox->addWidget(dxDBGridTasks, 1);
 
     // --- follow-ups ---
@@ -318,7 +304,7 @@ void TfrmAgendaItem::buildUi() {
     relBar->addStretch();
     relBox->addLayout(relBar);
     dxDBGridrel = grid(tsRel, "dxDBGridrel", {86, 1766, 42, 83, 135, 378, 894, 895, 16, 51, 379});
-    dxDBGridrel->setItemDelegate(new ToDoRowDelegate(dxDBGridrel));
+    dxDBGridrel->setItemDelegate(new AgendaToDoRowDelegate(dxDBGridrel));
     relBox->addWidget(dxDBGridrel, 1);
 
     resize(680, 600);

@@ -31,20 +31,6 @@ namespace {
 
 constexpr int kMsgNotAvailable = 501;
 
-// A selected row still to do shows its light red in the text, as the highlight hides the background.
-class ToDoRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if ((option->state & QStyle::State_Selected) && background.isValid())
-            option->palette.setColor(QPalette::HighlightedText, background.value<QBrush>().color());
-    }
-};
-
 // A list whose selected rows are dragged as the panel's rows of its kind.
 class RowsGrid : public QTableWidget {
 public:
@@ -61,7 +47,7 @@ public:
         setDefaultDropAction(Qt::CopyAction);
         verticalHeader()->setVisible(false);
         horizontalHeader()->setStretchLastSection(true);
-        setItemDelegate(new ToDoRowDelegate(this));
+        setItemDelegate(new AgendaToDoRowDelegate(this));
     }
 
 protected:
