@@ -7,6 +7,7 @@
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
+#include "ledger/vat_split.h"
 #include "pos/status_reductions.h"
 #include "reservations/res_agenda_sale.h"
 
@@ -19,11 +20,9 @@ namespace vd {
 namespace pl = tbl::scratch::prlist;
 
 AgendaSaleAmounts AgendaSaleLineAmounts(Money price, int qty, double vatProc) {
-    AgendaSaleAmounts a;
-    a.amount = RoundToCents(price * qty);
-    a.exclVat = RoundToCents(a.amount.times(100.0 / (vatProc + 100.0)));
-    a.vat = RoundToCents(a.amount - a.exclVat);
-    return a;
+    // The ledger's one VAT split, so that a line sold here splits as it does everywhere else.
+    const InclVatSplit split = SplitInclVat(price * qty, vatProc);
+    return {split.incl, split.excl, split.vat};
 }
 
 Money AgendaSaleUnitPrice(Money priceInclVat, const AgendaSaleBuyer& buyer) {
