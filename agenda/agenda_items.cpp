@@ -9,13 +9,16 @@
 #include "core/db/stored_values.h"
 #include "core/users/current_user.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace vd {
 
 namespace a = tbl::Agenda;
 
 namespace {
 
-constexpr qint64 kKeyModulus = 2000000000;
+constexpr qint64 kKeyModulus = kAgendaKeyModulus;
 
 // Times are stored as "HH:mm:ss" text on SQLite, so they are bound in that form everywhere: a
 // value bound with milliseconds would not equal the stored one.
@@ -121,27 +124,43 @@ bool remindMoved(const QVariantMap& edited, const QVariantMap& stored) {
            valueOf(edited, a::Remind).toInt() != valueOf(stored, a::Remind).toInt();
 }
 
-// A key of the owner's that no row of the table holds: `wanted`, else the next free one after it.
-// The caller holds the claim on the owner's keys.
-int freeKey(const TData& data, const TableName& table, int user, int wanted) {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
-                            .arg(QString(table), data.dialect().ident(a::UserID), data.dialect().ident(a::DBkey));
-    int key = wanted;
-    while (scalar(data.database(), sql, {user, key}).toInt() > 0) key = int((qint64(key) + 1) % kKeyModulus);
-    return key;
+// `count` keys of the owner's that no row of the table holds: `wanted`, else the next free one
+// after it, and each further one the next free one after the one before. The taken keys of each
+// stretch are read at once, so that a series costs one read, not one per copy. The caller holds
+// the claim on the owner's keys.
+std::vector<int> freeKeys(const TData& data, const TableName& table, int user, int wanted, int count) {
+    const Dialect& d = data.dialect();
+    const QString sql = QStringLiteral("SELECT %3 FROM %1 WHERE %2 = ? AND %3 >= ? AND %3 < ?")
+                            .arg(QString(table), d.ident(a::UserID), d.ident(a::DBkey));
+    std::vector<int> keys;
+    keys.reserve(size_t(count));
+    qint64 from = wanted;
+    while (int(keys.size()) < count) {
+        const qint64 to = std::min<qint64>(from + (count - qint64(keys.size())) + 64, kKeyModulus);
+        QSet<qint64> taken;
+        QSqlQuery q = execSql(data.database(), sql, {user, from, to});
+        while (q.next()) taken.insert(q.value(0).toLongLong());
+        for (qint64 k = from; k < to && int(keys.size()) < count; ++k)
+            if (!taken.contains(k)) keys.push_back(int(k));
+        from = to == kKeyModulus ? 0 : to;  // past the last key the numbering starts again at 0
+    }
+    return keys;
 }
 
-AgendaSaveResult insertItem(TData& data, const AgendaSave& save, const TableName& table) {
-    AgendaSaveResult out;
+// New rows of one owner, one per date, the item's fields on each: one claim of the owner's keys,
+// the keys found in one read, the rows written by one statement.
+std::vector<AgendaSaveResult> insertItems(TData& data, const AgendaSave& save, const TableName& table,
+                                          const std::vector<QDate>& dates) {
+    std::vector<AgendaSaveResult> out;
+    if (dates.empty()) return out;
     claimInTransaction(data, QStringLiteral("%1 keys of %2").arg(QString(table)).arg(save.user));
     // A planner item's key text that is no key (empty, not a number) gives way to a clock-made one.
     const int given = keyNumber(save.item.key);
     const int wanted = given >= 0 ? given : AgendaClockKey(QDateTime::currentDateTime());
-    const int key = freeKey(data, table, save.user, wanted);
+    const std::vector<int> keys = freeKeys(data, table, save.user, wanted, int(dates.size()));
     QVariantMap row = itemColumns(save.item);
     const QDateTime now = QDateTime::currentDateTime();
     row.insert(QString(a::UserID), save.user);
-    row.insert(QString(a::DBkey), key);
     row.insert(QString(a::GroupID), save.groupId > 0 ? save.groupId : 0);
     row.insert(QString(a::Created), now);
     row.insert(QString(a::CreatedBy), int(CurrentUser().Number));
@@ -149,8 +168,17 @@ AgendaSaveResult insertItem(TData& data, const AgendaSave& save, const TableName
     if (save.layer == AgendaLayer::WorkHours)
         row.insert(QString(tbl::AgendaWorkHours::bAllowRes), save.allowResChange == 1);
     completeRow(row);
-    out.id = insertRow(data, table, row).toInt();
-    out.key = QString::number(key);
+    std::vector<QVariantMap> rows(dates.size(), row);
+    for (size_t i = 0; i < dates.size(); ++i) {
+        setValueOf(rows[i], QString(a::Date), dates[i]);
+        rows[i].insert(QString(a::DBkey), keys[i]);
+    }
+    const std::vector<QVariant> ids = insertRows(data, table, rows);
+    out.resize(dates.size());
+    for (size_t i = 0; i < dates.size(); ++i) {
+        out[i].id = ids[i].toInt();
+        out[i].key = QString::number(keys[i]);
+    }
     return out;
 }
 
@@ -209,7 +237,7 @@ AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save) {
     const TableName table = AgendaTableOf(save.layer);
     Transaction tx(data.database());
     if (save.change == AgendaChange::New) {
-        out = insertItem(data, save, table);
+        out = insertItems(data, save, table, {save.item.date}).front();
         data.notifyChanged(QString(table));
         tx.commit();
         return out;
@@ -256,6 +284,20 @@ AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save) {
     completeRow(edited);
     const QString byId = d.ident(a::ID) + QStringLiteral(" = ?");
     updateChangedColumns(data, table, edited, *stored, byId, {rowId});
+    data.notifyChanged(QString(table));
+    tx.commit();
+    return out;
+}
+
+std::vector<AgendaSaveResult> SaveNewAgendaItems(TData& data, const AgendaSave& save, const std::vector<QDate>& dates) {
+    if (save.item.start.isValid() && save.item.end.isValid() && save.item.end < save.item.start) {
+        AgendaSaveResult refused;
+        refused.status = AgendaSaveStatus::EndBeforeStart;
+        return std::vector<AgendaSaveResult>(dates.size(), refused);
+    }
+    const TableName table = AgendaTableOf(save.layer);
+    Transaction tx(data.database());
+    std::vector<AgendaSaveResult> out = insertItems(data, save, table, dates);
     data.notifyChanged(QString(table));
     tx.commit();
     return out;

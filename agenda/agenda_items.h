@@ -31,6 +31,9 @@ TableName AgendaTableOf(AgendaLayer layer);
 // The date of an item in column `position` of a view that begins on `viewStart`.
 QDate AgendaItemDate(AgendaViewMode view, const QDate& viewStart, int position);
 
+// Item keys stay below this number: they fit the 32-bit key column.
+constexpr qint64 kAgendaKeyModulus = 2000000000;
+
 // The clock-made key of an item made at `at`: ((days since 30 December 1899) + 693,594) ×
 // 86,400,000 + the milliseconds since midnight, modulo 2,000,000,000.
 int AgendaClockKey(const QDateTime& at);
@@ -114,6 +117,12 @@ struct AgendaSaveResult {
 // another desk changed one of them since it was loaded. Every save sets the modification stamps
 // and derives the reminder time. One transaction.
 AgendaSaveResult SaveAgendaItem(TData& data, const AgendaSave& save);
+
+// New rows of one item on each of the dates (a series: the item's own date is not used), as
+// SaveAgendaItem writes a new one, each with its own key: the item's key or a clock-made one
+// for the first, the next free one after the one before for each further row. One claim of the
+// owner's keys and one transaction; an item that ends before it starts writes nothing.
+std::vector<AgendaSaveResult> SaveNewAgendaItems(TData& data, const AgendaSave& save, const std::vector<QDate>& dates);
 
 // Claims the reminder of an appointment for this desk: Reminded is set only while it is not, so
 // that of several desks logged in as its owner exactly one shows it. True when this desk won.

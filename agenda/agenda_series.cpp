@@ -59,31 +59,19 @@ AgendaSeriesResult WriteAgendaSeries(TData& data, const AgendaSeries& series, co
     // A clock-made number can be 0, which means no series.
     if (out.groupId == 0) out.groupId = 1;
     const std::vector<QDate> dates = AgendaRepeatDates(series.choice);
-    Transaction tx(data.database());
-    for (const QDate& date : dates) {
-        AgendaSave s;
-        s.layer = series.layer;
-        s.user = series.user;
-        s.change = AgendaChange::New;
-        s.item = item;
-        s.item.id = 0;
-        s.item.key.clear();  // each copy its own clock-made key
-        s.item.date = date;
-        s.item.taskType.reset();
-        s.item.remind.reset();
-        s.item.notModifyDuration.reset();
-        s.groupId = out.groupId;
-        if (series.layer == AgendaLayer::WorkHours) s.allowResChange = series.allowRes ? 1 : 2;
-        AgendaSaveResult r = SaveAgendaItem(data, s);
-        if (!r.saved()) {
-            // Nothing of the series stays when one copy is refused.
-            out.status = r.status;
-            out.rows.clear();
-            return out;
-        }
-        out.rows.push_back(std::move(r));
-    }
-    tx.commit();
+    AgendaSave s;
+    s.layer = series.layer;
+    s.user = series.user;
+    s.change = AgendaChange::New;
+    s.item = item;
+    s.item.id = 0;
+    s.item.key.clear();  // the first copy's key made from the clock, each next one after it
+    s.item.taskType.reset();
+    s.item.remind.reset();
+    s.item.notModifyDuration.reset();
+    s.groupId = out.groupId;
+    if (series.layer == AgendaLayer::WorkHours) s.allowResChange = series.allowRes ? 1 : 2;
+    out.rows = SaveNewAgendaItems(data, s, dates);
     return out;
 }
 

@@ -57,7 +57,7 @@ struct AgendaSeriesResult {
     bool saved() const { return status == AgendaSaveStatus::Saved; }
 };
 
-// Writes one new row per occurrence through SaveAgendaItem, every row with its own key and the
+// Writes one new row per occurrence through SaveNewAgendaItems, every row with its own key and the
 // series number; task type, reminder and participants are not copied. All rows or none: one
 // transaction, so that an error leaves no part of a series behind (DbError is thrown on).
 AgendaSeriesResult WriteAgendaSeries(TData& data, const AgendaSeries& series,

@@ -16,6 +16,7 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
+#include "core/frame/member_context.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/texts/captions.h"
@@ -41,6 +42,7 @@ namespace vd {
 namespace {
 
 constexpr int kMsgNotAvailable = 501;
+constexpr int kMemberParticipant = 0;  // a member as an appointment's participant
 
 // The page opens the item editor and books participants and products through these.
 AgendaPageHooks agendaPageHooks(AppContext& context) {
@@ -303,6 +305,12 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
             }
     }
     frame.setCommandHandler(QStringLiteral("sbTasks"), [menu] { menu->popup(QCursor::pos()); });
+    // The current member's appointments; without a current member there is nothing to list.
+    frame.setCommandHandler(QStringLiteral("sbsbOverviewAppointments"), [&data, &frame] {
+        const int member = frame.memberContext() ? frame.memberContext()->current() : 0;
+        if (member <= 0) return;
+        if (const auto& open = data.hooks().get<AppointmentsOverviewHook>().open) open(&frame, member, kMemberParticipant);
+    });
 }
 
 }  // namespace vd

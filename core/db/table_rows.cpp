@@ -194,6 +194,53 @@ QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& 
     return id.isValid() ? QVariant(id.toInt()) : QVariant();
 }
 
+std::vector<QVariant> insertRows(const TData& data, const TableRef& table, const std::vector<QVariantMap>& rows,
+                                const QSqlDatabase& connection) {
+    std::vector<QVariant> keys;
+    if (rows.empty()) return keys;
+    const Target to = targetOf(data, table, connection);
+    const TableDef& t = to.table;
+    const ColumnDef* autoinc = nullptr;
+    for (const ColumnDef& c : t.columns)
+        if (c.kind == ColumnKind::AutoInc) autoinc = &c;
+    // A row that sets the key itself is written on its own, as insertRow writes it.
+    if (autoinc && std::any_of(rows.begin(), rows.end(), [&](const QVariantMap& r) { return valueOf(r, autoinc->name).isValid(); })) {
+        for (const QVariantMap& r : rows) keys.push_back(insertRow(data, table, r, connection));
+        return keys;
+    }
+    // The columns are checked and the statement made once, from the first row; every other row
+    // must name the same columns the same way.
+    const auto first = declaredValues(t, rows.front());
+    if (first.empty()) throw DbError(QStringLiteral("nothing to insert into %1").arg(t.name));
+    const QStringList names = rows.front().keys();
+    QStringList cols, marks;
+    for (const auto& [c, v] : first) {
+        cols << to.dialect.ident(c->name);
+        marks << QStringLiteral("?");
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(to.dialect.ident(t.name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const bool returning = autoinc && to.dialect.isPostgres();
+    if (returning) sql += QStringLiteral(" RETURNING ") + to.dialect.ident(autoinc->name);
+    keys.reserve(rows.size());
+    QVariantList params;
+    for (const QVariantMap& r : rows) {
+        if (r.size() != names.size() || r.keys() != names)
+            throw DbError(QStringLiteral("the rows of one insert into %1 name different columns").arg(t.name));
+        params.clear();
+        size_t i = 0;
+        for (auto it = r.constBegin(); it != r.constEnd(); ++it, ++i) params << bindable(*first[i].first, it.value());
+        QSqlQuery q = execSql(to.db, sql, params);
+        if (!autoinc) keys.emplace_back();
+        else if (returning) keys.push_back(q.next() ? QVariant(q.value(0).toInt()) : QVariant());
+        else {
+            const QVariant id = q.lastInsertId();
+            keys.push_back(id.isValid() ? QVariant(id.toInt()) : QVariant());
+        }
+    }
+    return keys;
+}
+
 namespace {
 int claimFreeNumber(const TData& data, const TableRef& table, const QString& column, int wanted, int lowest,
                     const QSqlDatabase& connection) {

@@ -61,6 +61,12 @@ std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, co
 // never mix in; invalid for a table without an autoinc column.
 QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& values,
                    const QSqlDatabase& connection = QSqlDatabase());
+// Many rows of the same columns (maps with the same keys) into one table, checked and spelt
+// once and written by one statement, in order: for a series of rows in one transaction. Returns
+// each row's autoinc key as insertRow does. Rows that name different columns throw DbError
+// before the first differing one is written (the caller's transaction takes back the others).
+std::vector<QVariant> insertRows(const TData& data, const TableRef& table, const std::vector<QVariantMap>& rows,
+                                 const QSqlDatabase& connection = QSqlDatabase());
 // Sets the columns of the map (an autoinc key among them is left as it is) on the rows that
 // match `where`; the number of rows.
 int updateRows(const TData& data, const TableRef& table, const QVariantMap& values, const QString& where,

@@ -140,6 +140,7 @@ const CaptionRow kCaptionRows[] = {
     {"sbEdAccess", TextRole::ToolTip, 1022},
     {"sbOverviewRes", TextRole::ToolTip, 2314},
     {"sbMinutesCard", TextRole::ToolTip, 2315},
+    {"sbsbOverviewAppointments", TextRole::ToolTip, 1879},
     {"sbOverPay", TextRole::ToolTip, 163},
     {"btnVisit", TextRole::ToolTip, 35},
     {"bbOpen", TextRole::ToolTip, 403},

@@ -325,7 +325,8 @@ void TfrmMain::buildToolbars() {
 
     const char* commands[kMainPageCount] = {
         "sbNew sbClone sbEdit sbSave sbCancel sbDelete sbSearch sbPrint sbEncode sbCdRead sbCdCreate sbCdDelete "
-        "sbGroupMess sbEdAccess sbReserv sbOverviewRes sbMinutesCard sbOverPay btnVisit sbAddVisit bbOpen sbTasks",
+        "sbGroupMess sbEdAccess sbReserv sbOverviewRes sbMinutesCard sbOverPay btnVisit sbAddVisit bbOpen sbTasks "
+        "sbsbOverviewAppointments",
         "sbNewComp sbEditComp sbsaveComp sbCancelComp sbDelComp sbSearchComp",
         "atbInscr atbMShip atbInscrTypes atbMShipTypes bbCompMShip",
         "atbVisClients atbVisStatistics atbVisDenied atbVisDetails atbVisPrint atbVisExcel bShowTasks bShowCom",

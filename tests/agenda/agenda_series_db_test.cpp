@@ -74,6 +74,25 @@ TEST_P(AgendaSeriesTest, EveryDateGetsARowOfItsOwnUnderOneSeriesNumber) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Agenda WHERE GroupID = ? AND CreatedBy = 7 AND ModifiedBy = 7", {r.groupId}), 5);
 }
 
+// The copies take the keys after the first one, past those the owner holds already; another
+// owner's keys are his own.
+TEST_P(AgendaSeriesTest, TheCopiesSkipTheKeysTheOwnerHolds) {
+    for (const auto& [user, key] : {std::pair{kOwner, 501}, {kOwner, 503}, {kOwner + 1, 502}})
+        execSql(d(), "INSERT INTO Agenda (UserID, DBkey, \"date\", StartTime, EndTime) VALUES (?, ?, ?, '08:00:00', '08:30:00')",
+                {user, key, QDate(2024, 1, 1)});
+    AgendaSave s;
+    s.user = kOwner;
+    s.item = series(AgendaRepeat::EveryDay, {}, {}).item;
+    s.item.key = QStringLiteral("500");
+    const std::vector<QDate> dates = {QDate(2024, 3, 11), QDate(2024, 3, 12), QDate(2024, 3, 13), QDate(2024, 3, 14)};
+    const std::vector<AgendaSaveResult> rows = SaveNewAgendaItems(*data_, s, dates);
+    std::vector<QString> keys;
+    for (const AgendaSaveResult& r : rows) keys.push_back(r.key);
+    EXPECT_EQ(keys, (std::vector<QString>{"500", "502", "504", "505"}));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(scalar(d(), "SELECT DBkey FROM Agenda WHERE ID = ? AND \"date\" = ?", {rows[i].id, dates[i]}).toString(), keys[i]);
+}
+
 TEST_P(AgendaSeriesTest, WorkHourBlocksTakeTheReservationsBox) {
     AgendaSeries s = series(AgendaRepeat::EveryWeek, QDate(2024, 3, 11), QDate(2024, 3, 25));
     s.layer = AgendaLayer::WorkHours;

@@ -4,9 +4,12 @@
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "app/desk_program.h"
+#include "core/db/hook_registry.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
+#include "members/ui/candidate_list_form.h"
 #include "platform/document_opener.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/modal_forms.h"
@@ -94,6 +97,27 @@ TEST_F(TasksFormTest, TheTaskMenuOpensTheMembersTasksAndTheCompaniesAnswer501) {
     EXPECT_EQ(listed, 1);
     companies->trigger();
     EXPECT_EQ(boxes, std::vector<int>{501});
+}
+
+// The member page's appointments button lists the current member's appointments as a member
+// participant (kind 0), and does nothing while no member is current.
+TEST_F(TasksFormTest, TheAppointmentsButtonOpensTheCurrentMembersOverview) {
+    logIn(5, 2);
+    startProgram();
+    TfrmMain* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<TfrmMain*>(w)) main = m;
+    ASSERT_TRUE(main);
+    QAction* button = main->command("sbsbOverviewAppointments");
+    ASSERT_TRUE(button);
+    std::vector<std::pair<int, int>> opened;
+    data_->hooks().get<AppointmentsOverviewHook>().open = [&](QWidget*, int number, int kind) { opened.push_back({number, kind}); };
+    main->memberContext()->setCurrent(0);
+    button->trigger();
+    EXPECT_TRUE(opened.empty());
+    main->memberContext()->setCurrent(42);
+    button->trigger();
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{42, 0}}));
 }
 
 }  // namespace

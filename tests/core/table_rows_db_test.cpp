@@ -126,6 +126,34 @@ TEST_P(TableRowsTest, EachInsertGetsTheKeyOfItsOwnRowWhileAnotherInserts) {
     EXPECT_FALSE(insertRow(*data_, m::TABLE, {{m::Number, 9}}).isValid());
 }
 
+// Many rows of the same columns: each row's own key, in order; a row that names other columns
+// is refused before it is written, and the caller's transaction takes back the rows before it.
+TEST_P(TableRowsTest, ManyRowsOfOneShapeGetTheirKeysAndAnOddRowStopsThem) {
+    namespace ea = tbl::EditAccess;
+    std::vector<QVariantMap> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back({{ea::ClientNo, 40 + i}, {ea::Operation, QStringLiteral("row %1").arg(i)}});
+    const std::vector<QVariant> keys = insertRows(*data_, ea::TABLE, rows);
+    ASSERT_EQ(keys.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(scalar(d(), "SELECT ClientNo FROM EditAccess WHERE ID = ?", {keys[size_t(i)]}).toInt(), 40 + i);
+
+    std::vector<QVariantMap> odd = {{{ea::ClientNo, 1}, {ea::Operation, "a"}},
+                                    {{ea::ClientNo, 2}, {ea::Operation, "b"}},
+                                    {{ea::ClientNo, 3}}};
+    {
+        Transaction tx(d());
+        EXPECT_THROW(insertRows(*data_, ea::TABLE, odd), DbError);
+    }
+    EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM EditAccess"), 5);
+    // Rows that give their own keys keep them; a table without an autoinc column returns none.
+    const auto given = insertRows(*data_, ea::TABLE, {{{ea::ID, 7000}, {ea::ClientNo, 9}}, {{ea::ID, 7001}, {ea::ClientNo, 9}}});
+    EXPECT_EQ(given, (std::vector<QVariant>{7000, 7001}));
+    const auto none = insertRows(*data_, m::TABLE, {{{m::Number, 9}}, {{m::Number, 10}}});
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_FALSE(none[0].isValid());
+    EXPECT_EQ(count(d(), "SELECT COUNT(*) FROM Members"), 2);
+}
+
 // Two desks, one row, each desk a data module with a connection of its own. An edit writes only
 // the columns it changed over the row as stored now; a column that the other desk changed as well
 // refuses the write with the stored value, and nothing is written. Once the edit is brought up
