@@ -363,6 +363,8 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"prlist", "agenda/agenda_sale.cpp"},
         {"mailgroups", "agenda/mail_groups.cpp"},
         {"mailgrmembers", "agenda/mail_groups.cpp"},
+        {"maildocs", "agenda/mail_groups.cpp"},
+        {"mailmembdoc", "agenda/mail_groups.cpp"},
     });
 }
 
