@@ -179,7 +179,15 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"Fname", K::Text, 255, "", "attachment name (user mode: ';;'+Docname)"},
         {"parsed", K::Bool, 0, "", "attachment is RTF and merged"},
         {"attachment", K::Memo, 0, "", "merged RTF attachment text"},
-    }, {"ID"}, {keyIndex("ID", {"ID"})}, false});
+        {"MemberNo", K::Integer, 0, "", "member the e-mail goes to (Members.Number)"},
+        {"DocID", K::Integer, 0, "", "mail document sent (maildocs.ID); 0 user mode"},
+        {"SendState", K::Integer, 0, "", "sender: 0 waiting, 1 claimed, 2 sent, 3 failed, 4 uncertain"},
+        {"ClaimedBy", K::Text, 80, "", "sender that claimed the row (workstation and run)"},
+        {"ClaimedAt", K::Timestamp, 0, "", "when the row was claimed"},
+        {"SentAt", K::Timestamp, 0, "", "when the server took the message"},
+        {"Tries", K::Integer, 0, "", "sending attempts"},
+        {"LastAnswer", K::Text, 255, "", "the server's last answer"},
+    }, {"ID"}, {keyIndex("ID", {"ID"}), {"SENDSTATE", {"SendState", "ID"}}}, false});
     out.push_back({"MasterGroupFood", "agenda", "names of one product master group", {
         {"MasterID", K::Integer, 0, "", "master group"},
         {"English", K::Text, 24, "", "English name"},
@@ -365,6 +373,7 @@ void declareAgendaTables(std::vector<TableDef>& out) {
         {"mailgrmembers", "agenda/mail_groups.cpp"},
         {"maildocs", "agenda/mail_groups.cpp"},
         {"mailmembdoc", "agenda/mail_groups.cpp"},
+        {"mailqueue", "agenda/mail_queue.cpp"},
     });
 }
 

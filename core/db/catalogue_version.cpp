@@ -7,8 +7,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 26; }
-const char* const kCatalogueFingerprint = "7f1d7aae9082a7df";
+int catalogueVersion() { return 27; }
+const char* const kCatalogueFingerprint = "5e0641abd167c4e7";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {
