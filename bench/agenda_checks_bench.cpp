@@ -21,10 +21,7 @@ using namespace vd::bench;
 
 namespace {
 
-const qint64 g_members = sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000);
-const qint64 g_years = sizeFromEnvironment("VELDESK_BENCH_AGENDA_YEARS", 10);
-const qint64 g_itemsPerYear = sizeFromEnvironment("VELDESK_BENCH_AGENDA_ITEMS", 100000);
-const bool g_onChain = qEnvironmentVariableIntValue("VELDESK_BENCH_AGENDA_CHAIN") == 1;
+const bool g_onChain = agendaBenchOnChain();
 
 struct Club : BenchClub {
     AgendaSpan span;
@@ -33,14 +30,7 @@ struct Club : BenchClub {
 };
 
 void fill(Club& c) {
-    if (!g_onChain) {
-        ChainSize size = ChainSize::membersOnly(int(g_members));
-        size.catalogueProductsPerMember = 0.06;
-        size.years = int(g_years);
-        size.agendaData = true;
-        size.agendaItemsPerYear = int(g_itemsPerYear);
-        generateChain(*c.data, size, QDate::currentDate(), {});
-    }
+    fillAgendaBenchClub(*c.data, QDate::currentDate());
     const QSqlDatabase db = c.data->database();
     const qint64 items = scalar(db, QStringLiteral("SELECT COUNT(*) FROM Agenda")).toLongLong();
     c.size = QStringLiteral("%1 appointments").arg(items);

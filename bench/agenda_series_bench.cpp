@@ -27,10 +27,7 @@ using namespace vd::bench;
 
 namespace {
 
-const qint64 g_members = sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000);
-const qint64 g_years = sizeFromEnvironment("VELDESK_BENCH_AGENDA_YEARS", 10);
-const qint64 g_itemsPerYear = sizeFromEnvironment("VELDESK_BENCH_AGENDA_ITEMS", 100000);
-const bool g_onChain = qEnvironmentVariableIntValue("VELDESK_BENCH_AGENDA_CHAIN") == 1;
+const bool g_onChain = agendaBenchOnChain();
 
 struct Club : BenchClub {
     QDate from, until;  // a year from today
@@ -40,14 +37,7 @@ struct Club : BenchClub {
 
 void fill(Club& c) {
     const QDate today = QDate::currentDate();
-    if (!g_onChain) {
-        ChainSize size = ChainSize::membersOnly(int(g_members));
-        size.catalogueProductsPerMember = 0.06;
-        size.years = int(g_years);
-        size.agendaData = true;
-        size.agendaItemsPerYear = int(g_itemsPerYear);
-        generateChain(*c.data, size, today, {});
-    }
+    fillAgendaBenchClub(*c.data, today);
     const QSqlDatabase db = c.data->database();
     c.user = scalar(db, QStringLiteral("SELECT UserID FROM Agenda GROUP BY UserID ORDER BY COUNT(*) DESC, UserID")).toInt();
     if (c.user <= 0) throw std::runtime_error("the club has no agenda");

@@ -28,10 +28,8 @@ using namespace vd::bench;
 
 namespace {
 
-const qint64 g_members = sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000);
-const qint64 g_years = sizeFromEnvironment("VELDESK_BENCH_AGENDA_YEARS", 10);
-const qint64 g_itemsPerYear = sizeFromEnvironment("VELDESK_BENCH_AGENDA_ITEMS", 100000);
-const bool g_onChain = qEnvironmentVariableIntValue("VELDESK_BENCH_AGENDA_CHAIN") == 1;
+const int g_years = agendaBenchYears();
+const bool g_onChain = agendaBenchOnChain();
 
 constexpr int kDepartment = 64;  // the department of the benchmark's own
 
@@ -44,14 +42,7 @@ struct Club : BenchClub {
 
 void fill(Club& c) {
     c.today = QDate::currentDate();
-    if (!g_onChain) {
-        ChainSize size = ChainSize::membersOnly(int(g_members));
-        size.catalogueProductsPerMember = 0.06;
-        size.years = int(g_years);
-        size.agendaData = true;
-        size.agendaItemsPerYear = int(g_itemsPerYear);
-        generateChain(*c.data, size, c.today, {});
-    }
+    fillAgendaBenchClub(*c.data, c.today);
     const QSqlDatabase db = c.data->database();
     // The staff, and as many new users as it takes, in one department of 64.
     {
