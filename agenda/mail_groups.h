@@ -1,6 +1,8 @@
 #pragma once
 // Mail groups (tables mailgroups and mailgrmembers) as the agenda makes them: the open e-mail
 // tasks of the period the agenda page shows, gathered into a new group for the mailing screen.
+// Below, the mailing screen's own: groups, their documents with the attachment files in MailDocs,
+// and the member rows as the screens show them.
 #include <QDate>
 #include <QDateTime>
 #include <QString>

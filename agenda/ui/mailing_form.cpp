@@ -81,7 +81,9 @@ void fillMemberCells(QTableWidget* g, int r, const MailMemberRow& m) {
 }
 
 void selectRowOf(QTableWidget* g, int row, int count) {
-    if (count > 0) g->selectRow(std::clamp(row, 0, count - 1));
+    if (count <= 0) return;
+    g->resizeColumnsToContents();
+    g->selectRow(std::clamp(row, 0, count - 1));
 }
 
 }  // namespace
