@@ -125,6 +125,9 @@ TEST_F(MailingFormTest, FromTheMenuAGroupWithADocumentIsMadeAndDeletedWithItsFil
         storedName = f.dbgDocs->item(0, 0)->text();
         EXPECT_EQ(storedName, QString::number(f.currentDocument()) + "_price.pdf");
         EXPECT_TRUE(f.dbgDocs->item(0, 2)->text().isEmpty());  // neither e-mailed nor printed yet
+        EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(storedName)));
+        EXPECT_TRUE(ReadMailGroup(*data_, groupId)->showOnline);
+        EXPECT_EQ(f.sbNewGroup->toolTip(), GetCaption(1291));
 
         f.sbDelGroup->click();
         EXPECT_EQ(f.dbgGroups->rowCount(), 0);
