@@ -10,6 +10,12 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 
+#include "core/texts/captions.h"
+#include "platform/document_opener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <vector>
 
@@ -143,6 +149,297 @@ bool MarkMailMemberHandled(TData& data, int rowId) {
     data.notifyChanged(QString(mm::TABLE));
     tx.commit();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mailing screen's groups, documents and member rows. Attachment files live in the MailDocs
+// folder under "<document ID>_<file name>"; only plain names of document and picture types are
+// written there, opened or removed, so that a stored name can never reach outside the folder.
+
+namespace {
+
+QString groupColumn(const TData& data) { return data.dialect().ident(QStringLiteral("Group")); }
+
+MailGroup groupFromRow(const QVariantMap& row) {
+    MailGroup g;
+    g.id = valueOf(row, QString(mg::ID)).toInt();
+    g.name = valueOf(row, QString(mg::Name)).toString();
+    g.date = valueOf(row, QString(mg::date)).toDateTime();
+    g.comment = valueOf(row, QString(mg::Comment)).toString();
+    g.userId = valueOf(row, QString(mg::UserID)).toInt();
+    g.showOnline = valueOf(row, QString(mg::ShowOnline)).toBool();
+    return g;
+}
+
+MailDocument documentFromRow(const QVariantMap& row) {
+    MailDocument doc;
+    doc.id = valueOf(row, QString(md::ID)).toInt();
+    doc.group = valueOf(row, QString(md::Group)).toInt();
+    doc.subject = valueOf(row, QString(md::Subject)).toString();
+    doc.body = valueOf(row, QString(md::Body)).toString();
+    doc.attachment = valueOf(row, QString(md::attachment)).toString();
+    doc.printBody = valueOf(row, QString(md::printBody)).toBool();
+    doc.printAttachment = valueOf(row, QString(md::printAttachment)).toBool();
+    doc.stopSending = valueOf(row, QString(md::StopSending)).toBool();
+    doc.status = valueOf(row, QString(md::Status)).toInt();
+    doc.date = valueOf(row, QString(md::Date)).toDateTime();
+    return doc;
+}
+
+// A file name with no folder part, no way up and no control characters.
+bool isPlainFileName(const QString& name) {
+    if (name.isEmpty() || name.size() > 200 || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+bool hasAllowedType(const QString& name) { return MailAttachmentTypes().contains(QFileInfo(name).suffix().toLower()); }
+
+// Removes the attachment file when it is one of the folder's; a missing file is no error.
+void removeAttachmentFile(const QString& folder, const QString& attachment) {
+    const QString path = MailAttachmentPath(folder, attachment);
+    if (!path.isEmpty()) QFile::remove(path);
+}
+
+}  // namespace
+
+std::vector<MailGroup> ReadMailGroups(const TData& data, int user) {
+    const QString where = user == 0 ? QStringLiteral("UserID IS NULL OR UserID = 0") : QStringLiteral("UserID = ?");
+    const QVariantList params = user == 0 ? QVariantList{} : QVariantList{user};
+    std::vector<MailGroup> out;
+    for (const QVariantMap& row : selectRows(data, mg::TABLE, where, params, QStringLiteral("Name, ID"))) out.push_back(groupFromRow(row));
+    return out;
+}
+
+std::optional<MailGroup> ReadMailGroup(const TData& data, int id) {
+    const auto rows = selectRows(data, mg::TABLE, QStringLiteral("ID = ?"), {id});
+    if (rows.empty()) return std::nullopt;
+    return groupFromRow(rows.front());
+}
+
+int SaveMailGroup(TData& data, MailGroup& group, const QDateTime& now) {
+    if (!group.date.isValid()) group.date = now;
+    const QVariantMap values{{QString(mg::Name), group.name.left(80)},
+                             {QString(mg::date), group.date},
+                             {QString(mg::Comment), group.comment},
+                             {QString(mg::UserID), group.userId},
+                             {QString(mg::ShowOnline), group.showOnline}};
+    Transaction tx(data.database());
+    if (group.id == 0) group.id = insertRow(data, mg::TABLE, values).toInt();
+    else updateRows(data, mg::TABLE, values, QStringLiteral("ID = ?"), {group.id});
+    data.notifyChanged(QString(mg::TABLE));
+    tx.commit();
+    return group.id;
+}
+
+void DeleteMailGroup(TData& data, int group, const QString& mailDocsFolder) {
+    const QString byGroup = groupColumn(data) + QStringLiteral(" = ?");
+    QStringList files;
+    {
+        Transaction tx(data.database());
+        for (const QVariantMap& row : selectRows(data, md::TABLE, byGroup, {group}))
+            files << valueOf(row, QString(md::attachment)).toString();
+        deleteRows(data, md::TABLE, byGroup, {group});
+        deleteRows(data, mm::TABLE, byGroup, {group});
+        deleteRows(data, mg::TABLE, QStringLiteral("ID = ?"), {group});
+        data.notifyChanged(QString(md::TABLE));
+        data.notifyChanged(QString(mm::TABLE));
+        data.notifyChanged(QString(mg::TABLE));
+        tx.commit();
+    }
+    // Only once the rows are gone: a failed delete keeps every document with its file.
+    for (const QString& file : files) removeAttachmentFile(mailDocsFolder, file);
+}
+
+std::vector<MailDocument> ReadMailDocuments(const TData& data, int group) {
+    std::vector<MailDocument> out;
+    for (const QVariantMap& row : selectRows(data, md::TABLE, groupColumn(data) + QStringLiteral(" = ?"), {group}, QStringLiteral("Date, ID")))
+        out.push_back(documentFromRow(row));
+    return out;
+}
+
+std::optional<MailDocument> ReadMailDocument(const TData& data, int id) {
+    const auto rows = selectRows(data, md::TABLE, QStringLiteral("ID = ?"), {id});
+    if (rows.empty()) return std::nullopt;
+    return documentFromRow(rows.front());
+}
+
+QString MailDocumentStatusText(int status) {
+    switch (status) {
+        case kMailDocEmailed: return GetCaption(1310);
+        case kMailDocPrinted: return GetCaption(1311);
+        case kMailDocEmailed | kMailDocPrinted: return GetCaption(1310) + QLatin1Char('+') + GetCaption(1311);
+        default: return {};
+    }
+}
+
+const QStringList& MailAttachmentTypes() {
+    static const QStringList types{QStringLiteral("pdf"), QStringLiteral("rtf"), QStringLiteral("doc"),  QStringLiteral("docx"),
+                                   QStringLiteral("odt"), QStringLiteral("txt"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                   QStringLiteral("png")};
+    return types;
+}
+
+QString MailAttachmentName(int documentId, const QString& sourceFile) {
+    const QString name = QFileInfo(sourceFile).fileName();
+    if (documentId <= 0 || !isPlainFileName(name) || !hasAllowedType(name)) return {};
+    return QString::number(documentId) + QLatin1Char('_') + name;
+}
+
+QString MailAttachmentPath(const QString& mailDocsFolder, const QString& attachment) {
+    if (mailDocsFolder.isEmpty() || !isPlainFileName(attachment) || !hasAllowedType(attachment)) return {};
+    const QFileInfo info(QDir(mailDocsFolder).filePath(attachment));
+    if (!info.isFile()) return {};
+    // A link in the folder that points out of it is no document of the folder.
+    const QString folder = QFileInfo(mailDocsFolder).canonicalFilePath();
+    if (folder.isEmpty() || QFileInfo(info.canonicalFilePath()).absolutePath() != folder) return {};
+    return info.absoluteFilePath();
+}
+
+MailDocumentSave SaveMailDocument(TData& data, MailDocument& document, const QString& sourceFile, const QString& mailDocsFolder,
+                                  const QDateTime& now) {
+    MailDocumentSave out;
+    const bool attach = !sourceFile.isEmpty();
+    // The name is checked before anything is written (the ID in it is only a stand-in here).
+    if (attach && MailAttachmentName(1, sourceFile).isEmpty()) {
+        out.message = kMsgMailAttachmentType;
+        return out;
+    }
+    if (attach && !QFileInfo(sourceFile).isFile()) {
+        out.message = kMsgMailAttachmentNotCopied;
+        return out;
+    }
+    MailDocument stored = document;
+    if (!stored.date.isValid()) stored.date = now;
+    QVariantMap values{{QString(md::Group), stored.group},
+                       {QString(md::Subject), stored.subject.left(255)},
+                       {QString(md::Body), stored.body},
+                       {QString(md::printBody), stored.printBody},
+                       {QString(md::printAttachment), stored.printAttachment},
+                       {QString(md::StopSending), stored.stopSending},
+                       {QString(md::Date), stored.date}};
+    if (!attach) values.insert(QString(md::attachment), stored.attachment);
+    QString copied;  // the file this save put into the folder
+    {
+        Transaction tx(data.database());
+        if (stored.id == 0) {
+            values.insert(QString(md::Status), 0);
+            stored.id = insertRow(data, md::TABLE, values).toInt();
+            stored.status = 0;
+        } else if (updateRows(data, md::TABLE, values, QStringLiteral("ID = ?"), {stored.id}) != 1) {
+            throw DbError(QStringLiteral("mail document %1 is gone").arg(stored.id));
+        }
+        if (attach) {
+            // Now that the ID is known: the file first, then the row's name of it. A file of that
+            // name already in the folder is kept as it is.
+            stored.attachment = MailAttachmentName(stored.id, sourceFile);
+            if (!QDir().mkpath(mailDocsFolder)) {
+                out.message = kMsgMailAttachmentNotCopied;
+                return out;  // rolled back
+            }
+            const QString target = QDir(mailDocsFolder).filePath(stored.attachment);
+            if (!QFileInfo::exists(target)) {
+                if (!QFile::copy(sourceFile, target)) {
+                    out.message = kMsgMailAttachmentNotCopied;
+                    return out;  // rolled back
+                }
+                copied = target;
+            }
+            updateRows(data, md::TABLE, {{QString(md::attachment), stored.attachment}}, QStringLiteral("ID = ?"), {stored.id});
+        }
+        data.notifyChanged(QString(md::TABLE));
+        try {
+            tx.commit();
+        } catch (...) {
+            if (!copied.isEmpty()) QFile::remove(copied);
+            throw;
+        }
+    }
+    document = stored;
+    out.id = stored.id;
+    return out;
+}
+
+void DeleteMailDocument(TData& data, int document, const QString& mailDocsFolder) {
+    QString file;
+    {
+        Transaction tx(data.database());
+        const auto rows = selectRows(data, md::TABLE, QStringLiteral("ID = ?"), {document});
+        if (rows.empty()) return;
+        file = valueOf(rows.front(), QString(md::attachment)).toString();
+        deleteRows(data, md::TABLE, QStringLiteral("ID = ?"), {document});
+        data.notifyChanged(QString(md::TABLE));
+        tx.commit();
+    }
+    removeAttachmentFile(mailDocsFolder, file);
+}
+
+bool OpenMailAttachment(const QString& mailDocsFolder, const QString& attachment, DocumentOpener& opener) {
+    const QString path = MailAttachmentPath(mailDocsFolder, attachment);
+    return !path.isEmpty() && opener.open(path);
+}
+
+std::vector<MailMemberRow> ReadMailMemberRows(const TData& data, int group, int user) {
+    // The follow-up step's description by a sub-select: a plan may hold a step number twice.
+    QSqlQuery q = execSql(
+        data.database(),
+        QStringLiteral("SELECT MGM.ID, MGM.ClientID, MGM.TaskID, MGM.Status, M.Number, M.Interjection, M.Lastname, M.Name, "
+                       "M.Address, M.Address2, M.ZipCode, M.City, M.IDMethod, M.Phone, M.Phone1, M.EMail, "
+                       "T.ID, I.ID, I.StartDate, IT.ID, IT.Name, "
+                       "(SELECT MIN(F.Descr) FROM InsTypeFollowUps F WHERE F.IType = T.IType AND F.Nr = T.FollowID) "
+                       "FROM mailgrmembers MGM LEFT JOIN Members M ON M.Number = MGM.ClientID "
+                       "LEFT JOIN GeneratedTasks T ON T.ID = MGM.TaskID "
+                       "LEFT JOIN Inscriptions I ON I.ID = T.InscrID "
+                       "LEFT JOIN InscrTypes IT ON IT.ID = T.IType "
+                       "WHERE MGM.%1 = ? ORDER BY MGM.ClientID, MGM.ID")
+            .arg(groupColumn(data)),
+        {group});
+    std::vector<MailMemberRow> out;
+    while (q.next()) {
+        MailMemberRow r;
+        r.id = q.value(0).toInt();
+        r.group = group;
+        r.clientId = q.value(1).toInt();
+        r.taskId = q.value(2).toInt();
+        r.status = q.value(3).toInt();
+        if (!q.value(4).isNull()) {
+            r.interjection = q.value(5).toString();
+            r.lastName = q.value(6).toString();
+            r.name = q.value(7).toString();
+            r.cliName = (r.interjection + QLatin1Char(' ') + r.lastName).trimmed() + QLatin1Char(' ') + r.name;
+            r.address = q.value(8).toString() + QLatin1Char(' ') + q.value(9).toString();
+            r.zip = q.value(10).toString();
+            r.city = q.value(11).toString();
+            r.idMethod = q.value(12);
+            r.phone = q.value(13).toString();
+            r.phone1 = q.value(14).toString();
+            r.email = q.value(15).toString();
+            // A staff user's groups also show the row's task; a task that is gone shows nothing.
+            if (user != 0 && !q.value(16).isNull()) {
+                if (!q.value(17).isNull()) {
+                    if (!q.value(19).isNull()) {
+                        r.insType = q.value(20).toString();
+                        r.followup = q.value(21).toString();
+                    }
+                    r.startDate = q.value(18).toDate();
+                }
+                r.statusStr = r.status == 1 ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
+            }
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void DeleteMailMemberRow(TData& data, int rowId) {
+    Transaction tx(data.database());
+    deleteRows(data, mm::TABLE, QStringLiteral("ID = ?"), {rowId});
+    data.notifyChanged(QString(mm::TABLE));
+    tx.commit();
 }
 
 }  // namespace vd

@@ -10,6 +10,7 @@
 #include "agenda/ui/agenda_window.h"
 #include "agenda/ui/departments_page.h"
 #include "agenda/ui/follow_up_form.h"
+#include "agenda/ui/mailing_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
@@ -204,9 +205,9 @@ void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* p
 }
 
 // The tasks panel's toolbar: btTasks and btfollowTasks are toggles, one down at a time, that show
-// the panel with their list; the mail-group buttons show while btTasks is down. btMailGroups, and
-// the task generator's entries nextweek1 and nextmonth1, have no handler: the main window answers
-// 501 for them.
+// the panel with their list; the mail-group buttons show while btTasks is down (installMailing
+// gives btMailGroups its handler). The task generator's entries nextweek1 and nextmonth1 have no
+// handler: the main window answers 501 for them.
 void installAgendaTasks(TfrmMain& frame, AppContext& context) {
     auto* page = frame.page(pgAgenda)->findChild<TAgendaPage*>();
     QAction* tasks = frame.command(QStringLiteral("btTasks"));
@@ -251,6 +252,19 @@ void installAgendaTasks(TfrmMain& frame, AppContext& context) {
     });
 }
 
+// The mailing screen: msMailing opens the general mail groups; the agenda's btMailGroups opens
+// the groups of the user whose planner is shown, and so does btAddmailGroup once it has made one.
+void installMailing(TfrmMain& frame, AppContext& context) {
+    TData& data = context.data;
+    context.commands.setHandler(QStringLiteral("msMailing"), [&data, &frame] { OpenMailing(data, &frame, 0); });
+    auto* page = frame.page(pgAgenda)->findChild<TAgendaPage*>();
+    if (!page) return;
+    page->paneltasks->openMailing = [&data](QWidget* owner, int user) { OpenMailing(data, owner, user); };
+    context.commands.setHandler(QStringLiteral("btMailGroups"), [&data, &frame, page] {
+        if (page->AgendaUser > 0) OpenMailing(data, &frame, page->AgendaUser);
+    });
+}
+
 }  // namespace
 
 AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
@@ -280,6 +294,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     new TfrmReminder(context.data, alerts, sound_.get(), &frame);
     installAgendaPage(frame, context);
     installAgendaTasks(frame, context);
+    installMailing(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
 

@@ -1,21 +1,24 @@
 // The tasks panel under the agenda page's planner in the main window: the toolbar's two lists and
-// the mail-group buttons, the period's tasks dragged onto an appointment, a drop where there is no
-// appointment of the agenda user, the done mark, and the mail group of a week without open e-mail
-// tasks.
+// the mail-group buttons (which open the agenda user's mailing screen), the period's tasks dragged
+// onto an appointment, a drop where there is no appointment of the agenda user, the done mark, and
+// the mail group of a week without open e-mail tasks.
 #include "agenda/agenda_task_planning.h"
 #include "agenda/mail_groups.h"
 #include "agenda/ui/agenda_page.h"
 #include "agenda/ui/agenda_planner.h"
 #include "agenda/ui/agenda_tasks_panel.h"
+#include "agenda/ui/mailing_form.h"
 
 #include "core/base/date_routines.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/frame/main_window_rules.h"
+#include "core/texts/captions.h"
 #include "core/ui/main_window.h"
 #include "core/users/login.h"
 #include "app/desk_program.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -101,8 +104,19 @@ TEST_F(DeskWindowTest, TheWeeksTasksArePlannedOnAnAppointmentByDragAndMarkedDone
     EXPECT_EQ(scalar(d(), "SELECT Name FROM mailgroups").toString(), AgendaMailGroupName(monday, monday.addDays(7)));
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailgrmembers").toInt(), 0);
     boxes.clear();
-    for (const char* later : {"btMailGroups", "nextweek1", "nextmonth1"}) main.runCommand(later);
-    EXPECT_EQ(boxes, (std::vector<int>{501, 501, 501}));
+    // The agenda user's mail groups open in the mailing screen.
+    QString title;
+    int groupsShown = -1;
+    whenShown<TfrmMailing>([&](TfrmMailing& f) {
+        title = f.windowTitle();
+        groupsShown = f.dbgGroups->rowCount();
+        f.bbClose->click();
+    });
+    main.runCommand("btMailGroups");
+    EXPECT_EQ(title, GetCaption(826) + ": Ann");
+    EXPECT_EQ(groupsShown, 1);
+    for (const char* later : {"nextweek1", "nextmonth1"}) main.runCommand(later);
+    EXPECT_EQ(boxes, (std::vector<int>{501, 501}));
     boxes.clear();
 
     // All three dragged: only onto the agenda user's own appointment.
@@ -140,13 +154,19 @@ TEST_F(DeskWindowTest, TheWeeksTasksArePlannedOnAnAppointmentByDragAndMarkedDone
     panel->btMark->click();
     EXPECT_FALSE(scalar(d(), "SELECT Done FROM GeneratedTasks WHERE ID = ?", {tasks[0]}).toBool());
 
-    // An open e-mail task goes into a group, and the mailing screen (not in this version) follows.
+    // An open e-mail task goes into a group, and the mailing screen of the user's groups follows.
     const int mail = insertRow(*data_, "GeneratedTasks", {{"UserID", 1}, {"Date", monday.addDays(3)}, {"ClientID", 40}, {"CliType", 0},
                                                           {"IType", 5}, {"FollowID", 2}, {"InscrID", 70}, {"Done", false}})
                          .toInt();
     boxes.clear();
+    int mailingUser = 0;
+    whenShown<TfrmMailing>([&](TfrmMailing& f) {
+        mailingUser = f.user();
+        f.bbClose->click();
+    });
     main.runCommand("btAddmailGroup");
-    EXPECT_EQ(boxes, std::vector<int>{501});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(mailingUser, 1);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailgrmembers WHERE TaskID = ?", {mail}).toInt(), 1);
     ASSERT_EQ(panel->dxDBGridTasks->rowCount(), 4);
 
