@@ -404,4 +404,18 @@ int runJobsAgainstBare(int argc, char** argv, const BenchPlan& plan) {
     return 0;
 }
 
+bool agendaBenchOnChain() { return qEnvironmentVariableIntValue("VELDESK_BENCH_AGENDA_CHAIN") == 1; }
+
+int agendaBenchYears() { return int(sizeFromEnvironment("VELDESK_BENCH_AGENDA_YEARS", 10)); }
+
+void fillAgendaBenchClub(TData& data, const QDate& today) {
+    if (agendaBenchOnChain()) return;
+    ChainSize size = ChainSize::membersOnly(int(sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000)));
+    size.catalogueProductsPerMember = 0.06;
+    size.years = agendaBenchYears();
+    size.agendaData = true;
+    size.agendaItemsPerYear = int(sizeFromEnvironment("VELDESK_BENCH_AGENDA_ITEMS", 100000));
+    generateChain(data, size, today, {});
+}
+
 }  // namespace vd::bench

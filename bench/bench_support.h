@@ -9,6 +9,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
@@ -155,5 +156,14 @@ template <typename C, typename F>
 StepMaker stepAs(F make) {
     return [make](BenchClub& c) -> Step { return make(static_cast<C&>(c)); };
 }
+
+// The club of the agenda programs: with VELDESK_BENCH_AGENDA_CHAIN=1 they run on the chain that
+// CHAIN_DIR / CHAIN_PG_DATABASE name (one made with `veldesk_generate_chain --agenda`), else each
+// fills its own: VELDESK_BENCH_MEMBERS members (50,000) with the chain's agenda over
+// VELDESK_BENCH_AGENDA_YEARS years (10) of VELDESK_BENCH_AGENDA_ITEMS appointments a year (100,000).
+bool agendaBenchOnChain();
+int agendaBenchYears();
+// Fills a new club as the agenda programs' own (nothing on the chain).
+void fillAgendaBenchClub(TData& data, const QDate& today);
 
 }  // namespace vd::bench

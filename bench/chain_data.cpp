@@ -1,5 +1,4 @@
 #include "bench/chain_data.h"
-#include "bench/bench_support.h"
 
 #include "core/base/money.h"
 #include "core/base/shared_codes.h"
@@ -1241,20 +1240,6 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
     say(QStringLiteral("indexes built"), report.indexesCreated);
     gatherPlannerStatistics(db, d, today);
     say(QStringLiteral("planner statistics"), 0);
-}
-
-bool agendaBenchOnChain() { return qEnvironmentVariableIntValue("VELDESK_BENCH_AGENDA_CHAIN") == 1; }
-
-int agendaBenchYears() { return int(sizeFromEnvironment("VELDESK_BENCH_AGENDA_YEARS", 10)); }
-
-void fillAgendaBenchClub(TData& data, const QDate& today) {
-    if (agendaBenchOnChain()) return;
-    ChainSize size = ChainSize::membersOnly(int(sizeFromEnvironment("VELDESK_BENCH_MEMBERS", 50000)));
-    size.catalogueProductsPerMember = 0.06;
-    size.years = agendaBenchYears();
-    size.agendaData = true;
-    size.agendaItemsPerYear = int(sizeFromEnvironment("VELDESK_BENCH_AGENDA_ITEMS", 100000));
-    generateChain(data, size, today, {});
 }
 
 }  // namespace vd::bench

@@ -96,15 +96,6 @@ void recreatePostgresDatabase(const ChainTarget& target, const QString& copyOf =
 void generateChain(TData& data, const ChainSize& size, const QDate& today,
                    const std::function<void(const QString&)>& progress = {});
 
-// The club of the agenda programs: with VELDESK_BENCH_AGENDA_CHAIN=1 they run on the chain that
-// CHAIN_DIR / CHAIN_PG_DATABASE name (one made with `veldesk_generate_chain --agenda`), else each
-// fills its own: VELDESK_BENCH_MEMBERS members (50,000) with the chain's agenda over
-// VELDESK_BENCH_AGENDA_YEARS years (10) of VELDESK_BENCH_AGENDA_ITEMS appointments a year (100,000).
-bool agendaBenchOnChain();
-int agendaBenchYears();
-// Fills a new club as the agenda programs' own (nothing on the chain).
-void fillAgendaBenchClub(TData& data, const QDate& today);
-
 // Names and codes the generator gives member `number` (1..members), so a benchmark can look
 // members up by what the desk would scan.
 qint64 chainCardCode(int number);
