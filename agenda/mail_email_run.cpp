@@ -7,6 +7,7 @@
 #include "platform/secret_store.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/letters/rtf_reader.h"
 #include "core/letters/template_merge.h"
 #include "core/settings/workstation_settings.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 namespace vd {
@@ -30,7 +32,10 @@ constexpr int kTagPortalPassword = 117;
 // (the body and the attachment share them).
 class MemberMerge {
 public:
-    MemberMerge(const TData& data, const TagTable& tags, int member) : data_(data), tags_(tags) { context_.memberNumber = member; }
+    MemberMerge(const TData& data, const TagTable& tags, int member, const QVariantMap* row) : data_(data), tags_(tags) {
+        context_.memberNumber = member;
+        context_.memberRow = row;
+    }
     QString merge(const QString& text) {
         if (!text.contains(QStringLiteral("@["))) return text;
         const bool rtf = IsRtfText(text);
@@ -120,23 +125,40 @@ MailRunResult QueueMailRun(TData& data, const MailRun& run,
 
     const std::vector<MailRunMember> members = ReadMailRunMembers(data, run.group, MailRunMode::Email, false, run.sort);
     const int n = int(members.size());
+    // What every member's step needs, read at once: who has the document already (a hint: the
+    // claim below decides), and the rows the merge takes the members' values from.
+    QSet<int> sent;
+    if (!userMode) {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ClientID FROM mailmembdoc WHERE DocID = ?"), {run.document});
+        while (q.next()) sent.insert(q.value(0).toInt());
+    }
+    QHash<int, QVariantMap> rows;
+    for (QVariantMap& row : selectRows(data, QStringLiteral("Members"),
+                                       QStringLiteral("Number IN (SELECT ClientID FROM mailgrmembers WHERE %1 = ?)")
+                                           .arg(data.dialect().ident(QStringLiteral("Group"))),
+                                       {run.group}))
+        rows.insert(valueOf(row, QStringLiteral("Number")).toInt(), std::move(row));
     for (int i = 0; i < n; ++i) {
         const MailRunMember& m = members[size_t(i)];
         try {
-            bool eligible = userMode ? m.status != 1 : !MailDocumentSent(data, run.document, m.number);
+            const auto row = rows.constFind(m.number);
+            bool eligible = row != rows.constEnd() && (userMode ? m.status != 1 : !sent.contains(m.number));
             std::optional<Definition> def;
             if (eligible && userMode) {
                 def = m.taskId > 0 ? followUpOf(data, m.taskId) : std::nullopt;
                 eligible = def.has_value();
             }
             QString address = m.email;
+            bool corrected = false;
             if (eligible && !IsQueueableEmailAddress(address)) {
                 address = fixAddress ? fixAddress(m, address) : QString();
                 eligible = IsQueueableEmailAddress(address);
+                corrected = true;
             }
             if (eligible) {
                 const Definition& d = userMode ? *def : document;
-                MemberMerge merge(data, tags, m.number);
+                // A corrected member is read again: his row has changed since.
+                MemberMerge merge(data, tags, m.number, corrected ? nullptr : &*row);
                 QueuedMail mail;
                 mail.email = address.trimmed();
                 mail.subject = d.subject;
