@@ -56,6 +56,14 @@ private:
     QHash<int, std::optional<QString>> values_;
 };
 
+// The sender attaches MailDocs + the queued name, and the run reads an RTF one from there: only a
+// plain name of that folder, so that a stored name with a path cannot reach another file.
+void checkAttachmentName(const QString& name) {
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).fileName() != name || name == QLatin1String("..") || name == QLatin1String(".") || name.contains(QLatin1Char('\\')))
+        throw std::runtime_error("the attachment name is not a file of the mail documents: " + name.toStdString());
+}
+
 bool isRtfName(const QString& name) { return QFileInfo(name).suffix().toUpper().contains(QStringLiteral("RTF")); }
 
 // The files of the mail-documents folder a run attaches, each read once.
@@ -65,9 +73,7 @@ public:
     const QString& text(const QString& name) {
         auto it = texts_.constFind(name);
         if (it != texts_.constEnd()) return *it;
-        // Only a plain name of the folder: a stored name with a path must not read another file.
-        if (name.isEmpty() || QFileInfo(name).fileName() != name || name == QLatin1String("..") || name.contains(QLatin1Char('\\')))
-            throw std::runtime_error("the attachment name is not a file of the mail documents: " + name.toStdString());
+        checkAttachmentName(name);
         QFile f(QDir(folder_).filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             throw std::runtime_error("the attachment cannot be read: " + f.fileName().toStdString() + ": " + f.errorString().toStdString());
@@ -119,7 +125,9 @@ MailRunResult QueueMailRun(TData& data, const MailRun& run,
         document = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString().trimmed()};
     }
     AttachmentFiles files(data);
-    // The document's RTF attachment is read before the first member: a missing file queues nothing.
+    // The document's attachment is checked, and an RTF one read, before the first member: a bad
+    // name or a missing file queues nothing.
+    if (!userMode) checkAttachmentName(document.attachmentName);
     if (!userMode && isRtfName(document.attachmentName)) files.text(document.attachmentName);
     const TagTable tags = TagTable::read(data);
 
@@ -157,6 +165,7 @@ MailRunResult QueueMailRun(TData& data, const MailRun& run,
             }
             if (eligible) {
                 const Definition& d = userMode ? *def : document;
+                if (userMode) checkAttachmentName(d.attachmentName);
                 // A corrected member is read again: his row has changed since.
                 MemberMerge merge(data, tags, m.number, corrected ? nullptr : &*row);
                 QueuedMail mail;

@@ -140,6 +140,8 @@ TEST_P(MailEmailRunTest, AStoppedDocumentOrAnUnreadableAttachmentQueuesNothing) 
     file("secret.rtf", "{\\rtf1 not for mail}");
     const int outside = document("News", "Hi", "../MailDocs/secret.rtf");  // a stored name with a path
     EXPECT_THROW(run(outside), std::runtime_error);
+    file("price.pdf", "%PDF-1.4");
+    EXPECT_THROW(run(document("News", "Hi", "../MailDocs/price.pdf")), std::runtime_error);  // the sender would attach it
     EXPECT_EQ(count("SELECT COUNT(*) FROM mailqueue"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM mailmembdoc"), 0);
 }
