@@ -148,6 +148,17 @@ bool IsEmailAddressInvalid(const QString& address) {
         return true;
     for (QChar c : {QChar('?'), QChar('['), QChar(']'), QChar('('), QChar(')'), QChar(':')})
         if (lower.contains(c)) return true;
+    // The address goes into a message's header and its envelope as it stands: a line break, any
+    // other control or invisible formatting character, a blank of any kind, a quote, or a
+    // character that separates or brackets addresses would let one entry name other recipients
+    // or add header lines.
+    for (QChar c : address) {
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format || c.isSpace()) return true;
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char(',') || c == QLatin1Char(';') ||
+            c == QLatin1Char('"'))
+            return true;
+    }
     const int at = int(address.indexOf(QLatin1Char('@')));
     if (at < 0 || at == 0 || at == address.size() - 1) return true;
     const QString domain = address.mid(at + 1);

@@ -11,6 +11,7 @@
 #include "agenda/ui/departments_page.h"
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/mailing_form.h"
+#include "agenda/ui/mail_email_ui.h"
 #include "agenda/ui/tasks_form.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
@@ -265,6 +266,13 @@ void installMailing(TfrmMain& frame, AppContext& context) {
     });
 }
 
+// The mailing screen's e-mail and e-mail settings buttons.
+void installMailEmailRun(AppContext& context) {
+    auto& hooks = context.data.hooks().get<MailingRunHooks>();
+    hooks.email = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailEmailRun(data, owner, run); };
+    hooks.mailSettings = [](QWidget* owner) { OpenMailSettings(owner); };
+}
+
 }  // namespace
 
 AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
@@ -284,6 +292,7 @@ void AgendaFrameModule::install(AppContext& context) {
                                                                                                int followUpId, int mode) {
         OpenMemberFollowUp(data, owner, member, followUpId, mode);
     };
+    installMailEmailRun(context);
 }
 
 void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

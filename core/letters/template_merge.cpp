@@ -105,7 +105,7 @@ class MergeRows {
 public:
     MergeRows(const TData& data, const MergeContext& c) : data_(data), c_(c) {}
 
-    const QVariantMap& member() { return row(member_, "Members", "Number", c_.memberNumber); }
+    const QVariantMap& member() { return c_.memberRow ? *c_.memberRow : row(member_, "Members", "Number", c_.memberNumber); }
     const QVariantMap& invoice() { return row(invoice_, "Invoices", "ID", c_.invoiceId); }
     const QVariantMap& inscription() { return row(inscription_, "Inscriptions", "ID", c_.inscriptionId); }
     const QVariantMap& membership() { return row(membership_, "MemberShips", "ID", c_.membershipId); }

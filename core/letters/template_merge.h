@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVariantMap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,6 +29,9 @@ class TData;
 // empty text.
 struct MergeContext {
     int memberNumber = 0;    // Members.Number
+    // The member's row read already, by a run that reads all its members' rows at once; null: the
+    // merge reads it by memberNumber.
+    const QVariantMap* memberRow = nullptr;
     int inscriptionId = 0;   // Inscriptions.ID
     int membershipId = 0;    // Memberships.ID
     int invoiceId = 0;       // Invoices.ID

@@ -33,7 +33,27 @@ TEST(MemberRules, EmailSyntax) {
         {"ann..s@club.be", true},
         {"a\"nn@club.be", true},   // letter a followed by a double quote
         {"jo\"@club.be", true},
-        {"e\"@club.be", false},    // only a, o and u count before the quote
+        {"e\"@club.be", true},     // a quote anywhere
+        {"\"ann\"@club.be", true},
+        // Nothing that could name a second recipient or start a header line.
+        {"a@b.c\r\nBcc: x@y.z", true},
+        {"a@b.c\nBcc:x@y.z", true},
+        {"a@b.c\r", true},
+        {"a@b.c\n", true},
+        {"a@b.c,x@y.z", true},
+        {"a@b.c;x@y.z", true},
+        {"Ann <a@b.c>", true},
+        {"<a@b.c>", true},
+        {"a@b.c>", true},
+        {"a\tb@club.be", true},
+        {"ann@club.be ", true},     // a trailing blank is still a blank
+        {"ann\xc2\xa0@club.be", true},  // no-break space
+        {"ann\xe2\x80\x8b@club.be", true},  // zero-width space
+        {"ann\x7f@club.be", true},
+        {"ann\x01@club.be", true},
+        {"o'brien@club.be", false},   // an apostrophe is a usual part of a name
+        {"ann+news@club.be", false},
+        {"j\xc3\xa9r\xc3\xb4me@club.be", false},  // letters beyond ASCII stay allowed
         {"ann(x)@club.be", true},
         {"ann?@club.be", true},
         {"ann:@club.be", true},
