@@ -11,6 +11,8 @@
 #include "agenda/ui/departments_page.h"
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/tasks_form.h"
+#include "agenda/ui/print_docs_form.h"
+#include "billing/ui/document_print_ui.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/frame/app_context.h"
@@ -207,6 +209,16 @@ void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* p
 // the panel with their list; the mail-group buttons show while btTasks is down. btMailGroups, and
 // the task generator's entries nextweek1 and nextmonth1, have no handler: the main window answers
 // 501 for them.
+// The main menu's document printing: one template merged and printed for every member of a
+// member search, on this workstation's printer.
+void installDocumentPrinting(TfrmMain& frame, AppContext& context) {
+    context.commands.setHandler(QStringLiteral("msPrintdoc"), [&data = context.data, &frame] {
+        WorkstationDocumentOutput output = workstationDocumentOutput(data, &frame);
+        TfrmPrintDocs form(data, output, &frame);
+        form.exec();
+    });
+}
+
 void installAgendaTasks(TfrmMain& frame, AppContext& context) {
     auto* page = frame.page(pgAgenda)->findChild<TAgendaPage*>();
     QAction* tasks = frame.command(QStringLiteral("btTasks"));
@@ -280,6 +292,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     new TfrmReminder(context.data, alerts, sound_.get(), &frame);
     installAgendaPage(frame, context);
     installAgendaTasks(frame, context);
+    installDocumentPrinting(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
 
