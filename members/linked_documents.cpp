@@ -277,6 +277,37 @@ bool DeleteCompanyDocument(TData& data, int companyNumber, int ids) {
     return true;
 }
 
+std::vector<LinkedDocumentRow> LinkedDocumentRows(const TData& data, DocumentOwner owner, int number) {
+    const bool member = owner == DocumentOwner::Member;
+    const QString sql = QStringLiteral("SELECT d.IDs, d.LinkDate, g.Name, d.fname FROM %1 d LEFT JOIN DocGroups g ON g.ID = d.GroupID "
+                                       "WHERE d.%2 = ? ORDER BY d.LinkDate DESC, d.IDs DESC")
+                            .arg(member ? QStringLiteral("Docs") : QStringLiteral("DocsComp"),
+                                 member ? QStringLiteral("CliID") : QStringLiteral("IDComp"));
+    std::vector<LinkedDocumentRow> out;
+    QSqlQuery q = execSql(data.database(), sql, {number});
+    while (q.next()) out.push_back({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toString()});
+    return out;
+}
+
+QString LinkedDocumentsFolder(const TData& data, DocumentOwner owner) {
+    return owner == DocumentOwner::Member ? data.LinkedDocsDir : data.LinkedDocsCompDir;
+}
+
+LinkedDocumentMade LinkGroupDocument(TData& data, DocumentOwner owner, int number, int groupId, const QString& templateName,
+                                     const QDate& today) {
+    return owner == DocumentOwner::Member ? LinkMemberGroupDocument(data, number, groupId, templateName, today)
+                                          : LinkCompanyGroupDocument(data, number, groupId, templateName, today);
+}
+
+bool DeleteLinkedDocument(TData& data, DocumentOwner owner, int number, int ids) {
+    if (owner == DocumentOwner::Company) return DeleteCompanyDocument(data, number, ids);
+    const auto rows = selectRows(data, QStringLiteral("Docs"), QStringLiteral("IDs = ? AND CliID = ?"), {ids, number});
+    if (rows.empty() || !MemberStore(data).deleteDocument(number, ids)) return false;
+    const QString path = pathIn(data.LinkedDocsDir, valueOf(rows.front(), QStringLiteral("fname")).toString());
+    if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+    return true;
+}
+
 int OpenLinkedDocument(const QString& folder, const QString& storedName, DocumentOpener& opener) {
     const QString path = pathIn(folder, storedName);
     if (path.isEmpty() || !IsLinkableDocumentType(storedName)) return kMsgLinkedDocRefused;

@@ -100,6 +100,23 @@ QString CompanyDocumentPath(const TData& data, const QString& storedName);
 // Deletes the company's document row, then its file when it is there; false when the row is gone.
 bool DeleteCompanyDocument(TData& data, int companyNumber, int ids);
 
+// The documents of a member or a company, newest first, with their group's name.
+enum class DocumentOwner { Member, Company };
+struct LinkedDocumentRow {
+    int ids = 0;
+    QDate linkDate;
+    QString groupName;
+    QString fileName;
+};
+std::vector<LinkedDocumentRow> LinkedDocumentRows(const TData& data, DocumentOwner owner, int number);
+// The owner's documents folder: LinkedDocs for members, LinkedDocsComp for companies.
+QString LinkedDocumentsFolder(const TData& data, DocumentOwner owner);
+// LinkMemberGroupDocument or LinkCompanyGroupDocument.
+LinkedDocumentMade LinkGroupDocument(TData& data, DocumentOwner owner, int number, int groupId, const QString& templateName,
+                                     const QDate& today = QDate::currentDate());
+// Deletes the owner's document row, then its file when it is there; false when the row is gone.
+bool DeleteLinkedDocument(TData& data, DocumentOwner owner, int number, int ids);
+
 // Opens the stored document `storedName` of `folder` through `opener`: only a plain name of a
 // linkable type, a regular file (no link) whose contents are no program or script. 0 when it was
 // handed on, else kMsgLinkedDocRefused or kMsgLinkedDocMissing.
