@@ -167,23 +167,26 @@ QString DocGroupsFolder(const TData& data) { return withSlash(data.AppDir) + QSt
 
 QString DocGroupFolder(const TData& data, int groupId) { return DocGroupsFolder(data) + QString::number(groupId) + QLatin1Char('/'); }
 
-int SaveDocGroup(TData& data, int id, const QString& name) {
+int SaveDocGroup(TData& data, int id, const QString& name, const QSqlDatabase& connection) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return 0;
+    const bool own = !connection.isValid();
+    const QSqlDatabase db = own ? data.database() : connection;
     if (id != 0) {
-        const int rows = updateRows(data, kDocGroups, {{QStringLiteral("Name"), trimmed}}, QStringLiteral("ID = ?"), {id});
+        const int rows = updateRows(data, kDocGroups, {{QStringLiteral("Name"), trimmed}}, QStringLiteral("ID = ?"), {id}, db);
         if (rows == 0) return 0;
-        data.notifyChanged(kDocGroups);
+        if (own) data.notifyChanged(kDocGroups);
         return id;
     }
-    Transaction tx(data.database());
-    // The key is the group's folder name: a desk saving a group at the same time takes the same
-    // number and its insert fails on the key, so no two groups ever share a folder.
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT MAX(ID) FROM DocGroups"));
+    Transaction tx(db);
+    // The ID names the group's folder: a desk making a group at the same time waits here until
+    // this one's row is stored, and then takes the next.
+    claimInTransaction(db, QStringLiteral("DocGroups:new"));
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT MAX(ID) FROM DocGroups"));
     const int next = (q.next() ? q.value(0).toInt() : 0) + 1;
-    insertRow(data, kDocGroups, {{QStringLiteral("ID"), next}, {QStringLiteral("Name"), trimmed}});
+    insertRow(data, kDocGroups, {{QStringLiteral("ID"), next}, {QStringLiteral("Name"), trimmed}}, db);
     tx.commit();
-    data.notifyChanged(kDocGroups);
+    if (own) data.notifyChanged(kDocGroups);
     makePrivateFolders(DocGroupFolder(data, next));
     return next;
 }

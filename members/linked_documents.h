@@ -11,6 +11,7 @@
 // Only plain names inside their folder, of a document, spreadsheet, PDF or picture type, are
 // kept and opened.
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -50,8 +51,9 @@ QString DocGroupsFolder(const TData& data);
 QString DocGroupFolder(const TData& data, int groupId);
 
 // Saves a group's name: a new group (id 0) gets the next free ID and its folder; a blank name is
-// not saved. The group's ID, or 0 when nothing was saved.
-int SaveDocGroup(TData& data, int id, const QString& name);
+// not saved. The group's ID, or 0 when nothing was saved. Two desks making a group at once take
+// two IDs: the next ID is claimed in the writing transaction. `connection`: a worker thread's own.
+int SaveDocGroup(TData& data, int id, const QString& name, const QSqlDatabase& connection = QSqlDatabase());
 // Deletes a group: its template rows and its row in one transaction, then its folder with every
 // file in it. The documents already linked to members and companies stay. False when it is gone.
 bool DeleteDocGroup(TData& data, int groupId);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 using namespace vd;
 using namespace vd::test;
@@ -217,6 +218,34 @@ TEST_P(LinkedDocumentsTest, OnlyPlainNamesOfDocumentTypesAreOpened) {
                           Case{"/etc/passwd.txt", kMsgLinkedDocRefused}, Case{"77_9_gone.doc", kMsgLinkedDocMissing}})
         EXPECT_EQ(OpenLinkedDocument(folder, c.name, opener), c.message) << c.name;
     EXPECT_EQ(opener.opened, QStringList{QFileInfo(folder + "77_1_offer.pdf").absoluteFilePath()});
+}
+
+// The first desk holds the next group ID in a transaction not yet committed when the second makes a
+// group too: the second waits and takes the ID after it, so no two groups share a folder.
+TEST_P(LinkedDocumentsTest, TwoDesksMakingAGroupAtOnceTakeTwoIds) {
+    int second = 0;
+    int first = 0;
+    QString failure;
+    {
+        Transaction tx(d());
+        first = SaveDocGroup(*data_, 0, "Desk 1");
+        QThread* desk2 = QThread::create([&] {
+            try {
+                second = SaveDocGroup(*data_, 0, "Desk 2", data_->connectionForThread(QStringLiteral("desk2")));
+            } catch (const DbError& e) {
+                failure = e.text();
+            }
+        });
+        desk2->start();
+        QThread::msleep(300);  // time for the second desk to reach the claim the first one holds
+        tx.commit();
+        desk2->wait();
+        delete desk2;
+    }
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(first, group_ + 1);
+    EXPECT_EQ(second, group_ + 2);
+    EXPECT_EQ(DocGroups(*data_).size(), 3u);
 }
 
 VELDESK_INSTANTIATE_ENGINES(LinkedDocumentsTest);
