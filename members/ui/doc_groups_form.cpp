@@ -243,6 +243,7 @@ TLinkedDocsPanel::TLinkedDocsPanel(TData& data, DocumentOwner owner, QWidget* pa
     bar->addStretch();
     layout->addLayout(bar);
     grid = vd::grid(this, member ? "dbDoc" : "dbgDocs", {GetCaption(208), GetCaption(1160), GetCaption(912)});
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(grid, 1);
     connect(btAdd, &QToolButton::clicked, this, &TLinkedDocsPanel::addClick);
     connect(btOpen, &QToolButton::clicked, this, &TLinkedDocsPanel::openClick);
