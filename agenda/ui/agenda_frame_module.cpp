@@ -214,7 +214,7 @@ void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* p
 void installDocumentPrinting(TfrmMain& frame, AppContext& context) {
     context.commands.setHandler(QStringLiteral("msPrintdoc"), [&data = context.data, &frame] {
         WorkstationDocumentOutput output = workstationDocumentOutput(data, &frame);
-        TfrmPrintDocs form(data, output, &frame);
+        TfrmPrintDocs form(data, output, &frame, {}, [&frame](int member) { frame.ShowMember(member); });
         form.exec();
     });
 }

@@ -23,8 +23,8 @@
 namespace vd {
 
 TfrmPrintDocs::TfrmPrintDocs(TData& data, DocumentOutput& output, QWidget* parent,
-                             std::function<MemberSearchResult(QWidget*)> search)
-    : QDialog(parent), data_(data), output_(output), search_(std::move(search)) {
+                             std::function<MemberSearchResult(QWidget*)> search, std::function<void(int)> showMember)
+    : QDialog(parent), data_(data), output_(output), search_(std::move(search)), showMember_(std::move(showMember)) {
     setObjectName(QStringLiteral("frmPrintDocs"));
     setWindowTitle(GetCaption(1662));
     auto* layout = new QVBoxLayout(this);
@@ -111,6 +111,7 @@ void TfrmPrintDocs::btSearchClick() {
     raise();
     activateWindow();
     setMembers(std::move(found));
+    if (showMember_ && members_.size() > 0) showMember_(members_.number(0));
 }
 
 void TfrmPrintDocs::btSelDocClick() {
@@ -129,6 +130,7 @@ void TfrmPrintDocs::btPrintClick() {
     guarded([&] {
         run = PrintDocumentForMembers(data_, output_, template_, members, [this](int done, int total) {
             pbPrint->setValue(int(qRound(done * 100.0 / total)));
+            if (showMember_) showMember_(members_.number(done - 1));
             if (done <= dbgMembers->rowCount()) dbgMembers->selectRow(done < total ? done : done - 1);
             QCoreApplication::processEvents();
             return true;

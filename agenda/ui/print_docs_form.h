@@ -21,9 +21,10 @@ class TfrmPrintDocs : public QDialog {
     Q_OBJECT
 public:
     // `output` takes every printed letter; `search` runs the member search and gives its result
-    // (the member search window when empty).
+    // (the member search window when empty); `showMember`, when given, makes a member the main
+    // window's current one: the first of a new result, and each member as his document is printed.
     TfrmPrintDocs(TData& data, DocumentOutput& output, QWidget* parent = nullptr,
-                  std::function<MemberSearchResult(QWidget*)> search = {});
+                  std::function<MemberSearchResult(QWidget*)> search = {}, std::function<void(int)> showMember = {});
 
     // The selection and template as the buttons set them.
     void setMembers(MemberSearchResult result);
@@ -39,6 +40,7 @@ private:
     TData& data_;
     DocumentOutput& output_;
     std::function<MemberSearchResult(QWidget*)> search_;
+    std::function<void(int)> showMember_;
     MemberSearchResult members_;
     QString template_;  // the full path: the working folder may change after the choice
 

@@ -147,7 +147,8 @@ TEST_P(DocumentPrintingTest, TheFormPrintsForTheSearchResult) {
         }
         return MemberSearchResult(rows, true, false);
     };
-    TfrmPrintDocs form(*data_, output, nullptr, search);
+    std::vector<int> shown;
+    TfrmPrintDocs form(*data_, output, nullptr, search, [&shown](int member) { shown.push_back(member); });
     auto* print = form.findChild<QPushButton*>("btPrint");
     ASSERT_TRUE(print);
     print->click();  // no template, no members: nothing
@@ -162,6 +163,7 @@ TEST_P(DocumentPrintingTest, TheFormPrintsForTheSearchResult) {
     EXPECT_EQ(form.findChild<QLineEdit*>("edDocument")->text(), "welcome.rtf");
     print->click();
     EXPECT_EQ(output.texts.size(), 2);
+    EXPECT_EQ(shown, (std::vector<int>{1234, 1234, 1235}));  // the result's first, then each printed
     EXPECT_TRUE(QFile::exists(out("901_1235_welcome.rtf")));
 }
 
