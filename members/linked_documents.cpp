@@ -201,7 +201,11 @@ bool DeleteDocGroup(TData& data, int groupId) {
     }
     data.notifyChanged(kDocsList);
     data.notifyChanged(kDocGroups);
-    if (groupId > 0) QDir(DocGroupFolder(data, groupId)).removeRecursively();
+    // A link in place of the folder goes alone: what it points at is not the group's.
+    const QString folder = DocGroupFolder(data, groupId);
+    const QFileInfo info(folder.chopped(1));
+    if (info.isSymLink()) QFile::remove(info.filePath());
+    else if (info.isDir()) QDir(folder).removeRecursively();
     return true;
 }
 

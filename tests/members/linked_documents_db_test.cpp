@@ -189,6 +189,19 @@ TEST_P(LinkedDocumentsTest, DeletingAGroupRemovesItsTemplatesAndKeepsLinkedDocum
     EXPECT_EQ(count("SELECT COUNT(*) FROM DocsComp"), 1);
     EXPECT_FALSE(DeleteDocGroup(*data_, group_));
 
+    // A group whose folder was replaced by a link: the link goes, what it points at stays.
+    const int other = SaveDocGroup(*data_, 0, "Linked");
+    const QString elsewhere = db().appDir() + "elsewhere/";
+    QDir().mkpath(elsewhere);
+    QFile keep(elsewhere + "keep.doc");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    QDir(DocGroupFolder(*data_, other)).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere.chopped(1), DocGroupFolder(*data_, other).chopped(1)));
+    EXPECT_TRUE(DeleteDocGroup(*data_, other));
+    EXPECT_TRUE(QFile::exists(elsewhere + "keep.doc"));
+    EXPECT_FALSE(QFileInfo(DocGroupFolder(*data_, other).chopped(1)).isSymLink());
+
     // The company's document: its row, then its file.
     EXPECT_TRUE(DeleteCompanyDocument(*data_, kCompany, company.ids));
     EXPECT_FALSE(QFile::exists(CompanyDocumentPath(*data_, company.fileName)));
