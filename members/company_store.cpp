@@ -356,4 +356,36 @@ bool CompanyStore::setMemberCompany(int memberNumber, int companyNumber) {
     return MemberStore(data_).setClubID(memberNumber, companyNumber);
 }
 
+// ---- The company's documents ----
+
+int CompanyStore::addDocument(int companyNumber, const QDate& day, int groupId, const std::function<QString(int ids)>& placeFile) {
+    const QString docs = QStringLiteral("DocsComp");
+    Transaction tx(data_.database());
+    QVariantMap row{{QStringLiteral("LinkDate"), day}, {QStringLiteral("IDComp"), companyNumber}};
+    if (groupId != 0) row.insert(QStringLiteral("GroupID"), groupId);
+    const int ids = insertRow(data_, docs, row).toInt();
+    const QString name = placeFile(ids);
+    if (name.isEmpty()) return 0;
+    updateRows(data_, docs, {{QStringLiteral("fname"), name}}, QStringLiteral("IDs = ?"), {ids});
+    tx.commit();
+    data_.notifyChanged(docs);
+    return ids;
+}
+
+std::vector<QVariantMap> CompanyStore::documents(int companyNumber) const {
+    return selectRows(data_, QStringLiteral("DocsComp"), QStringLiteral("IDComp = ?"), {companyNumber},
+                      QStringLiteral("LinkDate DESC, IDs DESC"));
+}
+
+std::optional<QString> CompanyStore::deleteDocument(int companyNumber, int ids) {
+    const QString docs = QStringLiteral("DocsComp");
+    Transaction tx(data_.database());
+    const auto rows = selectRows(data_, docs, QStringLiteral("IDs = ? AND IDComp = ?"), {ids, companyNumber});
+    if (rows.empty()) return std::nullopt;
+    deleteRows(data_, docs, QStringLiteral("IDs = ? AND IDComp = ?"), {ids, companyNumber});
+    tx.commit();
+    data_.notifyChanged(docs);
+    return valueOf(rows.front(), QStringLiteral("fname")).toString();
+}
+
 }  // namespace vd

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -147,6 +148,16 @@ public:
     // Links a member to the company, or (0) unlinks him, through the member write path; false
     // when there is no such member.
     bool setMemberCompany(int memberNumber, int companyNumber);
+
+    // ---- The company's documents (DocsComp) ----
+    // A document linked to the company: a row of `day` and `groupId`, whose fname is what
+    // `placeFile` gives for the row's IDs once it has put the file in place. Nothing is kept when it
+    // gives an empty name or throws. The new row's IDs, or 0.
+    int addDocument(int companyNumber, const QDate& day, int groupId, const std::function<QString(int ids)>& placeFile);
+    // The company's document rows (IDs, LinkDate, fname, GroupID), newest first.
+    std::vector<QVariantMap> documents(int companyNumber) const;
+    // Removes the company's document row and gives its fname; nothing when there is no such row.
+    std::optional<QString> deleteDocument(int companyNumber, int ids);
 
 private:
     TData& data_;

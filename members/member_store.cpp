@@ -831,10 +831,12 @@ bool MemberStore::setFederationPeriod(int number, bool insurance, const QDate& s
     return rows > 0;
 }
 
-int MemberStore::addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile) {
+int MemberStore::addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile, int groupId) {
     const QString docs = QStringLiteral("Docs");
     Transaction tx(data_.database());
-    const int ids = insertRow(data_, docs, {{QStringLiteral("LinkDate"), day}, {QStringLiteral("CliID"), number}}).toInt();
+    QVariantMap row{{QStringLiteral("LinkDate"), day}, {QStringLiteral("CliID"), number}};
+    if (groupId != 0) row.insert(QStringLiteral("GroupID"), groupId);
+    const int ids = insertRow(data_, docs, row).toInt();
     const QString name = placeFile(ids);
     if (name.isEmpty()) return 0;
     updateRows(data_, docs, {{QStringLiteral("fname"), name}}, QStringLiteral("IDs = ?"), {ids});

@@ -245,8 +245,9 @@ public:
     bool setFederationPeriod(int number, bool insurance, const QDate& start, const QDate& end);
     // A document filed with the member: a Docs row of `day`, whose fname is what `placeFile` gives
     // for the row's IDs once it has put the file in place. Nothing is kept when it gives an empty
-    // name or throws. The new row's IDs, or 0.
-    int addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile);
+    // name or throws. The new row's IDs, or 0. `groupId` is the document group of a document made
+    // from a group's template (0: a file chosen by the user).
+    int addDocument(int number, const QDate& day, const std::function<QString(int ids)>& placeFile, int groupId = 0);
     // Removes the member's document row (the file stays); false when there is no such row.
     bool deleteDocument(int number, int ids);
     // The club (company Number) the member is linked to (ClubID); 0 unlinks him. Only that field

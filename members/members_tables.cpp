@@ -403,6 +403,8 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"CompInvAddress", "members/company_store.cpp"},
         {"CompDelivAddress", "members/company_store.cpp"},
         {"DocsComp", "members/company_store.cpp"},
+        {"DocGroups", "members/linked_documents.cpp"},
+        {"DocsList", "members/linked_documents.cpp"},
         {"ClientGroupNames", "members/client_groups.cpp"},
         {"ClientGroups", "members/client_groups.cpp"},
         {"GroupMessages", "members/group_messages.cpp"},

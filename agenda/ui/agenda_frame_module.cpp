@@ -13,6 +13,8 @@
 #include "agenda/ui/mailing_form.h"
 #include "agenda/ui/mail_email_ui.h"
 #include "agenda/ui/tasks_form.h"
+#include "agenda/ui/print_docs_form.h"
+#include "billing/ui/document_print_ui.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
 #include "core/frame/app_context.h"
@@ -205,6 +207,16 @@ void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* p
     });
 }
 
+// The main menu's document printing: one template merged and printed for every member of a
+// member search, on this workstation's printer.
+void installDocumentPrinting(TfrmMain& frame, AppContext& context) {
+    context.commands.setHandler(QStringLiteral("msPrintdoc"), [&data = context.data, &frame] {
+        WorkstationDocumentOutput output = workstationDocumentOutput(data, &frame);
+        TfrmPrintDocs form(data, output, &frame, {}, [&frame](int member) { frame.ShowMember(member); });
+        form.exec();
+    });
+}
+
 // The tasks panel's toolbar: btTasks and btfollowTasks are toggles, one down at a time, that show
 // the panel with their list; the mail-group buttons show while btTasks is down (installMailing
 // gives btMailGroups its handler). The task generator's entries nextweek1 and nextmonth1 have no
@@ -304,6 +316,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     installAgendaPage(frame, context);
     installAgendaTasks(frame, context);
     installMailing(frame, context);
+    installDocumentPrinting(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
 

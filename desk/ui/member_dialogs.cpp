@@ -1,5 +1,8 @@
 #include "desk/ui/member_dialogs.h"
 
+#include "members/linked_documents.h"
+#include "platform/document_opener.h"
+
 #include "core/db/data_module.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
@@ -206,9 +209,9 @@ void TfrmDocs::addFile(const QString& chosenFile) {
 void TfrmDocs::openCurrent() {
     const int row = grid_->currentRow();
     if (row < 0 || !grid_->item(row, 1)) return;
-    const QString path = memberDocumentPath(data_, grid_->item(row, 1)->text());
-    if (path.isEmpty()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Only the folder's own documents, by a plain name and of a document's type, reach the desktop.
+    DesktopDocumentOpener opener;
+    if (const int refused = OpenLinkedDocument(data_.LinkedDocsDir, grid_->item(row, 1)->text(), opener)) ShowErrorMessage(refused);
 }
 
 void TfrmDocs::deleteCurrent() {

@@ -1,4 +1,5 @@
 #include "members/ui/company_page.h"
+#include "members/ui/doc_groups_form.h"
 
 #include "members/ui/candidate_list_form.h"
 
@@ -522,6 +523,11 @@ void TCompanyPage::build() {
     connect(dbgRelation, &QTableWidget::cellDoubleClicked, this, [this] { btShowDetClick(); });
     connect(sbDelRel, &QToolButton::clicked, this, &TCompanyPage::sbDelRelClick);
 
+    // Documents made from the document groups' templates.
+    tsDocum = new TLinkedDocsPanel(data_, DocumentOwner::Company, pcCompanies);
+    tsDocum->setObjectName(QStringLiteral("tsDocum"));
+    pcCompanies->addTab(tsDocum, GetCaption(831));
+
     // Linked members.
     auto* linked = new QWidget(pcCompanies);
     linked->setObjectName(QStringLiteral("tsLinkedMemb"));
@@ -605,6 +611,8 @@ void TCompanyPage::setFieldsEditable(bool on) {
     btOtherAddr->setEnabled(!on);
     btOtherAddrDeliv->setEnabled(!on);
     const bool making = on && draft_ && draft_->isNew;
+    // A company being made has no documents yet (157 on add and open).
+    if (tsDocum) tsDocum->setOwner(making ? 0 : current_);
     for (QWidget* w : std::initializer_list<QWidget*>{sbnewcontact, sbEditContact, sbDelContact, btCopyToDeliv, sbNewRel, sbEdRel,
                                                        btShowDet, sbDelRel, sbNewLM, sbDelLM, bLink, bbCompMShip})
         w->setEnabled(!making);
@@ -633,6 +641,7 @@ void TCompanyPage::ShowCompany(int number) {
         showDeliveries();
         showFollowUps();
         showLinkedMembers();
+        tsDocum->setOwner(current_);
     }, kMsgReadFailed, lcMembers());
     emit companyShown(current_);
 }

@@ -21,6 +21,7 @@ namespace vd {
 
 class TData;
 class TfrmMain;
+class TLinkedDocsPanel;
 struct AppContext;
 
 // What the page asks of the screens of the subsystems above members, filled in by their frame
@@ -160,6 +161,7 @@ public:
     QTableWidget* dbgDeliv = nullptr;
     // Follow-ups
     QTableWidget* dbgRelation = nullptr;
+    TLinkedDocsPanel* tsDocum = nullptr;  // the company's documents (SBnEWdOCS, SBeDITdOCS, sbDelDocs)
     QToolButton* sbNewRel = nullptr;
     QToolButton* sbEdRel = nullptr;
     QToolButton* btShowDet = nullptr;

@@ -1,4 +1,5 @@
 #include "members/ui/member_page.h"
+#include "members/ui/doc_groups_form.h"
 
 #include "ledger/dues.h"
 #include "core/texts/captions.h"
@@ -606,6 +607,11 @@ void TMemberPage::buildUi() {
     connect(sbDelRel1, &QToolButton::clicked, this, &TMemberPage::sbDelRel1Click);
     connect(dbgRelClients, &QTableWidget::cellDoubleClicked, this, [this] { dbgRelClientsDblClick(); });
 
+    // The member's documents, made from the document groups' templates.
+    tsDocs = new TLinkedDocsPanel(data_, DocumentOwner::Member, PageControl2);
+    tsDocs->setObjectName(QStringLiteral("tsDocs"));
+    PageControl2->addTab(tsDocs, GetCaption(831));
+
     root->addWidget(PageControl2, 1);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TMemberPage::subPageChanged);
     if (ws().ActivePage >= 0 && ws().ActivePage < PageControl2->count()) PageControl2->setCurrentIndex(ws().ActivePage);
@@ -662,6 +668,10 @@ void TMemberPage::showFollowUps() {
     const auto& hook = data_.hooks().get<MembersHooks>().memberFollowUps;
     FillFollowUpGrid(dbgRelClients, shown_ && hook ? hook(data_, shown_->value(QStringLiteral("Number")).toInt())
                                                    : std::vector<QVariantMap>{});
+}
+
+void TMemberPage::showDocuments() {
+    if (tsDocs) tsDocs->setOwner(shown_ ? shown_->value(QStringLiteral("Number")).toInt() : 0);
 }
 
 void TMemberPage::applyFollowUpRights() {
@@ -908,6 +918,7 @@ void TMemberPage::ShowMember() {
     if (!row) {
         clearPage();
         showFollowUps();
+        showDocuments();
         setEditing(false);
         return;
     }
@@ -915,6 +926,7 @@ void TMemberPage::ShowMember() {
     showRow(*row);
     showAcquiredMembers();
     showFollowUps();
+    showDocuments();
     showPhoto(number);
     showValidity(number);
     ShowMemberDue();
@@ -1154,6 +1166,7 @@ void TMemberPage::sbNewClick() {
     if (!guarded([&] { draft_ = store_.newMember(); }, kMsgReadFailed, lcMembers())) return;
     shown_.reset();
     showFollowUps();  // nothing acts on the member shown before
+    showDocuments();
     draftToControls();
     ClearAddFieldBoxes(cbAF);
     cbSkinType->setCurrentIndex(-1);

@@ -34,6 +34,8 @@ class QWidget;
 
 namespace vd {
 
+class TLinkedDocsPanel;
+
 class MemberContext;
 class TData;
 struct MemberValidity;
@@ -129,6 +131,8 @@ public:
     void btShowDet1Click();
     void sbDelRel1Click();
     void dbgRelClientsDblClick();
+    // The documents sheet follows the member shown; a new member has none yet.
+    void showDocuments();
     // New, edit and delete are shown to a user with right 38 (at each login and activation).
     void applyFollowUpRights();
 
@@ -308,6 +312,7 @@ public:
     QToolButton* sbAddAcquir = nullptr;
     QWidget* tsRelations = nullptr;
     QTableWidget* dbgRelClients = nullptr;
+    TLinkedDocsPanel* tsDocs = nullptr;  // the member's documents (sbAddDoc, sbeditDoc, sbDelDoc)
     QToolButton* sbNewRel1 = nullptr;
     QToolButton* sbEdRel1 = nullptr;
     QToolButton* btShowDet1 = nullptr;
