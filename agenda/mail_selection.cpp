@@ -210,4 +210,11 @@ std::vector<MailSelectionRow> RunMailSelection(const TData& data, const MailSele
     return out;
 }
 
+SearchList MailGroupList(const TData& data) {
+    SearchList out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ID, Name FROM mailgroups ORDER BY Name, ID"));
+    while (q.next()) out.push_back({q.value(0), q.value(1).toString()});
+    return out;
+}
+
 }  // namespace vd

@@ -99,6 +99,9 @@ std::vector<MailSelectionRow> RunMailSelection(const TData& data, const MailSele
                                                const QDate& today = QDate::currentDate(),
                                                const QTime& now = QTime::currentTime());
 
+// Every mail group, by name (the mail-group tick list).
+SearchList MailGroupList(const TData& data);
+
 // Every member the selection gives that is not in the group yet gets one row of it (mailgrmembers),
 // in one statement; two desks adding at once still give one row per member. The rows added; 0
 // when the group is gone. (Written by the owner of the group tables, agenda/mail_groups.cpp.)

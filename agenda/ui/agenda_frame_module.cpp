@@ -10,6 +10,7 @@
 #include "agenda/ui/agenda_window.h"
 #include "agenda/ui/departments_page.h"
 #include "agenda/ui/follow_up_form.h"
+#include "agenda/ui/mail_search_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
@@ -257,7 +258,16 @@ AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound
     if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
 }
 
+namespace {
+// The mailing's member selection, opened from the members list of a mail group.
+void installMailSelection(TData& data) {
+    // wired by the integrator: the hook is the mailing screen's (agenda/ui/mailing_form.h)
+    data.hooks().get<MailSelectionHook>().open = [&data](QWidget* owner, int group) { OpenMailSelection(data, owner, group); };
+}
+}  // namespace
+
 void AgendaFrameModule::install(AppContext& context) {
+    installMailSelection(context.data);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {
         TfrmOverApps form(data, owner, number, partType);
         form.exec();
