@@ -69,10 +69,17 @@ Conditions selectionConditions(const Dialect& d, const MailSelection& s, const Q
 
     // One inscription that meets every inscription condition at once.
     Conditions ins;
+    // The plain comparisons first, the dates computed from the row's bonus days last: the
+    // database tests them in this order.
+    if (s.inscriptionTypes.used && !s.inscriptionTypes.ticked.empty()) {
+        QVariantList p;
+        const QString in = placeholders(s.inscriptionTypes.ticked, p);
+        ins.add(QStringLiteral("i.SubscrID IN (%1)").arg(in), p);
+    }
     if (s.validInscription)
-        ins.add(QStringLiteral("COALESCE(i.Status, 0) <> ? AND %1 AND COALESCE(i.Status, 0) <> ?")
+        ins.add(QStringLiteral("COALESCE(i.Status, 0) <> ? AND COALESCE(i.Status, 0) <> ? AND %1")
                     .arg(inscriptionCoversDaySql(d, QStringLiteral("i"))),
-                {kInscriptionOnHold, today, today, kInscriptionClosed});
+                {kInscriptionOnHold, kInscriptionClosed, today, today});
     if (s.needsRenewal)
         ins.add(QStringLiteral("i.ExpirDate <= ? AND COALESCE(i.Status, 0) <> ? AND COALESCE(i.Restarted, false) = false "
                                "AND i.Restart = true"),
@@ -84,11 +91,6 @@ Conditions selectionConditions(const Dialect& d, const MailSelection& s, const Q
             ins.add(QStringLiteral("COALESCE(i.MaxVisits, 0) > 0 AND (COALESCE(i.MaxVisits, 0) - COALESCE(i.VisitsDone, 0)) %1 ?")
                         .arg(compareOpText(f->op)),
                     {*f->value});
-    if (s.inscriptionTypes.used && !s.inscriptionTypes.ticked.empty()) {
-        QVariantList p;
-        const QString in = placeholders(s.inscriptionTypes.ticked, p);
-        ins.add(QStringLiteral("i.SubscrID IN (%1)").arg(in), p);
-    }
     if (s.expiry) ins.add(QStringLiteral("i.ExpirDate >= ? AND i.ExpirDate <= ?"), {s.expiryDates.from, s.expiryDates.to});
     if (s.end) ins.add(QStringLiteral("i.EndDate >= ? AND i.EndDate <= ?"), {s.endDates.from, s.endDates.to});
     if (!ins.empty() || s.inscriptionTypes.used) {

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vd {
@@ -83,7 +84,8 @@ QTableWidget* tickGrid(QWidget* parent, const char* name, int title, const Searc
         n->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         g->setItem(r, 0, n);
         auto* t = new QTableWidgetItem;
-        t->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        // The tick is flipped by the click below only, so that a click on the box itself flips it once.
+        t->setFlags(Qt::ItemIsEnabled);
         t->setCheckState(Qt::Unchecked);
         t->setData(Qt::UserRole, items[size_t(r)].key);
         g->setItem(r, 1, t);
@@ -141,6 +143,15 @@ TfrmMailSearch::TfrmMailSearch(TData& data, int group, QWidget* parent, const QD
         ++row;
     };
     const auto caption = [this](int n) { return new QLabel(GetCaption(n), this); };
+    // Each lookup has a button that clears its choice.
+    const auto clearable = [this](QComboBox* list) {
+        auto* clear = new QToolButton(this);
+        clear->setObjectName(list->objectName() + QStringLiteral("Clear"));
+        clear->setText(QStringLiteral("x"));
+        clear->setToolTip(GetCaption(502));
+        connect(clear, &QToolButton::clicked, list, [list] { list->setCurrentIndex(0); });
+        return clear;
+    };
     const auto dates = [&](QDateEdit*& a, const char* na, QDateEdit*& b, const char* nb, const DateRange& r) {
         a = dateEdit(this, na);
         b = dateEdit(this, nb);
@@ -152,7 +163,7 @@ TfrmMailSearch::TfrmMailSearch(TData& data, int group, QWidget* parent, const QD
     left->addWidget(cbInverse, row++, 0, 1, 2);
     dblcClub = combo(this, "dblcClub");
     fill(dblcClub, lists.motherClubs, 0);
-    line(caption(1423), {dblcClub});
+    line(caption(1423), {dblcClub, clearable(dblcClub)});
     auto* flags = new QGridLayout;
     chbValid = box(this, "chbValid", 290);
     chbPayDue = box(this, "chbPayDue", 291);
@@ -203,7 +214,7 @@ TfrmMailSearch::TfrmMailSearch(TData& data, int group, QWidget* parent, const QD
 
     dblcLang = combo(this, "dblcLang");
     fill(dblcLang, lists.languages, -1);
-    line(caption(194), {dblcLang});
+    line(caption(194), {dblcLang, clearable(dblcLang)});
     edProf = new QLineEdit(this);
     edProf->setObjectName(QStringLiteral("edProf"));
     dblcProfession = combo(this, "dblcProfession");
@@ -212,7 +223,7 @@ TfrmMailSearch::TfrmMailSearch(TData& data, int group, QWidget* parent, const QD
     const bool typed = ws().Fillprofession;
     edProf->setVisible(typed);
     dblcProfession->setVisible(!typed);
-    line(caption(53), {edProf, dblcProfession});
+    line(caption(53), {edProf, dblcProfession, clearable(dblcProfession)});
     edCompany = new QLineEdit(this);
     edCompany->setObjectName(QStringLiteral("edCompany"));
     line(caption(860), {edCompany});
@@ -221,23 +232,23 @@ TfrmMailSearch::TfrmMailSearch(TData& data, int group, QWidget* parent, const QD
     line(caption(281), {cbBrought, edBrought});
     dblcSalesPers = combo(this, "dblcSalesPers");
     fill(dblcSalesPers, lists.users, QVariant());
-    line(caption(506), {dblcSalesPers});
+    line(caption(506), {dblcSalesPers, clearable(dblcSalesPers)});
     dblcAdd1 = combo(this, "dblcAdd1");
     fill(dblcAdd1, lists.addFields, -1);
     edAF1 = new QLineEdit(this);
     edAF1->setObjectName(QStringLiteral("edAF1"));
-    line(caption(180), {dblcAdd1, edAF1});
+    line(caption(180), {dblcAdd1, clearable(dblcAdd1), edAF1});
     dblcAdd2 = combo(this, "dblcAdd2");
     fill(dblcAdd2, lists.addFields, -1);
     edAF2 = new QLineEdit(this);
     edAF2->setObjectName(QStringLiteral("edAF2"));
-    line(caption(180), {dblcAdd2, edAF2});
+    line(caption(180), {dblcAdd2, clearable(dblcAdd2), edAF2});
     dblcActiv1 = combo(this, "dblcActiv1");
     fill(dblcActiv1, lists.activityGroups, -1);
     dblcActiv2 = combo(this, "dblcActiv2");
     fill(dblcActiv2, {}, -1);
     connect(dblcActiv1, &QComboBox::currentIndexChanged, this, &TfrmMailSearch::activityGroupChosen);
-    line(caption(566), {dblcActiv1, dblcActiv2});
+    line(caption(566), {dblcActiv1, clearable(dblcActiv1), dblcActiv2, clearable(dblcActiv2)});
     dates(dtpBetw1, "dtpBetw1", dtpBetw2, "dtpBetw2", d.activityDates);
     teBetw1 = new QTimeEdit(d.activityFrom, this);
     teBetw1->setObjectName(QStringLiteral("teBetw1"));

@@ -35,8 +35,13 @@ TEST_F(DeskWindowTest, TheSelectionIsSearchedAndAddedToTheGroupOncePerMember) {
     whenShown<TfrmMailSearch>([&](TfrmMailSearch& f) {
         QTest::keyClicks(f.edCompany, " acme");
         f.cbInsTypes->setChecked(true);
-        // Both types ticked: an inscription of either.
-        for (int r = 0; r < f.gridInsTypes->rowCount(); ++r) f.gridInsTypes->item(r, 1)->setCheckState(Qt::Checked);
+        // Both types ticked by a click in the tick column: an inscription of either.
+        f.show();
+        for (int r = 0; r < f.gridInsTypes->rowCount(); ++r) {
+            const QRect cell = f.gridInsTypes->visualItemRect(f.gridInsTypes->item(r, 1));
+            QTest::mouseClick(f.gridInsTypes->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_EQ(f.gridInsTypes->item(r, 1)->checkState(), Qt::Checked) << r;
+        }
         f.btSearch->click();
         shown = f.grid->rowCount();
         status = f.StatusBar1->text();
