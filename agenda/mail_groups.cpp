@@ -1,5 +1,6 @@
 #include "agenda/mail_groups.h"
 #include "agenda/mail_runs.h"
+#include "agenda/mail_selection.h"
 
 #include "agenda/generated_tasks.h"
 #include "members/member_fields.h"
@@ -440,6 +441,27 @@ void DeleteMailMemberRow(TData& data, int rowId) {
     deleteRows(data, mm::TABLE, QStringLiteral("ID = ?"), {rowId});
     data.notifyChanged(QString(mm::TABLE));
     tx.commit();
+}
+
+// ---- The member selection's result into a group ----
+int AddSelectionToMailGroup(TData& data, int group, const MailSelection& selection, const QDate& today, const QTime& now) {
+    const Dialect& d = data.dialect();
+    const MailSelectionStatement st = BuildMailSelection(d, selection, today, now);
+    Transaction tx(data.database());
+    // The group's member rows are claimed first: two desks adding to one group at once take
+    // turns, and the second finds the first one's rows and adds none of them again.
+    claimInTransaction(data, QStringLiteral("mailgrmembers of group %1").arg(group));
+    if (!scalar(data.database(), QStringLiteral("SELECT ID FROM mailgroups WHERE ID = ?"), {group}).isValid()) return 0;
+    const QString column = d.ident(QString(mm::Group));
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("INSERT INTO mailgrmembers (%1, ClientID) SELECT ?, m.Number FROM Members m WHERE %2 "
+                                         "AND NOT EXISTS (SELECT 1 FROM mailgrmembers x WHERE x.%1 = ? AND x.ClientID = m.Number)")
+                              .arg(column, st.where),
+                          QVariantList{group} + st.params + QVariantList{group});
+    const int added = q.numRowsAffected();
+    if (added > 0) data.notifyChanged(QString(mm::TABLE));
+    tx.commit();
+    return added;
 }
 
 }  // namespace vd

@@ -164,21 +164,8 @@ void Builder::tabPopulation() {
               {kInscriptionOnHold, today, today});
         break;
     case SearchTab::Debtors: {
-        const QString bookings = QStringLiteral(
-            "EXISTS (SELECT 1 FROM ReservDetails rd2 WHERE rd2.CliType = 0 AND rd2.CliNum = m.Number AND rd2.Price > 0.001 "
-            "AND NOT (rd2.Status = ? AND COALESCE(rd2.SubscrID, 0) > 0) "
-            "AND (rd2.Status = ? OR (rd2.Status = ? AND rd2.TopayAfterCancel = 1) OR rd2.Status = ? OR rd2.Status = ?) "
-            "AND (rd2.resDate < ? OR (rd2.resDate = ? AND rd2.StartTime < ?)))");
-        const QString payments = QStringLiteral(
-            "EXISTS (SELECT 1 FROM BookedPayments bp WHERE bp.PersNo = m.Number AND bp.PaymentStatus = ? AND bp.AmountInclVat > 0.001)");
-        const QString monthly = QStringLiteral(
-            "EXISTS (SELECT 1 FROM MonthlyPayments mo WHERE mo.ClientID = m.Number AND COALESCE(mo.Booked, false) = false "
-            "AND mo.ActDate <= ? AND COALESCE(mo.DateAfter, false) = false AND mo.AmountInclVAT > 0.001)");
-        const QString memberships = QStringLiteral(
-            "EXISTS (SELECT 1 FROM MemberShips ms3 WHERE ms3.ClientID = m.Number AND COALESCE(ms3.Amountpaid, 0) < ms3.AmountInclVat2)");
-        where(QStringLiteral("(%1 OR %2 OR m.Amount < 0 OR %3 OR m.Amount < -0.001 OR m.Minutes < -0.001 OR %4)")
-                  .arg(bookings, payments, monthly, memberships),
-              {srRESERVED, srRESERVED, srCANCELED, srCAME, srREPLACED, today, today, e_.now, psOPENED, today});
+        const SqlCondition due = debtorCondition(today, e_.now);
+        where(due.text, due.params);
         break;
     }
     case SearchTab::ToRestart:
@@ -228,12 +215,11 @@ void Builder::addFieldFilter(const AddFieldFilter& f) {
 
 void Builder::detailedCriteria() {
     if (c_.sex > 0) where(QStringLiteral("m.Sex = ?"), {c_.sex - 1});
-    // The age in years: the difference of the year numbers, as the database counts it.
-    const QString age = QStringLiteral("(? - %1)").arg(d_.datePart(QStringLiteral("year"), QStringLiteral("m.BirthDate")));
     for (const NumberFilter* f : {&c_.age1, &c_.age2}) {
         if (!f->active()) continue;
         used();
-        where(QStringLiteral("%1 %2 ?").arg(age, compareOpText(f->op)), {e_.today.year(), *f->value});
+        const SqlCondition age = ageCondition(d_, *f, e_.today);
+        where(age.text, age.params);
     }
     if (c_.points.active()) {
         used();
@@ -269,8 +255,8 @@ void Builder::detailedCriteria() {
     }
     if (c_.noVisits) {
         used();
-        where(QStringLiteral("NOT EXISTS (SELECT 1 FROM Visits v WHERE v.ClientID = m.Number AND v.VisitDate BETWEEN ? AND ?)"),
-              {c_.noVisitsDates.from, c_.noVisitsDates.to});
+        const SqlCondition none = noVisitsCondition(c_.noVisitsDates);
+        where(none.text, none.params);
     }
     if (c_.stopStart) {
         used();
@@ -294,17 +280,8 @@ void Builder::detailedCriteria() {
     if (!blank(c_.city)) where(QStringLiteral("UPPER(m.City) = UPPER(?)"), {c_.city.trimmed()});
     if (c_.birthday) {
         used();
-        const QString month = d_.datePart(QStringLiteral("month"), QStringLiteral("m.BirthDate"));
-        const QString day = d_.datePart(QStringLiteral("day"), QStringLiteral("m.BirthDate"));
-        const QDate& from = c_.birthdayDates.from;
-        const QDate& to = c_.birthdayDates.to;
-        if (from.month() == to.month()) {
-            where(QStringLiteral("%1 = ? AND %2 BETWEEN ? AND ?").arg(month, day), {from.month(), from.day(), to.day()});
-        } else {
-            // From the start day to the end of its month, or from the start of the end month.
-            where(QStringLiteral("((%1 = ? AND %2 >= ?) OR (%1 = ? AND %2 <= ?))").arg(month, day),
-                  {from.month(), from.day(), to.month(), to.day()});
-        }
+        const SqlCondition birth = birthdayCondition(d_, c_.birthdayDates);
+        where(birth.text, birth.params);
     }
     if (c_.stopReason != -1) {
         used();
@@ -355,7 +332,8 @@ void Builder::detailedCriteria() {
     }
     if (c_.brought.active()) {
         used();
-        number(QStringLiteral("(SELECT COUNT(*) FROM Members b WHERE b.AcquiredBy = m.Number)"), c_.brought);
+        const SqlCondition brought = broughtCondition(c_.brought);
+        where(brought.text, brought.params);
     }
     addFieldFilter(c_.addField1);
     addFieldFilter(c_.addField2);
@@ -498,6 +476,51 @@ std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& f, int slotC
 QString inscriptionCoversDaySql(const Dialect& d, const QString& a) {
     return QStringLiteral("%1.StartDate <= ? AND %2 >= ?")
         .arg(a, d.addDays(a + QStringLiteral(".EndDate"), QStringLiteral("COALESCE(%1.BonusDays, 0)").arg(a)));
+}
+
+SqlCondition birthdayCondition(const Dialect& d, const DateRange& range) {
+    // Month and day as one number (25 March: 325), so that a window is one range of it, or two
+    // when it runs over the new year.
+    const QString day = QStringLiteral("(%1 * 100 + %2)")
+                            .arg(d.datePart(QStringLiteral("month"), QStringLiteral("m.BirthDate")),
+                                 d.datePart(QStringLiteral("day"), QStringLiteral("m.BirthDate")));
+    const int from = range.from.month() * 100 + range.from.day();
+    const int to = range.to.month() * 100 + range.to.day();
+    if (from <= to) return {QStringLiteral("%1 BETWEEN ? AND ?").arg(day), {from, to}};
+    return {QStringLiteral("(%1 >= ? OR %1 <= ?)").arg(day), {from, to}};
+}
+
+SqlCondition ageCondition(const Dialect& d, const NumberFilter& f, const QDate& today) {
+    const QString age = QStringLiteral("(? - %1)").arg(d.datePart(QStringLiteral("year"), QStringLiteral("m.BirthDate")));
+    return {QStringLiteral("%1 %2 ?").arg(age, compareOpText(f.op)), {today.year(), f.value.value_or(0)}};
+}
+
+SqlCondition noVisitsCondition(const DateRange& range) {
+    return {QStringLiteral("NOT EXISTS (SELECT 1 FROM Visits v WHERE v.ClientID = m.Number AND v.VisitDate >= ? AND v.VisitDate <= ?)"),
+            {range.from, range.to}};
+}
+
+SqlCondition broughtCondition(const NumberFilter& f) {
+    return {QStringLiteral("(SELECT COUNT(*) FROM Members b WHERE b.AcquiredBy = m.Number) %1 ?").arg(compareOpText(f.op)),
+            {f.value.value_or(0)}};
+}
+
+SqlCondition debtorCondition(const QDate& today, const QTime& now) {
+    const QString bookings = QStringLiteral(
+        "EXISTS (SELECT 1 FROM ReservDetails rd2 WHERE rd2.CliType = 0 AND rd2.CliNum = m.Number AND rd2.Price > 0.001 "
+        "AND NOT (rd2.Status = ? AND COALESCE(rd2.SubscrID, 0) > 0) "
+        "AND (rd2.Status = ? OR (rd2.Status = ? AND rd2.TopayAfterCancel = 1) OR rd2.Status = ? OR rd2.Status = ?) "
+        "AND (rd2.resDate < ? OR (rd2.resDate = ? AND rd2.StartTime < ?)))");
+    const QString payments = QStringLiteral(
+        "EXISTS (SELECT 1 FROM BookedPayments bp WHERE bp.PersNo = m.Number AND bp.PaymentStatus = ? AND bp.AmountInclVat > 0.001)");
+    const QString monthly = QStringLiteral(
+        "EXISTS (SELECT 1 FROM MonthlyPayments mo WHERE mo.ClientID = m.Number AND COALESCE(mo.Booked, false) = false "
+        "AND mo.ActDate <= ? AND COALESCE(mo.DateAfter, false) = false AND mo.AmountInclVAT > 0.001)");
+    const QString memberships = QStringLiteral(
+        "EXISTS (SELECT 1 FROM MemberShips ms3 WHERE ms3.ClientID = m.Number AND COALESCE(ms3.Amountpaid, 0) < ms3.AmountInclVat2)");
+    return {QStringLiteral("(%1 OR %2 OR m.Amount < 0 OR %3 OR m.Amount < -0.001 OR m.Minutes < -0.001 OR %4)")
+                .arg(bookings, payments, monthly, memberships),
+            {srRESERVED, srRESERVED, srCANCELED, srCAME, srREPLACED, today, today, now, psOPENED, today}};
 }
 
 QString compareOpText(CompareOp op) {

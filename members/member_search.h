@@ -74,6 +74,23 @@ std::optional<SqlCondition> addFieldCondition(const AddFieldFilter& filter, int 
 // after EndDate + BonusDays (missing = 0). Two '?' that both take the day.
 QString inscriptionCoversDaySql(const Dialect& dialect, const QString& alias);
 
+// The pieces of a member condition that the other member selections (the mailing's) share with
+// this search, each on the member alias m, with its '?' values.
+//
+// The birthday falls in the window from `range.from` to `range.to`, day and month only (years
+// ignored): every day in between counts, also the whole months between two months and a window
+// that runs over the new year (28 December to 3 January).
+SqlCondition birthdayCondition(const Dialect& dialect, const DateRange& range);
+// The age in years, the difference of the year numbers as the database counts it, compared.
+SqlCondition ageCondition(const Dialect& dialect, const NumberFilter& filter, const QDate& today);
+// No visit on a day from `range.from` to `range.to`.
+SqlCondition noVisitsCondition(const DateRange& range);
+// The number of members the member brought (AcquiredBy), compared.
+SqlCondition broughtCondition(const NumberFilter& filter);
+// Something due: a past booking line with a price that counts, an open booked payment, an open
+// instalment due by today, a club-card debt, a membership not paid up.
+SqlCondition debtorCondition(const QDate& today, const QTime& now);
+
 struct MemberSearchCriteria {
     SearchTab tab = SearchTab::All;
 

@@ -12,6 +12,7 @@
 #include "agenda/ui/follow_up_form.h"
 #include "agenda/ui/mailing_form.h"
 #include "agenda/ui/mail_email_ui.h"
+#include "agenda/ui/mail_search_form.h"
 #include "agenda/ui/tasks_form.h"
 #include "agenda/ui/print_docs_form.h"
 #include "billing/ui/document_print_ui.h"
@@ -291,7 +292,16 @@ AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound
     if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
 }
 
+namespace {
+// The mailing's member selection, opened from the members list of a mail group.
+void installMailSelection(TData& data) {
+    // wired by the integrator: the hook is the mailing screen's (agenda/ui/mailing_form.h)
+    data.hooks().get<MailSelectionHook>().open = [&data](QWidget* owner, int group) { OpenMailSelection(data, owner, group); };
+}
+}  // namespace
+
 void AgendaFrameModule::install(AppContext& context) {
+    installMailSelection(context.data);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {
         TfrmOverApps form(data, owner, number, partType);
         form.exec();

@@ -290,3 +290,21 @@ TEST_P(MemberSearchTest, TheFederationColumnsComeWithTheFederationFilters) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberSearchTest);
+
+TEST_P(MemberSearchTest, BirthdayWindowsCoverTheMonthsBetween) {
+    const std::pair<int, QDate> born[] = {{5, QDate(1980, 3, 24)}, {6, QDate(1981, 3, 25)}, {7, QDate(1982, 4, 5)},
+                                          {8, QDate(1983, 4, 6)}, {9, QDate(1984, 2, 14)}};
+    for (const auto& [number, date] : born)
+        execSql(d(), "INSERT INTO Members (Number, Name, Lastname, BirthDate) VALUES (?, 'X', 'Y', ?)", {number, date});
+    const std::pair<DateRange, QList<int>> cases[] = {
+        {{QDate(2024, 3, 25), QDate(2024, 4, 5)}, {6, 7}},
+        {{QDate(2024, 1, 20), QDate(2024, 3, 10)}, {9}},  // all of February
+        {{QDate(2023, 12, 28), QDate(2024, 1, 3)}, {1, 2}},
+    };
+    for (const auto& [window, expected] : cases) {
+        MemberSearchCriteria c = base();
+        c.birthday = true;
+        c.birthdayDates = window;
+        EXPECT_EQ(sorted(c), expected) << window.from.toString().toStdString();
+    }
+}
