@@ -30,14 +30,26 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
     return size_t(n);
 }
 
-// Keeps the server's last reply line; what the client sends (the password among it) is never
+// Keeps the server's last reply lines; what the client sends (the password among it) is never
 // looked at.
 int serverLines(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type != CURLINFO_HEADER_IN) return 0;
+    auto* lines = static_cast<QList<QByteArray>*>(user);
     QByteArray line(data, qsizetype(size));
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    if (!line.isEmpty()) *static_cast<QByteArray*>(user) = line;
+    if (line.isEmpty()) return 0;
+    if (lines->size() >= 16) lines->removeFirst();
+    lines->append(line);
     return 0;
+}
+
+// The reply that carried `code` (libcurl's last reply code): after a refusal libcurl still says
+// QUIT, whose "221" is not the answer that counts.
+QByteArray replyLine(const QList<QByteArray>& lines, long code) {
+    const QByteArray prefix = QByteArray::number(code);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (code > 0 && it->startsWith(prefix)) return *it;
+    return lines.isEmpty() ? QByteArray() : lines.last();
 }
 
 }  // namespace
@@ -80,7 +92,7 @@ SmtpResult CurlSmtpClient::send(const QString& envelopeFrom, const QString& reci
     const QByteArray password = account_.password.toUtf8();
     curl_slist* rcpt = curl_slist_append(nullptr, to.constData());
     Upload up{&message, 0, false};
-    QByteArray lastLine;
+    QList<QByteArray> replies;
     char error[CURL_ERROR_SIZE] = {0};
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -97,7 +109,7 @@ SmtpResult CurlSmtpClient::send(const QString& envelopeFrom, const QString& reci
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, serverLines);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &lastLine);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
     if (!user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
@@ -115,7 +127,7 @@ SmtpResult CurlSmtpClient::send(const QString& envelopeFrom, const QString& reci
 
     SmtpResult r;
     r.code = int(code);
-    r.text = QString::fromUtf8(lastLine);
+    r.text = QString::fromUtf8(replyLine(replies, code));
     if (rc == CURLE_OK) {
         r.outcome = SmtpOutcome::Sent;
         return r;

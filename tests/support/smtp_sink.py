@@ -33,7 +33,7 @@ def serve(folder, user, password):
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = isinstance(auth_data, LoginPassword) and auth_data.login == user.encode() and auth_data.password == password.encode()
-        return AuthResult(success=ok, handled=False)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
     class Handler:
         async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
