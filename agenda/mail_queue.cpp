@@ -82,9 +82,9 @@ bool ClaimQueuedMail(TData& data, int id, const QString& claimer, const QDateTim
     QSqlQuery q = execSql(connection,
                           QStringLiteral("UPDATE mailqueue SET SendState = ?, ClaimedBy = ?, ClaimedAt = ? WHERE ID = ? AND SendState = ?"),
                           {int(MailSendState::Claimed), claimer.left(80), at, id, int(MailSendState::Waiting)});
-    if (q.numRowsAffected() != 1) return false;
-    tx.commit();
-    return true;
+    const bool mine = q.numRowsAffected() == 1;
+    tx.commit();  // a row another sender holds leaves the caller's transaction as it is
+    return mine;
 }
 
 bool FinishQueuedMail(TData& data, int id, const QString& claimer, MailSendState state, const QString& answer,
@@ -100,9 +100,9 @@ bool FinishQueuedMail(TData& data, int id, const QString& claimer, MailSendState
                           {int(state), answer.left(255),
                            state == MailSendState::Sent ? QVariant(at) : QVariant(QMetaType(QMetaType::QDateTime)), id,
                            int(MailSendState::Claimed), claimer.left(80)});
-    if (q.numRowsAffected() != 1) return false;
-    tx.commit();
-    return true;
+    const bool mine = q.numRowsAffected() == 1;
+    tx.commit();  // a row another sender holds leaves the caller's transaction as it is
+    return mine;
 }
 
 bool OtherMailOfDocumentSent(const TData&, int document, int id, const QSqlDatabase& connection) {

@@ -18,6 +18,10 @@ namespace vd {
 
 namespace {
 
+// Rows claimed, and then marked, in one commit each: a commit waits for the disk, a message on a
+// reused connection takes less. A sender that ends mid-chunk leaves at most this many uncertain.
+constexpr int kClaimChunk = 10;
+
 QString memberName(const QSqlDatabase& db, int member) {
     if (member <= 0) return {};
     QSqlQuery q = execSql(db, QStringLiteral("SELECT Name, LastName FROM Members WHERE Number = ?"), {member});
@@ -55,30 +59,44 @@ MailSenderReport RunMailSender(TData& data, SmtpClient& client, const MailSender
         return report;
     }
     std::map<QString, QByteArray> files;  // attachments read this run, by name
+    struct Outcome {
+        int id = 0;
+        QueuedMail mail;
+        MailSendState state = MailSendState::Waiting;
+        QString answer;
+    };
     int taken = 0;
     int after = 0;
     while (taken < s.batch && !report.serverUnavailable) {
-        const std::vector<int> ids = WaitingMailRows(data, after, s.batch - taken, db);
+        const std::vector<int> ids = WaitingMailRows(data, after, std::min(kClaimChunk, s.batch - taken), db);
         if (ids.empty()) break;
-        for (const int id : ids) {
-            after = id;
-            if (taken >= s.batch || report.serverUnavailable) break;
-            const QDateTime at = s.now.isValid() ? s.now : QDateTime::currentDateTime();
-            if (!ClaimQueuedMail(data, id, s.claimer, at, db)) continue;  // another sender's now
-            ++taken;
+        after = ids.back();
+        // A chunk of rows claimed in one commit: what another sender took meanwhile is skipped.
+        const QDateTime at = s.now.isValid() ? s.now : QDateTime::currentDateTime();
+        std::vector<int> claimed;
+        {
+            Transaction tx(db);
+            for (const int id : ids)
+                if (ClaimQueuedMail(data, id, s.claimer, at, db)) claimed.push_back(id);
+            tx.commit();
+        }
+        taken += int(claimed.size());
+
+        std::vector<Outcome> outcomes;
+        for (const int id : claimed) {
             const std::optional<QueueRow> row = ReadQueueRow(data, id, db);
             if (!row) continue;
-            const QueuedMail& m = row->mail;
-            const auto finish = [&](MailSendState state, const QString& answer) {
-                const bool marked = FinishQueuedMail(data, id, s.claimer, state, answer, at, db);
-                if (!marked) qCWarning(lcAgenda) << "mail queue row" << id << "was no longer claimed by this sender";
-                if (state == MailSendState::Failed || state == MailSendState::Uncertain) {
-                    report.problems.push_back({id, m.email, answer, state == MailSendState::Uncertain});
-                    qCWarning(lcAgenda) << "mail queue row" << id << (state == MailSendState::Failed ? "failed:" : "uncertain:") << answer;
-                }
-                return marked;
+            Outcome o{id, row->mail, MailSendState::Waiting, {}};
+            const QueuedMail& m = o.mail;
+            const auto decide = [&](MailSendState state, const QString& answer) {
+                o.state = state;
+                o.answer = answer;
+                outcomes.push_back(o);
             };
-
+            if (report.serverUnavailable) {
+                decide(MailSendState::Waiting, report.problem);
+                continue;
+            }
             MailMessageParts parts;
             parts.fromAddress = s.returnAddress;
             parts.fromName = s.fromName;
@@ -96,16 +114,14 @@ MailSenderReport RunMailSender(TData& data, SmtpClient& client, const MailSender
             } else if (!name.isEmpty()) {
                 const QString path = MailAttachmentPath(s.attachmentFolder, m.fname);
                 if (path.isEmpty()) {
-                    ++report.failed;
-                    finish(MailSendState::Failed, QStringLiteral("attachment name not allowed: ") + name);
+                    decide(MailSendState::Failed, QStringLiteral("attachment name not allowed: ") + name);
                     continue;
                 }
                 auto known = files.find(name);
                 if (known == files.end()) {
                     QFile f(path);
                     if (!f.open(QIODevice::ReadOnly)) {
-                        ++report.failed;
-                        finish(MailSendState::Failed, QStringLiteral("attachment not found: ") + name);
+                        decide(MailSendState::Failed, QStringLiteral("attachment not found: ") + name);
                         continue;
                     }
                     known = files.emplace(name, f.readAll()).first;
@@ -115,40 +131,51 @@ MailSenderReport RunMailSender(TData& data, SmtpClient& client, const MailSender
             }
             const BuiltMailMessage built = BuildMailMessage(parts);
             if (built.bytes.isEmpty()) {
-                ++report.failed;
-                finish(MailSendState::Failed, built.problem);
+                decide(MailSendState::Failed, built.problem);
                 continue;
             }
-
             const SmtpResult r = client.send(s.returnAddress, parts.toAddress, built.bytes);
-            const QString answer = r.code > 0 && !r.text.startsWith(QString::number(r.code)) ? QString::number(r.code) + u' ' + r.text : r.text;
+            const QString answer =
+                r.code > 0 && !r.text.startsWith(QString::number(r.code)) ? QString::number(r.code) + u' ' + r.text : r.text;
             switch (r.outcome) {
-            case SmtpOutcome::Sent: {
-                Transaction tx(db);
-                const bool first = m.document > 0 && !OtherMailOfDocumentSent(data, m.document, id, db);
-                if (finish(MailSendState::Sent, answer) && first) MarkMailDocument(data, m.document, kMailDocEmailed, db);
-                tx.commit();
-                ++report.sent;
-                break;
-            }
+            case SmtpOutcome::Sent: decide(MailSendState::Sent, answer); break;
             case SmtpOutcome::Transient:
-                finish(MailSendState::Waiting, answer);
-                ++report.retried;
+                decide(MailSendState::Waiting, answer);
                 if (r.serverUnavailable) {
                     report.serverUnavailable = true;
                     report.problem = answer;
                 }
                 break;
-            case SmtpOutcome::Permanent:
-                finish(MailSendState::Failed, answer);
-                ++report.failed;
-                break;
-            case SmtpOutcome::Uncertain:
-                finish(MailSendState::Uncertain, answer);
-                ++report.uncertain;
-                break;
+            case SmtpOutcome::Permanent: decide(MailSendState::Failed, answer); break;
+            case SmtpOutcome::Uncertain: decide(MailSendState::Uncertain, answer); break;
             }
         }
+
+        // The chunk's marks in one commit. Until then its rows stay claimed: a sender that ends
+        // before this leaves them for the abandoned-claim rule (uncertain, never resent).
+        Transaction tx(db);
+        for (const Outcome& o : outcomes) {
+            const bool first = o.state == MailSendState::Sent && o.mail.document > 0 &&
+                               !OtherMailOfDocumentSent(data, o.mail.document, o.id, db);
+            if (!FinishQueuedMail(data, o.id, s.claimer, o.state, o.answer, at, db)) {
+                qCWarning(lcAgenda) << "mail queue row" << o.id << "was no longer claimed by this sender";
+                continue;
+            }
+            if (first) MarkMailDocument(data, o.mail.document, kMailDocEmailed, db);
+            switch (o.state) {
+            case MailSendState::Sent: ++report.sent; break;
+            case MailSendState::Waiting: ++report.retried; break;
+            case MailSendState::Failed: ++report.failed; break;
+            case MailSendState::Uncertain: ++report.uncertain; break;
+            case MailSendState::Claimed: break;
+            }
+            if (o.state == MailSendState::Failed || o.state == MailSendState::Uncertain) {
+                report.problems.push_back({o.id, o.mail.email, o.answer, o.state == MailSendState::Uncertain});
+                qCWarning(lcAgenda) << "mail queue row" << o.id << (o.state == MailSendState::Failed ? "failed:" : "uncertain:")
+                                    << o.answer;
+            }
+        }
+        tx.commit();
     }
     return report;
 }

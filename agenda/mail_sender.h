@@ -1,7 +1,8 @@
 #pragma once
 // The program's own mail sender: a run works off up to a batch of waiting queue rows, oldest
 // first, over one SMTP client. Each row is claimed before it is sent (so two workstations never
-// send one row twice) and marked after the server's answer: sent; refused for now (4xx, or the
+// send one row twice; claims and marks are committed for a few rows at a time) and marked after
+// the server's answer: sent; refused for now (4xx, or the
 // server out of reach) back to waiting for the next run; refused (5xx) failed with the answer.
 // A row whose claim outlived its sender (the program ended between claim and mark) becomes
 // uncertain and is never sent again by itself: the message may have reached the server.
