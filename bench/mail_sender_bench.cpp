@@ -44,7 +44,8 @@ QueuedMail mailOf(int i) {
     return m;
 }
 
-void fill(BenchClub&) {
+void fill(BenchClub& c) {
+    c.size = QStringLiteral("%1 messages").arg(kMessages);
     if (sink().port() == 0) throw std::runtime_error("the loopback SMTP server (python3-aiosmtpd) did not start");
 }
 

@@ -169,6 +169,37 @@ TEST_P(MailSenderTest, AClaimOfAnEndedSenderBecomesUncertainAndIsNotResent) {
     EXPECT_EQ(row(recent).state, MailSendState::Uncertain);
 }
 
+// The program ends in the middle of a run (here: the client throws on its third message): the
+// rows it claimed stay claimed, the two the server took among them are never sent again, nor
+// is any other row of that claim; the rows after it go with the next run.
+TEST_P(MailSenderTest, ASenderEndedBetweenClaimAndMarkSendsNoSecondCopy) {
+    for (int i = 0; i < 14; ++i) enqueue(QStringLiteral("m%1@members.example").arg(i), i + 1);
+    struct EndingClient : RecordingSmtpClient {
+        SmtpResult send(const QString& from, const QString& to, const QByteArray& message) override {
+            if (sent.size() == 2) throw std::runtime_error("the program ended");
+            return RecordingSmtpClient::send(from, to, message);
+        }
+    } ending;
+    const QDateTime now = QDateTime::currentDateTime();
+    MailSenderSettings s = settings(QStringLiteral("desk1 run 1"));
+    s.now = now;
+    EXPECT_THROW(RunMailSender(*data_, ending, s, d()), std::runtime_error);
+    const int claimed = count(QStringLiteral("SELECT COUNT(*) FROM mailqueue WHERE SendState = 1"));
+    EXPECT_GE(claimed, 3);
+    RecordingSmtpClient next;
+    s.claimer = QStringLiteral("desk1 run 2");
+    s.now = now.addSecs(3600);
+    const MailSenderReport r = RunMailSender(*data_, next, s, d());
+    EXPECT_EQ(r.uncertain, claimed);
+    EXPECT_EQ(r.sent, 14 - claimed);
+    std::map<QString, int> copies;
+    for (const auto* c : {static_cast<RecordingSmtpClient*>(&ending), &next})
+        for (const auto& m : c->sent) ++copies[m.to];
+    EXPECT_EQ(int(copies.size()), 2 + 14 - claimed);
+    for (const auto& [to, n] : copies) EXPECT_EQ(n, 1) << to.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM mailqueue WHERE SendState = 4")), claimed);
+}
+
 // The real path: libcurl to a server on a loopback port that demands AUTH.
 TEST_P(MailSenderTest, AQueueWrittenBeforeARestartGoesAfterItOnce) {
     SmtpSink sink(kSinkScript, kUser, kPassword);
