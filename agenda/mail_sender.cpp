@@ -47,6 +47,14 @@ MailSenderSettings WorkstationMailSenderSettings(const TData& data, int run) {
     out.host = QSysInfo::machineHostName();
     out.claimer = QStringLiteral("%1 run %2").arg(out.host.left(60)).arg(run);
     out.abandonedAfterMinutes = std::max(30, 2 * s.mailper);
+    // The club's name shows as the sender's; without it the address alone.
+    try {
+        out.fromName = scalar(data.database(), QStringLiteral("SELECT Name FROM Registration WHERE ID = ?"), {data.registrationRowId()})
+                           .toString()
+                           .trimmed();
+    } catch (const DbError& e) {
+        qCWarning(lcAgenda) << "club name for the mail sender:" << e.logText();
+    }
     return out;
 }
 

@@ -27,7 +27,8 @@ struct MailSenderSettings {
     int abandonedAfterMinutes = 30;  // a claim older than this belongs to an ended sender
 };
 
-// The settings of this workstation (retPath, mailnums, mailper, the program folder).
+// The settings of this workstation (retPath, mailnums, mailper, the program folder) and the
+// club's name (Registration) as the sender's name. On the data module's own thread.
 MailSenderSettings WorkstationMailSenderSettings(const TData& data, int run);
 
 struct MailSendProblem {

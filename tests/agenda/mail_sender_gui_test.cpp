@@ -64,6 +64,13 @@ TEST_F(MailTimerTest, TheMailWorkstationSendsTheQueueAndShowsARefusal) {
         if (b.number == 6190) EXPECT_TRUE(b.text.contains(QStringLiteral("550"))) << b.text.toStdString();
     }
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailqueue WHERE SendState = 2").toInt(), 1);
+    // From: the club's name and the return address.
+    const QString club = scalar(d(), "SELECT Name FROM Registration WHERE ID = ?", {data_->registrationRowId()}).toString().trimmed();
+    const std::vector<QJsonObject> got = sink.read();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].value("from").toString().endsWith(QStringLiteral("<info@club.example>")) || club.isEmpty())
+        << got[0].value("from").toString().toStdString();
+    EXPECT_TRUE(got[0].value("from").toString().contains(club)) << club.toStdString();
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM mailqueue WHERE SendState = 3").toInt(), 1);
     // The next run waits mailper minutes; nothing is sent twice meanwhile.
     QTest::qWait(300);
