@@ -9,6 +9,7 @@
 #include "core/settings/workstation_settings.h"
 #include "platform/smtp_client.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -45,7 +46,8 @@ MailSenderSettings WorkstationMailSenderSettings(const TData& data, int run) {
     out.batch = s.mailnums;
     out.attachmentFolder = QDir(data.AppDir).filePath(QStringLiteral("MailDocs"));
     out.host = QSysInfo::machineHostName();
-    out.claimer = QStringLiteral("%1 run %2").arg(out.host.left(60)).arg(run);
+    // Unique for the program on this machine and its run, so that a claim names one sender.
+    out.claimer = QStringLiteral("%1 pid %2 run %3").arg(out.host.left(40)).arg(QCoreApplication::applicationPid()).arg(run);
     out.abandonedAfterMinutes = std::max(30, 2 * s.mailper);
     // The club's name shows as the sender's; without it the address alone.
     try {

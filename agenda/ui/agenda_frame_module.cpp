@@ -273,6 +273,7 @@ void installMailSender(TfrmMain& frame, AppContext& context) {
         bool busy = false;
         int run = 0;
         QString lastProblem;
+        bool stopped = false;  // the program is ending: no run starts any more
     };
     auto state = std::make_shared<State>();
     auto* thread = new QThread(&frame);
@@ -280,41 +281,41 @@ void installMailSender(TfrmMain& frame, AppContext& context) {
     auto* worker = new QObject;
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    const auto stop = [thread] {
+    auto* timer = new QTimer(&frame);
+    timer->setObjectName(QStringLiteral("TimermailTimer"));
+    timer->setInterval(10 * 1000);
+    // A run under way ends first (the server's answers are recorded), then the thread.
+    const auto stop = [state, thread, timer] {
+        state->stopped = true;
+        timer->stop();
         if (!thread->isRunning()) return;
         thread->quit();
         thread->wait();
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, thread, stop);
     QObject::connect(&frame, &QObject::destroyed, thread, stop);
-    auto* timer = new QTimer(&frame);
-    timer->setObjectName(QStringLiteral("TimermailTimer"));
-    timer->setInterval(10 * 1000);
     TData& data = context.data;
     QPointer<TfrmMain> window(&frame);
     const auto report = [state, window](const MailSenderReport& r) {
         state->busy = false;
         if (!window) return;
-        if (!r.problems.empty()) {
-            int failed = 0, uncertain = 0;
-            QString answer;
-            for (const MailSendProblem& p : r.problems) {
-                if (p.uncertain) ++uncertain;
-                else {
-                    ++failed;
-                    answer = p.answer;
-                }
-            }
-            if (failed > 0) {
-                MessageBoxPlan plan = planErrorMessage(kMsgMailNotSent);
-                plan.text = GetMessageText(kMsgMailNotSent).arg(failed).arg(answer);
-                ShowMessagePlan(plan);
-            }
-            if (uncertain > 0) {
-                MessageBoxPlan plan = planErrorMessage(kMsgMailUncertain);
-                plan.text = GetMessageText(kMsgMailUncertain).arg(uncertain);
-                ShowMessagePlan(plan);
-            }
+        int failed = 0;
+        QString answer;
+        for (const MailSendProblem& p : r.problems) {
+            if (p.uncertain) continue;
+            ++failed;
+            answer = p.answer;
+        }
+        if (failed > 0) {
+            MessageBoxPlan plan = planErrorMessage(kMsgMailNotSent);
+            plan.text = GetMessageText(kMsgMailNotSent).arg(failed).arg(answer);
+            ShowMessagePlan(plan);
+        }
+        // This run's lost answers and the claims of an ended sender it found.
+        if (r.uncertain > 0) {
+            MessageBoxPlan plan = planErrorMessage(kMsgMailUncertain);
+            plan.text = GetMessageText(kMsgMailUncertain).arg(r.uncertain);
+            ShowMessagePlan(plan);
         }
         if (r.problem.isEmpty()) state->lastProblem.clear();
         else if (r.problem != state->lastProblem) {
@@ -326,7 +327,7 @@ void installMailSender(TfrmMain& frame, AppContext& context) {
     };
     QObject::connect(timer, &QTimer::timeout, &frame, [state, thread, worker, &data, report] {
         const WorkstationSettings& s = ws();
-        if (!s.InternetCompMail || state->busy) return;
+        if (!s.InternetCompMail || state->busy || state->stopped) return;
         const QDateTime now = QDateTime::currentDateTime();
         if (state->next.isValid() && now < state->next) return;
         state->next = now.addSecs(60LL * std::max(1, s.mailper));
@@ -347,8 +348,8 @@ void installMailSender(TfrmMain& frame, AppContext& context) {
             QMetaObject::invokeMethod(qApp, [report, r] { report(r); });
         });
     });
-    context.login.add(LoginMoment::NormalLogin, [timer] {
-        if (!timer->isActive()) timer->start();
+    context.login.add(LoginMoment::NormalLogin, [timer, state] {
+        if (!timer->isActive() && !state->stopped) timer->start();
     });
 }
 
