@@ -465,3 +465,15 @@ int AddSelectionToMailGroup(TData& data, int group, const MailSelection& selecti
 }
 
 }  // namespace vd
+
+// ---- The mail sender's mark of a document, on the sender's own connection ----
+namespace vd {
+
+void MarkMailDocument(TData& data, int document, int bit, const QSqlDatabase& connection) {
+    Transaction tx(connection);
+    execSql(connection, QStringLiteral("UPDATE maildocs SET Status = COALESCE(Status, 0) | ? WHERE ID = ?"), {bit, document});
+    data.notifyChanged(QStringLiteral("maildocs"));
+    tx.commit();
+}
+
+}  // namespace vd

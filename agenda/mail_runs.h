@@ -2,6 +2,7 @@
 // What the three mailing runs share (printed letters, queued e-mails, address labels): the
 // members of a mail group a run reads, and the marks a run leaves on the rows it handled.
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -41,6 +42,8 @@ bool MailDocumentSent(const TData& data, int document, int member);
 constexpr int kMailDocEmailed = 1;
 constexpr int kMailDocPrinted = 2;
 void MarkMailDocument(TData& data, int document, int bit);
+// The same on a connection of the caller's (the mail sender's thread), inside its transaction.
+void MarkMailDocument(TData& data, int document, int bit, const QSqlDatabase& connection);
 // A user-mode member row handled: Status 1, and its generated task done, in one transaction.
 // False when the row is gone or was handled already (another desk's run).
 bool MarkMailMemberHandled(TData& data, int rowId);

@@ -1,6 +1,8 @@
 #include "agenda/ui/agenda_frame_module.h"
 
+#include "agenda/agenda_log.h"
 #include "agenda/follow_ups.h"
+#include "agenda/mail_sender.h"
 #include "agenda/ui/agenda_booking_commands.h"
 #include "agenda/ui/agenda_item_form.h"
 #include "agenda/ui/agenda_page.h"
@@ -18,10 +20,12 @@
 #include "billing/ui/document_print_ui.h"
 #include "core/db/data_module.h"
 #include "core/db/hook_registry.h"
+#include "core/db/sql.h"
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/frame/main_window_rules.h"
 #include "core/frame/member_context.h"
+#include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
 #include "core/texts/captions.h"
@@ -30,6 +34,7 @@
 #include "members/ui/candidate_list_form.h"
 #include "members/ui/company_page.h"
 #include "platform/document_opener.h"
+#include "platform/smtp_client.h"
 #include "platform/sound_player.h"
 
 #include <QAction>
@@ -38,6 +43,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -65,6 +72,7 @@ AgendaPageHooks agendaPageHooks(AppContext& context) {
 
 void installDepartmentsPage(TfrmMain& frame, AppContext& context, TAgendaPage* page);
 void installWorkHoursSwitch(TfrmMain& frame, AppContext& context, TAgendaPage* page);
+void installMailSender(TfrmMain& frame, AppContext& context);
 
 void installAgendaPage(TfrmMain& frame, AppContext& context) {
     auto* page = new TAgendaPage(context.data, agendaPageHooks(context));
@@ -286,6 +294,100 @@ void installMailEmailRun(AppContext& context) {
     hooks.mailSettings = [](QWidget* owner) { OpenMailSettings(owner); };
 }
 
+constexpr int kMsgMailNotSent = 6190;
+constexpr int kMsgMailServerUnavailable = 6191;
+constexpr int kMsgMailUncertain = 6192;
+
+// The club's mail goes out from the workstation whose InternetCompMail is on: a check every ten
+// seconds, and when the next-run time has passed a run of up to mailnums rows on a thread of its
+// own (its own connection and SMTP session), the next one mailper minutes later. Staff see what
+// the server refused; a server out of reach is told once until a run gets through again.
+void installMailSender(TfrmMain& frame, AppContext& context) {
+    struct State {
+        QDateTime next;
+        bool busy = false;
+        int run = 0;
+        QString lastProblem;
+        bool stopped = false;  // the program is ending: no run starts any more
+    };
+    auto state = std::make_shared<State>();
+    auto* thread = new QThread(&frame);
+    thread->setObjectName(QStringLiteral("mail sender"));
+    auto* worker = new QObject;
+    worker->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    auto* timer = new QTimer(&frame);
+    timer->setObjectName(QStringLiteral("TimermailTimer"));
+    timer->setInterval(10 * 1000);
+    // A run under way ends first (the server's answers are recorded), then the thread.
+    const auto stop = [state, thread, timer] {
+        state->stopped = true;
+        timer->stop();
+        if (!thread->isRunning()) return;
+        thread->quit();
+        thread->wait();
+    };
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, thread, stop);
+    QObject::connect(&frame, &QObject::destroyed, thread, stop);
+    TData& data = context.data;
+    QPointer<TfrmMain> window(&frame);
+    const auto report = [state, window](const MailSenderReport& r) {
+        state->busy = false;
+        if (!window) return;
+        int failed = 0;
+        QString answer;
+        for (const MailSendProblem& p : r.problems) {
+            if (p.uncertain) continue;
+            ++failed;
+            answer = p.answer;
+        }
+        if (failed > 0) {
+            MessageBoxPlan plan = planErrorMessage(kMsgMailNotSent);
+            plan.text = GetMessageText(kMsgMailNotSent).arg(failed).arg(answer);
+            ShowMessagePlan(plan);
+        }
+        // This run's lost answers and the claims of an ended sender it found.
+        if (r.uncertain > 0) {
+            MessageBoxPlan plan = planErrorMessage(kMsgMailUncertain);
+            plan.text = GetMessageText(kMsgMailUncertain).arg(r.uncertain);
+            ShowMessagePlan(plan);
+        }
+        if (r.problem.isEmpty()) state->lastProblem.clear();
+        else if (r.problem != state->lastProblem) {
+            state->lastProblem = r.problem;
+            MessageBoxPlan plan = planErrorMessage(kMsgMailServerUnavailable);
+            plan.text = GetMessageText(kMsgMailServerUnavailable).arg(r.problem);
+            ShowMessagePlan(plan);
+        }
+    };
+    QObject::connect(timer, &QTimer::timeout, &frame, [state, thread, worker, &data, report] {
+        const WorkstationSettings& s = ws();
+        if (!s.InternetCompMail || state->busy || state->stopped) return;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (state->next.isValid() && now < state->next) return;
+        state->next = now.addSecs(60LL * std::max(1, s.mailper));
+        state->busy = true;
+        if (!thread->isRunning()) thread->start();
+        // Everything the run needs is read here, on the window's thread.
+        const MailSenderSettings settings = WorkstationMailSenderSettings(data, ++state->run);
+        const SmtpAccount account{s.SMTP, s.mailUser, s.mailPassw, 60};
+        QMetaObject::invokeMethod(worker, [&data, settings, account, report] {
+            MailSenderReport r;
+            try {
+                CurlSmtpClient client(account);
+                r = RunMailSender(data, client, settings, data.connectionForThread(QStringLiteral("mailsender")));
+            } catch (const DbError& e) {
+                qCWarning(lcAgenda) << "mail sender run:" << e.logText();
+                r.problem = e.text();
+            }
+            QMetaObject::invokeMethod(qApp, [report, r] { report(r); });
+        });
+    });
+    context.login.add(LoginMoment::NormalLogin, [timer, state] {
+        if (!timer->isActive() && !state->stopped) timer->start();
+    });
+}
+
 }  // namespace
 
 AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
@@ -327,6 +429,7 @@ void AgendaFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     installAgendaTasks(frame, context);
     installMailing(frame, context);
     installDocumentPrinting(frame, context);
+    installMailSender(frame, context);
     context.commands.setHandler(QStringLiteral("agenda1"), [] { ShowAgendaWindow(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { resetAgendaWindow(); });
 
