@@ -1,6 +1,8 @@
 #include "platform/smtp_client.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
+#include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -71,6 +73,12 @@ QString SmtpUrl(const QString& server) {
     return scheme + QStringLiteral("://") + s;
 }
 
+bool SmtpNeedsTls(const QString& url, bool withAccount) {
+    const QString host = QUrl(url).host();
+    const bool local = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    return withAccount && !local;
+}
+
 CurlSmtpClient::CurlSmtpClient(SmtpAccount account) : account_(std::move(account)), url_(SmtpUrl(account_.server)) {
     initCurlOnce();
 }
@@ -102,7 +110,7 @@ SmtpResult CurlSmtpClient::send(const QString& envelopeFrom, const QString& reci
     curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
     curl_easy_setopt(c, CURLOPT_READDATA, &up);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(SmtpNeedsTls(url_, !user.isEmpty()) ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(account_.timeoutSeconds));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

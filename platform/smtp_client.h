@@ -44,6 +44,9 @@ public:
 
 // The SMTP URL of a server setting; empty when the setting names none or another scheme.
 QString SmtpUrl(const QString& server);
+// Whether a connection must be encrypted before anything is sent: always when an account's
+// password goes over it, unless the server is this machine itself.
+bool SmtpNeedsTls(const QString& url, bool withAccount);
 
 class CurlSmtpClient : public SmtpClient {
 public:

@@ -179,3 +179,15 @@ TEST(SmtpUrl, ServerSettingBecomesAHostAndPortOnly) {
     };
     for (const Case& c : cases) EXPECT_EQ(SmtpUrl(QString::fromUtf8(c.setting)), QString::fromUtf8(c.url)) << c.setting;
 }
+
+TEST(MailMessage, APasswordGoesOnlyOverAnEncryptedConnectionUnlessTheServerIsThisMachine) {
+    struct Case {
+        const char* url;
+        bool account, tls;
+    } const cases[] = {
+        {"smtp://mail.club.example:587", true, true},  {"smtp://mail.club.example:587", false, false},
+        {"smtp://127.0.0.1:2525", true, false},        {"smtp://localhost:25", true, false},
+        {"smtp://[::1]:25", true, false},              {"smtps://mail.club.example:465", true, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SmtpNeedsTls(QString::fromLatin1(c.url), c.account), c.tls) << c.url;
+}
