@@ -145,4 +145,15 @@ bool MarkMailMemberHandled(TData& data, int rowId) {
     return true;
 }
 
+// ---- the letter run's undo of a refused print job ----
+
+void ForgetMailDocumentSent(TData& data, int document, const std::vector<int>& members) {
+    if (members.empty()) return;
+    Transaction tx(data.database());
+    for (const int member : members)
+        execSql(data.database(), QStringLiteral("DELETE FROM mailmembdoc WHERE ClientID = ? AND DocID = ?"), {member, document});
+    data.notifyChanged(QString(mmd::TABLE));
+    tx.commit();
+}
+
 }  // namespace vd

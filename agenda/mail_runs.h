@@ -37,6 +37,9 @@ std::vector<MailRunMember> ReadMailRunMembers(const TData& data, int group, Mail
 bool RecordMailDocumentSent(TData& data, int document, int member);
 // Whether the member has the document already (the run's hint before the claim).
 bool MailDocumentSent(const TData& data, int document, int member);
+// Forgets that the members got the document (a letter run whose print job was refused): their
+// mailmembdoc rows of the document go, in one transaction.
+void ForgetMailDocumentSent(TData& data, int document, const std::vector<int>& members);
 // Sets a bit of the document's Status (1 e-mailed, 2 printed), keeping the others.
 constexpr int kMailDocEmailed = 1;
 constexpr int kMailDocPrinted = 2;
@@ -61,6 +64,8 @@ struct MailRun {
 struct MailRunResult {
     int message = 0;
     int count = 0;
+    // Why a run ended before its last member: a message number (0: it did not), shown before 248.
+    int failure = 0;
 };
 constexpr int kMsgMailGroupDelete = 244;
 constexpr int kMsgMailDocDelete = 245;

@@ -1,4 +1,5 @@
 #include "agenda/ui/agenda_frame_module.h"
+#include "agenda/ui/mail_letters_ui.h"
 
 #include "agenda/follow_ups.h"
 #include "agenda/ui/agenda_booking_commands.h"
@@ -257,7 +258,16 @@ AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound
     if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
 }
 
+// The mailing screen's letter and label buttons.
+static void installLetters(AppContext& context) {
+    (void)context;
+    // wired by the integrator:
+    // context.data.hooks().get<MailingRunHooks>().printLetters = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailLetterRun(data, owner, run); };
+    // context.data.hooks().get<MailingRunHooks>().labels = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailLabels(data, owner, run); };
+}
+
 void AgendaFrameModule::install(AppContext& context) {
+    installLetters(context);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {
         TfrmOverApps form(data, owner, number, partType);
         form.exec();
