@@ -2,10 +2,12 @@
 // ticks) and the address labels (geometry, bands, households, lines), read back from the PDF.
 #include "agenda/mail_labels.h"
 #include "agenda/mail_letters.h"
+#include "agenda/ui/mail_letters_ui.h"
 
 #include "billing/document_print.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/ui/message_boxes.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_db.h"
 
@@ -224,3 +226,91 @@ TEST_P(MailLettersTest, LabelsOfTheGroupInAPdfOneForAHousehold) {
 VELDESK_INSTANTIATE_ENGINES(MailLettersTest);
 
 }  // namespace
+
+namespace {
+
+// An output whose job is refused.
+class RefusingOutput : public DocumentOutput {
+public:
+    bool output(const DocumentReport&, bool) override { return false; }
+    bool outputBatch(const std::vector<DocumentReport>&, bool, const QString&) override { return false; }
+};
+
+// A refused job leaves nobody recorded and no bit: the next run prints them.
+TEST_P(MailLettersTest, ARefusedJobRecordsNobody) {
+    members({{"Ann", "1000", "Main 1"}, {"Bob", "2000", "Side 2"}});
+    const int doc = document(true, false);
+    RefusingOutput refusing;
+    MailRun r;
+    r.group = group_;
+    r.document = doc;
+    const MailRunResult result = RunMailLetters(*data_, r, refusing);
+    EXPECT_EQ(result.failure, kMsgDocumentNotPrinted);
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(recorded(doc), 0);
+    EXPECT_EQ(status(doc), 0);
+    EXPECT_EQ(run(doc).count, 2);
+}
+
+// The letter's author's page break: the paragraph after it on a page of its own; the blocks of an
+// inscription's reservations list the contract or the ordinary ones.
+TEST_P(MailLettersTest, PageBreaksAndReservationBlocksOfALetter) {
+    members({{"Ann", "1000", "Main 1"}});
+    execSql(d(), "INSERT INTO Resourses (ID, IDBook, Name) VALUES (4, 1, 'Court 4')");
+    execSql(d(), "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Status, SubscrID) VALUES "
+                 "(1, 4, ?, ?, 0, 101, 1, 40), (2, 4, ?, ?, 0, 101, 0, 40)",
+            {QDate(2026, 5, 4), QTime(19, 0), QDate(2026, 5, 6), QTime(20, 30)});
+    MergeContext c;
+    c.memberNumber = 101;
+    c.inscriptionId = 40;
+    const QString rtf = "{\\rtf1 First page\\page Second page @[MemberFirstName]@\\par ~[ContractReservations]~}";
+    ASSERT_TRUE(PrintRtfLetter(*data_, pdf_, rtf, false, false, 0, c));
+    const QString path = pdf_.files().last();
+    EXPECT_TRUE(RunPdfTool("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+2")));
+    const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", "-layout", path, "-"});
+    EXPECT_TRUE(second.contains("Second page Ann"));
+    EXPECT_FALSE(second.contains("First page"));
+    EXPECT_TRUE(second.contains("Court 4"));
+    EXPECT_TRUE(second.contains("19:00"));
+    EXPECT_FALSE(second.contains("20:30"));  // an ordinary booking is not a contract one
+}
+
+}  // namespace
+
+namespace {
+
+// The button's run: the progress dialog, then 248 with the count; a stopped document says 246.
+TEST_P(MailLettersTest, TheRunsDialogReportsTheCount) {
+    members({{"Ann", "1000", "Main 1"}, {"Bob", "1000", "Main 1"}});
+    std::vector<MessageBoxPlan> shown;
+    setMessageBoxPresenter([&shown](const MessageBoxPlan& plan) {
+        shown.push_back(plan);
+        return 1;
+    });
+    MailRun r;
+    r.group = group_;
+    r.document = document(true, false);
+    r.sort = MailSort::Family;
+    OpenMailLetterRun(*data_, nullptr, r, &pdf_);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].number, kMsgMailRunDone);
+    EXPECT_TRUE(shown[0].text.contains("2")) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains("%1"));
+    EXPECT_EQ(pdf_.files().size(), 1);
+
+    execSql(d(), "UPDATE maildocs SET StopSending = ? WHERE ID = ?", {true, r.document});
+    OpenMailLetterRun(*data_, nullptr, r, &pdf_);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].number, kMsgMailDocStopped);
+
+    // Labels without a layout: the message, no file.
+    const QString path = QDir(out_.path()).filePath("labels.pdf");
+    OpenMailLabels(*data_, nullptr, r, path);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].number, kMsgMailLabelsNoLayout);
+    EXPECT_FALSE(QFile::exists(path));
+    setMessageBoxPresenter({});
+}
+
+}  // namespace
+
