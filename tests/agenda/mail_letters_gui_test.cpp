@@ -9,6 +9,7 @@
 #include "core/db/table_rows.h"
 #include "core/ui/message_boxes.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/settings/desks_overlap.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -314,3 +315,41 @@ TEST_P(MailLettersTest, TheRunsDialogReportsTheCount) {
 
 }  // namespace
 
+namespace {
+
+// Counts what a run prints.
+class CountingOutput : public DocumentOutput {
+public:
+    bool output(const DocumentReport&, bool) override {
+        ++letters;
+        return true;
+    }
+    int letters = 0;
+};
+
+// Two desks printing one document at once: each member is claimed by one of them, so every
+// member gets one letter and one record.
+TEST_P(MailLettersTest, TwoDesksPrintEachMembersLetterOnce) {
+    members({{"Ann", "1000", "Main 1"}, {"Bob", "2000", "Side 2"}, {"Cid", "3000", "Third 3"}});
+    const int doc = document(true, false);
+    CountingOutput outs[2];
+    MailRunResult results[2];
+    QString failures[2];
+    auto runOn = [&](int desk) {
+        return [&, desk](TData& data) {
+            MailRun r;
+            r.group = group_;
+            r.document = doc;
+            results[desk] = RunMailLetters(data, r, outs[desk]);
+        };
+    };
+    overlapOnDesks(db(), failures, runOn(0), runOn(1));
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    EXPECT_EQ(results[0].count + results[1].count, 3);
+    EXPECT_EQ(outs[0].letters + outs[1].letters, 3);
+    EXPECT_EQ(recorded(doc), 3);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(DISTINCT ClientID) FROM mailmembdoc WHERE DocID = ?", {doc}).toInt(), 3);
+}
+
+}  // namespace
