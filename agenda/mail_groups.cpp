@@ -147,6 +147,15 @@ bool MarkMailMemberHandled(TData& data, int rowId) {
 
 // ---- the letter run's undo of a refused print job ----
 
+void ReopenMailMemberRow(TData& data, int rowId, bool reopenTask) {
+    Transaction tx(data.database());
+    execSql(data.database(), QStringLiteral("UPDATE mailgrmembers SET Status = 0 WHERE ID = ? AND Status = 1"), {rowId});
+    const int task = scalar(data.database(), QStringLiteral("SELECT TaskID FROM mailgrmembers WHERE ID = ?"), {rowId}).toInt();
+    if (reopenTask && task > 0) SetGeneratedTaskDone(data, task, false);
+    data.notifyChanged(QString(mm::TABLE));
+    tx.commit();
+}
+
 void ForgetMailDocumentSent(TData& data, int document, const std::vector<int>& members) {
     if (members.empty()) return;
     Transaction tx(data.database());

@@ -151,6 +151,7 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
     BatchDocumentOutput batch(target);
     LastLetter last;
     const int n = int(members.size());
+    std::vector<std::pair<int, bool>> ticked;  // the rows this run handled, and whether their task was open
     try {
         for (int i = 0; i < n; ++i) {
             const MailRunMember& m = members[size_t(i)];
@@ -161,6 +162,8 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
                 if (household || step) {
                     // The tick is the claim; a step that fails takes it back.
                     Transaction tx(data.database());
+                    const bool taskOpen = m.taskId > 0 &&
+                        !scalar(data.database(), QStringLiteral("SELECT Done FROM GeneratedTasks WHERE ID = ?"), {m.taskId}).toBool();
                     if (MarkMailMemberHandled(data, m.rowId)) {
                         if (step) {
                             if (step->PrintBody) printLetter(data, batch, step->MailBody, m.number);
@@ -169,6 +172,7 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
                             last.remember(m);
                         }
                         tx.commit();
+                        ticked.emplace_back(m.rowId, taskOpen);
                         ++result.count;
                     }
                 }
@@ -185,7 +189,12 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
         result.failure = kMsgMailLetterRunFailed;
     }
     result.message = kMsgMailRunDone;
-    if (!batch.flush(QStringLiteral("letters-user-") + QString::number(run.user))) result.failure = kMsgDocumentNotPrinted;
+    if (!batch.flush(QStringLiteral("letters-user-") + QString::number(run.user))) {
+        // Nothing went to paper: the rows are to do again.
+        for (const auto& [row, taskOpen] : ticked) ReopenMailMemberRow(data, row, taskOpen);
+        result.count = 0;
+        result.failure = kMsgDocumentNotPrinted;
+    }
     return result;
 }
 

@@ -28,7 +28,7 @@ bool IsPrintableMailAttachment(const QString& fileName);
 // `out` as one job. The result: 246 or 247 before anything was done, else 248 with the members
 // handled; `failure` tells why a run ended early (a file that could not be read, the print job
 // refused). A member whose step fails is neither recorded nor ticked. When the job is refused at
-// the end, general mode forgets the members it recorded, so a later run prints them again.
+// the end the run takes back what it recorded or ticked, so a later run prints them again.
 MailRunResult RunMailLetters(TData& data, const MailRun& run, DocumentOutput& out);
 
 }  // namespace vd

@@ -47,6 +47,9 @@ void MarkMailDocument(TData& data, int document, int bit);
 // A user-mode member row handled: Status 1, and its generated task done, in one transaction.
 // False when the row is gone or was handled already (another desk's run).
 bool MarkMailMemberHandled(TData& data, int rowId);
+// A handled row given back (a letter run whose print job was refused): Status 0 again, and its
+// task to do again when `reopenTask` (the run found it open). In one transaction.
+void ReopenMailMemberRow(TData& data, int rowId, bool reopenTask);
 
 // A run over the members of a group: general mode (user 0) sends `document`; user mode takes
 // each row's task's follow-up definition. `progress` is told after each member (position, 1-based,

@@ -173,6 +173,24 @@ TEST_P(MailLettersTest, UserModeTicksHandledRowsAndLeavesRowsWithoutAStep) {
     EXPECT_EQ(rowStatus(103), 0);  // no such plan step: open for the next run
     EXPECT_TRUE(scalar(d(), "SELECT Done FROM GeneratedTasks WHERE ID = ?", {task}).toBool());
     EXPECT_EQ(run(0, false, MailSort::Family, 5).count, 0);
+
+    // A refused job gives the rows back, the task to do again.
+    execSql(d(), "UPDATE mailgrmembers SET Status = 0");
+    execSql(d(), "UPDATE GeneratedTasks SET Done = ?", {false});
+    class Refusing : public DocumentOutput {
+    public:
+        bool output(const DocumentReport&, bool) override { return false; }
+        bool outputBatch(const std::vector<DocumentReport>&, bool, const QString&) override { return false; }
+    } refusing;
+    MailRun user;
+    user.group = group_;
+    user.user = 5;
+    user.sort = MailSort::Family;
+    const MailRunResult refused = RunMailLetters(*data_, user, refusing);
+    EXPECT_EQ(refused.failure, kMsgDocumentNotPrinted);
+    EXPECT_EQ(rowStatus(101), 0);
+    EXPECT_EQ(rowStatus(102), 0);
+    EXPECT_FALSE(scalar(d(), "SELECT Done FROM GeneratedTasks WHERE ID = ?", {task}).toBool());
 }
 
 TEST(MailLabels, GeometryBandsAndLines) {
