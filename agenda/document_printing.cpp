@@ -14,9 +14,6 @@ namespace vd {
 
 namespace {
 
-// The member's portal password never goes into a file that is kept.
-constexpr int kTagPortalPassword = 117;
-
 QString plainPart(const QString& text) {
     QString out = text;
     for (QChar& c : out)
@@ -62,7 +59,6 @@ PrintDocumentsRun PrintDocumentForMembers(TData& data, DocumentOutput& out, cons
         MergeContext context;
         context.memberNumber = m.number;
         const auto value = [&](int tag) -> std::optional<QString> {
-            if (tag == kTagPortalPassword) return QString();
             std::optional<QString> v = TagValue(data, tag, context);
             if (v && rtf) *v = RtfEscapeText(*v);
             return v;

@@ -24,10 +24,6 @@ namespace vd {
 
 namespace {
 
-// The member's portal password (a tag of the letter templates) never goes into a queued message:
-// the merge of the e-mail run gives it no value. This is the one place it is kept out.
-constexpr int kTagPortalPassword = 117;
-
 // Merges one member's texts: the tag table read once per run, each tag's value once per member
 // (the body and the attachment share them).
 class MemberMerge {
@@ -40,7 +36,6 @@ public:
         if (!text.contains(QStringLiteral("@["))) return text;
         const bool rtf = IsRtfText(text);
         return ReplaceTemplatePlaceholders(tags_, text, [&](int tag) -> std::optional<QString> {
-            if (tag == kTagPortalPassword) return QString();
             auto it = values_.constFind(tag);
             if (it == values_.constEnd()) it = values_.insert(tag, TagValue(data_, tag, context_));
             std::optional<QString> v = *it;

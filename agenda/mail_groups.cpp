@@ -132,13 +132,7 @@ bool RecordMailDocumentSent(TData& data, int document, int member) {
     return written;
 }
 
-void MarkMailDocument(TData& data, int document, int bit) {
-    // One statement, so that a letter run and an e-mail run at once each keep the other's bit.
-    Transaction tx(data.database());
-    execSql(data.database(), QStringLiteral("UPDATE maildocs SET Status = COALESCE(Status, 0) | ? WHERE ID = ?"), {bit, document});
-    data.notifyChanged(QString(md::TABLE));
-    tx.commit();
-}
+void MarkMailDocument(TData& data, int document, int bit) { MarkMailDocument(data, document, bit, data.database()); }
 
 bool MarkMailMemberHandled(TData& data, int rowId) {
     Transaction tx(data.database());
@@ -443,6 +437,17 @@ void DeleteMailMemberRow(TData& data, int rowId) {
     tx.commit();
 }
 
+// ---- the letter run's undo of a refused print job ----
+
+void ReopenMailMemberRow(TData& data, int rowId, bool reopenTask) {
+    Transaction tx(data.database());
+    execSql(data.database(), QStringLiteral("UPDATE mailgrmembers SET Status = 0 WHERE ID = ? AND Status = 1"), {rowId});
+    const int task = scalar(data.database(), QStringLiteral("SELECT TaskID FROM mailgrmembers WHERE ID = ?"), {rowId}).toInt();
+    if (reopenTask && task > 0) SetGeneratedTaskDone(data, task, false);
+    data.notifyChanged(QString(mm::TABLE));
+    tx.commit();
+}
+
 // ---- The member selection's result into a group ----
 int AddSelectionToMailGroup(TData& data, int group, const MailSelection& selection, const QDate& today, const QTime& now) {
     const Dialect& d = data.dialect();
@@ -470,9 +475,19 @@ int AddSelectionToMailGroup(TData& data, int group, const MailSelection& selecti
 namespace vd {
 
 void MarkMailDocument(TData& data, int document, int bit, const QSqlDatabase& connection) {
+    // One statement, so that a letter run and the sender at once each keep the other's bit.
     Transaction tx(connection);
     execSql(connection, QStringLiteral("UPDATE maildocs SET Status = COALESCE(Status, 0) | ? WHERE ID = ?"), {bit, document});
-    data.notifyChanged(QStringLiteral("maildocs"));
+    data.notifyChanged(QString(md::TABLE));
+    tx.commit();
+}
+
+void ForgetMailDocumentSent(TData& data, int document, const std::vector<int>& members) {
+    if (members.empty()) return;
+    Transaction tx(data.database());
+    for (const int member : members)
+        execSql(data.database(), QStringLiteral("DELETE FROM mailmembdoc WHERE ClientID = ? AND DocID = ?"), {member, document});
+    data.notifyChanged(QString(mmd::TABLE));
     tx.commit();
 }
 

@@ -38,6 +38,9 @@ std::vector<MailRunMember> ReadMailRunMembers(const TData& data, int group, Mail
 bool RecordMailDocumentSent(TData& data, int document, int member);
 // Whether the member has the document already (the run's hint before the claim).
 bool MailDocumentSent(const TData& data, int document, int member);
+// Forgets that the members got the document (a letter run whose print job was refused): their
+// mailmembdoc rows of the document go, in one transaction.
+void ForgetMailDocumentSent(TData& data, int document, const std::vector<int>& members);
 // Sets a bit of the document's Status (1 e-mailed, 2 printed), keeping the others.
 constexpr int kMailDocEmailed = 1;
 constexpr int kMailDocPrinted = 2;
@@ -47,6 +50,9 @@ void MarkMailDocument(TData& data, int document, int bit, const QSqlDatabase& co
 // A user-mode member row handled: Status 1, and its generated task done, in one transaction.
 // False when the row is gone or was handled already (another desk's run).
 bool MarkMailMemberHandled(TData& data, int rowId);
+// A handled row given back (a letter run whose print job was refused): Status 0 again, and its
+// task to do again when `reopenTask` (the run found it open). In one transaction.
+void ReopenMailMemberRow(TData& data, int rowId, bool reopenTask);
 
 // A run over the members of a group: general mode (user 0) sends `document`; user mode takes
 // each row's task's follow-up definition. `progress` is told after each member (position, 1-based,
@@ -64,6 +70,8 @@ struct MailRun {
 struct MailRunResult {
     int message = 0;
     int count = 0;
+    // Why a run ended before its last member: a message number (0: it did not), shown before 248.
+    int failure = 0;
 };
 constexpr int kMsgMailGroupDelete = 244;
 constexpr int kMsgMailDocDelete = 245;

@@ -56,23 +56,57 @@ QString safeFileName(const QString& title) {
 
 }  // namespace
 
-bool PdfDocumentOutput::output(const DocumentReport& report, bool) {
+QString PdfDocumentOutput::newFile(const QString& title) {
     QString reason;
     if (!makePrivateFolders(folder_, &reason)) {
         qCWarning(lcBilling) << "the document folder could not be made:" << reason;
-        return false;
+        return {};
     }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString path = QDir(folder_).filePath(safeFileName(report.title) + QLatin1Char('-') + stamp + QStringLiteral(".pdf"));
+    QString path = QDir(folder_).filePath(safeFileName(title) + QLatin1Char('-') + stamp + QStringLiteral(".pdf"));
     for (int n = 2; QFile::exists(path); ++n)
-        path = QDir(folder_).filePath(safeFileName(report.title) + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf"));
+        path = QDir(folder_).filePath(safeFileName(title) + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf"));
     if (!createPrivateFile(path, &reason)) {
         qCWarning(lcBilling) << "the document file could not be made:" << reason;
-        return false;
+        return {};
     }
-    if (!WriteDocumentReportPdf(report, path)) return false;
+    return path;
+}
+
+bool PdfDocumentOutput::output(const DocumentReport& report, bool) {
+    const QString path = newFile(report.title);
+    if (path.isEmpty() || !WriteDocumentReportPdf(report, path)) return false;
     files_ << path;
     return true;
+}
+
+bool PdfDocumentOutput::outputBatch(const std::vector<DocumentReport>& reports, bool, const QString& title) {
+    if (reports.empty()) return true;
+    const QString path = newFile(title);
+    if (path.isEmpty() || !WriteDocumentReportsPdf(reports, path, title)) return false;
+    files_ << path;
+    return true;
+}
+
+bool DocumentOutput::outputBatch(const std::vector<DocumentReport>& reports, bool preview, const QString&) {
+    bool all = true;
+    for (const DocumentReport& r : reports) all = output(r, preview) && all;
+    return all;
+}
+
+bool BatchDocumentOutput::output(const DocumentReport& report, bool preview) {
+    reports_.push_back(report);
+    preview_ = preview_ || preview;
+    return true;
+}
+
+bool BatchDocumentOutput::flush(const QString& title) {
+    if (reports_.empty()) return true;
+    std::vector<DocumentReport> reports;
+    reports.swap(reports_);
+    const bool preview = preview_;
+    preview_ = false;
+    return target_.outputBatch(reports, preview, title);
 }
 
 std::optional<DocumentTemplates> InvoiceReportTemplates(int docType) {

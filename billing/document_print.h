@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace vd {
 
@@ -54,6 +55,26 @@ public:
     // Whether every document is shown in a preview whatever the caller asks (a workstation
     // without a printer): what it outputs may never have been printed.
     virtual bool showsOnly() const { return false; }
+    // Prints several documents as one job (a run's letters: one print job, one PDF), titled
+    // `title`. This default prints them one by one; false when any was not printed.
+    virtual bool outputBatch(const std::vector<DocumentReport>& reports, bool preview, const QString& title);
+};
+
+// Collects what a run prints and hands it to `target` as one job at the end: between the run's
+// start and flush() every output is kept (and counts as printed), flush() prints them all.
+class BatchDocumentOutput : public DocumentOutput {
+public:
+    explicit BatchDocumentOutput(DocumentOutput& target) : target_(target) {}
+    bool output(const DocumentReport& report, bool preview) override;
+    bool showsOnly() const override { return target_.showsOnly(); }
+    int size() const { return int(reports_.size()); }
+    // Prints what was collected as one job; true when there was nothing or it was printed.
+    bool flush(const QString& title);
+
+private:
+    DocumentOutput& target_;
+    std::vector<DocumentReport> reports_;
+    bool preview_ = false;
 };
 
 // Writes each document to a PDF file of its own in a folder (mode 0600: documents hold names
@@ -62,9 +83,12 @@ class PdfDocumentOutput : public DocumentOutput {
 public:
     explicit PdfDocumentOutput(QString folder) : folder_(std::move(folder)) {}
     bool output(const DocumentReport& report, bool preview) override;
+    // One PDF of all the documents, page after page.
+    bool outputBatch(const std::vector<DocumentReport>& reports, bool preview, const QString& title) override;
     const QStringList& files() const { return files_; }
 
 private:
+    QString newFile(const QString& title);
     QString folder_;
     QStringList files_;
 };

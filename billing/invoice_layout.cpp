@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 #include <cmath>
 
@@ -75,6 +76,10 @@ bool insertListBlock(const TData& data, int tag, QTextCursor& cursor, const Merg
     }
     if (tag == kTagInscriptionsInPeriod && c.memberNumber != 0) {
         InsertConfirmationList(data, c.memberNumber, c.letterPeriodFrom, c.letterPeriodUntil, cursor);
+        return true;
+    }
+    if ((tag == kTagContractReservations || tag == kTagOrdinaryReservations) && c.inscriptionId != 0) {
+        InsertReservationList(data, c.inscriptionId, tag == kTagContractReservations, cursor);
         return true;
     }
     return false;
@@ -352,13 +357,29 @@ void InsertConfirmationList(const TData& data, int memberNumber, const QDate& fr
     insertListTable(cursor, {GetCaption(41), GetCaption(42), GetCaption(43), GetCaption(406)}, cells, 3, std::nullopt);
 }
 
+void InsertReservationList(const TData& data, int inscriptionId, bool contract, QTextCursor& cursor) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT d.resDate, d.StartTime, r.Name FROM ReservDetails d LEFT JOIN Resourses r ON r.ID = d.ResID "
+                                         "WHERE d.SubscrID = ? AND d.Status = ? ORDER BY d.resDate, d.StartTime, d.ID"),
+                          {inscriptionId, contract ? 1 : 0});
+    std::vector<QStringList> cells;
+    while (q.next()) {
+        const QDate day = dateValue(q.value(0));
+        const QVariant start = q.value(1);
+        const QTime time = start.metaType().id() == QMetaType::QTime ? start.toTime() : QTime::fromString(start.toString().left(8), Qt::ISODate);
+        cells.push_back({day.isValid() ? QLocale::system().toString(day, QLocale::ShortFormat) : QString(),
+                         time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString(), q.value(2).toString()});
+    }
+    insertListTable(cursor, {GetCaption(208), GetCaption(483), GetCaption(479)}, cells, 3, std::nullopt);
+}
+
 // ---- drawing ----
 
 namespace {
 
 class ReportPainter {
 public:
-    ReportPainter(const DocumentReport& r, QPagedPaintDevice& device) : r_(r), device_(device), painter_(&device) {
+    ReportPainter(const DocumentReport& r, QPagedPaintDevice& device, QPainter& painter) : r_(r), device_(device), painter_(painter) {
         dotsPerMm_ = device.logicalDpiY() / 25.4;
         pageHeight_ = mm(kPageHeightMm);
         left_ = mm(r.marginLeftMm);
@@ -383,7 +404,15 @@ public:
         }
         y_ = top_;
         if (r_.logo.shown) paintLogo();
-        if (r_.head) y_ += paintDocument(*r_.head, y_, footerTop_ - y_, false);
+        if (r_.head) {
+            // A page break the letter's author put in starts a new page.
+            bool firstPart = true;
+            for (const auto& part : pageParts(*r_.head)) {
+                if (!firstPart) nextPage(false);
+                firstPart = false;
+                y_ += paintDocument(*part, y_, footerTop_ - y_, false);
+            }
+        }
         if (!r_.columns.empty()) {
             y_ += rowHeight_ * 0.5;
             columnHeader();
@@ -439,6 +468,30 @@ private:
             y += height;
             first = false;
         }
+    }
+
+    // The document cut at the paragraphs that begin a new page; one part without any.
+    static std::vector<std::shared_ptr<const QTextDocument>> pageParts(const QTextDocument& doc) {
+        std::vector<int> starts{0};
+        for (QTextBlock b = doc.begin().next(); b.isValid(); b = b.next())
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) starts.push_back(b.position());
+        if (starts.size() == 1) return {std::shared_ptr<const QTextDocument>(&doc, [](const QTextDocument*) {})};
+        std::vector<std::shared_ptr<const QTextDocument>> parts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const int end = i + 1 < starts.size() ? starts[i + 1] - 1 : doc.characterCount() - 1;
+            QTextCursor from(const_cast<QTextDocument*>(&doc));
+            from.setPosition(starts[i]);
+            from.setPosition(end, QTextCursor::KeepAnchor);
+            auto part = std::make_shared<QTextDocument>();
+            part->setDefaultFont(doc.defaultFont());
+            QTextCursor into(part.get());
+            into.insertFragment(from.selection());
+            QTextBlockFormat plain = part->begin().blockFormat();
+            plain.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            QTextCursor(part.get()).setBlockFormat(plain);
+            parts.push_back(part);
+        }
+        return parts;
     }
 
     void paintLogo() {
@@ -551,7 +604,7 @@ private:
 
     const DocumentReport& r_;
     QPagedPaintDevice& device_;
-    QPainter painter_;
+    QPainter& painter_;
     QFont font_, bold_;
     double dotsPerMm_ = 1, pageHeight_ = 0, left_ = 0, width_ = 0, top_ = 0, footerTop_ = 0, footerHeight_ = 0, rowHeight_ = 0, y_ = 0;
 };
@@ -560,7 +613,32 @@ private:
 
 void PaintDocumentReport(const DocumentReport& report, QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    ReportPainter(report, device).paint();
+    QPainter painter(&device);
+    ReportPainter(report, device, painter).paint();
+}
+
+void PaintDocumentReports(const std::vector<DocumentReport>& reports, QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&device);
+    bool first = true;
+    for (const DocumentReport& report : reports) {
+        if (!first) device.newPage();
+        first = false;
+        painter.save();
+        ReportPainter(report, device, painter).paint();
+        painter.restore();
+    }
+}
+
+bool WriteDocumentReportsPdf(const std::vector<DocumentReport>& reports, const QString& path, const QString& title) {
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(300);
+        pdf.setCreator(QStringLiteral("Veldesk"));
+        pdf.setTitle(title);
+        PaintDocumentReports(reports, pdf);
+    }
+    return QFileInfo(path).size() > 0;
 }
 
 bool WriteDocumentReportPdf(const DocumentReport& report, const QString& path) {

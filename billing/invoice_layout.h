@@ -115,10 +115,19 @@ void InsertOverdueInvoiceList(const TData& data, int companyNumber, const QDate&
 // end, what is paid), without a sum.
 void InsertConfirmationList(const TData& data, int memberNumber, const QDate& from, const QDate& until, QTextCursor& cursor);
 
+// The reservations booked on an inscription at the cursor (the letters' blocks of an
+// inscription's bookings): the contract ones (status 1) or the ordinary ones (status 0), by date
+// and time, with their resource.
+void InsertReservationList(const TData& data, int inscriptionId, bool contract, QTextCursor& cursor);
+
 // Draws the report on the device, page after page. The device's page size is set to A4 with no
 // margins of its own first.
 void PaintDocumentReport(const DocumentReport& report, QPagedPaintDevice& device);
+// Draws several reports on the device, each from a new page (one job).
+void PaintDocumentReports(const std::vector<DocumentReport>& reports, QPagedPaintDevice& device);
 // Writes the report to a PDF file; true when the file was written.
 bool WriteDocumentReportPdf(const DocumentReport& report, const QString& path);
+// Writes the reports into one PDF file, page after page.
+bool WriteDocumentReportsPdf(const std::vector<DocumentReport>& reports, const QString& path, const QString& title);
 
 }  // namespace vd

@@ -24,9 +24,6 @@ namespace {
 const QString kDocGroups = QStringLiteral("DocGroups");
 const QString kDocsList = QStringLiteral("DocsList");
 
-// The member's portal password never goes into a file that is kept.
-constexpr int kTagPortalPassword = 117;
-
 QString withSlash(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
@@ -56,7 +53,6 @@ QByteArray mergedTemplate(const TData& data, const QByteArray& source, int membe
     const TagTable tags = TagTable::read(data);
     const bool rtf = IsRtfText(text);
     const QString merged = ReplaceTemplatePlaceholders(tags, text, [&](int tag) -> std::optional<QString> {
-        if (tag == kTagPortalPassword) return QString();
         std::optional<QString> v = TagValue(data, tag, context);
         if (v && rtf) *v = RtfEscapeText(*v);
         return v;

@@ -1,4 +1,5 @@
 #include "agenda/ui/agenda_frame_module.h"
+#include "agenda/ui/mail_letters_ui.h"
 
 #include "agenda/agenda_log.h"
 #include "agenda/follow_ups.h"
@@ -397,13 +398,20 @@ AgendaFrameModule::AgendaFrameModule(std::shared_ptr<SoundPlayer> sound) : sound
 namespace {
 // The mailing's member selection, opened from the members list of a mail group.
 void installMailSelection(TData& data) {
-    // wired by the integrator: the hook is the mailing screen's (agenda/ui/mailing_form.h)
     data.hooks().get<MailSelectionHook>().open = [&data](QWidget* owner, int group) { OpenMailSelection(data, owner, group); };
+}
+
+// The mailing screen's letter and label buttons.
+void installLetters(AppContext& context) {
+    auto& hooks = context.data.hooks().get<MailingRunHooks>();
+    hooks.printLetters = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailLetterRun(data, owner, run); };
+    hooks.labels = [&data = context.data](QWidget* owner, const MailRun& run) { OpenMailLabels(data, owner, run); };
 }
 }  // namespace
 
 void AgendaFrameModule::install(AppContext& context) {
     installMailSelection(context.data);
+    installLetters(context);
     context.data.hooks().get<AppointmentsOverviewHook>().open = [&data = context.data](QWidget* owner, int number, int partType) {
         TfrmOverApps form(data, owner, number, partType);
         form.exec();

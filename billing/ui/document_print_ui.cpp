@@ -36,6 +36,26 @@ bool WorkstationDocumentOutput::output(const DocumentReport& report, bool previe
     return true;
 }
 
+bool WorkstationDocumentOutput::outputBatch(const std::vector<DocumentReport>& reports, bool preview, const QString& title) {
+    if (reports.empty()) return true;
+    if (!preview && !HasPagePrinter()) preview = true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(title);
+    if (!preview) {
+        if (!printerName_.isEmpty()) {
+            printer.setPrinterName(printerName_);
+            printer.setCopyCount(copies_);
+            if (duplex_ >= 0) printer.setDuplex(QPrinter::DuplexMode(duplex_));
+            if (colorMode_ >= 0) printer.setColorMode(QPrinter::ColorMode(colorMode_));
+        }
+        PaintDocumentReports(reports, printer);
+        return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    }
+    ShowPrintPreview(printer, [&reports](QPrinter* p) { PaintDocumentReports(reports, *p); }, QStringLiteral("documentPreview"), parent_);
+    return true;
+}
+
 bool WorkstationDocumentOutput::showsOnly() const { return !HasPagePrinter(); }
 
 void WorkstationDocumentOutput::usePrinterOf(const QPrinter& chosen) {

@@ -14,6 +14,8 @@ public:
     explicit WorkstationDocumentOutput(QWidget* parent = nullptr) : parent_(parent) {}
     bool output(const DocumentReport& report, bool preview) override;
     bool showsOnly() const override;
+    // The documents as one print job (or one preview).
+    bool outputBatch(const std::vector<DocumentReport>& reports, bool preview, const QString& title) override;
     // What is printed goes to this printer, with its copies, duplex and colour (a long run's
     // printer chosen once before it); otherwise to the default printer.
     void usePrinterOf(const QPrinter& chosen);

@@ -97,10 +97,12 @@ private:
         cursor_.setBlockFormat(b);
     }
 
-    void newParagraph() {
+    // `pageBreak`: the new paragraph starts a new page.
+    void newParagraph(bool pageBreak = false) {
         flush();
         QTextBlockFormat b;
         b.setAlignment(st().align);
+        if (pageBreak) b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         cursor_.insertBlock(b);
     }
 
@@ -188,6 +190,7 @@ private:
         if (st().skip) return;
         const bool on = !hasParam || param != 0;
         if (w == QLatin1String("par")) newParagraph();
+        else if (w == QLatin1String("page")) newParagraph(true);
         else if (w == QLatin1String("line")) addChar(QChar(QChar::LineSeparator));
         else if (w == QLatin1String("tab") || w == QLatin1String("cell")) addChar(QLatin1Char('\t'));
         else if (w == QLatin1String("row")) newParagraph();

@@ -1,6 +1,7 @@
 #pragma once
 // A small reader of the RTF that letter templates are written in: enough of it to print a
-// merged letter as its author laid it out. It knows groups, paragraphs and line breaks, tabs,
+// merged letter as its author laid it out. It knows groups, paragraphs, page breaks (the
+// paragraph after \page begins a new page) and line breaks, tabs,
 // bold, italic and underline with their "0" forms, the font size, paragraph alignment, 8-bit
 // characters in the document's code page (\ansicpg, Windows-1252 when none is given) and
 // Unicode characters with their fallback skipped. Font, colour and style tables, document

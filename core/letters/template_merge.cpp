@@ -12,6 +12,7 @@
 #include "core/db/table_rows.h"
 #include "core/letters/rtf_reader.h"
 #include "core/texts/captions.h"
+#include "platform/secret_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -153,6 +155,12 @@ QDate dateOf(const QVariant& v) {
 QString dateText(const QVariant& v) {
     const QDate d = dateOf(v);
     return d.isValid() ? QLocale::system().toString(d, QLocale::ShortFormat) : QString();
+}
+
+QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); }
+bool sexIsZero(const QVariantMap& member) {
+    const QVariant sex = valueOf(member, QStringLiteral("Sex"));
+    return !sex.isNull() && sex.toString().trimmed() == QLatin1String("0");
 }
 
 // An amount in whole hundredths, rounded to the nearest.
@@ -375,6 +383,74 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
         const QVariant lang = valueOf(rows.member(), QStringLiteral("NativeLang"));
         return lang.isNull() ? GetCaption(705 + month.month()) : GetCaptionNative(705 + month.month(), lang.toInt());
     }
+    case 5: return c.contract ? std::optional<QString>(FormatMoney(c.contract->tarif)) : QString();
+    case 6: return c.contract ? std::optional<QString>(QString::number(c.contract->hours)) : QString();
+    case 7:
+        if (!c.contract) return QString();
+        return timeText(c.contract->start) + QStringLiteral(" - ") + timeText(c.contract->end);
+    case 8: return c.contract && c.contract->workDate.isValid() ? QLocale::system().toString(c.contract->workDate, QLocale::ShortFormat) : QString();
+    case 28:
+        if (rows.inscription().isEmpty() || !c.inscriptionTotal) return QString();
+        return FormatMoney(c.inscriptionTotal(c.inscriptionId));
+    case 29: case 34: case 35: {
+        // What the member pays for his inscription and membership together; a part he does not
+        // have counts for nothing.
+        Money total, paid, due;
+        auto add = [&](Money price, Money owed) {
+            total = total + price;
+            paid = paid + (price - owed);
+            due = due + owed;
+        };
+        if (!rows.inscription().isEmpty() && c.inscriptionTotal)
+            add(c.inscriptionTotal(c.inscriptionId), c.amountDue ? c.amountDue(false, c.inscriptionId) : Money());
+        if (!rows.membership().isEmpty())
+            add(Money::fromVariant(valueOf(rows.membership(), QStringLiteral("PriceInclVat"))),
+                c.amountDue ? c.amountDue(true, c.membershipId) : Money());
+        return FormatMoney(tag == 29 ? total : tag == 34 ? paid : due);
+    }
+    case 30: {
+        // The inscription's last instalment row: its amount, unless it is the advance row.
+        if (c.inscriptionId == 0) return QString();
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT PeriodVisit, AmountInclVAT FROM MonthlyPayments WHERE Type = 1 AND OrderNoSubscrID = ? "
+                                             "ORDER BY PeriodVisit DESC, ID DESC"),
+                              {c.inscriptionId});
+        if (!q.next() || q.value(0).toInt() <= 0) return QString();
+        return money(q.value(1));
+    }
+    case 37: {
+        bool number = false;
+        QString text = field(rows.member(), "Reduction");
+        const double own = text.trimmed().toDouble(&number);
+        if (!number || own < 0.001) {
+            const QVariant type = valueOf(rows.inscription(), QStringLiteral("SubscrID"));
+            const QVariant status = valueOf(rows.member(), QStringLiteral("Status"));
+            if (!type.isNull() && !status.isNull() && !rows.lookup("InscrTypes", "ID", type).isEmpty()) {
+                QSqlQuery q = execSql(data.database(),
+                                      QStringLiteral("SELECT Reduction FROM InsTypeStatusReductions WHERE InsID = ? AND Status = ?"),
+                                      {type, status});
+                if (q.next()) text = textOf(q.value(0));
+            }
+        }
+        return text.isEmpty() ? GetCaption(390) : text;
+    }
+    case kTagPortalPassword:
+        // Only onto paper: an e-mail, a queued row or a saved file gets nothing.
+        if (c.purpose != MergePurpose::PrintedLetter) return QString();
+        try {
+            // Stored protected; read back only for the paper.
+            return SecretStore::installation().unprotectOrPlain(field(rows.member(), "Password"));
+        } catch (const SecretStoreError&) {
+            return QString();
+        }
+    case 119: return c.reservation && c.reservation->date.isValid() ? QLocale::system().toString(c.reservation->date, QLocale::ShortFormat) : std::optional<QString>();
+    case 120: return c.reservation ? std::optional<QString>(timeText(c.reservation->start)) : std::nullopt;
+    case 121: return c.reservation ? std::optional<QString>(c.reservation->activity) : std::nullopt;
+    case 122: return c.reservation ? std::optional<QString>(c.reservation->resource) : std::nullopt;
+    case 123: return c.reservation ? std::optional<QString>(MembershipAgeCode(data, c.reservation->clientNumber, c.reservation->inscriptionId, c.today))
+                                   : std::nullopt;
+    case 132: return GetCaption(sexIsZero(rows.member()) ? 1614 : 1615);
+    case 133: return GetCaption(sexIsZero(rows.member()) ? 1612 : 1613);
     case 126: return member("IncassoNo");
     case 127: case 138: return QLocale::system().toString(c.today, QLocale::LongFormat);
     case 134: return field(rows.bankRow(), "PName");
@@ -394,6 +470,22 @@ QString tagName(const QString& raw) {
 }
 
 }  // namespace
+
+QString MembershipAgeCode(const TData& data, int clientNumber, int inscriptionId, const QDate& today) {
+    // How long the client has been a member, in bands of months ...
+    QString code = QStringLiteral("000");
+    const QDate first = dateOf(scalar(data.database(), QStringLiteral("SELECT MIN(StartDate) FROM Inscriptions WHERE ClientID = ?"), {clientNumber}));
+    if (first.isValid() && first >= QDate(1980, 1, 1)) {
+        const qint64 months = std::max<qint64>(0, first.daysTo(today) + 1) / 30 + 1;
+        code = months <= 1 ? QStringLiteral("1") : months <= 3 ? QStringLiteral("2") : months <= 6 ? QStringLiteral("3") : QStringLiteral("4");
+    }
+    // ... and how many months are left of the inscription booked on.
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT StartDate, EndDate FROM Inscriptions WHERE ID = ?"), {inscriptionId});
+    if (!q.next()) return code + QStringLiteral("00");
+    const QDate end = dateOf(q.value(1));
+    const qint64 left = end.isValid() ? std::max<qint64>(0, today.daysTo(end) + 1) / 30 : 0;
+    return code + QString::number(left).rightJustified(2, QLatin1Char('0'));
+}
 
 std::optional<QString> TagValue(const TData& data, int tag, const MergeContext& context) {
     MergeRows rows(data, context);

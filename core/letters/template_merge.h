@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QVariantMap>
 #include <QString>
+#include <QTime>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,30 @@ class QTextDocument;
 namespace vd {
 
 class TData;
+
+// The staff contract a letter is about (contract rows have no key of their own: the caller
+// passes the row it shows).
+struct MergeContract {
+    Money tarif;
+    double hours = 0;
+    QTime start, end;
+    QDate workDate;
+};
+
+// The reservation of the screen a letter is printed from (the planner's cell, the kiosk, the
+// check-in): its date and start, the activity (booking group) and resource names, the client and
+// the inscription it was booked on.
+struct MergeReservation {
+    QDate date;
+    QTime start;
+    QString activity, resource;
+    int clientNumber = 0;    // Members.Number
+    int inscriptionId = 0;   // the booking's inscription (ReservDetails.SubscrID)
+};
+
+// What a merged text becomes. The member's portal password (tag 117) goes only onto paper: a
+// text that is e-mailed, queued or saved as a file never carries it.
+enum class MergePurpose { Stored = 0, PrintedLetter = 1 };
 
 // What one letter is about. A key of 0 means there is no such row: its tags give their fields'
 // empty text.
@@ -39,6 +64,9 @@ struct MergeContext {
     int companyNumber = 0;   // Companies.Number: the company a letter is about
     int bankExportRecNo = 0; // BankExport.RecNo: the debit a reminder is about
     QDate today = QDate::currentDate();
+    MergePurpose purpose = MergePurpose::Stored;
+    std::optional<MergeContract> contract;
+    std::optional<MergeReservation> reservation;
     // The period of confirmation letters: the member's inscriptions that overlap it are listed
     // (block 137). Empty until a letter print sets it: then nothing is listed.
     QDate letterPeriodFrom;
@@ -46,6 +74,11 @@ struct MergeContext {
     // What a client owes (the balance tags): company true with the company's number, else the
     // member's number. Without it those tags have no value.
     std::function<Money(bool company, int clientNumber)> balance;
+    // The inscription's price and what is due of the inscription (membership false) or the
+    // membership (true): their owners' computed amounts (the amount tags). Without them those
+    // parts count for nothing.
+    std::function<Money(int inscriptionId)> inscriptionTotal;
+    std::function<Money(bool membership, int id)> amountDue;
 };
 
 // Tag numbers the program gives a meaning of its own beyond the value table: pieces of text
@@ -54,6 +87,9 @@ inline constexpr int kTagInvoiceComments = 86;
 inline constexpr int kTagInvoiceLines = 87;
 inline constexpr int kTagOverdueInvoices = 118;
 inline constexpr int kTagInscriptionsInPeriod = 137;
+inline constexpr int kTagContractReservations = 99;
+inline constexpr int kTagOrdinaryReservations = 100;
+inline constexpr int kTagPortalPassword = 117;
 
 // Puts a block into the letter at the cursor: the piece numbered `tag`. Returns false when it has
 // none of that number (the marker is then simply removed).
@@ -89,6 +125,12 @@ private:
 // The value of a tag number for the context; nullopt when the number has no value (it is then a
 // block marker, or unknown).
 std::optional<QString> TagValue(const TData& data, int tag, const MergeContext& context);
+
+// The membership-age code of a booking (tag 123): a band of the months since the client's first
+// inscription ("000" before 1980 or none; 1, 2, 3 or 4 for one, up to three, up to six, more
+// months), then the whole months of 30 days left of the inscription booked on, two digits ("00"
+// when there is no such inscription).
+QString MembershipAgeCode(const TData& data, int clientNumber, int inscriptionId, const QDate& today);
 
 // Replaces every placeholder of the RTF text by its value; a placeholder without a value becomes a
 // block marker with the name as written. A "]@" before the first "@[" ends the merge and the rest

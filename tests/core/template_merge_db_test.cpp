@@ -164,3 +164,51 @@ TEST_P(TemplateMergeTest, TemplatesAreFoundByNumberInTheLanguageFolder) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(TemplateMergeTest);
+
+// The amounts of inscription and membership together, the reduction, the salutations, the
+// contract and reservation tags, and the portal password only on paper.
+TEST_P(TemplateMergeTest, InscriptionMembershipContractAndReservationTags) {
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name) VALUES (3, 'Tennis year')");
+    execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, ClientID, StartDate, EndDate) VALUES (40, 3, 12, ?, ?)",
+            {today_.addDays(-100), today_.addDays(70)});
+    execSql(d(), "INSERT INTO MemberShips (ID, ClientID, PriceInclVat) VALUES (8, 12, 50)");
+    execSql(d(), "INSERT INTO InsTypeStatusReductions (InsID, Status, Reduction) VALUES (3, 4, 15)");
+    execSql(d(), "UPDATE Members SET Sex = '0', Status = 4, Reduction = 0, Password = 'Secret9' WHERE Number = 12");
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, PeriodVisit, AmountInclVAT) VALUES (1, 40, 0, 10), (1, 40, 2, 12.5)");
+    MergeContext c;
+    c.today = today_;
+    c.memberNumber = 12;
+    c.inscriptionId = 40;
+    c.membershipId = 8;
+    c.inscriptionTotal = [](int id) { return Money::fromString(id == 40 ? "100" : "0"); };
+    c.amountDue = [](bool membership, int id) { return Money::fromString(membership ? (id == 8 ? "20" : "0") : (id == 40 ? "30" : "0")); };
+    EXPECT_EQ(merge("@[InscriptionPrice]@|@[TotalPrice]@|@[AmountPaid]@|@[AmountDue]@|@[LastInstalment]@", c),
+              FormatMoney(100.0) + "|" + FormatMoney(150.0) + "|" + FormatMoney(100.0) + "|" + FormatMoney(50.0) + "|" + FormatMoney(12.5));
+    MergeContext inscriptionOnly = c;
+    inscriptionOnly.membershipId = 0;
+    EXPECT_EQ(merge("@[TotalPrice]@|@[AmountDue]@", inscriptionOnly), FormatMoney(100.0) + "|" + FormatMoney(30.0));
+    EXPECT_EQ(merge("@[MemberReduction]@", c), "15");  // none of his own: his status's of the type
+    execSql(d(), "UPDATE Members SET Reduction = 7.5 WHERE Number = 12");
+    EXPECT_EQ(merge("@[MemberReduction]@", c), "7.5");
+    EXPECT_EQ(merge("@[Salutation]@/@[Title]@", c), GetCaption(1614) + "/" + GetCaption(1612));
+    execSql(d(), "UPDATE Members SET Sex = '1' WHERE Number = 12");
+    EXPECT_EQ(merge("@[Salutation]@/@[Title]@", c), GetCaption(1615) + "/" + GetCaption(1613));
+
+    // The password: a stored or e-mailed text gets nothing, a printed letter the password.
+    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", c), "[]");
+    MergeContext printed = c;
+    printed.purpose = MergePurpose::PrintedLetter;
+    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", printed), "[Secret9]");
+
+    EXPECT_EQ(merge("@[ContractRate]@|@[ContractTimes]@", c), "|");
+    c.contract = MergeContract{Money::fromString("22.50"), 4, QTime(9, 0), QTime(13, 0), today_};
+    EXPECT_EQ(merge("@[ContractRate]@|@[ContractHours]@|@[ContractTimes]@", c), FormatMoney(22.5) + "|4|09:00 - 13:00");
+
+    // Without a reservation on screen the reservation tags are blocks; with one, its values and
+    // the age code: first inscription 101 days ago (4 months: band 3), 71 days left (2 months).
+    EXPECT_EQ(merge("@[ReservationResource]@", c), "~[ReservationResource]~");
+    c.reservation = MergeReservation{today_, QTime(18, 30), "Tennis", "Court 2", 12, 40};
+    EXPECT_EQ(merge("@[ReservationTime]@ @[ReservationActivity]@ @[ReservationResource]@ @[MembershipAgeCode]@", c),
+              "18:30 Tennis Court 2 302");
+    EXPECT_EQ(MembershipAgeCode(*data_, 99, 99, today_), "00000");
+}
