@@ -85,9 +85,11 @@ MailRunResult generalRun(TData& data, const MailRun& run, DocumentOutput& target
     const int n = int(members.size());
     QString attachmentText;
     bool attachmentRead = false;
+    int stepStart = 0;  // the batch's letters before the member's step
     try {
         for (int i = 0; i < n; ++i) {
             const MailRunMember& m = members[size_t(i)];
+            stepStart = batch.size();
             if (!MailDocumentSent(data, run.document, m.number)) {
                 // The record is the claim; a step that fails takes it back with the transaction.
                 Transaction tx(data.database());
@@ -112,8 +114,10 @@ MailRunResult generalRun(TData& data, const MailRun& run, DocumentOutput& target
         }
     } catch (const UnreadableFile& e) {
         qCWarning(lcMailLetters) << "letter file not read:" << e.what();
+        batch.dropFrom(stepStart);  // the member's step was taken back: so are his letters
         result.failure = kMsgMailLetterFileUnreadable;
     } catch (const std::exception& e) {
+        batch.dropFrom(stepStart);
         // The member's step is taken back; what was done before stays and is printed.
         qCWarning(lcMailLetters) << "letter run stopped:" << e.what();
         result.failure = kMsgMailLetterRunFailed;
@@ -152,9 +156,11 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
     LastLetter last;
     const int n = int(members.size());
     std::vector<std::pair<int, bool>> ticked;  // the rows this run handled, and whether their task was open
+    int stepStart = 0;  // the batch's letters before the member's step
     try {
         for (int i = 0; i < n; ++i) {
             const MailRunMember& m = members[size_t(i)];
+            stepStart = batch.size();
             if (m.status != 1) {
                 const bool household = last.sameHousehold(m);
                 std::optional<FollowUp> step;
@@ -182,8 +188,10 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
         }
     } catch (const UnreadableFile& e) {
         qCWarning(lcMailLetters) << "letter file not read:" << e.what();
+        batch.dropFrom(stepStart);  // the member's step was taken back: so are his letters
         result.failure = kMsgMailLetterFileUnreadable;
     } catch (const std::exception& e) {
+        batch.dropFrom(stepStart);
         // The member's step is taken back; what was done before stays and is printed.
         qCWarning(lcMailLetters) << "letter run stopped:" << e.what();
         result.failure = kMsgMailLetterRunFailed;

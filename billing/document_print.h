@@ -68,6 +68,10 @@ public:
     bool output(const DocumentReport& report, bool preview) override;
     bool showsOnly() const override { return target_.showsOnly(); }
     int size() const { return int(reports_.size()); }
+    // Drops what was collected after the first `size` documents (a step taken back).
+    void dropFrom(int size) {
+        if (size >= 0 && size < int(reports_.size())) reports_.resize(size_t(size));
+    }
     // Prints what was collected as one job; true when there was nothing or it was printed.
     bool flush(const QString& title);
 

@@ -143,6 +143,8 @@ TEST_P(MailLettersTest, StoppedNothingPrintableAndAFailedStepLeaveNoRows) {
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(recorded(missing), 0);
     EXPECT_EQ(status(missing), 0);
+    // Nor is his body letter printed: it went with his step.
+    EXPECT_TRUE(pdf_.files().isEmpty());
 
     // The stop button after the first member: he is done, the rest is left.
     const int doc = document(true, false);
