@@ -58,6 +58,7 @@ PrintDocumentsRun PrintDocumentForMembers(TData& data, DocumentOutput& out, cons
         const PrintDocumentMember& m = members[size_t(i)];
         MergeContext context;
         context.memberNumber = m.number;
+        context = WithOwnersAmounts(data, context);
         const auto value = [&](int tag) -> std::optional<QString> {
             std::optional<QString> v = TagValue(data, tag, context);
             if (v && rtf) *v = RtfEscapeText(*v);

@@ -1,5 +1,7 @@
 #include "agenda/mail_email_run.h"
 
+#include "billing/document_print.h"
+
 #include "agenda/mail_queue.h"
 #include "core/base/cp1252.h"
 #include "core/base/ini_file.h"
@@ -31,6 +33,7 @@ public:
     MemberMerge(const TData& data, const TagTable& tags, int member, const QVariantMap* row) : data_(data), tags_(tags) {
         context_.memberNumber = member;
         context_.memberRow = row;
+        context_ = WithOwnersAmounts(data, context_);
     }
     QString merge(const QString& text) {
         if (!text.contains(QStringLiteral("@["))) return text;

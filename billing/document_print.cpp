@@ -1,5 +1,6 @@
 #include "billing/document_print.h"
 
+#include "billing/balances.h"
 #include "billing/billing_log.h"
 #include "ledger/dues.h"
 #include "ledger/sales_documents.h"
@@ -146,10 +147,7 @@ MergeContext DocumentMergeContext(const TData& data, int documentId, const QDate
         if (valueOf(*h, QStringLiteral("CliType")).toInt() == kDocClientCompany) c.companyNumber = client;
         else c.memberNumber = client;
     }
-    c.balance = [&data, today](bool company, int client) {
-        return company ? GetCompanyAmountDue(data, client, today) : GetClientAmountDue(data, client, QDateTime(today, QTime(23, 59)));
-    };
-    return c;
+    return WithOwnersAmounts(data, c);
 }
 
 bool PrintInvoiceReport(TData& data, DocumentOutput& out, int documentId, int headTemplate, bool preview, bool showLogo,
@@ -181,9 +179,23 @@ bool PrintDeliveryNote(TData& data, DocumentOutput& out, int documentId, int hea
     return out.output(BuildDeliveryNoteReport(data, documentId, headTemplate, showLogo, footerTemplate, context), preview);
 }
 
+MergeContext WithOwnersAmounts(const TData& data, MergeContext c) {
+    const QDate today = c.today;
+    if (!c.balance)
+        c.balance = [&data, today](bool company, int client) {
+            return company ? GetCompanyAmountDue(data, client, today) : GetClientAmountDue(data, client, QDateTime(today, QTime(23, 59)));
+        };
+    if (!c.inscriptionTotal) c.inscriptionTotal = [&data](int inscription) { return GetInscriptionTotalPrice(data, inscription); };
+    if (!c.amountDue)
+        c.amountDue = [&data](bool membership, int id) {
+            return membership ? GetMembershipOpenAmount(data, id) : GetInscriptionOpenAmount(data, id);
+        };
+    return c;
+}
+
 bool PrintRtfLetter(TData& data, DocumentOutput& out, const QString& rtf, bool preview, bool showLogo, int footerTemplate,
                     const MergeContext& context) {
-    DocumentReport report = BuildLetterReport(data, rtf, showLogo, footerTemplate, context);
+    DocumentReport report = BuildLetterReport(data, rtf, showLogo, footerTemplate, WithOwnersAmounts(data, context));
     return out.output(report, preview);
 }
 
@@ -195,7 +207,7 @@ bool PrintRtfDocument(TData& data, DocumentOutput& out, int templateNumber, bool
         fullWidth = clubCountryCode(data) == 13;
     QString text;
     LoadTemplateFile(data, templateNumber, memberLanguageFolder(data, context.memberNumber), text);
-    DocumentReport report = BuildLetterReport(data, text, showLogo, footerTemplate, context, fullWidth);
+    DocumentReport report = BuildLetterReport(data, text, showLogo, footerTemplate, WithOwnersAmounts(data, context), fullWidth);
     report.title = QString::number(templateNumber);
     if (context.invoiceId) {
         if (const auto h = documentRow(data, context.invoiceId)) report.title = valueOf(*h, QStringLiteral("InvNoStr")).toString();

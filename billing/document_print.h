@@ -125,6 +125,10 @@ bool PrintInvoiceReport(TData& data, DocumentOutput& out, int documentId, int he
 bool PrintDeliveryNote(TData& data, DocumentOutput& out, int documentId, int headTemplate, bool preview, bool showLogo,
                        int footerTemplate, const QDate& today = QDate::currentDate());
 
+// The context with the amounts its owners compute where the caller gave none: the client's
+// balance, an inscription's price and what is still open on an inscription or membership.
+MergeContext WithOwnersAmounts(const TData& data, MergeContext context);
+
 // A letter from template `templateNumber` in the language of the context's member (the
 // interface language's template when his folder has none), with the logo and a footer template
 // (0 none). A Swiss club prints the payment forms and reminders (3, 10, 17-20) without margins.

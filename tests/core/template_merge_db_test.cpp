@@ -1,6 +1,7 @@
 // The values the letter merge gives the rows of a letter: the shipped tag names, amounts split
 // into units and hundredths, days since printing, the client's identification and address, and
 // templates found by number in the member's language folder or the interface language's.
+#include "billing/document_print.h"
 #include "core/letters/template_merge.h"
 
 #include "core/letters/rtf_reader.h"
@@ -167,6 +168,21 @@ VELDESK_INSTANTIATE_ENGINES(TemplateMergeTest);
 
 // The amounts of inscription and membership together, the reduction, the salutations, the
 // contract and reservation tags, and the portal password only on paper.
+// A printed letter that names no amounts of its own gets those the owners compute: the price
+// of the inscription is the sum of its payment rows.
+TEST_P(TemplateMergeTest, APrintedLetterTakesTheInscriptionsPriceFromItsOwner) {
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name) VALUES (3, 'Tennis year')");
+    execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, ClientID, StartDate, EndDate) VALUES (40, 3, 12, ?, ?)",
+            {today_.addDays(-100), today_.addDays(70)});
+    execSql(d(), "INSERT INTO MonthlyPayments (Type, OrderNoSubscrID, PeriodVisit, AmountInclVAT) VALUES (1, 40, 0, 10), (1, 40, 2, 12.5)");
+    MergeContext c;
+    c.today = today_;
+    c.memberNumber = 12;
+    c.inscriptionId = 40;
+    EXPECT_EQ(merge("[@[InscriptionPrice]@]", c), "[]");  // nobody told the merge
+    EXPECT_EQ(merge("[@[InscriptionPrice]@]", WithOwnersAmounts(*data_, c)), "[" + FormatMoney(22.5) + "]");
+}
+
 TEST_P(TemplateMergeTest, InscriptionMembershipContractAndReservationTags) {
     execSql(d(), "INSERT INTO InscrTypes (ID, Name) VALUES (3, 'Tennis year')");
     execSql(d(), "INSERT INTO Inscriptions (ID, SubscrID, ClientID, StartDate, EndDate) VALUES (40, 3, 12, ?, ?)",
