@@ -69,16 +69,6 @@ protected:
     QTemporaryDir src_;
 };
 
-// The first python3 with openpyxl, or nothing.
-QString pythonWithOpenpyxl() {
-    for (const QString& python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-        QProcess p;
-        p.start(python, {"-c", "import openpyxl"});
-        if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return python;
-    }
-    return {};
-}
-
 TEST_F(MailingFormTest, FromTheMenuAGroupWithADocumentIsMadeAndDeletedWithItsFile) {
     std::vector<int> boxes;
     recordBoxes(boxes, [](const MessageBoxPlan&) { return mrYes; });
@@ -313,7 +303,7 @@ TEST_F(MailingFormTest, TheMembersListAddsThroughTheSelectionDeletesAndExports) 
     EXPECT_EQ(sheets[0].rows[2][3].value, "Claes");
     EXPECT_EQ(sheets[0].rows[1][9].value, "eva@example.org");
 
-    const QString python = pythonWithOpenpyxl();
+    const QString python = PythonWithOpenpyxl();
     if (python.isEmpty()) {
         ADD_FAILURE() << "python3-openpyxl is not installed";
     } else {

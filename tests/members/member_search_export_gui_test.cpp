@@ -59,16 +59,6 @@ protected:
     QString dialogFolder_;
 };
 
-// The first python3 with openpyxl, or nothing.
-QString pythonWithOpenpyxl() {
-    for (const QString& python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-        QProcess p;
-        p.start(python, {"-c", "import openpyxl"});
-        if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return python;
-    }
-    return {};
-}
-
 }  // namespace
 
 TEST_F(MemberListScreenTest, ExportTheSearchAndReadTheFileBack) {
@@ -114,7 +104,7 @@ TEST_F(MemberListScreenTest, ExportTheSearchAndReadTheFileBack) {
     EXPECT_EQ(cell(2, scIDMethod), "1004");
 
     // The same file as another reader sees it.
-    const QString python = pythonWithOpenpyxl();
+    const QString python = PythonWithOpenpyxl();
     if (python.isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
     QProcess p;
     p.start(python, {"-c",
