@@ -55,6 +55,18 @@ bool printLetter(TData& data, DocumentOutput& out, const QString& text, int memb
     return PrintRtfLetter(data, out, text, false, false, 0, context);
 }
 
+// A member's step that threw is taken back with his letters; what was done before stays and is
+// printed. The run's failure message.
+int failedStep(const std::exception& e, BatchDocumentOutput& batch, int stepStart) {
+    batch.dropFrom(stepStart);
+    if (dynamic_cast<const UnreadableFile*>(&e)) {
+        qCWarning(lcMailLetters) << "letter file not read:" << e.what();
+        return kMsgMailLetterFileUnreadable;
+    }
+    qCWarning(lcMailLetters) << "letter run stopped:" << e.what();
+    return kMsgMailLetterRunFailed;
+}
+
 bool keepGoing(const MailRun& run, int position, int count) { return !run.progress || run.progress(position, count); }
 
 MailRunResult generalRun(TData& data, const MailRun& run, DocumentOutput& target) {
@@ -112,15 +124,8 @@ MailRunResult generalRun(TData& data, const MailRun& run, DocumentOutput& target
             }
             if (!keepGoing(run, i + 1, n)) break;
         }
-    } catch (const UnreadableFile& e) {
-        qCWarning(lcMailLetters) << "letter file not read:" << e.what();
-        batch.dropFrom(stepStart);  // the member's step was taken back: so are his letters
-        result.failure = kMsgMailLetterFileUnreadable;
     } catch (const std::exception& e) {
-        batch.dropFrom(stepStart);
-        // The member's step is taken back; what was done before stays and is printed.
-        qCWarning(lcMailLetters) << "letter run stopped:" << e.what();
-        result.failure = kMsgMailLetterRunFailed;
+        result.failure = failedStep(e, batch, stepStart);
     }
     result.message = kMsgMailRunDone;
     if (!batch.flush(QStringLiteral("letters-") + QString::number(run.document))) {
@@ -186,15 +191,8 @@ MailRunResult userRun(TData& data, const MailRun& run, DocumentOutput& target) {
             }
             if (!keepGoing(run, i + 1, n)) break;
         }
-    } catch (const UnreadableFile& e) {
-        qCWarning(lcMailLetters) << "letter file not read:" << e.what();
-        batch.dropFrom(stepStart);  // the member's step was taken back: so are his letters
-        result.failure = kMsgMailLetterFileUnreadable;
     } catch (const std::exception& e) {
-        batch.dropFrom(stepStart);
-        // The member's step is taken back; what was done before stays and is printed.
-        qCWarning(lcMailLetters) << "letter run stopped:" << e.what();
-        result.failure = kMsgMailLetterRunFailed;
+        result.failure = failedStep(e, batch, stepStart);
     }
     result.message = kMsgMailRunDone;
     if (!batch.flush(QStringLiteral("letters-user-") + QString::number(run.user))) {
