@@ -71,21 +71,8 @@ const char* const kItemColumns =
     "A.ID, A.UserID, A.\"date\", A.StartTime, A.EndTime, A.CaptionText, A.Description, A.Color, A.FontColor, "
     "A.CaptionFontColor, A.TrackColor, A.DBkey, A.GroupID, A.TaskType";
 
-// The view's statements, each prepared once, and their values.
-struct Bare {
-    std::vector<std::unique_ptr<QSqlQuery>> queries;
-    std::vector<QVariantList> values;
-    void add(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-        auto q = std::make_unique<QSqlQuery>(db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) throw std::runtime_error(q->lastError().text().toStdString());
-        queries.push_back(std::move(q));
-        values.push_back(params);
-    }
-};
-
 Step viewBare(Club& c) {
-    auto bare = std::make_shared<Bare>();
+    auto bare = std::make_shared<BareReads>();
     const QSqlDatabase db = c.data->database();
     const QString range = QStringLiteral(" AND A.\"date\" >= ? AND A.\"date\" <= ? ORDER BY A.\"date\", A.StartTime, A.ID");
     const QString cols = QLatin1String(kItemColumns);
@@ -113,17 +100,7 @@ Step viewBare(Club& c) {
                              "LEFT JOIN Resourses R ON R.ID = A.ResID WHERE AC.PartID = ? AND AC.ResDate >= ? AND AC.ResDate <= ?") +
                   range,
               {c.user, c.from, c.to, c.from, c.to});
-    return [bare](Iteration&) {
-        int n = 0;
-        for (size_t k = 0; k < bare->queries.size(); ++k) {
-            QSqlQuery& q = *bare->queries[k];
-            const QVariantList& values = bare->values[k];
-            for (int i = 0; i < int(values.size()); ++i) q.bindValue(i, values.at(i));
-            if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-            n += drainRows(q);
-        }
-        benchmark::DoNotOptimize(n);
-    };
+    return [bare](Iteration&) { benchmark::DoNotOptimize(bare->run()); };
 }
 
 }  // namespace

@@ -418,4 +418,24 @@ void fillAgendaBenchClub(TData& data, const QDate& today) {
     generateChain(data, size, today, {});
 }
 
+void BareReads::add(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) throw std::runtime_error(q->lastError().text().toStdString());
+    queries_.push_back(std::move(q));
+    values_.push_back(params);
+}
+
+int BareReads::run() {
+    int n = 0;
+    for (size_t k = 0; k < queries_.size(); ++k) {
+        QSqlQuery& q = *queries_[k];
+        const QVariantList& values = values_[k];
+        for (int i = 0; i < int(values.size()); ++i) q.bindValue(i, values.at(i));
+        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+        n += drainRows(q);
+    }
+    return n;
+}
+
 }  // namespace vd::bench

@@ -138,6 +138,19 @@ int drain(QSqlQuery q);
 // The same for a query that stays (a prepared statement's), finished after.
 int drainRows(QSqlQuery& q);
 
+// The bare side of a job that reads: its statements, each prepared once with its values, run
+// one after the other and their rows fetched with nothing else.
+class BareReads {
+public:
+    void add(const QSqlDatabase& db, const QString& sql, const QVariantList& params);
+    // Runs every statement; the values fetched that are not null, for DoNotOptimize.
+    int run();
+
+private:
+    std::vector<std::unique_ptr<QSqlQuery>> queries_;
+    std::vector<QVariantList> values_;
+};
+
 // A club of type C, for a plan's `make`; a fill and a run body that take the club as that type.
 template <typename C>
 std::unique_ptr<BenchClub> makeClub() {
