@@ -65,6 +65,25 @@ bool CheckMemberLogin(const TData& data, const QString& userName, const QString&
     return CheckMemberLogin(data, userName, password, SecretStore::installation());
 }
 
+std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& userName, const QString& password,
+                                           SecretStore& secrets) {
+    if (userName.isEmpty() || password.isEmpty()) return std::nullopt;
+    const bool byEmail = userName.contains(QLatin1Char('@'));
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT Number, Password FROM Members WHERE UPPER(%1) = UPPER(?) ORDER BY Number")
+                              .arg(byEmail ? QStringLiteral("EMail") : QStringLiteral("UserName")),
+                          {userName});
+    while (q.next()) {
+        const QString stored = secrets.unprotectOrPlain(q.value(1).toString());
+        if (!stored.isEmpty() && stored.compare(password, Qt::CaseInsensitive) == 0) return q.value(0).toInt();
+    }
+    return std::nullopt;
+}
+
+std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& userName, const QString& password) {
+    return FindMemberByPortalLogin(data, userName, password, SecretStore::installation());
+}
+
 std::optional<int> FindCompanyByCode(const TData& data, int code) {
     const QVariant v = scalar(data.database(), QStringLiteral("SELECT MIN(Number) FROM Companies WHERE ID = ?"), {code});
     if (v.isNull() || !v.isValid()) return std::nullopt;

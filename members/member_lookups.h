@@ -28,6 +28,12 @@ std::optional<int> FindMemberByNumber(const TData& data, int number, int clubId 
 // password in upper case (so a password typed in lower case never matches).
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password);
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets);
+// The member portal's log-in: a user name holding "@" is the member's e-mail address, any other
+// his portal user name; the password matches without regard to case. Of several members with
+// those credentials the lowest number. Nobody for an empty name or password.
+std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& userName, const QString& password);
+std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& userName, const QString& password,
+                                           SecretStore& secrets);
 // The quick search of the number boxes: the digits of the text as an identification number.
 // Nothing to search (no digit) gives searched = false.
 struct QuickSearchResult {

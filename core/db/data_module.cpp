@@ -226,6 +226,9 @@ void TData::close() {
 }
 
 QSqlDatabase TData::database() const {
+    // A connection belongs to the thread that opened it: a worker (the HTTP server's) runs the
+    // same logic on a connection of its own, with transactions of its own.
+    if (QThread::currentThread() != thread()) return connectionForThread(QStringLiteral("worker"));
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     // Never in the middle of a transaction: what followed would be written outside it. The
     // guards roll back and end, and the next use connects again.
@@ -322,13 +325,12 @@ QSqlDatabase TData::scratchForThread(const QString& name) const {
 
 void TData::notifyChanged(const QString& table) {
     // A screen that reads again on the notice must find the rows saved, and must not be told
-    // of rows that a rollback took back. The club connection's transaction is the data
-    // module's own thread's; another thread writes on a connection of its own.
+    // of rows that a rollback took back. A worker thread writes on a connection of its own
+    // (database() gives it), and its notice waits for that connection's commit.
     QPointer<TData> self(this);
-    const bool held = QThread::currentThread() == thread() &&
-                      runAfterCommit(database(), QStringLiteral("tableChanged:") + table.toLower(), [self, table] {
-                          if (self) emit self->tableChanged(table);
-                      });
+    const bool held = runAfterCommit(database(), QStringLiteral("tableChanged:") + table.toLower(), [self, table] {
+        if (self) emit self->tableChanged(table);
+    });
     if (!held) emit tableChanged(table);
 }
 

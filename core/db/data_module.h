@@ -108,7 +108,9 @@ public:
     static TData* instance();
     static void setInstance(TData* data);
 
-    // The club connection. When the connection was lost (the driver closes it when the server
+    // The club connection; called on another thread than the data module's, that thread's own
+    // connection (connectionForThread), so a worker runs the same logic in transactions of its
+    // own. When the connection was lost (the driver closes it when the server
     // ends the session), the next call connects again; a failed attempt leaves it closed, so the
     // statement that follows fails with a connection-lost DbError and the call after tries again.
     QSqlDatabase database() const;

@@ -851,10 +851,21 @@ QString WorkstationSettings::printerPortDevice(int n) const {
     return configured.isEmpty() ? QStringLiteral("/dev/lp%1").arg(n - 1) : configured;
 }
 
+namespace {
+thread_local WorkstationSettings* t_threadSettings = nullptr;
+}  // namespace
+
 WorkstationSettings& ws() {
+    if (t_threadSettings) return *t_threadSettings;
     static WorkstationSettings settings;
     return settings;
 }
+
+ThreadSettingsScope::ThreadSettingsScope(const WorkstationSettings& copy) : copy_(copy), previous_(t_threadSettings) {
+    t_threadSettings = &copy_;
+}
+
+ThreadSettingsScope::~ThreadSettingsScope() { t_threadSettings = previous_; }
 
 namespace {
 std::function<QStringList()>& printerSource() {

@@ -728,8 +728,22 @@ struct SettingKey {
 // Every key, in the order the program reads them.
 const std::vector<SettingKey>& workstationSettingKeys();
 
-// The program-wide settings.
+// The program-wide settings; on a thread that holds a ThreadSettingsScope, that thread's copy.
 WorkstationSettings& ws();
+
+// A worker thread (the HTTP server's) reads a copy of the settings taken when its work began,
+// so that a settings screen saving on the window's thread never changes them under it.
+class ThreadSettingsScope {
+public:
+    explicit ThreadSettingsScope(const WorkstationSettings& copy);
+    ~ThreadSettingsScope();
+    ThreadSettingsScope(const ThreadSettingsScope&) = delete;
+    ThreadSettingsScope& operator=(const ThreadSettingsScope&) = delete;
+
+private:
+    WorkstationSettings copy_;
+    WorkstationSettings* previous_;
+};
 
 // The names of the system's printers in the order of their indexes. The logic cannot ask the
 // print system itself: the forms' side installs the source. Without one there are no printers.

@@ -24,7 +24,21 @@ struct TUser {
     int ServiceLogin = 0;     // 1..3: which service password logged in; 0 for every other login
 };
 
-// The program-wide record.
+// The program-wide record; on a thread that holds a ThreadUserScope, that thread's own.
 TUser& CurrentUser();
+
+// A worker thread that serves no logged-in user (the HTTP server's) works as user 0 with no
+// rights, whoever is logged in at the window.
+class ThreadUserScope {
+public:
+    ThreadUserScope();
+    ~ThreadUserScope();
+    ThreadUserScope(const ThreadUserScope&) = delete;
+    ThreadUserScope& operator=(const ThreadUserScope&) = delete;
+
+private:
+    TUser user_;
+    TUser* previous_;
+};
 
 }  // namespace vd

@@ -1,0 +1,99 @@
+#pragma once
+// The JSON method protocol of the HTTP server: the request a front-end posts (one JSON object
+// holding "method", the method's own keys and "id"), the readers of its values, and the fixed
+// envelope every reply is written in. Every value travels as text: numbers sent bare are read
+// as their text, keys are found without regard to case and wherever they stand in the object.
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QTime>
+#include <functional>
+
+namespace vd {
+class TData;
+}
+
+namespace vd::online {
+
+// What a request body may be: at most this many bytes, objects and arrays nested at most this
+// deep. A body past either is refused before any handler runs.
+struct RequestLimits {
+    int maxBodyBytes = 16 * 1024;
+    int maxDepth = 8;
+};
+
+enum class ReadProblem { None, TooLarge, TooDeep, NotJson };
+
+class JsonRequest {
+public:
+    JsonRequest() = default;
+    // The JSON object of a POST body, sent raw or form-encoded (the body URL-decoded as a whole,
+    // or the value of a form field holding the object). `problem` says why nothing was read.
+    static JsonRequest read(const QByteArray& body, ReadProblem* problem, const RequestLimits& limits = {});
+    // A request of the given values (keys as sent); for tests and callers inside the program.
+    static JsonRequest fromValues(const QHash<QString, QString>& values);
+
+    // The value of the key as text, empty when absent: blanks and colons dropped (user names,
+    // numbers, dates sent as "2024-03-09 18:30:00" read as "2024-03-09183000").
+    QString value(const QString& key) const;
+    // The same with blanks kept (names, addresses, descriptions); colons still dropped.
+    QString text(const QString& key) const;
+    // value() with every "," and "." as the workstation's decimal separator.
+    QString number(const QString& key) const;
+    // value() as a whole number; 0 when absent or not a whole number.
+    int integer(const QString& key) const;
+    bool has(const QString& key) const;
+
+    QString method() const { return value(QStringLiteral("method")); }
+    QString id() const { return value(QStringLiteral("id")); }
+
+    // The request as it is logged: the object's text with the value of every key whose name
+    // holds "password" or "token" replaced by six asterisks.
+    QString loggedText() const;
+
+private:
+    QHash<QString, QString> values_;  // key upper-cased -> value as sent (first one found)
+    QString logged_;
+};
+
+// Dates and times in request values. ParseRequestDate: exactly ten characters, year 1-4,
+// month 6-7, day 9-10; else 2000-01-01. ParseRequestDatePrefix: the same positions in a text
+// of at least ten. ParseRequestTime: for a text of at least 16 characters hour 11-12, minute
+// 13-14, second 15-16; a shorter text or an impossible time gives 15:07:31. ParseDateDMY: day
+// 1-2, month 4-5, year 7-10 of exactly ten; else 2000-01-01.
+QDate ParseRequestDate(const QString& text);
+QDate ParseRequestDatePrefix(const QString& text);
+QTime ParseRequestTime(const QString& text);
+QDate ParseDateDMY(const QString& text);
+// The time every unreadable request time reads as: such a time is refused by the methods.
+QTime UnreadableRequestTime();
+
+// The value as a JSON string: double quotes inside become blanks, backslashes and control
+// characters are escaped.
+QString QuoteJsonValue(const QString& value);
+
+// The envelope: EnvelopeHead(code) + the method's fields + EnvelopeTail(error, id) is
+// {"result" :{"json_code" :"6", ... },"error" : "0","id" : "7"}
+QString EnvelopeHead(const QString& jsonCode);
+QString EnvelopeTail(const QString& error, const QString& id);
+// One field of a reply: a comma, the key text as given (with its colon and blanks) and the
+// quoted value.
+QString ReplyField(const QString& keyText, const QString& value);
+// The envelope without method fields; for json_code 0 and 6 an empty "client_id" stands after
+// the code.
+QString WriteErrorReply(const QString& jsonCode, const QString& error, const QString& id);
+
+// What a method handler is given. It runs on a worker thread of the server with the data
+// module (whose database() is that thread's own connection) and answers the whole reply text.
+struct MethodContext {
+    TData& data;
+    const JsonRequest& request;
+    int clientId = 0;  // the member whose token came with the request; 0 for "login"
+    QDateTime now;     // when the request is served
+    // "login" only: a new token for the member (the server keeps it).
+    std::function<QString(int clientNumber)> issueToken;
+};
+using MethodHandler = std::function<QString(MethodContext&)>;
+
+}  // namespace vd::online
