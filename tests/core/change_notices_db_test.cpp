@@ -6,7 +6,9 @@
 #include "tests/support/test_db.h"
 
 #include <QStringList>
+#include <QThread>
 #include <functional>
+#include <memory>
 
 using namespace vd;
 using namespace vd::test;
@@ -126,4 +128,29 @@ TEST_P(ChangeNoticesTest, AFailingListenerDoesNotMakeTheSavedChangeAFailure) {
     }
     EXPECT_EQ(heard, (QStringList{"Users", "Visits"}));
     EXPECT_EQ(users(), 1);
+}
+
+// A worker thread (the HTTP server's) writes through the same data module on a connection of
+// its own: its transaction is not the window's, and its notices wait for its own commit.
+TEST_P(ChangeNoticesTest, AWorkerThreadWritesInTransactionsOfItsOwn) {
+    const QString windowConnection = d().connectionName();
+    QString workerConnection;
+    bool heardBeforeCommit = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        workerConnection = data_->database().connectionName();
+        {
+            Transaction dropped(data_->database());
+            addUser(1);
+        }
+        Transaction tx(data_->database());
+        addUser(2);
+        heardBeforeCommit = !heard.isEmpty();
+        tx.commit();
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_NE(workerConnection, windowConnection);
+    EXPECT_FALSE(heardBeforeCommit);
+    EXPECT_EQ(heard, QStringList{"Users"});
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Users WHERE Number IN (1, 2)").toInt(), 1);
 }

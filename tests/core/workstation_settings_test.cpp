@@ -3,10 +3,13 @@
 #include "core/base/ini_file.h"
 #include "core/base/printer_names.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
 #include "platform/secret_store.h"
 #include "tests/support/gtest_qt.h"
 
 #include <QTemporaryDir>
+#include <QThread>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace vd;
@@ -276,3 +279,31 @@ TEST(WorkstationSettingKeys, EveryKeyOnceWithItsSection) {
 }
 
 }  // namespace
+
+// A worker thread with its own copy of the settings and its own user sees neither a settings
+// save nor a login of the window's thread while it works, and the window never sees its copy.
+TEST(ThreadScopes, AWorkerKeepsItsCopyOfTheSettingsAndWorksAsUserZero) {
+    ws().ListenPort = 4567;
+    CurrentUser().Number = 12;
+    int portSeen = 0, userSeen = -1, portAfterChange = 0;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        ThreadSettingsScope settings(ws());
+        ThreadUserScope user;
+        ws().ListenPort = 9999;  // the worker's copy only
+        portSeen = ws().ListenPort;
+        userSeen = CurrentUser().Number;
+        QThread::msleep(50);
+        portAfterChange = ws().ListenPort;
+    }));
+    worker->start();
+    QThread::msleep(10);
+    ws().ListenPort = 5000;  // a save on the window's thread meanwhile
+    worker->wait();
+    EXPECT_EQ(portSeen, 9999);
+    EXPECT_EQ(userSeen, 0);
+    EXPECT_EQ(portAfterChange, 9999);
+    EXPECT_EQ(ws().ListenPort, 5000);
+    EXPECT_EQ(CurrentUser().Number, 12);
+    ws().ListenPort = 4567;
+    CurrentUser().Number = 0;
+}
