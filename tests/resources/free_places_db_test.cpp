@@ -8,7 +8,12 @@
 #include "tests/support/gtest_qt.h"
 #include "tests/support/test_db.h"
 
+#include "resources/booking_lines.h"
+#include "resources/slot_places.h"
+
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -97,6 +102,36 @@ TEST_P(FreePlacesTest, SmallSlotsAreRecountedFromTheirLinesAndSetRight) {
     execSql(d(), "UPDATE Reservations SET QtyBooked = 2 WHERE ID = ?", {small});
     EXPECT_EQ(GetFreePlaces(*data_, 4, day_, QTime(9, 0)), "2");
     EXPECT_EQ(storedBooked(small), 2);
+}
+
+// A slot set right while another desk books its last place but one: the repair waits for that
+// booking and counts its line, never storing the count it read before (which would give the
+// booked place away again).
+TEST_P(FreePlacesTest, RepairWaitsForABookingInProgress) {
+    addCourt(4, 4);
+    const int atom = addAtom(4, QTime(9, 0), 3);  // stored 3, its lines take 1
+    addLine(atom, 4, 1);
+    std::atomic<bool> holding{false};
+    QString shown;
+    QString failure[2];
+    runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
+        if (desk == 0) {
+            Transaction tx(data.database());
+            LockAtom(data, atom);
+            InsertBookingLine(data, {{"AtomID", atom}, {"ResID", 4}, {"resDate", day_}, {"StartTime", QTime(9, 0)}, {"CliNum", 43}});
+            if (!ClaimSlotPlaces(data, atom, 1)) failure[0] = QStringLiteral("the place did not fit");
+            holding = true;
+            QThread::msleep(300);
+            tx.commit();
+        } else {
+            while (!holding) QThread::msleep(5);
+            shown = GetFreePlaces(data, 4, day_, QTime(9, 0));
+        }
+    });
+    for (const QString& f : failure) ASSERT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(shown, "2");
+    EXPECT_EQ(storedBooked(atom), 2);
+    EXPECT_EQ(CountBookedPlaces(*data_, atom), 2);
 }
 
 // A group's day costs the same few statements for one court as for twelve, with the same free
