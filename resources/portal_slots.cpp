@@ -115,8 +115,8 @@ bool IsResourceBookableOn(const SlotResource& resource, const std::vector<Weekda
     if (!resource.isActivity) {
         if (date != today) return true;
         if (!resource.startTime.isValid() || !resource.endTime.isValid()) return false;
-        const int n = secondsOf(now);
-        return secondsOf(resource.startTime) <= n && n <= SlotEndSeconds(resource.endTime);
+        const qint64 n = now.msecsSinceStartOfDay();
+        return resource.startTime.msecsSinceStartOfDay() <= n && n <= qint64(SlotEndSeconds(resource.endTime)) * 1000;
     }
     if (!RunsOnDate(resource.startDate, resource.endDate, date)) return false;
     return std::any_of(weekdayRows.begin(), weekdayRows.end(), [&](const WeekdayScheduleRow& r) {

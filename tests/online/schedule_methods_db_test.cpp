@@ -125,7 +125,7 @@ TEST_P(ScheduleMethodsTest, DetailsListSlotsWithFreePlaces) {
               "{\"result\" :{\"json_code\" :\"2\", \"activities\" :{"
               "\"1\":{\"activity_id\":\"12\",\"activity_id_name\":\"Yoga\",\"schedule\" :{"
               "\"1\":{\"start\" : \"11:00:00\",\"available\" :\"10\"}}}}},\"error\" : \"0\",\"id\" : \"7\"}");
-    // Neither the group's flags nor a member play a part; an activity without an end is never listed.
+    // The group's flags do not matter here, nor does a member; an activity without an end is never listed.
     EXPECT_TRUE(call(ReqActivityGroupDetails, {{"group_id", "3"}, {"date", kTomorrow}}).contains("\"Court 3\""));
     const QString empty = "{\"result\" :{\"json_code\" :\"2\", \"activities\" :{}},\"error\" : \"0\",\"id\" : \"7\"}";
     EXPECT_EQ(call(ReqActivityGroupDetails, {{"group_id", "4"}, {"date", kTomorrow}}), empty);
