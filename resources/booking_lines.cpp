@@ -171,6 +171,13 @@ QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QD
     return summarise(data, QStringLiteral("AtomID IN (SELECT ID FROM Reservations WHERE resDate = ?)"), {day});
 }
 
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int groupId, const QDate& day) {
+    return summarise(data,
+                     QStringLiteral("AtomID IN (SELECT A.ID FROM Reservations A JOIN Resourses R ON R.ID = A.ResID "
+                                    "WHERE R.IDBook = ? AND A.resDate = ?)"),
+                     {groupId, day});
+}
+
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId) {
     return summarise(data, QStringLiteral("AtomID = ?"), {atomId}).value(atomId);
 }

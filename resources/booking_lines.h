@@ -68,6 +68,8 @@ struct SlotLinesSummary {
     bool lineWithoutClient = false;
 };
 QHash<int, SlotLinesSummary> SummariseSlotLinesOfDay(const TData& data, const QDate& day);
+// The same of the slots dated `day` of the booking group's resources.
+QHash<int, SlotLinesSummary> SummariseSlotLinesOfGroupDay(const TData& data, int groupId, const QDate& day);
 // The same of one slot.
 SlotLinesSummary SummariseSlotLines(const TData& data, int atomId);
 // Stores the slot's CountBookedPlaces as its places taken, inside the caller's transaction: the

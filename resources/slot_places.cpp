@@ -35,6 +35,8 @@ AtomRow atomFrom(const QVariantMap& row) {
     a.qtyMax = valueOf(row, QString(rv::QtyMax)).toInt();
     a.status = valueOf(row, QString(rv::Status)).toInt();
     a.launchStatus = valueOf(row, QString(rv::LaunchStatus)).toInt();
+    a.iBlocked = valueOf(row, QString(rv::IBlocked)).toBool();
+    a.cBlocked = valueOf(row, QString(rv::CBlocked)).toBool();
     return a;
 }
 

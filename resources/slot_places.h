@@ -32,6 +32,8 @@ struct AtomRow {
     int qtyMax = 0;
     int status = 0;
     int launchStatus = 0;
+    bool iBlocked = false;  // not bookable over the internet
+    bool cBlocked = false;  // not bookable on the client kiosk
 };
 
 // A resource's MaxQty as a new atom's QtyMax: empty stays empty.
