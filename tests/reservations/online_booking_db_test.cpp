@@ -220,6 +220,14 @@ TEST_P(OnlineBookingTest, TheLineAsTheDeskSeesIt) {
     EXPECT_EQ(a->qtyBooked, 1);
     EXPECT_EQ(a->end, QTime(19, 0));
     EXPECT_EQ(a->launchStatus, 0);
+    // A line's week, year and month follow its date.
+    ws().BookMinCardWithoutInscr = true;
+    execSql(d(), "UPDATE Resourses SET PriceInclVat = 0");
+    const OnlineBookingResult old = BookOnline(*data_, kMember, kCourt, 1, start_, QDate(2021, 1, 3), hooks_, now_);
+    ASSERT_EQ(old.code, "0");
+    EXPECT_EQ(field("WeekNr", old.lineId).toInt(), 53);
+    EXPECT_EQ(field("Year", old.lineId).toInt(), 2021);
+    EXPECT_EQ(field("Month", old.lineId).toInt(), 1);
 }
 
 TEST_P(OnlineBookingTest, PaymentsByVisitsMinuteCardAndClubCard) {
