@@ -530,4 +530,28 @@ TEST_P(OnlineBookingTest, TheLastPlaceIsSoldOnce) {
     }
 }
 
+TEST_P(OnlineBookingTest, TwoCancelsOfOneLineGiveBackOnce) {
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        reset();
+        const int ins = inscription(3, 10, 5);
+        const int id = line(kMember, 1, srBOOKED);
+        execSql(d(), "UPDATE ReservDetails SET BorrVisits = 2, BorrMoney = 7, InscrType = ? WHERE ID = ?", {ins, id});
+        QString codes[2];
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            codes[desk] = CancelOnline(data, kMember, kCourt, start_, day_, now_);
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        QStringList both{codes[0], codes[1]};
+        both.sort();
+        EXPECT_EQ(both, (QStringList{"0", "13"})) << round;
+        EXPECT_EQ(visitsDone(ins), 3) << round;
+        EXPECT_EQ(Money::fromVariant(member("Minutes")), money(7)) << round;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM MinuteCard").toInt(), 1) << round;
+        EXPECT_EQ(slotBooked(), 0) << round;
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(OnlineBookingTest);
