@@ -13,7 +13,9 @@ bool isZero(Money m) { return std::llabs(m.raw()) < 10; }
 ClientRulesResult ComputeClientRules(const ClientRulesInput& in) {
     ClientRulesResult r;
     const bool onInscription = in.inscriptionId > 0;
-    const Money visitsValue = onInscription ? in.visitPrice * in.visitsLeft : Money();
+    // A club-card resource is paid from the club card alone: the visits left neither add to what
+    // is available nor cover a booking the card cannot.
+    const Money visitsValue = onInscription && !in.clubCard ? in.visitPrice * in.visitsLeft : Money();
     r.total = in.unitPrice * in.places;
     r.available = in.balance + visitsValue + Money::fromUnits(in.maxCredit);
     if (isZero(r.total)) {
@@ -21,7 +23,7 @@ ClientRulesResult ComputeClientRules(const ClientRulesInput& in) {
         r.allowed = true;
         return r;
     }
-    const bool visitsCanPay = onInscription && in.visitsLeft > 0 && !in.inscriptionVip;
+    const bool visitsCanPay = onInscription && !in.clubCard && in.visitsLeft > 0 && !in.inscriptionVip;
     if (r.total > r.available) {
         if (in.moneyRules) return r;
         if (!visitsCanPay) {

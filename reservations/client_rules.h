@@ -28,7 +28,7 @@ struct ClientRulesResult {
     bool allowed = false;
     int message = 0;     // kMsgCannotPayBooking when the member is told why he was refused
     Money total;         // places x unit price
-    Money available;     // balance + the visits' value + credit
+    Money available;     // balance + the visits' value (not on the club card) + credit
     int visitsUsed = 0;  // visits taken from the inscription
     Money rest;          // what the visits leave to pay (negative: they cover more than the total)
 };

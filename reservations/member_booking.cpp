@@ -175,9 +175,7 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         // a cancel takes them in too): a second desk booking him, here or on another slot, counts
         // his bookings after this one, and the places are claimed only while they fit.
         namespace m = tbl::Members;
-        const std::optional<QVariantMap> member =
-            lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
-        const QVariantMap mrow = member.value_or(QVariantMap());
+        const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
         const int places = res.places();
         if (!ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
         // The checks "+client" made before are hints; these decide.
@@ -254,33 +252,26 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
         if (!ent.vip && !ent.student && status == srRESERVED && s.UseNotMemberForReserved)
             price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, lineStart, slot.date, false);
         if (paidByRules) {
-            line.insert("BorrVisits", rules.visitsUsed);
-            line.insert(res.clubCard ? "BorrCC" : "BorrMoney", rules.rest.toVariant());
-            if (rules.visitsUsed > 0) line.insert("InscrType", ent.inscriptionId);
             price = rules.total;
             status = srBOOKED;
         }
         line.insert("Price", price.toVariant());
         line.insert("Status", status);
 
-        // What the rules took goes with the line.
-        if (paidByRules && rules.visitsUsed > 0) {
-            addInscriptionVisitsDone(data, ent.inscriptionId, rules.visitsUsed);
-            VisitPointsHooks vh;
-            vh.renewal = standardRenewalHooks(data, s);
-            ApplyVisitPointsAndRestart(data, ent.inscriptionId, memberNumber, true, s, vh, today);
-        }
-        const int lineId = InsertBookingLine(data, line);
-        if (paidByRules && rules.rest != Money()) {
-            if (res.clubCard) {
-                if (!hooks.payByClubCard || !hooks.payByClubCard(data, memberNumber, slot.resId, lineId, -rules.rest))
-                    throw BookingRefused{kMsgClubCardNotPaid, {}};
-            } else {
-                const QString reason = slot.start.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') +
-                                       GetMessageText(kMsgMinuteCardReason).arg(res.name);
-                ChangeMinuteCredit(data, memberNumber, lineId, reason, -rules.rest, slot.date);
-            }
-        }
+        MemberBookingWrite w;
+        w.memberNumber = memberNumber;
+        w.resId = slot.resId;
+        w.resName = res.name;
+        w.clubCard = res.clubCard;
+        w.date = slot.date;
+        w.start = slot.start;
+        w.paid = paidByRules;
+        w.inscriptionId = ent.inscriptionId;
+        w.visitsUsed = rules.visitsUsed;
+        w.rest = rules.rest;
+        w.line = std::move(line);
+        const int lineId = WriteMemberBooking(data, w, hooks, today);
+        if (lineId == 0) throw BookingRefused{kMsgClubCardNotPaid, {}};
         tx.commit();
         if (res.tanning && s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data, lineId);
         if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
@@ -291,6 +282,38 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int member
     } catch (const BookingRefused& r) {
         return refusal(r.message, r.args);
     }
+}
+
+std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber) {
+    namespace m = tbl::Members;
+    return lockStoredRow(data, m::TABLE, data.dialect().ident(m::Number) + QStringLiteral(" = ?"), {memberNumber});
+}
+
+int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBookingHooks& hooks, const QDate& today) {
+    QVariantMap line = w.line;
+    if (w.paid) {
+        line.insert("BorrVisits", w.visitsUsed);
+        line.insert(w.clubCard ? "BorrCC" : "BorrMoney", w.rest.toVariant());
+        if (w.visitsUsed > 0) line.insert("InscrType", w.inscriptionId);
+    }
+    // What the payment took goes with the line.
+    if (w.paid && w.visitsUsed > 0 && w.inscriptionId > 0) {
+        addInscriptionVisitsDone(data, w.inscriptionId, w.visitsUsed);
+        VisitPointsHooks vh;
+        vh.renewal = standardRenewalHooks(data, ws());
+        ApplyVisitPointsAndRestart(data, w.inscriptionId, w.memberNumber, true, ws(), vh, today);
+    }
+    const int lineId = InsertBookingLine(data, line);
+    if (w.paid && w.rest != Money()) {
+        if (w.clubCard) {
+            if (!hooks.payByClubCard || !hooks.payByClubCard(data, w.memberNumber, w.resId, lineId, -w.rest)) return 0;
+        } else {
+            const QString reason =
+                w.start.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + GetMessageText(kMsgMinuteCardReason).arg(w.resName);
+            ChangeMinuteCredit(data, w.memberNumber, lineId, reason, -w.rest, w.date);
+        }
+    }
+    return lineId;
 }
 
 namespace {

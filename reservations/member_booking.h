@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTime>
 #include <functional>
+#include <optional>
+#include <QVariantMap>
 
 namespace vd {
 
@@ -102,6 +104,31 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
 // rules (103), the line, the visits taken, the minute-card change and the club-card payment.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
                                 const QDateTime& now = QDateTime::currentDateTime());
+
+// The writing every member booking shares, desk or online, once its refusals are settled: inside
+// the caller's transaction, which holds the member (LockBookingMember, taken first) and the
+// slot's places. The visits the payment takes go to the inscription (with what a counted visit
+// brings), the line is posted with what was borrowed, and the money the visits leave is taken
+// from the club card through the hook (a club-card resource) or from the minute card, with the
+// slot's start and message 173 as its reason. The new line's ID; 0 when the club card could not
+// be charged, and the caller's transaction must then be rolled back.
+struct MemberBookingWrite {
+    int memberNumber = 0;
+    int resId = 0;
+    QString resName;
+    bool clubCard = false;
+    QDate date;
+    QTime start;
+    bool paid = false;       // paid at once: the borrowed fields below go on the line
+    int inscriptionId = 0;
+    int visitsUsed = 0;      // visits taken from the inscription
+    Money rest;              // what the visits leave (negative: they cover more than the total)
+    QVariantMap line;        // every other field of the line
+};
+int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBookingHooks& hooks, const QDate& today);
+// The member's row as stored, locked until the caller's transaction ends; nothing when he is not
+// stored. A booking takes it before the slot, as a cancel does.
+std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber);
 
 // The light bookings of a dialog opened without being shown. BookCurrentMember: the member on
 // the slot on his inscription entitlement only (none: nothing), unless he has a line there

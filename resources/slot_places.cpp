@@ -149,6 +149,12 @@ bool ClaimSlotPlaces(TData& data, int atomId, int places) {
     return n > 0;
 }
 
+bool FillAtomLaunchStatus(TData& data, int atomId) {
+    return execSql(data.database(), QStringLiteral("UPDATE Reservations SET LaunchStatus = 0 WHERE ID = ? AND LaunchStatus IS NULL"),
+                   {atomId})
+               .numRowsAffected() > 0;
+}
+
 std::optional<AtomRow> LockAtom(TData& data, int atomId) {
     const auto row = lockStoredRow(data, rv::TABLE, data.dialect().ident(rv::ID) + QStringLiteral(" = ?"), {atomId});
     if (!row) return std::nullopt;

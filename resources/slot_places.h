@@ -90,6 +90,9 @@ bool SetAtomBookedCount(TData& data, int atomId, int places);
 // QtyMax or one of 0 or less is no limit). The slot's row stays locked until the transaction
 // ends. False, with nothing written, when they do not fit or the slot is gone (message 61).
 bool ClaimSlotPlaces(TData& data, int atomId, int places);
+// Gives the slot LaunchStatus 0 while it has none, in one conditional statement. False when it
+// had one (or is gone).
+bool FillAtomLaunchStatus(TData& data, int atomId);
 // The slot as stored now, its row locked until the caller's transaction ends (one is required);
 // nothing when it is gone.
 std::optional<AtomRow> LockAtom(TData& data, int atomId);

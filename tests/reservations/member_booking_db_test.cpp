@@ -53,6 +53,9 @@ TEST(ClientRules, WhatABookingTakesAndWhenItIsRefused) {
     clubShut.clubCard = true;
     ClientRulesInput clubOpen = clubShut;
     clubOpen.cashSessionOpen = true;
+    ClientRulesInput clubVisits = in(36, 7, 3, 5, 10, 25);  // 10.00 + 25 credit; the 15.00 of visits do not count
+    clubVisits.clubCard = true;
+    clubVisits.cashSessionOpen = true;
     ClientRulesInput whole = in(3, 7, 10, 5);
     whole.places = 4;
     const Case cases[] = {
@@ -67,6 +70,7 @@ TEST(ClientRules, WhatABookingTakesAndWhenItIsRefused) {
         {"under MoneyCliResRules refused without a word", vipMoney, false, 0, 0, 0.0},
         {"club card without an open cash session", clubShut, false, 0, 0, 0.0},
         {"club card, session open: all from the card", clubOpen, true, 0, 0, 12.0},
+        {"club card: visits left do not pay 36.00 on 35.00", clubVisits, false, kMsgCannotPayBooking, 0, 0.0},
     };
     for (const Case& c : cases) {
         const ClientRulesResult r = ComputeClientRules(c.in);
