@@ -153,7 +153,7 @@ void fill(PortalClub& c) {
     online::ServerLimits limits;
     limits.requestsPerSecond = 1e9;  // one caller at full speed: the limiter runs, never refuses
     limits.requestBurst = 1e9;
-    c.server = std::make_unique<online::OnlineServer>(*c.data, online::MethodRegistry::standard(), limits);
+    c.server = std::make_unique<online::OnlineServer>(*c.data, online::StandardMethods(), limits);
     online::ServerBinding b;
     b.port = freePort();
     QString error;
