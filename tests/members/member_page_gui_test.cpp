@@ -13,6 +13,7 @@
 #include "members/ui/member_page.h"
 #include "platform/chip_card.h"
 #include "members/ui/member_page_install.h"
+#include "platform/password_hash.h"
 #include "tests/support/test_db.h"
 
 #include <QCheckBox>
@@ -195,7 +196,8 @@ TEST_F(MemberPageTest, CreateAMemberThroughThePage) {
     EXPECT_EQ(q.value(6).toString(), QStringLiteral("Gent"));
     EXPECT_EQ(q.value(7).toString(), QStringLiteral("ann@club.be"));
     EXPECT_FALSE(q.value(8).toString().isEmpty());
-    EXPECT_NE(q.value(8).toString(), page.DBPassword->text());  // stored protected only
+    EXPECT_TRUE(isPasswordHash(q.value(8).toString()));  // a first one drawn, kept as its hash only
+    EXPECT_TRUE(page.DBPassword->text().isEmpty());        // and never shown
     EXPECT_EQ(page.DBPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(scalar(d(), "SELECT ID1 FROM AddFields WHERE PersNo = ?", {number}).toInt(), 3);
     EXPECT_EQ(scalar(d(), "SELECT Add1 FROM AddFields WHERE PersNo = ?", {number}).toString(), QStringLiteral("tennis"));
