@@ -114,7 +114,8 @@ TEST_P(MemberLookupsTest, KioskLoginBeforeAndAfterThePasswordsAreHashed) {
     check("older rows");
     execSql(d(), "INSERT INTO prospects (Number, Password) VALUES (77, 'kept-by-a-copy')");
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 4 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
-    EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun, 1);
+    EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun,
+              int(clubDataSteps().size()) - 4);  // this step and those after it
     QSqlQuery q = execSql(d(), "SELECT Number, Password FROM Members WHERE Number IN (12, 30, 40) ORDER BY Number");
     for (int expected : {12, 30, 40}) {
         ASSERT_TRUE(q.next());
