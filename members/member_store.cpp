@@ -443,6 +443,12 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
     // by design.
     const QString typedPassword = d.text(kPassword);
     QString newHash = typedPassword.isEmpty() ? QString() : hashPassword(typedPassword);
+    // So is the first password of a member with an address and none stored when the edit began:
+    // drawn and hashed here, used below if he still has none.
+    OnlineLogin firstLogin;
+    QString firstHash;
+    if (typedPassword.isEmpty() && blank(d.loadedMember.value(kPassword)) && AssignOnlineLogin(d.text(QStringLiteral("EMail")), firstLogin))
+        firstHash = hashPassword(firstLogin.password);
     const QSqlDatabase db = data_.database();
     const QDate today = QDate::currentDate();
     const bool inserting = d.isNew;
@@ -547,9 +553,10 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
         if (AssignOnlineLogin(d.text(QStringLiteral("EMail")), login)) {
             d.set(QStringLiteral("UserName"), login.userName);
             if (!passwordStored) {
+                if (!firstHash.isEmpty()) login.password = firstLogin.password;
                 d.set(kPassword, login.password);
                 result.drawnPassword = login.password;
-                newHash = hashPassword(login.password);
+                newHash = firstHash.isEmpty() ? hashPassword(login.password) : firstHash;
             }
         }
 
