@@ -9,6 +9,9 @@
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -16,6 +19,7 @@ namespace {
 
 class MemberLookupsTest : public DataTest {
 protected:
+    QTemporaryDir keyDir_;
     void SetUp() override {
         DataTest::SetUp();
         if (IsSkipped()) return;
@@ -112,6 +116,12 @@ TEST_P(MemberLookupsTest, KioskLoginBeforeAndAfterThePasswordsAreHashed) {
         EXPECT_FALSE(CheckMemberLogin(*data_, "eve", ""));      // no password, no log-in
     };
     check("older rows");
+    // A value protected with a key this installation does not have stays as it is and matches
+    // nothing, its own text least of all.
+    const QString foreign = SecretStore(QDir(keyDir_.path()).filePath("other.key")).protect("abc");
+    execSql(d(), "INSERT INTO Members (Number, UserName, Password) VALUES (41, 'kai', ?)", {foreign});
+    EXPECT_FALSE(CheckMemberLogin(*data_, "kai", "abc"));
+    EXPECT_FALSE(CheckMemberLogin(*data_, "kai", foreign));
     execSql(d(), "INSERT INTO prospects (Number, Password) VALUES (77, 'kept-by-a-copy')");
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 4 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun,
@@ -124,6 +134,8 @@ TEST_P(MemberLookupsTest, KioskLoginBeforeAndAfterThePasswordsAreHashed) {
     }
     q.finish();
     EXPECT_TRUE(scalar(d(), "SELECT Password FROM prospects WHERE Number = 77").isNull());
+    EXPECT_EQ(scalar(d(), "SELECT Password FROM Members WHERE Number = 41").toString(), foreign);
+    EXPECT_FALSE(CheckMemberLogin(*data_, "kai", "abc"));
     check("hashed");
     setFastPasswordHashing(false);
 }
