@@ -5,6 +5,8 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/planner_statistics.h"
+#include "tests/support/query_plans.h"
 #include "tests/support/test_db.h"
 
 #include <QJsonArray>
@@ -224,6 +226,34 @@ TEST_P(MemberMethodsTest, StatementsPerRequestAreFixed) {
     for (int i = 1; i <= 6; ++i) inscription(i, 1, 42, today_.addDays(i), QVariant(), QVariant(), i);
     EXPECT_EQ(statementsOf(clientInfo), empty);
     EXPECT_EQ(empty, 2);
+}
+
+// On a club's worth of rows the three methods read along indexes: no statement scans the
+// members, their inscriptions, the booking lines or the agenda.
+TEST_P(MemberMethodsTest, TheMethodsReadOnlyTheMembersOwnRows) {
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the plans checked are SQLite's";
+    execSql(d(), "INSERT INTO InscrTypes (ID, Name) VALUES (1, 'Year')");
+    execSql(d(), "INSERT INTO Resourses (ID, Name) VALUES (5, 'Court 1')");
+    execSql(d(), "INSERT INTO Users (Number, UserName, Name) VALUES (31, 'ann', 'Ann Coach')");
+    const char* numbers = "WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 3100) ";
+    execSql(d(), QString(numbers) + "INSERT INTO Members (Number, Name) SELECT x, 'M' || x FROM n");
+    execSql(d(), QString(numbers) + "INSERT INTO Inscriptions (ID, SubscrID, ClientID, StartDate, EndDate, Status) "
+                                    "SELECT x, 1, x, '2024-01-01', '2024-12-31', 1 FROM n");
+    execSql(d(), QString(numbers) + "INSERT INTO ReservDetails (ID, ResID, CliType, CliNum, Status, QtyBooked, resDate, StartTime) "
+                                    "SELECT x, 5, 0, x, 0, 1, date('2024-03-01', (x % 30) || ' days'), '18:00:00' FROM n");
+    execSql(d(), QString(numbers) + "INSERT INTO Agenda (ID, UserID, \"date\", StartTime, EndTime) "
+                                    "SELECT x, 31, date('2024-03-01', (x % 30) || ' days'), '09:00:00', '10:00:00' FROM n");
+    execSql(d(), QString(numbers) + "INSERT INTO AgendaParticipants (AgendaID, PartType, PartID) SELECT x, 0, x FROM n");
+    gatherPlannerStatistics(d(), data_->dialect());
+    test::StatementRecorder seen([](const QString& sql) { return !sql.startsWith("EXPLAIN", Qt::CaseInsensitive); });
+    const QHash<QString, QString> range{{"client_id", "42"}, {"start_date", "2024-03-01"}, {"end_date", "2024-03-31"}, {"id", "1"}};
+    call(ReqClientInfo, {{"client_id", "42"}, {"id", "1"}});
+    call(ReqCurrentReservations, range);
+    call(ReqAppointments, range);
+    EXPECT_EQ(seen.size(), 4u);
+    // The plans name an aliased table by its alias: I, D, A and P are the large ones.
+    const QStringList scans = seen.fullScans(d(), QStringLiteral("Members|Inscriptions|ReservDetails|Agenda|AgendaParticipants|I|D|A|P"));
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberMethodsTest);
