@@ -60,7 +60,9 @@ int AddProspect(const TData& data, const QVariantMap& row) { return AddProspect(
 QVariantMap MemberFieldsOfProspect(const TableDef& members, const TableDef& prospects, const QVariantMap& prospect) {
     QVariantMap out;
     for (const ColumnDef& c : members.columns) {
+        // A password a prospect may hold from older data is no typed one: the member gets his own.
         if (c.name.compare(QLatin1String("Days"), Qt::CaseInsensitive) == 0 ||
+            c.name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
             c.name.compare(kNumber, Qt::CaseInsensitive) == 0 || !prospects.column(c.name))
             continue;
         // An empty field leaves the new member's default (his club, his status) in place.

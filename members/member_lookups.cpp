@@ -4,10 +4,12 @@
 #include "core/db/sql.h"
 #include "core/base/text_routines.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/password_hash.h"
 #include "platform/secret_store.h"
 #include "members/scanned_codes.h"
 
 #include <limits>
+#include <vector>
 
 namespace vd {
 
@@ -52,13 +54,26 @@ std::optional<int> FindMemberByNumber(const TData& data, int number, int clubId)
     return firstNumber(data, QStringLiteral("Number = ?"), {number});
 }
 
+bool MemberPasswordMatches(const QString& stored, const QString& typed, SecretStore& secrets) {
+    if (stored.isEmpty() || typed.isEmpty()) return false;
+    // A value an earlier version protected (the upgrade hashes those it can open): opened and
+    // compared here, never taken as the text to type.
+    if (SecretStore::isProtected(stored)) {
+        const std::optional<QString> clear = secrets.unprotect(stored);
+        return clear && !clear->isEmpty() && clear->compare(typed, Qt::CaseInsensitive) == 0;
+    }
+    return matchPassword(stored, typed) != PasswordMatch::None;
+}
+
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets) {
+    if (userName.isEmpty() || password.isEmpty()) return false;
     QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Password FROM Members WHERE UserName = ? ORDER BY Number"),
                           {userName});
     // The first member with the name decides, as a seek on the user-name index would.
     if (!q.next()) return false;
-    const QString stored = secrets.unprotectOrPlain(q.value(0).toString());
-    return !stored.isEmpty() && password == stored.toUpper();
+    const QString stored = q.value(0).toString();
+    q.finish();
+    return MemberPasswordMatches(stored, password, secrets);
 }
 
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password) {
@@ -70,13 +85,16 @@ std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& use
     if (userName.isEmpty() || password.isEmpty()) return std::nullopt;
     const bool byEmail = userName.contains(QLatin1Char('@'));
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT Number, Password FROM Members WHERE UPPER(%1) = UPPER(?) ORDER BY Number")
+                          QStringLiteral("SELECT Number, Password FROM Members WHERE UPPER(%1) = UPPER(?) AND Password IS NOT NULL "
+                                         "AND Password <> '' ORDER BY Number")
                               .arg(byEmail ? QStringLiteral("EMail") : QStringLiteral("UserName")),
                           {userName});
-    while (q.next()) {
-        const QString stored = secrets.unprotectOrPlain(q.value(1).toString());
-        if (!stored.isEmpty() && stored.compare(password, Qt::CaseInsensitive) == 0) return q.value(0).toInt();
-    }
+    std::vector<std::pair<int, QString>> candidates;
+    while (q.next()) candidates.emplace_back(q.value(0).toInt(), q.value(1).toString());
+    q.finish();
+    // The hash check is slow by design: the statement is given back before it runs.
+    for (const auto& [number, stored] : candidates)
+        if (MemberPasswordMatches(stored, password, secrets)) return number;
     return std::nullopt;
 }
 

@@ -24,13 +24,17 @@ std::optional<int> FindMemberByIDMethod(const TData& data, int idMethod);
 std::optional<int> FindMemberByCardCode(const TData& data, qint64 code);
 // By member number; with a club above 0, the member of that club with that club number.
 std::optional<int> FindMemberByNumber(const TData& data, int number, int clubId = 0);
-// The self-service log-in: the user name exists and the password, as typed, equals the stored
-// password in upper case (so a password typed in lower case never matches).
+// A member's stored portal password and a typed one: a hash (the upper-cased text, so letter
+// case plays no part), or from older data the text in the clear or protected by the secret store
+// (compared without regard to case). An empty stored or typed password never matches.
+bool MemberPasswordMatches(const QString& stored, const QString& typed, SecretStore& secrets);
+// The self-service log-in: the first member with the user name (as typed) has a password that
+// the typed one matches.
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password);
 bool CheckMemberLogin(const TData& data, const QString& userName, const QString& password, SecretStore& secrets);
 // The member portal's log-in: a user name holding "@" is the member's e-mail address, any other
-// his portal user name; the password matches without regard to case. Of several members with
-// those credentials the lowest number. Nobody for an empty name or password.
+// his portal user name (either without regard to case); the password matches as above. Of
+// several members with those credentials the lowest number. Nobody for an empty name or password.
 std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& userName, const QString& password);
 std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& userName, const QString& password,
                                            SecretStore& secrets);

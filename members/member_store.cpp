@@ -29,6 +29,7 @@
 #include "platform/secret_store.h"
 #include "members/scanned_codes.h"
 #include "members/online_login.h"
+#include "platform/password_hash.h"
 
 #include <QFile>
 #include <set>
@@ -171,12 +172,6 @@ bool IsEmailAddressInvalid(const QString& address) {
 MemberStore::MemberStore(TData& data) : data_(data), secrets_(&SecretStore::installation()) {}
 MemberStore::MemberStore(TData& data, SecretStore& secrets) : data_(data), secrets_(&secrets) {}
 
-QString MemberStore::protectPassword(const QString& plain) const {
-    return plain.isEmpty() ? QString() : secrets_->protect(plain);
-}
-
-QString MemberStore::readPassword(const QString& stored) const { return secrets_->unprotectOrPlain(stored); }
-
 QStringList MemberStore::memberDetailComponents() const {
     QStringList out;
     for (const TableHandle& h : tableHandles()) {
@@ -200,7 +195,7 @@ std::optional<QVariantMap> MemberStore::loadMember(int number) const {
     auto rows = selectRows(data_, kMembers, QStringLiteral("Number = ?"), {number});
     if (rows.empty()) return std::nullopt;
     QVariantMap row = rows.front();
-    row.insert(kPassword, readPassword(row.value(kPassword).toString()));
+    row.insert(kPassword, QVariant());  // a one-way hash: nothing a reader could use
     return row;
 }
 
@@ -240,18 +235,18 @@ QVariantMap MemberStore::blankDetail(const TableHandle& h, int number) const {
     return row;
 }
 
-QVariantMap MemberStore::storedForm(const QVariantMap& member, const QVariantMap& reference) const {
+QVariantMap MemberStore::storedForm(const QVariantMap& member, const QVariantMap& reference, const QString& newHash) const {
     QVariantMap row = member;
-    const QString clear = member.value(kPassword).toString();
-    const QVariant kept = reference.value(kPassword);
-    const bool same = !reference.isEmpty() && readPassword(kept.toString()) == clear;
-    row.insert(kPassword, same ? kept : QVariant(protectPassword(clear)));
+    if (member.value(kPassword).toString().isEmpty())
+        row.insert(kPassword, reference.isEmpty() ? QVariant() : reference.value(kPassword));
+    else
+        row.insert(kPassword, newHash);
     return row;
 }
 
-QVariantMap MemberStore::clearForm(const QVariantMap& stored) const {
+QVariantMap MemberStore::clearForm(const QVariantMap& stored, const QString& typedPassword) const {
     QVariantMap row = stored;
-    row.insert(kPassword, readPassword(stored.value(kPassword).toString()));
+    row.insert(kPassword, typedPassword);
     return row;
 }
 
@@ -302,7 +297,7 @@ std::optional<MemberDraft> MemberStore::editMember(int number, const MemberEditO
     if (rows.empty()) return std::nullopt;
     MemberDraft d;
     d.loadedMember = rows.front();
-    d.member = clearForm(d.loadedMember);
+    d.member = clearForm(d.loadedMember, QString());
     d.isNew = false;
     loadDetails(d);
     if (options.knvbTabVisible) {
@@ -323,11 +318,15 @@ bool MemberStore::IsEmailPasswordTaken(const MemberDraft& d) const {
     const QString email = d.text(QStringLiteral("EMail"));
     const QString password = d.text(kPassword);
     if (email.isEmpty() || password.isEmpty()) return false;
-    // The passwords are stored protected: the rows with the same address are compared here.
-    QSqlQuery q = execSql(data_.database(), QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ?"),
+    // The passwords are stored as hashes: the rows with the same address are compared here.
+    QSqlQuery q = execSql(data_.database(),
+                          QStringLiteral("SELECT Password FROM Members WHERE EMail = ? AND Number <> ? AND Password IS NOT NULL AND Password <> ''"),
                           {email, d.number()});
-    while (q.next())
-        if (readPassword(q.value(0).toString()) == password) return true;
+    QStringList stored;
+    while (q.next()) stored << q.value(0).toString();
+    q.finish();
+    for (const QString& s : stored)
+        if (MemberPasswordMatches(s, password, *secrets_)) return true;
     return false;
 }
 
@@ -440,6 +439,16 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
 
     // Everything below changes a copy, which becomes the draft only once the save is committed.
     MemberDraft d = draft;
+    // A typed password is stored as its hash, made once and before the transaction: it is slow
+    // by design.
+    const QString typedPassword = d.text(kPassword);
+    QString newHash = typedPassword.isEmpty() ? QString() : hashPassword(typedPassword);
+    // So is the first password of a member with an address and none stored when the edit began:
+    // drawn and hashed here, used below if he still has none.
+    OnlineLogin firstLogin;
+    QString firstHash;
+    if (typedPassword.isEmpty() && blank(d.loadedMember.value(kPassword)) && AssignOnlineLogin(d.text(QStringLiteral("EMail")), firstLogin))
+        firstHash = hashPassword(firstLogin.password);
     const QSqlDatabase db = data_.database();
     const QDate today = QDate::currentDate();
     const bool inserting = d.isNew;
@@ -466,10 +475,10 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             const auto member = lockStoredRow(data_, kMembers, QStringLiteral("Number = ?"), {d.number()});
             if (!member) return refuse(kMsgMemberDeletedElsewhere, MemberField::None, MemberTab::None);
             storedMember = *member;
-            QVariantMap row = storedForm(d.member, d.loadedMember);
+            QVariantMap row = storedForm(d.member, d.loadedMember, newHash);
             for (const ColumnConflict& c : mergeEdit(data_, kMembers, row, d.loadedMember, storedMember))
-                result.conflicts.push_back({QString(), c.column, c.column == kPassword ? QVariant(readPassword(c.stored.toString())) : c.stored});
-            d.member = clearForm(row);
+                result.conflicts.push_back({QString(), c.column, c.stored});
+            d.member = clearForm(row, typedPassword);
             completeDetails(d);
             std::map<QString, QVariantMap> loadedDetails;  // as the edit began; blank for a row it made
             for (const QString& component : memberDetailComponents()) {
@@ -496,9 +505,9 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             }
             if (!result.conflicts.empty()) {
                 // Nothing is written (the guard rolls back); the draft takes the stored rows as seen.
-                QVariantMap row = storedForm(draft.member, draft.loadedMember);
+                QVariantMap row = storedForm(draft.member, draft.loadedMember, newHash);
                 rebaseEdit(data_, kMembers, row, draft.loadedMember, storedMember);
-                draft.member = clearForm(row);
+                draft.member = clearForm(row, typedPassword);
                 for (auto& [component, stored] : storedDetails) {
                     QVariantMap loaded = loadedDetails[component];
                     rebaseEdit(data_, data_.handle(component)->table, draft.detail(component), loaded, stored);
@@ -537,15 +546,23 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             d.set(QStringLiteral("Province"),
                   scalar(db, QStringLiteral("SELECT Province FROM Registration WHERE ID = ?"), {clubTs}));
         if (d.photoPending) d.set(QStringLiteral("Picture"), 1);
-        OnlineLogin login{d.text(QStringLiteral("UserName")), d.text(kPassword)};
+        // A member with an address and no password yet gets a first one: handed to the caller
+        // once, stored only as its hash.
+        const bool passwordStored = !typedPassword.isEmpty() || !blank(storedMember.value(kPassword));
+        OnlineLogin login{d.text(QStringLiteral("UserName")), passwordStored ? QStringLiteral("*") : QString()};
         if (AssignOnlineLogin(d.text(QStringLiteral("EMail")), login)) {
             d.set(QStringLiteral("UserName"), login.userName);
-            d.set(kPassword, login.password);
+            if (!passwordStored) {
+                if (!firstHash.isEmpty()) login.password = firstLogin.password;
+                d.set(kPassword, login.password);
+                result.drawnPassword = login.password;
+                newHash = firstHash.isEmpty() ? hashPassword(login.password) : firstHash;
+            }
         }
 
-        // The member row, the portal password protected; of a stored member only what differs.
+        // The member row, the portal password as its hash; of a stored member only what differs.
         if (options.fromMainWindow) LogEditAccess(data_, d.number(), GetMessageText(206));
-        QVariantMap row = storedForm(d.member, storedMember);
+        QVariantMap row = storedForm(d.member, storedMember, newHash);
         if (inserting) {
             if (data_.MembersNumberIsAutoInc && d.value(kNumber).isNull()) {
                 row.remove(kNumber);
@@ -558,6 +575,7 @@ MemberSaveResult MemberStore::save(MemberDraft& draft, const MemberEditOptions& 
             updateChangedColumns(data_, kMembers, row, storedMember, QStringLiteral("Number = ?"), {d.number()});
         }
         d.loadedMember = row;
+        d.set(kPassword, QString());  // nothing typed in the stored member
         const int number = d.number();
 
         if (data_.MaintainPhonesDB) {
@@ -678,6 +696,8 @@ void MemberStore::copyMemberToProspect(const QVariantMap& member) {
     QVariantMap row;
     for (const ColumnDef& c : prospects.columns)
         if (const ColumnDef* m = members.column(c.name)) row.insert(c.name, valueOf(member, m->name));
+    // The portal password stays behind: a prospect has no log-in.
+    setValueOf(row, kPassword, QVariant());
     // The prospect keeps the member's number unless a prospect holds it already.
     AddProspect(data_, row);
 }
@@ -759,7 +779,7 @@ bool MemberStore::setHasCard(int number, bool hasCard) {
     return rows > 0;
 }
 
-bool MemberStore::completeOnlineLogin(int number) {
+bool MemberStore::completeOnlineLogin(int number, QString* drawnPassword) {
     const QSqlDatabase db = data_.database();
     Transaction tx(db);
     claimInTransaction(data_, QStringLiteral("Members.UserName"));
@@ -768,7 +788,8 @@ bool MemberStore::completeOnlineLogin(int number) {
                           {number});
     if (!q.next()) return false;
     const QString email = q.value(0).toString();
-    OnlineLogin login{q.value(1).toString(), readPassword(q.value(2).toString())};
+    // The stored password is a hash: only whether there is one counts.
+    OnlineLogin login{q.value(1).toString(), blank(q.value(2)) ? QString() : QStringLiteral("*")};
     q.finish();
     const bool nameMissing = login.userName.isEmpty();
     const bool passwordMissing = login.password.isEmpty();
@@ -784,10 +805,11 @@ bool MemberStore::completeOnlineLogin(int number) {
         if (nameMissing && nameTaken(drawn.userName)) continue;
         QVariantMap fields;
         if (nameMissing) fields.insert(QStringLiteral("UserName"), drawn.userName);
-        if (passwordMissing) fields.insert(kPassword, protectPassword(drawn.password));
+        if (passwordMissing) fields.insert(kPassword, hashPassword(drawn.password));
         updateRows(data_, kMembers, fields, QStringLiteral("Number = ?"), {number});
         data_.notifyChanged(kMembers);
         tx.commit();
+        if (drawnPassword) *drawnPassword = passwordMissing ? drawn.password : QString();
         return true;
     }
     return false;

@@ -8,8 +8,9 @@
 // portal row, body data, enrolled fingers, minutes card, inscription payments, the prospect he
 // becomes) are written through their owners' write paths, inside that transaction.
 //
-// The member's portal password is held in the clear only in a draft; the table keeps it
-// protected by the installation's secret store.
+// The member's portal password is kept as a one-way hash (hashPassword): nothing reads it back.
+// A draft holds only a newly typed password (empty: the stored one stays); a first password the
+// save draws is handed to the caller once, in the result.
 #include "core/base/money.h"
 #include "ledger/dues.h"
 
@@ -43,9 +44,10 @@ constexpr int kMsgMemberStillOpen = 5263;        // not deleted: %1 names what i
 // edited with him, each under its data-module component (tAddFields, tTanning, tMembContracts,
 // tParvolo, tKRB, tBlockMess, tCodes, tImport), plus what the edit remembers from its start.
 struct MemberDraft {
-    QVariantMap member;                        // declared column names; Password in the clear
+    QVariantMap member;                        // declared column names; Password: a newly typed one,
+                                               // empty to keep the stored one
     QVariantMap loadedMember;                  // the member row as read when the edit began, as stored
-                                               // (Password protected); empty for a new member
+                                               // (Password a hash); empty for a new member
     std::map<QString, QVariantMap> details;    // by component
     std::map<QString, QVariantMap> loaded;     // detail rows as read; absent for a row not yet stored
     std::optional<QVariantMap> knvb;           // the KNVB row, when the KNVB tab takes part
@@ -82,7 +84,7 @@ struct MemberEditOptions {
 struct MemberFieldConflict {
     QString component;  // empty: the member row; else the detail component (tAddFields, tTanning ...)
     QString column;     // the declared column name
-    QVariant stored;    // the value the other workstation saved (a portal password in the clear)
+    QVariant stored;    // the value the other workstation saved (of the portal password its hash)
 };
 
 // The result of a save: saved, or the first check that failed.
@@ -109,6 +111,7 @@ struct MemberSaveResult {
     MemberTab tab = MemberTab::None;
     std::vector<MemberFieldConflict> conflicts;  // message kMsgMemberChangedElsewhere: every such field
     int notice = 0;         // saved, with a message to tell (the acquirer reward's setting is not usable)
+    QString drawnPassword;  // a first portal password the save drew: given here once, stored as its hash
     bool refused() const { return !saved && (message != 0 || caption != 0); }
 };
 
@@ -128,7 +131,7 @@ public:
     explicit MemberStore(TData& data);
     MemberStore(TData& data, SecretStore& secrets);
 
-    // The stored row of a member, password in the clear; nothing when there is no such member.
+    // The stored row of a member, its portal password left empty; nothing when there is no such member.
     std::optional<QVariantMap> loadMember(int number) const;
     // A new member: the defaults of a new row, and his detail rows empty (nothing is read for
     // them). Nothing is drawn: the save draws the identification number and (unless the database
@@ -185,11 +188,6 @@ public:
     std::optional<int> FindDuplicateMember(const MemberDraft& draft) const;
     bool IsIDMethodTaken(const MemberDraft& draft) const;
 
-    // The member portal password as stored (protected) and back; older rows in the clear read
-    // as they are.
-    QString protectPassword(const QString& plain) const;
-    QString readPassword(const QString& stored) const;
-
     // The components whose rows are edited with a member, in the data module's order.
     QStringList memberDetailComponents() const;
     // The member's stored row of a member detail component (tAddFields, tTanning, ...), the first
@@ -235,10 +233,11 @@ public:
     bool addInscriptionDays(int number, int days, const std::function<double(int totalDays)>& reductionFor);
     // The member's portal log-in completed, as a save completes it: with an e-mail address, an
     // empty user name gets one that no other member has and an empty password five random
-    // digits (stored protected). Only those two fields are written, in one transaction that
-    // holds the user-name claim, so that desks filling names at once never give one twice. True
-    // when something was written; false when nothing was missing or there is no such member.
-    bool completeOnlineLogin(int number);
+    // digits, stored as their hash and given once in `drawnPassword` (empty when only the name
+    // was missing). Only those two fields are written, in one transaction that holds the
+    // user-name claim, so that desks filling names at once never give one twice. True when
+    // something was written; false when nothing was missing or there is no such member.
+    bool completeOnlineLogin(int number, QString* drawnPassword = nullptr);
     // The member's federation record takes a renewed federation period: the membership dates
     // (StartDate, EndDate), or with `insurance` the insurance dates (InsurStart, InsurEnd), and
     // UplStatus -1 so that the change is sent. False when he has no federation record.
@@ -266,12 +265,11 @@ private:
     void copyMemberToProspect(const QVariantMap& member);
     QVariantMap registration() const;
     void loadDetails(MemberDraft& draft);
-    // The member row as the table stores it: the portal password protected. A password equal to
-    // the one of `reference` (a stored row) keeps its protected text, which protecting again
-    // would change.
-    QVariantMap storedForm(const QVariantMap& member, const QVariantMap& reference) const;
-    // The draft's member row in the clear from its stored form.
-    QVariantMap clearForm(const QVariantMap& stored) const;
+    // The member row as the table stores it: a typed portal password as `newHash` (its hash);
+    // none typed keeps the password of `reference` (a stored row; none for a new member).
+    QVariantMap storedForm(const QVariantMap& member, const QVariantMap& reference, const QString& newHash) const;
+    // The draft's member row from its stored form: the password box holds what was typed.
+    QVariantMap clearForm(const QVariantMap& stored, const QString& typedPassword) const;
     // The detail fields a save derives from the member's: the skin type from the identification
     // number (where it is typed), the federation row's upload mark.
     void completeDetails(MemberDraft& draft) const;

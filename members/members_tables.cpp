@@ -276,7 +276,7 @@ void declareMembersTables(std::vector<TableDef>& out) {
         {"Minutes", K::Money, 0, "", "minute-card balance, kept as a currency amount"},
         {"BankAcOwner", K::Text, 32, "", "account holder"},
         {"UserName", K::Text, 32, "", "self-service / member-portal login name"},
-        {"Password", K::Text, 255, "", "member log-in of the self-service screens and portal; stored protected, never in the clear"},
+        {"Password", K::Text, 255, "", "member log-in of the self-service screens and portal; a one-way hash, never in the clear"},
         {"Address2", K::Text, 32, "", "second address line"},
         {"ClubID", K::Integer, 0, "", "company (club) the member belongs to / mother club"},
         {"ClubNumber", K::Integer, 0, "", "member number within that club"},

@@ -1,7 +1,15 @@
 #include "core/db/schema_builder.h"
+#include "core/db/db_log.h"
 #include "core/db/sql.h"
+#include "platform/password_hash.h"
+#include "platform/secret_store.h"
 
 #include <QSqlRecord>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace vd {
 
@@ -88,6 +96,65 @@ const std::vector<DataStep>& clubDataSteps() {
              execSql(db, QStringLiteral("DROP TABLE \"printQueue\""));
              execSql(db, QStringLiteral("ALTER TABLE \"printQueue_keyed\" RENAME TO \"printQueue\""));
              for (const QString& index : indexes) execSql(db, index);
+         }},
+        {5, QStringLiteral("members' portal passwords, kept in the clear or protected by earlier versions, are kept as one-way hashes"),
+         [](const QSqlDatabase& db, const Dialect&) {
+             // A deleted member's copy among the prospects has no log-in.
+             if (db.record(QStringLiteral("prospects")).contains(QStringLiteral("password")))
+                 execSql(db, QStringLiteral("UPDATE prospects SET Password = NULL WHERE Password IS NOT NULL"));
+             if (!db.record(QStringLiteral("members")).contains(QStringLiteral("password"))) return;
+             struct Row {
+                 int number;
+                 QString stored, clear, hash;
+             };
+             std::vector<Row> rows;
+             {
+                 QSqlQuery q = execSql(db, QStringLiteral("SELECT Number, Password FROM Members WHERE Password IS NOT NULL AND Password <> ''"));
+                 while (q.next()) {
+                     const QString stored = q.value(1).toString();
+                     if (isPasswordHash(stored)) continue;
+                     rows.push_back({q.value(0).toInt(), stored, QString(), QString()});
+                 }
+             }
+             if (rows.empty()) return;
+             int unreadable = 0;
+             SecretStore& secrets = SecretStore::installation();
+             for (Row& r : rows) {
+                 if (!SecretStore::isProtected(r.stored)) {
+                     r.clear = r.stored;
+                     continue;
+                 }
+                 // A value this installation's key cannot open stays as it is: it never matches a
+                 // typed password, and a new one can be typed or drawn for the member.
+                 if (const auto clear = secrets.unprotect(r.stored)) r.clear = *clear;
+                 else ++unreadable;
+             }
+             if (unreadable > 0) qCWarning(lcDb) << unreadable << "protected member passwords could not be opened and were left as they are";
+             // Each hash costs tens of milliseconds by design: a club's members are hashed on a
+             // few threads (no database work on them), then written in this step's transaction.
+             std::atomic<size_t> next{0};
+             std::mutex failedMutex;
+             std::exception_ptr failed;
+             auto work = [&]() {
+                 try {
+                     for (size_t i = next++; i < rows.size(); i = next++)
+                         if (!rows[i].clear.isEmpty()) rows[i].hash = hashPassword(rows[i].clear);
+                 } catch (...) {
+                     const std::lock_guard<std::mutex> lock(failedMutex);
+                     if (!failed) failed = std::current_exception();
+                     next = rows.size();
+                 }
+             };
+             const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+             std::vector<std::thread> pool;
+             for (unsigned t = 1; t < threads && t < rows.size(); ++t) pool.emplace_back(work);
+             work();
+             for (std::thread& t : pool) t.join();
+             if (failed) std::rethrow_exception(failed);
+             for (const Row& r : rows)
+                 if (!r.hash.isEmpty())
+                     execSql(db, QStringLiteral("UPDATE Members SET Password = ? WHERE Number = ? AND Password = ?"),
+                             {r.hash, r.number, r.stored});
          }},
     };
     return steps;

@@ -12,7 +12,6 @@
 #include "core/db/table_rows.h"
 #include "core/letters/rtf_reader.h"
 #include "core/texts/captions.h"
-#include "platform/secret_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -436,13 +435,8 @@ std::optional<QString> valueFor(const TData& data, MergeRows& rows, int tag, con
     }
     case kTagPortalPassword:
         // Only onto paper: an e-mail, a queued row or a saved file gets nothing.
-        if (c.purpose != MergePurpose::PrintedLetter) return QString();
-        try {
-            // Stored protected; read back only for the paper.
-            return SecretStore::installation().unprotectOrPlain(field(rows.member(), "Password"));
-        } catch (const SecretStoreError&) {
-            return QString();
-        }
+        // The stored one is a hash: never printed.
+        return c.purpose == MergePurpose::PrintedLetter ? c.drawnPortalPassword : QString();
     case 119: return c.reservation && c.reservation->date.isValid() ? QLocale::system().toString(c.reservation->date, QLocale::ShortFormat) : std::optional<QString>();
     case 120: return c.reservation ? std::optional<QString>(timeText(c.reservation->start)) : std::nullopt;
     case 121: return c.reservation ? std::optional<QString>(c.reservation->activity) : std::nullopt;

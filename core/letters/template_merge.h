@@ -47,7 +47,9 @@ struct MergeReservation {
 };
 
 // What a merged text becomes. The member's portal password (tag 117) goes only onto paper: a
-// text that is e-mailed, queued or saved as a file never carries it.
+// text that is e-mailed, queued or saved as a file never carries it. The stored password is a
+// one-way hash, so only a first password drawn in the same run (MergeContext::drawnPortalPassword)
+// can be printed at all.
 enum class MergePurpose { Stored = 0, PrintedLetter = 1 };
 
 // What one letter is about. A key of 0 means there is no such row: its tags give their fields'
@@ -65,6 +67,9 @@ struct MergeContext {
     int bankExportRecNo = 0; // BankExport.RecNo: the debit a reminder is about
     QDate today = QDate::currentDate();
     MergePurpose purpose = MergePurpose::Stored;
+    // A first portal password drawn for the member by the run that prints this letter (the
+    // drawing hands it over once); empty: tag 117 prints nothing.
+    QString drawnPortalPassword;
     std::optional<MergeContract> contract;
     std::optional<MergeReservation> reservation;
     // The period of confirmation letters: the member's inscriptions that overlap it are listed

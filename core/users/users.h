@@ -2,6 +2,7 @@
 // Staff users: the one write path of the table Users (with its detail UserActivities), the
 // password scheme that the login checks, and the staff chip card.
 #include "core/users/current_user.h"
+#include "platform/password_hash.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,16 +18,8 @@ class ChipCardReader;
 class SecretStore;
 class TData;
 
-// Passwords are kept as salted one-way hashes (libsodium's crypto_pwhash_str) of the
-// upper-cased password text, so a password matches without regard to case.
-QString hashPassword(const QString& password);
-bool isPasswordHash(const QString& stored);
-enum class PasswordMatch { None, Hash, Plain };
-// Rows of older data hold the password in the clear: such a row matches when the texts are
-// equal without regard to case. An empty stored password never matches.
-PasswordMatch matchPassword(const QString& stored, const QString& typed);
-// Tests only: the smallest hashing cost, so that a test can hash many passwords quickly.
-void setFastPasswordHashing(bool fast);
+// Passwords are kept as salted one-way hashes (platform/password_hash.h: hashPassword,
+// matchPassword) of the upper-cased password text, so a password matches without regard to case.
 
 // The staff card: 6 bytes at byte 2042 of a memory card: 8, 5, 2, 4, then the user number
 // as 16 bits, low byte first.

@@ -94,8 +94,9 @@ int storedGenderIndex(const QVariant& sex) {
     const int n = sex.toString().trimmed().toInt(&ok);
     return (ok ? n : 0) % 2;
 }
-// What the member types as his portal password (the table keeps it protected, which is longer).
+// What the member types as his portal password (the table keeps its hash, which is longer).
 constexpr int kMemberPasswordLength = 32;
+constexpr int kMsgFirstPortalPassword = 6220;  // %1: the first password a save drew
 constexpr int kMessageCannotWriteCard = kMsgCannotWriteCard;
 constexpr int kMessageInvalidCard = 641;
 constexpr int kMessageCardHolder = 642;
@@ -1091,7 +1092,7 @@ void TMemberPage::applyColumnSizes() {
         const TableDef* t = catalogue.table(table);
         const ColumnDef* c = t ? t->column(b.column) : nullptr;
         if (!c || c->kind != ColumnKind::Text || c->size <= 0) continue;
-        // The portal password is kept protected, which takes more room than the password.
+        // The portal password is kept as its hash, which takes more room than the password.
         const int size = e == DBPassword ? kMemberPasswordLength : c->size;
         e->setMaxLength(size);
     }
@@ -1317,6 +1318,12 @@ bool TMemberPage::sbSaveClick() {
     }
     const int number = draft_->number();
     if (r.notice != 0) ShowInfoMessage(r.notice);
+    // A first portal password the save drew is shown this once: only its hash is kept.
+    if (!r.drawnPassword.isEmpty()) {
+        MessageBoxPlan plan = planInfoMessage(kMsgFirstPortalPassword);
+        plan.text = plan.text.arg(r.drawnPassword);
+        ShowMessagePlan(plan);
+    }
     // A picture put on the page is the member's photo now.
     if (!pendingPhoto_.isNull()) {
         QString reason;

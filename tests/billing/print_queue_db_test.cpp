@@ -165,7 +165,7 @@ TEST_P(PrintQueueTest, TheUpgradeGivesEveryQueuedRowAKey) {
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 3 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 23 WHERE %3 = 'catalogue_version'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
     const SchemaReport r = ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps());
-    EXPECT_EQ(r.stepsRun, 1);
+    EXPECT_EQ(r.stepsRun, int(clubDataSteps().size()) - 3);  // this step and those after it
     queue(9, 2, 0, 0);
     const auto rows = ReadPrintQueue(*data_, PrintQueueOrder::InvNo);
     ASSERT_EQ(rows.size(), 3u);

@@ -210,11 +210,14 @@ TEST_P(TemplateMergeTest, InscriptionMembershipContractAndReservationTags) {
     execSql(d(), "UPDATE Members SET Sex = '1' WHERE Number = 12");
     EXPECT_EQ(merge("@[Salutation]@/@[Title]@", c), GetCaption(1615) + "/" + GetCaption(1613));
 
-    // The password: a stored or e-mailed text gets nothing, a printed letter the password.
-    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", c), "[]");
+    // The password: never the stored one (a printed letter of a member with one stored gets
+    // nothing); a first one drawn in the same run only on paper, never in a stored or e-mailed text.
     MergeContext printed = c;
     printed.purpose = MergePurpose::PrintedLetter;
-    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", printed), "[Secret9]");
+    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", printed), "[]");
+    c.drawnPortalPassword = printed.drawnPortalPassword = "48213";
+    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", c), "[]");
+    EXPECT_EQ(merge("[@[MemberPortalPassword]@]", printed), "[48213]");
 
     EXPECT_EQ(merge("@[ContractRate]@|@[ContractTimes]@", c), "|");
     c.contract = MergeContract{Money::fromString("22.50"), 4, QTime(9, 0), QTime(13, 0), today_};

@@ -5,8 +5,12 @@
 #include "core/frame/main_window_rules.h"
 #include "core/settings/workstation_settings.h"
 #include "members/member_lookups.h"
+#include "platform/password_hash.h"
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace vd;
 using namespace vd::test;
@@ -15,6 +19,7 @@ namespace {
 
 class MemberLookupsTest : public DataTest {
 protected:
+    QTemporaryDir keyDir_;
     void SetUp() override {
         DataTest::SetUp();
         if (IsSkipped()) return;
@@ -95,15 +100,68 @@ TEST_P(MemberLookupsTest, NavigationByNumber) {
     EXPECT_EQ(memberNavigationTarget(*data_, 12, RecordMove::Prior), std::nullopt);
 }
 
-TEST_P(MemberLookupsTest, KioskLogin) {
-    // The stored password upper-cased must equal the typed one as it is.
-    EXPECT_TRUE(CheckMemberLogin(*data_, "ann", "ABC"));
-    EXPECT_FALSE(CheckMemberLogin(*data_, "ann", "abc"));
-    EXPECT_FALSE(CheckMemberLogin(*data_, "Ann", "ABC"));   // the user name as typed
-    EXPECT_TRUE(CheckMemberLogin(*data_, "bob", "PLAIN"));  // a password of older data
-    EXPECT_FALSE(CheckMemberLogin(*data_, "bob", "WRONG"));
-    EXPECT_FALSE(CheckMemberLogin(*data_, "nobody", ""));
-    EXPECT_FALSE(CheckMemberLogin(*data_, "eve", ""));      // no password, no log-in
+// The upgrade turns every older password (in the clear, or protected by an earlier version)
+// into its hash; the log-ins match before and after it, without regard to case.
+TEST_P(MemberLookupsTest, KioskLoginBeforeAndAfterThePasswordsAreHashed) {
+    setFastPasswordHashing(true);
+    const Dialect& dl = data_->dialect();
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(CheckMemberLogin(*data_, "ann", "ABC"));
+        EXPECT_TRUE(CheckMemberLogin(*data_, "ann", "abc"));
+        EXPECT_FALSE(CheckMemberLogin(*data_, "Ann", "ABC"));   // the user name as typed
+        EXPECT_TRUE(CheckMemberLogin(*data_, "bob", "plain"));
+        EXPECT_FALSE(CheckMemberLogin(*data_, "bob", "WRONG"));
+        EXPECT_FALSE(CheckMemberLogin(*data_, "nobody", ""));
+        EXPECT_FALSE(CheckMemberLogin(*data_, "eve", ""));      // no password, no log-in
+    };
+    check("older rows");
+    // A value protected with a key this installation does not have stays as it is and matches
+    // nothing, its own text least of all.
+    const QString foreign = SecretStore(QDir(keyDir_.path()).filePath("other.key")).protect("abc");
+    execSql(d(), "INSERT INTO Members (Number, UserName, Password) VALUES (41, 'kai', ?)", {foreign});
+    EXPECT_FALSE(CheckMemberLogin(*data_, "kai", "abc"));
+    EXPECT_FALSE(CheckMemberLogin(*data_, "kai", foreign));
+    execSql(d(), "INSERT INTO prospects (Number, Password) VALUES (77, 'kept-by-a-copy')");
+    execSql(d(), QStringLiteral("UPDATE %1 SET %2 = 4 WHERE %3 = 'data_step'").arg(dl.ident("SchemaInfo"), dl.ident("Value"), dl.ident("Name")));
+    EXPECT_EQ(ensureSchema(d(), dl, Catalogue::standard(), false, catalogueVersion(), clubDataSteps()).stepsRun,
+              int(clubDataSteps().size()) - 4);  // this step and those after it
+    QSqlQuery q = execSql(d(), "SELECT Number, Password FROM Members WHERE Number IN (12, 30, 40) ORDER BY Number");
+    for (int expected : {12, 30, 40}) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), expected);
+        EXPECT_EQ(isPasswordHash(q.value(1).toString()), expected != 40) << expected;
+    }
+    q.finish();
+    EXPECT_TRUE(scalar(d(), "SELECT Password FROM prospects WHERE Number = 77").isNull());
+    EXPECT_EQ(scalar(d(), "SELECT Password FROM Members WHERE Number = 41").toString(), foreign);
+    EXPECT_FALSE(CheckMemberLogin(*data_, "kai", "abc"));
+    check("hashed");
+    setFastPasswordHashing(false);
+}
+
+// The portal's log-in: a name holding "@" is an e-mail address and matches only that; any other
+// the user name; both without regard to case, and the password as well.
+TEST_P(MemberLookupsTest, PortalLoginByNameOrAddress) {
+    setFastPasswordHashing(true);
+    const QString ins = "INSERT INTO Members (Number, UserName, EMail, Password) VALUES (?, ?, ?, ?)";
+    execSql(d(), ins, {42, "jan", "jan@club.be", hashPassword("secret")});
+    execSql(d(), ins, {43, "kim@club.be", "kim@other.be", hashPassword("other")});  // a user name that looks like an address
+    execSql(d(), ins, {44, "jan", "jan2@club.be", hashPassword("second")});       // the same name, another password
+    struct Case {
+        const char* name;
+        const char* password;
+        std::optional<int> member;
+    } cases[] = {
+        {"jan", "SECRET", 42}, {"JAN", "secret", 42}, {"jan", "second", 44}, {"Jan@Club.be", "Secret", 42},
+        {"jan", "wrong", std::nullopt}, {"jan@club.be", "second", std::nullopt},
+        {"kim@club.be", "other", std::nullopt},  // "@": the e-mail only, never the user name
+        {"kim@other.be", "OTHER", 43}, {"", "secret", std::nullopt}, {"jan", "", std::nullopt},
+        {"bob", "plain", 30},  // a row of older data in the clear
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindMemberByPortalLogin(*data_, c.name, c.password), c.member) << c.name << " / " << c.password;
+    setFastPasswordHashing(false);
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberLookupsTest);

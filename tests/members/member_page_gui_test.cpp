@@ -13,7 +13,10 @@
 #include "members/ui/member_page.h"
 #include "platform/chip_card.h"
 #include "members/ui/member_page_install.h"
+#include "platform/password_hash.h"
 #include "tests/support/test_db.h"
+
+#include <QRegularExpression>
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -179,7 +182,11 @@ TEST_F(MemberPageTest, CreateAMemberThroughThePage) {
 
     type(page.DBMail, "ann@club.be");
     ASSERT_TRUE(page.sbSaveClick());
-    EXPECT_EQ(boxes_.size(), 2u);
+    // The first portal password the save drew is shown this once.
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_.back().number, 6220);
+    const QString drawn = QRegularExpression(QStringLiteral("\\b\\d{5}\\b")).match(boxes_.back().text).captured();
+    EXPECT_EQ(drawn.size(), 5) << boxes_.back().text.toStdString();
     EXPECT_FALSE(page.editing());
     EXPECT_TRUE(page.DBEdName->isReadOnly());
     const int number = context.current();
@@ -195,7 +202,8 @@ TEST_F(MemberPageTest, CreateAMemberThroughThePage) {
     EXPECT_EQ(q.value(6).toString(), QStringLiteral("Gent"));
     EXPECT_EQ(q.value(7).toString(), QStringLiteral("ann@club.be"));
     EXPECT_FALSE(q.value(8).toString().isEmpty());
-    EXPECT_NE(q.value(8).toString(), page.DBPassword->text());  // stored protected only
+    EXPECT_EQ(matchPassword(q.value(8).toString(), drawn), PasswordMatch::Hash);  // kept as its hash only
+    EXPECT_TRUE(page.DBPassword->text().isEmpty());        // and never shown
     EXPECT_EQ(page.DBPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(scalar(d(), "SELECT ID1 FROM AddFields WHERE PersNo = ?", {number}).toInt(), 3);
     EXPECT_EQ(scalar(d(), "SELECT Add1 FROM AddFields WHERE PersNo = ?", {number}).toString(), QStringLiteral("tennis"));

@@ -10,6 +10,7 @@
 #include "core/settings/workstation_settings.h"
 #include "members/member_store.h"
 #include "platform/secret_store.h"
+#include "platform/password_hash.h"
 #include "tests/support/test_db.h"
 
 #include <QDir>
@@ -111,8 +112,7 @@ TEST_P(MemberStoreTest, NewMemberTakesTheDefaultsAndReadsNoDetailRows) {
 
 TEST_P(MemberStoreTest, SaveChecksInTheirOrder) {
     MemberStore store(*data_);
-    SecretStore& secrets = SecretStore::installation();
-    storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222, "bob@club.be", secrets.protect("SECRET"));
+    storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222, "bob@club.be", hashPassword("SECRET"));
     storeMember(2, "ANN", "peeters", QDate(1990, 4, 2), 3333);  // same person, other case
 
     struct Case {
@@ -174,8 +174,7 @@ TEST_P(MemberStoreTest, SaveChecksInTheirOrder) {
 
 TEST_P(MemberStoreTest, SaveChecksThatPass) {
     MemberStore store(*data_);
-    SecretStore& secrets = SecretStore::installation();
-    storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222, "bob@club.be", secrets.protect("SECRET"));
+    storeMember(1, "Bob", "Smith", QDate(1980, 1, 1), 2222, "bob@club.be", hashPassword("SECRET"));
     storeMember(2, "Ann", "Peeters", QDate(1991, 4, 2), 3333);  // same name, other birth date
     MemberEditOptions options;
     options.tanningTabVisible = true;
@@ -229,11 +228,15 @@ TEST_P(MemberStoreTest, SaveCompletesTheRowAndWritesTheDetailRows) {
     EXPECT_EQ(q.value(3).toInt(), 1234);  // the card code follows the identification number
     EXPECT_EQ(q.value(4).toDate(), QDate::currentDate());
     EXPECT_TRUE(q.value(5).toString().startsWith("ann"));
-    // The portal password is given and kept protected, never in the clear.
+    // A first portal password is drawn, handed over once and kept only as its hash.
     const QString stored = q.value(6).toString();
-    EXPECT_TRUE(SecretStore::isProtected(stored));
-    EXPECT_EQ(SecretStore::installation().unprotectOrPlain(stored), m.text("Password"));
-    EXPECT_EQ(store.loadMember(n)->value("Password").toString(), m.text("Password"));
+    q.finish();
+    EXPECT_EQ(r.drawnPassword.size(), 5);
+    EXPECT_TRUE(isPasswordHash(stored));
+    EXPECT_EQ(matchPassword(stored, r.drawnPassword), PasswordMatch::Hash);
+    EXPECT_TRUE(m.text("Password").isEmpty());
+    EXPECT_TRUE(store.loadMember(n)->value("Password").toString().isEmpty());
+    EXPECT_TRUE(store.editMember(n)->text("Password").isEmpty());
 
     // The detail rows that hold something (a field chosen, the skin type of the identification
     // number, the contract tariff); the empty ones are not made, a missing row reads as empty.
@@ -567,6 +570,62 @@ TEST_P(MemberStoreTest, TwoDesksEditingOneMemberLoseNothing) {
     ASSERT_TRUE(deskB.deleteMember(n));
     EXPECT_EQ(deskA.save(*a).message, kMsgMemberDeletedElsewhere);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members WHERE Number = ?", {n}), 0);
+}
+
+// The portal password box: empty keeps what is stored, typing stores the new one's hash; two
+// desks typing one each meet as a conflict that carries no password in the clear; neither a
+// prospect's copy nor a drawn login ever holds the clear text.
+TEST_P(MemberStoreTest, PortalPasswordsAreStoredOnlyAsHashes) {
+    setFastPasswordHashing(true);
+    auto otherData = db().openData();
+    MemberStore deskA(*data_), deskB(*otherData);
+    storeMember(7, "Jan", "Claes", QDate(1970, 1, 1), 4444, "jan@club.be", "Plain1");  // older data in the clear
+    execSql(d(), "UPDATE Members SET UserName = 'jan', Sex = 0 WHERE Number = 7");
+    const auto storedPassword = [&] { return scalar(d(), "SELECT Password FROM Members WHERE Number = 7").toString(); };
+
+    auto a = deskA.editMember(7);
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->text("Password").isEmpty());  // never read back
+    a->set("City", "Gent");
+    MemberSaveResult r = deskA.save(*a);
+    ASSERT_TRUE(r.saved) << r.message;
+    EXPECT_EQ(storedPassword(), "Plain1");  // unchanged, and no new one drawn
+    EXPECT_TRUE(r.drawnPassword.isEmpty());
+
+    a = deskA.editMember(7);
+    a->set("Password", "NewOne");
+    ASSERT_TRUE(deskA.save(*a).saved);
+    const QString hashed = storedPassword();
+    EXPECT_TRUE(isPasswordHash(hashed));
+    EXPECT_EQ(matchPassword(hashed, "newone"), PasswordMatch::Hash);
+    EXPECT_TRUE(a->text("Password").isEmpty());
+
+    a = deskA.editMember(7);
+    auto b = deskB.editMember(7);
+    a->set("Password", "FromA");
+    b->set("Password", "FromB");
+    ASSERT_TRUE(deskB.save(*b).saved);
+    r = deskA.save(*a);
+    EXPECT_EQ(r.message, kMsgMemberChangedElsewhere);
+    ASSERT_EQ(r.conflicts.size(), 1u);
+    EXPECT_EQ(r.conflicts[0].column, "Password");
+    EXPECT_FALSE(r.conflicts[0].stored.toString().contains("FromB", Qt::CaseInsensitive));
+    EXPECT_EQ(a->text("Password"), "FromA");  // what was typed stays; saving again writes it
+    ASSERT_TRUE(deskA.save(*a).saved);
+    EXPECT_EQ(matchPassword(storedPassword(), "FROMA"), PasswordMatch::Hash);
+
+    // A first login drawn for a member without one: handed over once, its hash stored.
+    storeMember(8, "Kim", "Peeters", QDate(1971, 1, 1), 4445, "kim@club.be");
+    QString drawn;
+    ASSERT_TRUE(deskA.completeOnlineLogin(8, &drawn));
+    EXPECT_EQ(drawn.size(), 5);
+    EXPECT_EQ(matchPassword(scalar(d(), "SELECT Password FROM Members WHERE Number = 8").toString(), drawn), PasswordMatch::Hash);
+    EXPECT_FALSE(deskA.completeOnlineLogin(8, &drawn));
+
+    // The deleted member's copy among the prospects has no password.
+    ASSERT_TRUE(deskA.deleteMember(7));
+    EXPECT_TRUE(scalar(d(), "SELECT Password FROM prospects WHERE Lastname = 'Claes'").toString().isEmpty());
+    setFastPasswordHashing(false);
 }
 
 // A member who still owes or is still expected is not deleted, whatever the desk shows of dues:

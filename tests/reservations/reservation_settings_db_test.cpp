@@ -8,6 +8,7 @@
 #include "core/users/current_user.h"
 #include "members/member_store.h"
 #include "reservations/reservation_settings.h"
+#include "platform/password_hash.h"
 #include "tests/support/test_db.h"
 
 #include <QSet>
@@ -189,10 +190,11 @@ TEST_P(ReservationSettingsTest, MissingPortalLoginsAreFilledWithUniqueNamesAndTh
         const char* password;
     };
     MemberStore store(*data_);
+    const QString cyHash = hashPassword(QStringLiteral("secret"));
     for (const M& m : {M{1, "ann@club.be", "", ""}, M{2, "ann@other.be", "", ""}, M{3, "bob@club.be", "bobby", ""},
                        M{4, "no address", "", ""}, M{5, "cy@club.be", "cy1", "secret"}})
         execSql(d(), "INSERT INTO Members (Number, Name, EMail, UserName, Password) VALUES (?, 'X', ?, ?, ?)",
-                {m.number, m.email, m.user, QString::fromUtf8(m.password).isEmpty() ? QString() : store.protectPassword(m.password)});
+                {m.number, m.email, m.user, QString::fromUtf8(m.password).isEmpty() ? QString() : cyHash});
 
     CurrentUser().AccessLevel = 2;
     EXPECT_FALSE(AssignMissingOnlineLogins(*data_, store, CurrentUser(), {}).has_value());
@@ -218,12 +220,9 @@ TEST_P(ReservationSettingsTest, MissingPortalLoginsAreFilledWithUniqueNamesAndTh
     EXPECT_NE(ann1, ann2);
     EXPECT_EQ(scalar(d(), "SELECT UserName FROM Members WHERE Number = 3").toString(), QStringLiteral("bobby"));
     const QString stored = scalar(d(), "SELECT Password FROM Members WHERE Number = 3").toString();
-    EXPECT_FALSE(stored.isEmpty());
-    EXPECT_NE(store.readPassword(stored), stored);  // kept protected
-    EXPECT_EQ(store.readPassword(stored).size(), 5);
+    EXPECT_TRUE(isPasswordHash(stored));  // only its hash is kept
     EXPECT_TRUE(scalar(d(), "SELECT UserName FROM Members WHERE Number = 4").toString().isEmpty());
-    EXPECT_EQ(store.readPassword(scalar(d(), "SELECT Password FROM Members WHERE Number = 5").toString()),
-              QStringLiteral("secret"));
+    EXPECT_EQ(scalar(d(), "SELECT Password FROM Members WHERE Number = 5").toString(), cyHash);
 }
 
 VELDESK_INSTANTIATE_ENGINES(ReservationSettingsTest);
