@@ -1,35 +1,465 @@
 #include "online/online_server.h"
 
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
+#include "online/internet_log.h"
+#include "online/online_log.h"
+#include "online/portal_access.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTimer>
+
+#include <httplib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace vd::online {
 
-struct OnlineServer::Impl {
-    explicit Impl(TData& d) : data(d) {}
-    TData& data;
-    ServerBinding binding;
-    bool active = false;
+namespace {
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool isLoopback(const QString& address) {
+    if (address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress host(address);
+    return !host.isNull() && host.isLoopback();
+}
+
+// The worker threads of the server. Each works with a copy of the settings taken when the
+// server started and as user 0, and closes the club connection it opened when it ends (a
+// stopped server leaves no session behind on the database server).
+class WorkerPool : public httplib::TaskQueue {
+public:
+    WorkerPool(int count, const TData& data, const WorkstationSettings& settings) : data_(data) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this, settings] { work(settings); });
+    }
+    ~WorkerPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(fn));
+        }
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ && threads_.empty()) return;
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+        threads_.clear();
+    }
+
+private:
+    void work(const WorkstationSettings& settings) {
+        ThreadSettingsScope settingsScope(settings);
+        ThreadUserScope userScope;
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+        releaseConnection();
+    }
+
+    void releaseConnection() {
+        if (!usedDatabase()) return;
+        QString name;
+        {
+            QSqlDatabase db = data_.database();
+            name = db.connectionName();
+            db.close();
+        }
+        forgetStatements(name);
+        QSqlDatabase::removeDatabase(name);
+    }
+
+public:
+    static bool& usedDatabase() {
+        thread_local bool used = false;
+        return used;
+    }
+
+private:
+    const TData& data_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
 };
 
-OnlineServer::OnlineServer(TData& data, QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(data)) {}
+const char* const kHtml = "text/html";
+
+// The caller's address. A reverse proxy on this computer passes on the address it was called
+// from in X-Real-IP; only a proxy on the loopback address is believed.
+QString peerAddress(const httplib::Request& req) {
+    const QString peer = QString::fromStdString(req.remote_addr);
+    if (isLoopback(peer) && req.has_header("X-Real-IP"))
+        return QString::fromStdString(req.get_header_value("X-Real-IP")).trimmed().left(64);
+    return peer;
+}
+
+}  // namespace
+
+ServerBinding BindingFromSettings(const WorkstationSettings& settings) {
+    ServerBinding b;
+    b.address = settings.ListenIP;
+    b.port = settings.ListenPort;
+    b.certificateFile = settings.InternetCertFile;
+    b.keyFile = settings.InternetKeyFile;
+    return b;
+}
+
+struct OnlineServer::Impl {
+    Impl(OnlineServer& o, TData& d, MethodRegistry m, const ServerLimits& l)
+        : owner(o),
+          data(d),
+          methods(std::move(m)),
+          limits(l),
+          tokens(qint64(l.tokenIdleSeconds) * 1000),
+          loginThrottle(l.failedLogins, qint64(l.failedLoginWindowSeconds) * 1000),
+          rate(l.requestsPerSecond, l.requestBurst) {}
+
+    OnlineServer& owner;
+    TData& data;
+    MethodRegistry methods;
+    ServerLimits limits;
+    ServerBinding binding;
+    WorkstationSettings settings;
+    std::unique_ptr<httplib::Server> server;
+    std::thread listener;
+    std::atomic<bool> active{false};
+    std::atomic<bool> listening{false};
+    std::atomic<int> requestCount{0};
+    PortalTokens tokens;
+    LoginThrottle loginThrottle;
+    RequestRateLimiter rate;
+    QTimer purgeTimer;
+    QDate purgedOn;
+
+    void purgeLog() {
+        const QDate today = QDate::currentDate();
+        if (purgedOn == today) return;
+        try {
+            PurgeInternetLog(data, today);
+            purgedOn = today;
+        } catch (const std::exception& e) {
+            qCWarning(lcOnline).noquote() << "the request log cannot be purged:" << e.what();
+        }
+    }
+
+    void send(httplib::Response& res, int status, const QString& text) {
+        res.status = status;
+        res.set_content(text.toStdString(), kHtml);
+    }
+
+    QString crossDomainText() const {
+        QFile file(data.AppDir + QStringLiteral("crossdomain.xml"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+        QString out;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == lines.size() - 1 && lines[i].isEmpty()) break;
+            out += lines[i] + QStringLiteral("\r\n");
+        }
+        return out;
+    }
+
+    void log(const QString& path, const QString& method, const JsonRequest& request, const QString& response) {
+        if (method.isEmpty()) return;
+        WorkerPool::usedDatabase() = true;
+        try {
+            LogRequest(data, QDateTime::currentDateTime(), path, method, request.loggedText(), response);
+        } catch (const std::exception& e) {
+            qCWarning(lcOnline).noquote() << "a request cannot be logged:" << e.what();
+        }
+    }
+
+    void serveGet(const httplib::Request& req, httplib::Response& res) {
+        ++requestCount;
+        if (PathFamilyOf(QString::fromStdString(req.path)) == PathFamily::CrossDomain) {
+            send(res, 200, crossDomainText());
+            return;
+        }
+        res.set_header("Allow", "POST");
+        send(res, 405, WriteErrorReply(QString(), QStringLiteral("405"), QString()));
+    }
+
+    void servePost(const httplib::Request& req, httplib::Response& res) {
+        ++requestCount;
+        const qint64 nowMs = steadyMs();
+        const QString path = QString::fromStdString(req.path);
+        const QString peer = QStringLiteral("a:") + peerAddress(req);
+
+        ReadProblem problem = ReadProblem::None;
+        const JsonRequest request =
+            JsonRequest::read(QByteArray::fromStdString(req.body), &problem, limits.request);
+        if (problem != ReadProblem::None) {
+            const int status = problem == ReadProblem::TooLarge ? 413 : 400;
+            send(res, status, WriteErrorReply(QString(), QString::number(status), QString()));
+            return;
+        }
+        const QString method = request.method();
+        const QString id = request.id();
+        const std::optional<PathFamily> family = PathFamilyOf(path);
+        const MethodEntry* entry = family ? methods.find(*family, method) : nullptr;
+        const QString jsonCode = entry ? entry->jsonCode : QString();
+
+        if (!rate.admit(peer, nowMs)) {
+            send(res, 429, WriteErrorReply(jsonCode, QStringLiteral("429"), id));
+            return;
+        }
+        if (!family || (family == PathFamily::Statistics && !settings.InternetStatistics)) {
+            const QString text = QStringLiteral("Unknown request");
+            log(path, method, request, text);
+            send(res, 200, text);
+            return;
+        }
+        if (family == PathFamily::CrossDomain) {
+            const QString text = crossDomainText();
+            log(path, method, request, text);
+            send(res, 200, text);
+            return;
+        }
+        if (family == PathFamily::GivePhoto && !entry) {
+            // The member photos are not served yet.
+            const QString text = WriteErrorReply(QString(), QStringLiteral("501"), id);
+            log(path, method, request, text);
+            send(res, 200, text);
+            return;
+        }
+        if (!entry) {
+            const QString text = QStringLiteral("Unknown command");
+            log(path, method, request, text);  // nothing when no method was named
+            send(res, 200, text);
+            return;
+        }
+
+        const bool isLogin = family == PathFamily::Reserv && method.compare(QLatin1String("login"), Qt::CaseInsensitive) == 0;
+        int clientId = 0;
+        if (family == PathFamily::Reserv && !isLogin) {
+            const std::string auth = req.get_header_value("Authorization");
+            const std::string scheme = "Bearer ";
+            std::optional<int> member;
+            if (auth.size() > scheme.size() && auth.compare(0, scheme.size(), scheme) == 0)
+                member = tokens.use(QString::fromStdString(auth.substr(scheme.size())).trimmed(), nowMs);
+            if (!member) {
+                const QString text = WriteErrorReply(jsonCode, QStringLiteral("401"), id);
+                log(path, method, request, text);
+                send(res, 401, text);
+                return;
+            }
+            if (!rate.admit(QStringLiteral("m:") + QString::number(*member), nowMs)) {
+                send(res, 429, WriteErrorReply(jsonCode, QStringLiteral("429"), id));
+                return;
+            }
+            if (request.has(QStringLiteral("client_id")) && request.integer(QStringLiteral("client_id")) != *member) {
+                const QString text = WriteErrorReply(jsonCode, QStringLiteral("403"), id);
+                log(path, method, request, text);
+                send(res, 403, text);
+                return;
+            }
+            clientId = *member;
+        }
+        const QString userKey = QStringLiteral("u:") + request.value(QStringLiteral("username")).toUpper();
+        if (isLogin && (loginThrottle.refused(userKey, nowMs) || loginThrottle.refused(peer, nowMs))) {
+            const QString text = WriteErrorReply(QStringLiteral("0"), QStringLiteral("429"), id);
+            log(path, method, request, text);
+            send(res, 429, text);
+            return;
+        }
+
+        bool issued = false;
+        MethodContext ctx{data, request, clientId, QDateTime::currentDateTime(), {}};
+        if (isLogin) {
+            ctx.issueToken = [&](int member) {
+                issued = true;
+                return tokens.issue(member, nowMs);
+            };
+        }
+        WorkerPool::usedDatabase() = true;
+        QString text;
+        QString logged;
+        int status = 200;
+        try {
+            text = entry->handler(ctx);
+            logged = text;
+        } catch (const std::exception& e) {
+            status = 500;
+            logged = QString::fromUtf8(e.what());
+        } catch (...) {
+            status = 500;
+            logged = QStringLiteral("unknown exception");
+        }
+        if (status == 500) {
+            qCWarning(lcOnline).noquote() << "method" << method << "on" << path << "failed:" << logged;
+            text = QStringLiteral("Internal error");
+        }
+        if (isLogin && status == 200) {
+            if (issued) {
+                loginThrottle.succeeded(userKey);
+            } else {
+                loginThrottle.failed(userKey, nowMs);
+                loginThrottle.failed(peer, nowMs);
+            }
+        }
+        log(path, method, request, logged);
+        emit owner.requestServed(method);
+        send(res, status, text);
+    }
+
+    bool start(const ServerBinding& b, QString* error) {
+        auto fail = [&](const QString& why) {
+            if (error) *error = why;
+            qCWarning(lcOnline).noquote() << "the HTTP server cannot start:" << why;
+            return false;
+        };
+        binding = b;
+        const bool tls = !b.certificateFile.isEmpty() || !b.keyFile.isEmpty();
+        if (!tls && !isLoopback(b.address))
+            return fail(QStringLiteral("plain HTTP is served on a loopback address only; %1 needs a certificate and key")
+                            .arg(b.address));
+        if (tls) {
+            if (b.certificateFile.isEmpty() || b.keyFile.isEmpty())
+                return fail(QStringLiteral("TLS needs both the certificate file and the key file"));
+            struct stat st {};
+            if (::stat(QFile::encodeName(b.keyFile).constData(), &st) != 0)
+                return fail(QStringLiteral("the key file %1 cannot be read").arg(b.keyFile));
+            if ((st.st_mode & 077) != 0)
+                return fail(QStringLiteral("the key file %1 is open to others than its owner (mode must be 0600)")
+                                .arg(b.keyFile));
+            auto ssl = std::make_unique<httplib::SSLServer>(QFile::encodeName(b.certificateFile).constData(),
+                                                            QFile::encodeName(b.keyFile).constData());
+            if (!ssl->is_valid())
+                return fail(QStringLiteral("the certificate %1 or its key cannot be used").arg(b.certificateFile));
+            server = std::move(ssl);
+        } else {
+            server = std::make_unique<httplib::Server>();
+        }
+        settings = ws();
+        const int workers = std::max(1, limits.workers);
+        const WorkstationSettings copy = settings;
+        TData& d = data;
+        server->new_task_queue = [workers, &d, copy] { return new WorkerPool(workers, d, copy); };
+        server->set_payload_max_length(size_t(limits.request.maxBodyBytes));
+        server->set_keep_alive_max_count(1);  // one request per connection
+        server->set_read_timeout(limits.readTimeoutSeconds, 0);
+        server->set_write_timeout(limits.readTimeoutSeconds, 0);
+        server->set_tcp_nodelay(true);
+        // Address reuse only: with port reuse a second server would share a port in use.
+        server->set_socket_options([](int sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+        // A body announced larger than a request may be is refused before it is read.
+        const size_t maxBody = size_t(limits.request.maxBodyBytes);
+        server->set_pre_routing_handler([this, maxBody](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value<uint64_t>("Content-Length") <= maxBody) return httplib::Server::HandlerResponse::Unhandled;
+            ++requestCount;
+            send(res, 413, WriteErrorReply(QString(), QStringLiteral("413"), QString()));
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        const std::string any = R"([\s\S]*)";
+        server->Post(any, [this](const httplib::Request& req, httplib::Response& res) { servePost(req, res); });
+        server->Get(any, [this](const httplib::Request& req, httplib::Response& res) { serveGet(req, res); });
+        server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            res.set_content(WriteErrorReply(QString(), QString::number(res.status), QString()).toStdString(), kHtml);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+        const std::string host = b.address.toStdString();
+        if (b.port == 0) {
+            const int port = server->bind_to_any_port(host);
+            if (port <= 0) {
+                server.reset();
+                return fail(QStringLiteral("no free port on %1").arg(b.address));
+            }
+            binding.port = port;
+        } else if (!server->bind_to_port(host, b.port)) {
+            server.reset();
+            return fail(QStringLiteral("cannot listen on %1:%2").arg(b.address).arg(b.port));
+        }
+        purgedOn = QDate();
+        purgeLog();
+        active = true;
+        httplib::Server* s = server.get();
+        listening = true;
+        listener = std::thread([this, s] {
+            s->listen_after_bind();
+            active = false;
+            listening = false;
+        });
+        // stop() only reaches a server whose loop runs: wait for it, so that a stop right after
+        // the start cannot miss it.
+        while (listening && !s->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        purgeTimer.start();
+        qCInfo(lcOnline).noquote() << "listening on" << binding.address + QLatin1Char(':') + QString::number(binding.port)
+                                   << (tls ? "with TLS" : "");
+        return true;
+    }
+
+    void stop() {
+        purgeTimer.stop();
+        if (server) server->stop();
+        if (listener.joinable()) listener.join();
+        server.reset();
+        active = false;
+    }
+};
+
+OnlineServer::OnlineServer(TData& data, QObject* parent) : OnlineServer(data, StandardMethods(), ServerLimits(), parent) {}
+
+OnlineServer::OnlineServer(TData& data, MethodRegistry methods, const ServerLimits& limits, QObject* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(*this, data, std::move(methods), limits)) {
+    impl_->purgeTimer.setInterval(60 * 60 * 1000);  // the log is trimmed when the date has changed
+    connect(&impl_->purgeTimer, &QTimer::timeout, this, [this] { impl_->purgeLog(); });
+}
 
 OnlineServer::~OnlineServer() { stop(); }
 
 bool OnlineServer::start(const ServerBinding& binding, QString* error) {
-    impl_->binding = binding;
-    if (error) *error = QStringLiteral("not available");
-    return false;
+    stop();
+    return impl_->start(binding, error);
 }
 
-void OnlineServer::stop() { impl_->active = false; }
+void OnlineServer::stop() { impl_->stop(); }
 
 bool OnlineServer::active() const { return impl_->active; }
 
 const ServerBinding& OnlineServer::binding() const { return impl_->binding; }
 
-int OnlineServer::takeRequestCount() { return 0; }
+int OnlineServer::takeRequestCount() { return impl_->requestCount.exchange(0); }
 
 QString InternetLabelText(const ServerBinding& binding, bool active) {
-    QString text = QStringLiteral("Internet module on. ") + binding.address + QLatin1Char(':') +
-                   QString::number(binding.port);
+    const QString head = QStringLiteral("Internet module on. ");
+    if (binding.address.isEmpty()) return active ? head : head + QStringLiteral("Not connected");
+    QString text = head + binding.address + QLatin1Char(':') + QString::number(binding.port);
     if (!active) text += QStringLiteral(" not connected");
     return text;
 }

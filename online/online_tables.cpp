@@ -24,6 +24,7 @@ void declareOnlineTables(std::vector<TableDef>& out) {
     // Who writes each table: the file of its write path; the others are written by this folder's
     // code once their write paths exist.
     assignOwners(out, "online", {
+        {"InternetLog", "online/internet_log.cpp"},
     });
 }
 

@@ -460,6 +460,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "ListenIP", SettingKind::Text, &S::ListenIP},
         {"Settings", "ExternalIP", SettingKind::Text, &S::ExternalIP},
         {"Settings", "ListenPort", SettingKind::Int, &S::ListenPort},
+        {"Settings", "InternetCertFile", SettingKind::Text, &S::InternetCertFile},
+        {"Settings", "InternetKeyFile", SettingKind::Text, &S::InternetKeyFile},
         {"Settings", "DefaultInternetLogin", SettingKind::Int, &S::DefaultInternetLogin},
         {"Settings", "PDAPOrt", SettingKind::Int, &S::PDAPOrt},
         {"Settings", "UseIntmail", SettingKind::Bool, &S::UseIntmail},

@@ -485,6 +485,10 @@ struct WorkstationSettings {
     QString ListenIP = QStringLiteral("127.0.0.1");
     QString ExternalIP;
     int ListenPort = 4567;
+    // TLS of the HTTP server: the certificate and its private key (mode 0600); empty: plain
+    // HTTP, which the server serves on a loopback address only.
+    QString InternetCertFile;
+    QString InternetKeyFile;
     int DefaultInternetLogin = 0;
     int PDAPOrt = 12;
     // Mail

@@ -1,0 +1,49 @@
+#pragma once
+// The paths the server answers and, for each, its methods: the method's json_code and its
+// handler. Method names are found without regard to case.
+#include "online/json_protocol.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace vd::online {
+
+enum class PathFamily {
+    Reserv,       // "/reserv" (exactly): the member portal
+    Statistics,   // "/stat", "/mailing", "/payments" (exactly): one list, only while InternetStatistics is on
+    Service,      // "/SERVICE"
+    Federation,   // "/FEDERATION"
+    Menues,       // "/MENUES"
+    GivePhoto,    // "/GIVEPHOTO": needs no method
+    CrossDomain,  // "/CROSSDOMAIN.XML": needs no method
+};
+
+// The family of a request path; nobody for a path the server does not serve. The portal's and
+// the statistics paths compare with case, the others in upper case.
+std::optional<PathFamily> PathFamilyOf(const QString& path);
+
+struct MethodEntry {
+    QString jsonCode;
+    MethodHandler handler;
+};
+
+class MethodRegistry {
+public:
+    void add(PathFamily family, const QString& method, const QString& jsonCode, MethodHandler handler);
+    // The method of the family, nobody when the family's list does not hold it.
+    const MethodEntry* find(PathFamily family, const QString& method) const;
+
+private:
+    QHash<QString, MethodEntry> entries_;  // family number + "/" + upper-case method
+};
+
+// Every method of the paths whose handlers are still to come: each answers its json_code with
+// error "501".
+void installPendingMethods(MethodRegistry& registry);
+// The portal's methods (online/reserv_methods.cpp).
+void installReservMethods(MethodRegistry& registry);
+// The registry the server runs with: the portal's methods and the pending ones.
+MethodRegistry StandardMethods();
+
+}  // namespace vd::online
