@@ -116,6 +116,15 @@ private:
 
 const char* const kHtml = "text/html";
 
+// The caller's address. A reverse proxy on this computer passes on the address it was called
+// from in X-Real-IP; only a proxy on the loopback address is believed.
+QString peerAddress(const httplib::Request& req) {
+    const QString peer = QString::fromStdString(req.remote_addr);
+    if (isLoopback(peer) && req.has_header("X-Real-IP"))
+        return QString::fromStdString(req.get_header_value("X-Real-IP")).trimmed().left(64);
+    return peer;
+}
+
 }  // namespace
 
 ServerBinding BindingFromSettings(const WorkstationSettings& settings) {
@@ -206,7 +215,7 @@ struct OnlineServer::Impl {
         ++requestCount;
         const qint64 nowMs = steadyMs();
         const QString path = QString::fromStdString(req.path);
-        const QString peer = QStringLiteral("a:") + QString::fromStdString(req.remote_addr);
+        const QString peer = QStringLiteral("a:") + peerAddress(req);
 
         ReadProblem problem = ReadProblem::None;
         const JsonRequest request =

@@ -58,7 +58,7 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     setObjectName(QStringLiteral("frmLogin"));
     // The settings look printers up by name in the system's list (terminal-server sessions).
     setSystemPrinterSource([] { return QPrinterInfo::availablePrinterNames(); });
-    setFixedSize(383, 200);
+    setFixedSize(383, 218);
 
     Image1 = label(this, "Image1", QRect(8, 8, 80, 80));
     lbUser = label(this, "lbUser", QRect(100, 18, 100, 22));
@@ -95,6 +95,19 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     lbVersion = label(this, "lbVersion", QRect(8, 160, 180, 16));
     lbCon = label(this, "lbCon", QRect(8, 178, 120, 16));
     lbreind = label(this, "lbreind", QRect(130, 178, 245, 16));
+    lbInternet = label(this, "lbInternet", QRect(8, 196, 300, 16));
+    lbRec = label(this, "lbRec", QRect(310, 196, 65, 16));
+    lbInternet->hide();
+    lbRec->hide();
+    LoginStatusLabels& status = data_.hooks().get<LoginStatusLabels>();
+    const auto shower = [](QLabel* l) {
+        return [l](const QString& text) {
+            l->setText(text);
+            l->setVisible(!text.isEmpty());
+        };
+    };
+    status.showInternet = shower(lbInternet);
+    status.showRequests = shower(lbRec);
 
     TimerLogin = new QTimer(this);
     TimerLogin->setObjectName(QStringLiteral("TimerLogin"));
@@ -117,7 +130,10 @@ TfrmLogin::TfrmLogin(TData& data, const StartupOptions& options, QWidget* parent
     connect(TimerLogin, &QTimer::timeout, this, &TfrmLogin::TimerLoginTimer);
 }
 
-TfrmLogin::~TfrmLogin() { endProgram(); }
+TfrmLogin::~TfrmLogin() {
+    data_.hooks().get<LoginStatusLabels>() = LoginStatusLabels();
+    endProgram();
+}
 
 void TfrmLogin::endProgram() {
     if (ended_) return;

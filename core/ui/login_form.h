@@ -18,6 +18,14 @@ namespace vd {
 
 class TData;
 
+// The login form's two labels of the internet module, in the data module's hook registry while
+// the form lives: the module's state and its requests of the last minute. An empty text hides
+// the label.
+struct LoginStatusLabels {
+    std::function<void(const QString& text)> showInternet;  // lbInternet
+    std::function<void(const QString& text)> showRequests;  // lbRec
+};
+
 class TfrmLogin : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +62,8 @@ public:
     QLabel* lbWait = nullptr;
     QLabel* lbCnt = nullptr;
     QLabel* lbInitScan = nullptr;
+    QLabel* lbInternet = nullptr;  // hidden until the internet module sets it
+    QLabel* lbRec = nullptr;
     QLabel* Image1 = nullptr;
     QProgressBar* Gauge = nullptr;
     QTimer* TimerLogin = nullptr;  // staff card, every 200 ms

@@ -11,6 +11,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "memberships/inscription_types.h"
+#include "online/ui/internet_logs_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,7 +313,10 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
         btLogs = new QPushButton(QStringLiteral("Logs"), sheet);
         btLogs->setObjectName(QStringLiteral("btLogs"));
         form->addRow(btLogs);
-        connect(btLogs, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+        connect(btLogs, &QPushButton::clicked, this, [this] {
+            TfrmInternetLogs logs(data_, this);
+            logs.exec();
+        });
         break;
     }
     case GeneralSettingsPage::Points: {

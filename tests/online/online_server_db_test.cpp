@@ -85,8 +85,9 @@ protected:
     }
 
     Reply call(const QByteArray& verb, const QString& path, const QByteArray& body = {}, const QString& token = {},
-               const QString& scheme = "http") {
+               const QString& scheme = "http", const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         QNetworkRequest request(url(path, scheme));
+        for (const auto& h : headers) request.setRawHeader(h.first, h.second);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
         if (sslConfig_) request.setSslConfiguration(*sslConfig_);
@@ -272,6 +273,10 @@ TEST_P(OnlineServerTest, LogMasksSecretsAndKeepsFailures) {
     }
     EXPECT_EQ(InternetLogMethods(*data_), QStringList({"login", "req_echo", "req_throw"}));
     EXPECT_EQ(ReadInternetLog(*data_, "req_echo").size(), 1u);
+
+    // A stopped server leaves no connection of its workers behind.
+    server_->stop();
+    for (const QString& name : QSqlDatabase::connectionNames()) EXPECT_FALSE(name.contains("-worker-")) << name.toStdString();
 }
 
 TEST_P(OnlineServerTest, FailedLoginsAndRequestRate) {
@@ -291,6 +296,8 @@ TEST_P(OnlineServerTest, FailedLoginsAndRequestRate) {
     const Reply throttled = post("/reserv", R"({"method":"req_echo","id":"4"})");
     EXPECT_EQ(throttled.status, 429);
     EXPECT_EQ(throttled.body, R"({"result" :{"json_code" :"6","client_id" :""},"error" : "429","id" : "4"})");
+    // Behind a reverse proxy on this computer each caller's address counts on its own.
+    EXPECT_EQ(call("POST", "/reserv", R"({"method":"none"})", {}, "http", {{"X-Real-IP", "10.0.0.9"}}).status, 200);
 }
 
 TEST_P(OnlineServerTest, SizeAndDepthLimits) {

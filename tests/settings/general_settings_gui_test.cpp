@@ -198,7 +198,7 @@ TEST_F(GeneralSettingsScreenTest, RelayControlsFollowTheirRules) {
     EXPECT_EQ(ws().SunbCheckin, false);
 }
 
-TEST_F(GeneralSettingsScreenTest, ExportAndLogButtonsAnswerThatTheyAreNotPartOfThisVersion) {
+TEST_F(GeneralSettingsScreenTest, ExportButtonsAnswerThatTheyAreNotPartOfThisVersionAndLogsOpensTheLogViewer) {
     TfrmGenSetNew exports(*data_, GeneralSettingsPage::Exports);
     for (const char* name : {"btexport", "btExport1", "btExport2"}) {
         auto* b = exports.findChild<QPushButton*>(QLatin1String(name));
@@ -206,8 +206,19 @@ TEST_F(GeneralSettingsScreenTest, ExportAndLogButtonsAnswerThatTheyAreNotPartOfT
         b->click();
     }
     TfrmGenSetNew internet(*data_, GeneralSettingsPage::Internet);
+    QString shown;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        shown = w->objectName();
+        modal = w->isModal();
+        w->close();
+    });
     internet.btLogs->click();
-    EXPECT_EQ(boxes_, (std::vector<int>{501, 501, 501, 501}));
+    EXPECT_EQ(shown, "frmInternetLogs");
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(boxes_, (std::vector<int>{501, 501, 501}));
 }
 
 TEST_F(GeneralSettingsScreenTest, CloseDiscardsTableEditsAndSaveKeepsOneLogo) {
