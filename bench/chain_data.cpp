@@ -6,6 +6,7 @@
 #include "core/db/schema_builder.h"
 #include "core/db/sql.h"
 #include "ledger/client_numbers.h"
+#include "platform/password_hash.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -685,6 +686,9 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                         "CreationDate", "EditDate", "IDMethod", "FSNo", "Par2", "BarCode", "Status", "ClubID", "Amount",
                         "Minutes", "UserName", "Password", "Picture", "NativeLang", "BlockMess", "ClubTS", "Province"}
                            + (size.salesData ? QStringList{QStringLiteral("SalesPerson")} : QStringList()));
+        // Portal passwords are stored as hashes; one hash for all, since hashing each would take
+        // the generator minutes.
+        const QString portalPassword = hashPassword(QStringLiteral("SECRET"));
         for (int i = 1; i <= size.members; ++i) {
             Member& m = members[size_t(i - 1)];
             m.weight = rng.weight();
@@ -707,7 +711,7 @@ void generateChain(TData& data, const ChainSize& size, const QDate& today, const
                      dayOf(m.firstDay), dayOf(m.firstDay + rng.below(std::max(1, days - m.firstDay))), chainIdMethod(i),
                      chainCardCode(i), rng.chance(0.1) ? QVariant(2000000000 + i % 100000000) : QVariant(), chainBarcode(i),
                      rng.chance(0.9) ? 1 : 2, 1, money(debt ? -rng.between(1, 80) : 0), money(rng.chance(0.02) ? -rng.between(1, 30) : 0),
-                     portal ? QVariant(email) : QVariant(), portal ? QVariant(QStringLiteral("SECRET%1").arg(i)) : QVariant(), 0, 0,
+                     portal ? QVariant(email) : QVariant(), portal ? QVariant(portalPassword) : QVariant(), 0, 0,
                      false, 1, 1};
             if (size.salesData) row << 1 + i % kUsers;
             ins.add(row);

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 
 using namespace vd;
@@ -84,6 +85,7 @@ class BareServer {
 public:
     BareServer(TData& data, int member) : data_(data), member_(member) {
         server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
+        server_.set_keep_alive_max_count(1);  // one request per connection, as the program's server
         server_.Post("/reserv", [this](const httplib::Request&, httplib::Response& res) {
             const QSqlDatabase db = data_.connectionForThread(QStringLiteral("bare-portal"));
             QSqlQuery m = execSql(db, QStringLiteral("SELECT Number, Name, Interjection, Lastname, Sex, EMail, Points, Amount, Minutes "
@@ -102,7 +104,7 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        server_.wait_until_ready();
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~BareServer() {
         server_.stop();
@@ -167,6 +169,15 @@ void fill(PortalClub& c) {
     if (!t.hasMatch()) throw std::runtime_error("no token in the log-in reply: " + login->body);
     c.token = t.captured(1);
     c.bare = std::make_unique<BareServer>(*c.data, c.member);
+    // Both sides answer what they should before they are timed.
+    const QString body0 = QStringLiteral("{\"method\":\"req_clientinfo\",\"client_id\":\"%1\",\"id\":\"1\"}").arg(c.member);
+    httplib::Headers auth{{"Authorization", "Bearer " + c.token.toStdString()}};
+    const auto info = client.Post("/reserv", auth, body0.toStdString(), "application/json");
+    if (!info || info->status != 200 || info->body.find("\"client_name\"") == std::string::npos)
+        throw std::runtime_error("req_clientinfo did not answer the member: " + (info ? info->body : std::string("no answer")));
+    httplib::Client bareClient("127.0.0.1", c.bare->port());
+    const auto bareInfo = bareClient.Post("/reserv", body0.toStdString(), "application/json");
+    if (!bareInfo || bareInfo->status != 200) throw std::runtime_error("the bare server did not answer");
     const QDir folder(c.folder->path());
     const QString body = QStringLiteral("{\"method\":\"req_clientinfo\",\"client_id\":\"%1\",\"id\":\"1\"}").arg(c.member);
     c.ourScript = writeScript(folder, QStringLiteral("ours.lua"), body, c.token);
