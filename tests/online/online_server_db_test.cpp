@@ -3,6 +3,7 @@
 // with its secrets masked, broken and slow clients, and TLS.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
 #include "online/internet_log.h"
 #include "online/json_protocol.h"
 #include "online/method_registry.h"
@@ -64,6 +65,10 @@ protected:
             const QVariant members = scalar(ctx.data.database(), "SELECT COUNT(*) FROM Members");
             return EnvelopeHead("6") + ReplyField("\"client\" :", QString::number(ctx.clientId)) +
                    ReplyField("\"members\" :", members.toString()) + EnvelopeTail("0", ctx.request.id());
+        });
+        r.add(PathFamily::Reserv, "req_whoami", "6", [](MethodContext& ctx) {
+            return EnvelopeHead("6") + ReplyField("\"user\" :", QString::number(CurrentUser().Number)) +
+                   ReplyField("\"stat\" :", ws().InternetStatistics ? "on" : "off") + EnvelopeTail("0", ctx.request.id());
         });
         r.add(PathFamily::Reserv, "req_throw", "3", [](MethodContext&) -> QString {
             throw std::runtime_error("the disk is on fire");
@@ -247,6 +252,18 @@ TEST_P(OnlineServerTest, LoginAndToken) {
         EXPECT_EQ(r.body, c.reply);
         EXPECT_TRUE(isJson(r.body));
     }
+}
+
+TEST_P(OnlineServerTest, WorkersHaveTheirOwnSettingsAndUser) {
+    CurrentUser().Number = 5;
+    startServer();
+    // Settings saved at the window after the start do not reach the workers.
+    ws().InternetStatistics = true;
+    const QString token = login();
+    EXPECT_EQ(post("/reserv", R"({"method":"req_whoami","id":"1"})", token).body,
+              R"({"result" :{"json_code" :"6","user" :"0","stat" :"off"},"error" : "0","id" : "1"})");
+    EXPECT_EQ(post("/stat", R"({"method":"visits"})").body, "Unknown request");
+    EXPECT_EQ(CurrentUser().Number, 5);
 }
 
 TEST_P(OnlineServerTest, LogMasksSecretsAndKeepsFailures) {
