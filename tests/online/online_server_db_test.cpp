@@ -11,6 +11,7 @@
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -187,8 +188,14 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
         EXPECT_TRUE(r.contentType.startsWith("text/html")) << r.contentType.toStdString();
         EXPECT_EQ(logRows(), before + (c.logged ? 1 : 0));
     }
+    EXPECT_EQ(server_->takeRequestCount(), int(std::size(cases)));
+    EXPECT_EQ(server_->takeRequestCount(), 0);
+    QStringList served;
+    QObject::connect(server_.get(), &OnlineServer::requestServed, [&](const QString& method) { served << method; });
     // "LOGIN" is the log-in whatever its case; the log holds the path as received.
     EXPECT_TRUE(post("/reserv", R"({"method":"LOGIN","username":"jan","password":"secret","id":"2"})").body.contains("\"client_id\" :\"42\""));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(served, QStringList{"LOGIN"}) << "the window hears of each answered method";
     const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, "LOGIN");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, "/reserv");
