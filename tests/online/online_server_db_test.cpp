@@ -177,6 +177,7 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
         {"a pending method, path in any case", "POST", "/menues", R"({"method":"GET_MENUE","id":"1"})", 200, pending, true},
         {"no cross-domain file", "POST", "/Crossdomain.xml", "{}", 200, "", false},
         {"GET on the portal", "GET", "/reserv", "", 405, R"({"result" :{"json_code" :""},"error" : "405","id" : ""})", false},
+        {"DELETE", "DELETE", "/reserv", "", 405, R"({"result" :{"json_code" :""},"error" : "405","id" : ""})", false},
         {"not JSON", "POST", "/reserv", "method=login", 400, R"({"result" :{"json_code" :""},"error" : "400","id" : ""})", false},
     };
     for (const Case& c : cases) {
