@@ -388,6 +388,15 @@ struct OnlineServer::Impl {
         const std::string any = R"([\s\S]*)";
         server->Post(any, [this](const httplib::Request& req, httplib::Response& res) { servePost(req, res); });
         server->Get(any, [this](const httplib::Request& req, httplib::Response& res) { serveGet(req, res); });
+        const httplib::Server::Handler refuse = [this](const httplib::Request&, httplib::Response& res) {
+            ++requestCount;
+            res.set_header("Allow", "POST");
+            send(res, 405, WriteErrorReply(QString(), QStringLiteral("405"), QString()));
+        };
+        server->Put(any, refuse);
+        server->Patch(any, refuse);
+        server->Delete(any, refuse);
+        server->Options(any, refuse);
         server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             res.set_content(WriteErrorReply(QString(), QString::number(res.status), QString()).toStdString(), kHtml);

@@ -42,6 +42,8 @@ struct ServerLimits {
     int readTimeoutSeconds = 5;
 };
 
+// Stopped (or destroyed) before the data module closes: its workers use their own connections
+// of that module.
 class OnlineServer : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 // with its secrets masked, broken and slow clients, and TLS.
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/current_user.h"
 #include "online/internet_log.h"
 #include "online/json_protocol.h"
 #include "online/method_registry.h"
@@ -10,6 +11,7 @@
 #include "platform/secret_store.h"
 #include "tests/support/test_db.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -64,6 +66,10 @@ protected:
             const QVariant members = scalar(ctx.data.database(), "SELECT COUNT(*) FROM Members");
             return EnvelopeHead("6") + ReplyField("\"client\" :", QString::number(ctx.clientId)) +
                    ReplyField("\"members\" :", members.toString()) + EnvelopeTail("0", ctx.request.id());
+        });
+        r.add(PathFamily::Reserv, "req_whoami", "6", [](MethodContext& ctx) {
+            return EnvelopeHead("6") + ReplyField("\"user\" :", QString::number(CurrentUser().Number)) +
+                   ReplyField("\"stat\" :", ws().InternetStatistics ? "on" : "off") + EnvelopeTail("0", ctx.request.id());
         });
         r.add(PathFamily::Reserv, "req_throw", "3", [](MethodContext&) -> QString {
             throw std::runtime_error("the disk is on fire");
@@ -171,6 +177,7 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
         {"a pending method, path in any case", "POST", "/menues", R"({"method":"GET_MENUE","id":"1"})", 200, pending, true},
         {"no cross-domain file", "POST", "/Crossdomain.xml", "{}", 200, "", false},
         {"GET on the portal", "GET", "/reserv", "", 405, R"({"result" :{"json_code" :""},"error" : "405","id" : ""})", false},
+        {"DELETE", "DELETE", "/reserv", "", 405, R"({"result" :{"json_code" :""},"error" : "405","id" : ""})", false},
         {"not JSON", "POST", "/reserv", "method=login", 400, R"({"result" :{"json_code" :""},"error" : "400","id" : ""})", false},
     };
     for (const Case& c : cases) {
@@ -182,8 +189,14 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
         EXPECT_TRUE(r.contentType.startsWith("text/html")) << r.contentType.toStdString();
         EXPECT_EQ(logRows(), before + (c.logged ? 1 : 0));
     }
+    EXPECT_EQ(server_->takeRequestCount(), int(std::size(cases)));
+    EXPECT_EQ(server_->takeRequestCount(), 0);
+    QStringList served;
+    QObject::connect(server_.get(), &OnlineServer::requestServed, [&](const QString& method) { served << method; });
     // "LOGIN" is the log-in whatever its case; the log holds the path as received.
     EXPECT_TRUE(post("/reserv", R"({"method":"LOGIN","username":"jan","password":"secret","id":"2"})").body.contains("\"client_id\" :\"42\""));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(served, QStringList{"LOGIN"}) << "the window hears of each answered method";
     const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, "LOGIN");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, "/reserv");
@@ -247,6 +260,18 @@ TEST_P(OnlineServerTest, LoginAndToken) {
         EXPECT_EQ(r.body, c.reply);
         EXPECT_TRUE(isJson(r.body));
     }
+}
+
+TEST_P(OnlineServerTest, WorkersHaveTheirOwnSettingsAndUser) {
+    CurrentUser().Number = 5;
+    startServer();
+    // Settings saved at the window after the start do not reach the workers.
+    ws().InternetStatistics = true;
+    const QString token = login();
+    EXPECT_EQ(post("/reserv", R"({"method":"req_whoami","id":"1"})", token).body,
+              R"({"result" :{"json_code" :"6","user" :"0","stat" :"off"},"error" : "0","id" : "1"})");
+    EXPECT_EQ(post("/stat", R"({"method":"visits"})").body, "Unknown request");
+    EXPECT_EQ(CurrentUser().Number, 5);
 }
 
 TEST_P(OnlineServerTest, LogMasksSecretsAndKeepsFailures) {
