@@ -2,6 +2,9 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "online/online_log.h"
+
+#include <QSqlDatabase>
 
 namespace vd::online {
 
@@ -87,6 +90,86 @@ void LogRequest(const TData& data, const QDateTime& when, const QString& path, c
     execSql(data.database(),
             QStringLiteral("INSERT INTO InternetLog (Date, Path, method, request, response) VALUES (?, ?, ?, ?, ?)"),
             {when, path.left(24), method.left(30), MaskSecrets(request), MaskSecrets(response)});
+}
+
+void LogRequests(const TData& data, const std::vector<InternetLogRow>& rows) {
+    if (rows.empty()) return;
+    Transaction tx(data.database());
+    for (const InternetLogRow& r : rows) LogRequest(data, r.date, r.path, r.method, r.request, r.response);
+    tx.commit();
+}
+
+InternetLogWriter::InternetLogWriter(const TData& data) : data_(data), thread_([this] { run(); }) {}
+
+InternetLogWriter::~InternetLogWriter() { stop(); }
+
+void InternetLogWriter::add(InternetLogRow row) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_) {
+            rows_.push_back(std::move(row));
+            ++added_;
+            wake_.notify_one();
+            return;
+        }
+    }
+    LogRequests(data_, {row});
+}
+
+void InternetLogWriter::flush() {
+    std::unique_lock lock(mutex_);
+    const quint64 target = added_;
+    written_.wait(lock, [&] { return done_ >= target || ended_; });
+}
+
+void InternetLogWriter::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void InternetLogWriter::run() {
+    bool usedDatabase = false;
+    for (;;) {
+        std::vector<InternetLogRow> batch;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !rows_.empty(); });
+            if (rows_.empty()) break;
+            batch.assign(std::make_move_iterator(rows_.begin()), std::make_move_iterator(rows_.end()));
+            rows_.clear();
+        }
+        try {
+            usedDatabase = true;
+            LogRequests(data_, batch);
+        } catch (const std::exception& e) {
+            qCWarning(lcOnline).noquote() << batch.size() << "requests cannot be logged:" << e.what();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            done_ += batch.size();
+        }
+        written_.notify_all();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    written_.notify_all();
+    // The writer's connection ends with it.
+    if (usedDatabase) {
+        QString name;
+        {
+            QSqlDatabase db = data_.database();
+            name = db.connectionName();
+            db.close();
+        }
+        forgetStatements(name);
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 int PurgeInternetLog(const TData& data, const QDate& today) {

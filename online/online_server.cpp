@@ -162,6 +162,7 @@ struct OnlineServer::Impl {
     RequestRateLimiter rate;
     QTimer purgeTimer;
     QDate purgedOn;
+    std::unique_ptr<InternetLogWriter> logWriter;
 
     void purgeLog() {
         const QDate today = QDate::currentDate();
@@ -193,9 +194,14 @@ struct OnlineServer::Impl {
 
     void log(const QString& path, const QString& method, const JsonRequest& request, const QString& response) {
         if (method.isEmpty()) return;
-        WorkerPool::usedDatabase() = true;
         try {
-            LogRequest(data, QDateTime::currentDateTime(), path, method, request.loggedText(), response);
+            InternetLogRow row{0, QDateTime::currentDateTime(), path, method, request.loggedText(), response};
+            if (logWriter) {
+                logWriter->add(std::move(row));
+            } else {
+                WorkerPool::usedDatabase() = true;
+                LogRequests(data, {row});
+            }
         } catch (const std::exception& e) {
             qCWarning(lcOnline).noquote() << "a request cannot be logged:" << e.what();
         }
@@ -363,6 +369,7 @@ struct OnlineServer::Impl {
             server = std::make_unique<httplib::Server>();
         }
         settings = ws();
+        logWriter = std::make_unique<InternetLogWriter>(data);
         const int workers = std::max(1, limits.workers);
         const WorkstationSettings copy = settings;
         TData& d = data;
@@ -438,6 +445,7 @@ struct OnlineServer::Impl {
         if (server) server->stop();
         if (listener.joinable()) listener.join();
         server.reset();
+        logWriter.reset();  // what the last requests left is written first
         active = false;
     }
 };
@@ -462,6 +470,10 @@ void OnlineServer::stop() { impl_->stop(); }
 bool OnlineServer::active() const { return impl_->active; }
 
 const ServerBinding& OnlineServer::binding() const { return impl_->binding; }
+
+void OnlineServer::flushLog() {
+    if (impl_->logWriter) impl_->logWriter->flush();
+}
 
 int OnlineServer::takeRequestCount() { return impl_->requestCount.exchange(0); }
 

@@ -60,6 +60,9 @@ public:
     void stop();
     bool active() const;
     const ServerBinding& binding() const;
+    // Returns once the log rows of the requests answered so far are written (they are written
+    // behind the answers).
+    void flushLog();
     // Requests received since the last call (the per-minute figure).
     int takeRequestCount();
 

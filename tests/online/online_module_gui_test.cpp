@@ -122,7 +122,9 @@ TEST_F(OnlineModuleTest, SwitchedOnInTheSettingsItAnswersTheLogListsTheRequestMa
     fire(&main, "Timer1Min");
     EXPECT_EQ(label("lbRec")->text(), "R=1");
 
-    // The log window from the Internet page lists it, its password masked.
+    // The log window from the Internet page lists it, its password masked (the row is written
+    // behind the answer).
+    ASSERT_TRUE(waitFor([&] { return scalar(d(), "SELECT COUNT(*) FROM InternetLog").toInt() > 0; }));
     QStringList methods, requests;
     whenShown<TfrmGenSetNew>([&](TfrmGenSetNew& form) {
         whenShown<TfrmInternetLogs>([&](TfrmInternetLogs& logs) {

@@ -121,7 +121,10 @@ protected:
         return m.captured(1);
     }
 
-    int logRows() { return scalar(d(), "SELECT COUNT(*) FROM InternetLog").toInt(); }
+    int logRows() {
+        if (server_) server_->flushLog();
+        return scalar(d(), "SELECT COUNT(*) FROM InternetLog").toInt();
+    }
 
     std::unique_ptr<OnlineServer> server_;
     QNetworkAccessManager nam_;
@@ -197,6 +200,7 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
     EXPECT_TRUE(post("/reserv", R"({"method":"LOGIN","username":"jan","password":"secret","id":"2"})").body.contains("\"client_id\" :\"42\""));
     QCoreApplication::processEvents();
     EXPECT_EQ(served, QStringList{"LOGIN"}) << "the window hears of each answered method";
+    server_->flushLog();
     const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, "LOGIN");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, "/reserv");
@@ -282,6 +286,7 @@ TEST_P(OnlineServerTest, LogMasksSecretsAndKeepsFailures) {
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.body, "Internal error");
 
+    server_->flushLog();
     const std::vector<InternetLogRow> rows = ReadInternetLog(*data_);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].method, "login");
