@@ -95,6 +95,12 @@ std::optional<int> FindMemberByPortalLogin(const TData& data, const QString& use
     // The hash check is slow by design: the statement is given back before it runs.
     for (const auto& [number, stored] : candidates)
         if (MemberPasswordMatches(stored, password, secrets)) return number;
+    // A name nobody has costs one check too, so that the time of the answer does not tell which
+    // names and addresses exist.
+    if (candidates.empty()) {
+        static const QString unknown = hashPassword(QStringLiteral("no member has this name"));
+        matchPassword(unknown, password);
+    }
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #include "online/booking_methods.h"
 
 #include "core/db/data_module.h"
-#include "core/db/sql.h"
+#include "members/member_lookups.h"
 #include "reservations/online_booking.h"
 
 namespace vd::online {
@@ -24,11 +24,11 @@ struct SlotParameters {
 
 SlotParameters readSlot(const JsonRequest& request) {
     const QString when = request.value(QStringLiteral("date_time"));
-    return {ParseRequestDatePrefix(when), ParseRequestTime(when), request.integer(QStringLiteral("activity_id")),
+    return {ParseRequestDatePrefix(when), ReadRequestTime(when).value_or(QTime()), request.integer(QStringLiteral("activity_id")),
             request.integer(QStringLiteral("count"))};
 }
 
-bool slotReadable(const SlotParameters& p) { return p.date >= kFirstDate && p.start != UnreadableRequestTime() && p.resId != 0; }
+bool slotReadable(const SlotParameters& p) { return p.date >= kFirstDate && p.start.isValid() && p.resId != 0; }
 
 }  // namespace
 
@@ -49,8 +49,7 @@ QString ReqCancel(MethodContext& context) {
     auto reply = [&](const QString& code) { return WriteErrorReply(kCancelCode, code, request.id()); };
     const int client = request.integer(QStringLiteral("client_id"));
     if (client == 0) return reply(kBadParameter);
-    if (!scalar(context.data.database(), QStringLiteral("SELECT Number FROM Members WHERE Number = ?"), {client}).isValid())
-        return reply(online_codes::kNoMember);
+    if (!FindMemberByNumber(context.data, client)) return reply(online_codes::kNoMember);
     const SlotParameters p = readSlot(request);
     if (!slotReadable(p) || p.count == 0) return reply(kBadParameter);
     return reply(CancelOnline(context.data, client, p.resId, p.start, p.date, context.now));

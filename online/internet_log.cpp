@@ -4,7 +4,6 @@
 #include "core/db/sql.h"
 #include "online/online_log.h"
 
-#include <QSqlDatabase>
 
 namespace vd::online {
 
@@ -142,11 +141,18 @@ void InternetLogWriter::run() {
             batch.assign(std::make_move_iterator(rows_.begin()), std::make_move_iterator(rows_.end()));
             rows_.clear();
         }
+        usedDatabase = true;
         try {
-            usedDatabase = true;
             LogRequests(data_, batch);
-        } catch (const std::exception& e) {
-            qCWarning(lcOnline).noquote() << batch.size() << "requests cannot be logged:" << e.what();
+        } catch (const std::exception&) {
+            // One row that cannot be written does not take the others with it.
+            for (const InternetLogRow& r : batch) {
+                try {
+                    LogRequest(data_, r.date, r.path, r.method, r.request, r.response);
+                } catch (const std::exception& e) {
+                    qCWarning(lcOnline).noquote() << "a request of" << r.method << "cannot be logged:" << e.what();
+                }
+            }
         }
         {
             std::lock_guard lock(mutex_);
@@ -160,16 +166,7 @@ void InternetLogWriter::run() {
     }
     written_.notify_all();
     // The writer's connection ends with it.
-    if (usedDatabase) {
-        QString name;
-        {
-            QSqlDatabase db = data_.database();
-            name = db.connectionName();
-            db.close();
-        }
-        forgetStatements(name);
-        QSqlDatabase::removeDatabase(name);
-    }
+    if (usedDatabase) data_.releaseThreadConnection();
 }
 
 int PurgeInternetLog(const TData& data, const QDate& today) {

@@ -291,6 +291,15 @@ QTime ParseRequestTime(const QString& text) {
     return t.isValid() ? t : UnreadableRequestTime();
 }
 
+std::optional<QTime> ReadRequestTime(const QString& text) {
+    if (text.size() < 16) return std::nullopt;
+    for (qsizetype i = 10; i < 16; ++i)
+        if (!text.at(i).isDigit()) return std::nullopt;
+    const QTime t(text.mid(10, 2).toInt(), text.mid(12, 2).toInt(), text.mid(14, 2).toInt());
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
 QDate ParseDateDMY(const QString& text) {
     if (text.size() != 10) return QDate(2000, 1, 1);
     return makeDate(partNumber(text.mid(6, 4)), partNumber(text.mid(3, 2)), partNumber(text.mid(0, 2)));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 namespace vd {
 class TData;
@@ -66,8 +67,13 @@ QDate ParseRequestDate(const QString& text);
 QDate ParseRequestDatePrefix(const QString& text);
 QTime ParseRequestTime(const QString& text);
 QDate ParseDateDMY(const QString& text);
-// The time every unreadable request time reads as: such a time is refused by the methods.
+// The time every unreadable request time reads as.
 QTime UnreadableRequestTime();
+// The time of a slot the portal names: the six digits at 11-16 of a text of at least 16, as
+// ParseRequestTime reads them; nothing when the text is shorter, a part is not digits or the
+// time is impossible. A slot may start at 15:07:31 and is still booked; a time of "aa" is never
+// taken for midnight.
+std::optional<QTime> ReadRequestTime(const QString& text);
 
 // The value as a JSON string: double quotes inside become blanks, backslashes and control
 // characters are escaped.

@@ -88,15 +88,7 @@ private:
     }
 
     void releaseConnection() {
-        if (!usedDatabase()) return;
-        QString name;
-        {
-            QSqlDatabase db = data_.database();
-            name = db.connectionName();
-            db.close();
-        }
-        forgetStatements(name);
-        QSqlDatabase::removeDatabase(name);
+        if (usedDatabase()) data_.releaseThreadConnection();
     }
 
 public:
@@ -116,13 +108,26 @@ private:
 
 const char* const kHtml = "text/html";
 
-// The caller's address. A reverse proxy on this computer passes on the address it was called
-// from in X-Real-IP; only a proxy on the loopback address is believed.
+// The caller's address, the key of the per-address limits. A reverse proxy on this computer
+// passes on the address it was called from in X-Real-IP; only a proxy on the loopback address is
+// believed. A caller on this computer without that header is the portal's own front-end, through
+// which every member comes: it gets no address key (empty), and only the limits per user name
+// and per token hold for it, so that one member's typing errors never lock the others out.
 QString peerAddress(const httplib::Request& req) {
     const QString peer = QString::fromStdString(req.remote_addr);
-    if (isLoopback(peer) && req.has_header("X-Real-IP"))
-        return QString::fromStdString(req.get_header_value("X-Real-IP")).trimmed().left(64);
-    return peer;
+    if (!isLoopback(peer)) return peer;
+    if (req.has_header("X-Real-IP")) return QString::fromStdString(req.get_header_value("X-Real-IP")).trimmed().left(64);
+    return QString();
+}
+
+// A path or method as it goes into the log: no control characters (a NUL would make the row
+// unwritable on PostgreSQL).
+QString loggable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f) out += c;
+    return out;
 }
 
 }  // namespace
@@ -195,7 +200,7 @@ struct OnlineServer::Impl {
     void log(const QString& path, const QString& method, const JsonRequest& request, const QString& response) {
         if (method.isEmpty()) return;
         try {
-            InternetLogRow row{0, QDateTime::currentDateTime(), path, method, request.loggedText(), response};
+            InternetLogRow row{0, QDateTime::currentDateTime(), loggable(path), loggable(method), request.loggedText(), response};
             if (logWriter) {
                 logWriter->add(std::move(row));
             } else {
@@ -209,8 +214,13 @@ struct OnlineServer::Impl {
 
     void serveGet(const httplib::Request& req, httplib::Response& res) {
         ++requestCount;
-        if (PathFamilyOf(QString::fromStdString(req.path)) == PathFamily::CrossDomain) {
+        const std::optional<PathFamily> family = PathFamilyOf(QString::fromStdString(req.path));
+        if (family == PathFamily::CrossDomain) {
             send(res, 200, crossDomainText());
+            return;
+        }
+        if (!family) {
+            send(res, 200, QStringLiteral("Unknown request"));
             return;
         }
         res.set_header("Allow", "POST");
@@ -221,7 +231,8 @@ struct OnlineServer::Impl {
         ++requestCount;
         const qint64 nowMs = steadyMs();
         const QString path = QString::fromStdString(req.path);
-        const QString peer = QStringLiteral("a:") + peerAddress(req);
+        const QString address = peerAddress(req);
+        const QString peer = address.isEmpty() ? QString() : QStringLiteral("a:") + address;
 
         ReadProblem problem = ReadProblem::None;
         const JsonRequest request =
@@ -237,7 +248,7 @@ struct OnlineServer::Impl {
         const MethodEntry* entry = family ? methods.find(*family, method) : nullptr;
         const QString jsonCode = entry ? entry->jsonCode : QString();
 
-        if (!rate.admit(peer, nowMs)) {
+        if (!peer.isEmpty() && !rate.admit(peer, nowMs)) {
             send(res, 429, WriteErrorReply(jsonCode, QStringLiteral("429"), id));
             return;
         }
@@ -285,7 +296,10 @@ struct OnlineServer::Impl {
                 send(res, 429, WriteErrorReply(jsonCode, QStringLiteral("429"), id));
                 return;
             }
-            if (request.has(QStringLiteral("client_id")) && request.integer(QStringLiteral("client_id")) != *member) {
+            // Another member's number is refused before anything is read; a missing or unreadable
+            // one is the method's own error.
+            const int asked = request.integer(QStringLiteral("client_id"));
+            if (asked > 0 && asked != *member) {
                 const QString text = WriteErrorReply(jsonCode, QStringLiteral("403"), id);
                 log(path, method, request, text);
                 send(res, 403, text);
@@ -294,7 +308,7 @@ struct OnlineServer::Impl {
             clientId = *member;
         }
         const QString userKey = QStringLiteral("u:") + request.value(QStringLiteral("username")).toUpper();
-        if (isLogin && (loginThrottle.refused(userKey, nowMs) || loginThrottle.refused(peer, nowMs))) {
+        if (isLogin && (loginThrottle.refused(userKey, nowMs) || (!peer.isEmpty() && loginThrottle.refused(peer, nowMs)))) {
             const QString text = WriteErrorReply(QStringLiteral("0"), QStringLiteral("429"), id);
             log(path, method, request, text);
             send(res, 429, text);
@@ -324,15 +338,18 @@ struct OnlineServer::Impl {
             logged = QStringLiteral("unknown exception");
         }
         if (status == 500) {
+            // What failed (a statement's text, say) goes to the program's log only; the request
+            // log, which staff read, and the caller get the same plain answer.
             qCWarning(lcOnline).noquote() << "method" << method << "on" << path << "failed:" << logged;
             text = QStringLiteral("Internal error");
+            logged = text;
         }
         if (isLogin && status == 200) {
             if (issued) {
                 loginThrottle.succeeded(userKey);
             } else {
                 loginThrottle.failed(userKey, nowMs);
-                loginThrottle.failed(peer, nowMs);
+                if (!peer.isEmpty()) loginThrottle.failed(peer, nowMs);
             }
         }
         log(path, method, request, logged);

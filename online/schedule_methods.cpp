@@ -1,5 +1,6 @@
 #include "online/schedule_methods.h"
 
+#include "core/db/stored_values.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/lookups.h"
 #include "members/member_lookups.h"
@@ -23,12 +24,6 @@ QDateTime servedAt(const MethodContext& context) {
     return context.now.isValid() ? context.now : QDateTime::currentDateTime();
 }
 
-QTime tickOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
 
 QString quotedNumber(qsizetype n) { return QuoteJsonValue(QString::number(n)); }
 
@@ -68,7 +63,7 @@ QString ReqActivityGroupDetails(MethodContext& context) {
     if (IsNotHoliday(context.data, date)) {
         const QDateTime now = servedAt(context);
         const auto listed = GroupDaySlots(context.data, ReadGroupDayRows(context.data, groupId, date),
-                                          tickOf(group.value(QStringLiteral("Tick"))), date, now.date(), now.time(),
+                                          storedTime(group.value(QStringLiteral("Tick"))), date, now.date(), now.time(),
                                           ws().MaxPrecisionCount);
         for (size_t i = 0; i < listed.size(); ++i) {
             const PortalResourceSlots& r = listed[i];

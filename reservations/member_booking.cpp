@@ -299,9 +299,11 @@ int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBoo
     // What the payment took goes with the line.
     if (w.paid && w.visitsUsed > 0 && w.inscriptionId > 0) {
         addInscriptionVisitsDone(data, w.inscriptionId, w.visitsUsed);
-        VisitPointsHooks vh;
-        vh.renewal = standardRenewalHooks(data, ws());
-        ApplyVisitPointsAndRestart(data, w.inscriptionId, w.memberNumber, true, ws(), vh, today);
+        if (w.countAsDeskVisit) {
+            VisitPointsHooks vh;
+            vh.renewal = standardRenewalHooks(data, ws());
+            ApplyVisitPointsAndRestart(data, w.inscriptionId, w.memberNumber, true, ws(), vh, today);
+        }
     }
     const int lineId = InsertBookingLine(data, line);
     if (w.paid && w.rest != Money()) {
@@ -309,7 +311,7 @@ int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBoo
             if (!hooks.payByClubCard || !hooks.payByClubCard(data, w.memberNumber, w.resId, lineId, -w.rest)) return 0;
         } else {
             const QString reason =
-                w.start.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + GetMessageText(kMsgMinuteCardReason).arg(w.resName);
+                w.start.toString(w.reasonTimeFormat) + QLatin1Char(' ') + GetMessageText(kMsgMinuteCardReason).arg(w.resName);
             ChangeMinuteCredit(data, w.memberNumber, lineId, reason, -w.rest, w.date);
         }
     }

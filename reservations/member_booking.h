@@ -124,6 +124,11 @@ struct MemberBookingWrite {
     int visitsUsed = 0;      // visits taken from the inscription
     Money rest;              // what the visits leave (negative: they cover more than the total)
     QVariantMap line;        // every other field of the line
+    // The desk counts the visits taken as visits of the inscription (its points, and its restart
+    // on the last visit); a booking from the portal only takes them.
+    bool countAsDeskVisit = true;
+    // How the minute card's history names the slot's start ("HH:mm" at the desk).
+    QString reasonTimeFormat = QStringLiteral("HH:mm");
 };
 int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBookingHooks& hooks, const QDate& today);
 // The member's row as stored, locked until the caller's transaction ends; nothing when he is not

@@ -292,6 +292,10 @@ OnlineBookingResult BookOnline(TData& data, int clientNumber, int resId, int cou
         w.inscriptionId = ins.id;
         w.visitsUsed = rules.visitsUsed;
         w.rest = rules.rest;
+        // A portal booking only takes its visits (no points, no restart of the inscription from
+        // a request), and its history names the slot's start with seconds, as its cancel does.
+        w.countAsDeskVisit = false;
+        w.reasonTimeFormat = QStringLiteral("HH:mm:ss");
         w.line = {{"AtomID", atomId}, {"CliNum", clientNumber}, {"CliType", 0}, {"ResType", kResTypeOnline}, {"Periodic", false},
                   {"ResID", resId}, {"resDate", date}, {"StartTime", start}, {"ExtStatus", vsNOTCONFIRMED}, {"Qtycame", 0},
                   {"Joinee", false}, {"CheckoutInTime", 1}, {"Tanning", false},

@@ -3,6 +3,7 @@
 #include "core/base/date_routines.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 
@@ -13,17 +14,7 @@ namespace vd {
 
 namespace {
 
-QDate dateOf(const QVariant& v) {
-    if (v.isNull()) return QDate();
-    return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
-QTime timeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
 
 int secondsOf(const QTime& t) { return t.msecsSinceStartOfDay() / 1000; }
 
@@ -39,10 +30,10 @@ SlotResource resourceFrom(const QSqlQuery& q) {
     r.active = q.value(3).toBool();
     r.visible = q.value(4).toBool();
     r.isActivity = q.value(5).toBool();
-    r.startTime = timeOf(q.value(6));
-    r.endTime = timeOf(q.value(7));
-    r.startDate = dateOf(q.value(8));
-    r.endDate = dateOf(q.value(9));
+    r.startTime = storedTime(q.value(6));
+    r.endTime = storedTime(q.value(7));
+    r.startDate = storedDate(q.value(8));
+    r.endDate = storedDate(q.value(9));
     r.maxQty = capacityValue(q.value(10));
     return r;
 }
@@ -58,7 +49,7 @@ std::vector<WeekdayScheduleRow> weekdayRows(const TData& data, const char* joinO
                               .arg(QLatin1String(joinOn), where),
                           params);
     while (q.next())
-        out.push_back({q.value(0).toInt(), timeOf(q.value(1)), dateOf(q.value(2)), dateOf(q.value(3)), q.value(4).toInt()});
+        out.push_back({q.value(0).toInt(), storedTime(q.value(1)), storedDate(q.value(2)), storedDate(q.value(3)), q.value(4).toInt()});
     return out;
 }
 
@@ -170,7 +161,7 @@ GroupDayRows ReadGroupDayRows(const TData& data, int groupId, const QDate& date)
                               QStringLiteral("SELECT B.ID, B.ResID, B.StartTime, B.EndTime FROM ResBreaks B "
                                              "JOIN Resourses R ON R.ID = B.ResID WHERE R.IDBook = ? ORDER BY B.StartTime, B.ID"),
                               {groupId});
-        while (q.next()) out.breaks.push_back({q.value(0).toInt(), q.value(1).toInt(), timeOf(q.value(2)), timeOf(q.value(3))});
+        while (q.next()) out.breaks.push_back({q.value(0).toInt(), q.value(1).toInt(), storedTime(q.value(2)), storedTime(q.value(3))});
     }
     const int weekday = WeekdayIndex(date);
     out.ownRows = weekdayRows(data, "S.resID", QStringLiteral("R.IDBook = ?"), {groupId, weekday});
@@ -184,7 +175,7 @@ GroupDayRows ReadGroupDayRows(const TData& data, int groupId, const QDate& date)
                                              "WHERE R.IDBook = ? AND A.resDate = ? ORDER BY A.ID"),
                               {groupId, date});
         while (q.next()) {
-            const QTime start = timeOf(q.value(2));
+            const QTime start = storedTime(q.value(2));
             if (!start.isValid()) continue;
             auto& byStart = out.atoms[q.value(1).toInt()];
             const int key = secondsOf(start);

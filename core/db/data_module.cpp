@@ -304,6 +304,15 @@ QSqlDatabase TData::connectionForThread(const QString& name) const {
     return db;
 }
 
+void TData::releaseThreadConnection() const {
+    if (QThread::currentThread() == thread()) return;
+    const QString conn = connectionName_ + QStringLiteral("-worker-") + t_threadTag;
+    if (!QSqlDatabase::contains(conn)) return;
+    QSqlDatabase::database(conn, false).close();
+    forgetStatements(conn);
+    QSqlDatabase::removeDatabase(conn);
+}
+
 QSqlDatabase TData::scratchForThread(const QString& name) const {
     if (QThread::currentThread() == thread()) return scratch();
     const QString conn = scratchName_ + QLatin1Char('-') + name + QLatin1Char('-') + t_threadTag;

@@ -122,6 +122,9 @@ public:
     const DatabaseSettings& settings() const { return settings_; }
     // A connection of its own for the calling thread (HTTP server threads); made on first use.
     QSqlDatabase connectionForThread(const QString& name) const;
+    // Closes and forgets the calling worker thread's own connection (the one database() gives it),
+    // before the thread ends; nothing when it has none.
+    void releaseThreadConnection() const;
     // The scratch database on a connection of the calling thread's own, made on first use, so a
     // worker keeps its rows there without the window's connection; on the data module's own
     // thread, scratch() itself. Throws DbError when it cannot be opened.

@@ -100,6 +100,8 @@ void TfrmInternetLogs::showRows() {
         const QStringList cells{row.date.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")), row.path, row.method,
                                 row.request.left(kRequestShown)};
         for (int c = 0; c < int(cells.size()); ++c) DBGridLog->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        // The grid shows the request cut; the whole of it shows when the pointer rests on it.
+        if (row.request.size() > kRequestShown) DBGridLog->item(r, 3)->setToolTip(row.request);
     }
     if (!rows_.empty()) DBGridLog->selectRow(0);
     showResponse();

@@ -188,6 +188,11 @@ TEST(RequestDates, TimeReader) {
         {"2024-03-09aabbcc", QTime(0, 0, 0)},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseRequestTime(c.text), c.time) << c.text;
+    // The slot reader tells an unreadable time from a slot that starts at 15:07:31.
+    EXPECT_EQ(ReadRequestTime("2024-03-09150731"), std::optional<QTime>(unreadable));
+    EXPECT_EQ(ReadRequestTime("2024-03-09183000"), std::optional<QTime>(QTime(18, 30)));
+    for (const char* bad : {"2024-03-091830", "2024-03-09aabbcc", "2024-03-09250000", "2024-03-0918 300"})
+        EXPECT_FALSE(ReadRequestTime(bad).has_value()) << bad;
     // The form the portal sends, through the reader that drops blanks and colons.
     const JsonRequest r = readOk(R"({"a":"2024-03-09 18:30:00","b":"2024-03-09 18:30","c":"2024-03-09"})");
     EXPECT_EQ(ParseRequestDatePrefix(r.value("a")), QDate(2024, 3, 9));

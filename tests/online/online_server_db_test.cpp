@@ -295,7 +295,8 @@ TEST_P(OnlineServerTest, LogMasksSecretsAndKeepsFailures) {
     EXPECT_EQ(rows[0].request, R"({"method":"login","username":"jan","password":"******","id":"7"})");
     EXPECT_EQ(rows[0].response, R"({"result" :{"json_code" :"0","client_id" :"42","token" :"******"},"error" : "0","id" : "7"})");
     EXPECT_TRUE(rows[1].request.contains(R"("session_token":"******")"));
-    EXPECT_EQ(rows[2].response, "the disk is on fire");
+    // What failed stays in the program's log: staff reading the request log see the answer sent.
+    EXPECT_EQ(rows[2].response, "Internal error");
     for (const InternetLogRow& row : rows) {
         EXPECT_FALSE(row.request.contains(token) || row.response.contains(token));
         EXPECT_FALSE(row.request.contains("SECRET") || row.request.contains("Bearer"));
@@ -319,15 +320,22 @@ TEST_P(OnlineServerTest, FailedLoginsAndRequestRate) {
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(refused.body, R"({"result" :{"json_code" :"0","client_id" :""},"error" : "429","id" : "7"})");
 
+    // Another member's log-in through the same front-end still goes: the front-end on this
+    // computer is every member's address, so only the user name counts its failures.
+    EXPECT_TRUE(post("/reserv", R"({"method":"login","username":"piet","password":"x","id":"1"})").body.contains("\"error\" : \"1\""));
+
     limits.requestBurst = 3;
     limits.requestsPerSecond = 0.01;
     startServer(limits);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(post("/reserv", R"({"method":"none"})").status, 200);
-    const Reply throttled = post("/reserv", R"({"method":"req_echo","id":"4"})");
+    // Behind a reverse proxy on this computer each caller's address counts on its own.
+    const QList<QPair<QByteArray, QByteArray>> caller{{"X-Real-IP", "10.0.0.8"}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(call("POST", "/reserv", R"({"method":"none"})", {}, "http", caller).status, 200);
+    const Reply throttled = call("POST", "/reserv", R"({"method":"req_echo","id":"4"})", {}, "http", caller);
     EXPECT_EQ(throttled.status, 429);
     EXPECT_EQ(throttled.body, R"({"result" :{"json_code" :"6","client_id" :""},"error" : "429","id" : "4"})");
-    // Behind a reverse proxy on this computer each caller's address counts on its own.
     EXPECT_EQ(call("POST", "/reserv", R"({"method":"none"})", {}, "http", {{"X-Real-IP", "10.0.0.9"}}).status, 200);
+    // The front-end itself is never throttled by address.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(post("/reserv", R"({"method":"none"})").status, 200);
 }
 
 TEST_P(OnlineServerTest, SizeAndDepthLimits) {

@@ -211,7 +211,7 @@ TEST_P(OnlineBookingTest, TheLineAsTheDeskSeesIt) {
     QSqlQuery m = execSql(d(), "SELECT Change, Reason, idresdet FROM MinuteCard WHERE ClientID = ?", {kMember});
     ASSERT_TRUE(m.next());
     EXPECT_EQ(Money::fromVariant(m.value(0)), money(-7));
-    EXPECT_EQ(m.value(1).toString(), "18:00 " + GetMessageText(kMsgMinuteCardReason).arg("Court 1"));
+    EXPECT_EQ(m.value(1).toString(), "18:00:00 " + GetMessageText(kMsgMinuteCardReason).arg("Court 1"));
     EXPECT_EQ(m.value(2).toInt(), r.lineId);
     EXPECT_FALSE(m.next());
     // The slot was made by the booking, with its end one tick later.
