@@ -191,7 +191,11 @@ void fill(PortalClub& c) {
     c.size = QStringLiteral("%1 connections").arg(kConnections);
 }
 
-int seconds() { return int(sizeFromEnvironment("VELDESK_BENCH_PORTAL_SECONDS", 4)); }
+// A smoke run (BENCH_SMOKE) checks that both sides answer, one short iteration each; its
+// latency on a loaded machine is no measure, so only the answers decide its exit code.
+bool smokeRun() { return !qEnvironmentVariableIsEmpty("BENCH_SMOKE"); }
+
+int seconds() { return int(sizeFromEnvironment("VELDESK_BENCH_PORTAL_SECONDS", smokeRun() ? 1 : 4)); }
 
 Step ours(PortalClub& c) {
     return [&c](Iteration& it) {
@@ -227,7 +231,7 @@ int main(int argc, char** argv) {
     run.jobStep = stepAs<PortalClub>(ours);
     run.bareStep = stepAs<PortalClub>(bare);
     run.unit = benchmark::kMicrosecond;
-    run.iterations = 3;
+    run.iterations = smokeRun() ? 1 : 3;
     run.goal = 2;
     plan.runs.push_back(run);
     const int rc = runJobsAgainstBare(argc, argv, plan);
@@ -235,7 +239,7 @@ int main(int argc, char** argv) {
     for (const auto& [engine, l] : g_latency) {
         std::printf("%s: 99th percentile of req_clientinfo %.2f ms (median of the iterations; goal under 50 ms), answers other than 200: %lld\n",
                     engine.c_str(), l.medianP99(), static_cast<long long>(l.non2xx));
-        latencyMet = latencyMet && l.medianP99() < 50 && l.non2xx == 0;
+        latencyMet = latencyMet && (smokeRun() || l.medianP99() < 50) && l.non2xx == 0;
     }
     return rc == 0 && latencyMet ? 0 : 1 + rc;
 }
