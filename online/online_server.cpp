@@ -297,9 +297,9 @@ struct OnlineServer::Impl {
                 return;
             }
             // Another member's number is refused before anything is read; a missing or unreadable
-            // one is the method's own error.
+            // one (0) is the method's own error.
             const int asked = request.integer(QStringLiteral("client_id"));
-            if (asked > 0 && asked != *member) {
+            if (asked != 0 && asked != *member) {
                 const QString text = WriteErrorReply(jsonCode, QStringLiteral("403"), id);
                 log(path, method, request, text);
                 send(res, 403, text);

@@ -254,6 +254,8 @@ TEST_P(OnlineServerTest, LoginAndToken) {
         {"an unknown token", R"({"method":"req_echo","id":"8"})", QString(43, 'A'), 401, R"({"result" :{"json_code" :"6","client_id" :""},"error" : "401","id" : "8"})"},
         {"another member", R"({"method":"req_echo","client_id":"43","id":"8"})", token, 403, R"({"result" :{"json_code" :"6","client_id" :""},"error" : "403","id" : "8"})"},
         {"another member, nested", R"({"method":"req_echo","x":{"CLIENT_ID":43},"id":"8"})", token, 403, R"({"result" :{"json_code" :"6","client_id" :""},"error" : "403","id" : "8"})"},
+        {"a number below 0", R"({"method":"req_echo","client_id":"-42","id":"8"})", token, 403, R"({"result" :{"json_code" :"6","client_id" :""},"error" : "403","id" : "8"})"},
+        {"a number that is no number is the method's to answer", R"({"method":"req_echo","client_id":"abc","id":"8"})", token, 200, R"({"result" :{"json_code" :"6","client" :"42","members" :"2"},"error" : "0","id" : "8"})"},
         {"his own number", R"({"method":"req_echo","client_id":"42","id":"8"})", token, 200, R"({"result" :{"json_code" :"6","client" :"42","members" :"2"},"error" : "0","id" : "8"})"},
         {"no number", R"({"method":"REQ_ECHO","id":"8"})", token, 200, R"({"result" :{"json_code" :"6","client" :"42","members" :"2"},"error" : "0","id" : "8"})"},
     };
