@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "online/json_protocol.h"
 #include "online/online_log.h"
 
 
@@ -9,10 +10,6 @@ namespace vd::online {
 
 namespace {
 
-bool isSecretKey(QStringView key) {
-    return key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
-           key.contains(QLatin1String("token"), Qt::CaseInsensitive);
-}
 
 // The place after the string that opens at `from` (a double quote); escapes are skipped.
 qsizetype endOfString(const QString& text, qsizetype from) {
@@ -62,7 +59,7 @@ QString MaskSecrets(const QString& text) {
         const QStringView key = QStringView(text).mid(i, afterKey - i);
         out += key;
         qsizetype k = skipBlanks(text, afterKey);
-        if (k >= text.size() || text[k] != QLatin1Char(':') || !isSecretKey(key)) {
+        if (k >= text.size() || text[k] != QLatin1Char(':') || !IsSecretKey(key)) {
             i = afterKey;
             continue;
         }

@@ -15,10 +15,6 @@ using Json = nlohmann::json;
 
 const QString kMask = QStringLiteral("******");
 
-bool isMaskedKey(const QString& key) {
-    return key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
-           key.contains(QLatin1String("token"), Qt::CaseInsensitive);
-}
 
 std::string jsonQuoted(const std::string& text) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -66,7 +62,7 @@ public:
     bool key(string_t& val) override {
         Frame& f = frames_.back();
         f.key = QString::fromStdString(val);
-        f.keyMasked = isMaskedKey(f.key);
+        f.keyMasked = IsSecretKey(f.key);
         if (muted_ == 0) {
             if (f.count++ > 0) logged += ',';
             logged += jsonQuoted(val);
@@ -245,7 +241,7 @@ JsonRequest JsonRequest::fromValues(const QHash<QString, QString>& values) {
         if (!first) logged += ',';
         first = false;
         logged += jsonQuoted(it.key().toStdString()) + ':' +
-                  jsonQuoted((isMaskedKey(it.key()) ? kMask : it.value()).toStdString());
+                  jsonQuoted((IsSecretKey(it.key()) ? kMask : it.value()).toStdString());
     }
     request.logged_ = QString::fromStdString(logged + '}');
     return request;
@@ -276,6 +272,10 @@ int JsonRequest::integer(const QString& key) const { return partNumber(value(key
 bool JsonRequest::has(const QString& key) const { return values_.contains(key.toUpper()); }
 
 QString JsonRequest::loggedText() const { return logged_; }
+
+bool IsSecretKey(QStringView key) {
+    return key.contains(QLatin1String("password"), Qt::CaseInsensitive) || key.contains(QLatin1String("token"), Qt::CaseInsensitive);
+}
 
 QDate ParseRequestDate(const QString& text) { return text.size() == 10 ? readYMD(text) : QDate(2000, 1, 1); }
 

@@ -58,6 +58,10 @@ private:
     QString logged_;
 };
 
+// Whether a key's value is kept out of every log: its name holds "password" or "token", in any
+// case. The masked value is six asterisks.
+bool IsSecretKey(QStringView key);
+
 // Dates and times in request values. ParseRequestDate: exactly ten characters, year 1-4,
 // month 6-7, day 9-10; else 2000-01-01. ParseRequestDatePrefix: the same positions in a text
 // of at least ten. ParseRequestTime: for a text of at least 16 characters hour 11-12, minute

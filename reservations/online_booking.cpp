@@ -7,6 +7,7 @@
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
+#include "members/member_lookups.h"
 #include "memberships/entitlement.h"
 #include "memberships/inscriptions.h"
 #include "reservations/booking_cancel.h"
@@ -28,8 +29,10 @@ namespace {
 // An empty MaxVisits lets an inscription be booked on until this many visits are done.
 constexpr int kUnlimitedVisits = 3000;
 
-// A line that still stands: neither cancelled nor replaced.
-const QString kLive = QStringLiteral("COALESCE(Status, 0) NOT IN (2, 6)");
+// A line that still stands: neither cancelled nor replaced (`table` the alias, with its dot).
+QString liveLine(const QString& table = QString()) {
+    return QStringLiteral("COALESCE(%1Status, 0) NOT IN (%2, %3)").arg(table).arg(srCANCELED).arg(srREPLACED);
+}
 
 int countOf(const TData& data, const QString& sql, const QVariantList& params) {
     return scalar(data.database(), sql, params).toInt();
@@ -55,7 +58,7 @@ bool hasMaxBookingsOfDay(const TData& data, int clientNumber, const QDate& date)
 
 bool isAlreadyBookedInSlot(const TData& data, int atomId, int clientNumber) {
     return countOf(data,
-                   QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND ") + kLive,
+                   QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND ") + liveLine(),
                    {atomId, clientNumber}) > 0;
 }
 
@@ -100,7 +103,7 @@ struct Candidate {
 };
 
 int liveLinesOnInscription(const TData& data, int clientNumber, int inscriptionId, const QDate& from, const QDate& to) {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND SubscrID = ? AND ") + kLive;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ReservDetails WHERE CliNum = ? AND SubscrID = ? AND ") + liveLine();
     QVariantList params{clientNumber, inscriptionId};
     if (from.isValid()) {
         sql += QStringLiteral(" AND resDate >= ? AND resDate <= ?");
@@ -115,8 +118,8 @@ int liveGroupLines(const TData& data, int clientNumber, int bookGroupId, const Q
     params += more;
     return countOf(data,
                    QStringLiteral("SELECT COUNT(*) FROM ReservDetails d JOIN Resourses r ON r.ID = d.ResID WHERE d.CliNum = ? AND "
-                                  "r.IDBook = ? AND COALESCE(d.Status, 0) NOT IN (2, 6)") +
-                       where,
+                                  "r.IDBook = ? AND ") +
+                       liveLine(QStringLiteral("d.")) + where,
                    params);
 }
 
@@ -223,8 +226,7 @@ OnlineBookingResult BookOnline(TData& data, int clientNumber, int resId, int cou
     const QDate today = now.date();
     // The checks in their order, on the rows as they stand; those another desk can change
     // meanwhile are made again below on locked rows, and those decide.
-    if (!scalar(data.database(), QStringLiteral("SELECT Number FROM Members WHERE Number = ?"), {clientNumber}).isValid())
-        return refuse(oc::kNoMember);
+    if (!FindMemberByNumber(data, clientNumber)) return refuse(oc::kNoMember);
     if (hasMaxBookingsOfDay(data, clientNumber, date)) return refuse(oc::kMaxBookingsOfDay);
     const std::optional<OnlineResource> found = readResource(data, resId);
     if (!found || !found->groupFound) return refuse(oc::kNoResource);
@@ -333,7 +335,7 @@ QString CancelOnline(TData& data, int clientNumber, int resId, const QTime& star
     // The earliest booked first: a member with two children in one child-care slot cancels
     // them one by one.
     const std::vector<QVariantMap> lines =
-        selectRows(data, rd::TABLE, QStringLiteral("AtomID = ? AND CliType = 0 AND CliNum = ? AND ") + kLive, {atom->id, clientNumber},
+        selectRows(data, rd::TABLE, QStringLiteral("AtomID = ? AND CliType = 0 AND CliNum = ? AND ") + liveLine(), {atom->id, clientNumber},
                    QStringLiteral("Bookdate, BookTime, ID"));
     if (lines.empty()) {
         tx.commit();  // nothing written
