@@ -8,6 +8,7 @@
 #include "online/online_log.h"
 #include "online/portal_access.h"
 
+
 #include <QFile>
 #include <QHostAddress>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -391,7 +393,11 @@ struct OnlineServer::Impl {
         const WorkstationSettings copy = settings;
         TData& d = data;
         server->new_task_queue = [workers, &d, copy] { return new WorkerPool(workers, d, copy); };
-        server->set_payload_max_length(size_t(limits.request.maxBodyBytes));
+        // A body a little over the limit is read to its end and answered 413 by the request
+        // reader: refused unread, the caller still writing it would see its connection reset
+        // instead of the answer. Only a body announced past this bound is refused unread.
+        const size_t unreadBound = std::max<size_t>(size_t(limits.request.maxBodyBytes), size_t(1) << 20);
+        server->set_payload_max_length(unreadBound);
         server->set_keep_alive_max_count(1);  // one request per connection
         server->set_read_timeout(limits.readTimeoutSeconds, 0);
         server->set_write_timeout(limits.readTimeoutSeconds, 0);
@@ -401,10 +407,9 @@ struct OnlineServer::Impl {
             int yes = 1;
             ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
-        // A body announced larger than a request may be is refused before it is read.
-        const size_t maxBody = size_t(limits.request.maxBodyBytes);
-        server->set_pre_routing_handler([this, maxBody](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_header_value<uint64_t>("Content-Length") <= maxBody) return httplib::Server::HandlerResponse::Unhandled;
+        // A body announced far larger than a request may be is refused before it is read.
+        server->set_pre_routing_handler([this, unreadBound](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value<uint64_t>("Content-Length") <= unreadBound) return httplib::Server::HandlerResponse::Unhandled;
             ++requestCount;
             send(res, 413, WriteErrorReply(QString(), QStringLiteral("413"), QString()));
             return httplib::Server::HandlerResponse::Handled;
