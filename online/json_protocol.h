@@ -105,5 +105,9 @@ struct MethodContext {
     std::function<QString(int clientNumber)> issueToken;
 };
 using MethodHandler = std::function<QString(MethodContext&)>;
+// Hands the next piece of a reply to the caller; false once the caller has gone (the method
+// then stops reading). The pieces joined are the reply.
+using ReplyWriter = std::function<bool(const QString& piece)>;
+using StreamHandler = std::function<void(MethodContext&, const ReplyWriter&)>;
 
 }  // namespace vd::online

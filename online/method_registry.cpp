@@ -27,6 +27,10 @@ void MethodRegistry::add(PathFamily family, const QString& method, const QString
     entries_.insert(entryKey(family, method), MethodEntry{jsonCode, std::move(handler)});
 }
 
+void MethodRegistry::addStream(PathFamily family, const QString& method, const QString& jsonCode, StreamHandler stream) {
+    entries_.insert(entryKey(family, method), MethodEntry{jsonCode, {}, std::move(stream)});
+}
+
 const MethodEntry* MethodRegistry::find(PathFamily family, const QString& method) const {
     auto it = entries_.constFind(entryKey(family, method));
     return it == entries_.constEnd() ? nullptr : &it.value();

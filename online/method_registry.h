@@ -25,12 +25,16 @@ std::optional<PathFamily> PathFamilyOf(const QString& path);
 
 struct MethodEntry {
     QString jsonCode;
-    MethodHandler handler;
+    MethodHandler handler;  // the whole reply at once; empty for a streamed method
+    StreamHandler stream;   // a long reply written in pieces; empty for the others
 };
 
 class MethodRegistry {
 public:
     void add(PathFamily family, const QString& method, const QString& jsonCode, MethodHandler handler);
+    // A method whose reply can be long (a list over a whole table): the server hands it a writer
+    // and sends each piece as it comes, so the reply is never held whole.
+    void addStream(PathFamily family, const QString& method, const QString& jsonCode, StreamHandler stream);
     // The method of the family, nobody when the family's list does not hold it.
     const MethodEntry* find(PathFamily family, const QString& method) const;
 
