@@ -36,50 +36,31 @@ const MethodEntry* MethodRegistry::find(PathFamily family, const QString& method
     return it == entries_.constEnd() ? nullptr : &it.value();
 }
 
+void installPending(MethodRegistry& registry, PathFamily family, const QString& method, const QString& jsonCode) {
+    registry.add(family, method, jsonCode, [jsonCode](MethodContext& ctx) {
+        return WriteErrorReply(jsonCode, QStringLiteral("501"), ctx.request.id());
+    });
+}
+
 void installPendingMethods(MethodRegistry& registry) {
     struct Pending {
-        PathFamily family;
         const char* method;
         const char* jsonCode;
     };
     static const Pending pending[] = {
-        {PathFamily::Statistics, "visits", "7"},
-        {PathFamily::Statistics, "new_inscr", "8"},
-        {PathFamily::Statistics, "stopped_inscr", "9"},
-        {PathFamily::Statistics, "changed_inscr", "10"},
-        {PathFamily::Statistics, "inscrtypes_list", "11"},
-        {PathFamily::Statistics, "activity_list", "12"},
-        {PathFamily::Statistics, "club_list", "13"},
-        {PathFamily::Statistics, "client_detail", "14"},
-        {PathFamily::Statistics, "mailing", "15"},
-        {PathFamily::Statistics, "bodyinfo", "16"},
-        {PathFamily::Statistics, "monthlypayments", "17"},
-        {PathFamily::Statistics, "members", "18"},
-        {PathFamily::Statistics, "orderlist", "19"},
-        {PathFamily::Statistics, "get_points", "24"},
-        {PathFamily::Service, "get_pvl_id", "20"},
-        {PathFamily::Federation, "post_club", "21"},
-        {PathFamily::Federation, "post_client", "23"},
-        {PathFamily::Federation, "fed_request", ""},
-        {PathFamily::Menues, "add_client", "101"},
-        {PathFamily::Menues, "add_test", "102"},
-        {PathFamily::Menues, "get_menue", "103"},
-        {PathFamily::Menues, "get_grocery_list", "104"},
-        {PathFamily::Menues, "client_info", "105"},
-        {PathFamily::Menues, "find_client", "106"},
-        {PathFamily::Menues, "get_test", "107"},
+        {"add_client", "101"},  {"add_test", "102"},    {"get_menue", "103"}, {"get_grocery_list", "104"},
+        {"client_info", "105"}, {"find_client", "106"}, {"get_test", "107"},
     };
-    for (const Pending& p : pending) {
-        const QString code = QString::fromLatin1(p.jsonCode);
-        registry.add(p.family, QString::fromLatin1(p.method), code, [code](MethodContext& ctx) {
-            return WriteErrorReply(code, QStringLiteral("501"), ctx.request.id());
-        });
-    }
+    for (const Pending& p : pending)
+        installPending(registry, PathFamily::Menues, QString::fromLatin1(p.method), QString::fromLatin1(p.jsonCode));
 }
 
 MethodRegistry StandardMethods() {
     MethodRegistry registry;
     installReservMethods(registry);
+    installStatisticsMethods(registry);
+    installServiceMethods(registry);
+    installFederationMethods(registry);
     installPendingMethods(registry);
     return registry;
 }

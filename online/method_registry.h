@@ -45,9 +45,17 @@ private:
 // Every method of the paths whose handlers are still to come: each answers its json_code with
 // error "501".
 void installPendingMethods(MethodRegistry& registry);
+void installPending(MethodRegistry& registry, PathFamily family, const QString& method, const QString& jsonCode);
 // The portal's methods (online/reserv_methods.cpp).
 void installReservMethods(MethodRegistry& registry);
-// The registry the server runs with: the portal's methods and the pending ones.
+// The club pages' statistics and member-data methods on "/stat", "/mailing", "/payments"
+// (online/statistics_methods.cpp).
+void installStatisticsMethods(MethodRegistry& registry);
+// "/SERVICE" (online/service_methods.cpp).
+void installServiceMethods(MethodRegistry& registry);
+// The federation's methods on "/FEDERATION" (online/federation_methods.cpp).
+void installFederationMethods(MethodRegistry& registry);
+// The registry the server runs with: every family's methods and the pending ones.
 MethodRegistry StandardMethods();
 
 }  // namespace vd::online
