@@ -10,6 +10,8 @@
 #include "ledger/client_numbers.h"
 #include "members/member_store.h"
 
+#include <stdexcept>
+
 namespace vd {
 
 namespace {
@@ -386,6 +388,88 @@ std::optional<QString> CompanyStore::deleteDocument(int companyNumber, int ids) 
     tx.commit();
     data_.notifyChanged(docs);
     return valueOf(rows.front(), QStringLiteral("fname")).toString();
+}
+
+namespace {
+
+QVariant textOrEmpty(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// The first (lowest ID) address of the kind set to `values`, or a new one with them.
+void storeFirstAddress(TData& data, bool invoice, int companyNumber, QVariantMap values) {
+    const QString table = addressTable(invoice);
+    values.insert(QStringLiteral("IDComp"), companyNumber);
+    values.insert(QStringLiteral("Country"), 2);
+    const auto stored = lockStoredRow(data, table, QStringLiteral("IDComp = ?"), {companyNumber}, kId);
+    if (stored) {
+        updateChangedColumns(data, table, values, *stored, QStringLiteral("ID = ?"), {valueOf(*stored, kId)});
+    } else {
+        insertRow(data, table, values);
+    }
+}
+
+}  // namespace
+
+FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, const QDate& today) {
+    if (club.clubNo == 0) throw std::invalid_argument("a federation club needs its number");
+    FederationClubSave result;
+    {
+        const QSqlDatabase db = data.database();
+        Transaction tx(db);
+        // Every post of this club waits here for the one before it to end, so the search below
+        // sees the company an earlier post made.
+        claimInTransaction(data, QStringLiteral("Companies:KRBNo:%1").arg(club.clubNo));
+        const auto stored = lockStoredRow(data, kCompanies, QStringLiteral("KRBNo = ?"), {club.clubNo}, kNumber);
+
+        QVariantMap row{
+            {QStringLiteral("Name"), textOrEmpty(club.name)},
+            {QStringLiteral("Company"), textOrEmpty(club.officialName)},
+            {QStringLiteral("Phone"), textOrEmpty(club.phone)},
+            {QStringLiteral("Fax"), textOrEmpty(club.fax)},
+            {QStringLiteral("EMail"), textOrEmpty(club.email)},
+            {QStringLiteral("KRBNo"), club.clubNo},
+            {kId, club.clubNo},
+            {QStringLiteral("FinName"), textOrEmpty(club.bank)},
+            {QStringLiteral("FinVAT"), textOrEmpty(club.vatNo)},
+            {QStringLiteral("FinAccount"), textOrEmpty(club.collectionNo)},
+            {QStringLiteral("FinDOM"), textOrEmpty(club.bankAccount)},
+            {QStringLiteral("FinZip"), textOrEmpty(club.officialZip)},
+            {QStringLiteral("FinCity"), textOrEmpty(club.officialCity)},
+        };
+        auto whenEmpty = [&](const char* column, const QVariant& value) {
+            const QVariant now = stored ? valueOf(*stored, QLatin1String(column)) : QVariant();
+            if (now.isNull() || now.toString().isEmpty()) row.insert(QLatin1String(column), value);
+        };
+        whenEmpty("bBlocked", false);
+        whenEmpty("CreatDate", today);
+        whenEmpty("FinEU", 0);
+        whenEmpty("FinCountry", QStringLiteral("2"));
+        if (stored) {
+            result.number = valueOf(*stored, kNumber).toInt();
+            updateChangedColumns(data, kCompanies, row, *stored, QStringLiteral("Number = ?"), {result.number});
+        } else {
+            // Drawn only now, inside the transaction: a post that fails gives it back.
+            result.number = GetNextCompanyNumber(db);
+            result.created = true;
+            row.insert(kNumber, result.number);
+            row.insert(QStringLiteral("AccountOV"), false);
+            row.insert(QStringLiteral("ParaFiscal"), false);
+            insertRow(data, kCompanies, row);
+        }
+        storeFirstAddress(data, true, result.number,
+                          {{QStringLiteral("Addr1"), textOrEmpty(club.officialAddress)},
+                           {QStringLiteral("City"), textOrEmpty(club.officialCity)},
+                           {QStringLiteral("Zip"), textOrEmpty(club.officialZip)}});
+        storeFirstAddress(data, false, result.number,
+                          {{QStringLiteral("Addr1"), textOrEmpty(club.address)},
+                           {QStringLiteral("City"), textOrEmpty(club.city)},
+                           {QStringLiteral("Zip"), textOrEmpty(club.zip)},
+                           {QStringLiteral("CompName"), textOrEmpty(club.name)}});
+        tx.commit();
+    }
+    data.notifyChanged(kCompanies);
+    data.notifyChanged(addressTable(true));
+    data.notifyChanged(addressTable(false));
+    return result;
 }
 
 }  // namespace vd

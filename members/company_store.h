@@ -99,6 +99,37 @@ struct CompanyLookups {
     std::vector<CodedName> languages;     // Language: the native languages by number
 };
 
+// A club of the sports federation as its web service posts it: the texts as sent.
+struct FederationClub {
+    int clubNo = 0;             // the federation's club number: the company's KRBNo and code (ID)
+    QString name;               // Name; the delivery address's CompName
+    QString officialName;       // Company
+    QString phone, fax, email;  // Phone, Fax, EMail
+    QString bank;               // FinName
+    QString vatNo;              // FinVAT
+    QString collectionNo;       // FinAccount
+    QString bankAccount;        // FinDOM
+    QString officialZip;        // FinZip; the invoice address's Zip
+    QString officialCity;       // FinCity; the invoice address's City
+    QString officialAddress;    // the invoice address's Addr1
+    QString address, city, zip; // the delivery address's Addr1, City, Zip
+};
+
+struct FederationClubSave {
+    int number = 0;        // the company's Number
+    bool created = false;  // a new company, whose number was drawn
+};
+
+// Writes a federation club as its company with the company's first invoice and first delivery
+// address (Country 2 on both), in one transaction: an error anywhere leaves none of them and
+// gives the drawn number back. The company is the one whose KRBNo is the club number; only
+// when there is none is a company made and its number drawn (bBlocked, AccountOV, ParaFiscal
+// off, FinCountry "2"). A stored company keeps its Number, bBlocked, AccountOV, ParaFiscal and a
+// FinCountry it holds; CreatDate becomes `today` and FinEU 0 only when empty. Posts of one club
+// from two workers at once wait for each other, so the club has one company. An empty text is
+// stored as an empty field. Throws std::invalid_argument for a club number of 0.
+FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, const QDate& today = QDate::currentDate());
+
 class CompanyStore {
 public:
     explicit CompanyStore(TData& data) : data_(data) {}
