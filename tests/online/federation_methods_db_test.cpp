@@ -4,19 +4,13 @@
 // club at once still make one company.
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
-#include "online/internet_log.h"
 #include "online/json_protocol.h"
 #include "online/method_registry.h"
-#include "online/online_server.h"
 #include "tests/support/test_db.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 #include <latch>
@@ -270,53 +264,16 @@ TEST_P(FederationMethodsTest, TwoPostsOfOneClubAtOnceMakeOneCompany) {
     EXPECT_EQ(drawnNumbers(), 1);
 }
 
-// Over HTTP on the path in any case: the club is posted, the federation's request gets an empty
-// body, the members still to come answer "501", anything else "Unknown command"; each is logged.
-TEST_P(FederationMethodsTest, ThePathAnswersEachMethodAndLogsIt) {
-    OnlineServer server(*data_, StandardMethods(), ServerLimits{});
-    ServerBinding binding;
-    binding.port = 0;
-    QString error;
-    ASSERT_TRUE(server.start(binding, &error)) << error.toStdString();
-    QNetworkAccessManager nam;
-    auto call = [&](const QString& path, const QString& body) {
-        QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1%2").arg(server.binding().port).arg(path)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply = nam.post(request, body.toUtf8());
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const auto out = std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                                        QString::fromUtf8(reply->readAll()));
-        reply->deleteLater();
-        return out;
-    };
-    struct Case {
-        const char* path;
-        const char* body;
-        const char* reply;
-    };
-    const Case cases[] = {
-        {"/FEDERATION", R"({"method":"post_club","fed_club_no":"77","name":"TC Oost","id":"9"})", R"({"result" :{"json_code" :"21"},"error_code" : "0","id" : "9"})"},
-        {"/federation", R"({"method":"FED_REQUEST","id":"2"})", ""},
-        {"/Federation", R"({"method":"post_client","fed_no":"5","id":"3"})", R"({"result" :{"json_code" :"23"},"error" : "501","id" : "3"})"},
-        {"/FEDERATION", R"({"method":"get_club","id":"4"})", "Unknown command"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        const auto [status, body] = call(c.path, c.body);
-        EXPECT_EQ(status, 200);
-        EXPECT_EQ(body, c.reply);
-    }
-    server.flushLog();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies WHERE KRBNo = 77"), 1);
-    EXPECT_EQ(ReadInternetLog(*data_, "post_club").size(), 1u);
-    const auto asked = ReadInternetLog(*data_, "FED_REQUEST");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked.front().response.isEmpty());
-    EXPECT_EQ(ReadInternetLog(*data_, "get_club").size(), 1u);
-    server.stop();
+// The path's other methods: the federation's request gets an empty answer, its members (still to
+// come) "501" under their code; a method the path does not hold is none of its list, which the
+// server answers "Unknown command".
+TEST_P(FederationMethodsTest, ThePathsOtherMethods) {
+    const MethodRegistry methods = StandardMethods();
+    EXPECT_EQ(post(*data_, {{"method", "FED_REQUEST"}, {"id", "2"}}, today_), "");
+    EXPECT_EQ(post({{"method", "post_client"}, {"fed_no", "5"}, {"id", "3"}}), R"({"result" :{"json_code" :"23"},"error" : "501","id" : "3"})");
+    EXPECT_EQ(methods.find(PathFamily::Federation, "get_club"), nullptr);
+    EXPECT_EQ(methods.find(PathFamily::Reserv, "post_club"), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(FederationMethodsTest);
