@@ -227,41 +227,64 @@ TEST_P(FederationMethodsTest, AFailureBetweenCompanyAndAddressLeavesNeitherAndNo
     EXPECT_EQ(drawnNumbers(), 0);
 }
 
-// Two workers post one club at once: the second post starts while the first holds its
+// Two posts of one club at once, from two desks and from two server workers of one data module
+// (each on its thread's own connection): the second post starts while the first holds its
 // transaction open with the new company written, waits for it, and then finds that company.
 TEST_P(FederationMethodsTest, TwoPostsOfOneClubAtOnceMakeOneCompany) {
-    QString failure[2];
-    std::latch firstWritten(1);
-    std::latch secondStarting(1);
-    std::atomic<bool> secondDone{false};
-    bool secondWaited = false;
-    runOnDesks(db(), 2, failure, [&](TData& data, int desk) {
-        if (desk == 0) {
-            Transaction tx(data.database());
-            const QString reply = post(data, club(), today_);
-            firstWritten.count_down();
-            if (reply != kDone) failure[0] = reply;
-            secondStarting.wait();
-            QThread::msleep(400);  // room for the second post to run on, were it not held
-            secondWaited = !secondDone;
-            tx.commit();
-            return;
+    for (const bool sameModule : {false, true}) {
+        SCOPED_TRACE(sameModule ? "two workers of one data module" : "two desks");
+        for (const char* t : {"Companies", "CompInvAddress", "CompDelivAddress"}) execSql(d(), QString("DELETE FROM %1").arg(t));
+        execSql(d(), "UPDATE IDS SET CompNumber = 40");
+        QString failure[2];
+        std::latch firstWritten(1);
+        std::latch secondStarting(1);
+        std::atomic<bool> secondDone{false};
+        bool secondWaited = false;
+        auto work = [&](TData& data, int worker) {
+            if (worker == 0) {
+                Transaction tx(data.database());
+                QString reply;
+                try {
+                    reply = post(data, club(), today_);
+                } catch (const std::exception& e) {
+                    reply = QString::fromUtf8(e.what());
+                }
+                firstWritten.count_down();  // also after a failure: the second post must not wait for ever
+                if (reply != kDone) failure[0] = reply;
+                secondStarting.wait();
+                QThread::msleep(400);  // room for the second post to run on, were it not held
+                secondWaited = !secondDone;
+                tx.commit();
+                return;
+            }
+            firstWritten.wait();
+            QHash<QString, QString> later = club();
+            later["phone"] = "09 999 99";
+            secondStarting.count_down();
+            const QString reply = post(data, later, today_);
+            secondDone = true;
+            if (reply != kDone) failure[1] = reply;
+        };
+        if (sameModule) {
+            runOnThreads(2, [&](int worker) {
+                try {
+                    work(*data_, worker);
+                } catch (const std::exception& e) {
+                    failure[worker] = QString::fromUtf8(e.what());
+                }
+                data_->releaseThreadConnection();
+            });
+        } else {
+            runOnDesks(db(), 2, failure, work);
         }
-        firstWritten.wait();
-        QHash<QString, QString> later = club();
-        later["phone"] = "09 999 99";
-        secondStarting.count_down();
-        const QString reply = post(data, later, today_);
-        secondDone = true;
-        if (reply != kDone) failure[1] = reply;
-    });
-    for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
-    EXPECT_TRUE(secondWaited);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CompDelivAddress"), 1);
-    EXPECT_EQ(valueOf(company(), "Phone").toString(), "09 999 99");  // the later post's
-    EXPECT_EQ(drawnNumbers(), 1);
+        for (const QString& f : failure) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        EXPECT_TRUE(secondWaited);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CompDelivAddress"), 1);
+        EXPECT_EQ(valueOf(company(), "Phone").toString(), "09 999 99");  // the later post's
+        EXPECT_EQ(drawnNumbers(), 1);
+    }
 }
 
 // The path's other methods: the federation's request gets an empty answer, its members (still to
