@@ -217,14 +217,24 @@ TEST_P(FederationMethodsTest, AClubNumberThatIsNoneWritesNothingAndDrawsNoNumber
     EXPECT_EQ(valueOf(company(), "KRBNo").toInt(), 78);
 }
 
-// The delivery address cannot be written: the company and the invoice address written before it
-// are taken back, and the company number drawn for them is given back.
+// The delivery address cannot be written: what the post wrote before it is taken back, the
+// changes to a stored company and its invoice address as well as a new company with its invoice
+// address, and the number drawn for the new one is given back.
 TEST_P(FederationMethodsTest, AFailureBetweenCompanyAndAddressLeavesNeitherAndNoNumberUsed) {
+    ASSERT_EQ(post(club()), kDone);
     execSql(d(), "DROP TABLE CompDelivAddress");
-    EXPECT_ANY_THROW(post(*data_, club(), today_));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress"), 0);
-    EXPECT_EQ(drawnNumbers(), 0);
+
+    QHash<QString, QString> again = club();
+    again["name"] = "TC Oost-Gent";
+    again["official_address"] = "Kerkstraat 2";
+    EXPECT_ANY_THROW(post(*data_, again, today_));
+    EXPECT_EQ(valueOf(company(), "Name").toString(), "TC Oost ");
+    EXPECT_EQ(valueOf(address("CompInvAddress"), "Addr1").toString(), "Kerkstraat 1");
+
+    EXPECT_ANY_THROW(post(*data_, club("88"), today_));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Companies"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CompInvAddress"), 1);
+    EXPECT_EQ(drawnNumbers(), 1);
 }
 
 // Two posts of one club at once, from two desks and from two server workers of one data module
