@@ -392,7 +392,7 @@ std::optional<QString> CompanyStore::deleteDocument(int companyNumber, int ids) 
 
 namespace {
 
-QVariant textOrEmpty(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant textOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 // The first (lowest ID) address of the kind set to `values`, or a new one with them.
 void storeFirstAddress(TData& data, bool invoice, int companyNumber, QVariantMap values) {
@@ -421,19 +421,19 @@ FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, 
         const auto stored = lockStoredRow(data, kCompanies, QStringLiteral("KRBNo = ?"), {club.clubNo}, kNumber);
 
         QVariantMap row{
-            {QStringLiteral("Name"), textOrEmpty(club.name)},
-            {QStringLiteral("Company"), textOrEmpty(club.officialName)},
-            {QStringLiteral("Phone"), textOrEmpty(club.phone)},
-            {QStringLiteral("Fax"), textOrEmpty(club.fax)},
-            {QStringLiteral("EMail"), textOrEmpty(club.email)},
+            {QStringLiteral("Name"), textOrNull(club.name)},
+            {QStringLiteral("Company"), textOrNull(club.officialName)},
+            {QStringLiteral("Phone"), textOrNull(club.phone)},
+            {QStringLiteral("Fax"), textOrNull(club.fax)},
+            {QStringLiteral("EMail"), textOrNull(club.email)},
             {QStringLiteral("KRBNo"), club.clubNo},
             {kId, club.clubNo},
-            {QStringLiteral("FinName"), textOrEmpty(club.bank)},
-            {QStringLiteral("FinVAT"), textOrEmpty(club.vatNo)},
-            {QStringLiteral("FinAccount"), textOrEmpty(club.collectionNo)},
-            {QStringLiteral("FinDOM"), textOrEmpty(club.bankAccount)},
-            {QStringLiteral("FinZip"), textOrEmpty(club.officialZip)},
-            {QStringLiteral("FinCity"), textOrEmpty(club.officialCity)},
+            {QStringLiteral("FinName"), textOrNull(club.bank)},
+            {QStringLiteral("FinVAT"), textOrNull(club.vatNo)},
+            {QStringLiteral("FinAccount"), textOrNull(club.collectionNo)},
+            {QStringLiteral("FinDOM"), textOrNull(club.bankAccount)},
+            {QStringLiteral("FinZip"), textOrNull(club.officialZip)},
+            {QStringLiteral("FinCity"), textOrNull(club.officialCity)},
         };
         auto whenEmpty = [&](const char* column, const QVariant& value) {
             const QVariant now = stored ? valueOf(*stored, QLatin1String(column)) : QVariant();
@@ -456,14 +456,14 @@ FederationClubSave StoreFederationClub(TData& data, const FederationClub& club, 
             insertRow(data, kCompanies, row);
         }
         storeFirstAddress(data, true, result.number,
-                          {{QStringLiteral("Addr1"), textOrEmpty(club.officialAddress)},
-                           {QStringLiteral("City"), textOrEmpty(club.officialCity)},
-                           {QStringLiteral("Zip"), textOrEmpty(club.officialZip)}});
+                          {{QStringLiteral("Addr1"), textOrNull(club.officialAddress)},
+                           {QStringLiteral("City"), textOrNull(club.officialCity)},
+                           {QStringLiteral("Zip"), textOrNull(club.officialZip)}});
         storeFirstAddress(data, false, result.number,
-                          {{QStringLiteral("Addr1"), textOrEmpty(club.address)},
-                           {QStringLiteral("City"), textOrEmpty(club.city)},
-                           {QStringLiteral("Zip"), textOrEmpty(club.zip)},
-                           {QStringLiteral("CompName"), textOrEmpty(club.name)}});
+                          {{QStringLiteral("Addr1"), textOrNull(club.address)},
+                           {QStringLiteral("City"), textOrNull(club.city)},
+                           {QStringLiteral("Zip"), textOrNull(club.zip)},
+                           {QStringLiteral("CompName"), textOrNull(club.name)}});
         tx.commit();
     }
     data.notifyChanged(kCompanies);
