@@ -4,6 +4,7 @@
 // (AddFields, PersNo = its client number) is written through the members' owner of that table,
 // inside the same transaction. A screen holds a CompanyDraft while the user edits and hands it
 // back to save: nothing is written before the save, and a save or a delete is one transaction.
+// A club the sports federation posts is written by StoreFederationClub, also one transaction.
 //
 // Two desks, one company: a save writes only the fields the edit changed, over the row as stored
 // now (read under a lock); a field that another workstation changed as well is refused with
