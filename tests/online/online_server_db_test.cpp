@@ -600,10 +600,17 @@ TEST_P(OnlineServerTest, AStreamedMethodThatFails) {
     // Before its first piece: the plain answer of a failure.
     const Reply early = post("/reserv", R"({"method":"req_early","id":"1"})", token);
     EXPECT_EQ(early.body, "Internal error");
-    // After pieces were sent: the connection is cut, so the caller cannot take the part for the whole.
-    const Reply cut = post("/reserv", R"({"method":"req_cut","id":"2"})", token);
-    EXPECT_NE(cut.error, QNetworkReply::NoError);
-    EXPECT_LT(cut.raw.size(), 20 * kPieceChars + 1);
+    // After pieces were sent: the connection is cut before the chunk that ends the reply, so the
+    // caller cannot take the part for the whole.
+    const QByteArray body = R"({"method":"req_cut","id":"2"})";
+    const QByteArray cut = rawExchange(quint16(server_->binding().port),
+                                       "POST /reserv HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                       "Authorization: Bearer " + token.toLatin1() + "\r\nContent-Length: " +
+                                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    EXPECT_TRUE(cut.startsWith("HTTP/1.1 200")) << cut.left(200).toStdString();
+    EXPECT_TRUE(cut.contains("Transfer-Encoding: chunked"));
+    EXPECT_TRUE(cut.contains(longPiece(19).toLatin1().left(100)));
+    EXPECT_FALSE(cut.endsWith("\r\n0\r\n\r\n")) << "the reply was ended as if whole";
     server_->flushLog();
     for (const char* method : {"req_early", "req_cut"}) {
         const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, method);
