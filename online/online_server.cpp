@@ -4,10 +4,11 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
+#include "online/caller_keys.h"
 #include "online/internet_log.h"
 #include "online/online_log.h"
+#include "online/photo_request.h"
 #include "online/portal_access.h"
-
 
 #include <QFile>
 #include <QHostAddress>
@@ -132,6 +133,46 @@ QString loggable(const QString& text) {
     return out;
 }
 
+// The key a caller sent as "Authorization: Bearer <key>"; empty when none.
+QString bearerKey(const httplib::Request& req) {
+    const std::string auth = req.get_header_value("Authorization");
+    const std::string scheme = "Bearer ";
+    if (auth.size() <= scheme.size() || auth.compare(0, scheme.size(), scheme) != 0) return QString();
+    return QString::fromStdString(auth.substr(scheme.size())).trimmed();
+}
+
+// The value of a request parameter (URL query or form), its name compared without case.
+QString parameter(const httplib::Request& req, const char* name) {
+    for (const auto& [key, value] : req.params)
+        if (QString::fromStdString(key).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromStdString(value);
+    return QString();
+}
+
+// What of a long reply goes into the request log: its head, marked as cut.
+const int kLoggedReplyChars = 4000;
+
+// The pieces of a streamed reply as the request log keeps them: the first characters, and " ..."
+// when there was more.
+class LoggedHead {
+public:
+    void add(const QString& piece) {
+        if (cut_) return;
+        const qsizetype room = kLoggedReplyChars - text_.size();
+        if (piece.size() <= room) {
+            text_ += piece;
+            return;
+        }
+        text_ += piece.left(room);
+        cut_ = true;
+    }
+    QString text() const { return cut_ ? text_ + QStringLiteral(" ...") : text_; }
+
+private:
+    QString text_;
+    bool cut_ = false;
+};
+
 }  // namespace
 
 ServerBinding BindingFromSettings(const WorkstationSettings& settings) {
@@ -214,9 +255,127 @@ struct OnlineServer::Impl {
         }
     }
 
+    // The stored hash of the key that opens a family's paths: the club's pages (statistics,
+    // mailing, payments, the service id, the photos) have one, the federation another. Nothing
+    // for the paths that need no key (the portal's, whose members log in, and the others).
+    std::optional<QString> keyHashOf(PathFamily family) const {
+        switch (family) {
+        case PathFamily::Statistics:
+        case PathFamily::Service:
+        case PathFamily::GivePhoto: return settings.StatisticsKeyHash;
+        case PathFamily::Federation: return settings.FederationKeyHash;
+        case PathFamily::Reserv:
+        case PathFamily::Menues:
+        case PathFamily::CrossDomain: return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the caller's key opens the family's paths (always for a family without a key).
+    bool keyAccepted(const httplib::Request& req, PathFamily family) const {
+        const std::optional<QString> hash = keyHashOf(family);
+        return !hash || CallerKeyMatches(bearerKey(req), *hash);
+    }
+
+    // A member photo, asked by GET or POST with the parameter "filename"; an empty body when
+    // there is no such photo.
+    void servePhoto(const httplib::Request& req, httplib::Response& res) {
+        const QString path = QString::fromStdString(req.path);
+        const QString address = peerAddress(req);
+        if (!address.isEmpty() && !rate.admit(QStringLiteral("a:") + address, steadyMs())) {
+            send(res, 429, QString());
+            return;
+        }
+        const QString name = parameter(req, "filename");
+        const JsonRequest logged = JsonRequest::fromValues({{QStringLiteral("filename"), loggable(name).left(255)}});
+        const QString method = QStringLiteral("photo");
+        if (!keyAccepted(req, PathFamily::GivePhoto)) {
+            log(path, method, logged, QString());
+            send(res, 401, QString());
+            return;
+        }
+        PhotoReply photo;
+        try {
+            photo = ReadPhoto(data.PhotosDir, name);
+        } catch (const std::exception& e) {
+            qCWarning(lcOnline).noquote() << "a photo cannot be read:" << e.what();
+        }
+        log(path, method, logged, QStringLiteral("<%1 bytes>").arg(photo.bytes.size()));
+        emit owner.requestServed(method);
+        res.status = 200;
+        if (photo.found) res.set_content(photo.bytes.constData(), size_t(photo.bytes.size()), photo.contentType.constData());
+        else res.set_content(std::string(), kHtml);
+    }
+
+    // A method that writes its reply in pieces: it runs while the answer is sent, on this worker
+    // thread, and each piece goes to the caller as it comes. A failure before the first piece
+    // answers "Internal error"; after it the connection is cut, so that the caller never takes
+    // a part of a list for the whole.
+    void serveStream(httplib::Response& res, const MethodEntry& entry, const QString& path, const QString& method,
+                     const JsonRequest& request, int clientId) {
+        struct Call {
+            QString path, method;
+            JsonRequest request;
+            int clientId = 0;
+            StreamHandler stream;
+        };
+        auto call = std::make_shared<Call>(Call{path, method, request, clientId, entry.stream});
+        res.status = 200;
+        res.set_chunked_content_provider(kHtml, [this, call](size_t, httplib::DataSink& sink) {
+            WorkerPool::usedDatabase() = true;
+            LoggedHead head;
+            bool written = false;
+            bool gone = false;
+            const ReplyWriter writer = [&](const QString& piece) {
+                if (gone) return false;
+                if (piece.isEmpty()) return true;
+                const QByteArray bytes = piece.toUtf8();
+                if (!sink.is_writable() || !sink.write(bytes.constData(), size_t(bytes.size()))) {
+                    gone = true;
+                    return false;
+                }
+                written = true;
+                head.add(piece);
+                return true;
+            };
+            MethodContext ctx{data, call->request, call->clientId, QDateTime::currentDateTime(), {}};
+            QString failure;
+            try {
+                call->stream(ctx, writer);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            } catch (...) {
+                failure = QStringLiteral("unknown exception");
+            }
+            if (!failure.isEmpty()) {
+                qCWarning(lcOnline).noquote() << "method" << call->method << "on" << call->path << "failed"
+                                              << (written ? "while its reply was sent; the connection is cut:" : ":")
+                                              << failure;
+                log(call->path, call->method, call->request, QStringLiteral("Internal error"));
+                if (written) return false;
+                const QByteArray text = QByteArrayLiteral("Internal error");
+                sink.write(text.constData(), size_t(text.size()));
+                sink.done();
+                return true;
+            }
+            log(call->path, call->method, call->request, head.text());
+            emit owner.requestServed(call->method);
+            if (gone) {
+                qCInfo(lcOnline).noquote() << "the caller of" << call->method << "left before its reply ended";
+                return false;
+            }
+            sink.done();
+            return true;
+        });
+    }
+
     void serveGet(const httplib::Request& req, httplib::Response& res) {
         ++requestCount;
         const std::optional<PathFamily> family = PathFamilyOf(QString::fromStdString(req.path));
+        if (family == PathFamily::GivePhoto) {
+            servePhoto(req, res);
+            return;
+        }
         if (family == PathFamily::CrossDomain) {
             send(res, 200, crossDomainText());
             return;
@@ -235,6 +394,10 @@ struct OnlineServer::Impl {
         const QString path = QString::fromStdString(req.path);
         const QString address = peerAddress(req);
         const QString peer = address.isEmpty() ? QString() : QStringLiteral("a:") + address;
+        if (PathFamilyOf(path) == PathFamily::GivePhoto) {  // a form or a query, not a JSON object
+            servePhoto(req, res);
+            return;
+        }
 
         ReadProblem problem = ReadProblem::None;
         const JsonRequest request =
@@ -266,11 +429,12 @@ struct OnlineServer::Impl {
             send(res, 200, text);
             return;
         }
-        if (family == PathFamily::GivePhoto && !entry) {
-            // The member photos are not served yet.
-            const QString text = WriteErrorReply(QString(), QStringLiteral("501"), id);
+        // The club's pages and the federation open their paths with their own keys; a member's
+        // token opens none of them.
+        if (!keyAccepted(req, *family)) {
+            const QString text = WriteErrorReply(jsonCode, QStringLiteral("401"), id);
             log(path, method, request, text);
-            send(res, 200, text);
+            send(res, 401, text);
             return;
         }
         if (!entry) {
@@ -314,6 +478,11 @@ struct OnlineServer::Impl {
             const QString text = WriteErrorReply(QStringLiteral("0"), QStringLiteral("429"), id);
             log(path, method, request, text);
             send(res, 429, text);
+            return;
+        }
+
+        if (entry->stream) {
+            serveStream(res, *entry, path, method, request, clientId);
             return;
         }
 
@@ -426,8 +595,10 @@ struct OnlineServer::Impl {
         server->Patch(any, refuse);
         server->Delete(any, refuse);
         server->Options(any, refuse);
-        server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        server->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+            // A refused photo stays an empty body: its callers show what they get as a picture.
+            if (!res.body.empty() || PathFamilyOf(QString::fromStdString(req.path)) == PathFamily::GivePhoto)
+                return httplib::Server::HandlerResponse::Unhandled;
             res.set_content(WriteErrorReply(QString(), QString::number(res.status), QString()).toStdString(), kHtml);
             return httplib::Server::HandlerResponse::Handled;
         }));

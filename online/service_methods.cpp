@@ -2,8 +2,18 @@
 
 namespace vd::online {
 
+namespace {
+
+// The club's fixed id on the member portal's service.
+const char* const kPortalServiceId = "1000";
+
+}  // namespace
+
 void installServiceMethods(MethodRegistry& registry) {
-    installPending(registry, PathFamily::Service, QStringLiteral("get_pvl_id"), QStringLiteral("20"));
+    registry.add(PathFamily::Service, QStringLiteral("get_pvl_id"), QStringLiteral("20"), [](MethodContext& ctx) {
+        return EnvelopeHead(QStringLiteral("20")) + ReplyField(QStringLiteral("\"pvl_id\":"), QLatin1String(kPortalServiceId)) +
+               EnvelopeTail(QStringLiteral("0"), ctx.request.id());
+    });
 }
 
 }  // namespace vd::online

@@ -216,7 +216,7 @@ void TickFreeBookingAfter(ReservationSettingsEdit& edit, const QString& ticked) 
 QString iniTextWithoutSecrets(const QString& iniText) {
     IniFile copy = IniFile::fromText(iniText);
     for (const SettingKey& k : workstationSettingKeys())
-        if (k.kind == SettingKind::Secret) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
+        if (IsKeptOutOfCopies(k)) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
     copy.removeKey(QStringLiteral("Database"), QStringLiteral("Password"));
     return copy.toText();
 }

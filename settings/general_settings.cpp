@@ -378,6 +378,13 @@ GeneralSettingsCheck CheckGeneralSettings(const GeneralSettingsEdit& edit, const
         }
         if (*points != row.points) out.durationPoints.push_back({row.months, *points});
     }
+    for (auto it = edit.newKeyHashes.cbegin(); it != edit.newKeyHashes.cend(); ++it) {
+        for (const SettingKey& k : workstationSettingKeys()) {
+            if (k.kind != SettingKind::KeyHash || it.key() != QLatin1String(k.key)) continue;
+            out.next.*std::get<QString S::*>(k.member) = it.value();
+            out.keyHashesChanged << it.key();
+        }
+    }
     out.logoFile = edit.logoFile;
     out.pointsPageShown = edit.shownPage == GeneralSettingsPage::Points;
     return out;
@@ -460,6 +467,7 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
         }
         checked.next.writeSetting(ini, *k, secrets);
     }
+    for (const QString& key : checked.keyHashesChanged) checked.next.writeSetting(ini, key, secrets);
     // The hash is slow on purpose: made before the transaction takes the write lock.
     const QString newCodeHash = checked.accessCode ? hashPassword(QString::number(*checked.accessCode)) : QString();
 

@@ -161,6 +161,9 @@ struct GeneralSettingsEdit {
     bool accessCodeChanged = false;
     bool accessCodeShown = false;  // the user has the support flag
     QString logoFile;             // a picture chosen for the invoice logo; empty: none chosen
+    // The callers' keys made on the Internet page: by settings key (StatisticsKeyHash,
+    // FederationKeyHash) the hash of the key shown; the key itself is never kept.
+    QMap<QString, QString> newKeyHashes;
     GeneralSettingsPage shownPage = GeneralSettingsPage::General;
 };
 
@@ -182,6 +185,7 @@ struct GeneralSettingsCheck {
     std::optional<std::pair<int, int>> federationTypes;     // Inscr, Insur to store
     std::vector<DurationPointsRow> durationPoints;          // the rows whose points changed
     QString logoFile;
+    QStringList keyHashesChanged;  // the callers' key hashes to write (their values are in `next`)
     bool pointsPageShown = false;
     bool ok() const { return message == 0; }
 };

@@ -17,6 +17,10 @@ using S = WorkstationSettings;
 const QDate kDayZero(1899, 12, 30);  // day number 0 of the stored dates
 }  // namespace
 
+bool IsKeptOutOfCopies(const SettingKey& key) {
+    return key.kind == SettingKind::Secret || key.kind == SettingKind::KeyHash;
+}
+
 const std::vector<SettingKey>& workstationSettingKeys() {
     static const std::vector<SettingKey> keys = {
         {"Settings", "CompNo", SettingKind::Int, &S::CompNo},
@@ -462,6 +466,8 @@ const std::vector<SettingKey>& workstationSettingKeys() {
         {"Settings", "ListenPort", SettingKind::Int, &S::ListenPort},
         {"Settings", "InternetCertFile", SettingKind::Text, &S::InternetCertFile},
         {"Settings", "InternetKeyFile", SettingKind::Text, &S::InternetKeyFile},
+        {"Settings", "StatisticsKeyHash", SettingKind::KeyHash, &S::StatisticsKeyHash},
+        {"Settings", "FederationKeyHash", SettingKind::KeyHash, &S::FederationKeyHash},
         {"Settings", "DefaultInternetLogin", SettingKind::Int, &S::DefaultInternetLogin},
         {"Settings", "PDAPOrt", SettingKind::Int, &S::PDAPOrt},
         {"Settings", "UseIntmail", SettingKind::Bool, &S::UseIntmail},
@@ -645,6 +651,7 @@ QString formatNumber(double value) { return formatDecimalNumber(value); }
 void readKey(S& s, const SettingKey& k, const QString& v, SecretStore& secrets) {
     switch (k.kind) {
     case SettingKind::Text:
+    case SettingKind::KeyHash:
         s.*std::get<QString S::*>(k.member) = v;
         break;
     case SettingKind::Secret:
@@ -678,7 +685,8 @@ void readKey(S& s, const SettingKey& k, const QString& v, SecretStore& secrets) 
 
 QString storedText(const S& s, const SettingKey& k, SecretStore& secrets) {
     switch (k.kind) {
-    case SettingKind::Text: return s.*std::get<QString S::*>(k.member);
+    case SettingKind::Text:
+    case SettingKind::KeyHash: return s.*std::get<QString S::*>(k.member);
     case SettingKind::Secret: {
         const QString plain = s.*std::get<QString S::*>(k.member);
         return plain.isEmpty() ? QString() : secrets.protect(plain);
@@ -906,6 +914,7 @@ QString iniTextForSupportRow(const IniFile& ini, SecretStore& secrets) {
     };
     for (const SettingKey& k : workstationSettingKeys())
         if (k.kind == SettingKind::Secret) protectKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
+        else if (IsKeptOutOfCopies(k)) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
     protectKey(QStringLiteral("Database"), QStringLiteral("Password"));
     return copy.toText();
 }

@@ -489,6 +489,10 @@ struct WorkstationSettings {
     // HTTP, which the server serves on a loopback address only.
     QString InternetCertFile;
     QString InternetKeyFile;
+    // The hashes of the keys of the club's pages and of the federation (made on the Internet
+    // page; the keys themselves are never stored). Empty: no key, and those paths are refused.
+    QString StatisticsKeyHash;
+    QString FederationKeyHash;
     int DefaultInternetLogin = 0;
     int PDAPOrt = 12;
     // Mail
@@ -715,7 +719,8 @@ struct WorkstationSettings {
     int effectiveTSClub() const { return TSMulticlub && TSClubID_g > 0 ? TSClubID_g : 0; }
 };
 
-enum class SettingKind { Text, Int, Bool, Number, Money, Flag1, Secret, DayNumber, Time };
+// Secret: a password, stored protected. KeyHash: the hash of a caller's key, stored as it is.
+enum class SettingKind { Text, Int, Bool, Number, Money, Flag1, Secret, DayNumber, Time, KeyHash };
 
 using SettingMember = std::variant<QString WorkstationSettings::*, int WorkstationSettings::*,
                                    bool WorkstationSettings::*, double WorkstationSettings::*,
@@ -731,6 +736,9 @@ struct SettingKey {
 };
 // Every key, in the order the program reads them.
 const std::vector<SettingKey>& workstationSettingKeys();
+// Whether a key's value stays out of every copy of the file that leaves this workstation (the
+// support row, the support site): passwords and the hashes of callers' keys.
+bool IsKeptOutOfCopies(const SettingKey& key);
 
 // The program-wide settings; on a thread that holds a ThreadSettingsScope, that thread's copy.
 WorkstationSettings& ws();

@@ -34,6 +34,7 @@ struct ServerState {
     QPointer<online::OnlineServer> server;
     online::ServerBinding binding;
     bool statistics = false;       // the paths served: the statistics ones too
+    QString keyHashes;             // the callers' keys it was started with
     QTimer* timer1 = nullptr;      // retries with a report
     QTimer* timerRecon = nullptr;  // the label, and a silent retry
     QTimer* timer1Min = nullptr;   // the requests of the last minute
@@ -86,9 +87,11 @@ struct ServerState {
         const online::ServerBinding wanted = online::BindingFromSettings(s);
         // The workers take their copy of the settings when the server starts: a change of what
         // it serves starts it again, as a new address does.
-        const bool moved = !sameBinding(wanted, binding) || statistics != s.InternetStatistics;
+        const QString keys = s.StatisticsKeyHash + QLatin1Char('/') + s.FederationKeyHash;
+        const bool moved = !sameBinding(wanted, binding) || statistics != s.InternetStatistics || keys != keyHashes;
         binding = wanted;
         statistics = s.InternetStatistics;
+        keyHashes = keys;
         if (!server) server = new online::OnlineServer(data, owner);
         if (moved) failureShown = false;  // a new address is a new try
         if (moved || !server->active()) bind(true);

@@ -11,10 +11,12 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "memberships/inscription_types.h"
+#include "online/caller_keys.h"
 #include "online/ui/internet_logs_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,6 +39,34 @@ namespace {
 Q_LOGGING_CATEGORY(lcGeneralSettingsForm, "veldesk.settings.general.form")
 
 using C = Conversion;
+
+constexpr int kCaptionNewClubKey = 2140;
+constexpr int kCaptionNewFederationKey = 2141;
+constexpr int kCaptionNewKeyTitle = 2142;
+constexpr int kMsgNewKeyShownOnce = 6260;
+
+// The new key on screen, selected for copying; it is never shown again.
+void showNewKey(QWidget* owner, const QString& key) {
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("dlgNewKey"));
+    dialog.setWindowTitle(GetCaption(kCaptionNewKeyTitle));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* note = new QLabel(GetMessageText(kMsgNewKeyShownOnce), &dialog);
+    note->setObjectName(QStringLiteral("lbKeyNote"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* edKey = new QLineEdit(key, &dialog);
+    edKey->setObjectName(QStringLiteral("edKey"));
+    edKey->setReadOnly(true);
+    edKey->setMinimumWidth(edKey->fontMetrics().horizontalAdvance(key) + 24);
+    edKey->selectAll();
+    layout->addWidget(edKey);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    edKey->setFocus();
+    dialog.exec();
+}
 
 QString captionOr(int caption, const char* label) {
     return caption > 0 ? GetCaption(caption) : QString::fromUtf8(label);
@@ -317,6 +347,13 @@ void TfrmGenSetNew::buildPage(GeneralSettingsPage page, QWidget* sheet) {
             TfrmInternetLogs logs(data_, this);
             logs.exec();
         });
+        btStatKey = new QPushButton(GetCaption(kCaptionNewClubKey), sheet);
+        btStatKey->setObjectName(QStringLiteral("btStatKey"));
+        btFedKey = new QPushButton(GetCaption(kCaptionNewFederationKey), sheet);
+        btFedKey->setObjectName(QStringLiteral("btFedKey"));
+        form->addRow(btStatKey, btFedKey);
+        connect(btStatKey, &QPushButton::clicked, this, [this] { makeCallerKey(QStringLiteral("StatisticsKeyHash")); });
+        connect(btFedKey, &QPushButton::clicked, this, [this] { makeCallerKey(QStringLiteral("FederationKeyHash")); });
         break;
     }
     case GeneralSettingsPage::Points: {
@@ -435,7 +472,14 @@ GeneralSettingsEdit TfrmGenSetNew::collect() const {
         edit.accessCodeChanged = accessCodeChanged_;
     }
     edit.logoFile = logoFile_;
+    edit.newKeyHashes = newKeyHashes_;
     return edit;
+}
+
+void TfrmGenSetNew::makeCallerKey(const QString& hashKey) {
+    const QString key = online::NewCallerKey();
+    newKeyHashes_.insert(hashKey, online::CallerKeyHash(key));
+    showNewKey(this, key);
 }
 
 void TfrmGenSetNew::chooseLogo(const QString& file) {

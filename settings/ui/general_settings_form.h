@@ -41,12 +41,17 @@ public:
     QPushButton* btClubs = nullptr;
     QPushButton* btInit = nullptr;
     QPushButton* btLogs = nullptr;
+    QPushButton* btStatKey = nullptr;  // a new key for the club's pages
+    QPushButton* btFedKey = nullptr;   // a new key for the federation
     QTableWidget* dbgDaysPoints = nullptr;  // the months shown, the points edited
     QLineEdit* Ed = nullptr;  // takes the focus at Save, so that an edit in progress ends
     QPushButton* bbSave = nullptr;
     QPushButton* bbClose = nullptr;
 
     void bbSaveClick();
+    // Makes a caller's key, shows it once and keeps its hash for Save (`hashKey`:
+    // StatisticsKeyHash or FederationKeyHash).
+    void makeCallerKey(const QString& hashKey);
     // The invoice logo button with its picture chosen (the dialog's answer).
     void chooseLogo(const QString& file);
 
@@ -69,6 +74,7 @@ private:
     QComboBox* dblcInscr_ = nullptr;
     QComboBox* dblcInsur_ = nullptr;
     bool accessCodeChanged_ = false;
+    QMap<QString, QString> newKeyHashes_;  // by settings key: the hash of the key shown
     QString logoFile_;
     std::function<bool()> clubsList_;
 };

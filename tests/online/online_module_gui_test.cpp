@@ -16,6 +16,8 @@
 #include "tests/support/wait_for.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -47,9 +49,9 @@ struct HttpAnswer {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
 };
 
-HttpAnswer post(int port, const QByteArray& body, const QByteArray& token = {}) {
+HttpAnswer post(int port, const QByteArray& body, const QByteArray& token = {}, const QString& path = QStringLiteral("/reserv")) {
     QNetworkAccessManager net;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/reserv").arg(port)));
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token);
     request.setTransferTimeout(10000);
@@ -146,6 +148,32 @@ TEST_F(OnlineModuleTest, SwitchedOnInTheSettingsItAnswersTheLogListsTheRequestMa
     saveInternetSettings(main, false);
     EXPECT_FALSE(post(port_, R"({"method":"login"})").answered);
     EXPECT_FALSE(label("lbInternet")->isVisibleTo(&program_->login()));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(OnlineModuleTest, ANewKeyOfTheClubsPagesOpensThemOnceSaved) {
+    TfrmMain& main = startMainWindow(0);
+    saveInternetSettings(main, true);
+    const QByteArray ask = R"({"method":"get_pvl_id","id":"9"})";
+    EXPECT_EQ(post(port_, ask, {}, "/SERVICE").status, 401) << "no key made yet";
+
+    QString key;
+    whenShown<TfrmGenSetNew>([&](TfrmGenSetNew& form) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            key = dialog->findChild<QLineEdit*>(QStringLiteral("edKey"))->text();
+            dialog->accept();
+        });
+        form.btStatKey->click();
+        form.bbSave->click();
+    });
+    main.command(QStringLiteral("Inetmod1"))->trigger();
+    ASSERT_EQ(key.size(), 43);
+    const HttpAnswer served = post(port_, ask, key.toLatin1(), "/SERVICE");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, R"({"result" :{"json_code" :"20","pvl_id":"1000"},"error" : "0","id" : "9"})");
+    EXPECT_EQ(post(port_, ask, {}, "/SERVICE").status, 401);
     EXPECT_TRUE(boxes_.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
+#include "online/caller_keys.h"
 #include "online/internet_log.h"
 #include "online/json_protocol.h"
 #include "online/method_registry.h"
@@ -12,10 +13,12 @@
 #include "tests/support/test_db.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -28,7 +31,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using namespace vd;
 using namespace vd::online;
@@ -39,8 +44,19 @@ namespace {
 struct Reply {
     int status = 0;
     QString body;
+    QByteArray raw;
     QString contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
 };
+
+// A long reply written in pieces: 160 pieces of 64 KiB, each of one letter.
+const int kPieces = 160;
+const int kPieceChars = 64 * 1024;
+QString longPiece(int i) { return QString(kPieceChars, QChar('a' + i % 26)); }
+// What the caller of the long reply has received so far, and whether bytes had reached it before
+// the method wrote its last piece (they cannot when the server gathers the reply whole).
+std::atomic<qint64> gReceived{0};
+std::atomic<bool> gSawBytesBeforeTheEnd{false};
 
 const QString kLogin = R"({"method":"login","username":"jan","password":"SECRET","id":"7"})";
 
@@ -74,6 +90,30 @@ protected:
         r.add(PathFamily::Reserv, "req_throw", "3", [](MethodContext&) -> QString {
             throw std::runtime_error("the disk is on fire");
         });
+        r.add(PathFamily::Statistics, "req_stat_echo", "7", [](MethodContext& ctx) {
+            return EnvelopeHead("7") + EnvelopeTail("0", ctx.request.id());
+        });
+        r.add(PathFamily::Federation, "req_fed_echo", "21", [](MethodContext& ctx) {
+            return EnvelopeHead("21") + EnvelopeTail("0", ctx.request.id());
+        });
+        r.addStream(PathFamily::Reserv, "req_long", "30", [](MethodContext&, const ReplyWriter& write) {
+            for (int i = 0; i < kPieces; ++i) {
+                if (i == kPieces - 1) {
+                    // Wait (bounded) for the caller to see the first pieces before the last is written.
+                    for (int waited = 0; gReceived == 0 && waited < 10000; waited += 5)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    gSawBytesBeforeTheEnd = gReceived > 0;
+                }
+                if (!write(longPiece(i))) return;
+            }
+        });
+        r.addStream(PathFamily::Reserv, "req_cut", "30", [](MethodContext&, const ReplyWriter& write) {
+            for (int i = 0; i < 20; ++i) write(longPiece(i));
+            throw std::runtime_error("the connection to the database is lost");
+        });
+        r.addStream(PathFamily::Reserv, "req_early", "30", [](MethodContext& ctx, const ReplyWriter&) {
+            scalar(ctx.data.database(), "SELECT nothing FROM nowhere");
+        });
         return r;
     }
 
@@ -93,8 +133,8 @@ protected:
     Reply call(const QByteArray& verb, const QString& path, const QByteArray& body = {}, const QString& token = {},
                const QString& scheme = "http", const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         QNetworkRequest request(url(path, scheme));
-        for (const auto& h : headers) request.setRawHeader(h.first, h.second);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        for (const auto& h : headers) request.setRawHeader(h.first, h.second);
         if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
         if (sslConfig_) request.setSslConfiguration(*sslConfig_);
         QNetworkReply* reply = nam_.sendCustomRequest(request, verb, body);
@@ -105,7 +145,9 @@ protected:
         loop.exec();
         Reply out;
         out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.body = QString::fromUtf8(reply->readAll());
+        out.raw = reply->readAll();
+        out.body = QString::fromUtf8(out.raw);
+        out.error = reply->error();
         out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         reply->deleteLater();
         return out;
@@ -217,10 +259,12 @@ TEST_P(OnlineServerTest, PathsAndMethods) {
 
 TEST_P(OnlineServerTest, StatisticsPathsFollowTheirSwitch) {
     ws().InternetStatistics = true;
+    const QString club = NewCallerKey();
+    ws().StatisticsKeyHash = CallerKeyHash(club);
     startServer();
     for (const char* path : {"/stat", "/mailing", "/payments"})
-        EXPECT_EQ(post(path, R"({"method":"Visits","id":"3"})").body,
-                  R"({"result" :{"json_code" :"7"},"error" : "501","id" : "3"})") << path;
+        EXPECT_EQ(post(path, R"({"method":"Req_Stat_Echo","id":"3"})", club).body,
+                  R"({"result" :{"json_code" :"7"},"error" : "0","id" : "3"})") << path;
     EXPECT_EQ(post("/Stat", R"({"method":"visits"})").body, "Unknown request");
 }
 
@@ -443,6 +487,197 @@ TEST_P(OnlineServerTest, PurgeKeepsOneMonth) {
     EXPECT_EQ(logRows(), 2);
     EXPECT_EQ(PurgeInternetLog(*data_, QDate(2024, 4, 15)), 1);
     EXPECT_EQ(logRows(), 1);
+}
+
+TEST_P(OnlineServerTest, CallerKeysOpenOnlyTheirOwnPaths) {
+    const QString club = NewCallerKey(), federation = NewCallerKey();
+    ws().InternetStatistics = true;
+    ws().StatisticsKeyHash = CallerKeyHash(club);
+    ws().FederationKeyHash = CallerKeyHash(federation);
+    startServer();
+    const QString token = login();
+    const QString stat = R"({"method":"req_stat_echo","id":"3"})";
+    const QString fed = R"({"method":"req_fed_echo","id":"4"})";
+    const QString pvl = R"({"method":"GET_PVL_ID","id":"5"})";
+    const QString statOk = R"({"result" :{"json_code" :"7"},"error" : "0","id" : "3"})";
+    const QString stat401 = R"({"result" :{"json_code" :"7"},"error" : "401","id" : "3"})";
+    const QString fedOk = R"({"result" :{"json_code" :"21"},"error" : "0","id" : "4"})";
+    const QString fed401 = R"({"result" :{"json_code" :"21"},"error" : "401","id" : "4"})";
+    const QString pvlOk = R"({"result" :{"json_code" :"20","pvl_id":"1000"},"error" : "0","id" : "5"})";
+    const QString pvl401 = R"({"result" :{"json_code" :"20"},"error" : "401","id" : "5"})";
+    struct Case {
+        const char* what;
+        QString path, body, key;
+        int status;
+        QString reply;
+    };
+    const Case cases[] = {
+        {"the club's key", "/stat", stat, club, 200, statOk},
+        {"the club's key on another of its paths", "/payments", stat, club, 200, statOk},
+        {"no key", "/mailing", stat, "", 401, stat401},
+        {"a wrong key", "/stat", stat, NewCallerKey(), 401, stat401},
+        {"the federation's key on the club's path", "/stat", stat, federation, 401, stat401},
+        {"a member's token", "/stat", stat, token, 401, stat401},
+        {"the service id with the club's key", "/service", pvl, club, 200, pvlOk},
+        {"the service id without it", "/SERVICE", pvl, "", 401, pvl401},
+        {"the federation's key", "/FEDERATION", fed, federation, 200, fedOk},
+        {"the club's key on the federation's path", "/FEDERATION", fed, club, 401, fed401},
+        {"a member's token on the federation's path", "/FEDERATION", fed, token, 401, fed401},
+        {"the club's key on the portal", "/reserv", R"({"method":"req_echo","id":"8"})", club, 401,
+         R"({"result" :{"json_code" :"6","client_id" :""},"error" : "401","id" : "8"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply r = post(c.path, c.body, c.key);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.reply);
+        EXPECT_TRUE(isJson(r.body));
+    }
+    // The service id's reply as a front-end reads it.
+    const QJsonObject reply = QJsonDocument::fromJson(post("/SERVICE", pvl, club).body.toUtf8()).object();
+    EXPECT_EQ(reply["result"].toObject()["pvl_id"].toString(), "1000");
+    EXPECT_EQ(reply["error"].toString(), "0");
+
+    // Every refusal is logged, and no key is.
+    server_->flushLog();
+    const std::vector<InternetLogRow> rows = ReadInternetLog(*data_);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const InternetLogRow& r) { return r.response.contains("\"401\""); }), 8);
+    for (const InternetLogRow& row : rows)
+        for (const QString& secret : {club, federation, token})
+            EXPECT_FALSE(row.request.contains(secret) || row.response.contains(secret)) << row.request.toStdString();
+
+    // No key made yet opens nothing; with the statistics off their paths are not served at all.
+    ws().StatisticsKeyHash.clear();
+    startServer();
+    EXPECT_EQ(post("/stat", stat, club).status, 401);
+    EXPECT_EQ(post("/stat", stat, "").status, 401);
+    ws().StatisticsKeyHash = CallerKeyHash(club);
+    ws().InternetStatistics = false;
+    startServer();
+    EXPECT_EQ(post("/stat", stat, club).body, "Unknown request");
+    EXPECT_EQ(post("/stat", stat).body, "Unknown request");
+    EXPECT_EQ(post("/SERVICE", pvl, club).body, pvlOk);
+}
+
+TEST_P(OnlineServerTest, ALongReplyGoesInPieces) {
+    startServer();
+    const QString token = login();
+    gReceived = 0;
+    gSawBytesBeforeTheEnd = false;
+    QNetworkRequest request(url("/reserv"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    QNetworkReply* reply = nam_.post(request, QByteArray(R"({"method":"req_long","id":"1"})"));
+    QByteArray body;
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
+        body += reply->readAll();
+        gReceived = body.size();
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    body += reply->readAll();
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+    EXPECT_TRUE(reply->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    reply->deleteLater();
+    QByteArray expected;
+    for (int i = 0; i < kPieces; ++i) expected += longPiece(i).toLatin1();
+    ASSERT_EQ(body.size(), expected.size());
+    EXPECT_TRUE(body == expected);
+    EXPECT_TRUE(gSawBytesBeforeTheEnd) << "the caller had nothing before the last piece: the reply was held whole";
+
+    // The log keeps the head of the reply, marked as cut.
+    server_->flushLog();
+    const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, "req_long");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].response, QString(4000, 'a') + " ...");
+}
+
+TEST_P(OnlineServerTest, AStreamedMethodThatFails) {
+    startServer();
+    const QString token = login();
+    // Before its first piece: the plain answer of a failure.
+    const Reply early = post("/reserv", R"({"method":"req_early","id":"1"})", token);
+    EXPECT_EQ(early.body, "Internal error");
+    // After pieces were sent: the connection is cut before the chunk that ends the reply, so the
+    // caller cannot take the part for the whole.
+    const QByteArray body = R"({"method":"req_cut","id":"2"})";
+    const QByteArray cut = rawExchange(quint16(server_->binding().port),
+                                       "POST /reserv HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                       "Authorization: Bearer " + token.toLatin1() + "\r\nContent-Length: " +
+                                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    EXPECT_TRUE(cut.startsWith("HTTP/1.1 200")) << cut.left(200).toStdString();
+    EXPECT_TRUE(cut.contains("Transfer-Encoding: chunked"));
+    EXPECT_TRUE(cut.contains(longPiece(19).toLatin1().left(100)));
+    EXPECT_FALSE(cut.endsWith("\r\n0\r\n\r\n")) << "the reply was ended as if whole";
+    server_->flushLog();
+    for (const char* method : {"req_early", "req_cut"}) {
+        const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, method);
+        ASSERT_EQ(rows.size(), 1u) << method;
+        EXPECT_EQ(rows[0].response, "Internal error");
+    }
+    EXPECT_TRUE(post("/reserv", R"({"method":"req_echo","id":"3"})", token).body.contains("\"error\" : \"0\""));
+}
+
+TEST_P(OnlineServerTest, MemberPhotos) {
+    const QString club = NewCallerKey();
+    ws().StatisticsKeyHash = CallerKeyHash(club);
+    const QDir app(data_->AppDir);
+    ASSERT_TRUE(QDir().mkpath(data_->PhotosDir + "a"));
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    static const char jpegBytes[] = "\xff\xd8\xff\xe0\0\x10JFIF\0photo of 188";
+    const QByteArray jpeg(jpegBytes, sizeof jpegBytes - 1);
+    write(data_->PhotosDir + "188.jpg", jpeg);
+    write(data_->PhotosDir + "190.BMP", "BM bitmap");
+    write(data_->PhotosDir + "notes.txt", "not a photo");
+    write(data_->PhotosDir + "a/b.jpg", "in a folder");
+    write(app.filePath("x.jpg"), "outside the photos");
+    ASSERT_TRUE(QFile::link(app.filePath("x.jpg"), data_->PhotosDir + "out.jpg"));
+    startServer();
+
+    auto photo = [&](const QByteArray& verb, const QString& query, const QByteArray& form, const QString& key) {
+        QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/x-www-form-urlencoded"}};
+        if (!key.isEmpty()) headers.append({"Authorization", "Bearer " + key.toLatin1()});
+        return call(verb, "/GIVEPHOTO" + query, form, {}, "http", headers);
+    };
+    const Reply get = photo("GET", "?filename=188.jpg", {}, club);
+    EXPECT_EQ(get.status, 200);
+    EXPECT_TRUE(get.raw == jpeg);
+    EXPECT_EQ(get.contentType, "image/jpeg");
+    const Reply posted = photo("POST", "", "FileName=188.jpg", club);
+    EXPECT_TRUE(posted.raw == jpeg);
+    EXPECT_EQ(posted.contentType, "image/jpeg");
+    const Reply bitmap = photo("GET", "?FILENAME=190.BMP", {}, club);
+    EXPECT_EQ(bitmap.raw, "BM bitmap");
+    EXPECT_EQ(bitmap.contentType, "image/bmp");
+
+    for (const char* name : {"", "../x.jpg", "a/b.jpg", "a%5Cb.jpg", "C:x.jpg", "out.jpg", "notes.txt", "missing.jpg", "..jpg"}) {
+        SCOPED_TRACE(name);
+        for (const QByteArray verb : {QByteArray("GET"), QByteArray("POST")}) {
+            const Reply r = verb == "GET" ? photo(verb, QString("?filename=") + name, {}, club)
+                                          : photo(verb, "", QByteArray("filename=") + name, club);
+            EXPECT_EQ(r.status, 200);
+            EXPECT_TRUE(r.raw.isEmpty()) << r.raw.toStdString();
+        }
+    }
+    for (const QString& key : {QString(), NewCallerKey()}) {
+        const Reply refused = photo("GET", "?filename=188.jpg", {}, key);
+        EXPECT_EQ(refused.status, 401);
+        EXPECT_TRUE(refused.raw.isEmpty());
+    }
+
+    // The log names the photo and its size, never its bytes.
+    server_->flushLog();
+    const std::vector<InternetLogRow> rows = ReadInternetLog(*data_, "photo");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].path, "/GIVEPHOTO");
+    EXPECT_TRUE(rows[0].request.contains("188.jpg"));
+    EXPECT_EQ(rows[0].response, QString("<%1 bytes>").arg(jpeg.size()));
 }
 
 VELDESK_INSTANTIATE_ENGINES(OnlineServerTest);

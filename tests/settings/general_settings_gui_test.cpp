@@ -13,6 +13,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "pos/points_of_sale.h"
+#include "online/caller_keys.h"
 #include "settings/ui/general_settings_form.h"
 #include "tests/support/desk_window_fixture.h"
 
@@ -308,4 +309,57 @@ TEST_F(GeneralSettingsScreenTest, InitializeMarksTheLocalInscriptionTypesForTheS
     form.btInit->click();
     EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM InscrTypes WHERE Name = 'Local'").toInt(), 1);
     EXPECT_EQ(scalar(d(), "SELECT ToUpload FROM InscrTypes WHERE Name = 'Other club'").toInt(), 0);
+}
+
+TEST_F(GeneralSettingsScreenTest, ACallersKeyIsShownOnceAndOnlyItsHashIsSavedBySave) {
+    ASSERT_TRUE(IniFile().save(iniFilePath()));
+    // The key as the dialog shows it, taken from its field; the dialog is closed by its OK.
+    auto shownKey = [](QPushButton* button) {
+        QString key;
+        bool readOnly = false;
+        QString note;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "dlgNewKey") return;
+            auto* edKey = dialog->findChild<QLineEdit*>("edKey");
+            key = edKey->text();
+            readOnly = edKey->isReadOnly() && edKey->selectedText() == key;
+            note = dialog->findChild<QLabel*>("lbKeyNote")->text();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        button->click();
+        EXPECT_TRUE(readOnly) << "the key is shown selected, for copying, and cannot be changed";
+        EXPECT_TRUE(note.contains("not be shown again")) << note.toStdString();
+        return key;
+    };
+
+    QString clubKey;
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Internet);
+        ASSERT_NE(form.btStatKey, nullptr);
+        EXPECT_EQ(form.btStatKey->text(), GetCaption(2140));
+        EXPECT_EQ(form.btFedKey->text(), GetCaption(2141));
+        const QString first = shownKey(form.btStatKey);
+        clubKey = shownKey(form.btStatKey);  // a second click makes another key; the last one counts
+        EXPECT_NE(first, clubKey);
+        EXPECT_EQ(clubKey.size(), 43);
+        EXPECT_EQ(iniValue("StatisticsKeyHash"), "<missing>") << "nothing is stored before Save";
+        form.bbSave->click();
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(iniValue("StatisticsKeyHash"), online::CallerKeyHash(clubKey));
+    EXPECT_EQ(ws().StatisticsKeyHash, online::CallerKeyHash(clubKey));
+    EXPECT_FALSE(IniFile::load(iniFilePath()).toText().contains(clubKey));
+    EXPECT_EQ(iniValue("FederationKeyHash"), "<missing>") << "the federation has no key yet";
+
+    // A key made and then closed without saving changes nothing, also not the other family's key.
+    {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::Internet);
+        EXPECT_FALSE(shownKey(form.btFedKey).isEmpty());
+        EXPECT_FALSE(shownKey(form.btStatKey).isEmpty());
+        form.bbClose->click();
+    }
+    EXPECT_EQ(iniValue("FederationKeyHash"), "<missing>");
+    EXPECT_EQ(iniValue("StatisticsKeyHash"), online::CallerKeyHash(clubKey));
+    EXPECT_TRUE(ws().FederationKeyHash.isEmpty());
 }
