@@ -287,6 +287,7 @@ TEST_F(PortalDeskTest, HelpShowsTheAboutBoxWithItsLogoAndSearchesTheFaq) {
         form.edSearch->clear();
         QTest::keyClicks(form.edSearch, "opening hours");
         QTest::keyClick(form.edSearch, Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());  // Enter searches; the window stays for the next words
         form.edSearch->setText("a&b");
         form.bbGo->click();
         form.bbClose->click();
