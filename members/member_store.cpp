@@ -30,6 +30,7 @@
 #include "members/scanned_codes.h"
 #include "members/online_login.h"
 #include "platform/password_hash.h"
+#include "members/portal_registration.h"
 
 #include <QFile>
 #include <set>
@@ -365,6 +366,8 @@ MemberSaveResult MemberStore::check(MemberDraft& d, const MemberEditOptions& opt
     const QString email = d.text(QStringLiteral("EMail"));
     if (!email.trimmed().isEmpty() && IsEmailAddressInvalid(email))
         return refuseWithCaption(1539, MemberField::Email, MemberTab::PersInfo);
+    // The portal takes no shorter password; the register button checks the stored one.
+    if (PortalPasswordTooShort(d.text(kPassword))) return refuse(kMsgPortalPasswordTooShort, MemberField::Password, MemberTab::Internet);
 
     const QString incasso = d.text(QStringLiteral("IncassoNo")).trimmed();
     const QString account = d.text(QStringLiteral("AccountNo")).trimmed();

@@ -31,9 +31,9 @@ struct TableHandle;
 
 // Where a refused save sends the user: the control to focus, on which tab of the page.
 enum class MemberField {
-    None, Name, LastName, Email, IncassoNo, AccountNo, Gender, TanningMinutes, TanningWeek, IDMethod,
+    None, Name, LastName, Email, IncassoNo, AccountNo, Gender, TanningMinutes, TanningWeek, IDMethod, Password,
 };
-enum class MemberTab { None, Clients, PersInfo, Financial, Tanning };
+enum class MemberTab { None, Clients, PersInfo, Financial, Tanning, Internet };
 
 // Refusals of a save when another workstation saved the same member since the edit began.
 constexpr int kMsgMemberChangedElsewhere = 530;  // a field this edit changed was changed there too

@@ -1,7 +1,10 @@
 #pragma once
 // A member's row of the member portal (table Parvolomembers), edited with the member: the one
 // write path of the table.
+#include <QDate>
+#include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace vd {
 
@@ -12,5 +15,31 @@ class TData;
 // stored row. The row is keyed to the member.
 void SaveParvoloMember(const TData& data, int memberNumber, QVariantMap& row, const QVariantMap* stored);
 void DeleteParvoloMember(const TData& data, int memberNumber);
+
+// The upload states of a portal row (CanUpload).
+constexpr int kPortalUploadNone = 0;     // nothing pending
+constexpr int kPortalUploadChanged = 1;  // member data changed since the last upload
+constexpr int kPortalUploadQueued = 2;   // an upload task waits for the support agent
+constexpr int kPortalUploadRefused = 3;  // the portal may know him already: Response lists whom
+
+// The member's portal row as stored.
+struct ParvoloMember {
+    int pvlNo = 0;
+    bool mk = false;
+    QDate mkStart, mkEnd;
+    int canUpload = 0;
+    QString response;
+};
+std::optional<ParvoloMember> ReadParvoloMember(const TData& data, int memberNumber);
+
+// Marks the member's row as queued for upload (CanUpload 2), the row made first when he has
+// none (MK, own page and sport news off). A row already queued or refused is left alone: false
+// then, so that two desks registering him at once queue one upload. Inside the caller's
+// transaction, which must hold the member's row lock.
+bool ClaimParvoloUpload(TData& data, int memberNumber);
+// Settles a refused row (CanUpload 3): linked to the portal member `pvlNo` (CanUpload 0,
+// Response emptied), or without one queued as a new portal member (CanUpload 2). False when the
+// row is not refused (any more).
+bool SettleParvoloDuplicate(TData& data, int memberNumber, std::optional<int> pvlNo);
 
 }  // namespace vd

@@ -116,7 +116,10 @@ std::optional<QUrl> portalClubAddress(const QString& parvolo, int pvlNo) {
     QString base = parvolo.trimmed();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     if (base.isEmpty()) return std::nullopt;
-    return webAddress(base + QStringLiteral("/clubs/show/") + QString::number(pvlNo));
+    // The portal's pages are opened over https only, as the members' pages are.
+    const std::optional<QUrl> url = webAddress(base + QStringLiteral("/clubs/show/") + QString::number(pvlNo));
+    if (!url || url->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return url;
 }
 
 std::optional<std::vector<std::pair<int, QString>>> ProvinceChoices(TData& data, int country, const QString& language,

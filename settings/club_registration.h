@@ -80,7 +80,7 @@ bool StartSupportAgent(int computerNumber, int registrationId, int accessLevel);
 // http); nothing for an empty text or any other scheme.
 std::optional<QUrl> webAddress(const QString& text);
 // The club's page at the member portal: Parvolo + "/clubs/show/" + PVLNO; nothing without a
-// portal number or with an address that is no web address.
+// portal number or with an address that is no https address.
 std::optional<QUrl> portalClubAddress(const QString& parvolo, int pvlNo);
 
 // The provinces of a country (ProvincesMulti, ID and name), or nothing when the country has

@@ -122,6 +122,8 @@ const CaptionRow kCaptionRows[] = {
     {"ressettings1", TextRole::Text, 2308},
     {"showsupport", TextRole::Text, 2310},
     {"Support1", TextRole::Text, 2311},
+    {"About1", TextRole::Text, 2165},
+    {"onlinesearch1", TextRole::Text, 1826},
     // Tool tips of the edit tool bars and the member page tool bar
     {"sbEdit sbEditComp", TextRole::ToolTip, 26},
     {"sbNew sbNewComp", TextRole::ToolTip, 27},

@@ -142,8 +142,10 @@ void TfrmLogin::endProgram() {
     controller_.programEnd();
 }
 
+QString ProgramVersionText() { return GetCaption(1977) + QLatin1Char(' ') + QStringLiteral(VELDESK_VERSION); }
+
 void TfrmLogin::FormCreate() {
-    lbVersion->setText(GetCaption(1977) + QLatin1Char(' ') + QStringLiteral(VELDESK_VERSION));
+    lbVersion->setText(ProgramVersionText());
     show();
     ClosedBySupportTool = false;
     lbCon->setText(data_.database().isOpen() ? (data_.dialect().isPostgres() ? QStringLiteral("Remote") : QStringLiteral("Local"))

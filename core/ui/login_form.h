@@ -26,6 +26,9 @@ struct LoginStatusLabels {
     std::function<void(const QString& text)> showRequests;  // lbRec
 };
 
+// The version text the login form shows (the about box shows it too).
+QString ProgramVersionText();
+
 class TfrmLogin : public QWidget {
     Q_OBJECT
 public:

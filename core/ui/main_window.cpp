@@ -292,6 +292,8 @@ void TfrmMain::buildMenus() {
     QMenu* mHelp = addMenu(nullptr, QStringLiteral("mHelp"));
     addCommand(QStringLiteral("showsupport"), mHelp);
     addCommand(QStringLiteral("Support1"), mHelp);
+    addCommand(QStringLiteral("About1"), mHelp);
+    addCommand(QStringLiteral("onlinesearch1"), mHelp);
 
     QAction* mChangeUser = addCommand(QStringLiteral("mChangeUser"));
     menuBar()->addAction(mChangeUser);

@@ -27,6 +27,9 @@
 #include "platform/chip_card.h"
 #include "platform/image_source.h"
 #include "members/members_log.h"
+#include "members/parvolo_members.h"
+#include "members/portal_registration.h"
+#include "platform/url_opener.h"
 #include "members/ui/company_page.h"
 #include "members/ui/row_grid.h"
 #include "core/users/current_user.h"
@@ -49,6 +52,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QMenu>
@@ -97,6 +104,10 @@ int storedGenderIndex(const QVariant& sex) {
 // What the member types as his portal password (the table keeps its hash, which is longer).
 constexpr int kMemberPasswordLength = 32;
 constexpr int kMsgFirstPortalPassword = 6220;  // %1: the first password a save drew
+constexpr int kCapPortalNumber = 2166;
+constexpr int kCapMkStart = 2167;
+constexpr int kCapMkEnd = 2168;
+constexpr int kRightEditMember = 2;
 constexpr int kMessageCannotWriteCard = kMsgCannotWriteCard;
 constexpr int kMessageInvalidCard = 641;
 constexpr int kMessageCardHolder = 642;
@@ -560,6 +571,67 @@ void TMemberPage::buildUi() {
     DBPassword = addEdit(tbChipcardContent, QStringLiteral("DBPassword"), QStringLiteral("Password"));
     DBPassword->setEchoMode(QLineEdit::Password);  // a secret is never shown on the screen
     portal->addRow(captionLabel(tbChipcardContent, QStringLiteral("lbPassword"), 123), DBPassword);
+    // The member-portal panel: his number there, his MK period, the link to his page and the
+    // register button. The number and the upload state are the support agent's, never typed.
+    lbPvlNo = captionLabel(tbChipcardContent, QStringLiteral("lbPvlNo"), kCapPortalNumber);
+    DBPvlNo = new QLineEdit(tbChipcardContent);
+    DBPvlNo->setObjectName(QStringLiteral("DBPvlNo"));
+    DBPvlNo->setReadOnly(true);
+    DBPvlNo->setFocusPolicy(Qt::ClickFocus);
+    portal->addRow(lbPvlNo, DBPvlNo);
+    DBMK = new QCheckBox(QStringLiteral("MK"), tbChipcardContent);
+    DBMK->setObjectName(QStringLiteral("DBMK"));
+    portal->addRow(QString(), DBMK);
+    DBMKStart = new QLineEdit(tbChipcardContent);
+    DBMKStart->setObjectName(QStringLiteral("DBMKStart"));
+    btMkStart = toolButton(tbChipcardContent, QStringLiteral("btMkStart"), kCapMkStart);
+    btMkStart->setText(QStringLiteral("..."));
+    auto* mkStartRow = new QHBoxLayout;
+    mkStartRow->addWidget(DBMKStart, 1);
+    mkStartRow->addWidget(btMkStart);
+    portal->addRow(captionLabel(tbChipcardContent, QStringLiteral("lbMKStart"), kCapMkStart), mkStartRow);
+    DBMKEnd = new QLineEdit(tbChipcardContent);
+    DBMKEnd->setObjectName(QStringLiteral("DBMKEnd"));
+    btMKPlus = toolButton(tbChipcardContent, QStringLiteral("btMKPlus"), kCapMkEnd);
+    btMKPlus->setText(QStringLiteral("+"));
+    auto* mkEndRow = new QHBoxLayout;
+    mkEndRow->addWidget(DBMKEnd, 1);
+    mkEndRow->addWidget(btMKPlus);
+    portal->addRow(captionLabel(tbChipcardContent, QStringLiteral("lbMKEnd"), kCapMkEnd), mkEndRow);
+    for (QLineEdit* e : {DBMKStart, DBMKEnd}) {
+        e->setInputMask(dateMask(data_.DateSeparator));
+        e->setPlaceholderText(dateFormat(data_.DateSeparator));
+    }
+    lbParvolo = new QLabel(tbChipcardContent);
+    lbParvolo->setObjectName(QStringLiteral("lbParvolo"));
+    lbParvolo->setCursor(Qt::PointingHandCursor);
+    lbParvolo->installEventFilter(this);
+    lbParvolo->hide();
+    btRegPvl = new QPushButton(GetCaption(kCapPortalRegister), tbChipcardContent);
+    btRegPvl->setObjectName(QStringLiteral("btRegPvl"));
+    btRegPvl->hide();
+    auto* portalLinks = new QHBoxLayout;
+    portalLinks->addWidget(lbParvolo);
+    portalLinks->addStretch(1);
+    portalLinks->addWidget(btRegPvl);
+    portal->addRow(portalLinks);
+    connect(btRegPvl, &QPushButton::clicked, this, &TMemberPage::btRegPvlClick);
+    connect(btMkStart, &QToolButton::clicked, this, &TMemberPage::btMkStartClick);
+    connect(btMKPlus, &QToolButton::clicked, this, &TMemberPage::btMKPlusClick);
+    // Keyboard order: log-in, then the portal options, then the button.
+    setTabOrder(DBUserName, DBPassword);
+    setTabOrder(DBPassword, DBMK);
+    setTabOrder(DBMK, DBMKStart);
+    setTabOrder(DBMKStart, btMkStart);
+    setTabOrder(btMkStart, DBMKEnd);
+    setTabOrder(DBMKEnd, btMKPlus);
+    setTabOrder(btMKPlus, btRegPvl);
+    // The portal state is looked at again each second, only while the tab shows: the agent may
+    // have registered the member or the portal refused him meanwhile.
+    TimerRefreshPVL = new QTimer(this);
+    TimerRefreshPVL->setObjectName(QStringLiteral("TimerRefreshPVL"));
+    TimerRefreshPVL->setInterval(1000);
+    connect(TimerRefreshPVL, &QTimer::timeout, this, &TMemberPage::TimerRefreshPVLTimer);
     PageControl2->addTab(tbChipcard, QStringLiteral("Internet"));
 
     // The members this one brought.
@@ -646,11 +718,13 @@ void TMemberPage::fillSunBedLists() {
     }
 }
 
-// On the tanning tab the sun beds are listed afresh.
+// On the tanning tab the sun beds are listed afresh, on the Internet tab the portal state.
 void TMemberPage::subPageChanged(int index) {
     QWidget* page = PageControl2->widget(index);
     if (page == tsTanning) guarded([&] { fillSunBedLists(); }, kMsgReadFailed, lcMembers());
     else if (page == tsAcquir) guarded([&] { showAcquiredMembers(); }, kMsgReadFailed, lcMembers());
+    else if (page == tbChipcard) guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
+    followPortalTimer();
 }
 
 // The acquired members are read only while their tab is shown.
@@ -857,6 +931,160 @@ void TMemberPage::showRow(const QVariantMap& row) {
     dblcProfession->setVisible(!ws().Fillprofession);
     bbBlock->setVisible(row.value(QStringLiteral("BlockMess")).toBool());
     lblDomIncasso->setText(directDebitReferenceLabel(TranslationInputs{registrationCountry(), ws().BankFile}));
+    // The MK period: the draft's while editing, else as stored.
+    QVariantMap portalRow;
+    if (draft_ && draft_->hasDetail(QStringLiteral("tParvolo"))) portalRow = draft_->details.at(QStringLiteral("tParvolo"));
+    else if (const int number = row.value(QStringLiteral("Number")).toInt(); number > 0 && !draft_)
+        portalRow = store_.storedDetail(number, QStringLiteral("tParvolo"));
+    showPortalOptions(portalRow);
+}
+
+void TMemberPage::showPortalOptions(const QVariantMap& portalRow) {
+    auto dateText = [&](const char* column) {
+        const QDate d = portalRow.value(QLatin1String(column)).toDate();
+        return d.isValid() ? d.toString(dateFormat(data_.DateSeparator)) : QString();
+    };
+    DBMK->setChecked(portalRow.value(QStringLiteral("MK")).toBool());
+    DBMKStart->setText(dateText("MKStart"));
+    DBMKEnd->setText(dateText("MKEnd"));
+}
+
+bool TMemberPage::portalReadOnly() const { return !HasRight(CurrentUser(), kRightEditMember); }
+
+void TMemberPage::ShowMemberPortalState() {
+    if (!shown_) {
+        DBPvlNo->clear();
+        lbParvolo->hide();
+        btRegPvl->hide();
+        shownPvlNo_ = 0;
+        return;
+    }
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    const std::optional<ParvoloMember> row = ReadParvoloMember(data_, number);
+    const int pvlNo = row ? row->pvlNo : 0;
+    const PortalPanelState state = PortalPanelStateOf(pvlNo, row ? row->canUpload : kPortalUploadNone, portalReadOnly());
+    shownPvlNo_ = pvlNo;
+    DBPvlNo->setText(pvlNo != 0 ? QString::number(pvlNo) : QString());
+    if (state.linkVisible) {
+        QString base = PortalBaseAddress(data_).trimmed();
+        while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+        lbParvolo->setText(QStringLiteral("<u>%1</u>").arg((base + QStringLiteral("/user/show/") + QString::number(pvlNo)).toHtmlEscaped()));
+    }
+    lbParvolo->setVisible(state.linkVisible);
+    btRegPvl->setText(GetCaption(state.registerCaption));
+    // While the member is edited the button waits for the save, which marks him changed.
+    btRegPvl->setVisible(state.registerVisible && !editing_);
+    if (!editing_) {
+        QVariantMap options;
+        if (row) {
+            options.insert(QStringLiteral("MK"), row->mk);
+            options.insert(QStringLiteral("MKStart"), row->mkStart);
+            options.insert(QStringLiteral("MKEnd"), row->mkEnd);
+        }
+        showPortalOptions(options);
+    }
+    const bool mayEdit = editing_ || !portalReadOnly();
+    btMkStart->setEnabled(mayEdit);
+    btMKPlus->setEnabled(mayEdit);
+}
+
+void TMemberPage::followPortalTimer() {
+    const bool run = isVisible() && shown_ && PageControl2->currentWidget() == tbChipcard;
+    if (!run) TimerRefreshPVL->stop();
+    else if (!TimerRefreshPVL->isActive()) TimerRefreshPVL->start();
+}
+
+void TMemberPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followPortalTimer();
+}
+
+void TMemberPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    followPortalTimer();
+}
+
+void TMemberPage::TimerRefreshPVLTimer() {
+    if (duplicatesOpen_ || editing_ || !shown_ || portalReadOnly() || PageControl2->currentWidget() != tbChipcard || !isVisible())
+        return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    std::optional<ParvoloMember> row;
+    if (!guarded([&] { row = ReadParvoloMember(data_, number); }, kMsgReadFailed, lcMembers())) return;
+    if (row && row->canUpload == kPortalUploadRefused && duplicatesScreen_) {
+        // The window is modal and the timer goes on ticking under it: it opens once.
+        duplicatesOpen_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{duplicatesOpen_};
+        duplicatesScreen_(number);
+    }
+    if (shown_) guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
+}
+
+namespace {
+// The MK start's own picker: a calendar with OK and Cancel.
+std::optional<QDate> pickPortalDate(QWidget* parent, const QDate& current) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("frmSetDate"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setObjectName(QStringLiteral("Calendar"));
+    calendar->setSelectedDate(current);
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return calendar->selectedDate();
+}
+}  // namespace
+
+void TMemberPage::btRegPvlClick() {
+    if (!shown_ || editing_) return;
+    const int number = shown_->value(QStringLiteral("Number")).toInt();
+    PortalRegisterResult r;
+    if (!guarded([&] { r = RegisterMemberAtPortal(data_, number, ws().ComputerNumber); }, kMsgSaveFailed, lcMembers())) return;
+    if (r.message != 0) {
+        ShowInfoMessage(r.message);
+        return;
+    }
+    guarded([&] { ShowMemberPortalState(); }, kMsgReadFailed, lcMembers());
+}
+
+void TMemberPage::btMkStartClick() {
+    if (!editing_) {
+        if (portalReadOnly()) return;
+        sbEditClick();
+        if (!editing_) return;
+    }
+    QDate current = QDate::fromString(DBMKStart->text(), dateFormat(data_.DateSeparator));
+    if (!current.isValid() || current <= QDate(1999, 1, 1)) current = QDate::currentDate();
+    const std::optional<QDate> start = datePicker_ ? datePicker_(current) : pickPortalDate(this, current);
+    if (!start || !start->isValid()) return;
+    DBMKStart->setText(start->toString(dateFormat(data_.DateSeparator)));
+    DBMKEnd->setText(PortalMkEnd(*start).toString(dateFormat(data_.DateSeparator)));
+}
+
+void TMemberPage::btMKPlusClick() {
+    if (!editing_) {
+        if (!shown_ || portalReadOnly()) return;
+        sbEditClick();
+        if (!editing_) return;
+    }
+    const QDate end = QDate::fromString(DBMKEnd->text(), dateFormat(data_.DateSeparator));
+    if (end.isValid()) DBMKEnd->setText(PortalMkExtended(end).toString(dateFormat(data_.DateSeparator)));
+    // Saved as the Save button saves, then sent as the register button sends.
+    if (sbSaveClick()) btRegPvlClick();
+}
+
+void TMemberPage::lbParvoloClick() {
+    if (!shown_ || shownPvlNo_ <= 0) return;
+    QString base;
+    if (!guarded([&] { base = PortalBaseAddress(data_); }, kMsgReadFailed, lcMembers())) return;
+    if (const auto url = PortalMemberPage(base, shownPvlNo_)) OpenWebAddress(*url);
 }
 
 void TMemberPage::setGender(int index) {
@@ -906,6 +1134,9 @@ void TMemberPage::clearPage() {
     hideCardButtons();
     bbBlock->hide();
     acquiredModel_->removeRows(0, acquiredModel_->rowCount());
+    showPortalOptions({});
+    ShowMemberPortalState();
+    followPortalTimer();
 }
 
 int TMemberPage::registrationCountry() const { return ClubCountryCode(data_); }
@@ -934,6 +1165,8 @@ void TMemberPage::ShowMember() {
     UpdateCardButtons();
     ShowMemberAddFields();
     setEditing(false);
+    ShowMemberPortalState();
+    followPortalTimer();
 }
 
 void TMemberPage::setPhotoPixmap(const QPixmap& photo) {
@@ -1052,6 +1285,9 @@ void TMemberPage::setEditing(bool on) {
     for (QToolButton* b : {sbEdStatus, sbEdProf, sbZipPlus, sbCityPlus}) b->setEnabled(on);
     for (QComboBox* box : dblcTan) box->setEnabled(on);
     sbAddAcquir->setEnabled(on);
+    DBMK->setEnabled(on);
+    for (QLineEdit* e : {DBMKStart, DBMKEnd}) e->setReadOnly(!on);
+    if (on) btRegPvl->hide();
     sbNew->setEnabled(!on);
     sbEdit->setEnabled(!on && shown_.has_value());
     sbDelete->setEnabled(!on && shown_.has_value());
@@ -1108,7 +1344,7 @@ void TMemberPage::draftToControls() {
 }
 
 QLineEdit* TMemberPage::impossibleDateEdit() const {
-    for (QLineEdit* e : {DBEdBirth, dbeCreaDate}) {
+    for (QLineEdit* e : {DBEdBirth, dbeCreaDate, DBMKStart, DBMKEnd}) {
         const QString text = e->text();
         const bool typed = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         if (typed && !QDate::fromString(text, dateFormat(data_.DateSeparator)).isValid()) return e;
@@ -1158,6 +1394,14 @@ void TMemberPage::controlsToDraft() {
     if (d.hasDetail(QStringLiteral("tTanning")))
         for (int k = 0; k < 8; ++k)
             if (dblcTan[k]->currentIndex() >= 0) d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("ID%1").arg(k + 1), dblcTan[k]->currentData());
+    if (d.hasDetail(QStringLiteral("tParvolo"))) {
+        QVariantMap& portal = d.detail(QStringLiteral("tParvolo"));
+        portal.insert(QStringLiteral("MK"), DBMK->isChecked());
+        for (auto [edit, column] : {std::pair{DBMKStart, "MKStart"}, std::pair{DBMKEnd, "MKEnd"}}) {
+            const QDate date = QDate::fromString(edit->text(), dateFormat(data_.DateSeparator));
+            portal.insert(QLatin1String(column), date.isValid() ? QVariant(date) : QVariant());
+        }
+    }
     if (d.hasDetail(QStringLiteral("tTanning")) && !ws().ModesVis9)
         d.detail(QStringLiteral("tTanning")).insert(QStringLiteral("SkinType"), cbSkinType->currentIndex() + 1);
 }
@@ -1218,6 +1462,7 @@ void TMemberPage::focusField(MemberField field, int index) {
     case MemberField::TanningMinutes: w = index >= 1 && index <= 8 ? dbeTan[index - 1] : nullptr; break;
     case MemberField::TanningWeek: w = DBEdTanWeek; break;
     case MemberField::IDMethod: w = DBEdNum; break;
+    case MemberField::Password: w = DBPassword; break;
     case MemberField::None: break;
     }
     if (w) w->setFocus();
@@ -1278,6 +1523,7 @@ void TMemberPage::showRefusal(const MemberSaveResult& r) {
     case MemberTab::PersInfo: PageControl2->setCurrentWidget(tsPersInfo); break;
     case MemberTab::Financial: PageControl2->setCurrentWidget(tbFinanc); break;
     case MemberTab::Tanning: PageControl2->setCurrentWidget(tsTanning); break;
+    case MemberTab::Internet: PageControl2->setCurrentWidget(tbChipcard); break;
     default: break;
     }
     focusField(r.focus, r.focusIndex);
@@ -1294,6 +1540,7 @@ bool TMemberPage::sbSaveClick() {
     if (!editing_ || !draft_) return false;
     // A date that does not exist (31-02-1990) is refused rather than saved as no date.
     if (QLineEdit* e = impossibleDateEdit()) {
+        if (e == DBMKStart || e == DBMKEnd) PageControl2->setCurrentWidget(tbChipcard);
         e->setFocus();
         ShowErrorMessage(kMsgImpossibleDate);
         return false;
@@ -1393,6 +1640,7 @@ bool TMemberPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == lblMail) lblMailClick();
         else if (watched == lbValid) lbValidClick();
+        else if (watched == lbParvolo) lbParvoloClick();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "members/add_field_lists.h"
 #include "members/member_store.h"
 
+#include <QDate>
 #include <QImage>
 
 #include <QPointer>
@@ -23,6 +24,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
 class QTabWidget;
@@ -153,6 +155,27 @@ public:
     // Tab goes from field to field in the order on the screen and passes read-only ones by.
     void updateTabStops();
 
+    // The member-portal panel of the Internet tab. The state (link, register button, portal
+    // number, and the MK period outside an edit) is read again when the member is shown, the
+    // tab changes and each second while the tab shows.
+    void ShowMemberPortalState();
+    // Registers the member at the portal, or sends his changed data again: a task for the
+    // support agent. Refused with 358 or 359 when his stored log-in cannot be a portal one.
+    void btRegPvlClick();
+    // The MK start chosen in the date picker (an edit of the member begun when none runs),
+    // its end a year on; "+" extends the end by a year, saves the member and sends him again.
+    void btMkStartClick();
+    void btMKPlusClick();
+    // Opens the member's page at the portal.
+    void lbParvoloClick();
+    void TimerRefreshPVLTimer();
+    // The duplicates window for a member the portal refused as a possible duplicate, opened by
+    // the timer (modal; the page does not open it twice).
+    void setPortalDuplicatesScreen(std::function<void(int member)> screen) { duplicatesScreen_ = std::move(screen); }
+    // The MK start's date picker: the date chosen, nothing when given up. Starts on `current`.
+    using DatePicker = std::function<std::optional<QDate>(const QDate& current)>;
+    void setDatePicker(DatePicker picker) { datePicker_ = std::move(picker); }
+
     bool editing() const { return editing_; }
     bool newMemberPending() const { return draft_ && draft_->isNew; }
     const MemberDraft* draft() const { return draft_ ? &*draft_ : nullptr; }
@@ -169,6 +192,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildUi();
@@ -220,6 +245,15 @@ private:
     std::function<void(RecordMove)> navigator_;
     QImage pendingPhoto_;
     void applyColumnSizes();
+    // The portal panel: the timer runs only while the Internet tab of a shown page is current.
+    void followPortalTimer();
+    void showPortalOptions(const QVariantMap& portalRow);
+    QVariantMap shownPortalRow() const;
+    bool portalReadOnly() const;
+    std::function<void(int)> duplicatesScreen_;
+    DatePicker datePicker_;
+    bool duplicatesOpen_ = false;
+    int shownPvlNo_ = 0;
     bool editing_ = false;
     bool cancelBusy_ = false;
     QPointer<QLineEdit> deskDue_;
@@ -337,6 +371,17 @@ public:
     QLineEdit* DBEdTanWeek = nullptr;
     QLineEdit* DBUserName = nullptr;
     QLineEdit* DBPassword = nullptr;
+    // The member-portal panel
+    QLabel* lbPvlNo = nullptr;
+    QLineEdit* DBPvlNo = nullptr;
+    QCheckBox* DBMK = nullptr;
+    QLineEdit* DBMKStart = nullptr;
+    QLineEdit* DBMKEnd = nullptr;
+    QToolButton* btMkStart = nullptr;
+    QToolButton* btMKPlus = nullptr;
+    QLabel* lbParvolo = nullptr;
+    QPushButton* btRegPvl = nullptr;
+    QTimer* TimerRefreshPVL = nullptr;
 };
 
 }  // namespace vd

@@ -8,6 +8,12 @@
 #include "core/ui/login_form.h"
 #include "core/ui/main_window.h"
 #include "core/ui/message_boxes.h"
+#include "core/base/app_paths.h"
+#include "members/ui/member_page.h"
+#include "online/faq_search.h"
+#include "online/ui/about_form.h"
+#include "online/ui/online_search_form.h"
+#include "online/ui/portal_duplicates_form.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -140,6 +146,24 @@ void OnlineFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     state->follow(owner);
     // Saving the Internet settings takes effect at once.
     context.commands.addAfter(QStringLiteral("Inetmod1"), [state, owner] { state->follow(owner); });
+
+    // The member page's portal panel opens the duplicates window for a member the portal refused.
+    TData* data = &context.data;
+    if (auto* members = frame.findChild<TMemberPage*>())
+        members->setPortalDuplicatesScreen([data, members](int member) {
+            TfrmDoubles form(*data, member, ws().ComputerNumber, members);
+            form.exec();
+        });
+    // Help: the about box and the online FAQ search.
+    TfrmMain* frm = &frame;
+    context.commands.setHandler(QStringLiteral("About1"), [frm] {
+        TfrmAbout form(programFolder(), frm);
+        form.exec();
+    });
+    context.commands.setHandler(QStringLiteral("onlinesearch1"), [frm] {
+        TfrmOnlineSearch form(online::FaqBaseAddress(), frm);
+        form.exec();
+    });
 }
 
 }  // namespace vd

@@ -68,7 +68,7 @@ TEST_P(MemberQueryPlanTest, TheDuplicateTestsOfASaveReadOnlyTheirCandidates) {
     // A member with an e-mail address and a portal password, and one without a birth date.
     std::optional<MemberDraft> m = store.editMember(30);
     ASSERT_TRUE(m);
-    m->set(QStringLiteral("Password"), QStringLiteral("PW"));
+    m->set(QStringLiteral("Password"), QStringLiteral("PWPW"));  // long enough for the portal
     m->set(QStringLiteral("Sex"), 0);
     seen_->clear();
     store.check(*m);

@@ -98,6 +98,8 @@ TEST(ClubRegistrationRules, LinksOpenOnlyWebAddresses) {
     EXPECT_EQ(portalClubAddress("https://portal.example/", 42)->toString(), "https://portal.example/clubs/show/42");
     EXPECT_FALSE(portalClubAddress("https://portal.example", 0));
     EXPECT_FALSE(portalClubAddress("file:///tmp", 42));
+    EXPECT_FALSE(portalClubAddress("http://portal.example", 42));
+    EXPECT_FALSE(portalClubAddress("portal.example", 42));  // taken as http
     EXPECT_FALSE(portalClubAddress("", 42));
 }
 
