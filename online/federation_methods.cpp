@@ -11,11 +11,6 @@ namespace {
 const QString kPostClub = QStringLiteral("21");
 const QString kBadClubNumber = QStringLiteral("3");  // fed_club_no empty, 0 or not a number
 
-QString federationTail(const QString& error, const QString& id) {
-    return QStringLiteral("},\"error_code\" : ") + QuoteJsonValue(error) + QStringLiteral(",\"id\" : ") +
-           QuoteJsonValue(id) + QLatin1Char('}');
-}
-
 // The federation's club number as sent: a whole number, 0 when it is none.
 int clubNumber(const JsonRequest& request) {
     bool ok = false;
@@ -29,7 +24,7 @@ QString PostClub(MethodContext& context) {
     FederationClub club;
     club.clubNo = clubNumber(r);
     if (club.clubNo == 0)
-        return EnvelopeHead(kPostClub) + ReplyField(QStringLiteral("\"club_id\" :"), QString()) + federationTail(kBadClubNumber, id);
+        return EnvelopeHead(kPostClub) + ReplyField(QStringLiteral("\"club_id\" :"), QString()) + FederationTail(kBadClubNumber, id);
     club.name = r.text(QStringLiteral("name"));
     club.officialName = r.text(QStringLiteral("official_name"));
     club.phone = r.text(QStringLiteral("phone"));
@@ -47,7 +42,7 @@ QString PostClub(MethodContext& context) {
     club.zip = r.text(QStringLiteral("zipcode"));
     const QDate today = context.now.isValid() ? context.now.date() : QDate::currentDate();
     StoreFederationClub(context.data, club, today);
-    return EnvelopeHead(kPostClub) + federationTail(QStringLiteral("0"), id);
+    return EnvelopeHead(kPostClub) + FederationTail(QStringLiteral("0"), id);
 }
 
 // The federation asks for nothing here: an empty answer.

@@ -348,4 +348,13 @@ QString WriteErrorReply(const QString& jsonCode, const QString& error, const QSt
     return reply + EnvelopeTail(error, id);
 }
 
+QString FederationTail(const QString& error, const QString& id) {
+    return QStringLiteral("},\"error_code\" : ") + QuoteJsonValue(error) + QStringLiteral(",\"id\" : ") +
+           QuoteJsonValue(id) + QLatin1Char('}');
+}
+
+QString WriteFederationErrorReply(const QString& jsonCode, const QString& error, const QString& id) {
+    return EnvelopeHead(jsonCode) + FederationTail(error, id);
+}
+
 }  // namespace vd::online

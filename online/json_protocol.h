@@ -93,6 +93,10 @@ QString ReplyField(const QString& keyText, const QString& value);
 // The envelope without method fields; for json_code 0 and 6 an empty "client_id" stands after
 // the code.
 QString WriteErrorReply(const QString& jsonCode, const QString& error, const QString& id);
+// The federation's replies carry their result under "error_code": the tail
+// },"error_code" : "0","id" : "7"} and the short refusal in that form.
+QString FederationTail(const QString& error, const QString& id);
+QString WriteFederationErrorReply(const QString& jsonCode, const QString& error, const QString& id);
 
 // What a method handler is given. It runs on a worker thread of the server with the data
 // module (whose database() is that thread's own connection) and answers the whole reply text.

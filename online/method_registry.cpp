@@ -36,9 +36,13 @@ const MethodEntry* MethodRegistry::find(PathFamily family, const QString& method
     return it == entries_.constEnd() ? nullptr : &it.value();
 }
 
+QString RefusalReply(PathFamily family, const QString& jsonCode, const QString& error, const QString& id) {
+    return family == PathFamily::Federation ? WriteFederationErrorReply(jsonCode, error, id) : WriteErrorReply(jsonCode, error, id);
+}
+
 void installPending(MethodRegistry& registry, PathFamily family, const QString& method, const QString& jsonCode) {
-    registry.add(family, method, jsonCode, [jsonCode](MethodContext& ctx) {
-        return WriteErrorReply(jsonCode, QStringLiteral("501"), ctx.request.id());
+    registry.add(family, method, jsonCode, [family, jsonCode](MethodContext& ctx) {
+        return RefusalReply(family, jsonCode, QStringLiteral("501"), ctx.request.id());
     });
 }
 

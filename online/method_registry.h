@@ -29,6 +29,9 @@ struct MethodEntry {
     StreamHandler stream;   // a long reply written in pieces; empty for the others
 };
 
+// The short refusal of a method of the family (the federation's under "error_code").
+QString RefusalReply(PathFamily family, const QString& jsonCode, const QString& error, const QString& id);
+
 class MethodRegistry {
 public:
     void add(PathFamily family, const QString& method, const QString& jsonCode, MethodHandler handler);

@@ -136,9 +136,11 @@ QString loggable(const QString& text) {
 // The key a caller sent as "Authorization: Bearer <key>"; empty when none.
 QString bearerKey(const httplib::Request& req) {
     const std::string auth = req.get_header_value("Authorization");
-    const std::string scheme = "Bearer ";
-    if (auth.size() <= scheme.size() || auth.compare(0, scheme.size(), scheme) != 0) return QString();
-    return QString::fromStdString(auth.substr(scheme.size())).trimmed();
+    // The scheme's name is compared without case, as HTTP has it.
+    const QString text = QString::fromStdString(auth);
+    const QLatin1String scheme("Bearer ");
+    if (text.size() <= scheme.size() || !text.startsWith(scheme, Qt::CaseInsensitive)) return QString();
+    return text.mid(scheme.size()).trimmed();
 }
 
 // The value of a request parameter (URL query or form), its name compared without case.
@@ -321,13 +323,28 @@ struct OnlineServer::Impl {
         };
         auto call = std::make_shared<Call>(Call{path, method, request, clientId, entry.stream});
         res.status = 200;
-        res.set_chunked_content_provider(kHtml, [this, call](size_t, httplib::DataSink& sink) {
+        const qint64 deadlineMs = steadyMs() + qint64(limits.streamSeconds) * 1000;
+        auto ran = std::make_shared<bool>(false);
+        // When the caller leaves before the answer's head is sent, the method never runs; the
+        // request is still logged.
+        auto releaser = [this, call, ran](bool) {
+            if (*ran) return;
+            log(call->path, call->method, call->request, QStringLiteral("the caller left before the reply"));
+            emit owner.requestServed(call->method);
+        };
+        res.set_chunked_content_provider(kHtml, [this, call, ran, deadlineMs](size_t, httplib::DataSink& sink) {
+            *ran = true;
             WorkerPool::usedDatabase() = true;
             LoggedHead head;
             bool written = false;
             bool gone = false;
+            bool late = false;
             const ReplyWriter writer = [&](const QString& piece) {
                 if (gone) return false;
+                if (steadyMs() > deadlineMs) {
+                    gone = late = true;
+                    return false;
+                }
                 if (piece.isEmpty()) return true;
                 const QByteArray bytes = piece.toUtf8();
                 if (!sink.is_writable() || !sink.write(bytes.constData(), size_t(bytes.size()))) {
@@ -352,7 +369,8 @@ struct OnlineServer::Impl {
                                               << (written ? "while its reply was sent; the connection is cut:" : ":")
                                               << failure;
                 log(call->path, call->method, call->request, QStringLiteral("Internal error"));
-                if (written) return false;
+                emit owner.requestServed(call->method);
+                if (written || gone) return false;
                 const QByteArray text = QByteArrayLiteral("Internal error");
                 sink.write(text.constData(), size_t(text.size()));
                 sink.done();
@@ -361,12 +379,13 @@ struct OnlineServer::Impl {
             log(call->path, call->method, call->request, head.text());
             emit owner.requestServed(call->method);
             if (gone) {
-                qCInfo(lcOnline).noquote() << "the caller of" << call->method << "left before its reply ended";
+                qCInfo(lcOnline).noquote() << "the reply of" << call->method
+                                           << (late ? "took longer than its time and was cut" : "was left by its caller before it ended");
                 return false;
             }
             sink.done();
             return true;
-        });
+        }, releaser);
     }
 
     void serveGet(const httplib::Request& req, httplib::Response& res) {
@@ -414,7 +433,8 @@ struct OnlineServer::Impl {
         const QString jsonCode = entry ? entry->jsonCode : QString();
 
         if (!peer.isEmpty() && !rate.admit(peer, nowMs)) {
-            send(res, 429, WriteErrorReply(jsonCode, QStringLiteral("429"), id));
+            send(res, 429, family ? RefusalReply(*family, jsonCode, QStringLiteral("429"), id)
+                                  : WriteErrorReply(jsonCode, QStringLiteral("429"), id));
             return;
         }
         if (!family || (family == PathFamily::Statistics && !settings.InternetStatistics)) {
@@ -432,7 +452,7 @@ struct OnlineServer::Impl {
         // The club's pages and the federation open their paths with their own keys; a member's
         // token opens none of them.
         if (!keyAccepted(req, *family)) {
-            const QString text = WriteErrorReply(jsonCode, QStringLiteral("401"), id);
+            const QString text = RefusalReply(*family, jsonCode, QStringLiteral("401"), id);
             log(path, method, request, text);
             send(res, 401, text);
             return;
@@ -447,11 +467,8 @@ struct OnlineServer::Impl {
         const bool isLogin = family == PathFamily::Reserv && method.compare(QLatin1String("login"), Qt::CaseInsensitive) == 0;
         int clientId = 0;
         if (family == PathFamily::Reserv && !isLogin) {
-            const std::string auth = req.get_header_value("Authorization");
-            const std::string scheme = "Bearer ";
             std::optional<int> member;
-            if (auth.size() > scheme.size() && auth.compare(0, scheme.size(), scheme) == 0)
-                member = tokens.use(QString::fromStdString(auth.substr(scheme.size())).trimmed(), nowMs);
+            if (const QString token = bearerKey(req); !token.isEmpty()) member = tokens.use(token, nowMs);
             if (!member) {
                 const QString text = WriteErrorReply(jsonCode, QStringLiteral("401"), id);
                 log(path, method, request, text);

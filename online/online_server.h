@@ -40,6 +40,9 @@ struct ServerLimits {
     int failedLoginWindowSeconds = 15 * 60;
     int tokenIdleSeconds = 30 * 60;
     int readTimeoutSeconds = 5;
+    // A streamed reply not taken up within this time is cut: a caller reading slowly must not
+    // hold a worker and its connection for ever.
+    int streamSeconds = 300;
 };
 
 // Stopped (or destroyed) before the data module closes: its workers use their own connections

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace vd::online {
 
@@ -34,8 +35,16 @@ PhotoReply ReadPhoto(const QString& photosDir, const QString& fileName) {
     if (type.isEmpty()) return out;
     const QString folder = QFileInfo(photosDir).canonicalFilePath();
     if (folder.isEmpty()) return out;
+    // Photos brought over from an older installation keep names whose case differs from the
+    // one asked ("188.JPG" for "188.jpg"): a name missing as written is looked up without case,
+    // a name that wildcards would widen never.
+    QString name = fileName;
+    if (!QFileInfo::exists(QDir(folder).filePath(name)) && !name.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]")))) {
+        const QStringList found = QDir(folder).entryList({name}, QDir::Files);
+        if (found.size() == 1) name = found.first();
+    }
     // The file the name leads to, links followed: it must be a file of the folder itself.
-    const QFileInfo target(QDir(folder).filePath(fileName));
+    const QFileInfo target(QDir(folder).filePath(name));
     const QString real = target.canonicalFilePath();
     if (real.isEmpty() || QFileInfo(real).absolutePath() != folder) return out;
     if (!QFileInfo(real).isFile()) return out;

@@ -298,12 +298,12 @@ TEST_P(FederationMethodsTest, TwoPostsOfOneClubAtOnceMakeOneCompany) {
 }
 
 // The path's other methods: the federation's request gets an empty answer, its members (still to
-// come) "501" under their code; a method the path does not hold is none of its list, which the
+// come) "501" under their code, in the federation's "error_code"; a method the path does not hold is none of its list, which the
 // server answers "Unknown command".
 TEST_P(FederationMethodsTest, ThePathsOtherMethods) {
     const MethodRegistry methods = StandardMethods();
     EXPECT_EQ(post(*data_, {{"method", "FED_REQUEST"}, {"id", "2"}}, today_), "");
-    EXPECT_EQ(post({{"method", "post_client"}, {"fed_no", "5"}, {"id", "3"}}), R"({"result" :{"json_code" :"23"},"error" : "501","id" : "3"})");
+    EXPECT_EQ(post({{"method", "post_client"}, {"fed_no", "5"}, {"id", "3"}}), R"({"result" :{"json_code" :"23"},"error_code" : "501","id" : "3"})");
     EXPECT_EQ(methods.find(PathFamily::Federation, "get_club"), nullptr);
     EXPECT_EQ(methods.find(PathFamily::Reserv, "post_club"), nullptr);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Members"), 0);

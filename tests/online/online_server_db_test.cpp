@@ -502,7 +502,7 @@ TEST_P(OnlineServerTest, CallerKeysOpenOnlyTheirOwnPaths) {
     const QString statOk = R"({"result" :{"json_code" :"7"},"error" : "0","id" : "3"})";
     const QString stat401 = R"({"result" :{"json_code" :"7"},"error" : "401","id" : "3"})";
     const QString fedOk = R"({"result" :{"json_code" :"21"},"error" : "0","id" : "4"})";
-    const QString fed401 = R"({"result" :{"json_code" :"21"},"error" : "401","id" : "4"})";
+    const QString fed401 = R"({"result" :{"json_code" :"21"},"error_code" : "401","id" : "4"})";
     const QString pvlOk = R"({"result" :{"json_code" :"20","pvl_id":"1000"},"error" : "0","id" : "5"})";
     const QString pvl401 = R"({"result" :{"json_code" :"20"},"error" : "401","id" : "5"})";
     struct Case {
@@ -620,6 +620,23 @@ TEST_P(OnlineServerTest, AStreamedMethodThatFails) {
     EXPECT_TRUE(post("/reserv", R"({"method":"req_echo","id":"3"})", token).body.contains("\"error\" : \"0\""));
 }
 
+// A reply not taken up within its time is cut like a failed one: a slow reader cannot hold a
+// worker and its connection for ever.
+TEST_P(OnlineServerTest, AStreamedReplyPastItsTimeIsCut) {
+    ServerLimits limits;
+    limits.streamSeconds = 0;
+    startServer(limits);
+    const QString token = login();
+    const QByteArray body = R"({"method":"req_long","id":"2"})";
+    const QByteArray cut = rawExchange(quint16(server_->binding().port),
+                                       "POST /reserv HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                       "Authorization: Bearer " + token.toLatin1() + "\r\nContent-Length: " +
+                                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    EXPECT_TRUE(cut.startsWith("HTTP/1.1 200")) << cut.left(200).toStdString();
+    EXPECT_FALSE(cut.endsWith("\r\n0\r\n\r\n")) << "the reply was ended as if whole";
+    EXPECT_TRUE(server_->active());
+}
+
 TEST_P(OnlineServerTest, MemberPhotos) {
     const QString club = NewCallerKey();
     ws().StatisticsKeyHash = CallerKeyHash(club);
@@ -655,8 +672,11 @@ TEST_P(OnlineServerTest, MemberPhotos) {
     const Reply bitmap = photo("GET", "?FILENAME=190.BMP", {}, club);
     EXPECT_EQ(bitmap.raw, "BM bitmap");
     EXPECT_EQ(bitmap.contentType, "image/bmp");
+    // A photo kept from an older installation under another case is found all the same.
+    const Reply otherCase = photo("GET", "?filename=190.bmp", {}, club);
+    EXPECT_EQ(otherCase.raw, "BM bitmap");
 
-    for (const char* name : {"", "../x.jpg", "a/b.jpg", "a%5Cb.jpg", "C:x.jpg", "out.jpg", "notes.txt", "missing.jpg", "..jpg"}) {
+    for (const char* name : {"", "../x.jpg", "a/b.jpg", "a%5Cb.jpg", "C:x.jpg", "out.jpg", "notes.txt", "missing.jpg", "..jpg", "%2A.jpg", "18%3F.jpg"}) {
         SCOPED_TRACE(name);
         for (const QByteArray verb : {QByteArray("GET"), QByteArray("POST")}) {
             const Reply r = verb == "GET" ? photo(verb, QString("?filename=") + name, {}, club)
