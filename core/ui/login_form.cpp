@@ -1,5 +1,6 @@
 #include "core/ui/login_form.h"
 
+#include "core/base/program_version.h"
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
@@ -143,7 +144,7 @@ void TfrmLogin::endProgram() {
 }
 
 void TfrmLogin::FormCreate() {
-    lbVersion->setText(GetCaption(1977) + QLatin1Char(' ') + QStringLiteral(VELDESK_VERSION));
+    lbVersion->setText(GetCaption(1977) + QLatin1Char(' ') + QString::fromLatin1(kVersionText));
     show();
     ClosedBySupportTool = false;
     lbCon->setText(data_.database().isOpen() ? (data_.dialect().isPostgres() ? QStringLiteral("Remote") : QStringLiteral("Local"))
