@@ -3,7 +3,12 @@
 #include "online/online_log.h"
 
 #include "core/base/languages.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/secret_store.h"
+
+#include <QSqlQuery>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -388,6 +393,160 @@ QString PostClubRequest(const PortalClub& c, const QString& requestId) {
 }
 
 QString PortalBody(const QString& requestText) { return PercentEncodePortal(requestText); }
+
+// ---- The records from the club database
+
+namespace {
+
+QString text(const QSqlQuery& q, const char* column) { return q.value(QLatin1String(column)).toString(); }
+
+// The portal's id of the club's country and province.
+std::pair<QString, QString> portalPlaceIds(const QSqlDatabase& db, const QVariant& country, const QVariant& province) {
+    const QString countryId = scalar(db, QStringLiteral("SELECT ParvositeID FROM Countries WHERE ID = ?"), {country}).toString();
+    const QString provinceId =
+        scalar(db, QStringLiteral("SELECT ParvositeID FROM ProvincesMulti WHERE ProvinceId = ?"), {province}).toString();
+    return {countryId, provinceId};
+}
+
+// Where the club's own server listens for the portal.
+std::pair<QString, QString> clubServer(const WorkstationSettings& settings) {
+    return {settings.ExternalIP.isEmpty() ? settings.ListenIP : settings.ExternalIP, QString::number(settings.ListenPort)};
+}
+
+}  // namespace
+
+ServiceAddresses ReadServiceAddresses(TData& data) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT SupportPage, Parvolo FROM Sites"));
+    ServiceAddresses out;
+    if (q.next()) out = {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    return out;
+}
+
+QString ReadSupportNumber(TData& data) {
+    return scalar(data.database(), QStringLiteral("SELECT SupNo FROM Registration WHERE ID = ?"), {data.registrationRowId()})
+        .toString()
+        .trimmed();
+}
+
+std::optional<SupportComputer> ReadSupportComputer(TData& data, int idVelm) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT IdVelm, Name, IDCentral, IPAddress, Ini FROM SuppComp WHERE IdVelm = ?"),
+                          {idVelm});
+    if (!q.next()) return std::nullopt;
+    return SupportComputer{q.value(0).toInt(), text(q, "Name"), text(q, "IDCentral").trimmed(), text(q, "IPAddress"),
+                           text(q, "Ini")};
+}
+
+std::optional<SupportUser> ReadSupportUser(TData& data, int userNumber) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Email, Name, PasswordSupport FROM Users WHERE Number = ?"),
+                          {userNumber});
+    if (!q.next()) return std::nullopt;
+    return SupportUser{q.value(0).toString(), q.value(1).toString(),
+                       SecretStore::installation().unprotectOrPlain(q.value(2).toString())};
+}
+
+std::optional<PortalClient> ReadPortalClient(TData& data, int memberNumber, bool skipDuplicateCheck, bool withFederation,
+                                             const WorkstationSettings& settings, const QString& photosFolder) {
+    const QSqlDatabase db = data.database();
+    QSqlQuery m = execSql(db, QStringLiteral(
+                                  "SELECT m.IDMethod, m.UserName, m.EMail, m.Name, m.Lastname, m.Interjection, m.ZipCode, m.City, "
+                                  "m.Address, m.Phone, m.Phone1, m.Status, m.AccountNo, m.IncassoNo, m.BirthDate, m.Sex, "
+                                  "m.NativeLang, m.Country, p.PvlNo, p.MK, p.MKStart, p.MKEnd, p.OwnPage, p.SportNews "
+                                  "FROM Members m JOIN Parvolomembers p ON p.ClientID = m.Number WHERE m.Number = ?"),
+                          {memberNumber});
+    if (!m.next()) return std::nullopt;
+    PortalClient c;
+    const int pvlNo = m.value(18).toInt();
+    c.clientId = pvlNo > 0 ? QString::number(pvlNo) : QString();
+    c.skipDuplicateCheck = skipDuplicateCheck;
+    std::tie(c.ipAddress, c.port) = clubServer(settings);
+    c.idMethod = m.value(0).toString();
+    c.number = memberNumber;
+    c.defaultInternetLogin = settings.DefaultInternetLogin != 0;
+    c.userName = m.value(1).toString();
+    c.email = m.value(2).toString();
+    c.name = m.value(3).toString();
+    c.lastName = m.value(4).toString();
+    c.interjection = m.value(5).toString();
+    c.zipCode = m.value(6).toString();
+    c.city = m.value(7).toString();
+    c.address = m.value(8).toString();
+    c.phone = m.value(9).toString();
+    c.mobile = m.value(10).toString();
+    c.status = m.value(11).toString();
+    c.accountNo = m.value(12).toString();
+    c.incassoNo = m.value(13).toString();
+    c.birthDate = m.value(14).toDate();
+    c.sex = m.value(15).toInt();
+    c.nativeLanguage = m.value(16).toInt();
+    c.country = m.value(17).toString();
+    c.mk = m.value(19).toBool();
+    c.mkStart = m.value(20).toDate();
+    c.mkEnd = m.value(21).toDate();
+    c.ownPage = m.value(22).toBool();
+    c.sportNews = m.value(23).toBool();
+    c.avatar = PortalAvatarName(photosFolder, memberNumber);
+
+    QSqlQuery r = execSql(db, QStringLiteral("SELECT PVLNO, CountryCode, Province, ClubGroupNr FROM Registration WHERE ID = ?"),
+                          {data.registrationRowId()});
+    if (r.next()) {
+        const int clubNo = r.value(0).toInt();
+        c.clubId = clubNo > 0 ? QString::number(clubNo) : QString();
+        std::tie(c.countryId, c.provinceId) = portalPlaceIds(db, r.value(1), r.value(2));
+    }
+    if (withFederation) {
+        PortalMemberFederation f;
+        f.clubGroupNr = r.isValid() ? r.value(3).toString() : QString();
+        QSqlQuery k = execSql(db, QStringLiteral("SELECT FedNo, Insurance, CommercUse, news FROM KRB WHERE PersNoKRB = ?"),
+                              {memberNumber});
+        if (k.next()) {
+            f.fedNo = k.value(0).isNull() ? QString() : k.value(0).toString();
+            f.insurance = k.value(1).toBool();
+            f.commercialUse = k.value(2).toBool();
+            f.news = k.value(3).toBool();
+        }
+        c.federation = f;
+    }
+    return c;
+}
+
+std::optional<PortalClub> ReadPortalClub(TData& data, int registrationId, bool withFederation,
+                                         const WorkstationSettings& settings) {
+    const QSqlDatabase db = data.database();
+    QSqlQuery r = execSql(db, QStringLiteral(
+                                  "SELECT PVLNO, Name, Address, ZipCode, City, Phone, FAX, Email, URL, CountryCode, Province, "
+                                  "CompanyName, CompanyAddress, CompanyZip, CompanyCity, CompanyVatNo, OwnersName, OwnersPhone, "
+                                  "ClubGroupNr, Contact, Bank, BankShortName, CompanyBankAccount, IncassoNo, RegNo, DOMID "
+                                  "FROM Registration WHERE ID = ?"),
+                          {registrationId});
+    if (!r.next()) return std::nullopt;
+    PortalClub c;
+    const int clubNo = r.value(0).toInt();
+    c.clubId = clubNo > 0 ? QString::number(clubNo) : QString();
+    std::tie(c.ipAddress, c.port) = clubServer(settings);
+    c.name = r.value(1).toString();
+    c.address = r.value(2).toString();
+    c.zipCode = r.value(3).toString();
+    c.city = r.value(4).toString();
+    c.phone = r.value(5).toString();
+    c.fax = r.value(6).toString();
+    c.email = r.value(7).toString();
+    c.webSite = r.value(8).toString();
+    std::tie(c.countryId, c.provinceId) = portalPlaceIds(db, r.value(9), r.value(10));
+    c.language = data.UILanguage;
+    c.officialName = r.value(11).toString();
+    c.officialAddress = r.value(12).toString();
+    c.officialZip = r.value(13).toString();
+    c.officialCity = r.value(14).toString();
+    c.vatNo = r.value(15).toString();
+    c.ownersName = r.value(16).toString();
+    c.ownersPhone = r.value(17).toString();
+    if (withFederation) {
+        c.federation = PortalClubFederation{r.value(18).toString(), r.value(19).toString(), r.value(20).toString(),
+                                            r.value(21).toString(), r.value(22).toString(), r.value(23).toString(),
+                                            r.value(24).toString(), r.value(25).toString()};
+    }
+    return c;
+}
 
 // ---- Posting
 

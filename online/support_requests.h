@@ -16,6 +16,11 @@
 #include <optional>
 #include <vector>
 
+namespace vd {
+class TData;
+struct WorkstationSettings;
+}  // namespace vd
+
 namespace vd::online {
 
 // ---- Encodings
@@ -172,6 +177,29 @@ QString PostClientRequest(const PortalClient& client, const QString& requestId =
 QString PostClubRequest(const PortalClub& club, const QString& requestId = NewRequestId());
 // The request text encoded with PercentEncodePortal.
 QString PortalBody(const QString& requestText);
+
+// ---- The records from the club database
+
+// The two services' addresses (the first row of Sites): the support site's URL and the
+// portal's base URL; empty when not set.
+struct ServiceAddresses {
+    QString supportPage, portalBase;
+};
+ServiceAddresses ReadServiceAddresses(TData& data);
+// The club's support number (Registration.SupNo of the club's row).
+QString ReadSupportNumber(TData& data);
+// A workstation's SuppComp row; nothing without one.
+std::optional<SupportComputer> ReadSupportComputer(TData& data, int idVelm);
+// A staff user, his support password unprotected; nothing when no user has the number.
+std::optional<SupportUser> ReadSupportUser(TData& data, int userNumber);
+// A member and his portal row as post_client sends them; nothing when either is missing. The
+// club's server address and the log-in rule come from `settings`, the photo from `photosFolder`.
+std::optional<PortalClient> ReadPortalClient(TData& data, int memberNumber, bool skipDuplicateCheck, bool withFederation,
+                                             const WorkstationSettings& settings, const QString& photosFolder);
+// The club's registration row `registrationId` as post_club sends it, in the language the program
+// runs in; nothing without it.
+std::optional<PortalClub> ReadPortalClub(TData& data, int registrationId, bool withFederation,
+                                         const WorkstationSettings& settings);
 
 // ---- Posting
 
