@@ -5,6 +5,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/users/users.h"
 #include "reservations/reservation_settings.h"
+#include "settings/general_settings.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -79,6 +80,17 @@ TEST_P(ComputerUploadTest, SavingTheSettingsTwiceQueuesOneTask) {
     // Once the agent has taken the task, the next save queues again.
     execSql(d(), "DELETE FROM uploadtasks");
     ASSERT_EQ(SaveReservationSettings(*data_, checked, hooks), 0);
+    EXPECT_EQ(waiting(), 1);
+
+    // The general settings the same.
+    execSql(d(), "DELETE FROM uploadtasks");
+    GeneralSettingsSaveHooks general;
+    general.queueComputerUpload = hooks.queueComputerUpload;
+    for (int i = 0; i < 2; ++i) {
+        const GeneralSettingsCheck check = CheckGeneralSettings(LoadGeneralSettings(*data_, GeneralSettingsPage::General, false), ws());
+        ASSERT_TRUE(SaveGeneralSettings(*data_, check, general).ok());
+    }
+    EXPECT_EQ(asked, 5);
     EXPECT_EQ(waiting(), 1);
 }
 
