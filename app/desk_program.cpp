@@ -100,6 +100,10 @@ DeskProgram::DeskProgram(TData& data, const StartupOptions& options, FrameModule
         if (!login->ClosedBySupportTool)
             sendLocalMessage(runtimeFolder, QString::fromLatin1(kSupportEndpoint), QString::fromLatin1(WM_CLOSE_SUPPORT), 500);
     });
+    // The support agent's log window, on request; nothing happens when no agent listens.
+    context_->commands.setHandler(QStringLiteral("showsupport"), [runtimeFolder] {
+        sendLocalMessage(runtimeFolder, QString::fromLatin1(kSupportEndpoint), QString::fromLatin1(WM_SHOW_SUPPORT), 500);
+    });
     login_->setMainWindowLauncher([this] { return showMainWindow(); });
 }
 

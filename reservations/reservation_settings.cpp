@@ -213,14 +213,6 @@ void TickFreeBookingAfter(ReservationSettingsEdit& edit, const QString& ticked) 
     else if (ticked == kFreeAfterAlways) edit.flags.insert(kFreeAfter, false);
 }
 
-QString iniTextWithoutSecrets(const QString& iniText) {
-    IniFile copy = IniFile::fromText(iniText);
-    for (const SettingKey& k : workstationSettingKeys())
-        if (IsKeptOutOfCopies(k)) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
-    copy.removeKey(QStringLiteral("Database"), QStringLiteral("Password"));
-    return copy.toText();
-}
-
 int SaveReservationSettings(TData& data, const ReservationSettingsCheck& checked, const ReservationSettingsHooks& hooks) {
     if (!checked.ok()) return checked.message;
     WorkstationSettings next = ws();

@@ -92,9 +92,6 @@ struct ReservationSettingsHooks {
 // file could not be written (nothing is changed then).
 int SaveReservationSettings(TData& data, const ReservationSettingsCheck& checked, const ReservationSettingsHooks& hooks = {});
 
-// The ini file's text as it is copied into the support row: without the password keys.
-QString iniTextWithoutSecrets(const QString& iniText);
-
 // The maintenance buttons delete or rewrite many rows: only a user who reaches the settings
 // menu (level above 2) runs them.
 bool MayRunReservationMaintenance(const TUser& user);

@@ -7,6 +7,7 @@
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/frame/shared_checks.h"
+#include "core/settings/workstation_settings.h"
 #include "core/users/login.h"
 #include "core/users/users.h"
 #include "ledger/loyalty_points.h"

@@ -134,7 +134,8 @@ const std::vector<VisibilityRule>& moduleVisibilityRules() {
         rule("mAdmin", [](const FrameState& s) {
             return s.user.AccessLevel == kFullAccessLevel || s.user.ServiceLogin == 2;
         }),
-        rule("showsupport DBTextID btTestSwipe", [](const FrameState& s) { return s.user.AccessLevel == kFullAccessLevel; }),
+        // No test buttons reach the card-access check: only the agent's log window is shown.
+        rule("showsupport DBTextID", [](const FrameState& s) { return s.user.AccessLevel == kFullAccessLevel; }),
         rule("activities1", [](const FrameState& s) { return s.right(40); }),
         rule("Support1", [](const FrameState&) { return false; }),
         rule("gsMulticlub gsMailing agenda2 pnCliRes Ccheckin1 pnCCheckin msOnlinemailing msPrintdoc "

@@ -906,16 +906,15 @@ bool storeSetting(const QString& name) {
 
 void storeSettingsAtProgramEnd() { storeSetting(QStringLiteral("AgendaResScale")); }
 
-QString iniTextForSupportRow(const IniFile& ini, SecretStore& secrets) {
-    IniFile copy = ini;
-    auto protectKey = [&](const QString& section, const QString& key) {
-        const auto v = copy.value(section, key);
-        if (v && !v->isEmpty() && !SecretStore::isProtected(*v)) copy.setValue(section, key, secrets.protect(*v));
-    };
+QString iniTextWithoutSecrets(const QString& iniText) {
+    IniFile copy = IniFile::fromText(iniText);
     for (const SettingKey& k : workstationSettingKeys())
-        if (k.kind == SettingKind::Secret) protectKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
-        else if (IsKeptOutOfCopies(k)) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
-    protectKey(QStringLiteral("Database"), QStringLiteral("Password"));
+        if (IsKeptOutOfCopies(k)) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
+    copy.removeKey(QStringLiteral("Database"), QStringLiteral("Password"));
+    // The service log-ins' passwords are hashes, which still do not leave the workstation.
+    const QString service = QStringLiteral("ServiceLogins");
+    for (const QString& key : copy.keys(service))
+        if (key.startsWith(QLatin1String("Password"), Qt::CaseInsensitive)) copy.removeKey(service, key);
     return copy.toText();
 }
 

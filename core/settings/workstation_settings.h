@@ -770,8 +770,8 @@ bool storeSetting(const QString& name);
 // At program end: the planner scale goes back to the file.
 void storeSettingsAtProgramEnd();
 
-// The ini file's text with every password value in protected form (older files may hold them
-// in the clear): what is copied into this workstation's support row.
-QString iniTextForSupportRow(const IniFile& ini, SecretStore& secrets);
+// The ini file's text as it is copied into this workstation's support row and sent on to the
+// support site: without any password key, in the clear or protected.
+QString iniTextWithoutSecrets(const QString& iniText);
 
 }  // namespace vd

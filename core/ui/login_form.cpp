@@ -1,5 +1,6 @@
 #include "core/ui/login_form.h"
 
+#include "core/base/program_version.h"
 #include "core/texts/captions.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"

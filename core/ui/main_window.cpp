@@ -3,6 +3,7 @@
 #include "core/base/app_paths.h"
 #include "core/texts/captions.h"
 #include "core/users/current_user.h"
+#include "core/users/users.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
 #include "core/base/languages.h"
@@ -452,6 +453,17 @@ void TfrmMain::FormCreate() {
     startKeyReader();
     ShowMainSections();
     updateTitle();
+    queueComputerUpload();
+}
+
+void TfrmMain::queueComputerUpload() {
+    // The support agent registers the workstation when it is not yet known at the support site;
+    // the window works on without it.
+    try {
+        QueueComputerUpload(data_, false);
+    } catch (const std::exception& e) {
+        logError(e, lcUi(), QStringLiteral("the workstation's support registration was not queued"));
+    }
 }
 
 void TfrmMain::startKeyReader() {
@@ -532,6 +544,7 @@ bool TfrmMain::showPage(int number) {
     }
     edUser->setText(CurrentUser().Name);
     updateTitle();
+    queueComputerUpload();
     emit pageChanged(number);
     return true;
 }

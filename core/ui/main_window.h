@@ -137,6 +137,8 @@ public:
     LocalMessageServer* localMessages() const { return localMessages_; }
     // The support agent's close message.
     void remoteClose();
+    // Queues the workstation's support registration unless known already; a fault is logged.
+    void queueComputerUpload();
     // Closes the hands-free check-in screen when it is open (set by its subsystem).
     void setCloseCheckinScreen(std::function<void()> close) { closeCheckinScreen_ = std::move(close); }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/app_paths.h"
 #include "core/base/languages.h"
+#include "core/base/program_version.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/base/ini_file.h"
@@ -298,7 +299,7 @@ void LoginController::prepareAtStart() {
     for (const char* folder : {"KRBImportFiles", "KRBExportFiles", "KRBOut", "KRBOutCentral", "ProdPictures",
                                "LinkedDocsGroups", "MailDocs"})
         QDir().mkdir(data_.AppDir + QString::fromLatin1(folder));  // one level; a failure is passed over
-    StoreVersionNumber(data_, QStringLiteral(VELDESK_VERSION));
+    StoreVersionNumber(data_, QString::fromLatin1(kVersionText));
     dayPointsDefined_ = ws().pointsRate > 0 &&
                         scalar(data_.database(), QStringLiteral("SELECT 1 FROM DaysPoints WHERE Points > 0")).isValid();
     // A link that cannot be checked is no link; the start goes on.
@@ -313,7 +314,7 @@ void LoginController::prepareAtStart() {
     }
     QString iniText;
     if (QFile::exists(iniFilePath()))
-        iniText = iniTextForSupportRow(IniFile::load(iniFilePath()), SecretStore::installation());
+        iniText = iniTextWithoutSecrets(IniFile::load(iniFilePath()).toText());
     StoreSupportRow(data_, ws().ComputerNumber, options_.args, iniText);
 }
 
@@ -499,7 +500,7 @@ int StoreClubRegistration(TData& data, const ClubRegistration& loaded, const Clu
         if (updateRows(data, tbl::Sites::TABLE, site, QString(), {}) == 0) insertRow(data, tbl::Sites::TABLE, site);
         data.notifyChanged(tbl::Sites::TABLE);
     }
-    StoreVersionNumber(data, QStringLiteral(VELDESK_VERSION));
+    StoreVersionNumber(data, QString::fromLatin1(kVersionText));
     data.notifyChanged(reg::TABLE);
     tx.commit();
     return id;

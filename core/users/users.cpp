@@ -5,6 +5,7 @@
 #include "core/users/rights.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
 #include "platform/chip_card.h"
 #include "platform/secret_store.h"
 
@@ -234,6 +235,30 @@ void QueueUploadTasks(TData& data, const QList<int>& commands, int id, int compu
     data.notifyChanged(QStringLiteral("uploadtasks"));
     tx.commit();
 }
+
+bool QueueComputerUpload(TData& data, int computerNumber, bool force) {
+    QSqlDatabase db = data.database();
+    Transaction tx(db);
+    bool numbered = false;
+    const qlonglong supNo = scalar(db, QStringLiteral("SELECT SupNo FROM Registration WHERE ID = ?"), {data.registrationRowId()})
+                                .toString()
+                                .trimmed()
+                                .toLongLong(&numbered);
+    if (!numbered || supNo == 0) return false;
+    QSqlQuery row = execSql(db, QStringLiteral("SELECT IDCentral FROM SuppComp WHERE IdVelm = ?") + data.dialect().lockRows(),
+                            {computerNumber});
+    if (!row.next()) return false;
+    if (!force && !row.value(0).toString().trimmed().isEmpty()) return false;
+    if (scalar(db, QStringLiteral("SELECT 1 FROM uploadtasks WHERE command = 103 AND ID = ?"), {computerNumber}).isValid())
+        return false;
+    execSql(db, QStringLiteral("INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (?, ?, ?, ?)"),
+            {103, computerNumber, QDateTime::currentDateTime(), computerNumber});
+    data.notifyChanged(QStringLiteral("uploadtasks"));
+    tx.commit();
+    return true;
+}
+
+bool QueueComputerUpload(TData& data, bool force) { return QueueComputerUpload(data, ws().ComputerNumber, force); }
 
 int deleteUser(TData& data, const TUser& actor, int number) {
     std::optional<UserRecord> u = findUserByNumber(data, number);

@@ -115,6 +115,14 @@ UserSaveResult saveUser(TData& data, const TUser& actor, const UserEdit& edit, i
 // for now by this workstation, in one transaction. Commands: 3 the club to the member portal,
 // 4 the club with its federation data, 102 a support user, 103 a computer.
 void QueueUploadTasks(TData& data, const QList<int>& commands, int id, int computerNumber);
+// Queues this workstation's registration at the support site (task 103), in one transaction:
+// only when the club has a support number (Registration.SupNo a number other than 0) and the
+// workstation a SuppComp row; unless forced, only while the support site has not given it an id
+// yet (IDCentral); never while a task 103 of the workstation still waits. The workstation's
+// row is locked before the checks, so desks and saves at once queue one task. True when queued.
+bool QueueComputerUpload(TData& data, int computerNumber, bool force);
+// The same for this workstation (ws().ComputerNumber).
+bool QueueComputerUpload(TData& data, bool force);
 int deleteUser(TData& data, const TUser& actor, int number);
 
 // Writes the staff card of the user through the reader: message 47 when his level is above

@@ -1,5 +1,6 @@
 #include "online/ui/about_form.h"
 
+#include "core/base/program_version.h"
 #include "core/texts/captions.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/login_form.h"
@@ -15,16 +16,16 @@ namespace vd {
 
 namespace {
 constexpr int kCapClose = 92;
-const char* const kBuild = "0012";
 }  // namespace
 
 QString AboutVersionText() {
-    return QStringLiteral("Veldesk ") + ProgramVersionText() + QStringLiteral(" build ") + QLatin1String(kBuild);
+    return QLatin1String(kProgramName) + QLatin1Char(' ') + ProgramVersionText() + QStringLiteral(" build ") +
+           QLatin1String(kBuildNumber);
 }
 
 TfrmAbout::TfrmAbout(const QString& programFolder, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Veldesk"));
+    setWindowTitle(QLatin1String(kProgramName));
     auto* root = new QVBoxLayout(this);
     imLogo = new QLabel(this);
     imLogo->setObjectName(QStringLiteral("imLogo"));

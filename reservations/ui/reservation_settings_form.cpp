@@ -1,4 +1,5 @@
 #include "reservations/ui/reservation_settings_form.h"
+#include "core/users/users.h"
 
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
@@ -290,7 +291,10 @@ void ReservationSettingsFrameModule::installWindow(TfrmMain& frame, AppContext& 
     TData& data = context.data;
     TfrmMain* owner = &frame;
     context.commands.setHandler(QStringLiteral("ressettings1"), [&data, owner] {
-        TfrmReservSettings form(data, owner);
+        // The support site gets the changed ini text.
+        ReservationSettingsHooks hooks;
+        hooks.queueComputerUpload = [&data] { QueueComputerUpload(data, true); };
+        TfrmReservSettings form(data, owner, hooks);
         form.exec();
     });
 }

@@ -1,4 +1,5 @@
 #include "settings/ui/general_settings_form.h"
+#include "core/users/users.h"
 
 #include "core/base/app_paths.h"
 #include "core/db/data_module.h"
@@ -499,7 +500,10 @@ void TfrmGenSetNew::bbSaveClick() {
         return;
     }
     GeneralSettingsSaved saved;
-    if (!guarded([&] { saved = SaveGeneralSettings(data_, checked); }, kMsgSaveFailed, lcGeneralSettingsForm())) return;
+    // The support site gets the changed ini text.
+    GeneralSettingsSaveHooks hooks;
+    hooks.queueComputerUpload = [this] { QueueComputerUpload(data_, true); };
+    if (!guarded([&] { saved = SaveGeneralSettings(data_, checked, hooks); }, kMsgSaveFailed, lcGeneralSettingsForm())) return;
     if (!saved.ok()) {
         ShowErrorMessage(saved.message);
         if (saved.message != kMsgLogoNotStored) return;  // the settings are saved; only the picture is not

@@ -202,8 +202,9 @@ TEST_F(CommandWalkTest, EveryCommandOpensAScreenOrSaysWhy) {
         }
         if (!acted) stillSilent << name;
     }
-    // The visitors page prints statistics only when there are some to print.
-    for (const char* gap : {"atbVisPrint"}) stillSilent.removeAll(QString::fromLatin1(gap));
+    // The visitors page prints statistics only when there are some to print; the support
+    // agent's window shows only while an agent runs, and no agent runs here.
+    for (const char* gap : {"atbVisPrint", "showsupport"}) stillSilent.removeAll(QString::fromLatin1(gap));
     closer.stop();
     EXPECT_TRUE(stillSilent.isEmpty()) << stillSilent.join(' ').toStdString();
 }

@@ -14,6 +14,7 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/login.h"
 #include "members/ui/member_page.h"
+#include "platform/local_messages.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/test_db.h"
 
@@ -115,4 +116,51 @@ TEST_F(DeskProgramTest, AClubWithoutItsRegistrationEntersItBeforeTheLogin) {
     // A club with its registration is not asked again.
     program.login().FormCreate();
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(DeskProgramTest, TheSupportAgentIsShownOnRequestAndClosedAtANormalEndOnly) {
+    DeskProgram& program = start();
+    TfrmMain& main = program.mainWindow();
+    // No agent listens: the menu entry does nothing, and says nothing.
+    main.runCommand("showsupport");
+    EXPECT_TRUE(boxes_.isEmpty());
+
+    LocalMessageServer agent;
+    ASSERT_TRUE(agent.listen(runtime_.path(), kSupportEndpoint));
+    QStringList received;
+    QObject::connect(&agent, &LocalMessageServer::messageReceived, [&](const QString& name) { received << name; });
+    main.runCommand("showsupport");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received, QStringList{"WM_SHOW_SUPPORT"});
+
+    // A normal end tells the agent to close.
+    received.clear();
+    loginHooks().run(LoginMoment::ProgramEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received, QStringList{"WM_CLOSE_SUPPORT"});
+
+    // Closed by the agent: the agent keeps running.
+    received.clear();
+    ASSERT_TRUE(sendLocalMessage(runtime_.path(), kDeskEndpoint, WM_CLOSE_VELM));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.login().ClosedBySupportTool; }, 5000));
+    loginHooks().run(LoginMoment::ProgramEnd);
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(DeskProgramTest, TheMainWindowQueuesAnUnknownWorkstationAtItsCreationAndOnEachPage) {
+    writeIni("[Settings]\r\nCompNo=3\r\n");
+    execSql(d(), "INSERT INTO Registration (ID, Name, SupNo) VALUES (1, 'Club', '4711')");
+    execSql(d(), "INSERT INTO SuppComp (IdVelm, Name) VALUES (3, 'DESK-3')");
+    auto waiting = [&] { return scalar(d(), "SELECT COUNT(*) FROM uploadtasks WHERE command = 103 AND ID = 3").toInt(); };
+    TfrmMain& main = start().mainWindow();
+    EXPECT_EQ(waiting(), 1);
+    execSql(d(), "DELETE FROM uploadtasks");
+    // Known at the support site: a page change queues nothing; unknown again, it queues.
+    execSql(d(), "UPDATE SuppComp SET IDCentral = '55'");
+    ASSERT_TRUE(main.showPage(pgCompanies));
+    EXPECT_EQ(waiting(), 0);
+    execSql(d(), "UPDATE SuppComp SET IDCentral = NULL");
+    ASSERT_TRUE(main.showPage(pgClients));
+    EXPECT_EQ(waiting(), 1);
 }

@@ -242,7 +242,7 @@ TEST_P(LoginTest, TheClubRegistrationIsAskedForUntilItHasAName) {
     EXPECT_FALSE(ClubRegistrationMissing(*data_));
     EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM Registration").toInt(), 1);
     EXPECT_EQ(data_->registrationRowId(), 1);
-    EXPECT_EQ(scalar(data_->database(), "SELECT VerNo FROM Registration WHERE ID = 1").toString(), VELDESK_VERSION);
+    EXPECT_EQ(scalar(data_->database(), "SELECT VerNo FROM Registration WHERE ID = 1").toString(), "2009 Velmora 1 0012");
     const ClubRegistration loaded = LoadClubRegistration(*data_);
     EXPECT_EQ(loaded.City, "Gouda");
     EXPECT_EQ(loaded.CountryCode, 2);
@@ -338,7 +338,7 @@ TEST_P(LoginTest, LoginJobsRunAtTheirMoments) {
     ws() = WorkstationSettings();
 }
 
-TEST_P(LoginTest, StartWritesTheSupportRowWithProtectedSecrets) {
+TEST_P(LoginTest, StartWritesTheSupportRowWithoutSecrets) {
     {
         QFile f(db().iniFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -353,8 +353,8 @@ TEST_P(LoginTest, StartWritesTheSupportRowWithProtectedSecrets) {
     const QString ini = q.value(2).toString();
     EXPECT_TRUE(ini.contains("CompNo=4711"));
     EXPECT_FALSE(ini.contains("clear-text"));
-    EXPECT_EQ(SecretStore::installation().unprotectOrPlain(*IniFile::fromText(ini).value("Settings", "mailPassw")),
-              "clear-text");
+    EXPECT_FALSE(IniFile::fromText(ini).value("Settings", "mailPassw")) << "not even in protected form";
+    EXPECT_TRUE(ini.contains("AgendaResScale=3"));
     EXPECT_TRUE(QFile::exists(data_->AppDir + "KRBOut"));
     // A second start updates the same row.
     lc.prepareAtStart();

@@ -177,18 +177,15 @@ TEST_F(WorkstationSettingsTest, PasswordsAreStoredProtectedAndOldPlainValuesRead
     EXPECT_EQ(back.Spr, "ftp-pass");
 }
 
-TEST_F(WorkstationSettingsTest, TheSupportCopyCarriesSecretsOnlyProtected) {
+TEST_F(WorkstationSettingsTest, TheSupportCopyCarriesNoPassword) {
     const QString mine = secrets.protect("kept");
-    const IniFile ini = IniFile::fromText("[Settings]\nmailPassw=plain-old\nSpr=" + mine +
-                                          "\nSMTP=mail.club\n[Database]\nPassword=pg-plain\n");
-    const QString copy = iniTextForSupportRow(ini, secrets);
-    EXPECT_FALSE(copy.contains("plain-old"));
-    EXPECT_FALSE(copy.contains("pg-plain"));
-    EXPECT_TRUE(copy.contains("Spr=" + mine));  // already protected: as it was
-    EXPECT_TRUE(copy.contains("SMTP=mail.club"));
-    const IniFile back = IniFile::fromText(copy);
-    EXPECT_EQ(secrets.unprotectOrPlain(*back.value("Settings", "mailPassw")), "plain-old");
-    EXPECT_EQ(secrets.unprotectOrPlain(*back.value("Database", "Password")), "pg-plain");
+    const QString copy = iniTextWithoutSecrets("[Settings]\nmailPassw=plain-old\nSpr=" + mine +
+                                               "\nSMTP=mail.club\n[Database]\nPassword=pg-plain\nHost=db\n"
+                                               "[ServiceLogins]\nPassword1=$hash$\nDisplayName2=Desk\n");
+    for (const QString& gone : {QString("plain-old"), mine, QString("pg-plain"), QString("$hash$"), QString("Password")})
+        EXPECT_FALSE(copy.contains(gone)) << gone.toStdString() << " in " << copy.toStdString();
+    for (const QString& kept : {"SMTP=mail.club", "Host=db", "DisplayName2=Desk"})
+        EXPECT_TRUE(copy.contains(kept)) << kept.toStdString();
 }
 
 TEST_F(WorkstationSettingsTest, NumbersReadInEitherFormAndWrittenWithTheWorkstationsSeparator) {

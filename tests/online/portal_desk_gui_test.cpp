@@ -268,7 +268,7 @@ TEST_F(PortalDeskTest, HelpShowsTheAboutBoxWithItsLogoAndSearchesTheFaq) {
             form.bbClose->click();
         });
         about->trigger();
-        EXPECT_EQ(version, "Veldesk " + ProgramVersionText() + " build 0012");
+        EXPECT_EQ(version, "Velmora " + ProgramVersionText() + " build 0012");
         EXPECT_EQ(close, GetCaption(92));
         return logo;
     };

@@ -186,3 +186,23 @@ TEST_F(ReservationSettingsScreenTest, FieldsHaveCaptionsAndTabWalksEachPageInOrd
         EXPECT_EQ(walked, expected) << "page " << page;
     }
 }
+
+TEST_F(ReservationSettingsScreenTest, EachSaveFromTheMenuAsksForTheWorkstationsRegistrationOnce) {
+    execSql(d(), "INSERT INTO Registration (ID, Name, SupNo) VALUES (1, 'Club', '4711')");
+    startProgram();
+    // Registered at the support site already: only a forced request queues it.
+    execSql(d(), "INSERT INTO SuppComp (IdVelm, IDCentral) VALUES (?, '55')", {ws().ComputerNumber});
+    auto saveFromTheMenu = [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* form = qobject_cast<TfrmReservSettings*>(w); form && form->isVisible()) {
+                    form->bbSave->click();
+                    if (form->isVisible()) form->bbClose->click();
+                }
+        });
+        program_->mainWindow().commands().handler(QStringLiteral("ressettings1"))();
+    };
+    saveFromTheMenu();
+    saveFromTheMenu();
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM uploadtasks WHERE command = 103 AND ID = ?", {ws().ComputerNumber}).toInt(), 1);
+}

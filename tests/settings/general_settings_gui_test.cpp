@@ -363,3 +363,16 @@ TEST_F(GeneralSettingsScreenTest, ACallersKeyIsShownOnceAndOnlyItsHashIsSavedByS
     EXPECT_EQ(iniValue("StatisticsKeyHash"), online::CallerKeyHash(clubKey));
     EXPECT_TRUE(ws().FederationKeyHash.isEmpty());
 }
+
+TEST_F(GeneralSettingsScreenTest, EachSaveAsksForTheWorkstationsRegistrationOnce) {
+    execSql(d(), "INSERT INTO Registration (ID, Name, SupNo) VALUES (1, 'Club', '4711')");
+    execSql(d(), "INSERT INTO SuppComp (IdVelm, IDCentral) VALUES (?, '55')", {ws().ComputerNumber});
+    for (int i = 0; i < 2; ++i) {
+        TfrmGenSetNew form(*data_, GeneralSettingsPage::General);
+        form.bbSaveClick();
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM uploadtasks WHERE command = 103 AND ID = ?", {ws().ComputerNumber}).toInt(), 1);
+    // The ini copy that goes with it holds no password.
+    EXPECT_FALSE(scalar(d(), "SELECT Ini FROM SuppComp").toString().contains("Passw", Qt::CaseInsensitive));
+}
