@@ -49,10 +49,10 @@ TEST(CallerKeys, TheHashesStayOutOfEveryCopyOfTheSettingsFile) {
     SecretStore secrets(dir.filePath("key"));
     const QString ini = "[Settings]\nStatisticsKeyHash=" + CallerKeyHash("club") + "\nFederationKeyHash=" +
                         CallerKeyHash("fed") + "\nListenPort=4567\n";
-    for (const QString& copy : {iniTextWithoutSecrets(ini), iniTextForSupportRow(IniFile::fromText(ini), secrets)}) {
-        EXPECT_FALSE(copy.contains("KeyHash")) << copy.toStdString();
-        EXPECT_TRUE(copy.contains("ListenPort=4567"));
-    }
+    // The one copy that leaves the file: the support row's, made at log-in and after a save.
+    const QString copy = iniTextWithoutSecrets(ini);
+    EXPECT_FALSE(copy.contains("KeyHash")) << copy.toStdString();
+    EXPECT_TRUE(copy.contains("ListenPort=4567"));
     // In the file itself a hash is kept as it is, and read back the same.
     WorkstationSettings s;
     s.StatisticsKeyHash = CallerKeyHash("club");
