@@ -22,14 +22,14 @@ void SaveParvoloMember(const TData& data, int memberNumber, QVariantMap& row, co
     // The desk edits the member's options; his portal number, upload state and the portal's
     // answer are the agent's and the duplicates window's, which may have written them while
     // the edit was open.
-    QVariantMap fields;
-    for (const char* column : {"MK", "MKStart", "MKEnd", "OwnPage", "SportNews", "CanUpload"}) {
+    // Every save marks him changed, whatever the row held when the edit began: the agent may have
+    // uploaded him since, and the change must go to the portal again.
+    QVariantMap fields{{QStringLiteral("CanUpload"), kPortalUploadChanged}};
+    for (const char* column : {"MK", "MKStart", "MKEnd", "OwnPage", "SportNews"}) {
         const QString c = QLatin1String(column);
-        if (row.contains(c)) fields.insert(c, row.value(c));
+        if (row.contains(c) && stored->value(c) != row.value(c)) fields.insert(c, row.value(c));
     }
-    bool differs = false;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) differs = differs || stored->value(it.key()) != it.value();
-    if (differs) updateRows(data, kParvolo, fields, QStringLiteral("ClientID = ?"), {memberNumber});
+    updateRows(data, kParvolo, fields, QStringLiteral("ClientID = ?"), {memberNumber});
 }
 
 void DeleteParvoloMember(const TData& data, int memberNumber) {

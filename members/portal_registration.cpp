@@ -73,6 +73,8 @@ bool settle(TData& data, int memberNumber, std::optional<int> candidate, int com
 }  // namespace
 
 bool SelectPortalCandidate(TData& data, int memberNumber, int candidateId, int computerNumber) {
+    // A candidate without a portal id would leave the member neither linked nor refused.
+    if (candidateId <= 0) return false;
     return settle(data, memberNumber, candidateId, kUploadPortalMember, computerNumber);
 }
 

@@ -196,14 +196,18 @@ std::vector<PortalCandidate> ReadPortalCandidates(const QString& response) {
     // Each pass takes one "clid" out, so the loop ends after as many passes as the answer has.
     while (work.contains(quotedKey(clid), Qt::CaseInsensitive)) {
         PortalCandidate c;
-        c.id = take(clid).toInt();
+        const QString id = take(clid);
+        if (id.isEmpty()) break;  // no more candidates to read
+        c.id = id.toInt();
         c.username = take(QStringLiteral("login_username"));
         c.name = take(QStringLiteral("first_name"));
         c.lastName = take(QStringLiteral("last_name"));
         c.interjection = take(QStringLiteral("interjection"));
         c.city = take(QStringLiteral("city"));
         c.zip = take(QStringLiteral("zipcode"));
-        out.push_back(c);
+        // A candidate without a portal id cannot be chosen; its keys are taken all the same, so
+        // the next candidate's values stay its own.
+        if (c.id > 0) out.push_back(c);
     }
     return out;
 }

@@ -965,12 +965,10 @@ void TMemberPage::ShowMemberPortalState() {
     const PortalPanelState state = PortalPanelStateOf(pvlNo, row ? row->canUpload : kPortalUploadNone, portalReadOnly());
     shownPvlNo_ = pvlNo;
     DBPvlNo->setText(pvlNo != 0 ? QString::number(pvlNo) : QString());
-    if (state.linkVisible) {
-        QString base = PortalBaseAddress(data_).trimmed();
-        while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-        lbParvolo->setText(QStringLiteral("<u>%1</u>").arg((base + QStringLiteral("/user/show/") + QString::number(pvlNo)).toHtmlEscaped()));
-    }
-    lbParvolo->setVisible(state.linkVisible);
+    // The link shows only where it opens: a member on the portal and a secure portal address.
+    const std::optional<QUrl> page = state.linkVisible ? PortalMemberPage(PortalBaseAddress(data_), pvlNo) : std::nullopt;
+    if (page) lbParvolo->setText(QStringLiteral("<u>%1</u>").arg(page->toString().toHtmlEscaped()));
+    lbParvolo->setVisible(page.has_value());
     btRegPvl->setText(GetCaption(state.registerCaption));
     // While the member is edited the button waits for the save, which marks him changed.
     btRegPvl->setVisible(state.registerVisible && !editing_);
@@ -1043,7 +1041,7 @@ std::optional<QDate> pickPortalDate(QWidget* parent, const QDate& current) {
 }  // namespace
 
 void TMemberPage::btRegPvlClick() {
-    if (!shown_ || editing_) return;
+    if (!shown_ || editing_ || portalReadOnly()) return;
     const int number = shown_->value(QStringLiteral("Number")).toInt();
     PortalRegisterResult r;
     if (!guarded([&] { r = RegisterMemberAtPortal(data_, number, ws().ComputerNumber); }, kMsgSaveFailed, lcMembers())) return;

@@ -276,6 +276,15 @@ TEST_P(PortalRegistrationTest, TheMembersSaveKeepsWhatTheAgentWroteMeanwhile) {
     EXPECT_TRUE(row.mk);
     EXPECT_EQ(row.mkStart, QDate(2024, 3, 15));
     EXPECT_EQ(row.mkEnd, QDate(2025, 3, 14));
+
+    // A save that leaves the portal options alone still marks him changed: the row read when the
+    // edit began held "changed" already, but the agent has uploaded him since.
+    draft = store.editMember(5, options);
+    ASSERT_TRUE(draft);
+    execSql(d(), "UPDATE Parvolomembers SET CanUpload = 0 WHERE ClientID = 5");
+    draft->set("Lastname", "Other");
+    ASSERT_TRUE(store.save(*draft, options).saved);
+    EXPECT_EQ(ReadParvoloMember(*data_, 5)->canUpload, kPortalUploadChanged);
 }
 
 VELDESK_INSTANTIATE_ENGINES(PortalRegistrationTest);

@@ -260,3 +260,25 @@ TEST(SupportCodec, AvatarPrefersTheJpeg) {
     touch("188.jpg");
     EXPECT_EQ(PortalAvatarName(photos.path() + "/", 188), "188.jpg");
 }
+
+// The candidates of a refusal in the answer's order, blanks dropped from their values; one
+// without a portal id is left out and the next keeps its own values.
+TEST(SupportCodec, DuplicateCandidates) {
+    const QString answer =
+        R"({"result" :{"error_code" :"1","1" :{"clid" :"502","login_username" :"jan","first_name" :"Jan Piet",)"
+        R"("last_name" :"Smit","interjection" :"de","city" :"Gent","zipcode" :"9000"},)"
+        R"("2" :{"clid" :"x","login_username" :"none","first_name" :"","last_name" :"","interjection" :"","city" :"","zipcode" :""},)"
+        R"("3" :{"CLID" :"77","login_username" :"an","first_name" :"An","last_name" :"Peeters","interjection" :"",)"
+        R"("city" :"Lier","zipcode" :"2500"}}})";
+    const std::vector<PortalCandidate> c = ReadPortalCandidates(answer);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].id, 502);
+    EXPECT_EQ(c[0].name, "JanPiet");
+    EXPECT_EQ(c[0].interjection, "de");
+    EXPECT_EQ(c[0].zip, "9000");
+    EXPECT_EQ(c[1].id, 77);
+    EXPECT_EQ(c[1].username, "an");
+    EXPECT_EQ(c[1].city, "Lier");
+    EXPECT_TRUE(ReadPortalCandidates(R"({"result" :{"error_code" :"1","clid" :""}})").empty());
+    EXPECT_TRUE(ReadPortalCandidates("").empty());
+}
