@@ -4,6 +4,7 @@
 #include "core/base/app_paths.h"
 #include "core/base/ini_file.h"
 #include "core/db/data_module.h"
+#include "core/db/error_log.h"
 #include "core/db/number_series.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
@@ -231,7 +232,13 @@ int SaveReservationSettings(TData& data, const ReservationSettingsCheck& checked
     StorePenaltySetting(db, checked.penaltyProductId, checked.penaltyCount);
     StoreIniInSupportRow(data, ws().ComputerNumber, iniTextWithoutSecrets(ini.toText()));
     tx.commit();
-    if (hooks.queueComputerUpload) hooks.queueComputerUpload();
+    // The settings are saved: a registration that cannot be queued now is asked for again at the
+    // next save or start, and the save is not reported as failed for it.
+    try {
+        if (hooks.queueComputerUpload) hooks.queueComputerUpload();
+    } catch (const std::exception& e) {
+        logError(e, lcReservationSettings(), QStringLiteral("the workstation's support registration was not queued"));
+    }
     return 0;
 }
 

@@ -507,7 +507,13 @@ GeneralSettingsSaved SaveGeneralSettings(TData& data, const GeneralSettingsCheck
     ws() = checked.next;
     data.setTerminalServerClub(ws().TSClubID_g, ws().TSMulticlub);
     if (!checked.logoFile.isEmpty() && !StoreInvoiceLogo(programFolder(), checked.logoFile)) out.message = kMsgLogoNotStored;
-    if (hooks.queueComputerUpload) hooks.queueComputerUpload();
+    // The settings are saved: a registration that cannot be queued now is asked for again at the
+    // next save or start, and the save is not reported as failed for it.
+    try {
+        if (hooks.queueComputerUpload) hooks.queueComputerUpload();
+    } catch (const std::exception& e) {
+        logError(e, lcGeneralSettings(), QStringLiteral("the workstation's support registration was not queued"));
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/secret_store.h"
 
 #include <QDir>
+#include <QSet>
 #include <QRandomGenerator>
 
 namespace vd {
@@ -907,15 +908,31 @@ bool storeSetting(const QString& name) {
 void storeSettingsAtProgramEnd() { storeSetting(QStringLiteral("AgendaResScale")); }
 
 QString iniTextWithoutSecrets(const QString& iniText) {
-    IniFile copy = IniFile::fromText(iniText);
+    // Line by line over every section, key and section names trimmed and compared without case:
+    // a file copied from elsewhere may hold a key with blanks around it, twice, or a section
+    // twice, and none of those may carry a secret out.
+    QSet<QString> secret;
+    auto name = [](const QString& section, const QString& key) { return section.trimmed().toUpper() + QLatin1Char('/') + key.trimmed().toUpper(); };
     for (const SettingKey& k : workstationSettingKeys())
-        if (IsKeptOutOfCopies(k)) copy.removeKey(QString::fromUtf8(k.section), QString::fromUtf8(k.key));
-    copy.removeKey(QStringLiteral("Database"), QStringLiteral("Password"));
-    // The service log-ins' passwords are hashes, which still do not leave the workstation.
-    const QString service = QStringLiteral("ServiceLogins");
-    for (const QString& key : copy.keys(service))
-        if (key.startsWith(QLatin1String("Password"), Qt::CaseInsensitive)) copy.removeKey(service, key);
-    return copy.toText();
+        if (IsKeptOutOfCopies(k)) secret.insert(name(QString::fromUtf8(k.section), QString::fromUtf8(k.key)));
+    secret.insert(name(QStringLiteral("Database"), QStringLiteral("Password")));
+    const QString serviceLogins = QStringLiteral("SERVICELOGINS");
+    QString section;
+    QStringList kept;
+    const QStringList lines = iniText.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) {
+            section = t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed().toUpper();
+        } else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0 && !t.startsWith(QLatin1Char(';'))) {
+            const QString key = line.left(eq).trimmed().toUpper();
+            // The service log-ins' passwords are hashes, which still do not leave the workstation.
+            if (secret.contains(section + QLatin1Char('/') + key)) continue;
+            if (section == serviceLogins && key.startsWith(QLatin1String("PASSWORD"))) continue;
+        }
+        kept.append(line);
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 }  // namespace vd

@@ -270,11 +270,15 @@ void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, c
     }
     QString lastPars;
     for (const QString& a : args) lastPars += a + QLatin1Char(' ');
-    const QStringList cols = {QStringLiteral("IdVelm"), QStringLiteral("Name"), QStringLiteral("IPAddress"),
-                              QStringLiteral("LastPars"), QStringLiteral("CommandStamp"), QStringLiteral("Ini")};
-    execSql(data.database(), data.dialect().upsert(QStringLiteral("SuppComp"), cols, {QStringLiteral("IdVelm")}),
-            {computerNumber, QSysInfo::machineHostName(), ip, lastPars, QDateTime::currentDateTime(),
-             iniText.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(iniText)});
+    QStringList cols = {QStringLiteral("IdVelm"), QStringLiteral("Name"), QStringLiteral("IPAddress"), QStringLiteral("LastPars"),
+                        QStringLiteral("CommandStamp")};
+    QVariantList values = {computerNumber, QSysInfo::machineHostName(), ip, lastPars, QDateTime::currentDateTime()};
+    // Without an ini file the copy kept from before stays.
+    if (!iniText.isNull()) {
+        cols.append(QStringLiteral("Ini"));
+        values.append(iniText);
+    }
+    execSql(data.database(), data.dialect().upsert(QStringLiteral("SuppComp"), cols, {QStringLiteral("IdVelm")}), values);
     data.notifyChanged(QStringLiteral("SuppComp"));
 }
 

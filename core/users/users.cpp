@@ -238,19 +238,25 @@ void QueueUploadTasks(TData& data, const QList<int>& commands, int id, int compu
 
 bool QueueComputerUpload(TData& data, int computerNumber, bool force) {
     QSqlDatabase db = data.database();
+    // Whether a task is due: read once without a transaction, which is all a page change costs
+    // when none is, and again under this workstation's row lock before the task is added.
+    auto due = [&](bool lock) {
+        bool numbered = false;
+        const qlonglong supNo = scalar(db, QStringLiteral("SELECT SupNo FROM Registration WHERE ID = ?"), {data.registrationRowId()})
+                                    .toString()
+                                    .trimmed()
+                                    .toLongLong(&numbered);
+        if (!numbered || supNo == 0) return false;
+        QSqlQuery row = execSql(db, QStringLiteral("SELECT IDCentral FROM SuppComp WHERE IdVelm = ?") +
+                                        (lock ? data.dialect().lockRows() : QString()),
+                                {computerNumber});
+        if (!row.next()) return false;
+        if (!force && !row.value(0).toString().trimmed().isEmpty()) return false;
+        return !scalar(db, QStringLiteral("SELECT 1 FROM uploadtasks WHERE command = 103 AND ID = ?"), {computerNumber}).isValid();
+    };
+    if (!due(false)) return false;
     Transaction tx(db);
-    bool numbered = false;
-    const qlonglong supNo = scalar(db, QStringLiteral("SELECT SupNo FROM Registration WHERE ID = ?"), {data.registrationRowId()})
-                                .toString()
-                                .trimmed()
-                                .toLongLong(&numbered);
-    if (!numbered || supNo == 0) return false;
-    QSqlQuery row = execSql(db, QStringLiteral("SELECT IDCentral FROM SuppComp WHERE IdVelm = ?") + data.dialect().lockRows(),
-                            {computerNumber});
-    if (!row.next()) return false;
-    if (!force && !row.value(0).toString().trimmed().isEmpty()) return false;
-    if (scalar(db, QStringLiteral("SELECT 1 FROM uploadtasks WHERE command = 103 AND ID = ?"), {computerNumber}).isValid())
-        return false;
+    if (!due(true)) return false;
     execSql(db, QStringLiteral("INSERT INTO uploadtasks (command, ID, RequestedAt, RequestPC) VALUES (?, ?, ?, ?)"),
             {103, computerNumber, QDateTime::currentDateTime(), computerNumber});
     data.notifyChanged(QStringLiteral("uploadtasks"));

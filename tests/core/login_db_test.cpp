@@ -359,6 +359,9 @@ TEST_P(LoginTest, StartWritesTheSupportRowWithoutSecrets) {
     // A second start updates the same row.
     lc.prepareAtStart();
     EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM SuppComp").toInt(), 1);
+    // A start without the file keeps the copy taken before.
+    StoreSupportRow(*data_, 4711, {}, QString());
+    EXPECT_EQ(scalar(data_->database(), "SELECT Ini FROM SuppComp WHERE IdVelm = ?", {4711}).toString(), ini);
 
     // Program end writes the planner scale back and frees the current user.
     ws().AgendaResScale = 9;

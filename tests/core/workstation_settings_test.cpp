@@ -186,6 +186,15 @@ TEST_F(WorkstationSettingsTest, TheSupportCopyCarriesNoPassword) {
         EXPECT_FALSE(copy.contains(gone)) << gone.toStdString() << " in " << copy.toStdString();
     for (const QString& kept : {"SMTP=mail.club", "Host=db", "DisplayName2=Desk"})
         EXPECT_TRUE(copy.contains(kept)) << kept.toStdString();
+
+    // A file brought from elsewhere: blanks around keys and sections, a key written twice, a
+    // section twice, other case, Windows line ends.
+    const QString odd = iniTextWithoutSecrets("[Settings]\r\nmailPassw = one\r\n ODBCPassword=two\r\nmailpassw=three\r\n"
+                                              "SMTP=mail.club\r\n[ Database ]\r\nPASSWORD=four\r\n[Settings]\r\nMAILPASSW=five\r\n"
+                                              "[serviceLogins]\r\n password7=six\r\n");
+    for (const char* gone : {"one", "two", "three", "four", "five", "six"})
+        EXPECT_FALSE(odd.contains(QString("=") + gone) || odd.contains(QString("= ") + gone)) << gone << " in " << odd.toStdString();
+    EXPECT_TRUE(odd.contains("SMTP=mail.club"));
 }
 
 TEST_F(WorkstationSettingsTest, NumbersReadInEitherFormAndWrittenWithTheWorkstationsSeparator) {
