@@ -1,5 +1,7 @@
 #include "online/portal_access.h"
 
+#include "online/caller_keys.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -23,12 +25,8 @@ PortalTokens::PortalTokens(qint64 idleMs) : idleMs_(idleMs) {
 }
 
 QString PortalTokens::issue(int member, qint64 nowMs) {
-    unsigned char raw[32];
-    randombytes_buf(raw, sizeof raw);
-    char text[sodium_base64_ENCODED_LEN(32, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-    sodium_bin2base64(text, sizeof text, raw, sizeof raw, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-    sodium_memzero(raw, sizeof raw);
-    const QString token = QString::fromLatin1(text);
+    // A token is made as a caller's key is: 32 random bytes as 43 characters.
+    const QString token = NewCallerKey();
     std::lock_guard lock(mutex_);
     dropExpired(nowMs);
     entries_.insert(tokenHash(token), Entry{member, nowMs});
