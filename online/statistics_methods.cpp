@@ -1,22 +1,195 @@
+#include "online/statistics_methods.h"
+
+#include "core/base/money.h"
+#include "core/users/club_registrations.h"
+#include "desk/club_day_visits.h"
+#include "memberships/inscription_day_lists.h"
+#include "online/member_data_methods.h"
 #include "online/method_registry.h"
+#include "resources/online_activities.h"
 
 namespace vd::online {
 
+namespace {
+
+const QString kError0 = QStringLiteral("0");
+const QString kBadParameter = QStringLiteral("3");
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); }
+QString valueText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// One field of an element: the name in double quotes, a blank, a colon and the quoted value.
+// The first field of an element stands right after its brace.
+class Element {
+public:
+    Element& field(const char* name, const QString& value) {
+        if (!text_.isEmpty()) text_ += QLatin1Char(',');
+        text_ += QLatin1Char('"') + QLatin1String(name) + QStringLiteral("\" :") + QuoteJsonValue(value);
+        return *this;
+    }
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// A numbered list of the statistics layout: `, "key" :{`, then `"n": {fields}` for each written
+// row (n its place among all rows read), commas between them, and `}`.
+class NumberedList {
+public:
+    NumberedList(QString& out, const char* key) : out_(out) {
+        out_ += QStringLiteral(", \"") + QLatin1String(key) + QStringLiteral("\" :{");
+    }
+    // The next row read; written only when `written`.
+    void row(bool written, const Element& element) {
+        ++position_;
+        if (!written) return;
+        if (any_) out_ += QLatin1Char(',');
+        any_ = true;
+        out_ += QuoteJsonValue(QString::number(position_)) + QStringLiteral(": {") + element.text() + QLatin1Char('}');
+    }
+    void close() { out_ += QLatin1Char('}'); }
+
+private:
+    QString& out_;
+    int position_ = 0;
+    bool any_ = false;
+};
+
+// The checks of the day methods: a club number, then a day from 1990 on. The error, or empty.
+QString dayError(const MethodContext& context, int* club, QDate* day) {
+    *club = context.request.integer(QStringLiteral("club_id"));
+    if (*club == 0) return kBadParameter;
+    *day = ParseRequestDatePrefix(context.request.value(QStringLiteral("date")));
+    if (!day->isValid() || *day < QDate(1990, 1, 1)) return kBadParameter;
+    return QString();
+}
+
+template <typename Rows, typename Write>
+QString dayList(MethodContext& context, const QString& code, const char* key, Rows read, Write write) {
+    const QString id = context.request.id();
+    int club = 0;
+    QDate day;
+    if (const QString error = dayError(context, &club, &day); !error.isEmpty()) return WriteErrorReply(code, error, id);
+    QString reply = EnvelopeHead(code);
+    NumberedList list(reply, key);
+    for (const auto& row : read(club, day)) {
+        Element e;
+        write(e, row);
+        list.row(true, e);
+    }
+    list.close();
+    return reply + EnvelopeTail(kError0, id);
+}
+
+}  // namespace
+
+QString StatVisits(MethodContext& context) {
+    return dayList(
+        context, QStringLiteral("7"), "visits", [&](int club, const QDate& day) { return ListClubDayVisits(context.data, club, day); },
+        [](Element& e, const ClubDayVisit& v) {
+            e.field("client_id", valueText(v.clientId))
+                .field("datetime", dateText(v.visitDate) + QLatin1Char(' ') + timeText(v.checkin))
+                .field("inscr_id", valueText(v.inscrTypeId))
+                .field("inscr_name", v.inscrTypeName)
+                .field("activity_id", valueText(v.resourceId))
+                .field("activity_name", v.resourceName);
+        });
+}
+
+QString StatNewInscriptions(MethodContext& context) {
+    return dayList(
+        context, QStringLiteral("8"), "new_inscr", [&](int club, const QDate& day) { return ListNewInscriptions(context.data, club, day); },
+        [](Element& e, const DayInscription& i) {
+            e.field("client_id", valueText(i.clientId))
+                .field("inscr_id", valueText(i.typeId))
+                .field("inscr_name", i.typeName)
+                .field("start_date", dateText(i.startDate))
+                .field("end_date", dateText(i.endDate))
+                .field("price_incvat", FormatMoney(i.price));
+        });
+}
+
+QString StatStoppedInscriptions(MethodContext& context) {
+    return dayList(
+        context, QStringLiteral("9"), "stopped_inscr",
+        [&](int club, const QDate& day) { return ListStoppedInscriptions(context.data, club, day); },
+        [](Element& e, const DayInscription& i) {
+            e.field("client_id", valueText(i.clientId))
+                .field("inscr_id", valueText(i.typeId))
+                .field("inscr_name", i.typeName)
+                .field("stopped_date", dateText(i.endDate));
+        });
+}
+
+QString StatChangedInscriptions(MethodContext& context) {
+    return dayList(
+        context, QStringLiteral("10"), "changed_inscr",
+        [&](int club, const QDate& day) { return ListChangedInscriptions(context.data, club, day); },
+        [](Element& e, const ChangedInscription& c) {
+            e.field("client_id", valueText(c.clientId))
+                .field("old_inscr_id", valueText(c.oldTypeId))
+                .field("old_inscr_name", c.oldTypeName)
+                .field("new_inscr_id", valueText(c.newTypeId))
+                .field("new_inscr_name", c.newTypeName)
+                .field("changed_date", dateText(c.changedDate));
+        });
+}
+
+QString StatInscriptionTypes(MethodContext& context) {
+    QString reply = EnvelopeHead(QStringLiteral("11"));
+    NumberedList list(reply, "inscrtypes");
+    for (const InscriptionTypeRow& t : ListInscriptionTypesForOffer(context.data)) {
+        Element e;
+        e.field("id", QString::number(t.id)).field("type", valueText(t.type)).field("name", t.name).field("price", FormatMoney(t.price));
+        list.row(t.offered, e);
+    }
+    list.close();
+    return reply + EnvelopeTail(kError0, context.request.id());
+}
+
+QString StatActivities(MethodContext& context) {
+    QString reply = EnvelopeHead(QStringLiteral("12"));
+    NumberedList list(reply, "activities");
+    for (const OnlineActivityRow& a : ListOnlineActivities(context.data)) {
+        Element e;
+        e.field("id", QString::number(a.id)).field("name", a.name);
+        list.row(a.shown, e);
+    }
+    list.close();
+    return reply + EnvelopeTail(kError0, context.request.id());
+}
+
+QString StatClubs(MethodContext& context) {
+    QString reply = EnvelopeHead(QStringLiteral("13"));
+    NumberedList list(reply, "clubs");
+    for (const ClubRegistration& c : ListClubRegistrations(context.data)) {
+        Element e;
+        e.field("id", QString::number(c.id)).field("name", c.name);
+        list.row(true, e);
+    }
+    list.close();
+    return reply + EnvelopeTail(kError0, context.request.id());
+}
+
 void installStatisticsMethods(MethodRegistry& registry) {
-    installPending(registry, PathFamily::Statistics, QStringLiteral("visits"), QStringLiteral("7"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("new_inscr"), QStringLiteral("8"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("stopped_inscr"), QStringLiteral("9"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("changed_inscr"), QStringLiteral("10"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("inscrtypes_list"), QStringLiteral("11"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("activity_list"), QStringLiteral("12"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("club_list"), QStringLiteral("13"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("client_detail"), QStringLiteral("14"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("mailing"), QStringLiteral("15"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("bodyinfo"), QStringLiteral("16"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("monthlypayments"), QStringLiteral("17"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("members"), QStringLiteral("18"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("orderlist"), QStringLiteral("19"));
-    installPending(registry, PathFamily::Statistics, QStringLiteral("get_points"), QStringLiteral("24"));
+    const PathFamily f = PathFamily::Statistics;
+    registry.add(f, QStringLiteral("visits"), QStringLiteral("7"), StatVisits);
+    registry.add(f, QStringLiteral("new_inscr"), QStringLiteral("8"), StatNewInscriptions);
+    registry.add(f, QStringLiteral("stopped_inscr"), QStringLiteral("9"), StatStoppedInscriptions);
+    registry.add(f, QStringLiteral("changed_inscr"), QStringLiteral("10"), StatChangedInscriptions);
+    registry.add(f, QStringLiteral("inscrtypes_list"), QStringLiteral("11"), StatInscriptionTypes);
+    registry.add(f, QStringLiteral("activity_list"), QStringLiteral("12"), StatActivities);
+    registry.add(f, QStringLiteral("club_list"), QStringLiteral("13"), StatClubs);
+    registry.add(f, QStringLiteral("client_detail"), QStringLiteral("14"), WebClientDetail);
+    registry.add(f, QStringLiteral("mailing"), QStringLiteral("15"), WebMailing);
+    // Body tests are not kept yet.
+    installPending(registry, f, QStringLiteral("bodyinfo"), QStringLiteral("16"));
+    registry.add(f, QStringLiteral("monthlypayments"), QStringLiteral("17"), WebMonthlyPayments);
+    registry.add(f, QStringLiteral("members"), QStringLiteral("18"), WebMembers);
+    registry.addStream(f, QStringLiteral("orderlist"), QStringLiteral("19"), WebOrderList);
+    registry.add(f, QStringLiteral("get_points"), QStringLiteral("24"), WebGetPoints);
 }
 
 }  // namespace vd::online
