@@ -220,7 +220,7 @@ TEST_P(OnlineServerTest, StatisticsPathsFollowTheirSwitch) {
     startServer();
     for (const char* path : {"/stat", "/mailing", "/payments"})
         EXPECT_EQ(post(path, R"({"method":"Visits","id":"3"})").body,
-                  R"({"result" :{"json_code" :"7"},"error" : "501","id" : "3"})") << path;
+                  R"({"result" :{"json_code" :"7"},"error" : "3","id" : "3"})") << path;
     EXPECT_EQ(post("/Stat", R"({"method":"visits"})").body, "Unknown request");
 }
 
