@@ -31,7 +31,8 @@ std::vector<MemberInstalment> ListMemberInstalments(const TData& data, int clien
     std::vector<MemberInstalment> out;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT OrderNoSubscrID, Name, ActDate, AmountExclvat, AmountVAT, AmountInclVAT, AmountPaid "
-                                         "FROM MonthlyPayments WHERE ClientID = ? ORDER BY ActDate, ID"),
+                                         "FROM MonthlyPayments WHERE ClientID = ? "
+                                         "ORDER BY CASE WHEN ActDate IS NULL THEN 0 ELSE 1 END, ActDate, ID"),
                           {clientId});
     while (q.next()) {
         MemberInstalment m;

@@ -32,7 +32,8 @@ struct MemberInstalment {
     // Something is still to pay on it: an amount above 0 of which less was paid.
     bool open() const { return amountInclVat > Money() && amountPaid < amountInclVat; }
 };
-// The member's instalments by due date and key: one statement.
+// The member's instalments by due date (those without one first, on every engine) and key: one
+// statement.
 std::vector<MemberInstalment> ListMemberInstalments(const TData& data, int clientId);
 
 struct ClubOrderLine {
