@@ -28,24 +28,30 @@ QString keyedError(const QString& code, const QString& error, const QString& id)
     return EnvelopeHead(code) + QStringLiteral(",\"client_id\" :\"\"") + EnvelopeTail(error, id);
 }
 
-// Keys written as they stand (with their own blanks around the colon), each followed by its
-// quoted value; fields separated by commas, the first one right after the element's brace.
+// An element's fields appended to the reply: each key written as it stands (with its own blanks
+// around the colon) and its quoted value; commas between them, the first right after the brace.
 class Fields {
 public:
-    Fields& add(const char* keyText, const QString& value) {
-        if (!text_.isEmpty()) text_ += QLatin1Char(',');
-        text_ += QLatin1String(keyText) + QuoteJsonValue(value);
+    // Opens element `n`: its quoted number and `opener` (the colon and the brace).
+    Fields(QString& out, int n, const char* opener) : out_(out) {
+        AppendQuotedJsonValue(out_, QString::number(n));
+        out_ += QLatin1String(opener);
+    }
+    ~Fields() { out_ += QLatin1Char('}'); }
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
+    Fields& add(const char* keyText, QStringView value) {
+        if (!first_) out_ += QLatin1Char(',');
+        first_ = false;
+        out_ += QLatin1String(keyText);
+        AppendQuotedJsonValue(out_, value);
         return *this;
     }
-    const QString& text() const { return text_; }
 
 private:
-    QString text_;
+    QString& out_;
+    bool first_ = true;
 };
-
-QString element(int n, const char* opener, const Fields& fields) {
-    return QuoteJsonValue(QString::number(n)) + QLatin1String(opener) + fields.text() + QLatin1Char('}');
-}
 
 // The member number asked for and the member, or the refusal to send.
 struct MemberLookup {
@@ -108,13 +114,12 @@ QString WebGetPoints(MethodContext& context) {
         int n = 0;
         for (const PointsHistoryRow& r : ListPointsHistory(context.data, l.number)) {
             if (n > 0) reply += QLatin1Char(',');
-            Fields f;
-            f.add("\"datetime\":", r.date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') + r.time.toString(QStringLiteral("hh:mm")))
+            Fields(reply, ++n, ":{")
+                .add("\"datetime\":", r.date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') + r.time.toString(QStringLiteral("hh:mm")))
                 .add("\"points_before\":", valueText(r.before))
                 .add("\"points_change\":", valueText(r.change))
                 .add("\"points_after\":", valueText(r.after))
                 .add("\"description\":", r.reason);
-            reply += element(++n, ":{", f);
         }
     }
     reply += QLatin1Char('}');
@@ -133,15 +138,14 @@ QString WebMonthlyPayments(MethodContext& context) {
     int n = 0;
     for (const MemberInstalment& r : rows) {
         if (n > 0) reply += QLatin1Char(',');
-        Fields f;
-        f.add("\"payment_ordernosubscrid\" :", valueText(r.orderNoSubscrId))
+        Fields(reply, ++n, ": {")
+            .add("\"payment_ordernosubscrid\" :", valueText(r.orderNoSubscrId))
             .add("\"payment_name\" :", r.name)
             .add("\"payment_actdate\" :", dateFieldText(r.actDate))
             .add("\"payment_amountexclvat\" :", FormatMoney(r.amountExclVat))
             .add("\"payment_amountvat\" :", FormatMoney(r.amountVat))
             .add("\"payment_amountinclvat\" :", FormatMoney(r.amountInclVat))
             .add("\"payment_status\" :", r.open() ? QStringLiteral("opened") : QStringLiteral("closed"));
-        reply += element(++n, ": {", f);
     }
     reply += QLatin1Char('}');
     return reply + EnvelopeTail(kError0, id);
@@ -160,12 +164,11 @@ QString WebMailing(MethodContext& context) {
             int n = 0;
             for (const OnlineMailMember& m : g.members) {
                 if (n > 0) reply += QLatin1Char(',');
-                Fields f;
-                f.add("\"mailing_email\" : ", m.email)
+                Fields(reply, ++n, ":{")
+                    .add("\"mailing_email\" : ", m.email)
                     .add("\"mailing_name\" : ", m.name)
                     .add("\"mailing_lastname\" : ", m.lastName)
                     .add("\"mailing_interjection\" : ", m.interjection);
-                reply += element(++n, ":{", f);
             }
         }
         reply += QStringLiteral("}}");
@@ -193,8 +196,8 @@ void WebOrderList(MethodContext& context, const ReplyWriter& write) {
         } else {
             piece += QLatin1Char(',');
         }
-        Fields f;
-        f.add("\"order_orderno\" :", valueText(l.orderNo))
+        Fields(piece, ++n, ": {")
+            .add("\"order_orderno\" :", valueText(l.orderNo))
             .add("\"order_persno\" :", valueText(l.persNo))
             .add("\"order_productname\" :", l.productName)
             .add("\"order_amount\" :", numberFieldText(l.amount))
@@ -202,13 +205,12 @@ void WebOrderList(MethodContext& context, const ReplyWriter& write) {
             .add("\"order_vat\" :", FormatMoney(l.vat))
             .add("\"order_priceinclvat\" :", FormatMoney(l.priceInclVat))
             .add("\"order_price\" :", FormatMoney(l.price));
-        piece += element(++n, ": {", f);
         if (piece.size() >= kOrderListPiece) {
             if (!write(piece)) {
                 gone = true;  // the caller left: stop reading
                 return false;
             }
-            piece.clear();
+            piece.resize(0);  // the room stays for the next piece
         }
         return true;
     });

@@ -19,42 +19,41 @@ QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLitera
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); }
 QString valueText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// One field of an element: the name in double quotes, a blank, a colon and the quoted value.
-// The first field of an element stands right after its brace.
-class Element {
-public:
-    Element& field(const char* name, const QString& value) {
-        if (!text_.isEmpty()) text_ += QLatin1Char(',');
-        text_ += QLatin1Char('"') + QLatin1String(name) + QStringLiteral("\" :") + QuoteJsonValue(value);
-        return *this;
-    }
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
-
 // A numbered list of the statistics layout: `, "key" :{`, then `"n": {fields}` for each written
-// row (n its place among all rows read), commas between them, and `}`.
+// row (n its place among all rows read), commas between them, and `}`. Each field is its name in
+// double quotes, a blank, a colon and the quoted value; the first stands right after the brace.
 class NumberedList {
 public:
     NumberedList(QString& out, const char* key) : out_(out) {
         out_ += QStringLiteral(", \"") + QLatin1String(key) + QStringLiteral("\" :{");
     }
-    // The next row read; written only when `written`.
-    void row(bool written, const Element& element) {
+    // The next row read: false when it is left out, else its element is opened.
+    bool row(bool written) {
         ++position_;
-        if (!written) return;
+        if (!written) return false;
+        if (open_) out_ += QLatin1Char('}');
         if (any_) out_ += QLatin1Char(',');
-        any_ = true;
-        out_ += QuoteJsonValue(QString::number(position_)) + QStringLiteral(": {") + element.text() + QLatin1Char('}');
+        any_ = open_ = true;
+        first_ = true;
+        AppendQuotedJsonValue(out_, QString::number(position_));
+        out_ += QStringLiteral(": {");
+        return true;
     }
-    void close() { out_ += QLatin1Char('}'); }
+    NumberedList& field(const char* name, QStringView value) {
+        if (!first_) out_ += QLatin1Char(',');
+        first_ = false;
+        out_ += QLatin1Char('"');
+        out_ += QLatin1String(name);
+        out_ += QStringLiteral("\" :");
+        AppendQuotedJsonValue(out_, value);
+        return *this;
+    }
+    void close() { out_ += open_ ? QStringLiteral("}}") : QStringLiteral("}"); }
 
 private:
     QString& out_;
     int position_ = 0;
-    bool any_ = false;
+    bool any_ = false, open_ = false, first_ = true;
 };
 
 // The checks of the day methods: a club number, then a day from 1990 on. The error, or empty.
@@ -75,9 +74,8 @@ QString dayList(MethodContext& context, const QString& code, const char* key, Ro
     QString reply = EnvelopeHead(code);
     NumberedList list(reply, key);
     for (const auto& row : read(club, day)) {
-        Element e;
-        write(e, row);
-        list.row(true, e);
+        list.row(true);
+        write(list, row);
     }
     list.close();
     return reply + EnvelopeTail(kError0, id);
@@ -88,7 +86,7 @@ QString dayList(MethodContext& context, const QString& code, const char* key, Ro
 QString StatVisits(MethodContext& context) {
     return dayList(
         context, QStringLiteral("7"), "visits", [&](int club, const QDate& day) { return ListClubDayVisits(context.data, club, day); },
-        [](Element& e, const ClubDayVisit& v) {
+        [](NumberedList& e, const ClubDayVisit& v) {
             e.field("client_id", valueText(v.clientId))
                 .field("datetime", dateText(v.visitDate) + QLatin1Char(' ') + timeText(v.checkin))
                 .field("inscr_id", valueText(v.inscrTypeId))
@@ -101,7 +99,7 @@ QString StatVisits(MethodContext& context) {
 QString StatNewInscriptions(MethodContext& context) {
     return dayList(
         context, QStringLiteral("8"), "new_inscr", [&](int club, const QDate& day) { return ListNewInscriptions(context.data, club, day); },
-        [](Element& e, const DayInscription& i) {
+        [](NumberedList& e, const DayInscription& i) {
             e.field("client_id", valueText(i.clientId))
                 .field("inscr_id", valueText(i.typeId))
                 .field("inscr_name", i.typeName)
@@ -115,7 +113,7 @@ QString StatStoppedInscriptions(MethodContext& context) {
     return dayList(
         context, QStringLiteral("9"), "stopped_inscr",
         [&](int club, const QDate& day) { return ListStoppedInscriptions(context.data, club, day); },
-        [](Element& e, const DayInscription& i) {
+        [](NumberedList& e, const DayInscription& i) {
             e.field("client_id", valueText(i.clientId))
                 .field("inscr_id", valueText(i.typeId))
                 .field("inscr_name", i.typeName)
@@ -127,7 +125,7 @@ QString StatChangedInscriptions(MethodContext& context) {
     return dayList(
         context, QStringLiteral("10"), "changed_inscr",
         [&](int club, const QDate& day) { return ListChangedInscriptions(context.data, club, day); },
-        [](Element& e, const ChangedInscription& c) {
+        [](NumberedList& e, const ChangedInscription& c) {
             e.field("client_id", valueText(c.clientId))
                 .field("old_inscr_id", valueText(c.oldTypeId))
                 .field("old_inscr_name", c.oldTypeName)
@@ -141,9 +139,8 @@ QString StatInscriptionTypes(MethodContext& context) {
     QString reply = EnvelopeHead(QStringLiteral("11"));
     NumberedList list(reply, "inscrtypes");
     for (const InscriptionTypeRow& t : ListInscriptionTypesForOffer(context.data)) {
-        Element e;
-        e.field("id", QString::number(t.id)).field("type", valueText(t.type)).field("name", t.name).field("price", FormatMoney(t.price));
-        list.row(t.offered, e);
+        if (list.row(t.offered))
+            list.field("id", QString::number(t.id)).field("type", valueText(t.type)).field("name", t.name).field("price", FormatMoney(t.price));
     }
     list.close();
     return reply + EnvelopeTail(kError0, context.request.id());
@@ -153,9 +150,7 @@ QString StatActivities(MethodContext& context) {
     QString reply = EnvelopeHead(QStringLiteral("12"));
     NumberedList list(reply, "activities");
     for (const OnlineActivityRow& a : ListOnlineActivities(context.data)) {
-        Element e;
-        e.field("id", QString::number(a.id)).field("name", a.name);
-        list.row(a.shown, e);
+        if (list.row(a.shown)) list.field("id", QString::number(a.id)).field("name", a.name);
     }
     list.close();
     return reply + EnvelopeTail(kError0, context.request.id());
@@ -165,9 +160,7 @@ QString StatClubs(MethodContext& context) {
     QString reply = EnvelopeHead(QStringLiteral("13"));
     NumberedList list(reply, "clubs");
     for (const ClubRegistration& c : ListClubRegistrations(context.data)) {
-        Element e;
-        e.field("id", QString::number(c.id)).field("name", c.name);
-        list.row(true, e);
+        if (list.row(true)) list.field("id", QString::number(c.id)).field("name", c.name);
     }
     list.close();
     return reply + EnvelopeTail(kError0, context.request.id());
