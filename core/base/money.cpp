@@ -154,6 +154,9 @@ std::optional<double> parseDecimalNumber(const QString& input) {
 }
 
 QString formatDecimalNumber(double value) {
+    // A whole number (a quantity, mostly) is its digits.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     text.replace(QLatin1Char('.'), decimalSeparator());
     return text;

@@ -62,6 +62,14 @@ TEST(Money, FormatMoneyOfMoneyIsThatOfItsValue) {
     setDecimalSeparator(QLatin1Char('.'));
 }
 
+TEST(Money, WholeNumbersAreWrittenAsTheirDigits) {
+    setDecimalSeparator(QLatin1Char(','));
+    const std::pair<double, const char*> cases[] = {{2, "2"}, {-3, "-3"}, {-0.0, "0"}, {0, "0"}, {2.5, "2,5"},
+                                                    {123456789012345.0, "123456789012345"}, {1e15, "1e+15"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(formatDecimalNumber(value), text) << value;
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
 TEST(Money, FormatMoneyTotalKeepsEveryCent) {
     setDecimalSeparator(QLatin1Char('.'));
     struct Case { const char* in; const char* out; } cases[] = {
