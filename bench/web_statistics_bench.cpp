@@ -14,7 +14,6 @@
 #include "online/member_data_methods.h"
 #include "online/statistics_methods.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,14 +89,19 @@ StepMaker bareRead(QString sql, std::function<QVariantList(Club&)> values) {
     });
 }
 
-// The process's anonymous memory now (the heap, not the mapped files), in bytes.
+// The process's anonymous memory now (the heap, not the mapped files), in bytes. (The file's
+// size reads as 0, so it is read as a stream.)
 qint64 anonymousMemory() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) throw std::runtime_error("/proc/self/status cannot be read");
+    char line[256];
+    long long kib = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "RssAnon: %lld kB", &kib) == 1) break;
     }
-    return 0;
+    std::fclose(status);
+    if (kib < 0) throw std::runtime_error("no RssAnon in /proc/self/status");
+    return qint64(kib) * 1024;
 }
 
 // One order listing whose pieces are dropped; the highest rise of anonymous memory seen at any
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
         plan.runs.push_back(run);
     };
     addRun("visits of the busiest day", reply(online::StatVisits, [](Club& c) { return dayRequest("visits", c.visitDay); }),
-           bareRead(QStringLiteral("SELECT V.ClientID, V.VisitDate, V.Checkin, V.InscrID, T.Name, V.ResID, R.Name "
+           bareRead(QStringLiteral("SELECT V.ClientID, V.Checkin, V.InscrID, T.Name, V.ResID, R.Name "
                                    "FROM Visits V LEFT JOIN InscrTypes T ON T.ID = V.InscrID LEFT JOIN Resourses R ON R.ID = V.ResID "
                                    "WHERE V.VisitDate = ? AND V.ClubTs = ? ORDER BY V.Checkin, V.ID"),
                     visitDay),

@@ -8,6 +8,8 @@
 #include "online/method_registry.h"
 #include "resources/online_activities.h"
 
+#include <algorithm>
+
 namespace vd::online {
 
 namespace {
@@ -15,9 +17,51 @@ namespace {
 const QString kError0 = QStringLiteral("0");
 const QString kBadParameter = QStringLiteral("3");
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
-QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); }
-QString valueText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// yyyy-mm-dd, whatever the workstation's settings; written digit by digit.
+void putDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = char('0' + value % 10);
+}
+QString dateText(const QDate& d) {
+    if (!d.isValid()) return QString();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    putDigits(text, year, 4);
+    putDigits(text + 5, month, 2);
+    putDigits(text + 8, day, 2);
+    return QString::fromLatin1(text, 10);
+}
+QString valueText(const QVariant& v) {
+    if (v.isNull()) return QString();
+    // Keys and numbers come as whole numbers: written without the general conversion.
+    const int type = v.metaType().id();
+    if (type == QMetaType::Int || type == QMetaType::LongLong) return QString::number(v.toLongLong());
+    return v.toString();
+}
+
+// A whole number's digits held on the stack: a list of thousands of rows writes its keys and
+// numbers without a string made for each.
+class Digits {
+public:
+    explicit Digits(qint64 value) {
+        const bool negative = value < 0;
+        quint64 v = negative ? quint64(-(value + 1)) + 1 : quint64(value);
+        int i = kSize;
+        do {
+            text_[--i] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        if (negative) text_[--i] = u'-';
+        start_ = i;
+    }
+    QStringView view() const { return QStringView(text_ + start_, kSize - start_); }
+
+private:
+    static constexpr int kSize = 24;
+    char16_t text_[kSize];
+    int start_ = kSize;
+};
 
 // A numbered list of the statistics layout: `, "key" :{`, then `"n": {fields}` for each written
 // row (n its place among all rows read), commas between them, and `}`. Each field is its name in
@@ -35,10 +79,11 @@ public:
         if (any_) out_ += QLatin1Char(',');
         any_ = open_ = true;
         first_ = true;
-        AppendQuotedJsonValue(out_, QString::number(position_));
+        AppendQuotedJsonValue(out_, Digits(position_).view());
         out_ += QStringLiteral(": {");
         return true;
     }
+    NumberedList& field(const char* name, const QString& value) { return field(name, QStringView(value)); }
     NumberedList& field(const char* name, QStringView value) {
         if (!first_) out_ += QLatin1Char(',');
         first_ = false;
@@ -47,6 +92,14 @@ public:
         out_ += QStringLiteral("\" :");
         AppendQuotedJsonValue(out_, value);
         return *this;
+    }
+    // A stored value: empty when null, whole numbers by their digits.
+    NumberedList& field(const char* name, const QVariant& value) {
+        if (value.isNull()) return field(name, QStringView());
+        const int type = value.metaType().id();
+        if (type == QMetaType::Int || type == QMetaType::LongLong) return field(name, Digits(value.toLongLong()).view());
+        const QString text = value.toString();
+        return field(name, QStringView(text));
     }
     void close() { out_ += open_ ? QStringLiteral("}}") : QStringLiteral("}"); }
 
@@ -71,14 +124,19 @@ QString dayList(MethodContext& context, const QString& code, const char* key, Ro
     int club = 0;
     QDate day;
     if (const QString error = dayError(context, &club, &day); !error.isEmpty()) return WriteErrorReply(code, error, id);
+    const auto rows = read(club, day);
     QString reply = EnvelopeHead(code);
+    // Room for the whole list at once: a busy day's reply is megabytes, grown step by step it
+    // would be copied over and over.
+    reply.reserve(qsizetype(rows.size()) * 192 + 256);
     NumberedList list(reply, key);
-    for (const auto& row : read(club, day)) {
+    for (const auto& row : rows) {
         list.row(true);
         write(list, row);
     }
     list.close();
-    return reply + EnvelopeTail(kError0, id);
+    reply += EnvelopeTail(kError0, id);
+    return reply;
 }
 
 }  // namespace
@@ -86,12 +144,26 @@ QString dayList(MethodContext& context, const QString& code, const char* key, Ro
 QString StatVisits(MethodContext& context) {
     return dayList(
         context, QStringLiteral("7"), "visits", [&](int club, const QDate& day) { return ListClubDayVisits(context.data, club, day); },
-        [](NumberedList& e, const ClubDayVisit& v) {
-            e.field("client_id", valueText(v.clientId))
-                .field("datetime", dateText(v.visitDate) + QLatin1Char(' ') + timeText(v.checkin))
-                .field("inscr_id", valueText(v.inscrTypeId))
+        // Every row is of the one day: its text is made once.
+        [day = QDate(), dayText = QString()](NumberedList& e, const ClubDayVisit& v) mutable {
+            if (v.visitDate != day) {
+                day = v.visitDate;
+                dayText = dateText(day) + QLatin1Char(' ');
+            }
+            char16_t dateTime[24] = {};
+            qsizetype n = std::min<qsizetype>(dayText.size(), 16);
+            std::copy_n(dayText.utf16(), n, dateTime);
+            if (v.checkin.isValid()) {
+                const int hour = v.checkin.hour(), minute = v.checkin.minute();
+                for (const char16_t c : {char16_t(u'0' + hour / 10), char16_t(u'0' + hour % 10), char16_t(u':'),
+                                         char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)})
+                    dateTime[n++] = c;
+            }
+            e.field("client_id", v.clientId)
+                .field("datetime", QStringView(dateTime, n))
+                .field("inscr_id", v.inscrTypeId)
                 .field("inscr_name", v.inscrTypeName)
-                .field("activity_id", valueText(v.resourceId))
+                .field("activity_id", v.resourceId)
                 .field("activity_name", v.resourceName);
         });
 }
