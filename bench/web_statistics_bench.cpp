@@ -1,13 +1,13 @@
 // The club pages' statistics and member-data methods on a copy of the generated chain (CHAIN_DIR
 // on SQLite, CHAIN_PG_DATABASE on the server VELDESK_BENCH_PG names). The fill gives the chain's
-// busiest visit day and all inscriptions to club 1 (the chain leaves their club empty), and adds
-// 40 mail groups of 250 members each, every fourth not shown online. Each method's whole reply
-// (read, names joined, JSON written) beside the bare SELECT of the same rows by the same
-// statement, prepared once and read to its end, interleaved iteration by iteration; goal: within
-// 2x. "orderlist" lists every order line of the largest club (all the chain's members are club
-// 1's) in pieces that the writer drops; before the runs, one listing after a warm-up measures
-// how far the process's anonymous memory rises while the reply is written: under 64 MiB, or the
-// program fails.
+// busiest visit day and all inscriptions to club 1 (the chain leaves their club empty), lets 300
+// members change their inscription type on the busiest start day, and adds 40 mail groups of 250
+// members each, every fourth not shown online. Each method's whole reply (read, names joined,
+// JSON written) beside the bare SELECT of the same rows by the same statement, prepared once and
+// read to its end, interleaved iteration by iteration; goal: within 2x. "orderlist" lists every
+// order line of the largest club (all the chain's members are club 1's) in pieces that the
+// writer drops; before the runs, one listing after a warm-up measures how far the process's
+// anonymous memory rises while the reply is written: under 64 MiB, or the program fails.
 #include "bench/bench_support.h"
 
 #include "core/db/sql.h"
@@ -28,6 +28,7 @@ namespace {
 constexpr int kClub = 1;
 constexpr int kGroups = 40;
 constexpr int kGroupMembers = 250;
+constexpr int kChanges = 300;
 constexpr qint64 kMemoryLimit = 64 * 1024 * 1024;
 
 struct Club : BenchClub {
@@ -45,6 +46,23 @@ void fill(Club& c) {
     execSql(db, "UPDATE Visits SET ClubTs = ? WHERE VisitDate = ?", {kClub, c.visitDay});
     execSql(db, "UPDATE Inscriptions SET ClubTS = ?", {kClub});
     const int members = scalar(db, "SELECT COUNT(*) FROM Members").toInt();
+    // The chain changes no member's type from one day to the next: kChanges members change type
+    // on the inscription day (an inscription of one type ending the day before, one of another
+    // starting on it).
+    const QVariantList types = [&] {
+        QVariantList ids;
+        QSqlQuery q = execSql(db, "SELECT ID FROM InscrTypes ORDER BY ID");
+        while (q.next()) ids.append(q.value(0));
+        return ids;
+    }();
+    if (types.size() < 2) throw std::runtime_error("the chain has fewer than two inscription types");
+    PreparedStatement addInscription(db, QStringLiteral("INSERT INTO Inscriptions (SubscrID, ClientID, StartDate, EndDate, ClubTS, "
+                                                        "AmountInclVat2) VALUES (?, ?, ?, ?, ?, 100)"));
+    for (int k = 0; k < kChanges; ++k) {
+        const int member = 1 + (k * 97) % std::max(members, 1);
+        addInscription.exec({types.at(k % types.size()), member, c.inscriptionDay.addYears(-1), c.inscriptionDay.addDays(-1), kClub});
+        addInscription.exec({types.at((k + 1) % types.size()), member, c.inscriptionDay, c.inscriptionDay.addYears(1), kClub});
+    }
     PreparedStatement addGroup(db, QStringLiteral("INSERT INTO mailgroups (Name, ShowOnline) VALUES (?, ?)"));
     PreparedStatement addMember(db, QStringLiteral("INSERT INTO mailgrmembers (%1, ClientID) VALUES (?, ?)").arg(group));
     for (int g = 0; g < kGroups; ++g) {
