@@ -108,7 +108,8 @@ QString WebGetPoints(MethodContext& context) {
     const MemberLookup l = lookUpMember(context);
     if (!l.error.isEmpty()) return keyedError(code, l.error, id);
     QString reply = EnvelopeHead(code);
-    reply += ReplyField(QStringLiteral("\"total_points\":"), l.member->points.isNull() ? QString() : QString::number(l.member->points.toLongLong()));
+    // A whole number always: none stored counts as 0.
+    reply += ReplyField(QStringLiteral("\"total_points\":"), QString::number(l.member->points.toLongLong()));
     reply += QStringLiteral(", \"history\" :{");
     if (context.request.value(QStringLiteral("details")) == QLatin1String("1")) {
         int n = 0;

@@ -127,9 +127,10 @@ TEST_P(MemberDataMethodsTest, PointsAndTheirHistory) {
                   "{\"result\" :{\"json_code\" :\"24\",\"total_points\":\"12\", \"history\" :{}},\"error\" : \"0\",\"id\" : \"3\"}")
             << details;
     }
-    // No points stored and no rows.
+    // No points and no rows; no points stored at all counts as 0.
     EXPECT_EQ(call(WebGetPoints, {{"client_id", "44"}, {"details", "1"}, {"id", "4"}}),
               "{\"result\" :{\"json_code\" :\"24\",\"total_points\":\"0\", \"history\" :{}},\"error\" : \"0\",\"id\" : \"4\"}");
+    EXPECT_EQ(result(call(WebGetPoints, {{"client_id", "43"}})).value("total_points").toString(), "0");
 }
 
 // Open while something of a positive amount is still to pay; the due date in the workstation's
