@@ -305,12 +305,18 @@ QDate ParseDateDMY(const QString& text) {
     return makeDate(partNumber(text.mid(6, 4)), partNumber(text.mid(3, 2)), partNumber(text.mid(0, 2)));
 }
 
-QString QuoteJsonValue(const QString& value) {
-    QString out;
-    out.reserve(value.size() + 2);
+void AppendQuotedJsonValue(QString& out, QStringView value) {
     out += QLatin1Char('"');
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
+    // Runs of plain characters go in at once.
+    qsizetype plain = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > plain) out += value.mid(plain, end - plain);
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value[i].unicode();
+        if (u >= 0x20 && u != '"' && u != '\\' && u != 0x7F) continue;
+        flush(i);
+        plain = i + 1;
         switch (u) {
         case '"': out += QLatin1Char(' '); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -319,12 +325,17 @@ QString QuoteJsonValue(const QString& value) {
         case '\n': out += QLatin1String("\\n"); break;
         case '\r': out += QLatin1String("\\r"); break;
         case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (u < 0x20 || u == 0x7F) out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-            else out += c;
+        default: out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         }
     }
+    flush(value.size());
     out += QLatin1Char('"');
+}
+
+QString QuoteJsonValue(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 2);
+    AppendQuotedJsonValue(out, value);
     return out;
 }
 

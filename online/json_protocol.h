@@ -82,6 +82,8 @@ std::optional<QTime> ReadRequestTime(const QString& text);
 // The value as a JSON string: double quotes inside become blanks, backslashes and control
 // characters are escaped.
 QString QuoteJsonValue(const QString& value);
+// The same appended to `out`, for replies written value by value.
+void AppendQuotedJsonValue(QString& out, QStringView value);
 
 // The envelope: EnvelopeHead(code) + the method's fields + EnvelopeTail(error, id) is
 // {"result" :{"json_code" :"6", ... },"error" : "0","id" : "7"}

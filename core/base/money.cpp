@@ -154,6 +154,9 @@ std::optional<double> parseDecimalNumber(const QString& input) {
 }
 
 QString formatDecimalNumber(double value) {
+    // A whole number (a quantity, mostly) is its digits.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     text.replace(QLatin1Char('.'), decimalSeparator());
     return text;
@@ -183,6 +186,28 @@ QString FormatMoney(double amount) {
         if (decimals < 2) out += (decimals == 0 ? QStringLiteral(".00") : QStringLiteral("0"));
     }
     out.replace(QLatin1Char('.'), separator);
+    return out;
+}
+
+QString FormatMoney(Money amount) {
+    // Up to six digits before the point two decimals always remain after the cut to eight
+    // significant digits, and the shortest text of the amount is its own four decimals: the
+    // text rounding (halves away from zero) is then a rounding of the cents.
+    constexpr int64_t kDirect = int64_t(1000000) * Money::kScale;
+    const int64_t raw = amount.raw();
+    if (raw <= -kDirect || raw >= kDirect) return FormatMoney(amount.toDouble());
+    const int64_t cents = ((raw < 0 ? -raw : raw) + 50) / 100;
+    char text[16];
+    int n = 0;
+    char digits[12];
+    int d = 0;
+    for (int64_t units = cents / 100; d == 0 || units > 0; units /= 10) digits[d++] = char('0' + units % 10);
+    if (raw < 0 && cents > 0) text[n++] = '-';
+    while (d > 0) text[n++] = digits[--d];
+    QString out = QString::fromLatin1(text, n);
+    out += decimalSeparator();
+    out += QLatin1Char(char('0' + (cents % 100) / 10));
+    out += QLatin1Char(char('0' + cents % 10));
     return out;
 }
 

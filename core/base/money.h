@@ -76,7 +76,9 @@ QString formatDecimalNumber(double value);
 // first cut to eight significant digits, and nine or more digits before the point give
 // exponent notation.
 QString FormatMoney(double amount);
-inline QString FormatMoney(Money amount) { return FormatMoney(amount.toDouble()); }
+// The same text for an amount held as money; below a million it is made from the cents at
+// once (long lists of amounts are written this way).
+QString FormatMoney(Money amount);
 // Every digit before the point and two decimals (rounded halves to even), the workstation's
 // decimal separator, no thousands separator: a printed total that must not lose a cent however
 // large it grows.

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 #include "tests/support/gtest_qt.h"
 
 using namespace vd;
@@ -49,6 +50,26 @@ TEST(Money, FormatMoney) {
 }
 
 // A printed total keeps every digit, where the screen's format keeps eight.
+// An amount held as money is written as its value as a number is, halves and signs included.
+TEST(Money, FormatMoneyOfMoneyIsThatOfItsValue) {
+    std::vector<int64_t> raws = {0, 1, 49, 50, 51, 149, 150, 23450, -23450, -50, -49, -51, 125000, -125000,
+                                 9999999949, 9999999950, -9999999950, 10000000000, -10000000000, 123456789012};
+    for (int64_t r = -200000; r <= 200000; r += 37) raws.push_back(r * 131);
+    for (QChar separator : {QLatin1Char('.'), QLatin1Char(',')}) {
+        setDecimalSeparator(separator);
+        for (int64_t r : raws) EXPECT_EQ(FormatMoney(Money::fromRaw(r)), FormatMoney(double(r) / Money::kScale)) << r;
+    }
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
+TEST(Money, WholeNumbersAreWrittenAsTheirDigits) {
+    setDecimalSeparator(QLatin1Char(','));
+    const std::pair<double, const char*> cases[] = {{2, "2"}, {-3, "-3"}, {-0.0, "0"}, {0, "0"}, {2.5, "2,5"},
+                                                    {123456789012345.0, "123456789012345"}, {1e15, "1e+15"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(formatDecimalNumber(value), text) << value;
+    setDecimalSeparator(QLatin1Char('.'));
+}
+
 TEST(Money, FormatMoneyTotalKeepsEveryCent) {
     setDecimalSeparator(QLatin1Char('.'));
     struct Case { const char* in; const char* out; } cases[] = {
