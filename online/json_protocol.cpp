@@ -305,7 +305,11 @@ QDate ParseDateDMY(const QString& text) {
     return makeDate(partNumber(text.mid(6, 4)), partNumber(text.mid(3, 2)), partNumber(text.mid(0, 2)));
 }
 
-void AppendQuotedJsonValue(QString& out, QStringView value) {
+namespace {
+
+// A value as a JSON string appended to `out`; a double quote inside becomes a blank (the club's
+// server's replies, whose readers take no escaped quote) or is escaped as the standard has it.
+void appendQuoted(QString& out, QStringView value, bool quoteAsBlank) {
     out += QLatin1Char('"');
     // Runs of plain characters go in at once.
     qsizetype plain = 0;
@@ -318,7 +322,7 @@ void AppendQuotedJsonValue(QString& out, QStringView value) {
         flush(i);
         plain = i + 1;
         switch (u) {
-        case '"': out += QLatin1Char(' '); break;
+        case '"': out += quoteAsBlank ? QLatin1String(" ") : QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
         case '\b': out += QLatin1String("\\b"); break;
         case '\f': out += QLatin1String("\\f"); break;
@@ -330,6 +334,17 @@ void AppendQuotedJsonValue(QString& out, QStringView value) {
     }
     flush(value.size());
     out += QLatin1Char('"');
+}
+
+}  // namespace
+
+void AppendQuotedJsonValue(QString& out, QStringView value) { appendQuoted(out, value, true); }
+
+QString JsonString(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 2);
+    appendQuoted(out, value, false);
+    return out;
 }
 
 QString QuoteJsonValue(const QString& value) {

@@ -82,6 +82,8 @@ std::optional<QTime> ReadRequestTime(const QString& text);
 // The value as a JSON string: double quotes inside become blanks, backslashes and control
 // characters are escaped.
 QString QuoteJsonValue(const QString& value);
+// The value as a JSON string with every special character escaped as the standard has it.
+QString JsonString(const QString& value);
 // The same appended to `out`, for replies written value by value.
 void AppendQuotedJsonValue(QString& out, QStringView value);
 

@@ -1,4 +1,6 @@
 #include "online/support_requests.h"
+
+#include "online/json_protocol.h"
 #include "online/internet_log.h"
 #include "online/online_log.h"
 
@@ -120,28 +122,7 @@ QString NewRequestId() {
     return QLatin1Char('"') + QString::number(QRandomGenerator::global()->bounded(1000000000)) + QLatin1Char('"');
 }
 
-QString JsonText(const QString& value) {
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('"');
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\b': out += QLatin1String("\\b"); break;
-        case '\f': out += QLatin1String("\\f"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        default:
-            if (u < 0x20) out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-            else out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
+QString JsonText(const QString& value) { return JsonString(value); }
 
 QString PortalDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString(); }
 
