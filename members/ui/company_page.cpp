@@ -26,9 +26,9 @@
 #include "members/ui/add_field_boxes.h"
 #include "core/base/money.h"
 #include "core/settings/workstation_settings.h"
+#include "platform/url_opener.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -267,14 +267,14 @@ bool openScreen(const Hook& hook, Args&&... args) {
 bool OpenCompanyMail(const QString& address) {
     const std::optional<QUrl> url = CompanyMailtoUrl(address);
     if (!url) return false;
-    QDesktopServices::openUrl(*url);
+    OpenWebAddress(*url);
     return true;
 }
 
 bool OpenCompanyWeb(const QString& address) {
     const std::optional<QUrl> url = CompanyWebUrl(address);
     if (!url) return false;
-    QDesktopServices::openUrl(*url);
+    OpenWebAddress(*url);
     return true;
 }
 

@@ -38,7 +38,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -1651,7 +1650,7 @@ void TMemberPage::edDueDblClick() {
 
 void TMemberPage::lblMailClick() {
     const QString address = DBMail->text().trimmed();
-    if (!address.isEmpty()) QDesktopServices::openUrl(MemberMailtoUrl(address));
+    if (!address.isEmpty()) OpenWebAddress(MemberMailtoUrl(address));
 }
 
 void TMemberPage::lbValidClick() {

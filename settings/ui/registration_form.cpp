@@ -10,10 +10,10 @@
 #include "settings/club_registration.h"
 #include "settings/settings_log.h"
 #include "settings/ui/registration_wizard.h"
+#include "platform/url_opener.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -206,10 +206,10 @@ TfrmRegistration::TfrmRegistration(TData& data, QWidget* parent, int clubId)
     connect(Timer1, &QTimer::timeout, this, &TfrmRegistration::Timer1Timer);
     connect(dblcbCountries, qOverload<int>(&QComboBox::activated), this, &TfrmRegistration::countryChosen);
     connect(lbURL, &QLabel::linkActivated, this, [this] {
-        if (const auto url = webAddress(edit(QStringLiteral("dbeURL"))->text())) QDesktopServices::openUrl(*url);
+        if (const auto url = webAddress(edit(QStringLiteral("dbeURL"))->text())) OpenWebAddress(*url);
     });
     connect(lbPVLNO, &QLabel::linkActivated, this, [this] {
-        if (const auto url = portalClubAddress(loaded_.Parvolo, loaded_.PVLNO)) QDesktopServices::openUrl(*url);
+        if (const auto url = portalClubAddress(loaded_.Parvolo, loaded_.PVLNO)) OpenWebAddress(*url);
     });
 }
 

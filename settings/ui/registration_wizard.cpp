@@ -9,9 +9,9 @@
 #include "settings/club_registration.h"
 #include "settings/settings_log.h"
 #include "settings/ui/registration_form.h"
+#include "platform/url_opener.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -137,7 +137,7 @@ TfrmWzReg::TfrmWzReg(TData& data, const ClubRegistration& stored, const ClubRegi
     lbHelp->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(GetCaption(1849).toHtmlEscaped()));
     connect(lbHelp, &QLabel::linkActivated, this, [this] {
         const int address = kPageTexts[page()].address;
-        if (const auto url = webAddress(GetHelpUrl(address))) QDesktopServices::openUrl(*url);
+        if (const auto url = webAddress(GetHelpUrl(address))) OpenWebAddress(*url);
     });
 
     bbBack = new QPushButton(this);
