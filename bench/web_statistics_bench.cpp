@@ -147,6 +147,8 @@ Step orderList(Club& c) {
     std::printf("%s orderlist: reply of %lld characters, anonymous memory rose at most %.1f MiB while it was written (limit 64)\n",
                 c.engine.toStdString().c_str(), static_cast<long long>(length), double(rise) / (1024 * 1024));
     if (rise >= kMemoryLimit) throw std::runtime_error("orderlist: the memory grows with the club");
+    // A refusal or an empty list would pass the memory check with nothing listed.
+    if (length < 1000) throw std::runtime_error("orderlist: the club's order lines were not listed");
     return [&c, request](Iteration&) { benchmark::DoNotOptimize(orderListing(c, *request, nullptr)); };
 }
 

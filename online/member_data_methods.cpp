@@ -116,7 +116,9 @@ QString WebGetPoints(MethodContext& context) {
         for (const PointsHistoryRow& r : ListPointsHistory(context.data, l.number)) {
             if (n > 0) reply += QLatin1Char(',');
             Fields(reply, ++n, ":{")
-                .add("\"datetime\":", r.date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') + r.time.toString(QStringLiteral("hh:mm")))
+                // A row without a time reads as midnight, as an empty time field does.
+                .add("\"datetime\":", r.date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') +
+                                         (r.time.isValid() ? r.time : QTime(0, 0)).toString(QStringLiteral("hh:mm")))
                 .add("\"points_before\":", valueText(r.before))
                 .add("\"points_change\":", valueText(r.change))
                 .add("\"points_after\":", valueText(r.after))
@@ -222,5 +224,7 @@ void WebOrderList(MethodContext& context, const ReplyWriter& write) {
     }
     write(piece + QLatin1Char('}') + EnvelopeTail(kError0, id));
 }
+
+QString WebBodyInfo(MethodContext& context) { return keyedError(QStringLiteral("16"), QStringLiteral("501"), context.request.id()); }
 
 }  // namespace vd::online

@@ -16,6 +16,8 @@ QString WebMembers(MethodContext& context);
 QString WebGetPoints(MethodContext& context);
 QString WebMonthlyPayments(MethodContext& context);
 QString WebMailing(MethodContext& context);
+// Body tests are not kept yet: "501" in the keyed refusal of these methods.
+QString WebBodyInfo(MethodContext& context);
 // The reply goes out in pieces of about kOrderListPiece characters while the lines are read.
 void WebOrderList(MethodContext& context, const ReplyWriter& write);
 inline constexpr int kOrderListPiece = 64 * 1024;

@@ -153,8 +153,9 @@ QString StatVisits(MethodContext& context) {
             char16_t dateTime[24] = {};
             qsizetype n = std::min<qsizetype>(dayText.size(), 16);
             std::copy_n(dayText.utf16(), n, dateTime);
-            if (v.checkin.isValid()) {
-                const int hour = v.checkin.hour(), minute = v.checkin.minute();
+            {
+                // A visit without a check-in time reads as midnight, as an empty time field does.
+                const int hour = v.checkin.isValid() ? v.checkin.hour() : 0, minute = v.checkin.isValid() ? v.checkin.minute() : 0;
                 for (const char16_t c : {char16_t(u'0' + hour / 10), char16_t(u'0' + hour % 10), char16_t(u':'),
                                          char16_t(u'0' + minute / 10), char16_t(u'0' + minute % 10)})
                     dateTime[n++] = c;
@@ -249,8 +250,8 @@ void installStatisticsMethods(MethodRegistry& registry) {
     registry.add(f, QStringLiteral("club_list"), QStringLiteral("13"), StatClubs);
     registry.add(f, QStringLiteral("client_detail"), QStringLiteral("14"), WebClientDetail);
     registry.add(f, QStringLiteral("mailing"), QStringLiteral("15"), WebMailing);
-    // Body tests are not kept yet.
-    installPending(registry, f, QStringLiteral("bodyinfo"), QStringLiteral("16"));
+    // Body tests are not kept yet: refused in the form of the member methods' refusals.
+    registry.add(f, QStringLiteral("bodyinfo"), QStringLiteral("16"), WebBodyInfo);
     registry.add(f, QStringLiteral("monthlypayments"), QStringLiteral("17"), WebMonthlyPayments);
     registry.add(f, QStringLiteral("members"), QStringLiteral("18"), WebMembers);
     registry.addStream(f, QStringLiteral("orderlist"), QStringLiteral("19"), WebOrderList);

@@ -105,6 +105,8 @@ TEST_P(MemberDataMethodsTest, MemberMethodsRefuseInTheKeyedForm) {
             EXPECT_EQ(call(handler, {{"client_id", client}, {"id", "5"}}), keyedError(code, error, "5"));
         }
     }
+    // Body tests are not kept: every request is refused in the same form.
+    EXPECT_EQ(call(WebBodyInfo, {{"client_id", "42"}, {"id", "6"}}), keyedError("16", "501", "6"));
 }
 
 // The history only for details exactly "1"; its rows by date and time.

@@ -76,6 +76,13 @@ TEST_P(StatisticsMethodsTest, VisitsOfTheClubAndDay) {
               "}},\"error\" : \"0\",\"id\" : \"7\"}");
     // A day time sent with it changes nothing; a day without visits is an empty list.
     EXPECT_EQ(result(call(StatVisits, {{"club_id", "3"}, {"date", "2024-03-09 23:00:00"}})).value("visits").toObject().size(), 2);
+    // A visit without a check-in time reads as midnight, never with a dangling blank.
+    execSql(d(), "UPDATE Visits SET Checkin = NULL WHERE ID = 2");
+    const QJsonObject visits = result(call(StatVisits, {{"club_id", "3"}, {"date", "2024-03-09"}})).value("visits").toObject();
+    QStringList times;
+    for (const QJsonValue& v : visits)
+        if (v.toObject().value("client_id").toString() == "43") times << v.toObject().value("datetime").toString();
+    EXPECT_EQ(times, QStringList{"2024-03-09 00:00"});
     EXPECT_EQ(call(StatVisits, {{"club_id", "3"}, {"date", "2024-03-10"}, {"id", "8"}}),
               "{\"result\" :{\"json_code\" :\"7\", \"visits\" :{}},\"error\" : \"0\",\"id\" : \"8\"}");
 }
