@@ -19,7 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(!v->contains(QLatin1Char(' ')));
         }
     }
-    // The first candidate's id is what JsonValue reads from the whole answer.
-    if (!candidates.empty()) FUZZ_CHECK_EQ(candidates.front().id, JsonValue(QStringLiteral("clid"), answer).toInt());
+    // Only candidates with a portal id are listed; when the answer's first one has one, it is
+    // the first listed, as JsonValue reads it from the whole answer.
+    for (const PortalCandidate& c : candidates) FUZZ_CHECK(c.id > 0);
+    const int first = JsonValue(QStringLiteral("clid"), answer).toInt();
+    if (first > 0) {
+        FUZZ_CHECK(!candidates.empty());
+        FUZZ_CHECK_EQ(candidates.front().id, first);
+    }
     return 0;
 }
