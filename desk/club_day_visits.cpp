@@ -7,14 +7,17 @@ namespace vd {
 
 namespace {
 
-// A time of day as SQLite hands it over ("hh:mm:ss" text) read without the general parser, which
-// a busy day's thousands of rows would feel; any other form goes through it.
+// A time of day as SQLite hands it over ("hh:mm:ss" text, with ".zzz" as the driver stores a
+// time) read without the general parser, which a busy day's thousands of rows would feel; any
+// other form goes through it.
 QTime timeOfDay(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString();
-        const auto digit = [&](int i) { return s.at(i).isDigit() ? s.at(i).unicode() - u'0' : -100; };
-        if (s.size() == 8 && s.at(2) == QLatin1Char(':') && s.at(5) == QLatin1Char(':')) {
-            const QTime t(digit(0) * 10 + digit(1), digit(3) * 10 + digit(4), digit(6) * 10 + digit(7));
+        const auto digit = [&](int i) { return s.at(i).isDigit() ? s.at(i).unicode() - u'0' : -10000; };
+        const bool withMs = s.size() == 12 && s.at(8) == QLatin1Char('.');
+        if ((s.size() == 8 || withMs) && s.at(2) == QLatin1Char(':') && s.at(5) == QLatin1Char(':')) {
+            const int ms = withMs ? digit(9) * 100 + digit(10) * 10 + digit(11) : 0;
+            const QTime t(digit(0) * 10 + digit(1), digit(3) * 10 + digit(4), digit(6) * 10 + digit(7), ms);
             if (t.isValid()) return t;
         }
     }
