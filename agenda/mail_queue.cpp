@@ -2,27 +2,61 @@
 
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/dialect.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
+
+#include <QSqlQuery>
 
 namespace vd {
 
 namespace q = tbl::mailqueue;
 
+namespace {
+
+// The queue's one insert, its text made once per engine: a run queues thousands of rows, and
+// making the statement from the table's declaration for each would cost as much as the insert.
+QString enqueueSql(const Dialect& d) {
+    const QStringList columns = {QString(q::email),    QString(q::Subject),  QString(q::Body),  QString(q::Fname),
+                                 QString(q::parsed),   QString(q::attachment), QString(q::MemberNo), QString(q::DocID),
+                                 QString(q::SendState), QString(q::Tries)};
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        names << d.ident(c);
+        marks << QStringLiteral("?");
+    }
+    QString sql = QStringLiteral("INSERT INTO mailqueue (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (d.isPostgres()) sql += QStringLiteral(" RETURNING ") + d.ident(QString(q::ID));
+    return sql;
+}
+
+// PostgreSQL cannot hold a NUL character in text and SQLite would cut the text there: refused on
+// both, as every write of a row refuses it.
+const QString& withoutNul(const QString& text, const char* field) {
+    if (text.contains(QChar(0)))
+        throw DbError(QStringLiteral("the field %1 holds a character that cannot be stored (NUL)").arg(QLatin1String(field)));
+    return text;
+}
+
+}  // namespace
+
 int EnqueueMail(TData& data, const QueuedMail& mail) {
+    static const QString sqliteSql = enqueueSql(Dialect(Engine::SQLite));
+    static const QString postgresSql = enqueueSql(Dialect(Engine::PostgreSQL));
+    const bool postgres = data.dialect().isPostgres();
     Transaction tx(data.database());
-    const int id = insertRow(data, q::TABLE,
-                             {{QString(q::email), mail.email},
-                              {QString(q::Subject), mail.subject.left(128)},
-                              {QString(q::Body), mail.body},
-                              {QString(q::Fname), mail.fname},
-                              {QString(q::parsed), mail.parsed},
-                              {QString(q::attachment), mail.parsed ? mail.attachment : QString()},
-                              {QString(q::MemberNo), mail.member},
-                              {QString(q::DocID), mail.document},
-                              {QString(q::SendState), int(MailSendState::Waiting)},
-                              {QString(q::Tries), 0}})
-                       .toInt();
+    const QVariantList values = {withoutNul(mail.email, "email"),
+                                 withoutNul(mail.subject.left(128), "Subject"),
+                                 withoutNul(mail.body, "Body"),
+                                 withoutNul(mail.fname, "Fname"),
+                                 mail.parsed,
+                                 mail.parsed ? withoutNul(mail.attachment, "attachment") : QString(),
+                                 mail.member,
+                                 mail.document,
+                                 int(MailSendState::Waiting),
+                                 0};
+    QSqlQuery insert = execSql(data.database(), postgres ? postgresSql : sqliteSql, values);
+    const int id = postgres ? (insert.next() ? insert.value(0).toInt() : 0) : insert.lastInsertId().toInt();
     data.notifyChanged(QString(q::TABLE));
     tx.commit();
     return id;

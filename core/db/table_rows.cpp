@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlRecord>
 #include <algorithm>
+#include <numeric>
 
 namespace vd {
 
@@ -76,9 +77,15 @@ std::vector<QVariantMap> readRows(const Target& to, const QString& where, const 
     sql += suffix;
     QSqlQuery q = execSql(to.db, sql, params);
     std::vector<QVariantMap> rows;
+    // Each row's map is filled in its own key order, every entry put at its end: a wide table's
+    // rows are read by the thousand, and a search down the map for each column would cost more
+    // than the read.
+    std::vector<int> order(t.columns.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return t.columns[size_t(a)].name < t.columns[size_t(b)].name; });
     while (q.next()) {
         QVariantMap row;
-        for (int i = 0; i < int(t.columns.size()); ++i) {
+        for (const int i : order) {
             QVariant v = q.value(i);
             if (!v.isNull()) {
                 switch (t.columns[i].kind) {
@@ -92,9 +99,9 @@ std::vector<QVariantMap> readRows(const Target& to, const QString& where, const 
             } else {
                 v = QVariant();
             }
-            row.insert(t.columns[i].name, v);
+            row.insert(row.cend(), t.columns[size_t(i)].name, v);
         }
-        rows.push_back(row);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
