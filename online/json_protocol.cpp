@@ -383,4 +383,33 @@ QString WriteFederationErrorReply(const QString& jsonCode, const QString& error,
     return EnvelopeHead(jsonCode) + FederationTail(error, id);
 }
 
+namespace {
+
+void putDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = char('0' + value % 10);
+}
+
+}  // namespace
+
+// Written digit by digit: a list writes thousands.
+QString ReplyDate(const QDate& d) {
+    if (!d.isValid()) return QString();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 0 || year > 9999) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    putDigits(text, year, 4);
+    putDigits(text + 5, month, 2);
+    putDigits(text + 8, day, 2);
+    return QString::fromLatin1(text, 10);
+}
+
+QString ReplyValue(const QVariant& v) {
+    if (v.isNull()) return QString();
+    // Keys and numbers come as whole numbers: written without the general conversion.
+    const int type = v.metaType().id();
+    if (type == QMetaType::Int || type == QMetaType::LongLong) return QString::number(v.toLongLong());
+    return v.toString();
+}
+
 }  // namespace vd::online

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -86,6 +87,11 @@ QString QuoteJsonValue(const QString& value);
 QString JsonString(const QString& value);
 // The same appended to `out`, for replies written value by value.
 void AppendQuotedJsonValue(QString& out, QStringView value);
+
+// A date of a reply as yyyy-mm-dd whatever the workstation's settings; empty when none.
+QString ReplyDate(const QDate& d);
+// A stored value as a reply writes it: empty when null, whole numbers by their digits.
+QString ReplyValue(const QVariant& v);
 
 // The envelope: EnvelopeHead(code) + the method's fields + EnvelopeTail(error, id) is
 // {"result" :{"json_code" :"6", ... },"error" : "0","id" : "7"}

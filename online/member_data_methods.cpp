@@ -17,7 +17,6 @@ const QString kNoMember = QStringLiteral("4");
 const QString kNoInstalments = QStringLiteral("20");
 const QString kNoOrders = QStringLiteral("21");
 
-QString valueText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 // A date as the workstation writes a date field: its short date format.
 QString dateFieldText(const QDate& d) { return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString(); }
 // A number as the workstation writes a number field: its decimal separator.
@@ -78,7 +77,7 @@ QString memberKeys(MethodContext& context, const QString& code, bool withLogin) 
     const WebMemberDetail& m = *l.member;
     const bool male = m.sex.isNull() || m.sex.toInt() == 0;
     QString reply = EnvelopeHead(code);
-    reply += ReplyField(QStringLiteral("\"club_id\" : "), valueText(m.clubTs));
+    reply += ReplyField(QStringLiteral("\"club_id\" : "), ReplyValue(m.clubTs));
     reply += ReplyField(QStringLiteral("\"members_name\" : "), m.name);
     reply += ReplyField(QStringLiteral("\"members_interjection\" : "), m.interjection);
     reply += ReplyField(QStringLiteral("\"members_lastname\" : "), m.lastName);
@@ -119,9 +118,9 @@ QString WebGetPoints(MethodContext& context) {
                 // A row without a time reads as midnight, as an empty time field does.
                 .add("\"datetime\":", r.date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ') +
                                          (r.time.isValid() ? r.time : QTime(0, 0)).toString(QStringLiteral("hh:mm")))
-                .add("\"points_before\":", valueText(r.before))
-                .add("\"points_change\":", valueText(r.change))
-                .add("\"points_after\":", valueText(r.after))
+                .add("\"points_before\":", ReplyValue(r.before))
+                .add("\"points_change\":", ReplyValue(r.change))
+                .add("\"points_after\":", ReplyValue(r.after))
                 .add("\"description\":", r.reason);
         }
     }
@@ -142,7 +141,7 @@ QString WebMonthlyPayments(MethodContext& context) {
     for (const MemberInstalment& r : rows) {
         if (n > 0) reply += QLatin1Char(',');
         Fields(reply, ++n, ": {")
-            .add("\"payment_ordernosubscrid\" :", valueText(r.orderNoSubscrId))
+            .add("\"payment_ordernosubscrid\" :", ReplyValue(r.orderNoSubscrId))
             .add("\"payment_name\" :", r.name)
             .add("\"payment_actdate\" :", dateFieldText(r.actDate))
             .add("\"payment_amountexclvat\" :", FormatMoney(r.amountExclVat))
@@ -200,8 +199,8 @@ void WebOrderList(MethodContext& context, const ReplyWriter& write) {
             piece += QLatin1Char(',');
         }
         Fields(piece, ++n, ": {")
-            .add("\"order_orderno\" :", valueText(l.orderNo))
-            .add("\"order_persno\" :", valueText(l.persNo))
+            .add("\"order_orderno\" :", ReplyValue(l.orderNo))
+            .add("\"order_persno\" :", ReplyValue(l.persNo))
             .add("\"order_productname\" :", l.productName)
             .add("\"order_amount\" :", numberFieldText(l.amount))
             .add("\"order_pricexclvat\" :", FormatMoney(l.priceExclVat))

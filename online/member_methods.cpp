@@ -16,7 +16,6 @@ const QString kNoMember = QStringLiteral("4");
 const QString kOtherMember = QStringLiteral("403");  // a client_id not of the member logged in
 
 // Dates and times go out in one fixed form, whatever the workstation's settings.
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss")) : QString(); }
 QString optionalText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 
@@ -63,8 +62,8 @@ QString ReqClientInfo(MethodContext& context) {
         if (n > 0) reply += QLatin1Char(',');
         reply += QuoteJsonValue(QString::number(++n)) + QStringLiteral(":{\"inscrtype_name\":") + QuoteJsonValue(i.typeName) +
                  QStringLiteral(",\"inscrtype_type\":") + QuoteJsonValue(i.visitLimited() ? QStringLiteral("2") : QStringLiteral("1")) +
-                 QStringLiteral(",\"inscr_startdate\":") + QuoteJsonValue(dateText(i.startDate)) +
-                 QStringLiteral(",\"inscr_enddate\":") + QuoteJsonValue(dateText(i.endDate)) +
+                 QStringLiteral(",\"inscr_startdate\":") + QuoteJsonValue(ReplyDate(i.startDate)) +
+                 QStringLiteral(",\"inscr_enddate\":") + QuoteJsonValue(ReplyDate(i.endDate)) +
                  QStringLiteral(",\"inscr_maxvisit\":") + QuoteJsonValue(optionalText(i.maxVisits)) +
                  QStringLiteral(",\"inscr_visitdone\":") + QuoteJsonValue(optionalText(i.visitsDone)) + QLatin1Char('}');
     }
@@ -87,7 +86,7 @@ QString ReqCurrentReservations(MethodContext& context) {
         if (n > 0) reply += QLatin1Char(',');
         reply += QuoteJsonValue(QString::number(++n)) + QStringLiteral(": {\"activity_id\" :") + QuoteJsonValue(QString::number(l.resourceId)) +
                  QStringLiteral(",\"activity_id_name\" :") + QuoteJsonValue(l.resourceName) +
-                 QStringLiteral(",\"res_date\" :") + QuoteJsonValue(dateText(l.resDate)) +
+                 QStringLiteral(",\"res_date\" :") + QuoteJsonValue(ReplyDate(l.resDate)) +
                  QStringLiteral(",\"start\" :") + QuoteJsonValue(timeText(l.startTime)) +
                  QStringLiteral(",\"count\" :") + QuoteJsonValue(optionalText(l.qtyBooked)) + QLatin1Char('}');
     }
@@ -108,7 +107,7 @@ QString ReqAppointments(MethodContext& context) {
     for (const MemberAppointment& a : ListMemberAppointments(context.data, client, from, until)) {
         if (n > 0) reply += QLatin1Char(',');
         reply += QuoteJsonValue(QString::number(++n)) + QStringLiteral(": {\"staffmember\":") + QuoteJsonValue(a.staffName) +
-                 QStringLiteral(",\"date\" :") + QuoteJsonValue(dateText(a.date)) +
+                 QStringLiteral(",\"date\" :") + QuoteJsonValue(ReplyDate(a.date)) +
                  QStringLiteral(",\"starttime\" :") + QuoteJsonValue(timeText(a.startTime)) +
                  QStringLiteral(",\"endtime\" :") + QuoteJsonValue(timeText(a.endTime)) +
                  QStringLiteral(",\"description\":") + QuoteJsonValue(a.description) + QLatin1Char('}');

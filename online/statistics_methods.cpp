@@ -17,28 +17,6 @@ namespace {
 const QString kError0 = QStringLiteral("0");
 const QString kBadParameter = QStringLiteral("3");
 
-// yyyy-mm-dd, whatever the workstation's settings; written digit by digit.
-void putDigits(char* at, int value, int width) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = char('0' + value % 10);
-}
-QString dateText(const QDate& d) {
-    if (!d.isValid()) return QString();
-    int year = 0, month = 0, day = 0;
-    d.getDate(&year, &month, &day);
-    if (year < 0 || year > 9999) return d.toString(QStringLiteral("yyyy-MM-dd"));
-    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
-    putDigits(text, year, 4);
-    putDigits(text + 5, month, 2);
-    putDigits(text + 8, day, 2);
-    return QString::fromLatin1(text, 10);
-}
-QString valueText(const QVariant& v) {
-    if (v.isNull()) return QString();
-    // Keys and numbers come as whole numbers: written without the general conversion.
-    const int type = v.metaType().id();
-    if (type == QMetaType::Int || type == QMetaType::LongLong) return QString::number(v.toLongLong());
-    return v.toString();
-}
 
 // A whole number's digits held on the stack: a list of thousands of rows writes its keys and
 // numbers without a string made for each.
@@ -148,7 +126,7 @@ QString StatVisits(MethodContext& context) {
         [day = QDate(), dayText = QString()](NumberedList& e, const ClubDayVisit& v) mutable {
             if (v.visitDate != day) {
                 day = v.visitDate;
-                dayText = dateText(day) + QLatin1Char(' ');
+                dayText = ReplyDate(day) + QLatin1Char(' ');
             }
             char16_t dateTime[24] = {};
             qsizetype n = std::min<qsizetype>(dayText.size(), 16);
@@ -173,11 +151,11 @@ QString StatNewInscriptions(MethodContext& context) {
     return dayList(
         context, QStringLiteral("8"), "new_inscr", [&](int club, const QDate& day) { return ListNewInscriptions(context.data, club, day); },
         [](NumberedList& e, const DayInscription& i) {
-            e.field("client_id", valueText(i.clientId))
-                .field("inscr_id", valueText(i.typeId))
+            e.field("client_id", ReplyValue(i.clientId))
+                .field("inscr_id", ReplyValue(i.typeId))
                 .field("inscr_name", i.typeName)
-                .field("start_date", dateText(i.startDate))
-                .field("end_date", dateText(i.endDate))
+                .field("start_date", ReplyDate(i.startDate))
+                .field("end_date", ReplyDate(i.endDate))
                 .field("price_incvat", FormatMoney(i.price));
         });
 }
@@ -187,10 +165,10 @@ QString StatStoppedInscriptions(MethodContext& context) {
         context, QStringLiteral("9"), "stopped_inscr",
         [&](int club, const QDate& day) { return ListStoppedInscriptions(context.data, club, day); },
         [](NumberedList& e, const DayInscription& i) {
-            e.field("client_id", valueText(i.clientId))
-                .field("inscr_id", valueText(i.typeId))
+            e.field("client_id", ReplyValue(i.clientId))
+                .field("inscr_id", ReplyValue(i.typeId))
                 .field("inscr_name", i.typeName)
-                .field("stopped_date", dateText(i.endDate));
+                .field("stopped_date", ReplyDate(i.endDate));
         });
 }
 
@@ -199,12 +177,12 @@ QString StatChangedInscriptions(MethodContext& context) {
         context, QStringLiteral("10"), "changed_inscr",
         [&](int club, const QDate& day) { return ListChangedInscriptions(context.data, club, day); },
         [](NumberedList& e, const ChangedInscription& c) {
-            e.field("client_id", valueText(c.clientId))
-                .field("old_inscr_id", valueText(c.oldTypeId))
+            e.field("client_id", ReplyValue(c.clientId))
+                .field("old_inscr_id", ReplyValue(c.oldTypeId))
                 .field("old_inscr_name", c.oldTypeName)
-                .field("new_inscr_id", valueText(c.newTypeId))
+                .field("new_inscr_id", ReplyValue(c.newTypeId))
                 .field("new_inscr_name", c.newTypeName)
-                .field("changed_date", dateText(c.changedDate));
+                .field("changed_date", ReplyDate(c.changedDate));
         });
 }
 
@@ -213,7 +191,7 @@ QString StatInscriptionTypes(MethodContext& context) {
     NumberedList list(reply, "inscrtypes");
     for (const InscriptionTypeRow& t : ListInscriptionTypesForOffer(context.data)) {
         if (list.row(t.offered))
-            list.field("id", QString::number(t.id)).field("type", valueText(t.type)).field("name", t.name).field("price", FormatMoney(t.price));
+            list.field("id", QString::number(t.id)).field("type", ReplyValue(t.type)).field("name", t.name).field("price", FormatMoney(t.price));
     }
     list.close();
     return reply + EnvelopeTail(kError0, context.request.id());
