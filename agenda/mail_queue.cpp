@@ -30,11 +30,8 @@ QString enqueueSql(const Dialect& d) {
     return sql;
 }
 
-// PostgreSQL cannot hold a NUL character in text and SQLite would cut the text there: refused on
-// both, as every write of a row refuses it.
-const QString& withoutNul(const QString& text, const char* field) {
-    if (text.contains(QChar(0)))
-        throw DbError(QStringLiteral("the field %1 holds a character that cannot be stored (NUL)").arg(QLatin1String(field)));
+const QString& withoutNul(const QString& text, const char* column) {
+    CheckStorableText(text, QLatin1String(column));
     return text;
 }
 

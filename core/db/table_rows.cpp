@@ -56,8 +56,7 @@ QVariant bindable(const ColumnDef& c, const QVariant& v) {
     case ColumnKind::Memo:
         // PostgreSQL cannot hold a NUL character in text; SQLite would cut the text there. Refused
         // on both, before any SQL, so that neither keeps what the other cannot.
-        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-            throw DbError(QStringLiteral("the field %1 holds a character that cannot be stored (NUL)").arg(c.name));
+        if (v.typeId() == QMetaType::QString) CheckStorableText(v.toString(), c.name);
         return v;
     default: return v;
     }
@@ -163,6 +162,10 @@ const TableDef& declaredTable(const TData& data, const TableRef& table) {
 std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
                                     const QVariantList& params, const QString& orderBy, const QSqlDatabase& connection) {
     return readRows(targetOf(data, table, connection), where, params, orderBy, QString());
+}
+
+void CheckStorableText(const QString& text, const QString& column) {
+    if (text.contains(QChar(0))) throw DbError(QStringLiteral("the field %1 holds a character that cannot be stored (NUL)").arg(column));
 }
 
 QVariant insertRow(const TData& data, const TableRef& table, const QVariantMap& values, const QSqlDatabase& connection) {

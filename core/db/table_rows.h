@@ -55,6 +55,10 @@ const TableDef& declaredTable(const TData& data, const TableRef& table);
 std::vector<QVariantMap> selectRows(const TData& data, const TableRef& table, const QString& where,
                                     const QVariantList& params, const QString& orderBy = QString(),
                                     const QSqlDatabase& connection = QSqlDatabase());
+// A text to be stored in the column: refused (DbError) when it holds a NUL character, which
+// PostgreSQL cannot hold and SQLite would cut the text at. Every write of a row checks it.
+void CheckStorableText(const QString& text, const QString& column);
+
 // Inserts the columns of the map; an empty autoinc column is left to the database. Returns the
 // new row's autoinc key as the insert itself reports it (RETURNING on PostgreSQL, the
 // connection's last insert id on SQLite), so that rows another workstation inserts meanwhile
