@@ -30,7 +30,10 @@ namespace {
 // (the body and the attachment share them).
 class MemberMerge {
 public:
-    MemberMerge(const TData& data, const TagTable& tags, int member, const QVariantMap* row) : data_(data), tags_(tags) {
+    // `run` holds what every member's letter shares (the run's day): copied, not made anew, so
+    // the date is not read again for each member.
+    MemberMerge(const TData& data, const TagTable& tags, int member, const QVariantMap* row, const MergeContext& run)
+        : data_(data), tags_(tags), context_(run) {
         context_.memberNumber = member;
         context_.memberRow = row;
         context_ = WithOwnersAmounts(data, context_);
@@ -128,6 +131,8 @@ MailRunResult QueueMailRun(TData& data, const MailRun& run,
     if (!userMode) checkAttachmentName(document.attachmentName);
     if (!userMode && isRtfName(document.attachmentName)) files.text(document.attachmentName);
     const TagTable tags = TagTable::read(data);
+    // One date for the whole run: every member's letter is of the day it started.
+    const MergeContext runContext;
 
     const std::vector<MailRunMember> members = ReadMailRunMembers(data, run.group, MailRunMode::Email, false, run.sort);
     const int n = int(members.size());
@@ -165,7 +170,7 @@ MailRunResult QueueMailRun(TData& data, const MailRun& run,
                 const Definition& d = userMode ? *def : document;
                 if (userMode) checkAttachmentName(d.attachmentName);
                 // A corrected member is read again: his row has changed since.
-                MemberMerge merge(data, tags, m.number, corrected ? nullptr : &*row);
+                MemberMerge merge(data, tags, m.number, corrected ? nullptr : &*row, runContext);
                 QueuedMail mail;
                 mail.email = address.trimmed();
                 mail.subject = d.subject;

@@ -12,6 +12,7 @@
 #include "agenda/mail_email_run.h"
 #include "agenda/mail_queue.h"
 #include "core/db/data_module.h"
+#include "core/db/planner_statistics.h"
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "core/texts/captions.h"
@@ -75,7 +76,20 @@ void fill(Club& c) {
                             {QStringLiteral("Body"), QStringLiteral("Dear @[MemberFullName]@,\nthe news of the club is attached.")},
                             {QStringLiteral("attachment"), QString::fromLatin1(kAttachment)}})
                      .toInt();
+    // The club has mailed the group before: the records of its four earlier documents stand,
+    // as they do at a club that uses its mailing, and the planner knows them.
+    for (int earlier = 1; earlier <= 4; ++earlier) {
+        const int doc = insertRow(*c.data, QStringLiteral("maildocs"),
+                                  {{QStringLiteral("Group"), c.group},
+                                   {QStringLiteral("Subject"), QStringLiteral("Earlier news %1").arg(earlier)},
+                                   {QStringLiteral("Body"), QStringLiteral("Dear @[MemberFullName]@,")}})
+                            .toInt();
+        execSql(db, QStringLiteral("INSERT INTO mailmembdoc (ClientID, DocID) SELECT ClientID, ? FROM mailgrmembers WHERE %1 = ?")
+                        .arg(c.data->dialect().ident(QStringLiteral("Group"))),
+                {doc, c.group});
+    }
     tx.commit();
+    gatherPlannerStatistics(db, c.data->dialect());
     GetCaption(1);
     c.size = QStringLiteral("%1 members, %2 queued").arg(g_members).arg(c.members.size());
 }
@@ -83,7 +97,7 @@ void fill(Club& c) {
 void takeBack(Club& c) {
     Transaction tx(c.data->database());
     execSql(c.data->database(), QStringLiteral("DELETE FROM mailqueue"));
-    execSql(c.data->database(), QStringLiteral("DELETE FROM mailmembdoc"));
+    execSql(c.data->database(), QStringLiteral("DELETE FROM mailmembdoc WHERE DocID = ?"), {c.document});
     tx.commit();
 }
 
