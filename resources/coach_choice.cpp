@@ -1,0 +1,87 @@
+#include "resources/coach_choice.h"
+
+#include "core/db/columns.h"
+#include "core/db/data_module.h"
+#include "core/db/sql.h"
+#include "core/db/stored_values.h"
+#include "resources/slot_places.h"
+
+#include <QSet>
+#include <QTime>
+#include <algorithm>
+
+namespace vd {
+
+namespace {
+namespace rv = tbl::Reservations;
+
+constexpr int kCoachNameLength = 20;  // Reservations.UserName
+
+// Times of day as seconds, an end before its start (a slot ending at midnight) as the day's end.
+// A period that ends where it starts is empty (a day without a second period).
+struct Span {
+    int from = 0;
+    int until = 0;
+    bool valid = false;
+    bool holds(const Span& o) const { return valid && o.valid && o.from >= from && o.until <= until; }
+    bool overlaps(const Span& o) const { return valid && o.valid && from < o.until && until > o.from; }
+};
+Span spanOf(const QTime& start, const QTime& end) {
+    if (!start.isValid() || !end.isValid()) return {};
+    const int from = start.msecsSinceStartOfDay() / 1000;
+    int until = end.msecsSinceStartOfDay() / 1000;
+    if (until == from) return {};
+    if (until < from) until = 24 * 3600;
+    return {from, until, true};
+}
+}  // namespace
+
+std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId) {
+    const std::optional<AtomRow> atom = ReadAtom(data, atomId);
+    if (!atom) return {};
+    const Span slot = spanOf(atom->start, atom->end);
+    if (!slot.valid) return {};
+
+    // Every coach slot of the day that overlaps this one makes its coach busy.
+    QSet<int> busy;
+    {
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT UserID, StartTime, EndTime FROM Reservations WHERE resDate = ? AND UserID IS NOT NULL"),
+                              {atom->date});
+        while (q.next()) {
+            const std::optional<int> coach = storedInt(q.value(0));
+            if (coach && slot.overlaps(spanOf(storedTime(q.value(1)), storedTime(q.value(2))))) busy.insert(*coach);
+        }
+    }
+
+    std::vector<CoachChoice> out;
+    QSet<int> taken;
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("SELECT U.Number, U.Name, S.P1Start, S.P1End, S.P2Start, S.P2End FROM Users U "
+                                         "JOIN UsShed S ON S.UserID = U.Number WHERE U.Coach = ? AND S.WDate = ? ORDER BY U.Name, U.Number"),
+                          {true, atom->date});
+    while (q.next()) {
+        const int number = q.value(0).toInt();
+        if (busy.contains(number) || taken.contains(number)) continue;
+        if (!spanOf(storedTime(q.value(2)), storedTime(q.value(3))).holds(slot) &&
+            !spanOf(storedTime(q.value(4)), storedTime(q.value(5))).holds(slot))
+            continue;
+        taken.insert(number);
+        out.push_back({number, q.value(1).toString()});
+    }
+    return out;
+}
+
+bool SetSlotCoach(TData& data, int atomId, const std::optional<CoachChoice>& coach) {
+    QVariantMap values;
+    if (coach) {
+        values.insert(QString(rv::UserID), coach->number);
+        values.insert(QString(rv::UserName), coach->name.left(kCoachNameLength));
+    } else {
+        values.insert(QString(rv::UserID), QVariant(QMetaType(QMetaType::Int)));
+        values.insert(QString(rv::UserName), QVariant(QMetaType(QMetaType::QString)));
+    }
+    return UpdateAtom(data, atomId, values);
+}
+
+}  // namespace vd

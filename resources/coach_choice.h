@@ -1,0 +1,28 @@
+#pragma once
+// The coaches a time slot can be given: staff users marked as coach whose working period of the
+// slot's day holds the whole slot and who coach no other slot at any moment of it.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+struct CoachChoice {
+    int number = 0;  // the user's Number, stored as the slot's UserID
+    QString name;
+};
+
+// The coaches free for the slot, by name. A coach works the slot when one of his two periods of
+// that day (UsShed, P1Start..P1End or P2Start..P2End) holds it from start to end; a slot that
+// starts in one period and ends in the other is held by neither. He is busy when any slot of
+// that day he coaches overlaps this one, however little (touching ends do not overlap); the slot
+// itself counts, so its own coach is not offered again. Empty when the slot is gone.
+std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId);
+
+// Gives the slot its coach (UserID and UserName, the name cut to what the table holds), or none
+// (both emptied). False when the slot is gone.
+bool SetSlotCoach(TData& data, int atomId, const std::optional<CoachChoice>& coach);
+
+}  // namespace vd

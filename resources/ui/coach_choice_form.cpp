@@ -1,0 +1,56 @@
+#include "resources/ui/coach_choice_form.h"
+
+#include "core/texts/captions.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vd {
+
+TfrmSelCoach::TfrmSelCoach(const TData& data, int atomId, QWidget* owner) : QDialog(owner), coaches_(CoachesFreeForSlot(data, atomId)) {
+    setObjectName(QStringLiteral("frmSelCoach"));
+    setWindowTitle(GetCaption(577));
+    resize(360, 320);
+    auto* root = new QVBoxLayout(this);
+    DBGCoaches = new QTableWidget(static_cast<int>(coaches_.size()), 1, this);
+    DBGCoaches->setObjectName(QStringLiteral("DBGCoaches"));
+    DBGCoaches->setHorizontalHeaderItem(0, new QTableWidgetItem(GetCaption(494)));
+    DBGCoaches->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGCoaches->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGCoaches->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGCoaches->horizontalHeader()->setStretchLastSection(true);
+    DBGCoaches->verticalHeader()->hide();
+    for (int i = 0; i < static_cast<int>(coaches_.size()); ++i) DBGCoaches->setItem(i, 0, new QTableWidgetItem(coaches_[i].name));
+    if (!coaches_.empty()) DBGCoaches->selectRow(0);
+    root->addWidget(DBGCoaches);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    bbSel = new QPushButton(GetCaption(176), this);
+    bbSel->setObjectName(QStringLiteral("bbSel"));
+    bbClose = new QPushButton(GetCaption(31), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    buttons->addWidget(bbSel);
+    buttons->addWidget(bbClose);
+    root->addLayout(buttons);
+    connect(bbSel, &QPushButton::clicked, this, &TfrmSelCoach::bbSelClick);
+    connect(bbClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmSelCoach::bbSelClick() {
+    const int row = DBGCoaches->currentRow();
+    if (row >= 0 && row < static_cast<int>(coaches_.size())) {
+        chosenRow_ = row;
+        selectedCoach_ = coaches_[row].number;
+    }
+    accept();
+}
+
+std::optional<CoachChoice> TfrmSelCoach::chosen() const {
+    if (chosenRow_ < 0) return std::nullopt;
+    return coaches_[chosenRow_];
+}
+
+}  // namespace vd

@@ -1,0 +1,119 @@
+// The coaches a slot can be given: working the whole slot in one period of the day, and coaching
+// no other slot that overlaps it in any way; and the slot's coach set, replaced and cleared.
+#include "core/db/sql.h"
+#include "resources/coach_choice.h"
+#include "tests/support/test_db.h"
+
+#include <algorithm>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+const QDate kDay(2026, 3, 2);
+
+struct CoachCase {
+    const char* name;
+    const char* p1Start;
+    const char* p1End;
+    const char* p2Start;  // nullptr: no second period
+    const char* p2End;
+    const char* otherStart;  // another slot he coaches that day; nullptr: none
+    const char* otherEnd;
+    bool offered;
+    bool coach = true;        // marked as coach
+    bool scheduleOnDay = true;  // his schedule row is for the slot's day
+    bool otherOnNextDay = false;
+    bool ownsTheSlot = false;  // already the coach of the slot itself
+};
+
+// The slot is 10:00-11:00.
+const CoachCase kCases[] = {
+    {"Ann period holds the slot", "08:00:00", "11:00:00", nullptr, nullptr, nullptr, nullptr, true},
+    {"Bob split over two periods", "08:00:00", "10:30:00", "10:30:00", "12:00:00", nullptr, nullptr, false},
+    {"Cas second period holds it", "06:00:00", "08:00:00", "09:00:00", "12:00:00", nullptr, nullptr, true},
+    {"Dirk period ends early", "08:00:00", "10:59:00", nullptr, nullptr, nullptr, nullptr, false},
+    {"Eva period starts late", "10:01:00", "18:00:00", nullptr, nullptr, nullptr, nullptr, false},
+    {"Fay slot ending at the start", "08:00:00", "12:00:00", nullptr, nullptr, "09:00:00", "10:00:00", true},
+    {"Gus slot starting at the end", "08:00:00", "12:00:00", nullptr, nullptr, "11:00:00", "12:00:00", true},
+    {"Hal slot inside this one", "08:00:00", "12:00:00", nullptr, nullptr, "10:15:00", "10:45:00", false},
+    {"Ida slot over the start", "08:00:00", "12:00:00", nullptr, nullptr, "09:30:00", "10:30:00", false},
+    {"Jan slot over the end", "08:00:00", "12:00:00", nullptr, nullptr, "10:30:00", "11:30:00", false},
+    {"Kim slot around this one", "08:00:00", "12:00:00", nullptr, nullptr, "09:00:00", "12:00:00", false},
+    {"Lou same hour next day", "08:00:00", "12:00:00", nullptr, nullptr, "10:00:00", "11:00:00", true, true, true, true},
+    {"Max not a coach", "08:00:00", "12:00:00", nullptr, nullptr, nullptr, nullptr, false, false},
+    {"Ned works the next day", "08:00:00", "12:00:00", nullptr, nullptr, nullptr, nullptr, false, true, false},
+    {"Oda coach of this slot", "08:00:00", "12:00:00", nullptr, nullptr, nullptr, nullptr, false, true, true, false, true},
+};
+
+class CoachChoiceTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO Resourses (ID, Name, MaxQty) VALUES (1, 'Studio', 10)");
+        execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime) VALUES (1, ?, '10:00:00', '11:00:00')", {kDay});
+        atom_ = scalar(d(), "SELECT ID FROM Reservations").toInt();
+    }
+    int atom_ = 0;
+};
+
+TEST_P(CoachChoiceTest, OffersTheCoachesWhoWorkTheWholeSlotAndCoachNothingOverlappingIt) {
+    int number = 100;
+    for (const CoachCase& c : kCases) {
+        ++number;
+        execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (?, ?, ?)", {number, QString::fromLatin1(c.name), c.coach});
+        execSql(d(), "INSERT INTO UsShed (UserID, WDate, P1Start, P1End, P2Start, P2End) VALUES (?, ?, ?, ?, ?, ?)",
+                {number, c.scheduleOnDay ? kDay : kDay.addDays(1), c.p1Start, c.p1End, c.p2Start ? QVariant(c.p2Start) : QVariant("00:00:00"),
+                 c.p2End ? QVariant(c.p2End) : QVariant("00:00:00")});
+        if (c.otherStart) {
+            execSql(d(), "INSERT INTO Resourses (ID, Name, MaxQty) VALUES (?, 'Hall', 10)", {number});
+            execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, UserID, UserName) VALUES (?, ?, ?, ?, ?, 'x')",
+                    {number, c.otherOnNextDay ? kDay.addDays(1) : kDay, c.otherStart, c.otherEnd, number});
+        }
+        if (c.ownsTheSlot) execSql(d(), "UPDATE Reservations SET UserID = ?, UserName = 'Oda' WHERE ID = ?", {number, atom_});
+    }
+    const std::vector<CoachChoice> offered = CoachesFreeForSlot(*data_, atom_);
+    number = 100;
+    for (const CoachCase& c : kCases) {
+        ++number;
+        const bool found = std::any_of(offered.begin(), offered.end(), [&](const CoachChoice& o) { return o.number == number; });
+        EXPECT_EQ(found, c.offered) << c.name;
+    }
+    // By name.
+    EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end(), [](const CoachChoice& a, const CoachChoice& b) { return a.name < b.name; }));
+    EXPECT_TRUE(CoachesFreeForSlot(*data_, atom_ + 1000).empty());
+}
+
+TEST_P(CoachChoiceTest, ASlotEndingAtMidnightIsHeldByAPeriodToMidnightAndOverlapsLateSlots) {
+    execSql(d(), "UPDATE Reservations SET StartTime = '23:00:00', EndTime = '00:00:00' WHERE ID = ?", {atom_});
+    execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (1, 'Late', ?), (2, 'Busy', ?)", {true, true});
+    for (int user : {1, 2})
+        execSql(d(), "INSERT INTO UsShed (UserID, WDate, P1Start, P1End, P2Start, P2End) VALUES (?, ?, '18:00:00', '00:00:00', '00:00:00', '00:00:00')",
+                {user, kDay});
+    execSql(d(), "INSERT INTO Resourses (ID, Name, MaxQty) VALUES (2, 'Hall', 10)");
+    execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, UserID) VALUES (2, ?, '23:30:00', '00:00:00', 2)", {kDay});
+    const std::vector<CoachChoice> offered = CoachesFreeForSlot(*data_, atom_);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].number, 1);
+}
+
+TEST_P(CoachChoiceTest, TheCoachIsSetReplacedAndClearedTogetherWithHisName) {
+    ASSERT_TRUE(SetSlotCoach(*data_, atom_, CoachChoice{7, "Ann"}));
+    ASSERT_TRUE(SetSlotCoach(*data_, atom_, CoachChoice{8, "Bartholomeus van der Berg-Smit"}));
+    QSqlQuery q = execSql(d(), "SELECT UserID, UserName FROM Reservations WHERE ID = ?", {atom_});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 8);
+    EXPECT_EQ(q.value(1).toString(), QString("Bartholomeus van der Berg-Smit").left(20));
+    ASSERT_TRUE(SetSlotCoach(*data_, atom_, std::nullopt));
+    q = execSql(d(), "SELECT UserID, UserName FROM Reservations WHERE ID = ?", {atom_});
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_FALSE(SetSlotCoach(*data_, atom_ + 1000, CoachChoice{7, "Ann"}));
+}
+
+VELDESK_INSTANTIATE_ENGINES(CoachChoiceTest);
+
+}  // namespace
