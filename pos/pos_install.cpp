@@ -3,7 +3,9 @@
 #include "core/db/hook_registry.h"
 #include "desk/desk_hooks.h"
 #include "ledger/ledger_hooks.h"
+#include "reservations/guest_table_hooks.h"
 #include "pos/basket.h"
+#include "pos/guest_tables.h"
 #include "pos/pole_drawer.h"
 #include "pos/product_stock.h"
 
@@ -19,6 +21,9 @@ void installPosHooks(HookRegistry& hooks) {
         return BookBasketItems(data, lines, paying);
     };
     hooks.get<DeskHooks>().checkinPoleDisplay = [] { return programCheckinPoleDisplay(); };
+    hooks.get<GuestTableHooks>().setReservationAmount = [](TData& data, int bookingLineId, Money amount) {
+        return SetReservationGuestTableAmount(data, bookingLineId, amount);
+    };
 }
 
 }  // namespace vd

@@ -1,0 +1,18 @@
+#pragma once
+// What a booking asks of the restaurant's guest tables, which the point of sale keeps (table
+// TableList). The point of sale fills it in at start (app/logic_hooks.cpp).
+#include "core/base/money.h"
+
+#include <functional>
+
+namespace vd {
+
+class TData;
+
+struct GuestTableHooks {
+    // Inside the caller's transaction: the line that stands for the booking line on its guest
+    // table gets `amount` as its total. The number of guest-table lines changed (0: none).
+    std::function<int(TData&, int bookingLineId, Money amount)> setReservationAmount;
+};
+
+}  // namespace vd
