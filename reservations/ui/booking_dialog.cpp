@@ -17,6 +17,9 @@
 #include "reservations/booking_cancel.h"
 #include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
+#include "reservations/ui/booking_price_dialog.h"
+#include "resources/coach_choice.h"
+#include "resources/ui/coach_choice_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,10 +217,31 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(false);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {bbCoach, bbCoachClear, bbAddGr1, bbdel1, btDayVis1, bbleft,
-                           bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
+    for (QPushButton* b : {bbAddGr1, bbdel1, btDayVis1, bbleft,
+                           bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
+    // The slot's coach: chosen out of the coaches free for the whole slot, or cleared.
+    connect(bbCoach, &QPushButton::clicked, this, [this] {
+        TfrmSelCoach picker(data_, atom_.atomId, this);
+        picker.exec();
+        const std::optional<CoachChoice> coach = picker.chosen();
+        if (picker.SelectedCoach() < 0 || !coach) return;
+        if (guarded([&] { SetSlotCoach(data_, atom_.atomId, coach); }, kMsgSaveFailed, lcDb())) edCoach->setText(coach->name);
+    });
+    connect(bbCoachClear, &QPushButton::clicked, this, [this] {
+        edCoach->clear();
+        guarded([&] { SetSlotCoach(data_, atom_.atomId, std::nullopt); }, kMsgSaveFailed, lcDb());
+    });
+    // A new price for the selected line.
+    connect(BteditPrice, &QPushButton::clicked, this, [this] {
+        const int row = dbgMain->currentRow();
+        if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+        TfrmEdReservPrice editor(data_, lines_[row], this);
+        editor.exec();
+        fillLines();
+        if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
+    });
     // The pay key: the selected line on the payment screen when it has an amount due.
     disconnect(fcbPay, &QPushButton::clicked, this, nullptr);
     connect(fcbPay, &QPushButton::clicked, this, [this] {
