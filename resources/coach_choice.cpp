@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
+#include "core/db/table_rows.h"
 #include "resources/slot_places.h"
 
 #include <QSet>
@@ -70,6 +71,21 @@ std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId) {
         out.push_back({number, q.value(1).toString()});
     }
     return out;
+}
+
+int AssignSlotCoach(TData& data, int atomId, const CoachChoice& coach) {
+    Transaction tx(data.database());
+    lockStoredRow(data, tbl::Users::TABLE, data.dialect().ident(tbl::Users::Number) + QStringLiteral(" = ?"), {coach.number});
+    const std::optional<AtomRow> atom = LockAtom(data, atomId);
+    if (!atom) return kMsgCoachNoLongerFree;
+    const bool already = storedInt(scalar(data.database(), QStringLiteral("SELECT UserID FROM Reservations WHERE ID = ?"), {atomId})) == coach.number;
+    if (!already) {
+        const std::vector<CoachChoice> free = CoachesFreeForSlot(data, atomId);
+        if (std::none_of(free.begin(), free.end(), [&](const CoachChoice& c) { return c.number == coach.number; })) return kMsgCoachNoLongerFree;
+    }
+    SetSlotCoach(data, atomId, coach);
+    tx.commit();
+    return 0;
 }
 
 bool SetSlotCoach(TData& data, int atomId, const std::optional<CoachChoice>& coach) {

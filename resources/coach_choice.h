@@ -21,6 +21,16 @@ struct CoachChoice {
 // itself counts, so its own coach is not offered again. Empty when the slot is gone.
 std::vector<CoachChoice> CoachesFreeForSlot(const TData& data, int atomId);
 
+// The coach was given another slot at this time (or stopped working then) after the list was
+// read: the slot keeps its coach.
+inline constexpr int kMsgCoachNoLongerFree = 6273;
+
+// Gives the slot the coach chosen from CoachesFreeForSlot, claimed in one transaction: the
+// coach's user row is locked, so that two desks giving him overlapping slots at once are taken
+// one after the other, and he must still be free for the slot (or be its coach already). 0 when
+// written, else kMsgCoachNoLongerFree; kMsgCoachNoLongerFree too when the slot is gone.
+int AssignSlotCoach(TData& data, int atomId, const CoachChoice& coach);
+
 // Gives the slot its coach (UserID and UserName, the name cut to what the table holds), or none
 // (both emptied). False when the slot is gone.
 bool SetSlotCoach(TData& data, int atomId, const std::optional<CoachChoice>& coach);

@@ -227,7 +227,13 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
         picker.exec();
         const std::optional<CoachChoice> coach = picker.chosen();
         if (picker.SelectedCoach() < 0 || !coach) return;
-        if (guarded([&] { SetSlotCoach(data_, atom_.atomId, coach); }, kMsgSaveFailed, lcDb())) edCoach->setText(coach->name);
+        int message = 0;
+        if (!guarded([&] { message = AssignSlotCoach(data_, atom_.atomId, *coach); }, kMsgSaveFailed, lcDb())) return;
+        if (message != 0) {
+            ShowInfoMessage(message);
+            return;
+        }
+        edCoach->setText(coach->name);
     });
     connect(bbCoachClear, &QPushButton::clicked, this, [this] {
         edCoach->clear();

@@ -5,6 +5,7 @@
 #include "tests/support/test_db.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace vd;
 using namespace vd::test;
@@ -114,6 +115,46 @@ TEST_P(CoachChoiceTest, TheCoachIsSetReplacedAndClearedTogetherWithHisName) {
     EXPECT_FALSE(SetSlotCoach(*data_, atom_ + 1000, CoachChoice{7, "Ann"}));
 }
 
+class CoachClaimTest : public CoachChoiceTest {
+protected:
+    void SetUp() override {
+        CoachChoiceTest::SetUp();
+        if (IsSkipped()) return;
+        execSql(d(), "INSERT INTO Users (Number, Name, Coach) VALUES (7, 'Ann', ?)", {true});
+        execSql(d(), "INSERT INTO UsShed (UserID, WDate, P1Start, P1End) VALUES (7, ?, '08:00:00', '12:00:00')", {kDay});
+        execSql(d(), "INSERT INTO Resourses (ID, Name, MaxQty) VALUES (2, 'Hall', 10)");
+        execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime) VALUES (2, ?, '10:30:00', '11:30:00')", {kDay});
+        other_ = scalar(d(), "SELECT ID FROM Reservations WHERE ResID = 2").toInt();
+    }
+    QVariant coachOf(int atom) { return scalar(d(), "SELECT UserID FROM Reservations WHERE ID = ?", {atom}); }
+    int other_ = 0;
+};
+
+TEST_P(CoachClaimTest, AssigningTakesTheCoachOnlyWhileHeIsStillFree) {
+    const CoachChoice ann{7, "Ann"};
+    EXPECT_EQ(AssignSlotCoach(*data_, atom_, ann), 0);
+    EXPECT_EQ(coachOf(atom_).toInt(), 7);
+    EXPECT_EQ(AssignSlotCoach(*data_, atom_, ann), 0);  // his own slot again
+    // The other slot overlaps his: refused, that slot keeps no coach.
+    EXPECT_EQ(AssignSlotCoach(*data_, other_, ann), kMsgCoachNoLongerFree);
+    EXPECT_TRUE(coachOf(other_).isNull());
+    EXPECT_EQ(AssignSlotCoach(*data_, atom_ + 1000, ann), kMsgCoachNoLongerFree);
+}
+
+TEST_P(CoachClaimTest, TwoDesksGivingOneCoachOverlappingSlotsAtOnceGiveHimOne) {
+    std::atomic<int> written{0};
+    QString failures[2];
+    const int atoms[2] = {atom_, other_};
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (AssignSlotCoach(data, atoms[desk], CoachChoice{7, "Ann"}) == 0) ++written;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(written.load(), 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Reservations WHERE UserID = 7").toInt(), 1);
+}
+
+VELDESK_INSTANTIATE_ENGINES(CoachClaimTest);
 VELDESK_INSTANTIATE_ENGINES(CoachChoiceTest);
 
 }  // namespace
