@@ -234,10 +234,11 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             return;
         }
         edCoach->setText(coach->name);
+        reloadPlanner_ = true;  // the planner colours a slot by its coach
     });
     connect(bbCoachClear, &QPushButton::clicked, this, [this] {
         edCoach->clear();
-        guarded([&] { SetSlotCoach(data_, atom_.atomId, std::nullopt); }, kMsgSaveFailed, lcDb());
+        if (guarded([&] { SetSlotCoach(data_, atom_.atomId, std::nullopt); }, kMsgSaveFailed, lcDb())) reloadPlanner_ = true;
     });
     // A new price for the selected line.
     connect(BteditPrice, &QPushButton::clicked, this, [this] {

@@ -65,6 +65,7 @@ TEST_F(BookingCoachPrice, TheCoachIsChosenFromTheFreeCoachesAndCleared) {
     EXPECT_EQ(slotValue("UserID").toInt(), 7);
     EXPECT_EQ(slotValue("UserName").toString(), "Ann");
     EXPECT_EQ(edCoach->text(), "Ann");
+    EXPECT_TRUE(dialog.reloadPlanner());
 
     // Closed without a choice: the coach stays.
     whenShown<TfrmSelCoach>([](TfrmSelCoach& f) { f.bbClose->click(); });
@@ -77,6 +78,9 @@ TEST_F(BookingCoachPrice, TheCoachIsChosenFromTheFreeCoachesAndCleared) {
     EXPECT_TRUE(slotValue("UserName").isNull());
     EXPECT_TRUE(edCoach->text().isEmpty());
     EXPECT_FALSE(boxes.contains(501));
+    // Closing the dialog writes the slot back without bringing the coach back.
+    dialog.findChild<QPushButton*>("bbClose")->click();
+    EXPECT_TRUE(slotValue("UserID").isNull());
 }
 
 class BookingPriceButton : public BookingCoachPrice {
