@@ -10,7 +10,8 @@ class TData;
 // The line kind of a booking on a guest table.
 inline constexpr int kTableLineReservation = 5;
 
-// Sets the total (PriceInclVAT) of the booking line's guest-table lines to `amount`, inside the
+// Sets the total of the booking line's guest-table lines to `amount`, split at each line's VAT rate,
+// and moves the running bill of an open table by the difference; inside the
 // caller's transaction. The number of lines changed.
 int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money amount);
 

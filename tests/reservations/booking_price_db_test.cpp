@@ -3,6 +3,7 @@
 // may not be changed, and nothing written at all when the guest table cannot follow.
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "ledger/vat_split.h"
 #include "core/settings/workstation_settings.h"
 #include "reservations/booking_price.h"
 #include "reservations/guest_table_hooks.h"
@@ -63,6 +64,22 @@ TEST_P(BookingPriceTest, TheNewPriceReachesTheGuestTableOnlyWhenGuestTablesAreIn
         EXPECT_DOUBLE_EQ(guestLine(5), c.guestAfter) << c.guestTables;
         EXPECT_DOUBLE_EQ(guestLine(0), 20.0) << c.guestTables;
     }
+}
+
+TEST_P(BookingPriceTest, TheGuestTableLineKeepsItsVatSplitAndTheOpenBillFollows) {
+    ws().AutoCreateGuestsTables = true;
+    execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 40)");
+    execSql(d(), "UPDATE TableList SET VATproc = 21, PriceExclVAT = 16.53, VAT = 3.47 WHERE PType = 5");
+    ASSERT_EQ(ChangeBookingLinePrice(*data_, seen(), Money::fromCents(1250)), 0);
+    QSqlQuery q = execSql(d(), "SELECT PriceInclVAT, PriceExclVAT, VAT FROM TableList WHERE ProductsNo = ? AND PType = 5", {line_});
+    ASSERT_TRUE(q.next());
+    const InclVatSplit split = SplitInclVat(Money::fromCents(2500), 21);
+    EXPECT_EQ(Money::fromVariant(q.value(0)), split.incl);
+    EXPECT_EQ(Money::fromVariant(q.value(1)), split.excl);
+    EXPECT_EQ(Money::fromVariant(q.value(2)), split.vat);
+    EXPECT_EQ(Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2)), Money::fromCents(2500));
+    // The bill held 20.00 of the booking and 20.00 of a product: the booking now counts 25.00.
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT OpenedAmount FROM tables WHERE ID = 3").toDouble(), 45.0);
 }
 
 TEST_P(BookingPriceTest, ALineChangedOrRemovedSinceItWasReadIsRefusedAndKept) {
