@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <tuple>
+
 using namespace vd;
 using namespace vd::test;
 
@@ -48,7 +50,8 @@ protected:
         execSql(d(), "INSERT INTO Members (Number, Name, Lastname, Phone, Phone1, IDMethod, Sex, Points, BirthDate, ClubID) "
                      "VALUES (31, 'Bo', 'Vink', '0622', '0688', 3131, 0, 0, '1990-01-01', 0)");
         wait_ = InsertWaitingLine(*data_, {{"AtomID", atom_}, {"ResID", 5}, {"resDate", QDate::currentDate()}, {"StartTime", QTime(22, 0)},
-                                           {"CliNum", 31}, {"Cliname", "Vink Bo"}, {"PhoneNo", "0622"}, {"QtyBooked", 1}});
+                                           {"CliNum", 31}, {"Cliname", "Vink Bo"}, {"PhoneNo", "0622"}, {"QtyBooked", 1},
+                                           {"Bookdate", QDate::currentDate().addDays(-1)}, {"BookTime", QTime(9, 0)}});
     }
     QSqlDatabase d() const { return data_->database(); }
     int atom_ = 0;
@@ -59,6 +62,10 @@ protected:
 
 TEST_F(WaitingListScreens, TheSlotsDialogMovesAWaitingLineIntoTheBookings) {
     slotWithWaitingLine(4, 1);
+    for (const auto& [number, name, places] : {std::tuple{32, "Roos Ann", 1}, std::tuple{33, "Aal Bo", 2}})
+        InsertWaitingLine(*data_, {{"AtomID", atom_}, {"ResID", 5}, {"resDate", QDate::currentDate()}, {"StartTime", QTime(22, 0)},
+                                   {"CliNum", number}, {"Cliname", name}, {"QtyBooked", places},
+                                   {"Bookdate", QDate::currentDate()}, {"BookTime", QTime(23, 0).addSecs(number)}});
     QList<int> boxes;
     recordBoxes(boxes);
     DeskProgram& program = startProgram();
@@ -80,9 +87,18 @@ TEST_F(WaitingListScreens, TheSlotsDialogMovesAWaitingLineIntoTheBookings) {
     ASSERT_EQ(dbgMain->columnCount(), 10);
     ASSERT_EQ(dbgWait->columnCount(), 8);
     EXPECT_EQ(dbgWait->horizontalHeaderItem(6)->text(), GetCaption(1813));
-    ASSERT_EQ(dbgWait->rowCount(), 1);
+    ASSERT_EQ(dbgWait->rowCount(), 3);
     EXPECT_EQ(dbgWait->item(0, 3)->text(), "3131");
     EXPECT_EQ(dbgWait->item(0, 7)->text(), "0688");
+    // Minus on a line of one place deletes it, delete takes a line of two at once.
+    dbgWait->selectRow(1);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bbMinus2"), Qt::LeftButton);
+    ASSERT_EQ(dbgWait->rowCount(), 2);
+    EXPECT_EQ(dbgWait->item(1, 0)->text(), "Aal Bo");
+    dbgWait->selectRow(1);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("bbDel2"), Qt::LeftButton);
+    ASSERT_EQ(dbgWait->rowCount(), 1);
+    dbgWait->selectRow(0);
     QTest::mouseClick(dialog->findChild<QPushButton*>("bbPlus2"), Qt::LeftButton);
     EXPECT_EQ(dbgWait->item(0, 1)->text(), "2");
     dialog->grab().save("/tmp/c50/dialog-before.png");
