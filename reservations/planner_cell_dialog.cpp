@@ -4,6 +4,8 @@
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
 
+#include <QLocale>
+
 namespace vd {
 
 namespace {
@@ -54,11 +56,11 @@ std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool grou
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT D.ID, D.CliType, D.CliNum, D.Cliname, D.QtyBooked, D.Status, D.ExtStatus, D.PhoneNo, D.Price, D.ResType, "
                                          "D.GroupID, D.BorrVisits, D.BorrMoney, D.TopayAfterCancel, G.Name, "
-                                         "CASE WHEN R.IsActivity = ? THEN M.Name ELSE R.Name END, R.OccupStatus, R.ResComplete "
+                                         "CASE WHEN R.IsActivity = ? THEN M.Name ELSE R.Name END, R.OccupStatus, R.ResComplete, D.DayVisNo, %2 "
                                          "FROM ReservDetails D LEFT JOIN Resourses R ON R.ID = D.ResID "
-                                         "LEFT JOIN BookGroupNames G ON G.ID = R.IDBook LEFT JOIN Resourses M ON M.ID = R.MappedTo "
+                                         "LEFT JOIN BookGroupNames G ON G.ID = R.IDBook LEFT JOIN Resourses M ON M.ID = R.MappedTo %3"
                                          "WHERE D.AtomID = ? AND %1 ORDER BY D.Bookdate, D.BookTime, D.ID")
-                              .arg(filter),
+                              .arg(filter, LinePersonColumns(), LinePersonJoins(QStringLiteral("D"))),
                           {true, atomId, kGroup});
     std::vector<DialogLine> out;
     while (q.next()) {
@@ -81,9 +83,41 @@ std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool grou
         l.roomName = q.value(15).toString();
         l.roomStatus = q.value(16).toInt();
         l.resComplete = q.value(17).toBool();
+        l.dayVisNo = q.value(18).toInt();
+        l.persons = ReadLinePersons(q, 19);
         out.push_back(l);
     }
     return out;
+}
+
+namespace {
+QString idMethodText(int idMethod) { return idMethod > 0 ? QString::number(idMethod) : QString(); }
+}  // namespace
+
+QStringList BookingLineCells(const DialogLine& l) {
+    LineFacts facts{l.cliType, l.cliNum, l.groupId, l.resType, l.status, l.topayAfterCancel, l.extStatus, l.persons};
+    const ShownLineFields f = ShownFieldsOfLine(facts);
+    return {l.cliName, QString::number(l.qtyBooked), f.statusStr, l.phone, idMethodText(f.idMethod), QString::number(l.price, 'f', 2),
+            f.resTypeStr, f.firstName, f.lastName, f.mobPhone};
+}
+
+QStringList WaitingLineCells(const WaitingLine& w) {
+    // A waiting line has neither channel nor session state of its own.
+    LineFacts facts{w.cliType, w.cliNum, 0, 0, w.status, 0, std::nullopt, w.persons};
+    const ShownLineFields f = ShownFieldsOfLine(facts);
+    const QDateTime at(w.bookDate, w.bookTime.isValid() ? w.bookTime : QTime(0, 0));
+    return {w.cliName, QString::number(w.qtyBooked), w.phone, idMethodText(f.idMethod), f.firstName, f.lastName,
+            w.bookDate.isValid() ? QLocale().toString(at, QLocale::ShortFormat) : QString(), f.mobPhone};
+}
+
+const int* BookingLineColumnCaptions() {
+    static const int captions[kBookingLineColumns] = {378, 139, 86, 51, 83, 144, 135, 1, 3, 379};
+    return captions;
+}
+
+const int* WaitingLineColumnCaptions() {
+    static const int captions[kWaitingLineColumns] = {378, 139, 51, 83, 1, 3, 1813, 379};
+    return captions;
 }
 
 QStringList SlotClientNames(const TData& data, int atomId) {

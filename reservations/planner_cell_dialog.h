@@ -2,7 +2,9 @@
 // What the booking dialog of one slot reads, shows and writes back: the atom, the counts of
 // confirmed, cancelled and replaced lines, the booking lines under the dialog's line filter, the
 // buttons that apply to the selected line, and the atom's values written on close.
+#include "reservations/line_fields.h"
 #include "reservations/planner_grid.h"
+#include "reservations/waiting_list.h"
 
 #include <QDate>
 #include <QString>
@@ -61,10 +63,24 @@ struct DialogLine {
     QString roomName;
     int roomStatus = 0;
     bool resComplete = false;
+    int dayVisNo = 0;
+    LinePersons persons;
 };
 // The booking lines of the atom as the dialog lists them, cancelled ones included: with
 // `groupLines` the lines of client groups instead of the members booked through a group.
 std::vector<DialogLine> ReadDialogLines(const TData& data, int atomId, bool groupLines);
+
+// The cells of the dialog's two lists, in their column order: the booking lines (client,
+// places, status, phone, identification number, price, channel, first and last name, mobile
+// phone) and the waiting lines (client, places, phone, identification number, first and last
+// name, the moment put on the list, mobile phone).
+inline constexpr int kBookingLineColumns = 10;
+inline constexpr int kWaitingLineColumns = 8;
+QStringList BookingLineCells(const DialogLine& line);
+QStringList WaitingLineCells(const WaitingLine& line);
+// Their headers' caption numbers.
+const int* BookingLineColumnCaptions();
+const int* WaitingLineColumnCaptions();
 
 // The client names of the atom's lines that are neither cancelled nor group lines, for the
 // planner's name pop-up.

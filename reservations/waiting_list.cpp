@@ -46,15 +46,41 @@ bool DeleteWaitingLine(TData& data, int lineId) {
     return gone;
 }
 
+bool ChangeWaitingLinePlaces(TData& data, int lineId, int delta) {
+    namespace w = tbl::ReservWaitList;
+    Transaction tx(data.database());
+    const std::optional<QVariantMap> row = lockStoredRow(data, w::TABLE, QStringLiteral("ID = ?"), {lineId});
+    if (!row) return false;
+    const int places = valueOf(*row, QStringLiteral("QtyBooked")).toInt() + delta;
+    if (places < 1) deleteRows(data, w::TABLE, QStringLiteral("ID = ?"), {lineId});
+    else updateRows(data, w::TABLE, {{"QtyBooked", places}}, QStringLiteral("ID = ?"), {lineId});
+    tx.commit();
+    data.notifyChanged(QString(w::TABLE));
+    return true;
+}
+
 std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId) {
     std::vector<WaitingLine> out;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT ID, CliType, CliNum, Cliname, QtyBooked, PhoneNo FROM ReservWaitList WHERE AtomID = ? "
-                                         "ORDER BY Bookdate, BookTime, ID"),
+                          QStringLiteral("SELECT W.ID, W.CliType, W.CliNum, W.Cliname, W.QtyBooked, W.PhoneNo, W.DayVisNo, W.Status, W.Bookdate, "
+                                         "W.BookTime, %1 FROM ReservWaitList W %2 WHERE W.AtomID = ? ORDER BY W.Bookdate, W.BookTime, W.ID")
+                              .arg(LinePersonColumns(), LinePersonJoins(QStringLiteral("W"))),
                           {atomId});
-    while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toInt(),
-                       q.value(5).toString()});
+    while (q.next()) {
+        WaitingLine w;
+        w.id = q.value(0).toInt();
+        w.cliType = q.value(1).toInt();
+        w.cliNum = q.value(2).toInt();
+        w.cliName = q.value(3).toString();
+        w.qtyBooked = q.value(4).toInt();
+        w.phone = q.value(5).toString();
+        w.dayVisNo = q.value(6).toInt();
+        w.status = q.value(7).toInt();
+        w.bookDate = q.value(8).toDate();
+        w.bookTime = q.value(9).toTime();
+        w.persons = ReadLinePersons(q, 10);
+        out.push_back(w);
+    }
     return out;
 }
 

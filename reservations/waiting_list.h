@@ -2,6 +2,7 @@
 // The waiting lists of the slots (table ReservWaitList): the one write path of the table, and
 // putting a member on a slot's waiting list from its booking dialog. A waiting line never takes
 // a place of the slot.
+#include "reservations/line_fields.h"
 #include "reservations/member_booking.h"
 
 #include <QVariantMap>
@@ -19,6 +20,10 @@ inline constexpr int kMsgAlreadyWaiting = 64;
 int InsertWaitingLine(TData& data, QVariantMap values);
 // Deletes a waiting line; false when it was gone.
 bool DeleteWaitingLine(TData& data, int lineId);
+// The places a waiting line wants, one more or one less (the list's plus and minus keys; a
+// waiting line takes no place, so nothing is tested): a line of one place that loses it is
+// deleted. False when the line was gone.
+bool ChangeWaitingLinePlaces(TData& data, int lineId, int delta);
 // Deletes the waiting lines whose slot no longer exists (the correction of slots of missing
 // resources); inside the caller's transaction. The number deleted.
 int DeleteWaitingLinesOfMissingSlots(TData& data);
@@ -30,6 +35,11 @@ struct WaitingLine {
     QString cliName;
     int qtyBooked = 0;
     QString phone;
+    int dayVisNo = 0;
+    int status = 0;  // stays empty on waiting lines
+    QDate bookDate;  // when the client was put on the list
+    QTime bookTime;
+    LinePersons persons;
 };
 // The slot's waiting lines in the order the clients came.
 std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId);

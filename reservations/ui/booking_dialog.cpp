@@ -18,6 +18,7 @@
 #include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
 #include "reservations/ui/booking_price_dialog.h"
+#include "reservations/waiting_moves.h"
 #include "resources/coach_choice.h"
 #include "resources/ui/coach_choice_form.h"
 
@@ -129,9 +130,9 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     dbgMain->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMain->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int mainCaptions[] = {378, 139, 86, 51, 144, 135};
-    dbgMain->setColumnCount(6);
-    for (int i = 0; i < 6; ++i) dbgMain->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(mainCaptions[i])));
+    dbgMain->setColumnCount(kBookingLineColumns);
+    for (int i = 0; i < kBookingLineColumns; ++i)
+        dbgMain->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(BookingLineColumnCaptions()[i])));
     main->addWidget(dbgMain);
     // The booking lines above the waiting list, both the full width beside the tools.
     auto* lists = new QVBoxLayout;
@@ -148,14 +149,19 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     auto* bbDel2 = button(this, "bbDel2", QStringLiteral("-"), waitButtons);
     bbDel2->setToolTip(GetCaption(34));
     auto* bbPlus2 = button(this, "bbPlus2", QStringLiteral("+1"), waitButtons);
+    bbPlus2->setToolTip(GetCaption(496));
     auto* bbMinus2 = button(this, "bbMinus2", QStringLiteral("-1"), waitButtons);
+    bbMinus2->setToolTip(GetCaption(497));
     auto* btDayVis2 = button(this, "btDayVis2", QStringLiteral("+") + GetCaption(443), waitButtons);
     wait->addLayout(waitButtons);
     dbgWait = new QTableWidget(this);
     dbgWait->setObjectName(QStringLiteral("dbgWait"));
-    dbgWait->setColumnCount(3);
-    const int waitCaptions[] = {378, 139, 51};
-    for (int i = 0; i < 3; ++i) dbgWait->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(waitCaptions[i])));
+    dbgWait->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgWait->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgWait->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgWait->setColumnCount(kWaitingLineColumns);
+    for (int i = 0; i < kWaitingLineColumns; ++i)
+        dbgWait->setHorizontalHeaderItem(i, new QTableWidgetItem(GetCaption(WaitingLineColumnCaptions()[i])));
     wait->addWidget(dbgWait);
     DBMemo1 = new QPlainTextEdit(atom_.memo, this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
@@ -217,8 +223,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(false);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {bbAddGr1, bbdel1, btDayVis1, bbleft,
-                           bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, btPrintcell, bbPrint, bbDel3, fcnextWeek,
+    for (QPushButton* b : {bbAddGr1, bbdel1, btDayVis1, btDayVis2, fcbPay, fcAddVis, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     // The slot's coach: chosen out of the coaches free for the whole slot, or cleared.
@@ -310,6 +315,28 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     };
     wireCancel(bbdel1, CancelSender::ListDelete);
     wireCancel(bbDel3, CancelSender::ActionDelete);
+    // The waiting list: its places by hand (a waiting line takes none), deleting a line at once,
+    // and the arrow that books the selected line into the slot.
+    {
+        const auto selectedWait = [this]() -> const WaitingLine* {
+            const int row = dbgWait->currentRow();
+            return row >= 0 && row < static_cast<int>(wait_.size()) ? &wait_[row] : nullptr;
+        };
+        const auto changeWait = [this, selectedWait](int delta) {
+            const WaitingLine* w = selectedWait();
+            if (!w) return;
+            const int row = dbgWait->currentRow();
+            const int id = w->id;
+            if (delta == 0) guarded([&] { DeleteWaitingLine(data_, id); }, kMsgSaveFailed, lcDb());
+            else guarded([&] { ChangeWaitingLinePlaces(data_, id, delta); }, kMsgSaveFailed, lcDb());
+            fillWait();
+            if (dbgWait->rowCount() > 0) dbgWait->selectRow(std::min(row, dbgWait->rowCount() - 1));
+        };
+        connect(bbPlus2, &QPushButton::clicked, this, [changeWait] { changeWait(1); });
+        connect(bbMinus2, &QPushButton::clicked, this, [changeWait] { changeWait(-1); });
+        connect(bbDel2, &QPushButton::clicked, this, [changeWait] { changeWait(0); });
+        connect(bbleft, &QPushButton::clicked, this, &TfrmResCell::bbleftClick);
+    }
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(sbSearch, &QPushButton::clicked, this, &TfrmResCell::sbSearchClick);
     connect(btGo, &QPushButton::clicked, this, &TfrmResCell::btGoClick);
@@ -485,11 +512,26 @@ void TfrmResCell::fillWait() {
         const std::vector<WaitingLine> of = ReadWaitingLines(data_, atom);
         wait.insert(wait.end(), of.begin(), of.end());
     }
-    dbgWait->setRowCount(static_cast<int>(wait.size()));
-    for (int i = 0; i < static_cast<int>(wait.size()); ++i) {
-        const QString cells[] = {wait[i].cliName, QString::number(wait[i].qtyBooked), wait[i].phone};
-        for (int c = 0; c < 3; ++c) dbgWait->setItem(i, c, new QTableWidgetItem(cells[c]));
+    wait_ = std::move(wait);
+    dbgWait->setRowCount(static_cast<int>(wait_.size()));
+    for (int i = 0; i < static_cast<int>(wait_.size()); ++i) {
+        const QStringList cells = WaitingLineCells(wait_[i]);
+        for (int c = 0; c < kWaitingLineColumns; ++c) dbgWait->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
+    if (!wait_.empty() && dbgWait->currentRow() < 0) dbgWait->selectRow(0);
+}
+
+// The arrow: the selected waiting line booked into this slot, by the rules of a booking.
+void TfrmResCell::bbleftClick() {
+    const int row = dbgWait->currentRow();
+    if (busy_ || row < 0 || row >= static_cast<int>(wait_.size())) return;
+    busy_ = true;
+    const auto reset = qScopeGuard([this] { busy_ = false; });
+    MemberBookingOutcome o;
+    if (!guarded([&] { o = MoveWaitingLine(data_, slot(), wait_[row].id, hooks_); }, kMsgSaveFailed, lcDb())) return;
+    if (o.booked()) afterBooking();
+    else fillWait();
+    showOutcome(o.message, o.args);
 }
 
 TfrmResCell::~TfrmResCell() {
@@ -500,10 +542,8 @@ void TfrmResCell::fillLines() {
     lines_ = ReadDialogLines(data_, atom_.atomId, cbOnly->isChecked());
     dbgMain->setRowCount(static_cast<int>(lines_.size()));
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
-        const DialogLine& l = lines_[i];
-        const QString cells[] = {l.cliName, QString::number(l.qtyBooked), bookingStatusText(l.status, l.topayAfterCancel, l.extStatus), l.phone,
-                                 QString::number(l.price, 'f', 2), QString::number(l.resType)};
-        for (int c = 0; c < 6; ++c) dbgMain->setItem(i, c, new QTableWidgetItem(cells[c]));
+        const QStringList cells = BookingLineCells(lines_[i]);
+        for (int c = 0; c < kBookingLineColumns; ++c) dbgMain->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
     if (!lines_.empty()) dbgMain->selectRow(0);
     UpdateBookingButtons();

@@ -50,6 +50,8 @@ public:
     void bbAddCli2Click();
     void bbPlus1Click();
     void bbMinus1Click();
+    // The arrow between the lists: the selected waiting line into the booking lines.
+    void bbleftClick();
     // The places booked as the dialog counts them.
     int bookedCount() const { return bookedCount_; }
     // Opened from the court grid on one court of a row (`rowAtoms`: the slots of every court
@@ -78,6 +80,7 @@ private:
     DialogAtom atom_;
     SlotCounts counts_;
     std::vector<DialogLine> lines_;
+    std::vector<WaitingLine> wait_;
     bool closed_ = false;
     bool bookingMade_ = false;
     bool reloadPlanner_ = false;

@@ -13,6 +13,7 @@
 #include "core/base/date_routines.h"
 #include "reservations/planner_navigation.h"
 #include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/day_waiting_list.h"
 #include "resources/ui/booking_groups_form.h"
 
 #include <QButtonGroup>
@@ -171,6 +172,8 @@ TfrmReserv::TfrmReserv(TData& data, PlannerAtomWrites writes, PlannerLightSwitch
         if (QLatin1String(name) == QLatin1String("bbOpen")) bbOpen = b;
         else if (QLatin1String(name) == QLatin1String("bbBookingGroup")) bbBookingGroup = b;
         else if (QLatin1String(name) == QLatin1String("bbClientGroup")) bbClientGroup = b;
+        else if (QLatin1String(name) == QLatin1String("bbWaitList"))
+            connect(b, &QPushButton::clicked, this, [this] { bbWaitListClick(); });
         else connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });  // windows of other parts
     }
     right->addStretch();
@@ -305,6 +308,12 @@ void TfrmReserv::bbClientGroupClick() {
     screen.exec();
     // Members who joined or left a booked group show on its slots at once.
     RefreshGrid();
+}
+
+void TfrmReserv::bbWaitListClick() {
+    TfrmWaitList list(data_, shownDate(), this);
+    list.exec();
+    if (list.bookingAttempted()) cbAlldayClick();
 }
 
 int TfrmReserv::chosenGroup() const { return DBLCGroup->currentData().toInt(); }

@@ -86,6 +86,8 @@ private:
     void bbBookingGroupClick();
     // The client groups window; the grid again, with the lines it made or cancelled.
     void bbClientGroupClick();
+    // The waiting lists of the shown day.
+    void bbWaitListClick();
     int chosenGroup() const;
 
     TData& data_;
