@@ -126,7 +126,7 @@ TEST_F(BookingPriceButton, SaveWritesTheLineAndItsGuestTableAndCloseWritesNothin
     EXPECT_DOUBLE_EQ(price(), 12.5);
     EXPECT_DOUBLE_EQ(guestLine(), 25.0);
     ASSERT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(grid->item(0, 4)->text(), "12.50");
+    EXPECT_EQ(grid->item(0, 5)->text(), "12.50");
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
 }
 
