@@ -121,7 +121,7 @@ struct HeldDayVisitor {
 
 // Whom a line is booked for, by the client kinds of the booking dialog.
 struct BookingClient {
-    int cliType = 0;      // rtMEMBER, rtGROUP, rtDAYVISITOR
+    int cliType = 0;      // 0 member, rtGROUP, rtDAYVISITOR
     int number = 0;       // member number; the group's ID for a group line; 0 for a day visitor
     int groupId = 0;      // the group a member comes with (his line then has ResType 4)
     HeldDayVisitor dayVisitor;
