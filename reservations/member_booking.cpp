@@ -66,7 +66,7 @@ SlotResource ReadSlotResource(const TData& data, int resId) {
     SlotResource r;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT r.ID, r.Name, r.IDBook, r.ResComplete, r.MaxQty, r.ClubcardRes, r.MinCardTariff, r.SB, "
-                                         "r.RacketGroup, g.Tanning, g.UseWithIns, g.SubscrRes FROM Resourses r "
+                                         "r.RacketGroup, g.Tanning, g.UseWithIns, g.SubscrRes, r.ResNext FROM Resourses r "
                                          "LEFT JOIN BookGroupNames g ON g.ID = r.IDBook WHERE r.ID = ?"),
                           {resId});
     if (!q.next()) return r;
@@ -82,6 +82,7 @@ SlotResource ReadSlotResource(const TData& data, int resId) {
     r.tanning = q.value(9).toBool();
     r.useWithIns = q.value(10).toBool();
     r.subscrRes = q.value(11).toBool();
+    r.resNext = q.value(12).toBool();
     return r;
 }
 
@@ -351,7 +352,7 @@ bool groupLineOnSlot(const TData& data, int atomId, int groupId) {
 MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const HeldDayVisitor& v, const MemberBookingHooks& hooks,
                                     const QDateTime& now) {
     const SlotResource res = ReadSlotResource(data, slot.resId);
-    const int places = res.resComplete && res.maxQty > 0 ? res.maxQty : std::max(1, v.persons);
+    const int places = DayVisitorPlaces(res, v.persons);
     const Money price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, slot.start, slot.date, false);
     Transaction tx(data.database());
     if (!ClaimSlotPlaces(data, slot.atomId, places)) return refusal(kMsgSlotFull);

@@ -231,9 +231,13 @@ struct SlotResource {
     bool tanning = false;    // the booking group is a sun-bed group
     bool useWithIns = false;
     bool subscrRes = false;
+    bool resNext = false;    // offers the next slot after a booking
     int places() const { return resComplete && maxQty > 0 ? maxQty : 1; }
 };
 SlotResource ReadSlotResource(const TData& data, int resId);
+// The places a day visitor's line takes: his persons (at least one), or every place of a
+// resource that is booked whole.
+inline int DayVisitorPlaces(const SlotResource& res, int persons) { return res.resComplete && res.maxQty > 0 ? res.maxQty : (persons > 0 ? persons : 1); }
 
 // The quantity buttons on a booking line that is not a group line: one place more (62 on a
 // blocked slot, 61 when it does not fit) or one less; a line of one place is cancelled through

@@ -50,8 +50,7 @@ NextSlotOutcome BookLineOnNextSlot(TData& data, const NextSlotRequest& request, 
     if (cliType == 0 && cliNum > 0) {
         out.booking = AddMemberToSlot(data, slot, cliNum, hooks, now);
     } else if (cliType == rtDAYVISITOR) {
-        const int places = res.resComplete && res.maxQty > 0 ? res.maxQty : out.held.persons;
-        if (IsSlotFull(slot.capacity, taken, places)) {
+        if (IsSlotFull(slot.capacity, taken, DayVisitorPlaces(res, out.held.persons))) {
             if (hooks.confirm && hooks.confirm(kMsgConfirmWaitingList, {})) out.booking = PutDayVisitorOnWaitingList(data, slot, out.held, now);
         } else {
             out.booking = BookClient(data, slot, BookingClient::visitor(out.held), hooks, now);

@@ -124,7 +124,7 @@ MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot
 MemberBookingOutcome PutDayVisitorOnWaitingList(TData& data, const BookingSlot& slot, const HeldDayVisitor& visitor, const QDateTime& now) {
     MemberBookingOutcome o;
     const SlotResource res = ReadSlotResource(data, slot.resId);
-    o.places = res.resComplete && res.maxQty > 0 ? res.maxQty : std::max(1, visitor.persons);
+    o.places = DayVisitorPlaces(res, visitor.persons);
     o.waitLineId = InsertWaitingLine(data, {{"AtomID", slot.atomId}, {"CliNum", 0}, {"CliType", rtDAYVISITOR}, {"ResID", slot.resId},
                                             {"resDate", slot.date}, {"StartTime", slot.start}, {"QtyBooked", o.places}, {"Qtycame", 0},
                                             {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", visitor.name},
