@@ -31,6 +31,7 @@
 #include "resources/sunbed_checks.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdlib>
@@ -172,11 +173,10 @@ struct MemberBookingPlan {
 
 // 144 on a sun bed in use, the entitlement, the warnings 322/168; a refusal (168 answered No: an
 // outcome without message) or the plan.
-std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber,
+std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res,
                                                       const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan) {
     const WorkstationSettings& s = ws();
-    plan.res = ReadSlotResource(data, slot.resId);
-    const SlotResource& res = plan.res;
+    plan.res = res;
     if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
     plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
     // A booking without inscription is settled before anything is taken.
@@ -189,13 +189,22 @@ std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const Booking
     return std::nullopt;
 }
 
+// How a member's line is written: alone (his line on the slot looked up, his limits checked, his
+// places claimed), or as a member of a group, whose booking knows the slot's members, claimed
+// the places of all of them at once and checks no limits of open bookings.
+struct MemberLineMode {
+    bool checkLimits = true;
+    bool claimPlaces = true;
+    const QSet<int>* onSlot = nullptr;  // the members with a line on the slot; nothing: looked up
+};
+
 // The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
 // is thrown before anything is written (BookingRefused), except a club card that could not be
-// charged, thrown after the line was written (`afterWrite`): the caller must roll back then. The
-// limits of his open bookings are checked when `checkLimits` (a member of a group is booked
-// without them).
+// charged, thrown after the line was written (`afterWrite`): the caller must roll back then.
 int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingPlan& plan,
-                    const QVariantMap& mrow, const MemberBookingHooks& hooks, const QDateTime& now, bool checkLimits, int& placesOut) {
+                    const QVariantMap& mrow, const MemberBookingHooks& hooks, const QDateTime& now, const MemberLineMode& mode,
+                    int& placesOut) {
+    const bool checkLimits = mode.checkLimits;
     const WorkstationSettings& s = ws();
     const QDate today = now.date();
     const SlotResource& res = plan.res;
@@ -204,7 +213,8 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     namespace m = tbl::Members;
     const int places = res.places();
     // The checks "+client" made before are hints; these decide.
-    if (isLineOfMember(data, slot.atomId, memberNumber)) throw BookingRefused{kMsgAlreadyBooked, {}};
+    if (mode.onSlot ? mode.onSlot->contains(memberNumber) : isLineOfMember(data, slot.atomId, memberNumber))
+        throw BookingRefused{kMsgAlreadyBooked, {}};
     if (checkLimits && HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
     if (checkLimits && HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
 
@@ -256,7 +266,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         throw BookingRefused{kMsgInscriptionRequired, {}};
     }
     // His places last: a claim that does not fit writes nothing.
-    if (!ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
+    if (mode.claimPlaces && !ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
 
     QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", groupId > 0 ? kResTypeClientGroup : 0},
                      {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", false}, {"CheckoutInTime", 1},
@@ -312,7 +322,8 @@ void printTickets(TData& data, const SlotResource& res, int lineId, const Member
 MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
                                 const QDateTime& now) {
     MemberBookingPlan plan;
-    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, hooks, now, plan)) return *refused;
+    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan))
+        return *refused;
     try {
         Transaction tx(data.database());
         // The member first, then his places on the slot, both held until the commit (the order
@@ -320,7 +331,7 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         // his bookings after this one, and the places are claimed only while they fit.
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
         MemberBookingOutcome o;
-        o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, true, o.places);
+        o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, MemberLineMode{}, o.places);
         tx.commit();
         printTickets(data, plan.res, o.lineId, hooks);
         return o;
@@ -409,28 +420,17 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
     if (slot.blocked) return out.message = kMsgSlotBlocked, out;
     if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
 
-    // Who is left out is settled before the transaction: the resource's age and gender limits and
-    // the member booking's own questions.
+    const SlotResource res = ReadSlotResource(data, slot.resId);
     std::optional<ActivityLimits> limits;
     {
         QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
         if (q.next()) limits = activityLimitsOf(q.record());
     }
+    // The member booking's own questions are asked before the transaction.
     std::vector<std::pair<int, MemberBookingPlan>> planned;
     for (const ClientGroupMember& m : members) {
-        if (limits) {
-            const MemberTraits traits = memberTraitsOf(data, m.clientId);
-            if (IsRefusedByAge(*limits, traits, now.date())) {
-                out.skipped.emplace_back(m.clientId, kMsgAgeRefused);
-                continue;
-            }
-            if (IsRefusedByGender(*limits, traits)) {
-                out.skipped.emplace_back(m.clientId, kMsgGenderRefused);
-                continue;
-            }
-        }
         MemberBookingPlan plan;
-        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, m.clientId, hooks, now, plan)) {
+        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, m.clientId, res, hooks, now, plan)) {
             out.skipped.emplace_back(m.clientId, refused->message ? refused->message : kMsgConfirmWithoutInscription);
             continue;
         }
@@ -453,25 +453,55 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
         // The hints above decide nothing: the slot is held now.
         if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
         if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
-        booked.groupLineId = writeGroupLine(data, slot, ReadSlotResource(data, slot.resId), *group, count, now);
+        // The places of every member at once; those of a member left out go back below.
+        const int places = res.places();
+        if (!ClaimSlotPlaces(data, slot.atomId, places * static_cast<int>(planned.size()))) return out.message = kMsgSlotFull, out;
+        QSet<int> onSlot;
+        {
+            QSqlQuery q = execSql(data.database(),
+                                  QStringLiteral("SELECT CliNum FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND COALESCE(Status, 0) <> ?"),
+                                  {slot.atomId, srCANCELED});
+            while (q.next()) onSlot.insert(q.value(0).toInt());
+        }
+        booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now);
+        int unused = 0;
         for (const auto& [number, plan] : planned) {
+            // The resource's age and gender limits, on the member as he is held.
+            if (limits) {
+                const QVariantMap& m = rows[number];
+                MemberTraits traits;
+                traits.BirthDate = valueOf(m, tbl::Members::BirthDate).toDate();
+                if (const QVariant sex = valueOf(m, tbl::Members::Sex); sex.isValid() && !sex.isNull()) traits.Sex = sex.toInt();
+                const int refused = IsRefusedByAge(*limits, traits, now.date()) ? kMsgAgeRefused
+                                    : IsRefusedByGender(*limits, traits)       ? kMsgGenderRefused
+                                                                                : 0;
+                if (refused) {
+                    booked.skipped.emplace_back(number, refused);
+                    unused += places;
+                    continue;
+                }
+            }
             try {
-                int places = 0;
-                booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, plan, rows.value(number), hooks, now, false, places));
+                int taken = 0;
+                const MemberLineMode mode{false, false, &onSlot};
+                booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, plan, rows.value(number), hooks, now, mode, taken));
+                onSlot.insert(number);
             } catch (const BookingRefused& r) {
                 if (r.afterWrite) throw;  // his line stands half written: nothing of the group is kept
                 booked.skipped.emplace_back(number, r.message);
+                unused += places;
             }
         }
+        if (unused > 0) ReleaseSlotPlaces(data, slot.atomId, unused);
         tx.commit();
     } catch (const BookingRefused& r) {
         out.message = r.message;
         return out;
     }
-    const SlotResource res = ReadSlotResource(data, slot.resId);
     for (const int line : booked.memberLines) printTickets(data, res, line, hooks);
     return booked;
 }
+
 
 std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber) {
     namespace m = tbl::Members;
