@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <cstdio>
 #include <stdexcept>
 
@@ -76,9 +78,14 @@ Step plusGroup(Club& c) {
         // With VELDESK_BENCH_TRACE the statements of the first booking are printed.
         const bool trace = it.index() == 0 && qEnvironmentVariableIsSet("VELDESK_BENCH_TRACE");
         int n = 0;
+        QElapsedTimer clock;
+        clock.start();
+        // Each statement with the microseconds since the one before (what the one before took,
+        // with the program's own work after it).
         if (trace)
-            setStatementObserver([&n](const QSqlDatabase&, const QString& sql, const QVariantList&) {
-                std::fprintf(stderr, "%3d %s\n", ++n, qPrintable(sql.left(200)));
+            setStatementObserver([&n, &clock](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+                std::fprintf(stderr, "%3d %6lld %s\n", ++n, static_cast<long long>(clock.nsecsElapsed() / 1000), qPrintable(sql.left(200)));
+                clock.restart();
             });
         const GroupBookingOutcome o = BookClientGroup(*c.data, slot(c), c.group, {}, now);
         if (!o.booked() || o.memberLines.size() != c.members.size())
@@ -91,8 +98,9 @@ Step plusGroup(Club& c) {
 }
 
 // What booking the group needs at least, bare: the group and its members read, per member his
-// row, his inscriptions and whether he is on the slot, the places counted, then the group line
-// and the members' lines written with the slot's places in one transaction.
+// row (name, phone, age and sex), his inscriptions (what entitles him), whether a stop period
+// holds him and whether he is on the slot, the places counted, then the group line and the
+// members' lines written with the slot's places in one transaction.
 Step bare(Club& c) {
     return [&c](Iteration& it) {
         const QSqlDatabase db = c.data->database();
@@ -101,8 +109,9 @@ Step bare(Club& c) {
         n += scalar(db, "SELECT COUNT(*) FROM ClientGroups WHERE GroupID = ?", {c.group}).toInt();
         n += scalar(db, "SELECT SUM(QtyBooked) FROM ReservDetails WHERE AtomID = ? AND Status <> 2 AND CliType <> 1 AND Status <> 6", {s.atomId}).toInt();
         for (const int member : c.members) {
-            n += scalar(db, "SELECT Lastname FROM Members WHERE Number = ?", {member}).toString().size();
-            n += scalar(db, "SELECT COUNT(*) FROM Inscriptions WHERE ClientID = ?", {member}).toInt();
+            for (QSqlQuery q = execSql(db, "SELECT * FROM Members WHERE Number = ?", {member}); q.next();) ++n;
+            for (QSqlQuery q = execSql(db, "SELECT * FROM Inscriptions WHERE ClientID = ?", {member}); q.next();) ++n;
+            n += scalar(db, "SELECT 1 FROM StopPeriods WHERE ClientNo = ? AND DateFrom <= ? AND DateUntil >= ?", {member, s.date, s.date}).toInt();
             n += scalar(db, "SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? AND Status <> ?", {s.atomId, member, srCANCELED}).toInt();
         }
         Transaction tx(db);
