@@ -2,6 +2,7 @@
 // day visitor through the day-visitor form, and lists their lines at once.
 #include "app/desk_program.h"
 #include "core/db/sql.h"
+#include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
 #include "core/users/current_user.h"
@@ -150,5 +151,68 @@ TEST_F(GroupVisitorBookingDialog, TheSlotsDialogBooksAGroupAndADayVisitor) {
     EXPECT_EQ(dialog->findChild<QTableWidget*>("dbgWait")->rowCount(), 1);
     EXPECT_EQ(dialog->bookedCount(), 5);
     dialog->grab().save("/tmp/a-booking-dialog.png");
+    dialog->close();
+}
+
+// The next-slot key books the selected line's member on the following hour and the dialog moves
+// there with him, whoever the program's current member is; on the last hour of the day it stays.
+TEST_F(GroupVisitorBookingDialog, NextSlotBooksTheLinesMemberAndMovesTheDialog) {
+    CurrentUser().AccessLevel = 4;
+    CurrentUser().ManageItem1 = NoRightsString();
+    QList<int> boxes;
+    recordBoxes(boxes);
+    const QSqlDatabase d = data_->database();
+    const QDate today = QDate::currentDate();
+    execSql(d, "INSERT INTO BookGroupNames (ID, Name, Tick, Visible, Vertical, SubscrRes, Racket, Tanning) VALUES (1, 'Courts', '01:00:00', ?, ?, ?, ?, ?)",
+            {true, false, false, false, false});
+    execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, StartTime, EndTime, minutes, Active, Visible, IsActivity, ResComplete, OrderNo, "
+               "PriceInclVat, ResNext) VALUES (5, 1, 'Court', 4, '00:00:00', '23:00:00', 0, ?, ?, ?, ?, 1, 9, ?)",
+            {true, true, false, false, true});
+    for (const auto& [number, last] : {std::pair{31, "Vink"}, {32, "Roos"}})
+        execSql(d, "INSERT INTO Members (Number, Name, Lastname, Phone, Sex, Points, BirthDate, ClubID) VALUES (?, 'Bo', ?, '0622', 0, 0, '1990-01-01', 0)",
+                {number, last});
+    execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status, LaunchStatus, IBlocked, CBlocked) "
+               "VALUES (5, ?, '21:00:00', '22:00:00', 4, 1, 0, 0, ?, ?)",
+            {today, false, false});
+    const int first = scalar(d, "SELECT ID FROM Reservations").toInt();
+    execSql(d, "INSERT INTO ReservDetails (AtomID, CliType, CliNum, Cliname, ResID, resDate, StartTime, Status, QtyBooked, ExtStatus) "
+               "VALUES (?, 0, 31, 'Vink Bo', 5, ?, '21:00:00', 0, 1, 0)",
+            {first, today});
+
+    DeskProgram& program = startProgram();
+    ws().MaxReservPerDay = 5;  // his line on the hour he leaves counts on the day
+    program.mainWindow().memberContext()->setCurrent(32);
+    program.mainWindow().runCommand("atbReserv");
+    TfrmReserv* planner = TfrmReserv::instance();
+    ASSERT_NE(planner, nullptr);
+    auto* asg = planner->findChild<QTableWidget*>("asg");
+    int row = -1, col = -1;
+    for (int r = 0; r < asg->rowCount(); ++r)
+        for (int c = 1; c < asg->columnCount(); ++c)
+            if (asg->item(0, c) && asg->item(0, c)->text() == "21:00" && asg->item(r, 0) && asg->item(r, 0)->text().startsWith("Court"))
+                row = r, col = c;
+    ASSERT_GE(row, 0);
+    planner->openCell(row, col);
+    TfrmResCell* dialog = planner->openDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* next = dialog->findChild<QPushButton*>("fcResnext");
+    ASSERT_FALSE(next->isHidden());
+    dialog->findChild<QTableWidget*>("dbgMain")->selectRow(0);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
+    const int second = scalar(d, "SELECT ID FROM Reservations WHERE StartTime = '22:00:00'").toInt();
+    ASSERT_GT(second, 0);  // made for the booking
+    EXPECT_EQ(dialog->atomId(), second);
+    EXPECT_TRUE(dialog->windowTitle().endsWith("22:00")) << dialog->windowTitle().toStdString();
+    EXPECT_EQ(scalar(d, "SELECT CliNum FROM ReservDetails WHERE AtomID = ?", {second}).toInt(), 31);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails WHERE CliNum = 32").toInt(), 0);
+    EXPECT_EQ(dialog->findChild<QTableWidget*>("dbgMain")->rowCount(), 1);
+    EXPECT_TRUE(dialog->reloadPlanner());
+    // 22:00 is the court's last hour: nothing more.
+    dialog->findChild<QTableWidget*>("dbgMain")->selectRow(0);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(dialog->atomId(), second);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails").toInt(), 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
     dialog->close();
 }
