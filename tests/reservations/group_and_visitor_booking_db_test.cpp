@@ -133,6 +133,14 @@ TEST_P(GroupVisitorBookingTest, AGroupIsRefusedOrBookedWithItsMembers) {
         EXPECT_EQ(CountBookedPlaces(*data_, slot.atomId), 10);
         EXPECT_EQ(stored(slot.atomId), 10);
     }
+    // The group's line alone, as the booking routine writes it for any client: on a full slot too.
+    const BookingSlot full = slotOn(kCourt, day_, QTime(20, 0), 1);
+    take(full, 1);
+    const MemberBookingOutcome line = BookClient(*data_, full, BookingClient::group(group(2, "Pair")), hooks_, now_);
+    ASSERT_TRUE(line.booked());
+    EXPECT_EQ(field("QtyBooked", line.lineId).toInt(), 2);
+    EXPECT_EQ(CountBookedPlaces(*data_, full.atomId), 1);
+    EXPECT_EQ(BookClient(*data_, full, BookingClient::group(999), hooks_, now_).message, kMsgRowGone);
 }
 
 TEST_P(GroupVisitorBookingTest, MembersRefusedAreLeftOutAndTheOthersBooked) {
