@@ -18,7 +18,7 @@ TfrmSelCliGroup::TfrmSelCliGroup(TData& data, QWidget* parent) : QDialog(parent)
     DBGridGroup = new QTableWidget(this);
     DBGridGroup->setObjectName(QStringLiteral("DBGridGroup"));
     DBGridGroup->setColumnCount(1);
-    DBGridGroup->setHorizontalHeaderItem(0, new QTableWidgetItem(GetCaption(1)));
+    DBGridGroup->setHorizontalHeaderItem(0, new QTableWidgetItem(GetCaption(223)));
     DBGridGroup->horizontalHeader()->setStretchLastSection(true);
     DBGridGroup->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridGroup->setSelectionMode(QAbstractItemView::SingleSelection);
