@@ -295,6 +295,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"ActVisits", "desk/fitness_window.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
         {"InscrVisitAdd", "desk/reader_billing.cpp"},
+        {"DayVisitors", "desk/day_visitors.cpp"},
         {"dvisits", "desk/visitors.cpp"},
         {"LightConfig", "resources/resource_lights.cpp"},
         {"Stamp", "resources/resource_lights.cpp"},

@@ -11,6 +11,7 @@
 #include "core/users/current_user.h"
 #include "desk/booking_entitlement.h"
 #include "desk/checkin_support.h"
+#include "members/client_groups.h"
 #include "memberships/entitlement.h"
 #include "memberships/inscription_renewal.h"
 #include "memberships/inscriptions.h"
@@ -18,6 +19,7 @@
 #include "ledger/cash_sessions.h"
 #include "reservations/booking_cancel.h"
 #include "resources/booking_lines.h"
+#include "reservations/client_group_bookings.h"
 #include "reservations/client_rules.h"
 #include "ledger/minute_credit.h"
 #include "reservations/noshow_penalties.h"
@@ -25,8 +27,11 @@
 #include "reservations/waiting_list.h"
 #include "resources/slot_places.h"
 #include "resources/slot_routines.h"
+#include "resources/save_outcome.h"
 #include "resources/sunbed_checks.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +58,7 @@ bool isLineOfMember(const TData& data, int atomId, int memberNumber) {
 struct BookingRefused {
     int message;
     QStringList args;
+    bool afterWrite = false;  // thrown after the line was written: the transaction must go
 };
 
 }  // namespace
@@ -61,7 +67,7 @@ SlotResource ReadSlotResource(const TData& data, int resId) {
     SlotResource r;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT r.ID, r.Name, r.IDBook, r.ResComplete, r.MaxQty, r.ClubcardRes, r.MinCardTariff, r.SB, "
-                                         "r.RacketGroup, g.Tanning, g.UseWithIns, g.SubscrRes FROM Resourses r "
+                                         "r.RacketGroup, g.Tanning, g.UseWithIns, g.SubscrRes, r.ResNext FROM Resourses r "
                                          "LEFT JOIN BookGroupNames g ON g.ID = r.IDBook WHERE r.ID = ?"),
                           {resId});
     if (!q.next()) return r;
@@ -77,6 +83,7 @@ SlotResource ReadSlotResource(const TData& data, int resId) {
     r.tanning = q.value(9).toBool();
     r.useWithIns = q.value(10).toBool();
     r.subscrRes = q.value(11).toBool();
+    r.resNext = q.value(12).toBool();
     return r;
 }
 
@@ -154,135 +161,347 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
     return booked;
 }
 
-MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
-                                const QDateTime& now) {
+namespace {
+
+// What is settled about a member's booking before its transaction: the resource, his
+// entitlement and whether a booking without inscription is warned about.
+struct MemberBookingPlan {
+    SlotResource res;
+    BookingEntitlement ent;
+    bool warnWithout = false;
+};
+
+// 144 on a sun bed in use, the entitlement, the warnings 322/168; a refusal (168 answered No: an
+// outcome without message) or the plan.
+std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const BookingSlot& slot, int memberNumber, const SlotResource& res,
+                                                      const MemberBookingHooks& hooks, const QDateTime& now, MemberBookingPlan& plan) {
+    const WorkstationSettings& s = ws();
+    plan.res = res;
+    if (res.tanning && slot.date == now.date() && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
+    plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    // A booking without inscription is settled before anything is taken.
+    plan.warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
+    if (plan.ent.inscriptionId <= 0 && plan.warnWithout) {
+        if (res.useWithIns) return refusal(kMsgInscriptionRequired);
+        if (!(s.UseCliResRules && s.MoneyCliResRules) && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
+            return MemberBookingOutcome{};
+    }
+    return std::nullopt;
+}
+
+// How a member's line is written: alone (his line on the slot looked up, his limits checked, his
+// places claimed), or as a member of a group, whose booking knows the slot's members, claimed
+// the places of all of them at once and checks no limits of open bookings.
+struct MemberLineMode {
+    bool checkLimits = true;
+    bool claimPlaces = true;
+    const QSet<int>* onSlot = nullptr;  // the members with a line on the slot; nothing: looked up
+};
+
+// The member's line inside the caller's transaction, which holds his row (`mrow`). Every refusal
+// is thrown before anything is written (BookingRefused), except a club card that could not be
+// charged, thrown after the line was written (`afterWrite`): the caller must roll back then.
+int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingPlan& plan,
+                    const QVariantMap& mrow, const MemberBookingHooks& hooks, const QDateTime& now, const MemberLineMode& mode,
+                    int& placesOut) {
+    const bool checkLimits = mode.checkLimits;
     const WorkstationSettings& s = ws();
     const QDate today = now.date();
-    const SlotResource res = ReadSlotResource(data, slot.resId);
-    if (res.tanning && slot.date == today && IsSunbedBusyAfter(data, slot.resId, slot.date, slot.start)) return refusal(kMsgSunbedBusy);
-    const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
-    // A booking without inscription is settled before anything is taken.
-    const bool warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
-    if (ent.inscriptionId <= 0 && warnWithout) {
-        if (res.useWithIns) return refusal(kMsgInscriptionRequired);
-        if (!(s.UseCliResRules && s.MoneyCliResRules) && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {}))) return {};
-    }
-
+    const SlotResource& res = plan.res;
+    const BookingEntitlement& ent = plan.ent;
     QSqlDatabase db = data.database();
+    namespace m = tbl::Members;
+    const int places = res.places();
+    // The checks "+client" made before are hints; these decide.
+    if (mode.onSlot ? mode.onSlot->contains(memberNumber) : isLineOfMember(data, slot.atomId, memberNumber))
+        throw BookingRefused{kMsgAlreadyBooked, {}};
+    if (checkLimits && HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
+    if (checkLimits && HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
+
+    const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
+    const bool rulesRun = s.UseCliResRules;
+    Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date,
+                                          ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
+    ClientRulesResult rules;
+    bool notCovered = false;
+    if (rulesRun) {
+        ClientRulesInput in;
+        in.places = places;
+        in.inscriptionId = std::max(0, ent.inscriptionId);
+        if (in.inscriptionId > 0) {
+            if (const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, in.inscriptionId)) {
+                if (ins->MaxVisits) in.visitsLeft = std::max(0, *ins->MaxVisits - ins->VisitsDone);
+                QSqlQuery t = execSql(db, QStringLiteral("SELECT ActPrice, VIP FROM InscrTypes WHERE ID = ?"), {ins->SubscrID});
+                if (t.next()) {
+                    in.visitPrice = Money::fromVariant(t.value(0));
+                    in.inscriptionVip = t.value(1).toBool();
+                }
+            }
+        }
+        in.clubCard = res.clubCard;
+        in.balance = Money::fromVariant(valueOf(mrow, res.clubCard ? QString(m::Amount) : QString(m::Minutes)));
+        in.maxCredit = res.clubCard ? s.MaxCredit : s.MinCardMaxCredit;
+        in.moneyRules = s.MoneyCliResRules;
+        in.cashSessionOpen = s.Pos != 0 && hooks.cashSessionOpen && hooks.cashSessionOpen(data, s.Pos);
+        const bool entitled = s.OnlyActivitiesInscr ? in.inscriptionId > 0 : IsClientEntitledToday(data, memberNumber, true, today);
+        const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
+        in.unitPrice = GetReservationPrice(data, pk.category, slot.resId, memberNumber, slot.start, slot.date, pk.plain);
+        rules = ComputeClientRules(in);
+        if (!rules.allowed) {
+            const QStringList args{FormatMoney(rules.total), res.name, FormatMoney(rules.available)};
+            if (s.MoneyCliResRules && !ent.vip) {
+                notCovered = true;  // booked as an ordinary line, not paid by the rules
+            } else if (s.MoneyCliResRules) {
+                throw BookingRefused{kMsgCannotPayBooking, args};
+            } else {
+                throw BookingRefused{rules.message, rules.message ? args : QStringList()};
+            }
+        }
+    }
+    const bool paidByRules = rulesRun && !notCovered;
+    int status = srRESERVED;
+    if (ent.inscriptionId > 0 && !notCovered) {
+        status = IsInscriptionStudent(data, ent.inscriptionId) ? srRESERVED : srRESERVEDINSCR;
+    } else if (ent.inscriptionId > 0 && plan.warnWithout && res.useWithIns) {
+        throw BookingRefused{kMsgInscriptionRequired, {}};
+    }
+    // His places last: a claim that does not fit writes nothing.
+    if (mode.claimPlaces && !ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
+
+    QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", groupId > 0 ? kResTypeClientGroup : 0},
+                     {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", false}, {"CheckoutInTime", 1},
+                     {"VIP", ent.vip}, {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", groupId}, {"QtyBooked", places},
+                     {"Qtycame", 0}, {"SubscrID", ent.inscriptionId}, {"Bookdate", today}, {"BookTime", now.time()},
+                     {"Cliname", (valueOf(mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(mrow, m::Name).toString())},
+                     {"PhoneNo", valueOf(mrow, m::Phone).toString()}};
+    QTime lineStart = slot.start;
+    if (res.tanning) {
+        const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
+                                                        GetTanningMinutes(data, memberNumber, res.sunbed),
+                                                        GetSunbedCoolDownTime(data, res.sunbed));
+        lineStart = t.startTime;
+        line.insert("ActTime", t.actTime);
+        line.insert("FinishTime", t.finishTime);
+        line.insert("EndOfSession", t.endOfSession);
+    }
+    line.insert("StartTime", lineStart);
+    Money price = unitPrice;
+    if (!ent.vip && !ent.student && status == srRESERVED && s.UseNotMemberForReserved)
+        price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, lineStart, slot.date, false);
+    if (paidByRules) {
+        price = rules.total;
+        status = srBOOKED;
+    }
+    line.insert("Price", price.toVariant());
+    line.insert("Status", status);
+
+    MemberBookingWrite w;
+    w.memberNumber = memberNumber;
+    w.resId = slot.resId;
+    w.resName = res.name;
+    w.clubCard = res.clubCard;
+    w.date = slot.date;
+    w.start = slot.start;
+    w.paid = paidByRules;
+    w.inscriptionId = ent.inscriptionId;
+    w.visitsUsed = rules.visitsUsed;
+    w.rest = rules.rest;
+    w.line = std::move(line);
+    const int lineId = WriteMemberBooking(data, w, hooks, today);
+    if (lineId == 0) throw BookingRefused{kMsgClubCardNotPaid, {}, true};
+    placesOut = places;
+    return lineId;
+}
+
+void printTickets(TData& data, const SlotResource& res, int lineId, const MemberBookingHooks& hooks) {
+    const WorkstationSettings& s = ws();
+    if (res.tanning && s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data, lineId);
+    if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
+}
+
+MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
+                                const QDateTime& now) {
+    MemberBookingPlan plan;
+    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan))
+        return *refused;
     try {
-        Transaction tx(db);
+        Transaction tx(data.database());
         // The member first, then his places on the slot, both held until the commit (the order
         // a cancel takes them in too): a second desk booking him, here or on another slot, counts
         // his bookings after this one, and the places are claimed only while they fit.
-        namespace m = tbl::Members;
         const QVariantMap mrow = LockBookingMember(data, memberNumber).value_or(QVariantMap());
-        const int places = res.places();
-        if (!ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
-        // The checks "+client" made before are hints; these decide.
-        if (isLineOfMember(data, slot.atomId, memberNumber)) throw BookingRefused{kMsgAlreadyBooked, {}};
-        if (HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
-        if (HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
-
-        const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
-        const bool rulesRun = s.UseCliResRules;
-        Money unitPrice = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date,
-                                              ent.inscriptionId > 0 && !(rulesRun && res.clubCard));
-        ClientRulesResult rules;
-        bool notCovered = false;
-        if (rulesRun) {
-            ClientRulesInput in;
-            in.places = places;
-            in.inscriptionId = std::max(0, ent.inscriptionId);
-            if (in.inscriptionId > 0) {
-                if (const std::optional<InscriptionRecord> ins = lockInscriptionForChange(data, in.inscriptionId)) {
-                    if (ins->MaxVisits) in.visitsLeft = std::max(0, *ins->MaxVisits - ins->VisitsDone);
-                    QSqlQuery t = execSql(db, QStringLiteral("SELECT ActPrice, VIP FROM InscrTypes WHERE ID = ?"), {ins->SubscrID});
-                    if (t.next()) {
-                        in.visitPrice = Money::fromVariant(t.value(0));
-                        in.inscriptionVip = t.value(1).toBool();
-                    }
-                }
-            }
-            in.clubCard = res.clubCard;
-            in.balance = Money::fromVariant(valueOf(mrow, res.clubCard ? QString(m::Amount) : QString(m::Minutes)));
-            in.maxCredit = res.clubCard ? s.MaxCredit : s.MinCardMaxCredit;
-            in.moneyRules = s.MoneyCliResRules;
-            in.cashSessionOpen = s.Pos != 0 && hooks.cashSessionOpen && hooks.cashSessionOpen(data, s.Pos);
-            const bool entitled = s.OnlyActivitiesInscr ? in.inscriptionId > 0 : IsClientEntitledToday(data, memberNumber, true, today);
-            const ClientRulesPrice pk = ClientRulesPriceKind(entitled, in.inscriptionVip, in.inscriptionId, res.clubCard, res.minCardTariff);
-            in.unitPrice = GetReservationPrice(data, pk.category, slot.resId, memberNumber, slot.start, slot.date, pk.plain);
-            rules = ComputeClientRules(in);
-            if (!rules.allowed) {
-                const QStringList args{FormatMoney(rules.total), res.name, FormatMoney(rules.available)};
-                if (s.MoneyCliResRules && !ent.vip) {
-                    notCovered = true;  // booked as an ordinary line, not paid by the rules
-                } else if (s.MoneyCliResRules) {
-                    throw BookingRefused{kMsgCannotPayBooking, args};
-                } else {
-                    throw BookingRefused{rules.message, rules.message ? args : QStringList()};
-                }
-            }
-        }
-        const bool paidByRules = rulesRun && !notCovered;
-        int status = srRESERVED;
-        if (ent.inscriptionId > 0 && !notCovered) {
-            status = IsInscriptionStudent(data, ent.inscriptionId) ? srRESERVED : srRESERVEDINSCR;
-        } else if (ent.inscriptionId > 0 && warnWithout && res.useWithIns) {
-            throw BookingRefused{kMsgInscriptionRequired, {}};
-        }
-
-        QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", 0},
-                         {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", false}, {"CheckoutInTime", 1},
-                         {"VIP", ent.vip}, {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", 0}, {"QtyBooked", places},
-                         {"Qtycame", 0}, {"SubscrID", ent.inscriptionId}, {"Bookdate", today}, {"BookTime", now.time()},
-                         {"Cliname", (valueOf(mrow, m::Lastname).toString() + QLatin1Char(' ') + valueOf(mrow, m::Name).toString())},
-                         {"PhoneNo", valueOf(mrow, m::Phone).toString()}};
-        QTime lineStart = slot.start;
-        if (res.tanning) {
-            const SunbedSessionTimes t = sunbedSessionTimes(slot.start, GetSunbedActivationTime(data, res.sunbed),
-                                                            GetTanningMinutes(data, memberNumber, res.sunbed),
-                                                            GetSunbedCoolDownTime(data, res.sunbed));
-            lineStart = t.startTime;
-            line.insert("ActTime", t.actTime);
-            line.insert("FinishTime", t.finishTime);
-            line.insert("EndOfSession", t.endOfSession);
-        }
-        line.insert("StartTime", lineStart);
-        Money price = unitPrice;
-        if (!ent.vip && !ent.student && status == srRESERVED && s.UseNotMemberForReserved)
-            price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, lineStart, slot.date, false);
-        if (paidByRules) {
-            price = rules.total;
-            status = srBOOKED;
-        }
-        line.insert("Price", price.toVariant());
-        line.insert("Status", status);
-
-        MemberBookingWrite w;
-        w.memberNumber = memberNumber;
-        w.resId = slot.resId;
-        w.resName = res.name;
-        w.clubCard = res.clubCard;
-        w.date = slot.date;
-        w.start = slot.start;
-        w.paid = paidByRules;
-        w.inscriptionId = ent.inscriptionId;
-        w.visitsUsed = rules.visitsUsed;
-        w.rest = rules.rest;
-        w.line = std::move(line);
-        const int lineId = WriteMemberBooking(data, w, hooks, today);
-        if (lineId == 0) throw BookingRefused{kMsgClubCardNotPaid, {}};
-        tx.commit();
-        if (res.tanning && s.PrintResTicket && hooks.printTanningTicket) hooks.printTanningTicket(data, lineId);
-        if (s.PrintDesktopres && hooks.printReservationTicket) hooks.printReservationTicket(data, lineId);
         MemberBookingOutcome o;
-        o.lineId = lineId;
-        o.places = places;
+        o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, MemberLineMode{}, o.places);
+        tx.commit();
+        printTickets(data, plan.res, o.lineId, hooks);
         return o;
     } catch (const BookingRefused& r) {
         return refusal(r.message, r.args);
     }
 }
+
+// The group line inside the caller's transaction: no places, no entitlement, the member price
+// without inscription (the group's number is no member's, so no status reduction).
+int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res, const ClientGroupName& group, int members,
+                   const QDateTime& now) {
+    const Money price = GetReservationPrice(data, kPriceMember, slot.resId, 0, slot.start, slot.date, false);
+    return InsertBookingLine(data, {{"AtomID", slot.atomId}, {"CliNum", group.id}, {"CliType", rtGROUP}, {"ResType", 0},
+                                    {"ResID", slot.resId}, {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false},
+                                    {"CheckoutInTime", 1}, {"VIP", false}, {"Tanning", res.tanning}, {"ExtStatus", 0},
+                                    {"GroupID", group.id}, {"QtyBooked", members}, {"Qtycame", 0}, {"SubscrID", 0},
+                                    {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", group.name},
+                                    {"Price", price.toVariant()}, {"Status", srRESERVED}});
+}
+
+bool groupLineOnSlot(const TData& data, int atomId, int groupId) {
+    return scalar(data.database(),
+                  QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = ? AND CliNum = ? AND COALESCE(Status, 0) <> ?"),
+                  {atomId, rtGROUP, groupId, srCANCELED})
+        .isValid();
+}
+
+MemberBookingOutcome bookDayVisitor(TData& data, const BookingSlot& slot, const HeldDayVisitor& v, const MemberBookingHooks& hooks,
+                                    const QDateTime& now) {
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    const int places = DayVisitorPlaces(res, v.persons);
+    const Money price = GetReservationPrice(data, kPriceNonMember, slot.resId, 0, slot.start, slot.date, false);
+    Transaction tx(data.database());
+    if (!ClaimSlotPlaces(data, slot.atomId, places)) return refusal(kMsgSlotFull);
+    const int lineId = InsertBookingLine(
+        data, {{"AtomID", slot.atomId}, {"CliNum", 0}, {"CliType", rtDAYVISITOR}, {"ResType", 0}, {"ResID", slot.resId},
+               {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false}, {"CheckoutInTime", 1}, {"VIP", false},
+               {"Tanning", res.tanning}, {"ExtStatus", 0}, {"GroupID", 0}, {"QtyBooked", places}, {"Qtycame", 0}, {"SubscrID", 0},
+               {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", v.name}, {"PhoneNo", v.phone},
+               {"DayVisNo", v.number}, {"Price", price.toVariant()}, {"Status", srRESERVED}});
+    // A guest of a racket court who plays today has his line on the restaurant's guest table.
+    if (slot.date == now.date() && res.racketGroup > 0 && ws().AutoCreateGuestsTables && hooks.addToGuestTable)
+        hooks.addToGuestTable(data, lineId);
+    tx.commit();
+    printTickets(data, SlotResource{}, lineId, hooks);
+    MemberBookingOutcome o;
+    o.lineId = lineId;
+    o.places = places;
+    return o;
+}
+
+}  // namespace
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
+                                const QDateTime& now) {
+    return bookMember(data, slot, memberNumber, 0, hooks, now);
+}
+
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const MemberBookingHooks& hooks,
+                                const QDateTime& now) {
+    if (client.cliType == rtDAYVISITOR) return bookDayVisitor(data, slot, client.dayVisitor, hooks, now);
+    if (client.cliType == rtGROUP) {
+        const std::optional<ClientGroupName> group = ReadClientGroup(data, client.number);
+        if (!group) return refusal(kMsgRowGone);
+        const int members = static_cast<int>(ReadClientGroupMembers(data, group->id).size());
+        const SlotResource res = ReadSlotResource(data, slot.resId);
+        Transaction tx(data.database());
+        MemberBookingOutcome o;
+        o.lineId = writeGroupLine(data, slot, res, *group, members, now);
+        tx.commit();
+        return o;
+    }
+    return bookMember(data, slot, client.number, client.groupId, hooks, now);
+}
+
+GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
+                                    const QDateTime& now) {
+    GroupBookingOutcome out;
+    const std::optional<ClientGroupName> group = ReadClientGroup(data, groupId);
+    if (!group) return out.message = kMsgRowGone, out;
+    const std::vector<ClientGroupMember> members = ReadClientGroupMembers(data, groupId);
+    const int count = static_cast<int>(members.size());
+    if (count == 0) return out.message = kMsgGroupWithoutMembers, out;
+    if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
+    if (slot.blocked) return out.message = kMsgSlotBlocked, out;
+    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    std::optional<ActivityLimits> limits;
+    {
+        QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
+        if (q.next()) limits = activityLimitsOf(q.record());
+    }
+    // The member booking's own questions are asked before the transaction.
+    std::vector<std::pair<int, MemberBookingPlan>> planned;
+    for (const ClientGroupMember& m : members) {
+        MemberBookingPlan plan;
+        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, m.clientId, res, hooks, now, plan)) {
+            out.skipped.emplace_back(m.clientId, refused->message ? refused->message : kMsgConfirmWithoutInscription);
+            continue;
+        }
+        planned.emplace_back(m.clientId, std::move(plan));
+    }
+
+    GroupBookingOutcome booked = out;
+    try {
+        Transaction tx(data.database());
+        // The group, then its members in the order of their numbers, then the slot: a member's own
+        // booking holds him before the slot, and a change of the group's members holds the group
+        // first, so no two desks wait on each other.
+        if (!LockClientGroup(data, groupId)) return out.message = kMsgRowGone, out;
+        std::vector<int> numbers;
+        for (const auto& p : planned) numbers.push_back(p.first);
+        std::sort(numbers.begin(), numbers.end());
+        QHash<int, QVariantMap> rows;
+        for (const int n : numbers) rows.insert(n, LockBookingMember(data, n).value_or(QVariantMap()));
+        if (!LockAtom(data, slot.atomId)) return out.message = kMsgRowGone, out;
+        // The hints above decide nothing: the slot is held now.
+        if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
+        if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+        // The places of every member at once; those of a member left out go back below.
+        const int places = res.places();
+        if (!ClaimSlotPlaces(data, slot.atomId, places * static_cast<int>(planned.size()))) return out.message = kMsgSlotFull, out;
+        QSet<int> onSlot;
+        {
+            QSqlQuery q = execSql(data.database(),
+                                  QStringLiteral("SELECT CliNum FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND COALESCE(Status, 0) <> ?"),
+                                  {slot.atomId, srCANCELED});
+            while (q.next()) onSlot.insert(q.value(0).toInt());
+        }
+        booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now);
+        int unused = 0;
+        for (const auto& [number, plan] : planned) {
+            // The resource's age and gender limits, on the member as he is held.
+            if (limits) {
+                const QVariantMap& m = rows[number];
+                MemberTraits traits;
+                traits.BirthDate = valueOf(m, tbl::Members::BirthDate).toDate();
+                if (const QVariant sex = valueOf(m, tbl::Members::Sex); sex.isValid() && !sex.isNull()) traits.Sex = sex.toInt();
+                const int refused = IsRefusedByAge(*limits, traits, now.date()) ? kMsgAgeRefused
+                                    : IsRefusedByGender(*limits, traits)       ? kMsgGenderRefused
+                                                                                : 0;
+                if (refused) {
+                    booked.skipped.emplace_back(number, refused);
+                    unused += places;
+                    continue;
+                }
+            }
+            try {
+                int taken = 0;
+                const MemberLineMode mode{false, false, &onSlot};
+                booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, plan, rows.value(number), hooks, now, mode, taken));
+                onSlot.insert(number);
+            } catch (const BookingRefused& r) {
+                if (r.afterWrite) throw;  // his line stands half written: nothing of the group is kept
+                booked.skipped.emplace_back(number, r.message);
+                unused += places;
+            }
+        }
+        if (unused > 0) ReleaseSlotPlaces(data, slot.atomId, unused);
+        tx.commit();
+    } catch (const BookingRefused& r) {
+        out.message = r.message;
+        return out;
+    }
+    for (const int line : booked.memberLines) printTickets(data, res, line, hooks);
+    return booked;
+}
+
 
 std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber) {
     namespace m = tbl::Members;

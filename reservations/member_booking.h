@@ -16,6 +16,8 @@
 #include <QTime>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <QVariantMap>
 
 namespace vd {
@@ -71,6 +73,9 @@ struct MemberBookingHooks {
     // No hook: no ticket.
     std::function<void(TData&, int lineId)> printTanningTicket;
     std::function<void(TData&, int lineId)> printReservationTicket;
+    // The guest-table line of a day visitor's new line, inside the booking's transaction (the
+    // restaurant's tables are the point of sale's). No hook: none.
+    std::function<void(TData&, int lineId)> addToGuestTable;
 };
 
 // The program's: no-show penalties on the basket, the club card charged through the club-card
@@ -100,10 +105,61 @@ MemberBookingOutcome AddMemberToSlot(TData& data, const BookingSlot& slot, int m
 
 // Writes the member's booking line (all checks of the dialog passed): 144 on a sun bed in use,
 // the entitlement, the warnings 322/168 for a booking without inscription, then in one
-// transaction that holds the atom: the places (a full slot: 61 and nothing written), the client
-// rules (103), the line, the visits taken, the minute-card change and the club-card payment.
+// transaction that holds the atom: the client rules (103), the places (a full slot: 61 and
+// nothing written), the line, the visits taken, the minute-card change and the club-card payment.
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, int memberNumber, const MemberBookingHooks& hooks,
                                 const QDateTime& now = QDateTime::currentDateTime());
+
+// The day visitor a booking dialog holds: what the day-visitor form returned (his number 0 when
+// none was stored), and the persons he brings (0 until the form gave a count).
+struct HeldDayVisitor {
+    int number = 0;
+    QString name;
+    QString phone;
+    int persons = 0;
+};
+
+// Whom a line is booked for, by the client kinds of the booking dialog.
+struct BookingClient {
+    int cliType = 0;      // 0 member, rtGROUP, rtDAYVISITOR
+    int number = 0;       // member number; the group's ID for a group line; 0 for a day visitor
+    int groupId = 0;      // the group a member comes with (his line then has ResType 4)
+    HeldDayVisitor dayVisitor;
+    static BookingClient member(int memberNumber, int groupId = 0) { return {0, memberNumber, groupId, {}}; }
+    static BookingClient group(int groupId) { return {1, groupId, groupId, {}}; }
+    static BookingClient visitor(const HeldDayVisitor& v) { return {2, 0, 0, v}; }
+};
+
+// BookClient for every client kind of the dialog:
+// - a member (also one who comes with a group: ResType 4 and the group's ID) as above;
+// - a group line: CliType 1, CliNum and GroupID the group, its name, QtyBooked its members; it
+//   takes no places, has no entitlement and the member price without inscription (nothing
+//   booked when the group is gone);
+// - a day visitor: CliType 2, CliNum 0, DayVisNo, name and phone as held, his persons (at least
+//   one) or the resource's places when it is booked whole, the non-member price; places claimed
+//   (61 when they do not fit); booked for today on a court of a racket group with
+//   AutoCreateGuestsTables on, his guest-table line through `addToGuestTable`.
+MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const MemberBookingHooks& hooks,
+                                const QDateTime& now = QDateTime::currentDateTime());
+
+// What booking a client group did.
+struct GroupBookingOutcome {
+    int message = 0;                // 70, 64, 62, 61 or a refusal of the group line; 0 when booked
+    int groupLineId = 0;
+    std::vector<int> memberLines;   // the member lines made, in the group's order
+    std::vector<std::pair<int, int>> skipped;  // member and the message that left him out
+    bool booked() const { return groupLineId > 0; }
+};
+// "+group": 70 when the group has no members, 64 when the slot has its line already, 62 on a
+// blocked slot, 61 when its members do not fit beside the places taken (capacity above 0). Then,
+// in one transaction that holds every member and the slot, the group line and one line per
+// member through BookClient's own rules, each with his entitlement, price and client rules; a
+// member refused by age (279), gender (353) or by those rules is left out (reported in
+// `skipped`) and the others are booked. An error leaves no line of the group.
+GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
+                                    const QDateTime& now = QDateTime::currentDateTime());
+inline constexpr int kMsgGroupWithoutMembers = 70;
+inline constexpr int kMsgGroupAlreadyBooked = 64;
 
 // The writing every member booking shares, desk or online, once its refusals are settled: inside
 // the caller's transaction, which holds the member (LockBookingMember, taken first) and the
@@ -175,9 +231,13 @@ struct SlotResource {
     bool tanning = false;    // the booking group is a sun-bed group
     bool useWithIns = false;
     bool subscrRes = false;
+    bool resNext = false;    // offers the next slot after a booking
     int places() const { return resComplete && maxQty > 0 ? maxQty : 1; }
 };
 SlotResource ReadSlotResource(const TData& data, int resId);
+// The places a day visitor's line takes: his persons (at least one), or every place of a
+// resource that is booked whole.
+inline int DayVisitorPlaces(const SlotResource& res, int persons) { return res.resComplete && res.maxQty > 0 ? res.maxQty : (persons > 0 ? persons : 1); }
 
 // The quantity buttons on a booking line that is not a group line: one place more (62 on a
 // blocked slot, 61 when it does not fit) or one less; a line of one place is cancelled through

@@ -9,6 +9,7 @@
 #include "resources/sunbed_checks.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace vd {
 
@@ -143,6 +144,21 @@ MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot
     o.waitLineId = InsertWaitingLine(data, line);
     tx.commit();
     o.places = res.places();
+    return o;
+}
+
+MemberBookingOutcome PutDayVisitorOnWaitingList(TData& data, const BookingSlot& slot, const HeldDayVisitor& visitor, const QDateTime& now) {
+    MemberBookingOutcome o;
+    const SlotResource res = ReadSlotResource(data, slot.resId);
+    o.places = DayVisitorPlaces(res, visitor.persons);
+    o.waitLineId = InsertWaitingLine(data, {{"AtomID", slot.atomId}, {"CliNum", 0}, {"CliType", rtDAYVISITOR}, {"ResID", slot.resId},
+                                            {"resDate", slot.date}, {"StartTime", slot.start}, {"QtyBooked", o.places}, {"Qtycame", 0},
+                                            {"Bookdate", now.date()}, {"BookTime", now.time()}, {"Cliname", visitor.name},
+                                            {"PhoneNo", visitor.phone}, {"DayVisNo", visitor.number}});
+    if (o.waitLineId == 0) {
+        o.message = kMsgRowGone;
+        o.places = 0;
+    }
     return o;
 }
 

@@ -52,4 +52,10 @@ bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum);
 MemberBookingOutcome PutMemberOnWaitingList(TData& data, const BookingSlot& slot, int memberNumber,
                                             const QDateTime& now = QDateTime::currentDateTime());
 
+// A day visitor on the slot's waiting list: his name, phone and number as held, his persons (at
+// least one; the resource's places when it is booked whole). No test of blocking, date or
+// capacity; kMsgRowGone when the slot is gone.
+MemberBookingOutcome PutDayVisitorOnWaitingList(TData& data, const BookingSlot& slot, const HeldDayVisitor& visitor,
+                                                const QDateTime& now = QDateTime::currentDateTime());
+
 }  // namespace vd

@@ -8,6 +8,11 @@
 #include "core/ui/error_boundary.h"
 #include "core/ui/message_boxes.h"
 #include "desk/manual_access.h"
+#include "desk/ui/day_visitor_form.h"
+#include "members/client_groups.h"
+#include "members/ui/client_group_picker.h"
+#include "reservations/next_slot_booking.h"
+#include "resources/slot_routines.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "members/member_lookups.h"
 #include "members/members_log.h"
@@ -30,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -193,7 +199,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     bbPrint = button(this, "bbPrint", GetCaption(30), tools);
     auto* bbDel3 = button(this, "bbDel3", GetCaption(34), tools);
     fcnextWeek = button(this, "fcnextWeek", GetCaption(1346), tools);
-    auto* fcResnext = button(this, "fcResnext", GetCaption(1235), tools);
+    fcResnext = button(this, "fcResnext", GetCaption(1235), tools);
     auto* btOverRes = button(this, "btOverRes", GetCaption(1714), tools);
     tools->addStretch();
     centre->addLayout(tools);
@@ -221,10 +227,9 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     btDayVis1->setVisible(!tanning);
     btDayVis2->setVisible(!tanning);
     fcnextWeek->setVisible(ws().ResnextWeek);
-    fcResnext->setVisible(false);
+    fcResnext->setVisible(ReadSlotResource(data, atom_.resId).resNext);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {bbAddGr1, bbdel1, btDayVis1, btDayVis2, fcbPay, fcAddVis, btPrintcell, bbPrint, bbDel3, fcnextWeek,
-                           fcResnext, btOverRes})
+    for (QPushButton* b : {bbdel1, fcbPay, fcAddVis, btPrintcell, bbPrint, bbDel3, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     // The slot's coach: chosen out of the coaches free for the whole slot, or cleared.
     connect(bbCoach, &QPushButton::clicked, this, [this] {
@@ -254,6 +259,12 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
         fillLines();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
     });
+    // Client groups, day visitors and booking the line's client again.
+    connect(bbAddGr1, &QPushButton::clicked, this, &TfrmResCell::bbAddGr1Click);
+    connect(btDayVis1, &QPushButton::clicked, this, &TfrmResCell::btDayVis1Click);
+    connect(btDayVis2, &QPushButton::clicked, this, [this] { btDayVis2Click(QString()); });
+    connect(fcResnext, &QPushButton::clicked, this, &TfrmResCell::fcResnextClick);
+    connect(fcnextWeek, &QPushButton::clicked, this, &TfrmResCell::fcnextWeekClick);
     // The pay key: the selected line on the payment screen when it has an amount due.
     disconnect(fcbPay, &QPushButton::clicked, this, nullptr);
     connect(fcbPay, &QPushButton::clicked, this, [this] {
@@ -597,6 +608,118 @@ void TfrmResCell::done(int r) {
     }
     closed_ = true;
     QDialog::done(r);
+}
+
+// "+group": the chosen group's line and its members' lines; a member left out by age or gender
+// (or by the booking's own rules) is told by his message, the others are booked.
+void TfrmResCell::bbAddGr1Click() {
+    std::vector<ClientGroupName> groups;
+    if (!guarded([&] { groups = ReadClientGroups(data_); }, kMsgReadFailed, lcDb()) || groups.empty()) return;
+    const std::optional<int> chosen = ChooseClientGroup(data_, this);
+    if (!chosen) return;
+    GroupBookingOutcome o;
+    if (!guarded([&] { o = BookClientGroup(data_, slot(), *chosen, hooks_); }, kMsgSaveFailed, lcDb())) return;
+    if (o.booked()) afterBooking();
+    for (const auto& [member, message] : o.skipped)
+        if (message != kMsgConfirmWithoutInscription) ShowInfoMessage(message);
+    showOutcome(o.message, {});
+}
+
+bool TfrmResCell::askDayVisitor(const QString& phone, HeldDayVisitor& into) {
+    std::unique_ptr<TfrmDayVisitor> form(TfrmDayVisitor::CreateWithQuantity(data_, this, 1, phone));
+    if (form->exec() != QDialog::Accepted) return false;
+    into = {form->DayVisitorID, form->FullName, form->PhoneText, form->Quantity};
+    return true;
+}
+
+void TfrmResCell::btDayVis1Click() {
+    const auto forget = qScopeGuard([this] { dayVisitor_.number = 0; });
+    const BookingSlot s = slot();
+    if (s.blocked) return showOutcome(kMsgSlotBlocked, {});
+    const int maxDays = ws().maxResDaysDesktop;
+    if (maxDays > 0 && s.date > QDate::currentDate().addDays(maxDays)) return showOutcome(kMsgTooFarAhead, {});
+    const SlotResource res = ReadSlotResource(data_, s.resId);
+    if (IsSlotFull(capacity_, CountBookedPlaces(data_, s.atomId), DayVisitorPlaces(res, 1))) {
+        if (ConfirmMessage(kMsgConfirmWaitingList) == mrYes) btDayVis2Click(QString());
+        return;
+    }
+    HeldDayVisitor v;
+    if (!askDayVisitor(dayVisitor_.number > 0 ? dayVisitor_.phone : QString(), v)) return;
+    dayVisitor_ = v;
+    if (IsSlotFull(capacity_, CountBookedPlaces(data_, s.atomId), DayVisitorPlaces(res, v.persons))) {
+        // The waiting list's form comes preset with the phone just typed.
+        if (ConfirmMessage(kMsgConfirmWaitingList) == mrYes) btDayVis2Click(v.phone);
+        return;
+    }
+    MemberBookingOutcome o;
+    if (!guarded([&] { o = BookClient(data_, s, BookingClient::visitor(v), hooks_); }, kMsgSaveFailed, lcDb())) return;
+    if (o.booked()) afterBooking();
+    showOutcome(o.message, o.args);
+}
+
+void TfrmResCell::btDayVis2Click(const QString& presetPhone) {
+    const auto forget = qScopeGuard([this] { dayVisitor_.number = 0; });
+    const QString phone = !presetPhone.isEmpty() ? presetPhone : dayVisitor_.number > 0 ? dayVisitor_.phone : QString();
+    HeldDayVisitor v;
+    if (!askDayVisitor(phone, v)) return;
+    dayVisitor_ = v;
+    MemberBookingOutcome o;
+    if (!guarded([&] { o = PutDayVisitorOnWaitingList(data_, slot(), v); }, kMsgSaveFailed, lcDb())) return;
+    if (o.waitLineId > 0) fillWait();
+    showOutcome(o.message, o.args);
+}
+
+void TfrmResCell::fcResnextClick() { bookOnNextSlot(false); }
+void TfrmResCell::fcnextWeekClick() { bookOnNextSlot(true); }
+
+// The slot shown is stored first, as on close; then the dialog moves onto the target (when
+// there is room on it) and books the selected line's client there.
+void TfrmResCell::bookOnNextSlot(bool nextWeek) {
+    const int row = dbgMain->currentRow();
+    if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+    const int lineId = lines_[row].id;
+    const int cliType = lines_[row].cliType;
+    NextSlotOutcome o;
+    const bool done = guarded(
+        [&] {
+            const std::optional<int> status = openedForResource_ && dbcbstatus->currentIndex() >= 0
+                                                  ? std::optional<int>(dbcbstatus->currentData().toInt())
+                                                  : std::nullopt;
+            CloseBookingDialog(data_, {atom_.atomId, cbBlock->isChecked(), cbBlockClient->isChecked(), cbBlockInternet->isChecked(),
+                                       openedForResource_, status,
+                                       DBMemo1->toPlainText() != atom_.memo ? std::optional<QString>(DBMemo1->toPlainText()) : std::nullopt},
+                               writes_);
+            atom_.memo = DBMemo1->toPlainText();
+            o = BookLineOnNextSlot(data_, {lineId, nextWeek, dayVisitor_}, hooks_);
+        },
+        kMsgSaveFailed, lcDb());
+    if (!done) return;
+    if (cliType == rtDAYVISITOR) {
+        dayVisitor_ = o.held;
+        dayVisitor_.number = 0;
+    }
+    if (!o.moved()) return;
+    moveToSlot(o.target->id, o.capacity);
+    if (o.booking.booked() || o.booking.waitLineId > 0) bookingMade_ = true;
+    showOutcome(o.booking.message, o.booking.args);
+}
+
+void TfrmResCell::moveToSlot(int atomId, int capacity) {
+    reloadPlanner_ = true;
+    if (auto a = LoadDialogAtom(data_, atomId)) atom_ = *a;
+    capacity_ = capacity;
+    bookedCount_ = CountBookedPlaces(data_, atom_.atomId);
+    cbBlock->setChecked(atom_.blocked);
+    cbBlockClient->setChecked(atom_.cBlocked);
+    cbBlockInternet->setChecked(atom_.iBlocked);
+    DBMemo1->setPlainText(atom_.memo);
+    edCoach->setText(atom_.coachName);
+    setWindowTitle(QStringLiteral("%1: %2 %3").arg(GetResourceName(data_, atom_.resId), QLocale().toString(atom_.date, QLocale::ShortFormat),
+                                                   atom_.start.toString(QStringLiteral("hh:mm"))));
+    waitAtoms_.clear();
+    fillLines();
+    fillWait();
+    UpdateCounts();
 }
 
 }  // namespace vd

@@ -59,6 +59,16 @@ public:
     // waiting list shows the waiting lines of the whole row, and there is no next week.
     void openForCourtRow(const std::vector<int>& rowAtoms);
 
+    // "+group", the day-visitor buttons of the booking lines and of the waiting list, and the
+    // client of the selected line booked again on the next slot or a week later.
+    void bbAddGr1Click();
+    void btDayVis1Click();
+    void btDayVis2Click(const QString& presetPhone);
+    void fcResnextClick();
+    void fcnextWeekClick();
+    // The day visitor the dialog holds (his number forgotten after each booking).
+    const HeldDayVisitor& heldDayVisitor() const { return dayVisitor_; }
+
 protected:
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +80,11 @@ private:
     BookingSlot slot() const;
     void showOutcome(int message, const QStringList& args);
     void afterBooking();
+    bool askDayVisitor(const QString& phone, HeldDayVisitor& into);
+    void bookOnNextSlot(bool nextWeek);
+    void moveToSlot(int atomId, int capacity);
+    HeldDayVisitor dayVisitor_;
+    QPushButton* fcResnext = nullptr;
     TData& data_;
     MemberContext* member_ = nullptr;
     MemberBookingHooks hooks_;
