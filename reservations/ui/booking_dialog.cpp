@@ -17,6 +17,7 @@
 #include "reservations/booking_cancel.h"
 #include "resources/booking_lines.h"
 #include "reservations/booking_visit.h"
+#include "reservations/reservation_payment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -215,20 +216,25 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcResnext->setVisible(false);
     // The work behind these buttons comes with the screens they open.
     for (QPushButton* b : {bbCoach, bbCoachClear, bbAddGr1, bbdel1, btDayVis1, bbleft,
-                           bbDel2, bbPlus2, bbMinus2, btDayVis2, fcbPay, fcAddVis, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
+                           bbDel2, bbPlus2, bbMinus2, btDayVis2, BteditPrice, btPrintcell, bbPrint, bbDel3, fcnextWeek,
                            fcResnext, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
-    // The pay key: the selected line on the payment screen when it has an amount due.
-    disconnect(fcbPay, &QPushButton::clicked, this, nullptr);
+    // The pay key: a member's line makes him the current member; the line goes to the register's
+    // payment screen when it is due, a day visitor's always. The payment writes the line's Trans.
     connect(fcbPay, &QPushButton::clicked, this, [this] {
         const int row = dbgMain->currentRow();
         if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+        BookingLinePayPlan plan;
+        if (!guarded([&] { plan = PlanBookingLinePay(data_, lines_[row].id); }, kMsgReadFailed, lcDb())) return;
+        if (plan.makeCurrentMember > 0 && member_ && member_->current() != plan.makeCurrentMember)
+            member_->setCurrent(plan.makeCurrentMember);
+        if (!plan.pay) return;
         const auto& payLine = data_.hooks().get<PosDialogHooks>().payReservationLine;
         if (!payLine) {
             ShowInfoMessage(501);  // the payment screen is not part of this version
             return;
         }
-        guarded([&] { payLine(data_, this, lines_[row].id, false); }, kMsgSaveFailed, lcDb());
+        guarded([&] { payLine(data_, this, lines_[row].id, plan.force); }, kMsgSaveFailed, lcDb());
         fillLines();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
         UpdateCounts();
@@ -236,7 +242,6 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     // The visit action: the client of the selected line checked in. A second press while one
     // runs is ignored; the grid waits meanwhile.
     {
-        disconnect(fcAddVis, &QPushButton::clicked, this, nullptr);
         auto busy = std::make_shared<bool>(false);
         connect(fcAddVis, &QPushButton::clicked, this, [this, busy] {
             const int row = dbgMain->currentRow();
