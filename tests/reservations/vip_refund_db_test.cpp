@@ -209,6 +209,27 @@ TEST_P(VipRefundTest, ACancelInTimeAfterTheRefundGivesBackOnce) {
     EXPECT_DOUBLE_EQ(member("Minutes", kMember), 8);
 }
 
+// Two desks at once, one refunding the checked-in line, the other cancelling it in time: the
+// line's borrowing comes back once, whichever desk holds the line first.
+TEST_P(VipRefundTest, ARefundAndACancelAtOnceGiveBackOnce) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        reset();
+        court({});
+        const int own = line({.money = 8, .cc = 4, .visits = 1, .subscrId = kOwnInscription, .vip = true}, "09:00:00");
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) RefundVIPBorrowing(data, own);
+            else CancelBookingLine(data, {own, CancelSender::ListDelete, QDateTime(kDay.addDays(-5), QTime(9, 0)), {}});
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_DOUBLE_EQ(member("Minutes", kMember), 8);
+        EXPECT_DOUBLE_EQ(member("Amount", kMember), 4);
+        EXPECT_EQ(visitsDone(kOwnInscription), 9);
+    }
+}
+
 // The check-in gives the refund before its session steps: the line is still unconfirmed when its
 // minutes come back; on time it is then confirmed (1) and counted on the slot, late its session
 // starts (2).
