@@ -16,6 +16,7 @@
 #include "reservations/ui/planner_window.h"
 #include "tests/support/desk_window_fixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -74,7 +75,7 @@ TEST_F(BookingDialogPay, PaysTheSelectedLineOnThePaymentScreen) {
     auto* fcbPay = dialog->findChild<QPushButton*>("fcbPay");
 
     bool screenShown = false;
-    const auto pay = [&](bool payCash) {
+    const auto pay = [&](bool payCash, int gridRow = 0) {
         screenShown = false;
         // Stopped with this call: a screen that never opened leaves no pending press behind.
         QTimer press;
@@ -91,7 +92,7 @@ TEST_F(BookingDialogPay, PaysTheSelectedLineOnThePaymentScreen) {
             if (screen->isVisible()) QTest::mouseClick(screen->sbClose, Qt::LeftButton);
         });
         press.start(0);
-        dbgMain->selectRow(0);
+        dbgMain->selectRow(gridRow);
         QTest::mouseClick(fcbPay, Qt::LeftButton);
     };
 
@@ -130,4 +131,15 @@ TEST_F(BookingDialogPay, PaysTheSelectedLineOnThePaymentScreen) {
     // A paid line is not paid again.
     pay(true);
     EXPECT_FALSE(screenShown);
+    // A day visitor's line at no price still opens the screen.
+    execSql(d, "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, DayVisNo, Cliname, QtyBooked, Status, ExtStatus, Price) "
+               "VALUES (?, 5, ?, '22:00:00', 2, 0, 3, 'Visitor', 1, 0, 0, 0)",
+            {atom, QDate::currentDate()});
+    auto* cbOnly = dialog->findChild<QCheckBox*>("cbOnly");  // the list read again
+    cbOnly->toggle();
+    cbOnly->toggle();
+    ASSERT_EQ(dbgMain->rowCount(), 2);
+    pay(false, 1);
+    EXPECT_TRUE(screenShown);
+    EXPECT_EQ(current->current(), 32);
 }
