@@ -24,8 +24,9 @@ struct LedgerHooks {
     std::function<bool(TData&, int member, Money minutes)> setMemberMinutes;
     // The membership's paid amount grows by `amount`. False when it is gone.
     std::function<bool(TData&, int membershipId, Money amount)> addMembershipPaid;
-    // The booking line is paid. False when it is gone.
-    std::function<bool(TData&, int lineId)> markBookingLinePaid;
+    // The booking line is paid by the payment of `transactionNo` (0: its Trans stays). False
+    // when it is gone.
+    std::function<bool(TData&, int lineId, int transactionNo)> markBookingLinePaid;
     // A sale takes `units` of the product's counted stock (a return's negative units come back).
     std::function<bool(TData&, int productId, int units)> takeSoldStock;
     // The product's counted stock changes by `quantity` (a hand-out, its take-back).

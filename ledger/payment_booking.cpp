@@ -260,7 +260,8 @@ public:
             debit.AmountVAT = split.vat;
             debit.AmountExclvat = split.excl;
             debit.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
-            if (r.bookingLineId > 0) requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId);
+            if (r.bookingLineId > 0)
+                requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId, in_.transactionNo);
             break;
         }
         default:
@@ -536,8 +537,13 @@ private:
         row.AmountExclVat = split.excl;
         row.AmountVAT = split.vat;
         row.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
-        booking_.write(row);
-        if (r.bookingLineId > 0) requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId);
+        // The payment's number on its row and on the line it pays, in the same transaction: the
+        // line's Trans finds its payment.
+        QVariantMap more;
+        if (in_.transactionNo != 0) more.insert(tbl::BookedPayments::Trans, in_.transactionNo);
+        booking_.write(row, more);
+        if (r.bookingLineId > 0)
+            requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId, in_.transactionNo);
     }
 
     void bookKeyLink() {

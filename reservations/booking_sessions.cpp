@@ -256,14 +256,21 @@ void StartLateArrival(TData& data, int lineId, int atomId, const QDateTime& now,
     const SessionControlHooks own = hooks ? SessionControlHooks() : programHooks(data);
     Transaction tx(data.database());
     const auto line = readLine(data, lineId);
-    if (!line) return;
+    // A guard left open would fail the check-in's own transaction around this one.
+    if (!line) {
+        tx.commit();
+        return;
+    }
     if (!readResource(data, line->resId).resComplete) {
         SetBookingLineSessionState(data, lineId, kSessionNotStarted);
         AddAtomConfirmation(data, atomId);
         SetBookingLineSessionState(data, lineId, kSessionStarted);
     }
     const auto slot = readSlot(data, atomId);
-    if (!slot) return;
+    if (!slot) {
+        tx.commit();  // the line's confirmation stands without a slot to start
+        return;
+    }
     LateStart(data, now, hooks ? *hooks : own).launch(*line, *slot);
     tx.commit();
 }

@@ -15,6 +15,7 @@
 #include "resources/booking_lines.h"
 #include "reservations/booking_sessions.h"
 #include "reservations/checkin_reservation.h"
+#include "reservations/vip_refund.h"
 #include "desk/fitness_window.h"
 
 namespace vd {
@@ -103,6 +104,8 @@ std::optional<int> BookingVisitStatus(int status, int extStatus) {
 
 BookingVisitHooks standardBookingVisitHooks(BookingVisitHooks hooks) {
     hooks.visit.visit = standardVisitHooks(hooks.visit.visit);
+    if (!hooks.refundVIPBorrowing)
+        hooks.refundVIPBorrowing = [](TData& data, int line) { RefundVIPBorrowing(data, line); };
     if (!hooks.addReservationPoints)
         hooks.addReservationPoints = [](TData& data, int line) { AddReservationPoints(data, line, ws()); };
     const auto atomOf = [](const TData& data, int line) {

@@ -66,6 +66,24 @@ int PayReservationByClubCard(TData& data, int memberNumber, int resourceId, Mone
     return id;
 }
 
+BookingLinePayPlan PlanBookingLinePay(const TData& data, int lineId) {
+    namespace r = tbl::ReservDetails;
+    BookingLinePayPlan plan;
+    const auto rows = selectRows(data, r::TABLE, QStringLiteral("ID = ?"), {lineId});
+    if (rows.empty()) return plan;
+    const QVariantMap& l = rows.front();
+    const int status = valueOf(l, r::Status).toInt();
+    if (status != srRESERVED && status != srCAME && status != srCANCELED) return plan;
+    const int cliType = valueOf(l, r::CliType).toInt();
+    const int cliNum = valueOf(l, r::CliNum).toInt();
+    // Only a member's line names a member: a group's or a company's number is no member number.
+    if (cliType == 0 && cliNum > 0) plan.makeCurrentMember = cliNum;
+    const bool due = status != srCANCELED || valueOf(l, r::TopayAfterCancel).toInt() == scToPay;
+    plan.force = cliType == rtDAYVISITOR;
+    plan.pay = due || plan.force;
+    return plan;
+}
+
 std::optional<ReservationPaymentRequest> ReservationPaymentFor(const TData& data, int lineId, bool force, bool noPrice) {
     namespace r = tbl::ReservDetails;
     if (ws().Pos == 0) return std::nullopt;

@@ -40,4 +40,16 @@ struct ReservationPaymentRequest {
 // to be paid.
 std::optional<ReservationPaymentRequest> ReservationPaymentFor(const TData& data, int lineId, bool force, bool noPrice);
 
+// What the booking dialog's pay key does with a line. Only reserved, came and cancelled lines
+// are paid there; a member's line makes him the current member; the line goes to the payment
+// screen when it is due (reserved, came, or cancelled with its fee to pay), and a day visitor's
+// always, even at no price. Nothing is written here: the payment writes the line's Trans with
+// the payment itself.
+struct BookingLinePayPlan {
+    int makeCurrentMember = 0;  // 0: the current member stays
+    bool pay = false;           // the line goes to the payment screen
+    bool force = false;         // shown even when nothing is due
+};
+BookingLinePayPlan PlanBookingLinePay(const TData& data, int lineId);
+
 }  // namespace vd

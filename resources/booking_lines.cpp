@@ -341,7 +341,7 @@ bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places) {
 // Booking lines paid at the cash desk.
 namespace vd {
 
-bool MarkBookingLinePaid(TData& data, int lineId) {
+bool MarkBookingLinePaid(TData& data, int lineId, int transactionNo) {
     namespace rd = tbl::ReservDetails;
     const QString where = data.dialect().ident(rd::ID) + QStringLiteral(" = ?");
     Transaction tx(data.database());
@@ -351,6 +351,7 @@ bool MarkBookingLinePaid(TData& data, int lineId) {
         updateRows(data, rd::TABLE, {{rd::TopayAfterCancel, 2}}, where, {lineId});
     else
         updateRows(data, rd::TABLE, {{rd::Status, 5}}, where, {lineId});
+    if (transactionNo != 0) updateRows(data, rd::TABLE, {{rd::Trans, transactionNo}}, where, {lineId});
     tx.commit();
     data.notifyChanged(QString(rd::TABLE));
     return true;

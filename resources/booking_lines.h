@@ -137,8 +137,9 @@ bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places);
 // Booking lines paid at the cash desk.
 namespace vd {
 // The line is paid: a cancellation fee still to pay (TopayAfterCancel 1) becomes paid (2),
-// otherwise the line becomes booked (Status 5). False when the line is gone.
-bool MarkBookingLinePaid(TData& data, int lineId);
+// otherwise the line becomes booked (Status 5); with `transactionNo` the line's Trans becomes the
+// payment's number, written with it. False when the line is gone.
+bool MarkBookingLinePaid(TData& data, int lineId, int transactionNo = 0);
 
 // Sessions of the slots (the session control and the check-in of a booking).
 // The line takes part in the session `session` of its slot; a line that was confirmed (1) is

@@ -7,7 +7,9 @@
 namespace vd {
 
 void installResourcesHooks(HookRegistry& hooks) {
-    hooks.get<LedgerHooks>().markBookingLinePaid = [](TData& data, int lineId) { return MarkBookingLinePaid(data, lineId); };
+    hooks.get<LedgerHooks>().markBookingLinePaid = [](TData& data, int lineId, int transactionNo) {
+        return MarkBookingLinePaid(data, lineId, transactionNo);
+    };
 }
 
 }  // namespace vd

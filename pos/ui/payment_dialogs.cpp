@@ -173,6 +173,8 @@ bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const 
     PaymentSession session =
         ReservationPayment(data, setUpFor(data, line->line.clientNo, false), line->line, line->resDate, false, {});
     if (!force && session.screen.Amount <= Money()) return false;
+    // The payment's own number: its booked rows and the line it pays carry it.
+    session.service->context().transactionNo = options.transactionNo != 0 ? options.transactionNo : NewTransactionNumber(data);
     return runScreen(data, session, options, false);
 }
 

@@ -26,6 +26,7 @@
 #include "reservations/waiting_moves.h"
 #include "resources/coach_choice.h"
 #include "resources/ui/coach_choice_form.h"
+#include "reservations/reservation_payment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -229,7 +230,7 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     fcnextWeek->setVisible(ws().ResnextWeek);
     fcResnext->setVisible(ReadSlotResource(data, atom_.resId).resNext);
     // The work behind these buttons comes with the screens they open.
-    for (QPushButton* b : {bbdel1, fcbPay, fcAddVis, btPrintcell, bbPrint, bbDel3, btOverRes})
+    for (QPushButton* b : {bbdel1, btPrintcell, bbPrint, bbDel3, btOverRes})
         connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(501); });
     // The slot's coach: chosen out of the coaches free for the whole slot, or cleared.
     connect(bbCoach, &QPushButton::clicked, this, [this] {
@@ -265,17 +266,22 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     connect(btDayVis2, &QPushButton::clicked, this, [this] { btDayVis2Click(QString()); });
     connect(fcResnext, &QPushButton::clicked, this, &TfrmResCell::fcResnextClick);
     connect(fcnextWeek, &QPushButton::clicked, this, &TfrmResCell::fcnextWeekClick);
-    // The pay key: the selected line on the payment screen when it has an amount due.
-    disconnect(fcbPay, &QPushButton::clicked, this, nullptr);
+    // The pay key: a member's line makes him the current member; the line goes to the register's
+    // payment screen when it is due, a day visitor's always. The payment writes the line's Trans.
     connect(fcbPay, &QPushButton::clicked, this, [this] {
         const int row = dbgMain->currentRow();
         if (row < 0 || row >= static_cast<int>(lines_.size())) return;
+        BookingLinePayPlan plan;
+        if (!guarded([&] { plan = PlanBookingLinePay(data_, lines_[row].id); }, kMsgReadFailed, lcDb())) return;
+        if (plan.makeCurrentMember > 0 && member_ && member_->current() != plan.makeCurrentMember)
+            member_->setCurrent(plan.makeCurrentMember);
+        if (!plan.pay) return;
         const auto& payLine = data_.hooks().get<PosDialogHooks>().payReservationLine;
         if (!payLine) {
             ShowInfoMessage(501);  // the payment screen is not part of this version
             return;
         }
-        guarded([&] { payLine(data_, this, lines_[row].id, false); }, kMsgSaveFailed, lcDb());
+        guarded([&] { payLine(data_, this, lines_[row].id, plan.force); }, kMsgSaveFailed, lcDb());
         fillLines();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
         UpdateCounts();
@@ -283,7 +289,6 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
     // The visit action: the client of the selected line checked in. A second press while one
     // runs is ignored; the grid waits meanwhile.
     {
-        disconnect(fcAddVis, &QPushButton::clicked, this, nullptr);
         auto busy = std::make_shared<bool>(false);
         connect(fcAddVis, &QPushButton::clicked, this, [this, busy] {
             const int row = dbgMain->currentRow();

@@ -110,6 +110,20 @@ TEST_P(BookingSessionsTest, LateArrivalStartsTheSlotAndEndsThePreviousSession) {
     EXPECT_EQ(relayState(1), kLightOn);
 }
 
+// Inside the check-in's transaction, a late arrival whose slot is gone keeps the line's start
+// and lets that transaction commit.
+TEST_P(BookingSessionsTest, ALateArrivalWithoutItsSlotLeavesTheCallersTransactionSound) {
+    addCourt(1, false);
+    const int l = addLine(77, 1, QTime(10, 0), 12);
+    {
+        Transaction tx(d());
+        StartLateArrival(*data_, l, 77, QDateTime(kDay, QTime(10, 5)), &hooks_);
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_EQ(line(l, "ExtStatus").toInt(), kSessionStarted);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ResSessions").toInt(), 0);
+}
+
 TEST_P(BookingSessionsTest, WholeSlotCourtHandsOverAndChargesTheOvertime) {
     struct Case {
         const char* what;

@@ -1,5 +1,5 @@
 // The booking dialog's visit button under the offscreen platform: the selected line's client is
-// checked in and the list shows the line's new status.
+// checked in, a VIP gets back what his booking borrowed, and the list shows the line's new status.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
@@ -25,9 +25,11 @@ TEST_F(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
     execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked) VALUES (5, ?, '23:59:00', '23:59:59', 4, 1)",
             {QDate::currentDate()});
     const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
-    execSql(d, "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus) "
-               "VALUES (?, 5, ?, '23:59:00', 0, 3, 'Ann', 1, 0, 0)",
-            {atom, QDate::currentDate()});
+    // A VIP who borrowed 5.00 of minutes: they come back at check-in.
+    execSql(d, "INSERT INTO Members (Number, Name, Lastname, Minutes) VALUES (3, 'Ann', 'Other', 0)");
+    execSql(d, "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus, VIP, BorrMoney) "
+               "VALUES (?, 5, ?, '23:59:00', 0, 3, 'Ann', 1, 0, 0, ?, 5)",
+            {atom, QDate::currentDate(), true});
     {
         TfrmResCell dialog(*data_, atom, "Studio", "", "23:59", true, standardPlannerAtomWrites());
         auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
@@ -36,6 +38,8 @@ TEST_F(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
         QTest::mouseClick(dialog.findChild<QPushButton*>("fcAddVis"), Qt::LeftButton);
         EXPECT_EQ(scalar(d, "SELECT Status FROM ReservDetails").toInt(), srCAME);
         EXPECT_EQ(grid->item(0, 2)->text(), bookingStatusText(srCAME, 0, scalar(d, "SELECT ExtStatus FROM ReservDetails").toInt()));
+        EXPECT_DOUBLE_EQ(scalar(d, "SELECT Minutes FROM Members WHERE Number = 3").toDouble(), 5.0);
+        EXPECT_DOUBLE_EQ(scalar(d, "SELECT BorrMoney FROM ReservDetails").toDouble(), 0.0);
         EXPECT_TRUE(grid->isEnabled());
         EXPECT_FALSE(boxes.contains(501));
     }
