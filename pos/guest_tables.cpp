@@ -1,12 +1,14 @@
 #include "pos/guest_tables.h"
 
+#include "core/base/shared_codes.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "ledger/vat_split.h"
 
 namespace vd {
 
-int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money amount) {
+int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places) {
+    const Money amount = unitPrice * places;
     const QSqlDatabase db = data.database();
     Transaction tx(db);
     // Each line keeps its parts adding up (the one VAT split, at the line's own rate), and the
@@ -19,13 +21,13 @@ int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money amount)
     };
     std::vector<Line> lines;
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, TableNo, VATproc, PriceInclVAT FROM TableList WHERE ProductsNo = ? AND PType = ?"),
-                          {bookingLineId, kTableLineReservation});
+                          {bookingLineId, ptRESERVATION});
     while (q.next())
         lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), Money::fromVariant(q.value(3))});
     for (const Line& l : lines) {
         const InclVatSplit split = SplitInclVat(amount, l.vatPercent);
-        execSql(db, QStringLiteral("UPDATE TableList SET PriceInclVAT = ?, PriceExclVAT = ?, VAT = ? WHERE ID = ?"),
-                {split.incl.toVariant(), split.excl.toVariant(), split.vat.toVariant(), l.id});
+        execSql(db, QStringLiteral("UPDATE TableList SET Price = ?, PriceInclVAT = ?, PriceExclVAT = ?, VAT = ? WHERE ID = ?"),
+                {unitPrice.toVariant(), split.incl.toVariant(), split.excl.toVariant(), split.vat.toVariant(), l.id});
         const Money change = split.incl - l.before;
         if (l.table > 0 && change != Money())
             execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = COALESCE(OpenedAmount, 0) + ? WHERE ID = ? AND OpenedAmount IS NOT NULL"),

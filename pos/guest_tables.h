@@ -7,12 +7,10 @@ namespace vd {
 
 class TData;
 
-// The line kind of a booking on a guest table.
-inline constexpr int kTableLineReservation = 5;
-
-// Sets the total of the booking line's guest-table lines to `amount`, split at each line's VAT rate,
-// and moves the running bill of an open table by the difference; inside the
-// caller's transaction. The number of lines changed.
-int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money amount);
+// The booking line's guest-table lines (kind ptRESERVATION, ProductsNo the booking line) get
+// `unitPrice` as their price and `places` times it as their total, split at each line's VAT
+// rate, and the running bill of an open table moves by the difference; inside the caller's
+// transaction. The number of lines changed.
+int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places);
 
 }  // namespace vd

@@ -21,8 +21,8 @@ void installPosHooks(HookRegistry& hooks) {
         return BookBasketItems(data, lines, paying);
     };
     hooks.get<DeskHooks>().checkinPoleDisplay = [] { return programCheckinPoleDisplay(); };
-    hooks.get<GuestTableHooks>().setReservationAmount = [](TData& data, int bookingLineId, Money amount) {
-        return SetReservationGuestTableAmount(data, bookingLineId, amount);
+    hooks.get<GuestTableHooks>().setReservationAmount = [](TData& data, int bookingLineId, Money unitPrice, int places) {
+        return SetReservationGuestTableAmount(data, bookingLineId, unitPrice, places);
     };
 }
 

@@ -46,7 +46,7 @@ int ChangeBookingLinePrice(TData& data, const DialogLine& seen, Money price) {
     UpdateBookingLine(data, seen.id, {{QString(rd::Price), price.toVariant()}});
     if (ws().AutoCreateGuestsTables) {
         const auto& setAmount = requireHook(data.hooks().get<GuestTableHooks>().setReservationAmount, "setReservationAmount");
-        setAmount(data, seen.id, price * intOf(*row, rd::QtyBooked));
+        setAmount(data, seen.id, price, intOf(*row, rd::QtyBooked));
     }
     tx.commit();
     return 0;

@@ -11,8 +11,9 @@ class TData;
 
 struct GuestTableHooks {
     // Inside the caller's transaction: the line that stands for the booking line on its guest
-    // table gets `amount` as its total. The number of guest-table lines changed (0: none).
-    std::function<int(TData&, int bookingLineId, Money amount)> setReservationAmount;
+    // table gets `unitPrice` for each of its `places` as its price and total. The number of
+    // guest-table lines changed (0: none).
+    std::function<int(TData&, int bookingLineId, Money unitPrice, int places)> setReservationAmount;
 };
 
 }  // namespace vd

@@ -1,5 +1,6 @@
 #include "reservations/planner_cell_dialog.h"
 
+#include "core/base/money.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/texts/captions.h"
@@ -97,7 +98,7 @@ QString idMethodText(int idMethod) { return idMethod > 0 ? QString::number(idMet
 QStringList BookingLineCells(const DialogLine& l) {
     LineFacts facts{l.cliType, l.cliNum, l.groupId, l.resType, l.status, l.topayAfterCancel, l.extStatus, l.persons};
     const ShownLineFields f = ShownFieldsOfLine(facts);
-    return {l.cliName, QString::number(l.qtyBooked), f.statusStr, l.phone, idMethodText(f.idMethod), QString::number(l.price, 'f', 2),
+    return {l.cliName, QString::number(l.qtyBooked), f.statusStr, l.phone, idMethodText(f.idMethod), FormatMoney(l.price),
             f.resTypeStr, f.firstName, f.lastName, f.mobPhone};
 }
 

@@ -60,9 +60,12 @@ MemberBookingOutcome MoveWaitingLine(TData& data, const BookingSlot& slot, int w
     if (slot.blocked) return refused(kMsgSlotBlocked);
     const int cliType = valueOf(*w, QStringLiteral("CliType")).toInt();
     const int cliNum = valueOf(*w, QStringLiteral("CliNum")).toInt();
-    if (cliType == 0 && hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, cliNum)) return refused(kMsgUnpaidNoShows);
-    if (HasTooManyBookingsOnDay(data, cliNum, slot.date, now.date())) return refused(kMsgTooManyBookingsOnDay);
-    if (HasTooManyOpenBookings(data, cliNum, slot.date)) return refused(kMsgTooManyOpenBookings);
+    // The limits are a member's; a day visitor's line carries no member number. These are hints
+    // for the screen: the move checks them again with the member held.
+    const bool member = cliType == 0 && cliNum >= 1;
+    if (member && hooks.addNoShowPenalties && hooks.addNoShowPenalties(data, cliNum)) return refused(kMsgUnpaidNoShows);
+    if (member && HasTooManyBookingsOnDay(data, cliNum, slot.date, now.date())) return refused(kMsgTooManyBookingsOnDay);
+    if (member && HasTooManyOpenBookings(data, cliNum, slot.date)) return refused(kMsgTooManyOpenBookings);
     return BookWaitingLine(data, slot, waitLineId, hooks, now);
 }
 
@@ -71,7 +74,7 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
     const std::optional<QVariantMap> w = readWaitingLine(data, waitLineId);
     if (!w) return {};
     auto field = [&w](const char* name) { return valueOf(*w, QLatin1String(name)); };
-    const int places = field("QtyBooked").toInt();
+    int places = field("QtyBooked").toInt();
     const int cliType = field("CliType").toInt();
     const int cliNum = field("CliNum").toInt();
     // A hint before anything is asked; the claim below decides.
@@ -85,8 +88,8 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
         const WorkstationSettings& s = ws();
         const SlotResource res = ReadSlotResource(data, slot.resId);
         BookingEntitlement ent;
-        if (cliNum >= 1) ent = FindEntitlementWithVIPStudent(data, cliNum, res.bookGroup, slot.date, QTime(0, 0), now);
-        const int inscription = std::max(0, ent.inscriptionId);
+        if (member) ent = FindEntitlementWithVIPStudent(data, cliNum, res.bookGroup, slot.date, QTime(0, 0), now);
+        const int inscription = ent.inscriptionId;  // stored as found, as a desk booking stores it
         int status = srRESERVED;
         if (inscription > 0) {
             status = IsInscriptionStudent(data, inscription) ? srRESERVED : srRESERVEDINSCR;
@@ -97,7 +100,7 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
                 !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
                 return {};
         }
-        const bool entitled = cliNum > 0 && IsClientEntitledToday(data, cliNum, true, now.date());
+        const bool entitled = member && IsClientEntitledToday(data, cliNum, true, now.date());
         const int kind = !entitled ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
         const Money price =
             GetReservationPrice(data, kind, slot.resId, cliNum, slot.start, slot.date, kind != kPriceNonMember && inscription > 0);
@@ -116,14 +119,21 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
 
     try {
         Transaction tx(data.database());
-        // The member first, then the waiting line, then the slot's places, as a booking takes
-        // them: a second desk moving the same line finds it gone, one moving another line onto
-        // the last place finds the place taken.
-        if (member) LockBookingMember(data, cliNum);
+        // The member first, then the slot, then the waiting line, as a booking and the removal
+        // of a slot take them: a second desk moving the same line finds it gone, one moving
+        // another line onto the last place finds the place taken.
+        if (member) {
+            LockBookingMember(data, cliNum);
+            if (HasTooManyBookingsOnDay(data, cliNum, slot.date, now.date())) throw MoveRefused{kMsgTooManyBookingsOnDay};
+            if (HasTooManyOpenBookings(data, cliNum, slot.date)) throw MoveRefused{kMsgTooManyOpenBookings};
+        }
+        if (!LockAtom(data, slot.atomId)) throw MoveRefused{kMsgRowGone};
         const std::optional<QVariantMap> held =
             lockStoredRow(data, tbl::ReservWaitList::TABLE, QStringLiteral("ID = ?"), {waitLineId});
         if (!held) return {};
-        if (valueOf(*held, QStringLiteral("QtyBooked")).toInt() != places) throw MoveRefused{kMsgRowGone};
+        // Another desk may have changed the places wanted meanwhile: the stored number is booked.
+        places = valueOf(*held, QStringLiteral("QtyBooked")).toInt();
+        if (!line.isEmpty()) line.insert("QtyBooked", places);
         if (!ClaimSlotPlaces(data, slot.atomId, places)) throw MoveRefused{kMsgSlotFull};
         const int bookedNow = member ? memberLineOnSlot(data, slot.atomId, cliNum) : 0;
         int lineId = 0;

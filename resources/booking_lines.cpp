@@ -208,13 +208,6 @@ int bookingStatusCaption(int status, int topayAfterCancel) {
     }
 }
 
-QString bookingStatusText(int status, int topayAfterCancel, int extStatus) {
-    const int caption = bookingStatusCaption(status, topayAfterCancel);
-    QString text = caption > 0 ? GetCaption(caption) : QString();
-    if (extStatus != vsNOTCONFIRMED && extStatus != vsNOTDONE) text += QLatin1Char('*');
-    return text;
-}
-
 QString bookingChannelText(int resType, int groupId) {
     if (groupId > 0) return GetCaption(419);
     switch (resType) {

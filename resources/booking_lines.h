@@ -84,8 +84,6 @@ bool IsSlotFull(int capacity, int booked, int requested);
 // What the lists show of a line. The caption of its status (567 reserved ... 1232 replaced; a
 // cancelled line 1461 with its fee to pay, 1462 with it paid); 0 for an unknown status.
 int bookingStatusCaption(int status, int topayAfterCancel);
-// The status text, with "*" when the session state is neither "not confirmed" nor "not come".
-QString bookingStatusText(int status, int topayAfterCancel, int extStatus);
 // The channel the line was made through; a line that came with a client group shows the
 // group's caption whatever its channel. Empty for an unknown channel.
 QString bookingChannelText(int resType, int groupId);

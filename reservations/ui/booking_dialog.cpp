@@ -25,6 +25,7 @@
 #include "reservations/ui/booking_price_dialog.h"
 #include "reservations/waiting_moves.h"
 #include "resources/coach_choice.h"
+#include "resources/save_outcome.h"
 #include "resources/ui/coach_choice_form.h"
 #include "reservations/reservation_payment.h"
 
@@ -248,8 +249,14 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
         reloadPlanner_ = true;  // the planner colours a slot by its coach
     });
     connect(bbCoachClear, &QPushButton::clicked, this, [this] {
+        bool cleared = false;
+        if (!guarded([&] { cleared = SetSlotCoach(data_, atom_.atomId, std::nullopt); }, kMsgSaveFailed, lcDb())) return;
+        if (!cleared) {
+            ShowInfoMessage(kMsgRowGone);  // the slot went at another desk
+            return;
+        }
         edCoach->clear();
-        if (guarded([&] { SetSlotCoach(data_, atom_.atomId, std::nullopt); }, kMsgSaveFailed, lcDb())) reloadPlanner_ = true;
+        reloadPlanner_ = true;
     });
     // A new price for the selected line.
     connect(BteditPrice, &QPushButton::clicked, this, [this] {

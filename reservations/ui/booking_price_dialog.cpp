@@ -22,7 +22,7 @@ TfrmEdReservPrice::TfrmEdReservPrice(TData& data, const DialogLine& line, QWidge
     DBEdit1 = new QDoubleSpinBox(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->setDecimals(2);
-    DBEdit1->setRange(0, 999999.99);
+    DBEdit1->setRange(-999999.99, 999999.99);  // a discount line may stand below 0
     DBEdit1->setValue(line.price);
     root->addWidget(DBEdit1);
     auto* buttons = new QHBoxLayout;

@@ -45,7 +45,6 @@ TfrmWaitList::TfrmWaitList(TData& data, const QDate& day, QWidget* parent) : QDi
     root->addLayout(buttons);
     connect(bbReserv, &QPushButton::clicked, this, &TfrmWaitList::bbReservClick);
     connect(bbClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(dbg, &QTableWidget::cellDoubleClicked, this, [this] { bbReservClick(); });
 
     MemberBookingHooks hooks = standardMemberBookingHooks();
     hooks.confirm = [](int message, const QStringList&) { return ConfirmMessage(message) == mrYes; };

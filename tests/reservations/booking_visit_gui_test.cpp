@@ -3,6 +3,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/ui/message_boxes.h"
+#include "reservations/line_fields.h"
 #include "reservations/ui/booking_dialog.h"
 #include "resources/booking_lines.h"
 #include "tests/support/desk_window_fixture.h"
@@ -37,7 +38,10 @@ TEST_F(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
         grid->selectRow(0);
         QTest::mouseClick(dialog.findChild<QPushButton*>("fcAddVis"), Qt::LeftButton);
         EXPECT_EQ(scalar(d, "SELECT Status FROM ReservDetails").toInt(), srCAME);
-        EXPECT_EQ(grid->item(0, 2)->text(), bookingStatusText(srCAME, 0, scalar(d, "SELECT ExtStatus FROM ReservDetails").toInt()));
+        LineFacts came;
+        came.status = srCAME;
+        came.extStatus = scalar(d, "SELECT ExtStatus FROM ReservDetails").toInt();
+        EXPECT_EQ(grid->item(0, 2)->text(), ShownFieldsOfLine(came).statusStr);
         EXPECT_DOUBLE_EQ(scalar(d, "SELECT Minutes FROM Members WHERE Number = 3").toDouble(), 5.0);
         EXPECT_DOUBLE_EQ(scalar(d, "SELECT BorrMoney FROM ReservDetails").toDouble(), 0.0);
         EXPECT_TRUE(grid->isEnabled());

@@ -161,11 +161,11 @@ TEST_P(BookingLinesTest, MemberWeekAcrossTheYearEndIsOneWeek) {
     EXPECT_EQ(CountMemberBookingsInWeek(*data_, 9, QDate(2025, 1, 6)), 1);
 }
 
-TEST_P(BookingLinesTest, StatusAndChannelTexts) {
-    EXPECT_EQ(bookingStatusText(srRESERVED, 0, vsNOTCONFIRMED), GetCaption(567));
-    EXPECT_EQ(bookingStatusText(srCANCELED, 1, vsNOTDONE), GetCaption(1461));
-    EXPECT_EQ(bookingStatusText(srCANCELED, 2, 1), GetCaption(1462) + "*");
-    EXPECT_EQ(bookingStatusText(srCANCELED, 0, 0), GetCaption(569));
+TEST_P(BookingLinesTest, StatusCaptionsAndChannelTexts) {
+    EXPECT_EQ(bookingStatusCaption(srRESERVED, 0), 567);
+    EXPECT_EQ(bookingStatusCaption(srCANCELED, 1), 1461);
+    EXPECT_EQ(bookingStatusCaption(srCANCELED, 2), 1462);
+    EXPECT_EQ(bookingStatusCaption(srCANCELED, 0), 569);
     EXPECT_FALSE(GetCaption(1232).isEmpty());
     EXPECT_EQ(bookingChannelText(5, 0), GetCaption(525));
     EXPECT_EQ(bookingChannelText(0, 12), GetCaption(419));
