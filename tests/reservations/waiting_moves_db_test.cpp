@@ -171,6 +171,44 @@ TEST_P(WaitingMovesTest, TheArrowBooksOrRefusesAndARefusalWritesNothing) {
 
 // The new line keeps the moment the client was put on the list (so it sorts before lines booked
 // later) and is priced and given its status by his entitlement.
+// The screen's checks are hints: a booking another desk made after them still counts, because
+// the move checks the member's limits again with him held.
+TEST_P(WaitingMovesTest, TheMoveItselfKeepsTheMembersLimits) {
+    struct Case {
+        const char* what;
+        std::function<void(WaitingMovesTest&)> arrange;
+        int message;
+    };
+    const Case cases[] = {
+        {"the day's limit",
+         [](WaitingMovesTest& t) {
+             ws().MaxReservPerDay = 1;
+             t.line(t.slotOn(t.day_, 10, QTime(14, 0)), 1, kMember);
+         },
+         kMsgTooManyBookingsOnDay},
+        {"the open bookings' limit",
+         [](WaitingMovesTest& t) {
+             ws().MaxOpenedReserv = 1;
+             t.line(t.slotOn(t.day_.addDays(40)), 1, kMember);
+         },
+         kMsgTooManyOpenBookings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws().MaxReservPerDay = 5;
+        ws().MaxOpenedReserv = 5;
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+        const int w = waiting(slot_, 2);
+        c.arrange(*this);
+        EXPECT_EQ(BookWaitingLine(*data_, slot_, w, {}, now_).message, c.message);
+        EXPECT_TRUE(waitingKept(w));
+        EXPECT_EQ(linesOf(kMember, slot_.atomId), 0);
+        EXPECT_EQ(stored(slot_.atomId), 0);
+        DeleteWaitingLine(*data_, w);
+    }
+}
+
 TEST_P(WaitingMovesTest, TheNewLineCarriesTheWaitingLineAndTheEntitlement) {
     struct Case {
         const char* what;
