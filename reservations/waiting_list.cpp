@@ -63,26 +63,32 @@ bool ChangeWaitingLinePlaces(TData& data, int lineId, int delta) {
 std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId) {
     std::vector<WaitingLine> out;
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT W.ID, W.CliType, W.CliNum, W.Cliname, W.QtyBooked, W.PhoneNo, W.DayVisNo, W.Status, W.Bookdate, "
-                                         "W.BookTime, %1 FROM ReservWaitList W %2 WHERE W.AtomID = ? ORDER BY W.Bookdate, W.BookTime, W.ID")
-                              .arg(LinePersonColumns(), LinePersonJoins(QStringLiteral("W"))),
+                          QStringLiteral("SELECT %1 FROM ReservWaitList W %2 WHERE W.AtomID = ? ORDER BY W.Bookdate, W.BookTime, W.ID")
+                              .arg(WaitingLineColumns(), LinePersonJoins(QStringLiteral("W"))),
                           {atomId});
-    while (q.next()) {
-        WaitingLine w;
-        w.id = q.value(0).toInt();
-        w.cliType = q.value(1).toInt();
-        w.cliNum = q.value(2).toInt();
-        w.cliName = q.value(3).toString();
-        w.qtyBooked = q.value(4).toInt();
-        w.phone = q.value(5).toString();
-        w.dayVisNo = q.value(6).toInt();
-        w.status = q.value(7).toInt();
-        w.bookDate = q.value(8).toDate();
-        w.bookTime = q.value(9).toTime();
-        w.persons = ReadLinePersons(q, 10);
-        out.push_back(w);
-    }
+    while (q.next()) out.push_back(ReadWaitingLineColumns(q));
     return out;
+}
+
+QString WaitingLineColumns() {
+    return QStringLiteral("W.ID, W.CliType, W.CliNum, W.Cliname, W.QtyBooked, W.PhoneNo, W.DayVisNo, W.Status, W.Bookdate, W.BookTime, ") +
+           LinePersonColumns();
+}
+
+WaitingLine ReadWaitingLineColumns(const QSqlQuery& q) {
+    WaitingLine w;
+    w.id = q.value(0).toInt();
+    w.cliType = q.value(1).toInt();
+    w.cliNum = q.value(2).toInt();
+    w.cliName = q.value(3).toString();
+    w.qtyBooked = q.value(4).toInt();
+    w.phone = q.value(5).toString();
+    w.dayVisNo = q.value(6).toInt();
+    w.status = q.value(7).toInt();
+    w.bookDate = q.value(8).toDate();
+    w.bookTime = q.value(9).toTime();
+    w.persons = ReadLinePersons(q, 10);
+    return w;
 }
 
 bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum) {

@@ -43,6 +43,10 @@ struct WaitingLine {
 };
 // The slot's waiting lines in the order the clients came.
 std::vector<WaitingLine> ReadWaitingLines(const TData& data, int atomId);
+// The select-list of a waiting line of the alias W with its client's rows (the joins are
+// LinePersonJoins("W")): seventeen columns, in the order ReadWaitingLineColumns takes them.
+QString WaitingLineColumns();
+WaitingLine ReadWaitingLineColumns(const QSqlQuery& q);
 bool IsOnWaitingList(const TData& data, int atomId, int cliType, int cliNum);
 
 // The waiting-list "+client": 279 age, 353 gender, on a sun bed 138/140/141, 64 already on the

@@ -170,27 +170,15 @@ std::vector<DayWaitingLine> ReadDayWaitingList(const TData& data, const QDate& d
     // client, and the places taken on the day's slots by the capacity rule.
     const QHash<int, SlotLinesSummary> taken = SummariseSlotLinesOfDay(data, day);
     QSqlQuery q = execSql(data.database(),
-                          QStringLiteral("SELECT W.ID, W.CliType, W.CliNum, W.Cliname, W.QtyBooked, W.PhoneNo, W.DayVisNo, W.Status, W.Bookdate, "
-                                         "W.BookTime, %1, W.AtomID, W.ResID, W.StartTime, R.Name, R.MaxQty, A.ID, A.Status "
+                          QStringLiteral("SELECT %1, W.AtomID, W.ResID, W.StartTime, R.Name, R.MaxQty, A.ID, A.Status "
                                          "FROM ReservWaitList W %2 LEFT JOIN Resourses R ON R.ID = W.ResID "
                                          "LEFT JOIN Reservations A ON A.ID = W.AtomID WHERE W.resDate = ? ORDER BY W.Cliname, W.ID")
-                              .arg(LinePersonColumns(), LinePersonJoins(QStringLiteral("W"))),
+                              .arg(WaitingLineColumns(), LinePersonJoins(QStringLiteral("W"))),
                           {day});
     std::vector<DayWaitingLine> out;
     while (q.next()) {
         DayWaitingLine d;
-        WaitingLine& w = d.line;
-        w.id = q.value(0).toInt();
-        w.cliType = q.value(1).toInt();
-        w.cliNum = q.value(2).toInt();
-        w.cliName = q.value(3).toString();
-        w.qtyBooked = q.value(4).toInt();
-        w.phone = q.value(5).toString();
-        w.dayVisNo = q.value(6).toInt();
-        w.status = q.value(7).toInt();
-        w.bookDate = q.value(8).toDate();
-        w.bookTime = q.value(9).toTime();
-        w.persons = ReadLinePersons(q, 10);
+        d.line = ReadWaitingLineColumns(q);
         d.atomId = q.value(17).toInt();
         d.resId = q.value(18).toInt();
         d.start = q.value(19).toTime();
