@@ -1,16 +1,26 @@
 #pragma once
-// The lines of the restaurant tables (table TableList) that stand for a booking: a day visitor's
-// booking on his guest table is a line of kind 5 whose ProductsNo is the booking line's ID.
+// The restaurant's guest tables of day visitors (tables with Guest set and CliNum the visitor's
+// number): a day visitor's booking stands on his guest table as a line of kind ptRESERVATION
+// whose ProductsNo is the booking line's ID, so that the bar collects the court fee with the
+// drinks.
 #include "core/base/money.h"
 
 namespace vd {
 
 class TData;
 
-// The booking line's guest-table lines (kind ptRESERVATION, ProductsNo the booking line) get
-// `unitPrice` as their price and `places` times it as their total, split at each line's VAT
-// rate, and the running bill of an open table moves by the difference; inside the caller's
-// transaction. The number of lines changed.
+// Puts the booking line on its day visitor's guest table, inside the caller's transaction: with
+// AutoCreateGuestsTables on, for a line of a stored day visitor whose client name begins with
+// his last name. The visitor's guest table is found or made (this workstation's point of sale,
+// floor CRLocation, named by the booking), and the line added unless the table has it already
+// (the same booking line, or a line of the same text: resource, date and start). The visitor
+// is held while his table is looked for, so two desks make one table. True when a line was added.
+bool AddReservationToGuestTable(TData& data, int bookingLineId);
+
+// The booking line's guest-table lines get `places` times `unitPrice` as their total, and the
+// running bill of a table that has one moves by the difference; a line that carries a VAT rate
+// keeps its parts adding up (the one VAT split). Inside the caller's transaction. The number of
+// lines changed.
 int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places);
 
 }  // namespace vd

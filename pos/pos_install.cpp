@@ -21,6 +21,9 @@ void installPosHooks(HookRegistry& hooks) {
         return BookBasketItems(data, lines, paying);
     };
     hooks.get<DeskHooks>().checkinPoleDisplay = [] { return programCheckinPoleDisplay(); };
+    hooks.get<GuestTableHooks>().addReservation = [](TData& data, int bookingLineId) {
+        return AddReservationToGuestTable(data, bookingLineId);
+    };
     hooks.get<GuestTableHooks>().setReservationAmount = [](TData& data, int bookingLineId, Money unitPrice, int places) {
         return SetReservationGuestTableAmount(data, bookingLineId, unitPrice, places);
     };

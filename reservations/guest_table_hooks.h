@@ -14,6 +14,9 @@ struct GuestTableHooks {
     // table gets `unitPrice` for each of its `places` as its price and total. The number of
     // guest-table lines changed (0: none).
     std::function<int(TData&, int bookingLineId, Money unitPrice, int places)> setReservationAmount;
+    // Inside the caller's transaction: a day visitor's booking line put on his guest table (made
+    // when he has none). True when a line was added.
+    std::function<bool(TData&, int bookingLineId)> addReservation;
 };
 
 }  // namespace vd

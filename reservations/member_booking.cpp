@@ -8,6 +8,7 @@
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/texts/messages.h"
+#include "reservations/guest_table_hooks.h"
 #include "core/users/current_user.h"
 #include "desk/booking_entitlement.h"
 #include "desk/checkin_support.h"
@@ -643,6 +644,10 @@ MemberBookingHooks standardMemberBookingHooks() {
     h.cashSessionOpen = [](TData& data, int pos) {
         const std::optional<CashSession> session = CurrentCashSession(data, pos, ws().CashOpening, int(CurrentUser().Number));
         return session && session->open;
+    };
+    h.addToGuestTable = [](TData& data, int lineId) {
+        // The restaurant's guest tables are the point of sale's; without it there is none to fill.
+        if (const auto& add = data.hooks().get<GuestTableHooks>().addReservation) add(data, lineId);
     };
     return h;
 }

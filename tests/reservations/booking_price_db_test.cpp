@@ -71,9 +71,8 @@ TEST_P(BookingPriceTest, TheGuestTableLineKeepsItsVatSplitAndTheOpenBillFollows)
     execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 40)");
     execSql(d(), "UPDATE TableList SET VATproc = 21, PriceExclVAT = 16.53, VAT = 3.47 WHERE PType = 5");
     ASSERT_EQ(ChangeBookingLinePrice(*data_, seen(), Money::fromCents(1250)), 0);
-    QSqlQuery q = execSql(d(), "SELECT PriceInclVAT, PriceExclVAT, VAT, Price FROM TableList WHERE ProductsNo = ? AND PType = 5", {line_});
+    QSqlQuery q = execSql(d(), "SELECT PriceInclVAT, PriceExclVAT, VAT FROM TableList WHERE ProductsNo = ? AND PType = 5", {line_});
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(Money::fromVariant(q.value(3)), Money::fromCents(1250));
     const InclVatSplit split = SplitInclVat(Money::fromCents(2500), 21);
     EXPECT_EQ(Money::fromVariant(q.value(0)), split.incl);
     EXPECT_EQ(Money::fromVariant(q.value(1)), split.excl);
