@@ -230,20 +230,25 @@ TEST_P(ClientGroupTest, ALeavingMemberHasHisComingLinesCancelledWithTheGiveBack)
     EXPECT_FALSE(RemoveMemberFromClientGroup(*data_, group_, kAnn, now_).removed);
 }
 
-TEST_P(ClientGroupTest, AGroupWithBookingsFromTodayOnIsNotDeleted) {
-    AddMemberToClientGroup(*data_, group_, kAnn, now_);
-    const int atom = slot(kClass, today_, QTime(8, 0));
+TEST_P(ClientGroupTest, ADeletedGroupGoesWithItsRowsAndKeepsItsBookings) {
+    const int atom = slot(kClass, today_.addDays(1), QTime(8, 0));
     const int gl = groupLine(atom, group_);
-    EXPECT_EQ(DeleteClientGroup(*data_, group_, today_), kMsgClientGroupHasBookings);
-    EXPECT_TRUE(ReadClientGroup(*data_, group_));
-    EXPECT_EQ(members().size(), 1u);
-    // Only bookings of the past (or cancelled ones) left: the group goes with its rows.
-    execSql(d(), "UPDATE ReservDetails SET Status = ? WHERE ID = ?", {srCANCELED, gl});
-    slot(kClass, today_.addDays(-1), QTime(8, 0));
-    groupLine(FindAtom(*data_, {kClass, today_.addDays(-1), QTime(8, 0)})->id, group_);
-    EXPECT_EQ(DeleteClientGroup(*data_, group_, today_), 0);
+    AddMemberToClientGroup(*data_, group_, kAnn, now_);
+    const int other = SaveClientGroupName(*data_, 0, "Other team", "").groupId;
+    AddMemberToClientGroup(*data_, other, kBob, now_);
+    ASSERT_EQ(linesOf(kAnn, atom), 1);
+    DeleteClientGroup(*data_, group_);
     EXPECT_FALSE(ReadClientGroup(*data_, group_));
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClientGroups").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClientGroups WHERE GroupID = ?", {group_}).toInt(), 0);
+    // The coming lines, the group's and its member's, stand with their places.
+    EXPECT_EQ(lineQty(gl), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {gl}).toInt(), srRESERVED);
+    EXPECT_EQ(linesOf(kAnn, atom), 1);
+    EXPECT_EQ(atomBooked(atom), 1);
+    // Another group is left alone; a group gone already is no error.
+    EXPECT_EQ(ReadClientGroupMembers(*data_, other).size(), 1u);
+    DeleteClientGroup(*data_, group_);
+    EXPECT_TRUE(ReadClientGroup(*data_, other));
 }
 
 // Two groups booked on one slot with one place left: two desks each add a member to one of them

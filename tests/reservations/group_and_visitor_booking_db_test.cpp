@@ -256,6 +256,9 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         bool moves;
         bool books;
         bool waits;          // asked 163 and put on the waiting list
+        int message = 0;     // what the booking says
+        bool targetBlocked = false;
+        int typed = 0;       // the persons the dialog last held, another visitor's
     };
     const Case cases[] = {
         {"the court's next hour", kCourt, QTime(10, 0), false, Member, 0, false, 10, true, true, false},
@@ -266,6 +269,9 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         {"a capacity of 0 is no limit", kCourt, QTime(16, 0), false, Member, 3, false, 0, true, true, false},
         {"a day visitor on a target full for him", kCourt, QTime(18, 0), false, Visitor, 9, false, 10, true, false, true},
         {"a day visitor next week", kCourt, QTime(18, 0), true, Visitor, 0, false, 10, true, true, false},
+        {"a day visitor on a blocked target", kCourt, QTime(18, 0), false, Visitor, 0, false, 10, true, false, false, kMsgSlotBlocked, true},
+        {"a day visitor after another's count", kCourt, QTime(18, 0), false, Visitor, 0, false, 10, true, true, false, 0, false, 5},
+        {"a member on a blocked target", kCourt, QTime(18, 0), false, Member, 0, false, 10, true, false, false, kMsgSlotBlocked, true},
         {"a group line: the dialog moves only", kCourt, QTime(8, 0), false, Group, 0, false, 10, true, false, false},
     };
     // His booking on the slot he leaves counts against the day's limit.
@@ -298,20 +304,25 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         }
         const QDate targetDay = c.nextWeek ? day_.addDays(7) : day_;
         const QTime targetStart = c.resId == kClass ? QTime(17, 0) : c.nextWeek ? c.start : c.start.addSecs(3600);
+        if (c.targetBlocked) {
+            const BookingSlot t = slotOn(c.resId, targetDay, targetStart, c.maxQty);
+            execSql(d(), "UPDATE Reservations SET Status = ? WHERE ID = ?", {rsBLOCKED, t.atomId});
+        }
         if (c.targetTaken > 0) {
             const BookingSlot t = slotOn(c.resId, targetDay, targetStart, c.maxQty);
             InsertBookingLine(*data_, {{"AtomID", t.atomId}, {"CliType", 0}, {"CliNum", kFirst + 5}, {"ResID", c.resId},
                                        {"resDate", targetDay}, {"StartTime", targetStart}, {"QtyBooked", c.targetTaken}});
             execSql(d(), "UPDATE Reservations SET QtyBooked = ? WHERE ID = ?", {c.targetTaken, t.atomId});
         }
-        // The dialog holds no persons yet: the line's are booked.
-        const NextSlotOutcome o = BookLineOnNextSlot(*data_, {line, c.nextWeek, {}}, hooks_, now_);
+        // The line's places are booked, whatever the dialog holds.
+        const NextSlotOutcome o = BookLineOnNextSlot(*data_, {line, c.nextWeek, {0, "", "", c.typed}}, hooks_, now_);
         EXPECT_EQ(o.moved(), c.moves) << c.what;
         if (o.moved()) {
             EXPECT_EQ(o.target->date, targetDay) << c.what;
             EXPECT_EQ(o.target->start, targetStart) << c.what;
         }
         EXPECT_EQ(o.booking.booked(), c.books) << c.what << " " << o.booking.message;
+        EXPECT_EQ(o.booking.message, c.message) << c.what;
         EXPECT_EQ(asked, c.waits ? QList<int>{kMsgConfirmWaitingList} : QList<int>{}) << c.what;
         EXPECT_EQ(o.booking.waitLineId > 0, c.waits) << c.what;
         if (o.booking.booked()) {
