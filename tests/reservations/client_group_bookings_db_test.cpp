@@ -4,7 +4,9 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "members/client_groups.h"
+#include "core/settings/workstation_settings.h"
 #include "reservations/client_group_bookings.h"
+#include "reservations/member_booking.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
@@ -271,6 +273,37 @@ TEST_P(ClientGroupTest, TwoDesksTakeOneSlotsLastPlaceOnce) {
     EXPECT_EQ(CountBookedPlaces(*data_, atom), 2);
     EXPECT_EQ(lineQty(lines[0]) + lineQty(lines[1]), 1);
     EXPECT_EQ(ReadClientGroupMembers(*data_, group_).size() + ReadClientGroupMembers(*data_, second).size(), 2u);
+}
+
+// One desk adds a member to a group booked on a slot while another books him there himself:
+// he ends with one line on it, whichever desk is first, and the slot counts one place.
+TEST_P(ClientGroupTest, AddingAMemberToAGroupWhileHeIsBookedOnItsSlotMakesOneLine) {
+    const WorkstationSettings saved = ws();
+    ws().MaxReservPerDay = 20;
+    ws().MaxOpenedReserv = 20;
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        const QDate day = today_.addDays(1 + round);
+        const int atom = slot(kClass, day, QTime(10, 0));
+        const int g = SaveClientGroupName(*data_, 0, QStringLiteral("Round %1").arg(round), "").groupId;
+        const int gl = groupLine(atom, g);
+        const BookingSlot s{atom, kClass, day, QTime(10, 0), 2, false};
+        int made = 0;
+        bool booked = false;
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) made = AddMemberToClientGroup(data, g, kAnn, now_).linesMade;
+            else booked = BookClient(data, s, kAnn, {}, now_).booked();
+        });
+        EXPECT_EQ(failures[0], "") << round;
+        EXPECT_EQ(failures[1], "") << round;
+        EXPECT_EQ(linesOf(kAnn, atom), 1) << round;
+        EXPECT_EQ(made + (booked ? 1 : 0), 1) << round;
+        EXPECT_EQ(lineQty(gl), made) << round;
+        EXPECT_EQ(atomBooked(atom), 1) << round;
+        EXPECT_EQ(CountBookedPlaces(*data_, atom), 1) << round;
+    }
+    ws() = saved;
 }
 
 // Two desks add the same member to one group at once: he joins once, with one line.
