@@ -89,29 +89,19 @@ bool DeleteClientGroupMember(TData& data, int groupId, int memberNumber) {
     return n > 0;
 }
 
-int DeleteClientGroup(TData& data, int groupId, const QDate& today) {
+void DeleteClientGroup(TData& data, int groupId) {
     Transaction tx(data.database());
+    // Held first, so a member added or removed by another desk meanwhile waits for the delete.
     if (!LockClientGroup(data, groupId)) {
         tx.commit();  // gone already: nothing written
-        return 0;
+        return;
     }
-    // The group's own lines and those of the members booked with it.
-    const bool booked = scalar(data.database(),
-                               data.dialect().limit(QStringLiteral("SELECT 1 FROM ReservDetails WHERE resDate >= ? AND "
-                                                                   "COALESCE(Status, 0) <> ? AND (GroupID = ? OR (CliType = ? AND CliNum = ?))"),
-                                                    1),
-                               {today, srCANCELED, groupId, rtGROUP, groupId})
-                            .isValid();
-    if (booked) {
-        tx.commit();  // nothing written
-        return kMsgClientGroupHasBookings;
-    }
+    // Its booking lines stay as they are: they are the slots' history and their places.
     deleteRows(data, kMembers, QStringLiteral("GroupID = ?"), {groupId});
     deleteRows(data, kNames, QStringLiteral("ID = ?"), {groupId});
     tx.commit();
     data.notifyChanged(kNames);
     data.notifyChanged(kMembers);
-    return 0;
 }
 
 }  // namespace vd

@@ -17,7 +17,6 @@ class TData;
 inline constexpr int kMsgClientGroupNameMissing = 8;          // a name of blanks only
 inline constexpr int kMsgConfirmDeleteClientGroup = 9;        // asked before a group is deleted
 inline constexpr int kMsgConfirmAddSearchResult = 80;   // %1: the number of members to add
-inline constexpr int kMsgClientGroupHasBookings = 5420;       // not deleted: bookings from today on
 inline constexpr int kMsgConfirmRemoveFromGroup = 5421; // asked before a member leaves a group
 inline constexpr int kMsgClientGroupGone = 5422;             // renamed while another desk deleted it
 
@@ -50,11 +49,10 @@ struct ClientGroupSave {
 };
 ClientGroupSave SaveClientGroupName(TData& data, int groupId, const QString& name, const QString& memo);
 
-// Deletes the group with its member rows, in one transaction, unless a booking line of the
-// group dated `today` or later still stands (not cancelled): then kMsgClientGroupHasBookings and
-// nothing is deleted. The group's row is locked before the check, so a member added or removed
-// by another desk meanwhile waits for it. 0 when deleted (or already gone).
-int DeleteClientGroup(TData& data, int groupId, const QDate& today = QDate::currentDate());
+// Deletes the group with its member rows, in one transaction; its booking lines, coming ones
+// too, are kept. The group's row is locked first, so a member added or removed by another desk
+// meanwhile waits for it. Nothing when the group is gone already.
+void DeleteClientGroup(TData& data, int groupId);
 
 // The parts the booking side runs inside its transaction (one is required).
 // The group's row, locked until the transaction ends; nothing when the group is gone. Every

@@ -14,6 +14,7 @@
 
 #include <QSqlQuery>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace vd {
@@ -51,14 +52,13 @@ bool memberHasLineOn(const TData& data, int atomId, int memberNumber) {
         .isValid();
 }
 
-QString lineName(const TData& data, int memberNumber) {
-    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT Lastname, Name FROM Members WHERE Number = ?"), {memberNumber});
-    return q.next() ? q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() : QString();
-}
-
-// The member's lines on the group's coming slots, inside the caller's transaction.
-void addToComingBookings(TData& data, int groupId, int memberNumber, const QDateTime& now, ClientGroupAdd& result) {
-    const QString name = lineName(data, memberNumber);
+// The member's lines on the group's coming slots, inside the caller's transaction, which holds
+// him (`member`, his row as locked; nothing: not stored, no line).
+void addToComingBookings(TData& data, int groupId, int memberNumber, const std::optional<QVariantMap>& member, const QDateTime& now,
+                         ClientGroupAdd& result) {
+    if (!member) return;
+    namespace m = tbl::Members;
+    const QString name = valueOf(*member, m::Lastname).toString() + QLatin1Char(' ') + valueOf(*member, m::Name).toString();
     for (const GroupSlotLine& seen : comingGroupLines(data, groupId, now)) {
         // The group line first, then the slot: the order a cancel of the group's lines takes them.
         const std::optional<QVariantMap> groupLine = LockBookingLine(data, seen.id);
@@ -93,6 +93,11 @@ ClientGroupAdd addMembers(TData& data, int groupId, const std::vector<int>& memb
         return result;
     }
     result.groupFound = true;
+    // The group, then every member in the order of their numbers, then each slot: the order of a
+    // member's own booking (him before the slot) and of a group's booking.
+    std::map<int, std::optional<QVariantMap>> held;
+    for (const int member : std::set<int>(members.begin(), members.end()))
+        if (member > 0) held.emplace(member, LockBookingMember(data, member));
     std::set<int> seen;
     for (const int member : members) {
         if (member <= 0 || !seen.insert(member).second || IsClientGroupMember(data, groupId, member)) {
@@ -100,7 +105,7 @@ ClientGroupAdd addMembers(TData& data, int groupId, const std::vector<int>& memb
             continue;
         }
         InsertClientGroupMember(data, groupId, member, stamped ? now : QDateTime());
-        addToComingBookings(data, groupId, member, now, result);
+        addToComingBookings(data, groupId, member, held.at(member), now, result);
         ++result.membersAdded;
     }
     tx.commit();

@@ -35,6 +35,8 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstdlib>
 
 namespace vd {
@@ -267,7 +269,12 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         throw BookingRefused{kMsgInscriptionRequired, {}};
     }
     // His places last: a claim that does not fit writes nothing.
-    if (mode.claimPlaces && !ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
+    if (mode.claimPlaces) {
+        if (!ClaimSlotPlaces(data, slot.atomId, places)) throw BookingRefused{kMsgSlotFull, {}};
+        // The slot is held now: a line another desk wrote for him meanwhile (adding him to a
+        // group booked here holds the slot, not him alone) is seen, and the claim goes back.
+        if (!mode.onSlot && isLineOfMember(data, slot.atomId, memberNumber)) throw BookingRefused{kMsgAlreadyBooked, {}};
+    }
 
     QVariantMap line{{"AtomID", slot.atomId}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResType", groupId > 0 ? kResTypeClientGroup : 0},
                      {"ResID", slot.resId}, {"resDate", slot.date}, {"Joinee", false}, {"CheckoutInTime", 1},
@@ -342,10 +349,13 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
 }
 
 // The group line inside the caller's transaction: no places, no entitlement, the member price
-// without inscription (the group's number is no member's, so no status reduction).
+// without inscription (the group's number is no member's, so no status reduction). It is a
+// reserved line without inscription, VIP or student status, so UseNotMemberForReserved prices it
+// for a non-member, as it does a member's line.
 int writeGroupLine(TData& data, const BookingSlot& slot, const SlotResource& res, const ClientGroupName& group, int members,
                    const QDateTime& now) {
-    const Money price = GetReservationPrice(data, kPriceMember, slot.resId, 0, slot.start, slot.date, false);
+    const int kind = ws().UseNotMemberForReserved ? kPriceNonMember : kPriceMember;
+    const Money price = GetReservationPrice(data, kind, slot.resId, 0, slot.start, slot.date, false);
     return InsertBookingLine(data, {{"AtomID", slot.atomId}, {"CliNum", group.id}, {"CliType", rtGROUP}, {"ResType", 0},
                                     {"ResID", slot.resId}, {"resDate", slot.date}, {"StartTime", slot.start}, {"Joinee", false},
                                     {"CheckoutInTime", 1}, {"VIP", false}, {"Tanning", res.tanning}, {"ExtStatus", 0},
@@ -396,30 +406,54 @@ MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const Book
                                 const QDateTime& now) {
     if (client.cliType == rtDAYVISITOR) return bookDayVisitor(data, slot, client.dayVisitor, hooks, now);
     if (client.cliType == rtGROUP) {
-        const std::optional<ClientGroupName> group = ReadClientGroup(data, client.number);
-        if (!group) return refusal(kMsgRowGone);
-        const int members = static_cast<int>(ReadClientGroupMembers(data, group->id).size());
-        const SlotResource res = ReadSlotResource(data, slot.resId);
-        Transaction tx(data.database());
+        // One way a group line is written: with its members, its refusals and the slot held.
+        const GroupBookingOutcome g = BookClientGroup(data, slot, client.number, hooks, now);
         MemberBookingOutcome o;
-        o.lineId = writeGroupLine(data, slot, res, *group, members, now);
-        tx.commit();
+        o.message = g.message;
+        o.lineId = g.groupLineId;
         return o;
     }
     return bookMember(data, slot, client.number, client.groupId, hooks, now);
 }
+
+namespace {
+
+// The resource's age and gender limits on a member: the refusal's message, else 0.
+int refusedByLimits(const std::optional<ActivityLimits>& limits, const MemberTraits& traits, const QDate& today) {
+    if (!limits) return 0;
+    if (IsRefusedByAge(*limits, traits, today)) return kMsgAgeRefused;
+    if (IsRefusedByGender(*limits, traits)) return kMsgGenderRefused;
+    return 0;
+}
+
+MemberTraits traitsOfRow(const QVariantMap& m) {
+    MemberTraits traits;
+    traits.BirthDate = valueOf(m, tbl::Members::BirthDate).toDate();
+    if (const QVariant sex = valueOf(m, tbl::Members::Sex); sex.isValid() && !sex.isNull()) traits.Sex = sex.toInt();
+    return traits;
+}
+
+std::vector<int> groupMemberNumbers(const TData& data, int groupId) {
+    std::vector<int> out;
+    QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT ClientID FROM ClientGroups WHERE GroupID = ? ORDER BY ClientID"), {groupId});
+    while (q.next()) out.push_back(q.value(0).toInt());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace
 
 GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
                                     const QDateTime& now) {
     GroupBookingOutcome out;
     const std::optional<ClientGroupName> group = ReadClientGroup(data, groupId);
     if (!group) return out.message = kMsgRowGone, out;
-    const std::vector<ClientGroupMember> members = ReadClientGroupMembers(data, groupId);
-    const int count = static_cast<int>(members.size());
-    if (count == 0) return out.message = kMsgGroupWithoutMembers, out;
+    // Hints before anything is asked; the same tests decide once the group and the slot are held.
+    const std::vector<ClientGroupMember> listed = ReadClientGroupMembers(data, groupId);
+    if (listed.empty()) return out.message = kMsgGroupWithoutMembers, out;
     if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
     if (slot.blocked) return out.message = kMsgSlotBlocked, out;
-    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+    if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), static_cast<int>(listed.size()))) return out.message = kMsgSlotFull, out;
 
     const SlotResource res = ReadSlotResource(data, slot.resId);
     std::optional<ActivityLimits> limits;
@@ -427,36 +461,60 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
         QSqlQuery q = execSql(data.database(), QStringLiteral("SELECT * FROM Resourses WHERE ID = ?"), {slot.resId});
         if (q.next()) limits = activityLimitsOf(q.record());
     }
-    // The member booking's own questions are asked before the transaction.
-    std::vector<std::pair<int, MemberBookingPlan>> planned;
-    for (const ClientGroupMember& m : members) {
-        MemberBookingPlan plan;
-        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, m.clientId, res, hooks, now, plan)) {
-            out.skipped.emplace_back(m.clientId, refused->message ? refused->message : kMsgConfirmWithoutInscription);
-            continue;
+    // The member booking's own questions are asked before the transaction, of those the age and
+    // gender limits admit and who are not on the slot already: a member left out is never asked.
+    std::map<int, MemberBookingPlan> planned;
+    std::map<int, int> refusedBefore;  // member, message
+    auto plan = [&](int number, const MemberTraits& traits) {
+        if (const int refused = refusedByLimits(limits, traits, now.date())) return void(refusedBefore[number] = refused);
+        if (isLineOfMember(data, slot.atomId, number)) return void(refusedBefore[number] = kMsgAlreadyBooked);
+        MemberBookingPlan p;
+        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, number, res, hooks, now, p)) {
+            refusedBefore[number] = refused->message ? refused->message : kMsgConfirmWithoutInscription;
+            return;
         }
-        planned.emplace_back(m.clientId, std::move(plan));
-    }
+        planned.emplace(number, std::move(p));
+    };
+    for (const ClientGroupMember& m : listed) plan(m.clientId, memberTraitsOf(data, m.clientId));
 
-    GroupBookingOutcome booked = out;
+    GroupBookingOutcome booked;
     try {
         Transaction tx(data.database());
-        // The group, then its members in the order of their numbers, then the slot: a member's own
-        // booking holds him before the slot, and a change of the group's members holds the group
-        // first, so no two desks wait on each other.
+        // The group, then its members in the order of their numbers, then their inscriptions in
+        // the order of theirs, then the slot: a member's own booking holds him, his inscription
+        // and then the slot, and a change of the group's members holds the group first, so no two
+        // desks wait on each other.
         if (!LockClientGroup(data, groupId)) return out.message = kMsgRowGone, out;
-        std::vector<int> numbers;
-        for (const auto& p : planned) numbers.push_back(p.first);
-        std::sort(numbers.begin(), numbers.end());
+        // The members as they stand now that the group is held; one whose member row is gone is
+        // nobody to book.
         QHash<int, QVariantMap> rows;
-        for (const int n : numbers) rows.insert(n, LockBookingMember(data, n).value_or(QVariantMap()));
+        std::vector<int> numbers;
+        for (const int n : groupMemberNumbers(data, groupId)) {
+            if (std::optional<QVariantMap> row = LockBookingMember(data, n)) {
+                rows.insert(n, std::move(*row));
+                numbers.push_back(n);
+            }
+        }
+        const int count = static_cast<int>(numbers.size());
+        if (count == 0) return out.message = kMsgGroupWithoutMembers, out;
+        // A member who joined since the list was read is asked now.
+        for (const int n : numbers)
+            if (!planned.count(n) && !refusedBefore.count(n)) plan(n, traitsOfRow(rows.value(n)));
+        if (ws().UseCliResRules) {
+            std::set<int> inscriptions;
+            for (const int n : numbers)
+                if (const auto p = planned.find(n); p != planned.end() && p->second.ent.inscriptionId > 0) inscriptions.insert(p->second.ent.inscriptionId);
+            for (const int id : inscriptions) lockInscriptionForChange(data, id);
+        }
         if (!LockAtom(data, slot.atomId)) return out.message = kMsgRowGone, out;
         // The hints above decide nothing: the slot is held now.
         if (groupLineOnSlot(data, slot.atomId, groupId)) return out.message = kMsgGroupAlreadyBooked, out;
         if (IsSlotFull(slot.capacity, CountBookedPlaces(data, slot.atomId), count)) return out.message = kMsgSlotFull, out;
+        int toBook = 0;
+        for (const int n : numbers) toBook += planned.count(n) ? 1 : 0;
         // The places of every member at once; those of a member left out go back below.
         const int places = res.places();
-        if (!ClaimSlotPlaces(data, slot.atomId, places * static_cast<int>(planned.size()))) return out.message = kMsgSlotFull, out;
+        if (!ClaimSlotPlaces(data, slot.atomId, places * toBook)) return out.message = kMsgSlotFull, out;
         QSet<int> onSlot;
         {
             QSqlQuery q = execSql(data.database(),
@@ -466,30 +524,32 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
         }
         booked.groupLineId = writeGroupLine(data, slot, res, *group, count, now);
         int unused = 0;
-        for (const auto& [number, plan] : planned) {
+        // In the order the group lists them.
+        std::vector<int> order;
+        for (const ClientGroupMember& m : listed)
+            if (rows.contains(m.clientId)) order.push_back(m.clientId);
+        for (const int n : numbers)
+            if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+        for (const int number : order) {
+            if (const auto r = refusedBefore.find(number); r != refusedBefore.end()) {
+                booked.skipped.push_back({number, r->second, {}});
+                continue;
+            }
+            const MemberBookingPlan& p = planned.at(number);
             // The resource's age and gender limits, on the member as he is held.
-            if (limits) {
-                const QVariantMap& m = rows[number];
-                MemberTraits traits;
-                traits.BirthDate = valueOf(m, tbl::Members::BirthDate).toDate();
-                if (const QVariant sex = valueOf(m, tbl::Members::Sex); sex.isValid() && !sex.isNull()) traits.Sex = sex.toInt();
-                const int refused = IsRefusedByAge(*limits, traits, now.date()) ? kMsgAgeRefused
-                                    : IsRefusedByGender(*limits, traits)       ? kMsgGenderRefused
-                                                                                : 0;
-                if (refused) {
-                    booked.skipped.emplace_back(number, refused);
-                    unused += places;
-                    continue;
-                }
+            if (const int refused = refusedByLimits(limits, traitsOfRow(rows.value(number)), now.date())) {
+                booked.skipped.push_back({number, refused, {}});
+                unused += places;
+                continue;
             }
             try {
                 int taken = 0;
                 const MemberLineMode mode{false, false, &onSlot};
-                booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, plan, rows.value(number), hooks, now, mode, taken));
+                booked.memberLines.push_back(writeMemberLine(data, slot, number, groupId, p, rows.value(number), hooks, now, mode, taken));
                 onSlot.insert(number);
             } catch (const BookingRefused& r) {
                 if (r.afterWrite) throw;  // his line stands half written: nothing of the group is kept
-                booked.skipped.emplace_back(number, r.message);
+                booked.skipped.push_back({number, r.message, r.args});
                 unused += places;
             }
         }

@@ -132,9 +132,8 @@ struct BookingClient {
 
 // BookClient for every client kind of the dialog:
 // - a member (also one who comes with a group: ResType 4 and the group's ID) as above;
-// - a group line: CliType 1, CliNum and GroupID the group, its name, QtyBooked its members; it
-//   takes no places, has no entitlement and the member price without inscription (nothing
-//   booked when the group is gone);
+// - a client group (`number` the group) through BookClientGroup: its line with its members' lines,
+//   its refusal's message, `lineId` the group line;
 // - a day visitor: CliType 2, CliNum 0, DayVisNo, name and phone as held, his persons (at least
 //   one) or the resource's places when it is booked whole, the non-member price; places claimed
 //   (61 when they do not fit); booked for today on a court of a racket group with
@@ -142,20 +141,31 @@ struct BookingClient {
 MemberBookingOutcome BookClient(TData& data, const BookingSlot& slot, const BookingClient& client, const MemberBookingHooks& hooks,
                                 const QDateTime& now = QDateTime::currentDateTime());
 
+// A group member left out of the group's booking: the message that tells why, with its
+// arguments (103: the total, the resource, what is available).
+struct SkippedGroupMember {
+    int member = 0;
+    int message = 0;
+    QStringList args;
+};
+
 // What booking a client group did.
 struct GroupBookingOutcome {
     int message = 0;                // 70, 64, 62, 61 or a refusal of the group line; 0 when booked
     int groupLineId = 0;
     std::vector<int> memberLines;   // the member lines made, in the group's order
-    std::vector<std::pair<int, int>> skipped;  // member and the message that left him out
+    std::vector<SkippedGroupMember> skipped;
     bool booked() const { return groupLineId > 0; }
 };
 // "+group": 70 when the group has no members, 64 when the slot has its line already, 62 on a
-// blocked slot, 61 when its members do not fit beside the places taken (capacity above 0). Then,
-// in one transaction that holds every member and the slot, the group line and one line per
-// member through BookClient's own rules, each with his entitlement, price and client rules; a
-// member refused by age (279), gender (353) or by those rules is left out (reported in
-// `skipped`) and the others are booked. An error leaves no line of the group.
+// blocked slot, 61 when its members do not fit beside the places taken (capacity above 0). A
+// member outside the resource's age (279) or gender (353) limits, or on the slot already (63), is
+// left out before anything is asked of him; the others answer the booking's own questions (168).
+// Then, in one transaction that holds the group, its members as they stand then (one whose member
+// row is gone is left out), their inscriptions and the slot, the tests again, the group line
+// (QtyBooked its members) and one line per member through BookClient's own rules, each with his
+// entitlement, price and client rules; a member those rules refuse is left out too (all reported
+// in `skipped`) and the others are booked. An error leaves no line of the group.
 GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int groupId, const MemberBookingHooks& hooks,
                                     const QDateTime& now = QDateTime::currentDateTime());
 inline constexpr int kMsgGroupWithoutMembers = 70;

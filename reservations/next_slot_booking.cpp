@@ -25,11 +25,12 @@ NextSlotOutcome BookLineOnNextSlot(TData& data, const NextSlotRequest& request, 
     const int cliNum = q.value(1).toInt();
     const std::optional<AtomRow> from = ReadAtom(data, q.value(8).toInt());
     if (!from) return out;
-    // The line's day visitor; a dialog that was never given a count books the line's places.
+    // The line's day visitor with the line's own places: what the dialog last typed may be
+    // another visitor's count.
     out.held.name = q.value(2).toString();
     out.held.phone = q.value(3).toString();
     out.held.number = q.value(4).toInt();
-    if (out.held.persons <= 0) out.held.persons = std::max(1, q.value(5).toInt());
+    out.held.persons = std::max(1, q.value(5).toInt());
 
     const QTime tick = SlotTickOf(data, from->resId);
     const std::optional<AtomRow> found = request.nextWeek ? GetNextWeekSlotAtom(data, from->resId, from->date, from->start, tick)
@@ -50,7 +51,9 @@ NextSlotOutcome BookLineOnNextSlot(TData& data, const NextSlotRequest& request, 
     if (cliType == 0 && cliNum > 0) {
         out.booking = AddMemberToSlot(data, slot, cliNum, hooks, now);
     } else if (cliType == rtDAYVISITOR) {
-        if (IsSlotFull(slot.capacity, taken, DayVisitorPlaces(res, out.held.persons))) {
+        if (slot.blocked) {
+            out.booking.message = kMsgSlotBlocked;  // as "+DayVis" refuses it
+        } else if (IsSlotFull(slot.capacity, taken, DayVisitorPlaces(res, out.held.persons))) {
             if (hooks.confirm && hooks.confirm(kMsgConfirmWaitingList, {})) out.booking = PutDayVisitorOnWaitingList(data, slot, out.held, now);
         } else {
             out.booking = BookClient(data, slot, BookingClient::visitor(out.held), hooks, now);

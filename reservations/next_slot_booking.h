@@ -2,8 +2,8 @@
 // Booking the client of a line again: on the slot that follows its slot the same day, or on the
 // same slot a week later. The target slot is found (and made when it is missing); a target that
 // has no room for the client is passed over without a word. The line's own client is booked:
-// a member through the checks of "+client", a day visitor as the dialog holds him (163 when the
-// slot is full for his persons, Yes: its waiting list); a client group is not booked again, the
+// a member through the checks of "+client", a day visitor for the line's places (62 on a blocked
+// slot, 163 when it is full for them, Yes: its waiting list); a client group is not booked again, the
 // dialog only moves on.
 #include "reservations/member_booking.h"
 #include "resources/slot_places.h"
@@ -18,7 +18,7 @@ class TData;
 struct NextSlotRequest {
     int lineId = 0;          // the selected line
     bool nextWeek = false;   // seven days later, else the next slot of the day
-    HeldDayVisitor held;     // the day visitor the dialog holds (its persons are kept)
+    HeldDayVisitor held;     // the day visitor the dialog holds (the line's own places are booked)
 };
 
 struct NextSlotOutcome {

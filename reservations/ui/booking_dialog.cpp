@@ -632,8 +632,8 @@ void TfrmResCell::bbAddGr1Click() {
     GroupBookingOutcome o;
     if (!guarded([&] { o = BookClientGroup(data_, slot(), *chosen, hooks_); }, kMsgSaveFailed, lcDb())) return;
     if (o.booked()) afterBooking();
-    for (const auto& [member, message] : o.skipped)
-        if (message != kMsgConfirmWithoutInscription) ShowInfoMessage(message);
+    for (const SkippedGroupMember& m : o.skipped)
+        if (m.message != kMsgConfirmWithoutInscription) showOutcome(m.message, m.args);
     showOutcome(o.message, {});
 }
 

@@ -208,9 +208,7 @@ void TfrmClGroupNames::btnEditClick() {
 void TfrmClGroupNames::btnDelClick() {
     const int group = currentGroup();
     if (group <= 0 || ConfirmDeleteMessage(kMsgConfirmDeleteClientGroup) != mrYes) return;
-    int refused = 0;
-    if (!guarded([&] { refused = DeleteClientGroup(data_, group); }, kMsgSaveFailed, lcClientGroups())) return;
-    if (refused) ShowInfoMessage(refused);
+    if (!guarded([&] { DeleteClientGroup(data_, group); }, kMsgSaveFailed, lcClientGroups())) return;
     fillGroups(0);
 }
 

@@ -4,7 +4,9 @@
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "members/client_groups.h"
+#include "core/settings/workstation_settings.h"
 #include "reservations/client_group_bookings.h"
+#include "reservations/member_booking.h"
 #include "resources/booking_lines.h"
 #include "resources/slot_places.h"
 #include "tests/support/test_db.h"
@@ -230,20 +232,25 @@ TEST_P(ClientGroupTest, ALeavingMemberHasHisComingLinesCancelledWithTheGiveBack)
     EXPECT_FALSE(RemoveMemberFromClientGroup(*data_, group_, kAnn, now_).removed);
 }
 
-TEST_P(ClientGroupTest, AGroupWithBookingsFromTodayOnIsNotDeleted) {
-    AddMemberToClientGroup(*data_, group_, kAnn, now_);
-    const int atom = slot(kClass, today_, QTime(8, 0));
+TEST_P(ClientGroupTest, ADeletedGroupGoesWithItsRowsAndKeepsItsBookings) {
+    const int atom = slot(kClass, today_.addDays(1), QTime(8, 0));
     const int gl = groupLine(atom, group_);
-    EXPECT_EQ(DeleteClientGroup(*data_, group_, today_), kMsgClientGroupHasBookings);
-    EXPECT_TRUE(ReadClientGroup(*data_, group_));
-    EXPECT_EQ(members().size(), 1u);
-    // Only bookings of the past (or cancelled ones) left: the group goes with its rows.
-    execSql(d(), "UPDATE ReservDetails SET Status = ? WHERE ID = ?", {srCANCELED, gl});
-    slot(kClass, today_.addDays(-1), QTime(8, 0));
-    groupLine(FindAtom(*data_, {kClass, today_.addDays(-1), QTime(8, 0)})->id, group_);
-    EXPECT_EQ(DeleteClientGroup(*data_, group_, today_), 0);
+    AddMemberToClientGroup(*data_, group_, kAnn, now_);
+    const int other = SaveClientGroupName(*data_, 0, "Other team", "").groupId;
+    AddMemberToClientGroup(*data_, other, kBob, now_);
+    ASSERT_EQ(linesOf(kAnn, atom), 1);
+    DeleteClientGroup(*data_, group_);
     EXPECT_FALSE(ReadClientGroup(*data_, group_));
-    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClientGroups").toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ClientGroups WHERE GroupID = ?", {group_}).toInt(), 0);
+    // The coming lines, the group's and its member's, stand with their places.
+    EXPECT_EQ(lineQty(gl), 1);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {gl}).toInt(), srRESERVED);
+    EXPECT_EQ(linesOf(kAnn, atom), 1);
+    EXPECT_EQ(atomBooked(atom), 1);
+    // Another group is left alone; a group gone already is no error.
+    EXPECT_EQ(ReadClientGroupMembers(*data_, other).size(), 1u);
+    DeleteClientGroup(*data_, group_);
+    EXPECT_TRUE(ReadClientGroup(*data_, other));
 }
 
 // Two groups booked on one slot with one place left: two desks each add a member to one of them
@@ -266,6 +273,37 @@ TEST_P(ClientGroupTest, TwoDesksTakeOneSlotsLastPlaceOnce) {
     EXPECT_EQ(CountBookedPlaces(*data_, atom), 2);
     EXPECT_EQ(lineQty(lines[0]) + lineQty(lines[1]), 1);
     EXPECT_EQ(ReadClientGroupMembers(*data_, group_).size() + ReadClientGroupMembers(*data_, second).size(), 2u);
+}
+
+// One desk adds a member to a group booked on a slot while another books him there himself:
+// he ends with one line on it, whichever desk is first, and the slot counts one place.
+TEST_P(ClientGroupTest, AddingAMemberToAGroupWhileHeIsBookedOnItsSlotMakesOneLine) {
+    const WorkstationSettings saved = ws();
+    ws().MaxReservPerDay = 20;
+    ws().MaxOpenedReserv = 20;
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        const QDate day = today_.addDays(1 + round);
+        const int atom = slot(kClass, day, QTime(10, 0));
+        const int g = SaveClientGroupName(*data_, 0, QStringLiteral("Round %1").arg(round), "").groupId;
+        const int gl = groupLine(atom, g);
+        const BookingSlot s{atom, kClass, day, QTime(10, 0), 2, false};
+        int made = 0;
+        bool booked = false;
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) made = AddMemberToClientGroup(data, g, kAnn, now_).linesMade;
+            else booked = BookClient(data, s, kAnn, {}, now_).booked();
+        });
+        EXPECT_EQ(failures[0], "") << round;
+        EXPECT_EQ(failures[1], "") << round;
+        EXPECT_EQ(linesOf(kAnn, atom), 1) << round;
+        EXPECT_EQ(made + (booked ? 1 : 0), 1) << round;
+        EXPECT_EQ(lineQty(gl), made) << round;
+        EXPECT_EQ(atomBooked(atom), 1) << round;
+        EXPECT_EQ(CountBookedPlaces(*data_, atom), 1) << round;
+    }
+    ws() = saved;
 }
 
 // Two desks add the same member to one group at once: he joins once, with one line.

@@ -43,7 +43,7 @@ TEST_P(ClientGroupQueryPlanTest, JoiningLeavingAndDeletingReadOnlyTheGroupsRows)
     const QDateTime now(QDate(2021, 6, 1), QTime(9, 0));
     AddMemberToClientGroup(*data_, 3, 1500, now);
     RemoveMemberFromClientGroup(*data_, 3, 1500, now);
-    (void)DeleteClientGroup(*data_, 3, now.date());
+    DeleteClientGroup(*data_, 3);
     (void)ReadClientGroupMembers(*data_, 3);
     (void)ShownGroupMessage(*data_, 12, now.date());
     ASSERT_GE(seen_->size(), 5u);

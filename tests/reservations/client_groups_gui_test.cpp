@@ -1,6 +1,6 @@
 // The client groups window under the offscreen platform: a cancelled member search adds nobody,
 // one chosen with OK joins; a batch asks message 80 with the result's count; a blank name is
-// refused with 8; a group with bookings from today on is not deleted (5420).
+// refused with 8; a group with coming bookings is deleted and its bookings kept.
 #include "core/base/shared_codes.h"
 #include "core/db/sql.h"
 #include "core/texts/messages.h"
@@ -100,7 +100,7 @@ TEST_F(ClientGroupsWindowTest, ABatchAsksWithTheCountAndSkipsMembersInTheGroup) 
     EXPECT_EQ(boxes_.size(), asked);
 }
 
-TEST_F(ClientGroupsWindowTest, ABlankNameIsRefusedAndAGroupWithComingBookingsStays) {
+TEST_F(ClientGroupsWindowTest, ABlankNameIsRefusedAndADeletedGroupKeepsItsBookings) {
     TfrmEdClGrNames editor(*data_, 0);
     editor.dbeName->setText("   ");
     editor.bbSave->click();
@@ -112,10 +112,13 @@ TEST_F(ClientGroupsWindowTest, ABlankNameIsRefusedAndAGroupWithComingBookingsSta
                  "VALUES (?, ?, ?, 5, ?, '10:00:00', 0, 0)",
             {rtGROUP, group_, group_, QDate::currentDate().addDays(3)});
     TfrmClGroupNames form(*data_);
+    const size_t shown = boxes_.size();
     form.btnDel->click();
-    EXPECT_EQ(boxes_.back().number, kMsgClientGroupHasBookings);
-    EXPECT_TRUE(ReadClientGroup(*data_, group_));
-    EXPECT_EQ(form.DBGGroups->rowCount(), 1);
+    EXPECT_FALSE(ReadClientGroup(*data_, group_));
+    EXPECT_EQ(form.DBGGroups->rowCount(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE CliType = ? AND CliNum = ?", {rtGROUP, group_}).toInt(), 1);
+    // Only the confirmation was shown.
+    ASSERT_EQ(boxes_.size(), shown + 1);
 }
 
 TEST_F(ClientGroupsWindowTest, ThePlannersClientGroupButtonOpensTheWindow) {

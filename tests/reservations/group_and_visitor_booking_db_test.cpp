@@ -7,6 +7,7 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/day_visitors.h"
 #include "members/client_groups.h"
+#include "reservations/client_rules.h"
 #include "reservations/member_booking.h"
 #include "reservations/next_slot_booking.h"
 #include "reservations/waiting_list.h"
@@ -93,6 +94,7 @@ TEST_P(GroupVisitorBookingTest, AGroupIsRefusedOrBookedWithItsMembers) {
         bool blocked;
         bool twice;
         int message;
+        bool notMemberForReserved = false;  // reserved lines priced for non-members
     };
     const Case cases[] = {
         {"a group without members", 0, 0, false, false, kMsgGroupWithoutMembers},
@@ -100,9 +102,11 @@ TEST_P(GroupVisitorBookingTest, AGroupIsRefusedOrBookedWithItsMembers) {
         {"a blocked slot", 4, 0, true, false, kMsgSlotBlocked},
         {"the group booked twice", 4, 0, false, true, kMsgGroupAlreadyBooked},
         {"4 beside 6 of 10 fill the slot", 4, 6, false, false, 0},
+        {"priced for non-members", 4, 6, false, false, 0, true},
     };
     int hour = 8;
     for (const Case& c : cases) {
+        ws().UseNotMemberForReserved = c.notMemberForReserved;
         BookingSlot slot = slotOn(kCourt, day_, QTime(hour++, 0));
         const int g = group(c.members, QString::fromLatin1(c.what));
         take(slot, c.taken);
@@ -122,8 +126,11 @@ TEST_P(GroupVisitorBookingTest, AGroupIsRefusedOrBookedWithItsMembers) {
         EXPECT_EQ(field("GroupID", o.groupLineId).toInt(), g);
         EXPECT_EQ(field("QtyBooked", o.groupLineId).toInt(), 4);
         EXPECT_EQ(field("Cliname", o.groupLineId).toString(), QString::fromLatin1(c.what));
-        EXPECT_EQ(Money::fromVariant(field("Price", o.groupLineId)), Money::fromDouble(12));
+        // The group line is priced by the rule of its members' reserved lines.
+        const Money price = Money::fromDouble(c.notMemberForReserved ? 20 : 12);
+        EXPECT_EQ(Money::fromVariant(field("Price", o.groupLineId)), price) << c.what;
         for (const int line : o.memberLines) {
+            if (c.notMemberForReserved) EXPECT_EQ(Money::fromVariant(field("Price", line)), price) << c.what;
             EXPECT_EQ(field("CliType", line).toInt(), 0);
             EXPECT_EQ(field("ResType", line).toInt(), 4);
             EXPECT_EQ(field("GroupID", line).toInt(), g);
@@ -133,14 +140,22 @@ TEST_P(GroupVisitorBookingTest, AGroupIsRefusedOrBookedWithItsMembers) {
         EXPECT_EQ(CountBookedPlaces(*data_, slot.atomId), 10);
         EXPECT_EQ(stored(slot.atomId), 10);
     }
-    // The group's line alone, as the booking routine writes it for any client: on a full slot too.
+    ws().UseNotMemberForReserved = false;
+    // The booking routine of every client books a group as "+group" does: refused on a full
+    // slot, else with its members' lines.
     const BookingSlot full = slotOn(kCourt, day_, QTime(20, 0), 1);
     take(full, 1);
-    const MemberBookingOutcome line = BookClient(*data_, full, BookingClient::group(group(2, "Pair")), hooks_, now_);
+    const int pair = group(2, "Pair");
+    EXPECT_EQ(BookClient(*data_, full, BookingClient::group(pair), hooks_, now_).message, kMsgSlotFull);
+    EXPECT_EQ(linesOn(full.atomId), 1);
+    const BookingSlot open = slotOn(kCourt, day_, QTime(21, 0));
+    const MemberBookingOutcome line = BookClient(*data_, open, BookingClient::group(pair), hooks_, now_);
     ASSERT_TRUE(line.booked());
+    EXPECT_EQ(field("CliType", line.lineId).toInt(), rtGROUP);
     EXPECT_EQ(field("QtyBooked", line.lineId).toInt(), 2);
-    EXPECT_EQ(CountBookedPlaces(*data_, full.atomId), 1);
-    EXPECT_EQ(BookClient(*data_, full, BookingClient::group(999), hooks_, now_).message, kMsgRowGone);
+    EXPECT_EQ(CountBookedPlaces(*data_, open.atomId), 2);
+    EXPECT_EQ(BookClient(*data_, open, BookingClient::group(pair), hooks_, now_).message, kMsgGroupAlreadyBooked);
+    EXPECT_EQ(BookClient(*data_, open, BookingClient::group(999), hooks_, now_).message, kMsgRowGone);
 }
 
 TEST_P(GroupVisitorBookingTest, MembersRefusedAreLeftOutAndTheOthersBooked) {
@@ -150,10 +165,19 @@ TEST_P(GroupVisitorBookingTest, MembersRefusedAreLeftOutAndTheOthersBooked) {
     execSql(d(), "UPDATE Resourses SET AgeMin = 16, Gender = 1 WHERE ID = ?", {kCourt});
     // One is on the slot already: the booking's own rule leaves him out, no second line.
     ASSERT_TRUE(BookClient(*data_, slot_, kFirst + 3, hooks_, now_).booked());
+    // A booking without inscription is asked about, only of those who are booked.
+    ws().WarnNonInscrRes = true;
+    QList<int> asked;
+    hooks_.confirm = [&asked](int message, const QStringList&) {
+        asked << message;
+        return true;
+    };
     const GroupBookingOutcome o = BookClientGroup(*data_, slot_, g, hooks_, now_);
     ASSERT_TRUE(o.booked());
     EXPECT_EQ(o.memberLines.size(), 2u);
-    std::vector<std::pair<int, int>> skipped = o.skipped;
+    EXPECT_EQ(asked, (QList<int>{kMsgConfirmWithoutInscription, kMsgConfirmWithoutInscription}));
+    std::vector<std::pair<int, int>> skipped;
+    for (const SkippedGroupMember& m : o.skipped) skipped.emplace_back(m.member, m.message);
     std::sort(skipped.begin(), skipped.end());
     const std::vector<std::pair<int, int>> expected{
         {kFirst + 1, kMsgAgeRefused}, {kFirst + 2, kMsgGenderRefused}, {kFirst + 3, kMsgAlreadyBooked}};
@@ -163,6 +187,55 @@ TEST_P(GroupVisitorBookingTest, MembersRefusedAreLeftOutAndTheOthersBooked) {
               1);
     EXPECT_EQ(CountBookedPlaces(*data_, slot_.atomId), 3);
     EXPECT_EQ(stored(slot_.atomId), 3);
+}
+
+// The members are those of the group once it is held: one who joined while the others were
+// asked is booked, one whose member row went meanwhile is nobody, not a line without a name.
+TEST_P(GroupVisitorBookingTest, TheMembersBookedAreThoseOfTheGroupAsItIsHeld) {
+    const int g = group(3);
+    ws().WarnNonInscrRes = true;
+    int asked = 0;
+    hooks_.confirm = [&](int, const QStringList&) {
+        if (++asked == 1) {
+            execSql(d(), "DELETE FROM Members WHERE Number = ?", {kFirst + 2});
+            Transaction tx(d());
+            InsertClientGroupMember(*data_, g, kFirst + 4, now_);
+            tx.commit();
+        }
+        return true;
+    };
+    const GroupBookingOutcome o = BookClientGroup(*data_, slot_, g, hooks_, now_);
+    ASSERT_TRUE(o.booked());
+    EXPECT_EQ(asked, 4);  // the three listed, then the one who joined
+    EXPECT_EQ(field("QtyBooked", o.groupLineId).toInt(), 3);
+    std::vector<int> booked;
+    for (const int line : o.memberLines) booked.push_back(field("CliNum", line).toInt());
+    std::sort(booked.begin(), booked.end());
+    EXPECT_EQ(booked, (std::vector<int>{kFirst, kFirst + 1, kFirst + 4}));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND (CliNum = ? OR Cliname = ' ')",
+                     {slot_.atomId, kFirst + 2})
+                  .toInt(),
+              0);
+    EXPECT_EQ(stored(slot_.atomId), 3);
+    EXPECT_EQ(CountBookedPlaces(*data_, slot_.atomId), 3);
+}
+
+// A member the client rules refuse is told why with the amounts: the message's arguments stay
+// with him.
+TEST_P(GroupVisitorBookingTest, AMemberTheClientRulesRefuseKeepsTheMessagesArguments) {
+    const int g = group(2);
+    execSql(d(), "UPDATE Members SET Minutes = 100 WHERE Number = ?", {kFirst});
+    ws().UseCliResRules = true;
+    ws().MoneyCliResRules = false;
+    const GroupBookingOutcome o = BookClientGroup(*data_, slot_, g, hooks_, now_);
+    ASSERT_TRUE(o.booked());
+    ASSERT_EQ(o.memberLines.size(), 1u);
+    EXPECT_EQ(field("CliNum", o.memberLines[0]).toInt(), kFirst);
+    ASSERT_EQ(o.skipped.size(), 1u);
+    EXPECT_EQ(o.skipped[0].member, kFirst + 1);
+    EXPECT_EQ(o.skipped[0].message, kMsgCannotPayBooking);
+    EXPECT_EQ(o.skipped[0].args, (QStringList{FormatMoney(Money::fromDouble(12)), "Court 1", FormatMoney(Money())}));
+    EXPECT_EQ(stored(slot_.atomId), 1);
 }
 
 TEST_P(GroupVisitorBookingTest, AnErrorMidGroupLeavesNoLine) {
@@ -256,6 +329,9 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         bool moves;
         bool books;
         bool waits;          // asked 163 and put on the waiting list
+        int message = 0;     // what the booking says
+        bool targetBlocked = false;
+        int typed = 0;       // the persons the dialog last held, another visitor's
     };
     const Case cases[] = {
         {"the court's next hour", kCourt, QTime(10, 0), false, Member, 0, false, 10, true, true, false},
@@ -266,6 +342,9 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         {"a capacity of 0 is no limit", kCourt, QTime(16, 0), false, Member, 3, false, 0, true, true, false},
         {"a day visitor on a target full for him", kCourt, QTime(18, 0), false, Visitor, 9, false, 10, true, false, true},
         {"a day visitor next week", kCourt, QTime(18, 0), true, Visitor, 0, false, 10, true, true, false},
+        {"a day visitor on a blocked target", kCourt, QTime(18, 0), false, Visitor, 0, false, 10, true, false, false, kMsgSlotBlocked, true},
+        {"a day visitor after another's count", kCourt, QTime(18, 0), false, Visitor, 0, false, 10, true, true, false, 0, false, 5},
+        {"a member on a blocked target", kCourt, QTime(18, 0), false, Member, 0, false, 10, true, false, false, kMsgSlotBlocked, true},
         {"a group line: the dialog moves only", kCourt, QTime(8, 0), false, Group, 0, false, 10, true, false, false},
     };
     // His booking on the slot he leaves counts against the day's limit.
@@ -298,20 +377,25 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         }
         const QDate targetDay = c.nextWeek ? day_.addDays(7) : day_;
         const QTime targetStart = c.resId == kClass ? QTime(17, 0) : c.nextWeek ? c.start : c.start.addSecs(3600);
+        if (c.targetBlocked) {
+            const BookingSlot t = slotOn(c.resId, targetDay, targetStart, c.maxQty);
+            execSql(d(), "UPDATE Reservations SET Status = ? WHERE ID = ?", {rsBLOCKED, t.atomId});
+        }
         if (c.targetTaken > 0) {
             const BookingSlot t = slotOn(c.resId, targetDay, targetStart, c.maxQty);
             InsertBookingLine(*data_, {{"AtomID", t.atomId}, {"CliType", 0}, {"CliNum", kFirst + 5}, {"ResID", c.resId},
                                        {"resDate", targetDay}, {"StartTime", targetStart}, {"QtyBooked", c.targetTaken}});
             execSql(d(), "UPDATE Reservations SET QtyBooked = ? WHERE ID = ?", {c.targetTaken, t.atomId});
         }
-        // The dialog holds no persons yet: the line's are booked.
-        const NextSlotOutcome o = BookLineOnNextSlot(*data_, {line, c.nextWeek, {}}, hooks_, now_);
+        // The line's places are booked, whatever the dialog holds.
+        const NextSlotOutcome o = BookLineOnNextSlot(*data_, {line, c.nextWeek, {0, "", "", c.typed}}, hooks_, now_);
         EXPECT_EQ(o.moved(), c.moves) << c.what;
         if (o.moved()) {
             EXPECT_EQ(o.target->date, targetDay) << c.what;
             EXPECT_EQ(o.target->start, targetStart) << c.what;
         }
         EXPECT_EQ(o.booking.booked(), c.books) << c.what << " " << o.booking.message;
+        EXPECT_EQ(o.booking.message, c.message) << c.what;
         EXPECT_EQ(asked, c.waits ? QList<int>{kMsgConfirmWaitingList} : QList<int>{}) << c.what;
         EXPECT_EQ(o.booking.waitLineId > 0, c.waits) << c.what;
         if (o.booking.booked()) {

@@ -1,7 +1,10 @@
 // The booking dialog that the planner opens books a client group through the group picker and a
 // day visitor through the day-visitor form, and lists their lines at once.
 #include "app/desk_program.h"
+#include "core/base/money.h"
 #include "core/db/sql.h"
+#include "core/texts/messages.h"
+#include "core/ui/message_boxes.h"
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
@@ -215,4 +218,41 @@ TEST_F(GroupVisitorBookingDialog, NextSlotBooksTheLinesMemberAndMovesTheDialog) 
     EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails").toInt(), 2);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0);
     dialog->close();
+}
+
+// A member of the group the client rules refuse is told why with the amounts filled in.
+TEST_F(GroupVisitorBookingDialog, AMemberLeftOutByTheClientRulesIsToldTheAmounts) {
+    std::vector<MessageBoxPlan> boxes;
+    recordBoxes(boxes, [](const MessageBoxPlan&) { return int(mrOk); });
+    const QSqlDatabase d = data_->database();
+    execSql(d, "INSERT INTO BookGroupNames (ID, Name, Tick, SubscrRes, Tanning) VALUES (1, 'Rooms', '01:00:00', ?, ?)", {false, false});
+    execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty, EndTime, ResComplete, PriceInclVat) VALUES (5, 1, 'Studio', 6, '23:00:00', ?, 9)",
+            {false});
+    execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked, Status) VALUES (5, ?, '20:00:00', '21:00:00', 6, 0, 0)",
+            {QDate::currentDate().addDays(2)});
+    const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
+    for (const auto& [number, minutes] : {std::pair{31, 50}, {32, 0}})
+        execSql(d, "INSERT INTO Members (Number, Name, Lastname, Sex, Points, BirthDate, ClubID, Amount, Minutes) VALUES (?, 'Bo', ?, 0, 0, "
+                   "'1990-01-01', 0, 0, ?)",
+                {number, QStringLiteral("M%1").arg(number), minutes});
+    const int team = SaveClientGroupName(*data_, 0, "Team", "").groupId;
+    {
+        Transaction tx(d);
+        for (const int m : {31, 32}) InsertClientGroupMember(*data_, team, m, QDateTime::currentDateTime());
+        tx.commit();
+    }
+    ws().UseCliResRules = true;
+    ws().MoneyCliResRules = false;
+    ws().MinCardMaxCredit = 0;
+    TfrmResCell dialog(*data_, atom, "Studio", "", "20:00", true, standardPlannerAtomWrites());
+    whenModal<TfrmSelCliGroup>([&](TfrmSelCliGroup* picker) {
+        picker->selectGroup(team);
+        picker->bbSelect->click();
+    });
+    dialog.findChild<QPushButton*>("bbAddGr1")->click();
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0", {atom}).toInt(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString expected = GetMessageText(103).arg(FormatMoney(Money::fromDouble(9)), "Studio", FormatMoney(Money()));
+    EXPECT_EQ(boxes[0].text, expected);
+    EXPECT_FALSE(boxes[0].text.contains('%')) << boxes[0].text.toStdString();
 }
