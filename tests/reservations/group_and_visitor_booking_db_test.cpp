@@ -16,6 +16,8 @@
 #include "resources/save_outcome.h"
 #include "tests/support/test_db.h"
 
+#include <vector>
+
 #include <atomic>
 
 using namespace vd;
@@ -396,7 +398,8 @@ TEST_P(GroupVisitorBookingTest, TheLinesClientIsBookedAgainOnTheNextSlot) {
         }
         EXPECT_EQ(o.booking.booked(), c.books) << c.what << " " << o.booking.message;
         EXPECT_EQ(o.booking.message, c.message) << c.what;
-        EXPECT_EQ(asked, c.waits ? QList<int>{kMsgConfirmWaitingList} : QList<int>{}) << c.what;
+        // Compared as vectors: two empty QLists compare through a null pointer.
+        EXPECT_EQ(std::vector<int>(asked.begin(), asked.end()), c.waits ? std::vector<int>{kMsgConfirmWaitingList} : std::vector<int>{}) << c.what;
         EXPECT_EQ(o.booking.waitLineId > 0, c.waits) << c.what;
         if (o.booking.booked()) {
             EXPECT_EQ(field("CliType", o.booking.lineId).toInt(), c.client == Visitor ? rtDAYVISITOR : 0) << c.what;
