@@ -76,17 +76,7 @@ TEST_F(GroupVisitorBookingDialog, TheSlotsDialogBooksAGroupAndADayVisitor) {
 
     DeskProgram& program = startProgram();
     program.mainWindow().runCommand("atbReserv");
-    TfrmReserv* planner = TfrmReserv::instance();
-    ASSERT_NE(planner, nullptr);
-    auto* asg = planner->findChild<QTableWidget*>("asg");
-    int row = -1, col = -1;
-    for (int r = 0; r < asg->rowCount(); ++r)
-        for (int c = 1; c < asg->columnCount(); ++c)
-            if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0) && asg->item(r, 0)->text().startsWith("Studio"))
-                row = r, col = c;
-    ASSERT_GE(row, 0);
-    planner->openCell(row, col);
-    TfrmResCell* dialog = planner->openDialog();
+    TfrmResCell* dialog = openPlannerSlot("Studio", "22:00");
     ASSERT_NE(dialog, nullptr);
     auto* dbgMain = dialog->findChild<QTableWidget*>("dbgMain");
 
@@ -186,17 +176,7 @@ TEST_F(GroupVisitorBookingDialog, NextSlotBooksTheLinesMemberAndMovesTheDialog) 
     ws().MaxReservPerDay = 5;  // his line on the hour he leaves counts on the day
     program.mainWindow().memberContext()->setCurrent(32);
     program.mainWindow().runCommand("atbReserv");
-    TfrmReserv* planner = TfrmReserv::instance();
-    ASSERT_NE(planner, nullptr);
-    auto* asg = planner->findChild<QTableWidget*>("asg");
-    int row = -1, col = -1;
-    for (int r = 0; r < asg->rowCount(); ++r)
-        for (int c = 1; c < asg->columnCount(); ++c)
-            if (asg->item(0, c) && asg->item(0, c)->text() == "21:00" && asg->item(r, 0) && asg->item(r, 0)->text().startsWith("Court"))
-                row = r, col = c;
-    ASSERT_GE(row, 0);
-    planner->openCell(row, col);
-    TfrmResCell* dialog = planner->openDialog();
+    TfrmResCell* dialog = openPlannerSlot("Court", "21:00");
     ASSERT_NE(dialog, nullptr);
     auto* next = dialog->findChild<QPushButton*>("fcResnext");
     ASSERT_FALSE(next->isHidden());

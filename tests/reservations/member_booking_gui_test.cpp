@@ -50,18 +50,9 @@ TEST_F(MemberBookingDialog, PlusClientBooksTheCurrentMember) {
         DeskProgram& program = startProgram();
         program.mainWindow().memberContext()->setCurrent(31);
         program.mainWindow().runCommand("atbReserv");
-        TfrmReserv* planner = TfrmReserv::instance();
-        ASSERT_NE(planner, nullptr);
-        auto* asg = planner->findChild<QTableWidget*>("asg");
-        int row = -1, col = -1;
-        for (int r = 0; r < asg->rowCount(); ++r)
-            for (int c = 1; c < asg->columnCount(); ++c)
-                if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0) && asg->item(r, 0)->text().startsWith("Studio"))
-                    row = r, col = c;
-        ASSERT_GE(row, 0);
-        planner->openCell(row, col);
-        TfrmResCell* dialog = planner->openDialog();
+        TfrmResCell* dialog = openPlannerSlot("Studio", "22:00");
         ASSERT_NE(dialog, nullptr);
+        TfrmReserv* planner = TfrmReserv::instance();
         auto* dbgMain = dialog->findChild<QTableWidget*>("dbgMain");
         EXPECT_EQ(dbgMain->rowCount(), 0);
         EXPECT_EQ(dialog->findChild<QLineEdit*>("edName")->text(), "Bo Vink");  // whom "+client" books

@@ -70,18 +70,9 @@ TEST_F(WaitingListScreens, TheSlotsDialogMovesAWaitingLineIntoTheBookings) {
     recordBoxes(boxes);
     DeskProgram& program = startProgram();
     program.mainWindow().runCommand("atbReserv");
-    TfrmReserv* planner = TfrmReserv::instance();
-    ASSERT_NE(planner, nullptr);
-    auto* asg = planner->findChild<QTableWidget*>("asg");
-    int row = -1, col = -1;
-    for (int r = 0; r < asg->rowCount(); ++r)
-        for (int c = 1; c < asg->columnCount(); ++c)
-            if (asg->item(0, c) && asg->item(0, c)->text() == "22:00" && asg->item(r, 0) && asg->item(r, 0)->text().startsWith("Studio"))
-                row = r, col = c;
-    ASSERT_GE(row, 0);
-    planner->openCell(row, col);
-    TfrmResCell* dialog = planner->openDialog();
+    TfrmResCell* dialog = openPlannerSlot("Studio", "22:00");
     ASSERT_NE(dialog, nullptr);
+    TfrmReserv* planner = TfrmReserv::instance();
     auto* dbgMain = dialog->findChild<QTableWidget*>("dbgMain");
     auto* dbgWait = dialog->findChild<QTableWidget*>("dbgWait");
     ASSERT_EQ(dbgMain->columnCount(), 10);

@@ -12,10 +12,13 @@
 #include "core/users/login.h"
 #include "core/users/rights.h"
 #include "desk/ui/manual_access_form.h"
+#include "reservations/ui/booking_dialog.h"
+#include "reservations/ui/planner_window.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,6 +98,27 @@ void DeskWindowTest::activate(TfrmMain& main) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QEvent change(QEvent::ActivationChange);
     QApplication::sendEvent(&main, &change);
+}
+
+TfrmResCell* DeskWindowTest::openPlannerSlot(const char* resource, const char* time) {
+    TfrmReserv* planner = TfrmReserv::instance();
+    if (!planner) {
+        ADD_FAILURE() << "the planner is not open";
+        return nullptr;
+    }
+    auto* asg = planner->findChild<QTableWidget*>(QStringLiteral("asg"));
+    // Row 0 holds the times and column 0 the resources.
+    for (int r = 1; asg && r < asg->rowCount(); ++r)
+        for (int c = 1; c < asg->columnCount(); ++c)
+            if (asg->item(0, c) && asg->item(0, c)->text() == QLatin1String(time) && asg->item(r, 0) &&
+                asg->item(r, 0)->text().startsWith(QLatin1String(resource))) {
+                planner->openCell(r, c);
+                TfrmResCell* dialog = planner->openDialog();
+                if (!dialog) ADD_FAILURE() << "no booking dialog for " << resource << " at " << time;
+                return dialog;
+            }
+    ADD_FAILURE() << "no planner cell for " << resource << " at " << time;
+    return nullptr;
 }
 
 TfrmManAccess* DeskWindowTest::openDesk(TfrmMain& main, const char* id) {

@@ -17,6 +17,7 @@ namespace vd {
 class DeskProgram;
 class TfrmMain;
 class TfrmManAccess;
+class TfrmResCell;
 }  // namespace vd
 
 namespace vd::test {
@@ -49,6 +50,10 @@ protected:
     static void activate(TfrmMain& main);
     // The desk opened from the launch panel, showing the member with identification number `id`.
     static TfrmManAccess* openDesk(TfrmMain& main, const char* id);
+    // The booking dialog of the slot at `time` ("22:00") of the resource whose row starts with
+    // `resource`, opened from the planner the main window shows; null, with a failure, when the
+    // planner or the cell is not there.
+    static TfrmResCell* openPlannerSlot(const char* resource, const char* time);
 
     // Two members: 4 Ann Other without an inscription, 10 Bo Berg with a running fitness
     // inscription (type 2).
