@@ -12,5 +12,9 @@ class TData;
 // rate, and the running bill of an open table moves by the difference; inside the caller's
 // transaction. The number of lines changed.
 int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places);
+// The booking line's guest-table lines are removed (the booking was paid at the desk, or
+// cancelled), and the running bill of an open table drops by each line's total; inside the
+// caller's transaction. The number of lines removed.
+int RemoveReservationGuestTableLines(TData& data, int bookingLineId);
 
 }  // namespace vd

@@ -14,6 +14,9 @@ struct GuestTableHooks {
     // table gets `unitPrice` for each of its `places` as its price and total. The number of
     // guest-table lines changed (0: none).
     std::function<int(TData&, int bookingLineId, Money unitPrice, int places)> setReservationAmount;
+    // Inside the caller's transaction: the lines that stand for the booking line leave their
+    // guest table, whose open bill drops by their totals. The number of lines removed.
+    std::function<int(TData&, int bookingLineId)> removeReservation;
 };
 
 }  // namespace vd
