@@ -278,14 +278,15 @@ TEST_P(BookingVisitTest, TwoDesksOnOneLineAtOnceRegisterOneVisit) {
     }
 }
 
-// A line that came already (Status 3) but whose session is not confirmed yet, checked in again
-// from two desks at once: one desk confirms it, gives back what it borrowed and counts it on the
-// slot; the other finds it confirmed and does none of that again.
+// A day visitor's line (no member whose visits are claimed first) that came already (Status 3)
+// but whose session is not confirmed yet, checked in again from two desks at once: one desk
+// confirms it, gives back what it borrowed and counts it on the slot; the other finds it
+// confirmed and does none of that again.
 TEST_P(BookingVisitTest, TwoDesksCheckingInALineThatCameConfirmItOnce) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         execSql(d(), "UPDATE Members SET Minutes = 0 WHERE Number = ?", {kMember});
-        const int id = line({.status = srCAME, .start = QTime(8 + round, 0)});
+        const int id = line({.status = srCAME, .cliType = rtDAYVISITOR, .start = QTime(8 + round, 0)});
         execSql(d(), "UPDATE ReservDetails SET VIP = ?, BorrMoney = 6 WHERE ID = ?", {true, id});
         const int atom = lineInt("AtomID", id);
         std::atomic<int> checkedIn{0};
