@@ -353,13 +353,21 @@ bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places) {
 // Booking lines paid at the cash desk.
 namespace vd {
 
+bool BookingLineStillToPay(const QVariantMap& storedLine) {
+    namespace rd = tbl::ReservDetails;
+    const int status = valueOf(storedLine, rd::Status).toInt();
+    const int fee = valueOf(storedLine, rd::TopayAfterCancel).toInt();
+    if (BookingLinePayable(status, fee)) return true;
+    return valueOf(storedLine, rd::CliType).toInt() == rtDAYVISITOR && status == srCANCELED && fee != 2;
+}
+
 bool MarkBookingLinePaid(TData& data, int lineId, int transactionNo) {
     namespace rd = tbl::ReservDetails;
     const QString where = data.dialect().ident(rd::ID) + QStringLiteral(" = ?");
     Transaction tx(data.database());
     const auto stored = lockStoredRow(data, rd::TABLE, where, {lineId});
     const int fee = stored ? valueOf(*stored, rd::TopayAfterCancel).toInt() : 0;
-    if (!stored || !BookingLinePayable(valueOf(*stored, rd::Status).toInt(), fee)) {
+    if (!stored || !BookingLineStillToPay(*stored)) {
         tx.commit();  // nothing written; an inner guard left open would fail the caller's
         return false;
     }

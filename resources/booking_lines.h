@@ -145,6 +145,9 @@ namespace vd {
 // payment's number, written with it. The line is held first; false, and nothing written, when it
 // is gone or no longer to be paid (cancelled meanwhile, or paid already).
 bool MarkBookingLinePaid(TData& data, int lineId, int transactionNo = 0);
+// Whether the stored line is still to be paid at the cash desk: payable (BookingLinePayable), or a
+// day visitor's cancelled line whose fee is not paid yet (his basket counts it whatever its fee).
+bool BookingLineStillToPay(const QVariantMap& storedLine);
 
 // Sessions of the slots (the session control and the check-in of a booking).
 // The line takes part in the session `session` of its slot; a line that was confirmed (1) is
