@@ -103,7 +103,9 @@ public:
     int write(const NewBookedPayment& row, QVariantMap more = {}) {
         namespace bp = tbl::BookedPayments;
         if (invoiceId_ > 0) more.insert(bp::Invoice, invoiceId_);
-        if (in_.basketMode && in_.transactionNo != 0 && written_.empty()) more.insert(bp::Trans, in_.transactionNo);
+        // Every row of the payment carries its number, the cash back and change rows too: the
+        // number finds the whole payment.
+        if (in_.transactionNo != 0 && !more.contains(bp::Trans)) more.insert(bp::Trans, in_.transactionNo);
         int id = 0;
         if (reuseId_ > 0) {
             id = reuseId_;
@@ -260,8 +262,7 @@ public:
             debit.AmountVAT = split.vat;
             debit.AmountExclvat = split.excl;
             debit.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
-            if (r.bookingLineId > 0)
-                requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId, in_.transactionNo);
+            if (r.bookingLineId > 0) markLinePaid(r.bookingLineId);
             break;
         }
         default:
@@ -521,6 +522,13 @@ private:
         }
     }
 
+    // The booking line is paid with this payment; claimed before (ClaimPaidItems), so a line the
+    // hook no longer finds payable fails the whole payment instead of booking money for nothing.
+    void markLinePaid(int lineId) {
+        if (!requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, lineId, in_.transactionNo))
+            throw DbError(QStringLiteral("booking line %1 is no longer to be paid").arg(lineId));
+    }
+
     void bookReservation() {
         namespace rs = tbl::Resourses;
         const ReservationToPay& r = in_.reservation;
@@ -539,11 +547,8 @@ private:
         row.Name = res.empty() ? QString() : valueOf(res.front(), rs::Name).toString();
         // The payment's number on its row and on the line it pays, in the same transaction: the
         // line's Trans finds its payment.
-        QVariantMap more;
-        if (in_.transactionNo != 0) more.insert(tbl::BookedPayments::Trans, in_.transactionNo);
-        booking_.write(row, more);
-        if (r.bookingLineId > 0)
-            requireHook(ledgerHooks(data_).markBookingLinePaid, "markBookingLinePaid")(data_, r.bookingLineId, in_.transactionNo);
+        booking_.write(row);
+        if (r.bookingLineId > 0) markLinePaid(r.bookingLineId);
     }
 
     void bookKeyLink() {
@@ -696,53 +701,57 @@ int HoldSalesDayOfPayment(TData& data, const PaymentInput& in) {
     return HoldOpenCashSession(data, salesDay) ? salesDay : 0;
 }
 
-bool ClaimPaidItems(TData& data, const PaymentInput& in, int invoiceId) {
+int ClaimPaidItems(TData& data, const PaymentInput& in, int invoiceId) {
     // Two desks paying one invoice at once: the invoice is held until the commit, so the second
     // desk waits and then finds it paid instead of paying it again.
     if (invoiceId > 0) {
         namespace inv = tbl::Invoices;
         const auto stored = lockStoredRow(data, inv::TABLE, whereId(data, inv::ID), {invoiceId});
-        if (stored && valueOf(*stored, inv::Status).toInt() == 1) return false;
+        if (stored && valueOf(*stored, inv::Status).toInt() == 1) return kMsgPaidAtAnotherDesk;
     }
     switch (in.kind) {
     case PaymentKind::Reservation: {
-        // A reservation's booking line: paid already (its fee paid, or booked as paid) means
-        // another desk was first.
+        // A reservation's booking line, held until the commit: paid already (its fee paid, or
+        // booked as paid) means another desk was first; removed, or cancelled without a fee to
+        // pay, means another desk took it away meanwhile. Either way nothing is booked.
         namespace rd = tbl::ReservDetails;
-        if (in.reservation.bookingLineId <= 0) return true;
+        if (in.reservation.bookingLineId <= 0) return 0;
         const auto line = lockStoredRow(data, rd::TABLE, whereId(data, rd::ID), {in.reservation.bookingLineId});
-        if (!line) return true;
+        if (!line) return kMsgBookingLineGone;
         const int fee = valueOf(*line, rd::TopayAfterCancel).toInt();
-        return !(fee == 2 || (fee != 1 && valueOf(*line, rd::Status).toInt() == srBOOKED));
+        const int status = valueOf(*line, rd::Status).toInt();
+        if (fee == 2 || (fee != 1 && status == srBOOKED)) return kMsgPaidAtAnotherDesk;
+        return BookingLinePayable(status, fee) ? 0 : kMsgBookingLineGone;
     }
     case PaymentKind::Inscription: {
-        if (in.fromPayControl && !in.severalMonths) return true;  // the pay control claims its own rows
+        if (in.fromPayControl && !in.severalMonths) return 0;  // the pay control claims its own rows
         // Every instalment the payment pays is claimed: one paid at another desk or taken by the
         // bank's debit meanwhile refuses the whole payment.
         Money toSpread = minMoney(in.amount, RoundToCents(in.tendered));
         for (const int id : PaymentBooking::instalmentsPaid(in)) {
             if (in.severalMonths && toSpread < kTolerance) break;
-            if (!ClaimOpenInstalment(data, id)) return false;
+            if (!ClaimOpenInstalment(data, id)) return kMsgPaidAtAnotherDesk;
             namespace mp = tbl::MonthlyPayments;
             const auto row = selectRows(data, mp::TABLE, whereId(data, mp::ID), {id});
-            if (row.empty()) return false;
+            if (row.empty()) return kMsgPaidAtAnotherDesk;
             toSpread -= RoundToCents(Money::fromVariant(valueOf(row.front(), mp::AmountInclVAT)) -
                                      Money::fromVariant(valueOf(row.front(), mp::AmountPaid)));
         }
-        return true;
+        return 0;
     }
     case PaymentKind::Membership: {
         // Held until the commit: the second desk waits, then finds it paid.
         namespace ms = tbl::MemberShips;
         const auto m = lockStoredRow(data, ms::TABLE, whereId(data, ms::ID), {in.membershipId});
-        if (!m) return true;  // the booking reports the missing membership
+        if (!m) return 0;  // the booking reports the missing membership
         Money total = Money::fromVariant(valueOf(*m, ms::AmountInclVat2));
         if (total.isZero()) total = Money::fromVariant(valueOf(*m, ms::PriceInclVat));
         const Money paidBefore = Money::fromVariant(valueOf(*m, ms::Amountpaid));
-        return !(total > Money() && paidBefore > total - kTolerance) && valueOf(*m, ms::PaymentStatus).toInt() != 1;
+        const bool paid = (total > Money() && paidBefore > total - kTolerance) || valueOf(*m, ms::PaymentStatus).toInt() == 1;
+        return paid ? kMsgPaidAtAnotherDesk : 0;
     }
     default:
-        return true;
+        return 0;
     }
 }
 
@@ -794,7 +803,8 @@ BookingOutcome BookPayment(TData& data, PaymentScreenState& screen, const Paymen
         return out;
     }
 
-    if (!ClaimPaidItems(data, in, booking.invoiceId())) return refused(BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk);
+    if (const int message = ClaimPaidItems(data, in, booking.invoiceId()); message != 0)
+        return refused(message == kMsgPaidAtAnotherDesk ? BookingResult::AlreadyPaid : BookingResult::NotBooked, message);
 
     if (booking.isMonthlyDebit()) {
         if (in.payControlBookedPaymentId > 0) {

@@ -149,6 +149,7 @@ inline constexpr int kMsgPaidAtAnotherDesk = 4820;
 inline constexpr int kMsgSettledMeanwhile = 5671;
 inline constexpr int kMsgSessionClosedMeanwhile = 5176;
 inline constexpr int kMsgCreditNotBookable = 5177;
+inline constexpr int kMsgBookingLineGone = 6291;
 
 // Books the payment. Paid by monthly direct debit (method 3) the amount joins the client's next
 // debit as a MonthlyPayments row instead of a booked payment (a sale's order is written with
@@ -171,9 +172,10 @@ int BookingUser(const PaymentInput& input);
 // session is closed (at another desk) or none is open.
 int HoldSalesDayOfPayment(TData& data, const PaymentInput& input);
 // Claims what the payment pays for, so that two desks never pay it twice: the invoice, the
-// booking line, the instalments and the membership. False when one of them was paid meanwhile
-// (at another desk, or by the bank).
-bool ClaimPaidItems(TData& data, const PaymentInput& input, int invoiceId);
+// booking line, the instalments and the membership. 0, or the message refusing the payment:
+// kMsgPaidAtAnotherDesk when one of them was paid meanwhile (at another desk, or by the bank),
+// kMsgBookingLineGone when the booking line was removed or cancelled without a fee meanwhile.
+int ClaimPaidItems(TData& data, const PaymentInput& input, int invoiceId);
 // The till of `salesDay` moves by the payment: its takings grow by the cash in (less any cash
 // given back).
 void MoveTill(TData& data, int salesDay, const TillMovement& till);

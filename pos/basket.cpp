@@ -33,8 +33,6 @@ constexpr int kCaptionClubCard = 129;
 constexpr int kCaptionTable = 1138;
 constexpr int kBookedClubCard = 2;
 constexpr int kBookedReservation = 5;
-constexpr int srBOOKEDLINE = 5;
-constexpr int scPAIDFEE = 2;
 
 QAtomicInt g_transactionNo;
 
@@ -332,8 +330,8 @@ public:
     bool reservation(const BasketLine& l) {
         namespace rd = tbl::ReservDetails;
         const auto row = claim(rd::TABLE, rd::ID, l.subsOrderNo);
-        if (row && (valueOf(*row, rd::Status).toInt() == srBOOKEDLINE || valueOf(*row, rd::TopayAfterCancel).toInt() == scPAIDFEE))
-            return false;
+        // Paid at another desk meanwhile, or cancelled there (without a fee to pay): not paid here.
+        if (row && !BookingLineStillToPay(*row)) return false;
         NewBookedPayment r = base(p_.fromOverview ? 0 : l.persNo);
         r.Name = l.name;
         r.Type = l.type;

@@ -101,4 +101,34 @@ int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPri
     return int(lines.size());
 }
 
+int RemoveReservationGuestTableLines(TData& data, int bookingLineId) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    struct Line {
+        int id = 0, table = 0;
+        Money total;
+    };
+    std::vector<Line> lines;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, TableNo, PriceInclVAT FROM TableList WHERE ProductsNo = ? AND PType = ?"),
+                          {bookingLineId, ptRESERVATION});
+    while (q.next()) lines.push_back({q.value(0).toInt(), q.value(1).toInt(), Money::fromVariant(q.value(2))});
+    // The open bill is the sum of its lines: it loses what the removed line stood for.
+    for (const Line& l : lines) {
+        execSql(db, QStringLiteral("DELETE FROM TableList WHERE ID = ?"), {l.id});
+        if (l.table > 0 && l.total != Money())
+            execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = COALESCE(OpenedAmount, 0) - ? WHERE ID = ? AND OpenedAmount IS NOT NULL"),
+                    {l.total.toVariant(), l.table});
+    }
+    // A guest table lives as long as it has lines.
+    for (const Line& l : lines)
+        execSql(db, QStringLiteral("DELETE FROM tables WHERE ID = ? AND Guest = ? AND NOT EXISTS (SELECT 1 FROM TableList WHERE TableNo = ?)"),
+                {l.table, true, l.table});
+    tx.commit();
+    if (!lines.empty()) {
+        data.notifyChanged(QStringLiteral("TableList"));
+        data.notifyChanged(QStringLiteral("tables"));
+    }
+    return int(lines.size());
+}
+
 }  // namespace vd

@@ -22,5 +22,9 @@ bool AddReservationToGuestTable(TData& data, int bookingLineId);
 // keeps its parts adding up (the one VAT split). Inside the caller's transaction. The number of
 // lines changed.
 int SetReservationGuestTableAmount(TData& data, int bookingLineId, Money unitPrice, int places);
+// The booking line's guest-table lines are removed (the booking was paid at the desk, or
+// cancelled), the running bill of an open table drops by each line's total, and a guest table
+// left without lines goes; inside the caller's transaction. The number of lines removed.
+int RemoveReservationGuestTableLines(TData& data, int bookingLineId);
 
 }  // namespace vd

@@ -311,7 +311,7 @@ std::optional<PayableReservation> PayableReservationLine(const TData& data, int 
     r.line.clientNo = q.value(0).toInt();
     r.line.resId = q.value(1).toInt();
     r.line.qty = q.value(2).toInt();
-    r.line.unitPrice = noPrice ? Money() : RoundToCents(Money::fromVariant(q.value(7)));
+    r.line.unitPrice = noPrice ? Money() : Money::fromVariant(q.value(7));
     r.line.bookingLineId = lineId;
     r.resDate = QDateTime(q.value(3).toDate(), q.value(4).toTime());
     return r;

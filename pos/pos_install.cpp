@@ -27,6 +27,9 @@ void installPosHooks(HookRegistry& hooks) {
     hooks.get<GuestTableHooks>().setReservationAmount = [](TData& data, int bookingLineId, Money unitPrice, int places) {
         return SetReservationGuestTableAmount(data, bookingLineId, unitPrice, places);
     };
+    hooks.get<GuestTableHooks>().removeReservation = [](TData& data, int bookingLineId) {
+        return RemoveReservationGuestTableLines(data, bookingLineId);
+    };
 }
 
 }  // namespace vd

@@ -134,7 +134,11 @@ BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHo
     Transaction tx(data.database());
     // The member's visits are claimed before anything is locked, as every check-in does.
     if (line->cliType == 0 && line->cliNum > 0) ClaimMemberVisits(data, line->cliNum);
-    // Read again under the transaction: another desk may have checked the line in meanwhile.
+    // The line (with the partner line its refund reaches) is held until the commit and read
+    // again: another desk may have checked it in meanwhile. A line that came already has no
+    // status left to claim, so the hold is its claim: a second desk checking it in again waits,
+    // then finds it confirmed or started and neither refunds nor counts it again.
+    LockRefundLines(data, lineId);
     line = ReadCheckinLine(data, lineId);
     if (!line) {
         tx.commit();

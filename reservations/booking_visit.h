@@ -82,7 +82,9 @@ struct BookingVisitResult {
 // Checks the line in, in one transaction. The check-in of a line not come yet is claimed once
 // (ClaimBookingLineCheckIn): of two desks checking it in at once, the one whose claim holds
 // registers the visit, the other writes nothing and gets checkedIn false. A line that came
-// already gets no second visit; a visit the inscription refuses leaves everything as it was
+// already gets no second visit; checked in again, it is held with its partner line until the
+// commit, so of two desks only the first refunds and confirms it (the other finds it confirmed
+// and gets checkedIn false). A visit the inscription refuses leaves everything as it was
 // (and, inside a caller's transaction, makes that transaction roll back).
 BookingVisitResult AddBookingVisit(TData& data, int lineId, const BookingVisitHooks& hooks = {},
                                    const QDateTime& now = QDateTime::currentDateTime());

@@ -3,6 +3,7 @@
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
@@ -13,6 +14,7 @@
 #include "ledger/booked_payments.h"
 #include "resources/booking_lines.h"
 #include "ledger/minute_credit.h"
+#include "reservations/guest_table_hooks.h"
 #include "reservations/reservation_payment.h"
 #include "resources/slot_routines.h"
 
@@ -73,6 +75,9 @@ GiveBackHooks standardGiveBackHooks() {
     h.refundClubCard = [](TData& data, int memberNumber, int, int resId, Money amount) {
         return PayReservationByClubCard(data, memberNumber, resId, amount) != 0;
     };
+    h.removeFromGuestTable = [](TData& data, int lineId) {
+        if (const auto& remove = data.hooks().get<GuestTableHooks>().removeReservation) remove(data, lineId);
+    };
     return h;
 }
 
@@ -113,6 +118,16 @@ SecondPlayerCancel CancelSecondPlayers(TData& data, int lineId, bool markCancell
                                        const QDateTime& now) {
     SecondPlayerCancel out;
     Transaction tx(data.database());
+    // The line and its second player's are held before anything is given back, the lower ID
+    // first, as a refund at check-in takes them.
+    {
+        const auto seen = selectRows(data, rd::TABLE, QStringLiteral("ID = ?"), {lineId});
+        if (!seen.empty()) {
+            const CancelLine l = cancelLineFromRow(seen.front());
+            if (!l.secondPlayer && l.atomId > 0)
+                LockBookingLinesInIdOrder(data, {lineId, SecondPlayerLineOf(data, l.atomId, lineId).value_or(0)});
+        }
+    }
     const std::optional<QVariantMap> row = LockBookingLine(data, lineId);
     if (!row) {
         tx.commit();  // nothing was written; an inner guard left open would fail the caller's

@@ -26,7 +26,8 @@ struct GiveBackHooks {
     std::function<void(TData&, int lineId)> removeFromGuestTable;
 };
 // The program's: the club-card credit through the member's balance and a closed reservation
-// payment by club card (PayReservationByClubCard with a positive amount).
+// payment by club card (PayReservationByClubCard with a positive amount); a day visitor's
+// booking leaves his guest table through the point of sale's guest-table hooks.
 GiveBackHooks standardGiveBackHooks();
 
 // A booking line's fields the give-back and the cancel read.

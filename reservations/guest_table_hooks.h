@@ -17,6 +17,9 @@ struct GuestTableHooks {
     // Inside the caller's transaction: a day visitor's booking line put on his guest table (made
     // when he has none). True when a line was added.
     std::function<bool(TData&, int bookingLineId)> addReservation;
+    // Inside the caller's transaction: the lines that stand for the booking line leave their
+    // guest table, whose open bill drops by their totals. The number of lines removed.
+    std::function<int(TData&, int bookingLineId)> removeReservation;
 };
 
 }  // namespace vd

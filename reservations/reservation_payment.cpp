@@ -3,12 +3,14 @@
 #include "core/base/shared_codes.h"
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
+#include "core/db/hook_registry.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
 #include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "core/users/current_user.h"
 #include "members/member_store.h"
+#include "reservations/guest_table_hooks.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/booked_payments.h"
 #include "ledger/vat_split.h"
@@ -82,6 +84,16 @@ BookingLinePayPlan PlanBookingLinePay(const TData& data, int lineId) {
     plan.force = cliType == rtDAYVISITOR;
     plan.pay = due || plan.force;
     return plan;
+}
+
+int LeaveGuestTableOfPaidLine(TData& data, int lineId) {
+    if (!ws().AutoCreateGuestsTables) return 0;
+    const auto& remove = data.hooks().get<GuestTableHooks>().removeReservation;
+    if (!remove) return 0;  // no guest tables are kept by this program
+    Transaction tx(data.database());
+    const int removed = remove(data, lineId);
+    tx.commit();
+    return removed;
 }
 
 std::optional<ReservationPaymentRequest> ReservationPaymentFor(const TData& data, int lineId, bool force, bool noPrice) {

@@ -52,4 +52,9 @@ struct BookingLinePayPlan {
 };
 BookingLinePayPlan PlanBookingLinePay(const TData& data, int lineId);
 
+// A booking line paid at the desk leaves its guest table (with AutoCreateGuestsTables on): the
+// table's line for it is removed and its open bill drops by it, in one transaction. The number
+// of guest-table lines removed.
+int LeaveGuestTableOfPaidLine(TData& data, int lineId);
+
 }  // namespace vd

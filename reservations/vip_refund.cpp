@@ -4,6 +4,7 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/db/stored_values.h"
+#include "core/db/table_rows.h"
 #include "core/texts/messages.h"
 #include "ledger/minute_credit.h"
 #include "memberships/inscriptions.h"
@@ -159,9 +160,24 @@ std::optional<VipRefundModes> ChooseVipRefundModes(bool resComplete, bool notRef
     return std::nullopt;
 }
 
+std::optional<int> LockRefundLines(TData& data, int lineId) {
+    // The lower ID first: a cancel of the partner (which holds its line and its second player's
+    // in that order) or a refund from the partner's side takes the same two lines in the same
+    // order, so neither waits on a line the other holds.
+    std::optional<int> partnerId;
+    const auto seen = selectRows(data, rd::TABLE, QStringLiteral("ID = ?"), {lineId});
+    if (!seen.empty()) {
+        const BorrowedLine l = borrowedLine(seen.front());
+        if (l.atomId > 0) partnerId = partnerLineOf(data, l);
+    }
+    LockBookingLinesInIdOrder(data, {lineId, partnerId.value_or(0)});
+    return partnerId;
+}
+
 VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks) {
     VipRefundResult result;
     Transaction tx(data.database());
+    const std::optional<int> partnerId = LockRefundLines(data, lineId);
     const std::optional<QVariantMap> row = LockBookingLine(data, lineId);
     if (!row) {
         tx.commit();
@@ -184,7 +200,7 @@ VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks&
         result.own = refund.give(line, modes->own, kMsgOwnRefund, visitsBack ? inscription : 0);
     }
     if (modes->partner != RefundShare::None && line.atomId > 0) {
-        if (const std::optional<int> partnerId = partnerLineOf(data, line)) {
+        if (partnerId) {
             if (const std::optional<QVariantMap> partnerRow = LockBookingLine(data, *partnerId)) {
                 const BorrowedLine partner = borrowedLine(*partnerRow);
                 if (memberStored(data, partner.cliNum)) {

@@ -43,7 +43,12 @@ struct VipRefundResult {
 // credit goes through the member's minute credit, the club card through `hooks.refundClubCard`
 // (not with NotRefundWithCC), visits back to the inscription unless its type is a VIP type (own
 // line) or the partner is a VIP. A partner who is no stored member gets nothing. Both lines are
-// locked first; one transaction (inside the caller's when there is one).
+// locked first, the lower ID first, before any credit moves; one transaction (inside the
+// caller's when there is one).
+// Holds the line and its partner line (the one a refund of it reaches), the lower ID first,
+// inside the caller's transaction; the partner's ID, nothing when the slot has no other line.
+std::optional<int> LockRefundLines(TData& data, int lineId);
+
 VipRefundResult RefundVIPBorrowing(TData& data, int lineId, const GiveBackHooks& hooks = standardGiveBackHooks());
 
 }  // namespace vd

@@ -7,6 +7,8 @@
 #include "core/texts/captions.h"
 #include "resources/slot_places.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QTime>
@@ -307,6 +309,23 @@ std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exc
                          {atomId, exceptLineId, srCANCELED}, d.ident(rd::ID));
 }
 
+std::optional<int> SecondPlayerLineOf(const TData& data, int atomId, int exceptLineId) {
+    const Dialect& d = data.dialect();
+    const QVariant id = scalar(data.database(),
+                               QStringLiteral("SELECT MIN(%1) FROM %5 WHERE %2 = ? AND %1 <> ? AND COALESCE(%3, 0) <> 0 AND COALESCE(%4, 0) <> ?")
+                                   .arg(d.ident(rd::ID), d.ident(rd::AtomID), d.ident(rd::SecondPlayer), d.ident(rd::Status), d.ident(rd::TABLE)),
+                               {atomId, exceptLineId, srCANCELED});
+    if (!id.isValid() || id.isNull()) return std::nullopt;
+    return id.toInt();
+}
+
+void LockBookingLinesInIdOrder(TData& data, std::vector<int> lineIds) {
+    std::sort(lineIds.begin(), lineIds.end());
+    lineIds.erase(std::unique(lineIds.begin(), lineIds.end()), lineIds.end());
+    for (const int id : lineIds)
+        if (id > 0) LockBookingLine(data, id);
+}
+
 std::vector<QVariantMap> BookingLinesOfGroup(const TData& data, int atomId, int groupId) {
     const Dialect& d = data.dialect();
     return selectRows(data, rd::TABLE, QStringLiteral("%1 = ? AND %2 = ?").arg(d.ident(rd::AtomID), d.ident(rd::GroupID)),
@@ -334,13 +353,25 @@ bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places) {
 // Booking lines paid at the cash desk.
 namespace vd {
 
+bool BookingLineStillToPay(const QVariantMap& storedLine) {
+    namespace rd = tbl::ReservDetails;
+    const int status = valueOf(storedLine, rd::Status).toInt();
+    const int fee = valueOf(storedLine, rd::TopayAfterCancel).toInt();
+    if (BookingLinePayable(status, fee)) return true;
+    return valueOf(storedLine, rd::CliType).toInt() == rtDAYVISITOR && status == srCANCELED && fee != 2;
+}
+
 bool MarkBookingLinePaid(TData& data, int lineId, int transactionNo) {
     namespace rd = tbl::ReservDetails;
     const QString where = data.dialect().ident(rd::ID) + QStringLiteral(" = ?");
     Transaction tx(data.database());
     const auto stored = lockStoredRow(data, rd::TABLE, where, {lineId});
-    if (!stored) return false;
-    if (valueOf(*stored, rd::TopayAfterCancel).toInt() == 1)
+    const int fee = stored ? valueOf(*stored, rd::TopayAfterCancel).toInt() : 0;
+    if (!stored || !BookingLineStillToPay(*stored)) {
+        tx.commit();  // nothing written; an inner guard left open would fail the caller's
+        return false;
+    }
+    if (fee == 1)
         updateRows(data, rd::TABLE, {{rd::TopayAfterCancel, 2}}, where, {lineId});
     else
         updateRows(data, rd::TABLE, {{rd::Status, 5}}, where, {lineId});

@@ -124,6 +124,12 @@ std::vector<QVariantMap> LockBookingLinesOfAtom(TData& data, int atomId);
 // The slot's first line (by ID) of a second player other than `exceptLineId` that is not
 // cancelled, locked like LockBookingLine; nothing when there is none.
 std::optional<QVariantMap> LockSecondPlayerLine(TData& data, int atomId, int exceptLineId);
+// The ID of that line, read without a lock (to lock the lines in order first); nothing when none.
+std::optional<int> SecondPlayerLineOf(const TData& data, int atomId, int exceptLineId);
+// Locks the lines one by one in ascending ID order (missing ones are skipped): two writers that
+// take the same lines of a slot, in any role, then never wait on each other. Inside the caller's
+// transaction.
+void LockBookingLinesInIdOrder(TData& data, std::vector<int> lineIds);
 // The slot's lines of the client group (the group line and the members booked with it), by ID.
 std::vector<QVariantMap> BookingLinesOfGroup(const TData& data, int atomId, int groupId);
 // Lowers QtyBooked of the slot's group line of that group by `places`, never below 0, in one
@@ -136,8 +142,12 @@ bool LowerGroupLineQty(TData& data, int atomId, int groupId, int places);
 namespace vd {
 // The line is paid: a cancellation fee still to pay (TopayAfterCancel 1) becomes paid (2),
 // otherwise the line becomes booked (Status 5); with `transactionNo` the line's Trans becomes the
-// payment's number, written with it. False when the line is gone.
+// payment's number, written with it. The line is held first; false, and nothing written, when it
+// is gone or no longer to be paid (cancelled meanwhile, or paid already).
 bool MarkBookingLinePaid(TData& data, int lineId, int transactionNo = 0);
+// Whether the stored line is still to be paid at the cash desk: payable (BookingLinePayable), or a
+// day visitor's cancelled line whose fee is not paid yet (his basket counts it whatever its fee).
+bool BookingLineStillToPay(const QVariantMap& storedLine);
 
 // Sessions of the slots (the session control and the check-in of a booking).
 // The line takes part in the session `session` of its slot; a line that was confirmed (1) is

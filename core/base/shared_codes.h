@@ -12,6 +12,12 @@ constexpr int srCAMEINSCR = 4;
 constexpr int srBOOKED = 5;
 constexpr int srREPLACED = 6;
 
+// Whether a booking line of `status` is still to be paid: reserved, came or replaced, or
+// cancelled with its fee to pay (TopayAfterCancel 1).
+constexpr bool BookingLinePayable(int status, int topayAfterCancel) {
+    return status == srRESERVED || status == srCAME || status == srREPLACED || (status == srCANCELED && topayAfterCancel == 1);
+}
+
 // Session states of a booking line (ReservDetails.ExtStatus).
 constexpr int vsNOTCONFIRMED = 0;
 constexpr int vsNOTSTARTED = 1;

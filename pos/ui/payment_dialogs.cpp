@@ -166,8 +166,13 @@ bool PayReservationDialog(TData& data, const ReservationToPay& reservation, cons
 
 bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options) {
     if (ws().Pos == 0) return false;
+    // Without an open cash session the cashier is offered to count the drawer and open one;
+    // declined, nothing is paid and the line stays as it was.
     const auto open = options.openCashSession;
-    if (!EnsureCashSessionOpen(data, !open, [open](const std::optional<CashSession>&) { return open && open(); })) return false;
+    const auto openSession = [&data, &options, open](const std::optional<CashSession>&) {
+        return open ? open() : OpenCashSessionByCount(data, options.parent);
+    };
+    if (!EnsureCashSessionOpen(data, false, openSession)) return false;
     const std::optional<PayableReservation> line = PayableReservationLine(data, bookingLineId, force, false);
     if (!line) return false;
     PaymentSession session =

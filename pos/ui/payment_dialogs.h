@@ -56,8 +56,9 @@ bool PayMembershipDialog(TData& data, int clientNo, bool company, int membership
 // A reservation's booking line (kind 5): paid in full or not at all.
 bool PayReservationDialog(TData& data, const ReservationToPay& reservation, const QDateTime& resDate, bool fromOverview,
                           const PayDialogOptions& options = {});
-// The pay key of a booking line: nothing without a point of sale, an open cash session or a
-// payable line; the screen is shown when the line has an amount due, or always with `force`.
+// The pay key of a booking line: nothing without a point of sale or a payable line; without an
+// open cash session the cashier is offered to open one (declined: nothing); the screen is shown
+// when the line has an amount due, or always with `force`.
 bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options = {});
 // Club-card credit (kind 2) or a minutes card (kind 6) for a member.
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});

@@ -14,6 +14,7 @@
 #include "reservations/next_slot_booking.h"
 #include "resources/slot_routines.h"
 #include "desk/ui/fitness_ticket_printer.h"
+#include "desk/ui/self_checkin_form.h"
 #include "members/member_lookups.h"
 #include "members/members_log.h"
 #include "members/ui/member_search_form.h"
@@ -288,7 +289,11 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             ShowInfoMessage(501);  // the payment screen is not part of this version
             return;
         }
-        guarded([&] { payLine(data_, this, lines_[row].id, plan.force); }, kMsgSaveFailed, lcDb());
+        const int lineId = lines_[row].id;
+        bool paid = false;
+        guarded([&] { paid = payLine(data_, this, lineId, plan.force); }, kMsgSaveFailed, lcDb());
+        // A day visitor who paid here no longer owes it on his guest table.
+        if (paid && plan.force) guarded([&] { LeaveGuestTableOfPaidLine(data_, lineId); }, kMsgSaveFailed, lcDb());
         fillLines();
         if (row < dbgMain->rowCount()) dbgMain->selectRow(row);
         UpdateCounts();
@@ -313,7 +318,12 @@ TfrmResCell::TfrmResCell(TData& data, int atomId, const QString& resName, const 
             });
             BookingVisitHooks hooks;
             hooks.visit.showInfo = [](int message) { ShowInfoMessage(message); };
-            AddBookingVisit(data_, lines_[row].id, standardBookingVisitHooks(hooks));
+            hooks.checkinFormOpen = TfrmCheckin::instance() != nullptr;
+            hooks.printLineTicket = [this](TData& d, int line) {
+                printOnTicketPrinter(buildReservationTicket(d, line), WithoutPrinter::Preview, this);
+            };
+            const int lineId = lines_[row].id;
+            guarded([&] { AddBookingVisit(data_, lineId, standardBookingVisitHooks(hooks)); }, kMsgSaveFailed, lcDb());
         });
     }
     // Cancelling the selected line: the list's delete button marks it cancelled in time, the

@@ -137,9 +137,13 @@ TEST_P(PaymentBookingTest, CardOverpaymentIsGivenBackOnlyWhenConfirmed) {
 
     PaymentHooks yes;
     yes.confirmCashBack = [](Money, int) { return true; };
-    const BookingOutcome out = BookPayment(*data_, screen, sale(kCard, "50.00"), yes);
+    PaymentInput paid = sale(kCard, "50.00");
+    paid.transactionNo = 91;
+    const BookingOutcome out = BookPayment(*data_, screen, paid, yes);
     EXPECT_EQ(out.result, BookingResult::Booked);
     EXPECT_EQ(rows(), (std::vector<std::pair<int, Money>>{{0, m("42.30")}, {10, m("7.70")}, {11, m("-7.70")}}));
+    // The payment's number finds all of it, the cash back and the change too.
+    EXPECT_EQ(count("BookedPayments", "Trans = ?", {91}), 3);
     EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE Type = 10").toInt(), kCard);
     EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM BookedPayments WHERE Type = 11").toInt(), pmCash);
     EXPECT_EQ(registered(), m("-7.70"));
@@ -359,11 +363,11 @@ TEST_P(PaymentBookingTest, KeyLinkReservationMembershipAndCards) {
     EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), 5);
     EXPECT_EQ(registered(), beforeReservation + m("25.00"));
     // A cancelled line whose fee was still to pay: the fee is paid, the line stays cancelled.
-    execSql(d(), "INSERT INTO ReservDetails (resDate, Status, TopayAfterCancel) VALUES (?, 9, 1)", {kDay});
+    execSql(d(), "INSERT INTO ReservDetails (resDate, Status, TopayAfterCancel) VALUES (?, ?, 1)", {kDay, srCANCELED});
     r.reservation.bookingLineId = scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     BookPayment(*data_, screen, r);
     EXPECT_EQ(scalar(d(), "SELECT TopayAfterCancel FROM ReservDetails WHERE ID = ?", {r.reservation.bookingLineId}).toInt(), 2);
-    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {r.reservation.bookingLineId}).toInt(), 9);
+    EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {r.reservation.bookingLineId}).toInt(), srCANCELED);
     execSql(d(), "DELETE FROM BookedPayments");
 
     // A membership paid at once settles its first instalment.

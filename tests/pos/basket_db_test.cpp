@@ -313,6 +313,28 @@ TEST_P(BasketTest, EachOriginIsSettledInItsOwnTable) {
     EXPECT_TRUE(collect().empty());
 }
 
+// A member's booking cancelled at another desk after it reached the basket is not paid (nothing
+// booked, the line stays cancelled); a day visitor's cancelled booking, which his basket counts
+// whatever its fee, is paid and booked.
+TEST_P(BasketTest, ABookingCancelledAfterItWasCollectedIsNotPaid) {
+    const int id = bookingLine(srRESERVED, 0);
+    collect();
+    execSql(d(), "UPDATE ReservDetails SET Status = ? WHERE ID = ?", {srCANCELED, id});
+    EXPECT_EQ(payBasket(*data_, "25.00", pmCash, 300).result, BookingResult::AlreadyPaid);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
+    EXPECT_EQ(count("SELECT Status FROM ReservDetails WHERE ID = ?", {id}), srCANCELED);
+
+    execSql(d(), "UPDATE ReservDetails SET CliType = 2, CliNum = 0, DayVisNo = 9 WHERE ID = ?", {id});
+    BasketRequest r = StandardBasketRequest(kMember, 0);
+    r.today = kToday;
+    r.dayVisitorOnly = true;
+    r.dayVisitorNo = 9;
+    ASSERT_EQ(CollectOpenItemsIntoBasket(*data_, r), 1);
+    EXPECT_EQ(payBasket(*data_, "25.00", pmCash, 301).result, BookingResult::Booked);
+    EXPECT_EQ(count("SELECT Status FROM ReservDetails WHERE ID = ?", {id}), srBOOKED);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE Trans = 301"), 1);
+}
+
 TEST_P(BasketTest, ClubCardDebtPaidInPartKeepsTheRest) {
     clubCard("-30.00");
     collect();

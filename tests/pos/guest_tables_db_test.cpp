@@ -64,6 +64,18 @@ TEST_P(GuestTablesTest, AVisitorsBookingsStandOnOneGuestTableOnceEach) {
     EXPECT_FALSE(l.next());
 }
 
+TEST_P(GuestTablesTest, AGuestTableGoesWithItsLastLine) {
+    const int first = booking(7, "Gast Vera", QTime(10, 0));
+    const int second = booking(7, "Gast Vera", QTime(11, 0));
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, first));
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, second));
+    EXPECT_EQ(RemoveReservationGuestTableLines(*data_, first), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tables"), 1);
+    EXPECT_EQ(RemoveReservationGuestTableLines(*data_, second), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tables"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 0);
+}
+
 TEST_P(GuestTablesTest, NothingIsPutOnATableThatIsNotTheVisitors) {
     struct Case {
         const char* what;

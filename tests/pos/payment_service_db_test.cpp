@@ -442,6 +442,18 @@ TEST_P(PaymentServiceTest, ABookingLineIsPayableByItsStatus) {
     EXPECT_FALSE(PayableReservationLine(*data_, 9999, true, false));
 }
 
+// A line's amount due is its total rounded once: 3 places at 3.3333 are 10.00, not 3 x 3.33.
+TEST_P(PaymentServiceTest, ABookingLinesAmountIsItsTotalRoundedOnce) {
+    execSql(d(), "INSERT INTO ReservDetails (CliNum, ResID, QtyBooked, resDate, StartTime, Status, TopayAfterCancel, Price) "
+                 "VALUES (?, 4, 3, ?, ?, 0, 0, 3.3333)",
+            {kMember, kDay, QTime(18, 0)});
+    const auto line = PayableReservationLine(*data_, scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt(), false, false);
+    ASSERT_TRUE(line);
+    PaymentSession s = ReservationPayment(*data_, ReadPaymentSetUp(*data_, ws(), 4, kMember, false), line->line, line->resDate, false, {});
+    s.service->attach(&s.screen);
+    EXPECT_EQ(s.screen.Amount, m("10.00"));
+}
+
 TEST(InscriptionTexts, PeriodEndsByTheUnitAndPlus1day) {
     InscriptionTypeRecord t;
     const QDate day(2026, 1, 31);

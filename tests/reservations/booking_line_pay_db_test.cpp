@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "ledger/cash_sessions.h"
 #include "ledger/payment_booking.h"
+#include "reservations/cancel_giveback.h"
 #include "reservations/reservation_payment.h"
 #include "tests/support/test_db.h"
 
@@ -108,6 +109,92 @@ TEST_P(BookingLinePayTest, TheLineCarriesItsPaymentsNumber) {
         EXPECT_EQ(Money::fromVariant(q.value(1)), Money::fromCents(1250));
         EXPECT_EQ(q.value(2).toInt(), ptRESERVATION);
         EXPECT_FALSE(q.next());
+    }
+}
+
+// A line that another desk cancelled (without a fee), removed or paid before this payment holds it
+// is not paid: nothing is booked, the till stays, the line keeps what the other desk left.
+TEST_P(BookingLinePayTest, ALineTakenAwayMeanwhileIsNotPaid) {
+    const struct {
+        const char* what;
+        int status, topay;
+        bool removed;
+        BookingResult result;
+        int message;
+    } cases[] = {
+        {"cancelled without a fee", srCANCELED, 0, false, BookingResult::NotBooked, kMsgBookingLineGone},
+        {"removed", srRESERVED, 0, true, BookingResult::NotBooked, kMsgBookingLineGone},
+        {"on an inscription", srRESERVEDINSCR, 0, false, BookingResult::NotBooked, kMsgBookingLineGone},
+        {"paid", srBOOKED, 0, false, BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk},
+        {"its fee paid", srCANCELED, 2, false, BookingResult::AlreadyPaid, kMsgPaidAtAnotherDesk},
+    };
+    int trans = 900;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = line(c.status, c.topay, 0, 31, 12.5);
+        if (c.removed) execSql(d(), "DELETE FROM ReservDetails WHERE ID = ?", {id});
+        PaymentScreenState screen;
+        PaymentInput in;
+        in.kind = PaymentKind::Reservation;
+        in.memberNumber = 31;
+        in.amount = in.origAmount = in.tendered = Money::fromCents(1250);
+        in.date = kDay;
+        in.transactionNo = ++trans;
+        in.reservation = {6, 31, 0, 1, Money::fromCents(1250), id};
+        const BookingOutcome out = BookPayment(*data_, screen, in);
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_FALSE(screen.booked);
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments").toInt(), 0);
+        EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT COALESCE(SUM(Registered), 0) FROM cashreg")), Money());
+        if (!c.removed) {
+            EXPECT_EQ(lineValue("Status", id).toInt(), c.status);
+            EXPECT_EQ(lineValue("TopayAfterCancel", id).toInt(), c.topay);
+            EXPECT_EQ(lineValue("COALESCE(Trans, 0)", id).toInt(), 0);
+        }
+    }
+}
+
+// One desk pays a line while another cancels it in time: the line ends cancelled either way. Paid
+// first, the payment and its number stand and the cancel follows; cancelled first, the payment
+// books nothing and says why. A cancelled line never becomes booked again.
+TEST_P(BookingLinePayTest, ACancelAndAPaymentAtOnceNeverReviveTheLine) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM ReservDetails");
+        execSql(d(), "DELETE FROM BookedPayments");
+        const int id = line(srRESERVED, 0, 0, 31, 12.5);
+        const int trans = 7000 + round;
+        BookingOutcome paid;
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) {
+                PaymentScreenState screen;
+                PaymentInput in;
+                in.kind = PaymentKind::Reservation;
+                in.memberNumber = 31;
+                in.amount = in.origAmount = in.tendered = Money::fromCents(1250);
+                in.date = kDay;
+                in.transactionNo = trans;
+                in.reservation = {6, 31, 0, 1, Money::fromCents(1250), id};
+                paid = BookPayment(data, screen, in);
+            } else {
+                CancelSecondPlayers(data, id, true, 0, standardGiveBackHooks(), QDateTime(kDay.addDays(-5), QTime(9, 0)));
+            }
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(lineValue("Status", id).toInt(), srCANCELED);
+        const int booked = scalar(d(), "SELECT COUNT(*) FROM BookedPayments WHERE Trans = ?", {trans}).toInt();
+        if (paid.result == BookingResult::Booked) {
+            EXPECT_EQ(booked, 1);
+            EXPECT_EQ(lineValue("Trans", id).toInt(), trans);
+        } else {
+            EXPECT_EQ(paid.result, BookingResult::NotBooked);
+            EXPECT_EQ(paid.message, kMsgBookingLineGone);
+            EXPECT_EQ(booked, 0);
+            EXPECT_EQ(lineValue("COALESCE(Trans, 0)", id).toInt(), 0);
+        }
     }
 }
 

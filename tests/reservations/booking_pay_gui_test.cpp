@@ -11,10 +11,12 @@
 #include "core/users/current_user.h"
 #include "core/users/rights.h"
 #include "ledger/cash_sessions.h"
+#include "pos/ui/cash_form.h"
 #include "pos/ui/payment_form.h"
 #include "reservations/ui/booking_dialog.h"
 #include "reservations/ui/planner_window.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -103,11 +105,20 @@ TEST_F(BookingDialogPay, PaysTheSelectedLineOnThePaymentScreen) {
     EXPECT_EQ(current->current(), 32);
     EXPECT_EQ(trans(), 0);
     EXPECT_EQ(status(), srRESERVED);
-    // A point of sale without an open cash session: still nothing.
+    // A point of sale without an open cash session: the cashier is offered to count the drawer
+    // and open one; declined, nothing is paid.
     ws().Pos = 2;
+    bool offered = false;
+    whenShown<TfrmCash>([&](TfrmCash& count) {
+        offered = true;
+        count.bbCancel->click();
+    });
     pay(true);
+    EXPECT_TRUE(offered);
     EXPECT_FALSE(screenShown);
     EXPECT_EQ(trans(), 0);
+    EXPECT_EQ(status(), srRESERVED);
+    EXPECT_TRUE(IsCashSessionClosed(*data_, CashSessionScope::ofWorkstation()));
     // The screen left without paying leaves the line as it was.
     OpenCashSession(*data_, 2, 7, Money(), QDate::currentDate());
     pay(false);
@@ -142,4 +153,23 @@ TEST_F(BookingDialogPay, PaysTheSelectedLineOnThePaymentScreen) {
     pay(false, 1);
     EXPECT_TRUE(screenShown);
     EXPECT_EQ(current->current(), 32);
+    // A day visitor who pays here with guest tables in use leaves his guest table: its line for
+    // the booking goes and the table's open bill drops by it.
+    ws().AutoCreateGuestsTables = true;
+    execSql(d, "UPDATE ReservDetails SET Price = 12.50 WHERE CliType = 2");
+    const int visitorLine = scalar(d, "SELECT ID FROM ReservDetails WHERE CliType = 2").toInt();
+    execSql(d, "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (4, 2, 'Visitor', 30)");
+    execSql(d, "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (2, 4, ?, 5, 1, 12.50)", {visitorLine});
+    cbOnly->toggle();
+    cbOnly->toggle();
+    int visitorRow = -1;
+    for (int r = 0; r < dbgMain->rowCount(); ++r)
+        for (int c = 0; c < dbgMain->columnCount(); ++c)
+            if (dbgMain->item(r, c) && dbgMain->item(r, c)->text().contains("Visitor")) visitorRow = r;
+    ASSERT_GE(visitorRow, 0);
+    pay(true, visitorRow);
+    EXPECT_TRUE(screenShown);
+    EXPECT_EQ(scalar(d, "SELECT Status FROM ReservDetails WHERE ID = ?", {visitorLine}).toInt(), srBOOKED);
+    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM TableList WHERE ProductsNo = ? AND PType = 5", {visitorLine}).toInt(), 0);
+    EXPECT_DOUBLE_EQ(scalar(d, "SELECT OpenedAmount FROM tables WHERE ID = 4").toDouble(), 17.5);
 }

@@ -6,7 +6,9 @@
 #include "ledger/vat_split.h"
 #include "core/settings/workstation_settings.h"
 #include "reservations/booking_price.h"
+#include "reservations/cancel_giveback.h"
 #include "reservations/guest_table_hooks.h"
+#include "reservations/reservation_payment.h"
 #include "tests/support/test_db.h"
 
 #include <atomic>
@@ -80,6 +82,42 @@ TEST_P(BookingPriceTest, TheGuestTableLineKeepsItsVatSplitAndTheOpenBillFollows)
     EXPECT_EQ(Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2)), Money::fromCents(2500));
     // The bill held 20.00 of the booking and 20.00 of a product: the booking now counts 25.00.
     EXPECT_DOUBLE_EQ(scalar(d(), "SELECT OpenedAmount FROM tables WHERE ID = 3").toDouble(), 45.0);
+}
+
+// A day visitor's booking paid at the desk, or cancelled, no longer stands on his guest table
+// when guest tables are in use: its line leaves the table and the open bill drops by it; the
+// table's other lines stay.
+TEST_P(BookingPriceTest, APaidOrCancelledDayVisitorLeavesHisGuestTable) {
+    enum class Action { Pay, Cancel };
+    const struct {
+        const char* what;
+        bool guestTables;
+        Action action;
+        bool lineLeft;
+        double openedAfter;
+    } cases[] = {
+        {"paid, guest tables not in use", false, Action::Pay, true, 40},
+        {"paid", true, Action::Pay, false, 20},
+        {"cancelled", true, Action::Cancel, false, 20},
+    };
+    execSql(d(), "INSERT INTO tables (ID, POS, Name, OpenedAmount) VALUES (3, 1, 'Guest', 40)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws().AutoCreateGuestsTables = c.guestTables;
+        execSql(d(), "UPDATE tables SET OpenedAmount = 40 WHERE ID = 3");
+        execSql(d(), "UPDATE ReservDetails SET Status = 0 WHERE ID = ?", {line_});
+        execSql(d(), "DELETE FROM TableList");
+        execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (1, 3, ?, 5, 2, 20)", {line_});
+        execSql(d(), "INSERT INTO TableList (Pos, TableNo, ProductsNo, PType, Amount, PriceInclVAT) VALUES (1, 3, ?, 0, 1, 20)", {line_});
+        if (c.action == Action::Pay) {
+            EXPECT_EQ(LeaveGuestTableOfPaidLine(*data_, line_), c.lineLeft ? 0 : 1);
+        } else {
+            ASSERT_TRUE(CancelSecondPlayers(*data_, line_, true, 0, standardGiveBackHooks()).done);
+        }
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM TableList WHERE ProductsNo = ? AND PType = 5", {line_}).toInt(), c.lineLeft ? 1 : 0);
+        EXPECT_DOUBLE_EQ(guestLine(0), 20.0);
+        EXPECT_DOUBLE_EQ(scalar(d(), "SELECT OpenedAmount FROM tables WHERE ID = 3").toDouble(), c.openedAfter);
+    }
 }
 
 TEST_P(BookingPriceTest, ALineChangedOrRemovedSinceItWasReadIsRefusedAndKept) {

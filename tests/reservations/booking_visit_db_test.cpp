@@ -278,4 +278,34 @@ TEST_P(BookingVisitTest, TwoDesksOnOneLineAtOnceRegisterOneVisit) {
     }
 }
 
+// A day visitor's line (no member whose visits are claimed first) that came already (Status 3)
+// but whose session is not confirmed yet, checked in again from two desks at once: one desk
+// confirms it, gives back what it borrowed and counts it on the slot; the other finds it
+// confirmed and does none of that again.
+TEST_P(BookingVisitTest, TwoDesksCheckingInALineThatCameConfirmItOnce) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "UPDATE Members SET Minutes = 0 WHERE Number = ?", {kMember});
+        const int id = line({.status = srCAME, .cliType = rtDAYVISITOR, .start = QTime(8 + round, 0)});
+        execSql(d(), "UPDATE ReservDetails SET VIP = ?, BorrMoney = 6 WHERE ID = ?", {true, id});
+        const int atom = lineInt("AtomID", id);
+        std::atomic<int> checkedIn{0};
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int) {
+            BookingVisitHooks h;
+            h.secondaryGate = false;
+            h.addReservationPoints = [](TData&, int) {};
+            checkedIn += AddBookingVisit(data, id, standardBookingVisitHooks(h), at(7, 55)).checkedIn;
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(checkedIn.load(), 1);
+        EXPECT_EQ(lineInt("Status", id), srCAME);
+        EXPECT_EQ(lineInt("ExtStatus", id), vsNOTSTARTED);
+        EXPECT_EQ(lineInt("BorrMoney", id), 0);
+        EXPECT_DOUBLE_EQ(scalar(d(), "SELECT Minutes FROM Members WHERE Number = ?", {kMember}).toDouble(), 6.0);
+        EXPECT_EQ(scalar(d(), "SELECT COALESCE(QTYCame, 0) FROM Reservations WHERE ID = ?", {atom}).toInt(), 1);
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(BookingVisitTest);

@@ -6,10 +6,18 @@
 #include "reservations/line_fields.h"
 #include "reservations/ui/booking_dialog.h"
 #include "resources/booking_lines.h"
+#include "core/settings/workstation_settings.h"
 #include "tests/support/desk_window_fixture.h"
+#include "tests/support/modal_forms.h"
+#include "tests/support/pdf_tools.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vd;
@@ -47,4 +55,44 @@ TEST_F(BookingDialogVisit, TheVisitButtonChecksTheSelectedLineIn) {
         EXPECT_TRUE(grid->isEnabled());
         EXPECT_FALSE(boxes.contains(501));
     }
+}
+
+// With reservation tickets on, checking a line in prints its ticket (here to the preview, the
+// workstation having no ticket printer), naming the client, the resource and the slot's time.
+TEST_F(BookingDialogVisit, TheVisitButtonPrintsTheLinesTicket) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is set up: the ticket would go there";
+    QList<int> boxes;
+    recordBoxes(boxes);
+    ws().PrintResTicket = true;
+    const QSqlDatabase d = data_->database();
+    execSql(d, "INSERT INTO BookGroupNames (ID, Name, SubscrRes) VALUES (1, 'Rooms', ?)", {false});
+    execSql(d, "INSERT INTO Resourses (ID, IDBook, Name, MaxQty) VALUES (5, 1, 'Studio', 4)");
+    execSql(d, "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyMax, QtyBooked) VALUES (5, ?, '23:59:00', '23:59:59', 4, 1)",
+            {QDate::currentDate()});
+    const int atom = scalar(d, "SELECT ID FROM Reservations").toInt();
+    execSql(d, "INSERT INTO Members (Number, Name, Lastname) VALUES (3, 'Ann', 'Other')");
+    execSql(d, "INSERT INTO ReservDetails (AtomID, ResID, resDate, StartTime, CliType, CliNum, Cliname, QtyBooked, Status, ExtStatus) "
+               "VALUES (?, 5, ?, '23:59:00', 0, 3, 'Other Ann', 1, 0, 0)",
+            {atom, QDate::currentDate()});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("ticket.pdf");
+    bool previewed = false;
+    whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
+        previewed = true;
+        preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview.printer()->setOutputFileName(pdf);
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>()) pages->print();
+        preview.reject();
+    });
+    TfrmResCell dialog(*data_, atom, "Studio", "", "23:59", true, standardPlannerAtomWrites());
+    auto* grid = dialog.findChild<QTableWidget*>("dbgMain");
+    ASSERT_EQ(grid->rowCount(), 1);
+    grid->selectRow(0);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("fcAddVis"), Qt::LeftButton);
+    EXPECT_TRUE(previewed);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("Other Ann")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Studio"));
+    EXPECT_TRUE(text.contains("23:59"));
+    EXPECT_EQ(scalar(d, "SELECT Status FROM ReservDetails").toInt(), srCAME);
 }

@@ -84,7 +84,8 @@ TEST_P(CheckinReservationTest, ALineThatCameIsNeverGivenASecondVisit) {
         ReservationCheckinHooks hooks;
         hooks.suppressMessages = true;
         ASSERT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 0)));
-        ASSERT_TRUE(MarkBookingLinePaid(*data_, id));
+        // A line booked already is paid already: paying it again is refused.
+        EXPECT_EQ(MarkBookingLinePaid(*data_, id), status != srBOOKED);
         EXPECT_TRUE(CheckinReservation(*data_, id, hooks, at(12, 5)));
         EXPECT_EQ(lineValue("Status", id).toInt(), srBOOKED);
         EXPECT_EQ(visits(), 1);

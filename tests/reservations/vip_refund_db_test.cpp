@@ -230,6 +230,30 @@ TEST_P(VipRefundTest, ARefundAndACancelAtOnceGiveBackOnce) {
     }
 }
 
+// Two desks at once, one refunding the second player A at check-in (his own and his partner's
+// share), the other cancelling the partner B with his second player: both take the two lines, and
+// whichever goes first each player gets back exactly what he borrowed, with no desk failing.
+TEST_P(VipRefundTest, ARefundAndThePartnersCancelAtOnceGiveBackOnce) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        reset();
+        court({.resComplete = true});
+        const int partner = line({.cliNum = kPartner, .money = 10}, "08:00:00");
+        const int own = line({.money = 8, .vip = true, .joinee = true}, "09:00:00");
+        execSql(d(), "UPDATE ReservDetails SET SecondPlayer = 1 WHERE ID = ?", {own});
+        QString failures[2];
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            if (desk == 0) RefundVIPBorrowing(data, own);
+            else CancelSecondPlayers(data, partner, true, 0, standardGiveBackHooks(), QDateTime(kDay.addDays(-5), QTime(9, 0)));
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_DOUBLE_EQ(member("Minutes", kMember), 8);
+        EXPECT_DOUBLE_EQ(member("Minutes", kPartner), 10);
+        EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {partner}).toInt(), srCANCELED);
+    }
+}
+
 // The check-in gives the refund before its session steps: the line is still unconfirmed when its
 // minutes come back; on time it is then confirmed (1) and counted on the slot, late its session
 // starts (2).
