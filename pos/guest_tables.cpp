@@ -46,16 +46,23 @@ bool AddReservationToGuestTable(TData& data, int bookingLineId) {
     const QString text = (GetResourceName(data, line.value(2).toInt()) + QLatin1Char(' ') + locale.toString(date, QLocale::ShortFormat) +
                           QLatin1Char(' ') + locale.toString(start, QLocale::ShortFormat))
                              .left(48);
-    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM TableList WHERE TableNo = ? AND ((PType = ? AND ProductsNo = ?) OR ProductName = ?)"),
-               {table, ptRESERVATION, bookingLineId, text})
+    // The booking line itself is the key of its copy on the table: a text of resource, date and
+    // start would also match the visitor's second line on the same slot, or, cut to the column,
+    // two starts of one day.
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM TableList WHERE TableNo = ? AND PType = ? AND ProductsNo = ?"),
+               {table, ptRESERVATION, bookingLineId})
             .toInt() > 0)
         return false;
+    const Money total = price * places;
     insertRow(data, QStringLiteral("TableList"),
               {{QStringLiteral("Pos"), s.Pos}, {QStringLiteral("TableNo"), table}, {QStringLiteral("PType"), ptRESERVATION},
                {QStringLiteral("ProductsNo"), bookingLineId}, {QStringLiteral("ProductName"), text}, {QStringLiteral("Amount"), places},
-               {QStringLiteral("PriceInclVAT"), (price * places).toVariant()}, {QStringLiteral("Dish"), false},
+               {QStringLiteral("PriceInclVAT"), total.toVariant()}, {QStringLiteral("Dish"), false},
                {QStringLiteral("Printed"), false}, {QStringLiteral("Printed1"), false},
                {QStringLiteral("Stamp"), QDateTime::currentDateTime()}});
+    // A table with an open bill carries the sum of its lines.
+    execSql(db, QStringLiteral("UPDATE tables SET OpenedAmount = OpenedAmount + ? WHERE ID = ? AND OpenedAmount IS NOT NULL"),
+            {total.toVariant(), table});
     tx.commit();
     data.notifyChanged(QStringLiteral("tables"));
     data.notifyChanged(QStringLiteral("TableList"));

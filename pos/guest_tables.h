@@ -12,9 +12,9 @@ class TData;
 // Puts the booking line on its day visitor's guest table, inside the caller's transaction: with
 // AutoCreateGuestsTables on, for a line of a stored day visitor whose client name begins with
 // his last name. The visitor's guest table is found or made (this workstation's point of sale,
-// floor CRLocation, named by the booking), and the line added unless the table has it already
-// (the same booking line, or a line of the same text: resource, date and start). The visitor
-// is held while his table is looked for, so two desks make one table. True when a line was added.
+// floor CRLocation, named by the booking), and the line (resource, date and start as its text)
+// added unless the table has the booking line already; an open bill grows by it. The visitor is
+// held while his table is looked for, so two desks make one table. True when a line was added.
 bool AddReservationToGuestTable(TData& data, int bookingLineId);
 
 // The booking line's guest-table lines get `places` times `unitPrice` as their total, and the

@@ -95,15 +95,20 @@ ClientGroupAdd addMembers(TData& data, int groupId, const std::vector<int>& memb
     result.groupFound = true;
     // The group, then every member in the order of their numbers, then each slot: the order of a
     // member's own booking (him before the slot) and of a group's booking.
-    std::map<int, std::optional<QVariantMap>> held;
-    for (const int member : std::set<int>(members.begin(), members.end()))
-        if (member > 0) held.emplace(member, LockBookingMember(data, member));
+    // Only the members who join are held: one in the group already, or listed twice, is left out
+    // before anything of him is locked, so an add never waits on a member it does not change.
+    std::vector<int> joining;
     std::set<int> seen;
     for (const int member : members) {
         if (member <= 0 || !seen.insert(member).second || IsClientGroupMember(data, groupId, member)) {
             ++result.membersSkipped;
             continue;
         }
+        joining.push_back(member);
+    }
+    std::map<int, std::optional<QVariantMap>> held;
+    for (const int member : std::set<int>(joining.begin(), joining.end())) held.emplace(member, LockBookingMember(data, member));
+    for (const int member : joining) {
         InsertClientGroupMember(data, groupId, member, stamped ? now : QDateTime());
         addToComingBookings(data, groupId, member, held.at(member), now, result);
         ++result.membersAdded;

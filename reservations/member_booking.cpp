@@ -465,17 +465,21 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
     // gender limits admit and who are not on the slot already: a member left out is never asked.
     std::map<int, MemberBookingPlan> planned;
     std::map<int, int> refusedBefore;  // member, message
-    auto plan = [&](int number, const MemberTraits& traits) {
+    // Nothing is asked while the group and the slot are held: a member planned then (one who
+    // joined meanwhile) whom the booking would have to ask is left out, as a No would leave him.
+    MemberBookingHooks silent = hooks;
+    silent.confirm = nullptr;
+    auto plan = [&](int number, const MemberTraits& traits, const MemberBookingHooks& asking) {
         if (const int refused = refusedByLimits(limits, traits, now.date())) return void(refusedBefore[number] = refused);
         if (isLineOfMember(data, slot.atomId, number)) return void(refusedBefore[number] = kMsgAlreadyBooked);
         MemberBookingPlan p;
-        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, number, res, hooks, now, p)) {
+        if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, number, res, asking, now, p)) {
             refusedBefore[number] = refused->message ? refused->message : kMsgConfirmWithoutInscription;
             return;
         }
         planned.emplace(number, std::move(p));
     };
-    for (const ClientGroupMember& m : listed) plan(m.clientId, memberTraitsOf(data, m.clientId));
+    for (const ClientGroupMember& m : listed) plan(m.clientId, memberTraitsOf(data, m.clientId), hooks);
 
     GroupBookingOutcome booked;
     try {
@@ -497,9 +501,9 @@ GroupBookingOutcome BookClientGroup(TData& data, const BookingSlot& slot, int gr
         }
         const int count = static_cast<int>(numbers.size());
         if (count == 0) return out.message = kMsgGroupWithoutMembers, out;
-        // A member who joined since the list was read is asked now.
+        // A member who joined since the list was read is planned now, without a question.
         for (const int n : numbers)
-            if (!planned.count(n) && !refusedBefore.count(n)) plan(n, traitsOfRow(rows.value(n)));
+            if (!planned.count(n) && !refusedBefore.count(n)) plan(n, traitsOfRow(rows.value(n)), silent);
         if (ws().UseCliResRules) {
             std::set<int> inscriptions;
             for (const int n : numbers)

@@ -119,9 +119,11 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
 
     try {
         Transaction tx(data.database());
-        // The member first, then the slot, then the waiting line, as a booking and the removal
-        // of a slot take them: a second desk moving the same line finds it gone, one moving
-        // another line onto the last place finds the place taken.
+        // His own line on the slot first, as every change of a line takes it (the places on it,
+        // its cancel); then the member, then the slot, then the waiting line, as a booking and the
+        // removal of a slot take them: a second desk moving the same line finds it gone, one
+        // moving another line onto the last place finds the place taken.
+        if (bookedLine > 0 && !LockBookingLine(data, bookedLine)) throw MoveRefused{kMsgRowGone};
         if (member) {
             LockBookingMember(data, cliNum);
             if (HasTooManyBookingsOnDay(data, cliNum, slot.date, now.date())) throw MoveRefused{kMsgTooManyBookingsOnDay};
@@ -136,6 +138,9 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
         if (!line.isEmpty()) line.insert("QtyBooked", places);
         if (!ClaimSlotPlaces(data, slot.atomId, places)) throw MoveRefused{kMsgSlotFull};
         const int bookedNow = member ? memberLineOnSlot(data, slot.atomId, cliNum) : 0;
+        // His line changed since it was read (another of his lines now takes the places): the
+        // move is tried again from what is stored.
+        if (bookedNow != bookedLine) throw MoveRefused{kMsgSlotLinesChanged};
         int lineId = 0;
         if (bookedNow > 0) {
             const std::optional<QVariantMap> own = LockBookingLine(data, bookedNow);
@@ -144,7 +149,7 @@ MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int w
             lineId = bookedNow;
         } else {
             // His line went since it was read: what a new line needs was not settled.
-            if (line.isEmpty()) throw MoveRefused{kMsgRowGone};
+            if (line.isEmpty()) throw MoveRefused{kMsgSlotLinesChanged};
             lineId = InsertBookingLine(data, line);
         }
         DeleteWaitingLine(data, waitLineId);

@@ -11,9 +11,13 @@
 
 namespace vd {
 
+// The member's own lines on the slot changed between the move's first read and its hold.
+inline constexpr int kMsgSlotLinesChanged = 6281;
+
 // The arrow between the dialog's two lists: 62 blocked, for a member line 371 unpaid no-shows,
 // 77 and 75 the member limits (the line's client number taken as a member number: 0 passes),
-// then BookWaitingLine. Nothing when the waiting line is gone.
+// then BookWaitingLine. Nothing when the waiting line is gone. A day visitor's line passes the
+// member checks; the limits are checked again once the member is held.
 MemberBookingOutcome MoveWaitingLine(TData& data, const BookingSlot& slot, int waitLineId, const MemberBookingHooks& hooks,
                                      const QDateTime& now = QDateTime::currentDateTime());
 
@@ -23,7 +27,10 @@ MemberBookingOutcome MoveWaitingLine(TData& data, const BookingSlot& slot, int w
 // written: 61 when the places do not fit, 322 without an inscription where the booking group
 // needs one, 168 asked (No: nothing) when bookings without inscription are warned of. The places
 // are then claimed, the line written and the waiting line deleted in one transaction that holds
-// the slot, so that two desks moving onto the last place make one booking (61 for the other).
+// his own line on the slot, the member, the slot and the waiting line in that order, so that two
+// desks moving onto the last place make one booking (61 for the other); the places booked are
+// those stored on the waiting line then, and 6281 refuses a move whose member's lines on the
+// slot changed meanwhile.
 // The outcome's lineId is the booking line.
 MemberBookingOutcome BookWaitingLine(TData& data, const BookingSlot& slot, int waitLineId, const MemberBookingHooks& hooks,
                                      const QDateTime& now = QDateTime::currentDateTime());

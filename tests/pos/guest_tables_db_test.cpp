@@ -64,6 +64,20 @@ TEST_P(GuestTablesTest, AVisitorsBookingsStandOnOneGuestTableOnceEach) {
     EXPECT_FALSE(l.next());
 }
 
+// Two lines of the visitor on one slot, and a resource whose name fills the line's text, are
+// each their own line on the table; an open bill grows by each.
+TEST_P(GuestTablesTest, EveryBookingLineHasItsOwnLineAndTheOpenBillFollows) {
+    execSql(d(), "UPDATE Resourses SET Name = 'The long covered court beside the park gate'");
+    const int lines[] = {booking(7, "Gast Vera", QTime(10, 0)), booking(7, "Gast Vera", QTime(10, 0), 1),
+                         booking(7, "Gast Vera", QTime(11, 0), 1)};
+    ASSERT_TRUE(AddReservationToGuestTable(*data_, lines[0]));
+    execSql(d(), "UPDATE tables SET OpenedAmount = 20");
+    EXPECT_TRUE(AddReservationToGuestTable(*data_, lines[1]));
+    EXPECT_TRUE(AddReservationToGuestTable(*data_, lines[2]));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TableList"), 3);
+    EXPECT_DOUBLE_EQ(scalar(d(), "SELECT OpenedAmount FROM tables").toDouble(), 40.0);
+}
+
 TEST_P(GuestTablesTest, AGuestTableGoesWithItsLastLine) {
     const int first = booking(7, "Gast Vera", QTime(10, 0));
     const int second = booking(7, "Gast Vera", QTime(11, 0));

@@ -208,18 +208,21 @@ TEST_P(GroupVisitorBookingTest, TheMembersBookedAreThoseOfTheGroupAsItIsHeld) {
     };
     const GroupBookingOutcome o = BookClientGroup(*data_, slot_, g, hooks_, now_);
     ASSERT_TRUE(o.booked());
-    EXPECT_EQ(asked, 4);  // the three listed, then the one who joined
+    // The three listed are asked before anything is held; the one who joined meanwhile would
+    // have to be asked while the group and the slot are held, so he is left out.
+    EXPECT_EQ(asked, 3);
     EXPECT_EQ(field("QtyBooked", o.groupLineId).toInt(), 3);
     std::vector<int> booked;
     for (const int line : o.memberLines) booked.push_back(field("CliNum", line).toInt());
     std::sort(booked.begin(), booked.end());
-    EXPECT_EQ(booked, (std::vector<int>{kFirst, kFirst + 1, kFirst + 4}));
+    EXPECT_EQ(booked, (std::vector<int>{kFirst, kFirst + 1}));
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND (CliNum = ? OR Cliname = ' ')",
                      {slot_.atomId, kFirst + 2})
                   .toInt(),
               0);
-    EXPECT_EQ(stored(slot_.atomId), 3);
-    EXPECT_EQ(CountBookedPlaces(*data_, slot_.atomId), 3);
+    EXPECT_EQ(stored(slot_.atomId), 2);
+    EXPECT_EQ(CountBookedPlaces(*data_, slot_.atomId), 2);
+    EXPECT_TRUE(std::any_of(o.skipped.begin(), o.skipped.end(), [](const auto& s) { return s.member == kFirst + 4; }));
 }
 
 // A member the client rules refuse is told why with the amounts: the message's arguments stay

@@ -368,4 +368,28 @@ TEST_P(WaitingMovesTest, TwoDesksMovingOntoTheLastPlaceMakeOneBooking) {
     }
 }
 
+// A member booked on the slot whose waiting places are moved onto his line while another desk
+// adds a place to that line: both take his line before the slot, so neither waits on the other
+// and the places add up.
+TEST_P(WaitingMovesTest, AMoveOntoHisLineAndAPlaceMoreOnItFromTwoDesks) {
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const BookingSlot s = slotOn(day_.addDays(2 + round), 10);
+        const int own = line(s, 1, kMember);
+        const int wait = waiting(s, 2, kMember);
+        QString failures[2];
+        int messages[2] = {-1, -1};
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            messages[desk] = desk == 0 ? MoveWaitingLine(data, s, wait, {}, now_).message : AddPlaceToLine(data, s, own);
+        });
+        EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+        EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+        EXPECT_EQ(messages[0], 0) << round;
+        EXPECT_EQ(messages[1], 0) << round;
+        EXPECT_EQ(field("QtyBooked", own).toInt(), 4) << round;
+        EXPECT_EQ(stored(s.atomId), 4) << round;
+        EXPECT_FALSE(waitingKept(wait)) << round;
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(WaitingMovesTest);
