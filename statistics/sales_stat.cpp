@@ -87,7 +87,12 @@ SalesStatRead::SalesStatRead(const QSqlDatabase& db) : db_(db) {
     if (own_ && db_.driverName() == QLatin1String("QPSQL")) {
         try {
             execSql(db_, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-            execSql(db_, QStringLiteral("SET LOCAL jit = off"));
+            // Without compiling (jit), and each statement planned for its own values: a page's
+            // statements are kept prepared, and after a few runs PostgreSQL would run them by one
+            // plan made for no values at all, which takes a period's date range for a handful of
+            // payments (a nested loop of index probes over a year's payments, 2.4 times slower
+            // than the hash join the values themselves get). Planning costs milliseconds.
+            execSql(db_, QStringLiteral("SELECT set_config('jit', 'off', true), set_config('plan_cache_mode', 'force_custom_plan', true)"));
         } catch (...) {
             db_.rollback();
             throw;

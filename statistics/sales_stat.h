@@ -109,8 +109,8 @@ void ThrowIfCancelled(const SalesCancelCheck& cancelled);
 
 // One compute's reads: every statement of a page sees the same moment of the club (a payment
 // booked at a desk meanwhile counts on all of them or on none). On PostgreSQL the server does
-// not compile the statements first, which costs more than they run. Read only; rolled back
-// when it ends.
+// not compile the statements first, which costs more than they run, and plans each for its own
+// values (never one generic plan of a kept statement). Read only; rolled back when it ends.
 class SalesStatRead {
 public:
     explicit SalesStatRead(const QSqlDatabase& db);
