@@ -332,7 +332,12 @@ void readProductFamilies(const QSqlDatabase& db, const SalesStatFilter& filter, 
     constexpr int kSalesBit = 1, kReceivedBit = 2, kCreditBit = 4;
     // The payments of both sides; a payment without a price gives nothing.
     const auto payments = [&](Sql& s) {
-        s << QStringLiteral(" FROM BookedPayments b JOIN Orders O ON O.OrderNo = b.SubsOrderNo") << kMethodJoins;
+        // The sale itself only for its date (the day state): a payment's lines are its sale's,
+        // and a sale's lines never outlive it, so a payment without a sale meets no line. Joined
+        // always, PostgreSQL looked a year's 230,000 sales up one by one.
+        s << QStringLiteral(" FROM BookedPayments b");
+        if (sides.dayState) s << QStringLiteral(" JOIN Orders O ON O.OrderNo = b.SubsOrderNo");
+        s << kMethodJoins;
         s.bind(QStringLiteral(" WHERE +b.Type = ? AND b.AmountInclVat <> 0"), {ptPRODUCT});
         if (!sides.revenue) s << kCreditPayment;
         s << where;
