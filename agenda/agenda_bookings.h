@@ -78,7 +78,7 @@ bool RemoveAgendaClient(TData& data, int agendaId, int partType, int partId);
 enum class AgendaLineRemoval {
     Removed,
     AllSold,   // 348: nothing changed
-    SomeSold,  // 6040: nothing changed
+    SomeSold,  // 349: nothing changed
     Gone,      // the line is no longer stored
 };
 struct AgendaLineRemoveResult {
