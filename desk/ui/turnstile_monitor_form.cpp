@@ -3,6 +3,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/message_boxes.h"
 #include "core/ui/window_steps.h"
 #include "desk/desk_log.h"
 #include "members/member_photo.h"
@@ -27,6 +28,7 @@ namespace vd {
 
 namespace {
 constexpr int kDueColumn = 4;
+constexpr int kMessageNoMonitors = 6320;
 }
 
 TfrmTurngate* TfrmTurngate::CreateForTurngate(TData& data, int turngate, OpenTurnstile open) {
@@ -176,6 +178,8 @@ std::vector<TfrmTurngate*> OpenTurnstileMonitors(TData& data, const OpenTurnstil
         if (qobject_cast<TfrmTurngate*>(w)) return opened;  // the monitors are open already
     std::vector<CheckinScreen> screens;
     if (!guarded([&] { screens = CheckinScreensOf(data, ws().ComputerNumber); }, kMsgReadFailed, lcDesk())) return opened;
+    // Staff are told why nothing opens, and where the monitors are set up.
+    if (screens.empty()) ShowInfoMessage(kMessageNoMonitors);
     for (const CheckinScreen& s : screens) {
         TfrmTurngate* monitor = TfrmTurngate::CreateForTurngate(data, s.turngate, open);
         monitor->show();

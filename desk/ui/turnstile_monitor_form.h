@@ -58,8 +58,8 @@ private:
 };
 
 // The monitors' launcher (after its command's step has dropped the passes of earlier days):
-// unless a monitor is open, opens one for each CheckinScreens row of this workstation. The
-// monitors opened.
+// unless a monitor is open, opens one for each CheckinScreens row of this workstation; a
+// workstation without any is told so (message 6320). The monitors opened.
 std::vector<TfrmTurngate*> OpenTurnstileMonitors(TData& data, const OpenTurnstile& open);
 
 class TFrmTgSetup : public QDialog {
