@@ -18,7 +18,8 @@ bool sendOne(QUdpSocket& socket, const RelayDatagram& d, int answerMs) {
     const QHostAddress address(d.host);
     if (address.isNull()) return false;
     // What waits from before belongs to an earlier send.
-    while (socket.hasPendingDatagrams()) socket.receiveDatagram();
+    if (socket.state() == QAbstractSocket::BoundState)
+        while (socket.hasPendingDatagrams()) socket.receiveDatagram();
     if (socket.writeDatagram(d.command, address, d.port) != d.command.size()) return false;
     // Only the module asked answers for it: a datagram from any other sender is dropped and the
     // wait goes on until the answer time is used up.

@@ -10,6 +10,7 @@
 #include "tests/support/device_simulators.h"
 #include "tests/support/test_db.h"
 
+#include <QCoreApplication>
 #include <atomic>
 
 using namespace vd;
@@ -229,3 +230,25 @@ TEST_P(LightPassTest, TwoDriversCarryOutOneRequestOnce) {
 }
 
 VELDESK_INSTANTIATE_ENGINES(LightPassTest);
+
+TEST_P(LightPassTest, TheDriverPassesOnAThreadOfItsOwnAndFollowsLightContr) {
+    UdpRelayPeer peer;
+    addRelay({{"Name", "Gate"}, {"Active", 1}, {"Trigger", 1}, {"Turngate", 1}, {"Port", peer.port()}, {"Module", "G"}, {"Line", 1}});
+    LightDriver driver(*data_, [](int) { return QString(); });
+    ws().LightContr = false;
+    driver.ApplyLightControlSetting();
+    EXPECT_FALSE(driver.timerRunning());
+    ws().LightContr = true;
+    driver.ApplyLightControlSetting();
+    EXPECT_TRUE(driver.timerRunning());
+
+    std::vector<bool> done;
+    QObject::connect(&driver, &LightDriver::passDone, [&](bool passed) { done.push_back(passed); });
+    driver.tickNow();
+    driver.tickNow();  // dropped: the first pass still runs or has not reported back
+    driver.waitForPass();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, std::vector<bool>{true});
+    EXPECT_EQ(peer.datagrams(), std::vector<QByteArray>{"{CO|G|1|001}"});
+    EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay").toInt(), 0);
+}
