@@ -208,6 +208,23 @@ TEST_P(LightPassTest, RelayRequestsCase) {
         EXPECT_EQ(scalar(d(), "SELECT Active FROM TCPIPRelay WHERE ID = ?", {id}).toInt(), c.activeAfter) << c.what;
         EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay WHERE ID = ?", {id}).toInt(), c.triggerAfter) << c.what;
     }
+    // At a ten-minute boundary only the steady lights that are on are sent their on command again.
+    const Case boundary[] = {
+        {"steady, no end time", {{"Active", 1}, {"StartDate", day.addDays(-3)}}, {"{CO|M|2|660}"}, 1, 0},
+        {"steady, ends tonight", {{"Active", 1}, {"StartDate", day}, {"EndTime", "23:50:00"}}, {"{CO|M|2|660}"}, 1, 0},
+        {"pulse", {{"Active", 1}, {"StartDate", day}, {"EndTime", "23:50:00"}, {"Pulse", true}}, {}, 1, 0},
+        {"off", {{"Active", 0}, {"StartDate", day}}, {}, 0, 0},
+    };
+    for (const Case& c : boundary) {
+        execSql(d(), "DELETE FROM TCPIPRelay");
+        datagrams_.clear();
+        const int id = addRelay(c.row);
+        LightPass pass(*data_, recording());
+        pass.ProcessReservationLights(today(12, 10), true);
+        EXPECT_EQ(datagrams_, c.sent) << c.what;
+        EXPECT_EQ(scalar(d(), "SELECT Active FROM TCPIPRelay WHERE ID = ?", {id}).toInt(), c.activeAfter) << c.what;
+        EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay WHERE ID = ?", {id}).toInt(), c.triggerAfter) << c.what;
+    }
 }
 
 TEST_P(LightPassTest, TwoDriversCarryOutOneRequestOnce) {
