@@ -293,6 +293,7 @@ void declareDeskTables(std::vector<TableDef>& out) {
     }, {"ID"}, {{"INSCRID", {"InscrID", "ActID"}}}, false});
     assignOwners(out, "desk", {
         {"ActVisits", "desk/fitness_window.cpp"},
+        {"CheckinScreens", "desk/turnstile_monitors.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
         {"InscrVisitAdd", "desk/reader_billing.cpp"},
         {"DayVisitors", "desk/day_visitors.cpp"},

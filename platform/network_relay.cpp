@@ -1,5 +1,6 @@
 #include "platform/network_relay.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QThreadPool>
@@ -16,10 +17,23 @@ namespace {
 bool sendOne(QUdpSocket& socket, const RelayDatagram& d, int answerMs) {
     const QHostAddress address(d.host);
     if (address.isNull()) return false;
+    // What waits from before belongs to an earlier send.
+    if (socket.state() == QAbstractSocket::BoundState)
+        while (socket.hasPendingDatagrams()) socket.receiveDatagram();
     if (socket.writeDatagram(d.command, address, d.port) != d.command.size()) return false;
-    if (!socket.waitForReadyRead(answerMs)) return false;
-    while (socket.hasPendingDatagrams()) socket.receiveDatagram();
-    return true;
+    // Only the module asked answers for it: a datagram from any other sender is dropped and the
+    // wait goes on until the answer time is used up.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        while (socket.hasPendingDatagrams()) {
+            const QNetworkDatagram answer = socket.receiveDatagram();
+            if (answer.senderPort() == d.port && answer.senderAddress().isEqual(address, QHostAddress::TolerantConversion))
+                return true;
+        }
+        const qint64 left = answerMs - clock.elapsed();
+        if (left <= 0 || !socket.waitForReadyRead(int(left))) return false;
+    }
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // Network relay modules: one UDP datagram "{CO|module|line|vvv}" per output, vvv the value in
 // decimal padded to three digits (000 off, n on for n seconds). After each datagram one answer
-// is awaited (up to 500 ms) and discarded. The waits run on a worker thread of their own, one
+// from the module's own address and port is awaited (up to 500 ms) and discarded; datagrams of
+// other senders do not count as its answer. The waits run on a worker thread of their own, one
 // send after another in the order asked, so the caller's thread never blocks.
 #include <QByteArray>
 #include <QString>

@@ -12,6 +12,12 @@ bool writeAll(QSerialPort& port, const QByteArray& frame, int timeoutMs) {
     return true;
 }
 
+bool writeSingly(QSerialPort& port, const QByteArray& frame, int timeoutMs) {
+    for (char byte : frame)
+        if (!writeAll(port, QByteArray(1, byte), timeoutMs)) return false;
+    return true;
+}
+
 QByteArray readUpTo(QSerialPort& port, int count, int gapMs) {
     QByteArray got;
     while (got.size() < count) {

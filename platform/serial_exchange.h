@@ -10,6 +10,9 @@ namespace vd::serial {
 
 // Writes `frame` and waits until it left the port; false when the port refused it.
 bool writeAll(QSerialPort& port, const QByteArray& frame, int timeoutMs = 1000);
+// Writes `frame` one byte at a time, each waited out before the next (devices that take their
+// frames byte by byte); false when the port refused a byte.
+bool writeSingly(QSerialPort& port, const QByteArray& frame, int timeoutMs = 1000);
 // Up to `count` bytes; fewer when no byte arrived for `gapMs`.
 QByteArray readUpTo(QSerialPort& port, int count, int gapMs);
 // Bytes up to and including `terminator`; what came when the terminator did not arrive within

@@ -3,6 +3,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "core/settings/workstation_settings.h"
 #include "resources/resource_records.h"
 
@@ -38,6 +39,12 @@ void raiseStamp(TData& data) {
     QSqlQuery q = execSql(data.database(), QStringLiteral("UPDATE Stamp SET stamp = ?"), {now});
     if (q.numRowsAffected() <= 0) execSql(data.database(), QStringLiteral("INSERT INTO Stamp (stamp) VALUES (?)"), {now});
     data.notifyChanged(QStringLiteral("Stamp"));
+}
+
+bool changedRows(TData& data, const QString& table, const QString& sql, const QVariantList& params) {
+    const bool done = execSql(data.database(), sql, params).numRowsAffected() > 0;
+    if (done) data.notifyChanged(table);
+    return done;
 }
 
 bool lightOnFor(TData& data, int activityId) {
@@ -176,6 +183,110 @@ void SwitchRelay(TData& data, int relayId, int state) {
     data.notifyChanged(QStringLiteral("TCPIPRelay"));
     raiseStamp(data);
     tx.commit();
+}
+
+void RaiseLightStamp(TData& data) { raiseStamp(data); }
+
+QDateTime ReadLightStamp(const TData& data) {
+    QSqlQuery q = execSql(data.database(), data.dialect().limit(QStringLiteral("SELECT stamp FROM Stamp"), 1));
+    return q.next() ? q.value(0).toDateTime() : QDateTime();
+}
+
+bool ClaimRelaySwitchOff(TData& data, int relayId) {
+    return changedRows(data, QStringLiteral("TCPIPRelay"),
+                       QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = 0, AtomID = NULL WHERE ID = ? AND \"trigger\" = 1 AND Active = 0"),
+                       {relayId});
+}
+
+bool ClaimRelayExpiry(TData& data, int relayId, int seenTrigger) {
+    return changedRows(data, QStringLiteral("TCPIPRelay"),
+                       QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = 0, Active = 0 WHERE ID = ? AND Active = 1 AND "
+                                      "COALESCE(\"trigger\", 0) = ?"),
+                       {relayId, seenTrigger});
+}
+
+bool ClaimRelaySwitchOn(TData& data, int relayId, int activeAfter) {
+    return changedRows(data, QStringLiteral("TCPIPRelay"),
+                       QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = 0, Active = ? WHERE ID = ? AND \"trigger\" = 1 AND Active = 1"),
+                       {activeAfter, relayId});
+}
+
+bool CountDownLightLine(TData& data, int idAct, int seenStatus) {
+    return changedRows(data, QStringLiteral("LightConfig"),
+                       QStringLiteral("UPDATE LightConfig SET Status = ?, Change = 1 WHERE IDAct = ? AND Status = ?"),
+                       {seenStatus - 1, idAct, seenStatus});
+}
+
+bool ClaimLightLineChange(TData& data, int idAct) {
+    return changedRows(data, QStringLiteral("LightConfig"),
+                       QStringLiteral("UPDATE LightConfig SET Change = 0 WHERE IDAct = ? AND Change = 1"), {idAct});
+}
+
+void SaveLightLine(TData& data, std::optional<int> originalIdAct, const LightLineRow& row) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const QVariantList values{row.idAct, row.idComp, row.comport, row.address, row.bit};
+    if (originalIdAct) {
+        execSql(db, QStringLiteral("UPDATE LightConfig SET IDAct = ?, IDComp = ?, Comport = ?, Address = ?, Bit = ? WHERE IDAct = ?"),
+                values + QVariantList{*originalIdAct});
+    } else {
+        execSql(db, QStringLiteral("INSERT INTO LightConfig (IDAct, IDComp, Comport, Address, Bit, Status, Change) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                values + QVariantList{row.status});
+    }
+    data.notifyChanged(QStringLiteral("LightConfig"));
+    raiseStamp(data);
+    tx.commit();
+}
+
+void DeleteLightLine(TData& data, int idAct) {
+    changedRows(data, QStringLiteral("LightConfig"), QStringLiteral("DELETE FROM LightConfig WHERE IDAct = ?"), {idAct});
+}
+
+int ToggleLightLine(TData& data, int idAct) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT Status FROM LightConfig WHERE IDAct = ?") + data.dialect().lockRows(), {idAct});
+    if (!q.next()) return -1;
+    const int status = ((1 - q.value(0).toInt()) % 2 + 2) % 2;
+    q.finish();
+    execSql(db, QStringLiteral("UPDATE LightConfig SET Status = ?, Change = 1 WHERE IDAct = ?"), {status, idAct});
+    data.notifyChanged(QStringLiteral("LightConfig"));
+    raiseStamp(data);
+    tx.commit();
+    return status;
+}
+
+int SaveRelay(TData& data, const NetworkRelayRow& row) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    const QVariantList values{row.name,     row.address,  row.port,  row.module,  row.line,  row.pulse,   row.turngate,
+                              row.mainGate, row.address1, row.port1, row.module1, row.line1, row.idAct};
+    int id = row.id;
+    if (id > 0) {
+        execSql(db, QStringLiteral("UPDATE TCPIPRelay SET Name = ?, address = ?, Port = ?, Module = ?, Line = ?, Pulse = ?, "
+                                   "Turngate = ?, MainGate = ?, Address1 = ?, Port1 = ?, Module1 = ?, Line1 = ?, IDAct = ? WHERE ID = ?"),
+                values + QVariantList{id});
+    } else {
+        const QVariantMap fresh{{QStringLiteral("Name"), row.name},         {QStringLiteral("address"), row.address},
+                                {QStringLiteral("Port"), row.port},         {QStringLiteral("Module"), row.module},
+                                {QStringLiteral("Line"), row.line},         {QStringLiteral("Pulse"), row.pulse},
+                                {QStringLiteral("Turngate"), row.turngate}, {QStringLiteral("MainGate"), row.mainGate},
+                                {QStringLiteral("Address1"), row.address1}, {QStringLiteral("Port1"), row.port1},
+                                {QStringLiteral("Module1"), row.module1},   {QStringLiteral("Line1"), row.line1},
+                                {QStringLiteral("IDAct"), row.idAct},       {QStringLiteral("Active"), 0},
+                                {QStringLiteral("Trigger"), 0}};
+        id = insertRow(data, "TCPIPRelay", fresh, db).toInt();
+    }
+    // A turnstile relay is named everywhere by minus its own ID.
+    if (row.turngate > 0) execSql(db, QStringLiteral("UPDATE TCPIPRelay SET IDAct = ? WHERE ID = ?"), {-id, id});
+    data.notifyChanged(QStringLiteral("TCPIPRelay"));
+    tx.commit();
+    return id;
+}
+
+void DeleteRelay(TData& data, int relayId) {
+    changedRows(data, QStringLiteral("TCPIPRelay"), QStringLiteral("DELETE FROM TCPIPRelay WHERE ID = ?"), {relayId});
 }
 
 }  // namespace vd

@@ -6,7 +6,10 @@
 //
 // Switch states: 0 off, 1 on, 4 on at a change of players (a new booker follows directly);
 // every value above 1 counts as on.
+#include <QDateTime>
+#include <QString>
 #include <functional>
+#include <optional>
 
 namespace vd {
 
@@ -56,5 +59,64 @@ void SwitchResource(TData& data, int resourceId, int state, int atomId, bool noR
 // Lighting): no atom, no occupancy and no window is touched; EndTime is emptied. A relay that does
 // not exist does nothing.
 void SwitchRelay(TData& data, int relayId, int state);
+
+// ---- The light driver's side: every request is claimed by one conditional statement, so that of
+// the workstations' drivers that all see a request only one carries it out (rows affected 1).
+
+// Renews the stamp by which every workstation's light driver notices a switch request.
+void RaiseLightStamp(TData& data);
+// The stamp's value; invalid while the table has no row.
+QDateTime ReadLightStamp(const TData& data);
+// A switch-off request (Trigger 1, Active 0) taken: Trigger 0 and AtomID emptied.
+bool ClaimRelaySwitchOff(TData& data, int relayId);
+// An on relay whose end has come, still in the state it was read in (Active 1, Trigger as seen):
+// Trigger 0 and Active 0.
+bool ClaimRelayExpiry(TData& data, int relayId, int seenTrigger);
+// A switch-on request (Trigger 1, Active 1) taken: Trigger 0 and Active `activeAfter` (0 for a
+// turnstile relay, which falls back to idle after its pulse).
+bool ClaimRelaySwitchOn(TData& data, int relayId, int activeAfter);
+// One step of a serial line's delayed switch-on: Status from `seenStatus` (above 1) to one less,
+// Change 1. False when the line changed meanwhile.
+bool CountDownLightLine(TData& data, int idAct, int seenStatus);
+// Impulse mode: the line's change (Change 1) taken for this pass, Change back to 0.
+bool ClaimLightLineChange(TData& data, int idAct);
+
+// ---- The configuration screen's rows.
+struct LightLineRow {
+    int idAct = 0;
+    int idComp = 0;
+    int comport = 0;
+    int address = 0;
+    int bit = 0;
+    int status = 0;
+};
+struct NetworkRelayRow {
+    int id = 0;  // 0: a new relay
+    QString name;
+    QString address;
+    int port = 0;
+    QString module;
+    int line = 0;
+    bool pulse = false;
+    int turngate = 0;  // 0 light or activity relay, 1 or 2 turnstile kind
+    bool mainGate = true;
+    int idAct = 0;     // the resource of an activity relay; a turnstile relay gets minus its ID
+    QString address1;
+    int port1 = 0;
+    QString module1;
+    int line1 = 0;
+};
+// Saves a serial light line; `originalIdAct` names the line edited (empty: a new line). The
+// stamp is renewed (a changed line is switched at the driver's next pass). Throws DbError (a line
+// for an activity that has one already).
+void SaveLightLine(TData& data, std::optional<int> originalIdAct, const LightLineRow& row);
+void DeleteLightLine(TData& data, int idAct);
+// The manual on/off of a serial line: Status 1 minus the old, modulo 2 (2 becomes 1), Change 1,
+// the stamp renewed. The new Status; -1 when the line does not exist.
+int ToggleLightLine(TData& data, int idAct);
+// Saves a network relay and gives its ID. A turnstile relay (kind 1 or 2) gets IDAct = minus its
+// ID in the same transaction as its insert.
+int SaveRelay(TData& data, const NetworkRelayRow& row);
+void DeleteRelay(TData& data, int relayId);
 
 }  // namespace vd

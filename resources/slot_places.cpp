@@ -257,4 +257,19 @@ bool AddAtomConfirmation(TData& data, int atomId) {
     return n > 0;
 }
 
+bool SetAtomLightOn(TData& data, int atomId, const QTime& at, bool onlyWhenEmpty) {
+    const QString sql = QStringLiteral("UPDATE Reservations SET LightOn = ? WHERE ID = ?") +
+                        (onlyWhenEmpty ? QStringLiteral(" AND LightOn IS NULL") : QString());
+    const int n = execSql(data.database(), sql, {slotTimeValue(at), atomId}).numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
+bool MarkAtomLightFailed(TData& data, int atomId) {
+    const int n = execSql(data.database(), QStringLiteral("UPDATE Reservations SET LightCnt = 1 WHERE ID = ?"), {atomId})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QString(tbl::Reservations::TABLE));
+    return n > 0;
+}
+
 }  // namespace vd

@@ -129,5 +129,10 @@ bool RaiseAtomExtStatus(TData& data, int atomId, int extStatus);
 // A booked client confirmed his arrival: one more come, and the slot confirmed (1) unless it is
 // confirmed or started already. False when the slot no longer exists.
 bool AddAtomConfirmation(TData& data, int atomId);
+// The slot's light went on at `at` (LightOn); with `onlyWhenEmpty` only while LightOn is empty.
+// False when the slot does not exist (or its LightOn was set already).
+bool SetAtomLightOn(TData& data, int atomId, const QTime& at, bool onlyWhenEmpty);
+// A relay command for the slot's light failed (LightCnt 1, shown as a light failure).
+bool MarkAtomLightFailed(TData& data, int atomId);
 
 }  // namespace vd

@@ -72,10 +72,10 @@ TEST_F(DeskProgramTest, TheModulesOfTheListArePlugged) {
     // Members: the page and its edit commands; the settings: the users list.
     EXPECT_NE(main.page(pgClients)->findChild<TMemberPage*>(), nullptr);
     for (const char* c : {"sbNew", "sbEdit", "sbSave", "sbCancel", "sbDelete", "msUsers"}) EXPECT_TRUE(main.commands().hasHandler(c)) << c;
-    // The desk: the turnstile's launch button clears the passes of earlier days, then says its
-    // screen is not there yet.
+    // The desk: the turnstile's launch button clears the passes of earlier days, then says that
+    // this workstation has no monitors set up.
     main.runCommand("atbCCheckin");
-    EXPECT_EQ(boxes_, QList<int>{501});
+    EXPECT_EQ(boxes_, QList<int>{6320});
     EXPECT_EQ(scalar(data_->database(), "SELECT COUNT(*) FROM TgPasses").toInt(), 0);
     // The point of sale: a login makes the loyalty method; the main window's part of the login
     // shows the first member.

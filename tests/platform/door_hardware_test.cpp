@@ -302,3 +302,12 @@ TEST(NetworkRelay, DatagramsGoInOrderAndEachAnswerIsAwaitedOffTheCallersThread) 
 
     EXPECT_FALSE(relay.send({{"", peer.port(), "{CO|A|1|002}"}}).get());
 }
+
+TEST(NetworkRelay, OnlyTheModuleAskedAnswersForIt) {
+    UdpRelayPeer peer;
+    peer.setAnswerFromOtherPort(true);
+    NetworkRelay relay(300);
+    EXPECT_FALSE(relay.send({{"127.0.0.1", peer.port(), "{CO|A|1|002}"}}).get());
+    peer.setAnswerFromOtherPort(false);
+    EXPECT_TRUE(relay.send({{"127.0.0.1", peer.port(), "{CO|A|1|002}"}}).get());
+}

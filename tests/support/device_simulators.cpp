@@ -207,12 +207,46 @@ void RelayModuleSimulator::onBytes(const QByteArray& bytes) {
     }
 }
 
+RelayBoardSimulator::RelayBoardSimulator() { startReading(); }
+
+RelayBoardSimulator::~RelayBoardSimulator() { stopReading(); }
+
+std::vector<QByteArray> RelayBoardSimulator::frames() const {
+    std::lock_guard lock(mutex_);
+    return frames_;
+}
+
+void RelayBoardSimulator::onBytes(const QByteArray& bytes) {
+    std::vector<QByteArray> answers;
+    {
+        std::lock_guard lock(mutex_);
+        pending_ += bytes;
+        for (;;) {
+            const qsizetype start = pending_.indexOf(char(0xFA));
+            if (start < 0) {
+                pending_.clear();
+                break;
+            }
+            pending_.remove(0, start);
+            if (pending_.size() < 7) break;
+            const QByteArray frame = pending_.left(7);
+            pending_.remove(0, 7);
+            frames_.push_back(frame);
+            const int length = quint8(frame[4]) == 3 ? firstAnswer_.load() : 7;
+            answers.push_back(QByteArray(length, char(0x55)));
+        }
+    }
+    for (const QByteArray& a : answers) writeBack(a);
+}
+
 UdpRelayPeer::UdpRelayPeer() {
     std::promise<quint16> bound;
     std::future<quint16> port = bound.get_future();
     thread_ = std::thread([this, &bound] {
         QUdpSocket socket;
         socket.bind(QHostAddress::LocalHost, 0);
+        QUdpSocket stray;
+        stray.bind(QHostAddress::LocalHost, 0);
         bound.set_value(socket.localPort());
         while (!stop_) {
             if (!socket.waitForReadyRead(20)) continue;
@@ -222,7 +256,9 @@ UdpRelayPeer::UdpRelayPeer() {
                     std::lock_guard lock(mutex_);
                     datagrams_.push_back(d.data());
                 }
-                if (!silent_) socket.writeDatagram(QByteArray("OK"), d.senderAddress(), quint16(d.senderPort()));
+                if (silent_) continue;
+                QUdpSocket& from = otherPort_ ? stray : socket;
+                from.writeDatagram(QByteArray("OK"), d.senderAddress(), quint16(d.senderPort()));
             }
         }
     });

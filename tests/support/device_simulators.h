@@ -111,20 +111,41 @@ private:
     std::vector<int> outputs_;
 };
 
+// A serial relay board of eight outputs: takes 7-byte frames FA F5 address 04 step value xor and
+// answers step 3 with 13 bytes, step 4 with 7 (the first answer's length can be set, to make the
+// board answer wrongly).
+class RelayBoardSimulator : public PtyDevice {
+public:
+    RelayBoardSimulator();
+    ~RelayBoardSimulator() override;
+    void setFirstAnswerLength(int n) { firstAnswer_ = n; }
+    std::vector<QByteArray> frames() const;
+
+private:
+    void onBytes(const QByteArray& bytes) override;
+    std::atomic<int> firstAnswer_{13};
+    mutable std::mutex mutex_;
+    QByteArray pending_;
+    std::vector<QByteArray> frames_;
+};
+
 // The network relay module: a UDP socket on 127.0.0.1 that records each datagram and answers it
-// (unless silent).
+// (unless silent); with answerFromOtherPort the answer comes from another socket, as a stray
+// sender's would.
 class UdpRelayPeer {
 public:
     UdpRelayPeer();
     ~UdpRelayPeer();
     quint16 port() const { return port_; }
     void setSilent(bool silent) { silent_ = silent; }
+    void setAnswerFromOtherPort(bool other) { otherPort_ = other; }
     std::vector<QByteArray> datagrams() const;
 
 private:
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> silent_{false};
+    std::atomic<bool> otherPort_{false};
     mutable std::mutex mutex_;
     std::vector<QByteArray> datagrams_;
     std::thread thread_;
