@@ -3,6 +3,7 @@
 #include "core/db/columns.h"
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/table_rows.h"
 #include "desk/key_links.h"
 #include "desk/visits.h"
 
@@ -47,6 +48,8 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
     for (const DayTicketVisitor& visitor : visitors) {
         const QString key = QString::number(visitor.keyCode);
         const TicketType ticket = readTicketType(data, visitor.ticketTypeId);
+        // Held until the commit: two desks handing out one key at once do not both find it free.
+        claimInTransaction(data, QStringLiteral("TrLink:key:%1").arg(key));
         // The key's earlier link: replaced only when staff said so, and never while its holder
         // has consumption on it.
         if (const std::optional<KeyLinkRow> earlier = FindKeyLinkByTrNo(data, key)) {

@@ -50,7 +50,8 @@ struct DayTicketSale {
     std::vector<KeyLinkItem> items; // one per visitor, for the payment screen
 };
 
-// Writes the sale in one transaction: for each visitor the earlier link of his key when he
+// Writes the sale in one transaction: for each visitor (his key claimed until the commit) the
+// earlier link of his key when he
 // replaces it (refused when it has an open tab meanwhile), his visit as a key holder (named by his
 // key number, dated `visitDate`, the ticket's name), and his key link with the ticket, the visit
 // and LinkedTo the first visitor's link. Throws DbError, writing nothing, when a ticket type is

@@ -23,6 +23,17 @@ namespace vd {
 
 namespace {
 constexpr int kMsgNotAvailable = 501;
+
+// OK (the default, caption 29) and Cancel (caption 31) at the end of the button row.
+void addOkCancel(QDialog* dialog, QHBoxLayout* buttons, QPushButton*& ok, QPushButton*& cancel) {
+    ok = new QPushButton(GetCaption(29), dialog);
+    ok->setObjectName(QStringLiteral("bbOK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(GetCaption(31), dialog);
+    cancel->setObjectName(QStringLiteral("bbCancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+}
 }  // namespace
 
 TfrmDayVisitor* TfrmDayVisitor::CreateForPhone(TData& data, QWidget* owner, const QString& phone) {
@@ -90,13 +101,7 @@ TfrmDayVisitor::TfrmDayVisitor(TData& data, QWidget* owner) : QDialog(owner), da
     sbOverviewRes = button("sbOverviewRes", 493);
     btAppoint = button("btAppoint", 1879);
     buttons->addStretch();
-    bbOK = new QPushButton(GetCaption(29), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(GetCaption(31), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
+    addOkCancel(this, buttons, bbOK, bbCancel);
     root->addLayout(buttons);
     connect(bbSearch, &QPushButton::clicked, this, &TfrmDayVisitor::bbSearchClick);
     connect(bbOK, &QPushButton::clicked, this, &TfrmDayVisitor::bbOKClick);
@@ -200,13 +205,7 @@ TfrmdayVis1::TfrmdayVis1(TData& data, bool showMulti, QWidget* owner, const QDat
     root->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    bbOK = new QPushButton(GetCaption(29), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbCancel = new QPushButton(GetCaption(31), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbCancel);
+    addOkCancel(this, buttons, bbOK, bbCancel);
     root->addLayout(buttons);
     std::vector<DayTicketType> types;
     guarded([&] { types = OfferedDayTickets(data, ws().ComeBefore, now); }, kMsgReadFailed, lcDb());

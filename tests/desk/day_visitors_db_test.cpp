@@ -185,6 +185,31 @@ TEST_P(DayVisitorsTest, AnErrorMidSaleLeavesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
 }
 
+// Two desks selling a ticket on the same key at the same moment: one sale links it, the other
+// finds it linked and writes nothing.
+TEST_P(DayVisitorsTest, TwoDesksSellingOneKeyLinkItOnce) {
+    const int day = addTicket("Day pass", 3, "12.50");
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        execSql(d(), "DELETE FROM TrLink");
+        execSql(d(), "DELETE FROM Visits");
+        QString failures[2];
+        int sold[2] = {0, 0};
+        runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+            try {
+                sold[desk] = int(SellDayTickets(data, {{700, 2, 0, day, false}}, today_, 7).linkIds.size());
+            } catch (const DbError&) {
+                sold[desk] = 0;
+            }
+        });
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        EXPECT_EQ(sold[0] + sold[1], 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 1);
+    }
+}
+
 VELDESK_INSTANTIATE_ENGINES(DayVisitorsTest);
 
 }  // namespace
