@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/db/table_rows.h"
 #include "desk/key_links.h"
+#include "desk/visit_rows.h"
 #include "desk/visits.h"
 
 namespace vd {
@@ -28,6 +29,26 @@ TicketType readTicketType(const TData& data, int typeId) {
                           {typeId});
     if (!q.next()) throw DbError(QStringLiteral("The day ticket's inscription type %1 is gone.").arg(typeId));
     return {q.value(0).toString(), Money::fromVariant(q.value(1)), q.value(2).toDouble()};
+}
+
+// The visit of a key holder who is not a member, named by his key, on his day ticket.
+int appendKeyHolderVisit(TData& data, const QString& key, const QString& ticketName, const QDate& visitDate, int userId,
+                         const QDateTime& now) {
+    QVariantMap visit;
+    visit.insert(QString(v::ClientID), 0);
+    visit.insert(QString(v::CliName), key.left(32));
+    visit.insert(QString(v::VisitDate), visitDate);
+    visit.insert(QString(v::Checkin), now.time());
+    visit.insert(QString(v::LastCheckin), now.time());
+    visit.insert(QString(v::SubscrID), 0);
+    visit.insert(QString(v::Status), 1);
+    visit.insert(QString(v::Gender), 0);
+    visit.insert(QString(v::Inscription), ticketName.left(32));
+    visit.insert(QString(v::AgeZone), kUnknownAgeZone);
+    visit.insert(QString(v::TimeZone), now.time().hour());
+    visit.insert(QString(v::VisitType), kVisitStaff);
+    visit.insert(QString(v::UserID), userId);
+    return insertVisit(data, visit);
 }
 
 }  // namespace
@@ -57,21 +78,7 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
             if (DeleteKeyLink(data, earlier->idLink) != KeyLinkDeleted::Deleted)
                 throw DbError(QStringLiteral("Key %1 keeps its link: its holder has an open tab.").arg(key));
         }
-        QVariantMap visit;
-        visit.insert(QString(v::ClientID), 0);
-        visit.insert(QString(v::CliName), key.left(32));
-        visit.insert(QString(v::VisitDate), visitDate);
-        visit.insert(QString(v::Checkin), now.time());
-        visit.insert(QString(v::LastCheckin), now.time());
-        visit.insert(QString(v::SubscrID), 0);
-        visit.insert(QString(v::Status), 1);
-        visit.insert(QString(v::Gender), 0);
-        visit.insert(QString(v::Inscription), ticket.name.left(32));
-        visit.insert(QString(v::AgeZone), kUnknownAgeZone);
-        visit.insert(QString(v::TimeZone), now.time().hour());
-        visit.insert(QString(v::VisitType), kVisitStaff);
-        visit.insert(QString(v::UserID), userId);
-        const int visitId = insertVisit(data, visit);
+        const int visitId = appendKeyHolderVisit(data, key, ticket.name, visitDate, userId, now);
 
         KeyLinkValues link;
         link.trNo = key;
@@ -93,6 +100,17 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
     }
     tx.commit();
     return sale;
+}
+
+int CheckinKeyHolder(TData& data, int idLink, const QDate& visitDate, int userId, const QDateTime& now) {
+    Transaction tx(data.database());
+    const std::optional<KeyLinkRow> link = FindKeyLink(data, idLink);
+    if (!link) return 0;
+    const QString ticket = inscriptionTypeName(data, link->values.subscrId);
+    const int visitId = appendKeyHolderVisit(data, link->values.trNo, ticket, visitDate, userId, now);
+    if (!SetKeyLinkCheckin(data, idLink, ticket, visitId)) return 0;
+    tx.commit();
+    return visitId;
 }
 
 }  // namespace vd

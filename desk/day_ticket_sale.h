@@ -59,4 +59,9 @@ struct DayTicketSale {
 DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& visitors, const QDate& visitDate, int userId,
                              const QDateTime& now = QDateTime::currentDateTime());
 
+// Another visit of the day visitor whose key link this is (a holder who is not a member): his
+// visit on the link's day ticket, and the link's Inscription and VisitID, in one transaction. The
+// visit's ID; 0, writing nothing, when the link is gone.
+int CheckinKeyHolder(TData& data, int idLink, const QDate& visitDate, int userId, const QDateTime& now = QDateTime::currentDateTime());
+
 }  // namespace vd

@@ -521,6 +521,7 @@ void TfrmManAccess::ShowMember(const QString& number) {
 
 void TfrmManAccess::showFound(int number, bool buttonSearch, bool stopPeriods) {
     Q_UNUSED(buttonSearch);
+    FKeyLink = 0;
     member_ = number;
     FMemberFound = true;
     FClientShown = true;
@@ -606,6 +607,7 @@ void TfrmManAccess::setValidity(const DeskValidity& v) {
 }
 
 void TfrmManAccess::notFound(bool buttonSearch) {
+    FKeyLink = 0;
     FMemberFound = false;
     ShowInfoMessage(kMsgDeskMemberNotFound);
     playSound(kDeskSoundNotFound);
@@ -670,6 +672,7 @@ void TfrmManAccess::checkin(bool byButton) {
                               : c.source == DeskSource::CompanyInscription ? DBGridComp
                                                                            : DBGridMShips);
     c.memberInscriptionId = selectedId(DBGridAbo);
+    c.keyLinkId = FMemberFound ? 0 : FKeyLink;
     c.byButton = byButton;
     c.visitDate = DTP->date();
     DeskCheckinHooks hooks = standardDeskCheckinHooks(CurrentUser().Number);
@@ -780,6 +783,7 @@ void TfrmManAccess::btDAYVisClick() {
         searchEdit()->setFocus();
         return;
     }
+    FKeyLink = sold.linkIds.back();  // the desk holds the last visitor
     showCaptionBox(kCapDeskCheckedIn);
     if (sold.total > Money() && sold.groupLink > 0) {
         const auto& pay = data_.hooks().get<PosDialogHooks>().payKeyLinks;

@@ -147,6 +147,7 @@ private:
     int FIdentKind = kIdentTyped;
     bool FInStopPeriod = false;
     QString FKeyText;  // the key last linked to a day visitor, as decimal text
+    int FKeyLink = 0;  // that visitor's key link while the desk holds him
     bool FInscrSource = false;
     bool FCompanySource = false;
     int FPrevMember = 0;

@@ -7,6 +7,7 @@
 #include "desk/day_ticket_sale.h"
 #include "desk/day_visitors.h"
 #include "desk/key_links.h"
+#include "desk/manual_access.h"
 #include "tests/support/test_db.h"
 
 using namespace vd;
@@ -182,6 +183,29 @@ TEST_P(DayVisitorsTest, AnErrorMidSaleLeavesNothing) {
     const DayTicketSale sale = SellDayTickets(*data_, visitors, today_, 7, now);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE IDLink = ?", {earlier}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE LinkedTo = ?", {sale.groupLink}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
+}
+
+// The desk holds the last visitor of a sale: its check-in gives him another visit on his key, and
+// without a key link a holder who is not a member gets caption 447 and nothing.
+TEST_P(DayVisitorsTest, TheDesksCheckinOfAKeyHolderVisitsOnHisLink) {
+    const int day = addTicket("Day pass", 3, "12.50");
+    const DayTicketSale sale = SellDayTickets(*data_, {{501, 2, 0, day, false}}, today_, 7, QDateTime(today_, QTime(10, 0)));
+    DeskCheckin c;
+    c.memberFound = false;
+    c.visitDate = today_;
+    c.now = QDateTime(today_, QTime(14, 0));
+    EXPECT_EQ(RunDeskCheckin(*data_, c, standardDeskCheckinHooks(7)).caption, kCapDeskKeyNotLinked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 1);
+    c.keyLinkId = sale.linkIds.front();
+    const DeskCheckinResult r = RunDeskCheckin(*data_, c, standardDeskCheckinHooks(7));
+    EXPECT_EQ(r.caption, kCapDeskCheckedIn);
+    ASSERT_TRUE(r.visitId);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE ID = ? AND CliName = '501' AND Inscription = 'Day pass' AND ClientID = 0", {*r.visitId}), 1);
+    EXPECT_EQ(count("SELECT VisitID FROM TrLink WHERE IDLink = ?", {c.keyLinkId}), *r.visitId);
+    // A link gone meanwhile: refused, nothing written.
+    execSql(d(), "DELETE FROM TrLink");
+    EXPECT_EQ(RunDeskCheckin(*data_, c, standardDeskCheckinHooks(7)).caption, kCapDeskKeyNotLinked);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
 }
 

@@ -287,6 +287,11 @@ TEST_F(DayTicketSaleGuiTest, SellsADayTicketPaidInCash) {
     EXPECT_EQ(q.value(2).toInt(), 1);
     EXPECT_EQ(q.value(3).toInt(), link);
     EXPECT_FALSE(q.next());
+    // The desk holds the visitor: a check-in gives his key another visit.
+    desk->btAdd->click();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_.back().text, GetCaption(385));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE CliName = '4711'"), 2);
 }
 
 TEST_F(DayTicketSaleGuiTest, AGroupOfThreeIsPaidAtOnce) {
