@@ -9,6 +9,7 @@
 #include "core/texts/captions.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
+#include "desk/day_ticket_sale.h"
 #include "memberships/entitlement.h"
 #include "desk/visits.h"
 #include "members/member_lookups.h"
@@ -311,8 +312,15 @@ DeskCheckinResult RunDeskCheckin(TData& data, const DeskCheckin& c, const DeskCh
             return r;
         }
     } else {
-        // A key holder who is not a member needs a linked key; no key is linked on this desk.
-        r.caption = kCapDeskKeyNotLinked;
+        // A key holder who is not a member needs a linked key: the day visitor's link on the desk.
+        const int visit = c.keyLinkId > 0 ? CheckinKeyHolder(data, c.keyLinkId, c.visitDate, hooks.visit.userId, c.now) : 0;
+        if (visit == 0) {
+            r.caption = kCapDeskKeyNotLinked;
+            return r;
+        }
+        r.done = true;
+        r.visitId = visit;
+        r.caption = kCapDeskCheckedIn;
         return r;
     }
     const bool inscription = c.source != DeskSource::Membership;

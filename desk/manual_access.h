@@ -180,6 +180,8 @@ struct DeskCheckin {
     // The selected row of the member's own inscription list: a visit on a company inscription
     // counts against the activity on it.
     std::optional<int> memberInscriptionId;
+    // The key link of the day visitor the desk holds (a holder who is not a member), 0 none.
+    int keyLinkId = 0;
     bool byButton = true;           // btAdd or Enter in a list; false for the automatic check-in
     QDate visitDate = QDate::currentDate();
     QDateTime now = QDateTime::currentDateTime();
@@ -208,7 +210,8 @@ struct DeskCheckinResult {
     bool counted = false;
 };
 
-// The check-in of the person on the desk: his bookings awaiting check-in, all at once; else the
+// The check-in of the person on the desk: a holder who is not a member gets another visit on his
+// day visitor's key link (caption 447 without one); a member his bookings awaiting check-in, all at once; else the
 // selected inscription (inside its weekly schedule), company inscription or membership, as visit
 // type 4 by button and 0 automatically, not counted again within SubtractFromFitness hours of his
 // last check-in of today. The visit is decided on the member's visits as they stand when it

@@ -4,6 +4,7 @@
 // fills these in when the main window is made; a screen opened without them says that the
 // payment is not part of this version (message 501).
 #include "core/base/money.h"
+#include "ledger/payment_booking.h"
 
 #include <QString>
 #include <functional>
@@ -38,6 +39,9 @@ struct PosDialogHooks {
     std::function<bool(TData&, QWidget* parent, int member, int transactionNo)> payCardTopUp;
     // The member's whole basket on the payment screen of this workstation's point of sale.
     std::function<bool(TData&, QWidget* parent, int member)> payBasket;
+    // Day tickets sold on key links at the manual desk (one item per link) on the payment screen,
+    // dated the open cash session's day; true when paid.
+    std::function<bool(TData&, QWidget* parent, const std::vector<KeyLinkItem>& items)> payKeyLinks;
     // The pay key of a booking line.
     std::function<bool(TData&, QWidget* parent, int bookingLineId, bool force)> payReservationLine;
     // The sales day of this workstation's open cash session; with none open the cash count is

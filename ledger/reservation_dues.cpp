@@ -62,6 +62,20 @@ Money GetReservationsDue(const TData& data, int clientNumber, const QDateTime& n
     return Money::fromVariant(scalar(data.database(), s.sql, s.params));
 }
 
+Money GetDayVisitorReservationsDue(const TData& data, int dayVisitor, const QDate& today) {
+    const QString sql = QStringLiteral(
+                            "SELECT SUM(rd.QtyBooked * rd.Price) FROM ReservDetails rd WHERE rd.CliType = %1 AND rd.DayVisNo = ? "
+                            "AND ((rd.Status <> %2 AND rd.Status <> %3 AND rd.Status <> %4) "
+                            "  OR (rd.Status = %3 AND rd.TopayAfterCancel = %5)) "
+                            "AND rd.ResDate <= ?")
+                            .arg(rtDAYVISITOR)
+                            .arg(srBOOKED)
+                            .arg(srCANCELED)
+                            .arg(srREPLACED)
+                            .arg(scToPay);
+    return Money::fromVariant(scalar(data.database(), sql, {dayVisitor, today}));
+}
+
 Money GetReservationsDue(const TData& data, int clientNumber) {
     return GetReservationsDue(data, clientNumber, QDateTime::currentDateTime(), ws().ConfirmResHours);
 }

@@ -19,6 +19,11 @@ Money GetReservationsDue(const TData& data, int clientNumber, const QDateTime& n
 // The same at this moment with the workstation's ConfirmResHours.
 Money GetReservationsDue(const TData& data, int clientNumber);
 
+// What a day visitor (client type 2, DayVisNo) still owes for his bookings up to `today`: places
+// times price over his lines that are neither paid (booked), cancelled nor replaced, and his
+// cancelled lines that are still to be paid. No line gives 0.
+Money GetDayVisitorReservationsDue(const TData& data, int dayVisitor, const QDate& today);
+
 // A sum that a statement reading several sums at once takes as one of its sub-selects: its SQL
 // (one value, '?' placeholders) and the values, in order.
 struct DueSubSelect {

@@ -12,6 +12,9 @@
 #include "core/users/current_user.h"
 #include "desk/desk_log.h"
 #include "memberships/entitlement.h"
+#include "desk/reader_frame_module.h"
+#include "desk/reader_ports.h"
+#include "desk/ui/day_visitor_form.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
 #include "members/member_card.h"
@@ -122,6 +125,14 @@ TfrmManAccess::TfrmManAccess(TData& data, MemberContext& member, SoundPlayer* so
     build();
     TranslateCaptions();
     gDesk = this;
+    readKey = [] {
+        KeyRead k;
+        if (ReaderPorts* ports = deskReaderPorts()) {
+            k.code = ports->ReadTransponderKey();
+            k.group = ports->lastMegalockKey().group;
+        }
+        return k;
+    };
     DTP->setDate(QDate::currentDate());
     lbValid->clear();
     pnCompInscr->hide();
@@ -335,7 +346,8 @@ void TfrmManAccess::build() {
             if (!list.convertedMembers().empty()) showFound(list.convertedMembers().back(), false, false);
         });
     for (QLineEdit* e : {edDue, edPoints}) e->installEventFilter(this);
-    for (QPushButton* b : {btDAYVis, bbCheckOut}) connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    connect(btDAYVis, &QPushButton::clicked, this, &TfrmManAccess::btDAYVisClick);
+    connect(bbCheckOut, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     connect(tQuick, &QTimer::timeout, this, [this] {
         LbConf->hide();
         lbValid->show();
@@ -509,6 +521,7 @@ void TfrmManAccess::ShowMember(const QString& number) {
 
 void TfrmManAccess::showFound(int number, bool buttonSearch, bool stopPeriods) {
     Q_UNUSED(buttonSearch);
+    FKeyLink = 0;
     member_ = number;
     FMemberFound = true;
     FClientShown = true;
@@ -594,6 +607,7 @@ void TfrmManAccess::setValidity(const DeskValidity& v) {
 }
 
 void TfrmManAccess::notFound(bool buttonSearch) {
+    FKeyLink = 0;
     FMemberFound = false;
     ShowInfoMessage(kMsgDeskMemberNotFound);
     playSound(kDeskSoundNotFound);
@@ -658,6 +672,7 @@ void TfrmManAccess::checkin(bool byButton) {
                               : c.source == DeskSource::CompanyInscription ? DBGridComp
                                                                            : DBGridMShips);
     c.memberInscriptionId = selectedId(DBGridAbo);
+    c.keyLinkId = FMemberFound ? 0 : FKeyLink;
     c.byButton = byButton;
     c.visitDate = DTP->date();
     DeskCheckinHooks hooks = standardDeskCheckinHooks(CurrentUser().Number);
@@ -692,6 +707,95 @@ void TfrmManAccess::checkin(bool byButton) {
 }
 
 QPushButton* TfrmManAccess::reservedButton() const { return sideButtons.front(); }
+
+bool TfrmManAccess::readVisitorKey(const std::vector<DayTicketVisitor>& sale, DayTicketVisitor& into) {
+    const KeyRead key = readKey ? readKey() : KeyRead{};
+    if (key.code == 0) {
+        showCaptionBox(kCapDeskNoCardOrKey);
+        searchEdit()->setFocus();
+        return false;
+    }
+    FInscrSource = true;
+    DayTicketKey state = DayTicketKey::Free;
+    if (!guarded([&] { state = CheckDayTicketKey(data_, key.code, sale); }, kMsgReadFailed, lcDesk())) return false;
+    into = DayTicketVisitor{};
+    switch (state) {
+    case DayTicketKey::Free: break;
+    case DayTicketKey::Linked:
+        if (ConfirmMessage(kMsgDayTicketKeyLinked) != mrYes) {
+            searchEdit()->setFocus();
+            return false;
+        }
+        into.replaceLink = true;
+        break;
+    case DayTicketKey::OpenTab:
+    case DayTicketKey::InThisSale:
+        ShowInfoMessage(state == DayTicketKey::OpenTab ? kMsgDayTicketKeyHasTab : kMsgDayTicketKeyInSale);
+        searchEdit()->setFocus();
+        return false;
+    }
+    into.keyCode = key.code;
+    into.groupNo = key.group;
+    into.identKind = kIdentKey;
+    FKeyText = QString::number(key.code);
+    edClient->setText(FKeyText);
+    return true;
+}
+
+// The visitors are collected first (each key read and checked, each ticket chosen); the sale is
+// then written at once, and only what was written is paid.
+void TfrmManAccess::btDAYVisClick() {
+    if (ws().Pos == 0) return;
+    FClientShown = true;
+    FMemberFound = false;
+    member_ = 0;
+    std::vector<DayTicketVisitor> sale;
+    bool more = false;
+    for (;;) {
+        if (more && ConfirmMessage(kMsgDayTicketMoreVisitors) != mrYes) break;
+        DayTicketVisitor visitor;
+        if (!readVisitorKey(sale, visitor)) {
+            if (ConfirmMessage(kMsgDayTicketKeyAgain) == mrYes) continue;
+            break;
+        }
+        TfrmdayVis1 dialog(data_, !more, this);
+        if (dialog.exec() != QDialog::Accepted) break;
+        edDue->clear();
+        edPoints->clear();
+        edNum->clear();
+        nedOld->clear();
+        pnCompInscr->hide();
+        lbValid->clear();
+        lbValid->setProperty("validColour", QVariant());
+        edClient->setText(FKeyText);
+        visitor.ticketTypeId = dialog.keyValue();
+        const bool first = sale.empty();
+        sale.push_back(visitor);
+        if (first) more = dialog.multi();
+        if (!more) break;
+    }
+    if (sale.empty()) {
+        searchEdit()->setFocus();
+        return;
+    }
+    DayTicketSale sold;
+    if (!guarded([&] { sold = SellDayTickets(data_, sale, DTP->date(), CurrentUser().Number); }, kMsgSaveFailed, lcDesk())) {
+        searchEdit()->setFocus();
+        return;
+    }
+    FKeyLink = sold.linkIds.back();  // the desk holds the last visitor
+    showCaptionBox(kCapDeskCheckedIn);
+    if (sold.total > Money() && sold.groupLink > 0) {
+        const auto& pay = data_.hooks().get<PosDialogHooks>().payKeyLinks;
+        if (!pay) ShowInfoMessage(kMsgNotAvailable);
+        else guarded([&] { pay(data_, this, sold.items); }, kMsgSaveFailed, lcDesk());
+    }
+    for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
+    meGroup->hide();
+    mePers->hide();
+    bbEndStop->hide();
+    searchEdit()->setFocus();
+}
 
 // The end-stop button ends the stop that waits for a check-in; the red label ends the stop that
 // holds the member, a plain one with a last day as well.

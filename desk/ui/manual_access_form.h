@@ -3,9 +3,12 @@
 // code, see at once whether he may enter (the validity label and a sound), his inscriptions,
 // company inscriptions, memberships and their products, and check him in. The decisions are in
 // desk/manual_access.h; this window shows them and asks the questions.
+#include "desk/day_ticket_sale.h"
 #include "desk/manual_access.h"
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -40,6 +43,18 @@ public:
     // written into the card-code field and searched.
     void FSNoLogin(qint64 code);
     void TranslateCaptions();
+
+    // A key read from the desk's key reader: its code (0 none read) and its group number.
+    struct KeyRead {
+        std::int64_t code = 0;
+        int group = 0;
+    };
+    // Reads the key on the desk's reader; the program's key reader unless set otherwise.
+    std::function<KeyRead()> readKey;
+
+    // btDAYVis: day tickets sold to one visitor or a group, each with a key linked to him, their
+    // visits registered and the group paid at once on the payment screen.
+    void btDAYVisClick();
 
     int shownMember() const { return member_; }
     bool selected() const { return FSelected; }
@@ -111,6 +126,8 @@ private:
     void fillProducts();
     void setValidity(const DeskValidity& v);
     void checkin(bool byButton);
+    // The key of the next visitor of a day-ticket sale; false when none was linked.
+    bool readVisitorKey(const std::vector<DayTicketVisitor>& sale, DayTicketVisitor& into);
     void endStopPeriod(bool heldByAnyStop);
     void changeProduct(bool give);
     void showQuickNote(const QString& text);
@@ -129,6 +146,8 @@ private:
     bool FBusy = false;
     int FIdentKind = kIdentTyped;
     bool FInStopPeriod = false;
+    QString FKeyText;  // the key last linked to a day visitor, as decimal text
+    int FKeyLink = 0;  // that visitor's key link while the desk holds him
     bool FInscrSource = false;
     bool FCompanySource = false;
     int FPrevMember = 0;

@@ -190,6 +190,11 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
 
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options) {
     PaymentSession session = KeyLinkPayment(data, setUpFor(data, 0, false), items, {});
+    if (options.onSessionDate) {
+        const std::optional<CashSession> open = ensureSession(data, options);
+        if (!open) return false;
+        session.screen.SetPayDate(open->dateIn);
+    }
     const ReceiptFill fill = [&data, &items](ReceiptSources& r) {
         if (!items.empty()) r.keyLinkId = KeyLinkOfRow(data, items.front().id);
     };

@@ -62,7 +62,9 @@ bool PayReservationDialog(TData& data, const ReservationToPay& reservation, cons
 bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const PayDialogOptions& options = {});
 // Club-card credit (kind 2) or a minutes card (kind 6) for a member.
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});
-// Inscriptions sold on a key link at the manual-access desk (kind 4).
+// Inscriptions sold on a key link at the manual-access desk (kind 4): the screen for their
+// summed amounts, each item's share booked on its link; with `onSessionDate` dated the open cash
+// session's day.
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options = {});
 
 // An agenda item's products sold to one participant (the agenda's sale form): the screen for the

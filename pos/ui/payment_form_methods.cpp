@@ -390,6 +390,11 @@ void installPosDialogHooks(PosDialogHooks& hooks) {
     hooks.payBasket = [options](TData& data, QWidget* parent, int member) {
         return PayCurrentClientBasket(data, member, options(parent, 0));
     };
+    hooks.payKeyLinks = [options](TData& data, QWidget* parent, const std::vector<KeyLinkItem>& items) {
+        PayDialogOptions o = options(parent, 0);
+        o.onSessionDate = true;
+        return PayKeyLinkDialog(data, items, o);
+    };
     hooks.payReservationLine = [options](TData& data, QWidget* parent, int lineId, bool force) {
         return PayReservationLineDialog(data, lineId, force, options(parent, 0));
     };

@@ -649,6 +649,8 @@ void TfrmResCell::bbAddGr1Click() {
 
 bool TfrmResCell::askDayVisitor(const QString& phone, HeldDayVisitor& into) {
     std::unique_ptr<TfrmDayVisitor> form(TfrmDayVisitor::CreateWithQuantity(data_, this, 1, phone));
+    // The line the dialog stands on is what the form's pay key pays, when it is this visitor's.
+    if (const int row = dbgMain->currentRow(); row >= 0 && row < static_cast<int>(lines_.size())) form->setBookingLine(lines_[row].id);
     if (form->exec() != QDialog::Accepted) return false;
     into = {form->DayVisitorID, form->FullName, form->PhoneText, form->Quantity};
     return true;

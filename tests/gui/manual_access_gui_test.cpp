@@ -15,6 +15,9 @@
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
 #include "core/users/login.h"
+#include "ledger/cash_sessions.h"
+#include "pos/ui/payment_form.h"
+#include "desk/ui/day_visitor_form.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/visits.h"
 #include "members/ui/candidate_list_form.h"
@@ -23,6 +26,8 @@
 #include "tests/support/modal_forms.h"
 #include "tests/support/test_db.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,11 +121,11 @@ TEST_F(ManualAccessGuiTest, AnUnknownNumberIsNotFound) {
     EXPECT_EQ(desk->edNum->selectedText(), "4242");  // the next code typed replaces it
     EXPECT_TRUE(desk->lbValid->text().isEmpty());
     EXPECT_TRUE(desk->edClient->text().isEmpty());
-    // The screens this desk opens that are not here yet say so.
-    desk->btDAYVis->click();
-    EXPECT_EQ(boxes_.back().number, 501);
-    // The prospects list is one of them no longer.
+    // Without a point of sale the day-ticket sale does nothing.
     boxes_.clear();
+    desk->btDAYVis->click();
+    EXPECT_TRUE(boxes_.empty());
+    // The prospects list opens from the desk.
     execSql(d(), "INSERT INTO prospects (Number, IDMethod, Lastname, Name) VALUES (1, 1500, 'Prospect', 'Pia')");
     int listed = -1;
     whenShown<Tfrmprospects>([&](Tfrmprospects& list) {
@@ -206,4 +211,109 @@ TEST_F(ManualAccessGuiTest, TheReservationTicketIsDrawnOnAnEightyMillimetrePage)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/MediaBox [0 0 227."));  // 80 mm wide
+}
+
+namespace {
+
+// The desk's day-ticket sale: a point of sale with its cash session open, day tickets of 12.50
+// and 5.00, and the desk's key reader giving the keys of `keys` in turn.
+class DayTicketSaleGuiTest : public ManualAccessGuiTest {
+protected:
+    void SetUp() override {
+        ManualAccessGuiTest::SetUp();
+        setFixedPayMethod(d(), 1, "Cash");
+        dayPass_ = insertRow(*data_, "InscrTypes", {{"Name", "Day pass"}, {"Type", 3}, {"Active", true}, {"AmountInclVat2", 12.50}, {"VATPercent", 21.0}}).toInt();
+        insertRow(*data_, "InscrTypes", {{"Name", "Sauna"}, {"Type", 3}, {"Active", true}, {"AmountInclVat2", 5.00}, {"VATPercent", 21.0}});
+        OpenCashSession(*data_, 2, 3, Money(), QDate::currentDate());
+    }
+    TfrmManAccess* openDesk(std::vector<qint64> keys) {
+        startProgram();
+        ws().Pos = 2;  // the program read the workstation's settings as it started
+        program_->mainWindow().runCommand("atbManAccess");
+        TfrmManAccess* desk = TfrmManAccess::instance();
+        if (!desk) return nullptr;
+        desk->readKey = [keys, next = size_t(0)]() mutable {
+            return TfrmManAccess::KeyRead{next < keys.size() ? keys[next++] : 0, 2};
+        };
+        return desk;
+    }
+    // The day-visitor dialogs, as they show in turn, pick these tickets by name; the first ticks
+    // "several visitors" when asked.
+    void pickTickets(std::vector<QString> names, bool several = false) {
+        if (names.empty()) return;
+        whenShown<TfrmdayVis1>([this, names, several](TfrmdayVis1& dialog) {
+            dialog.dblcInscr->setCurrentIndex(dialog.dblcInscr->findText(names.front()));
+            if (several) dialog.cbMulti->setChecked(true);
+            dialog.bbOK->click();
+            pickTickets(std::vector<QString>(names.begin() + 1, names.end()));
+        }, 1000);
+    }
+    // The payment screen, once it shows, is paid in cash with `received`; its amount is kept.
+    void payCash(const char* received) {
+        whenShown<TfrmCashPay>([this, received](TfrmCashPay& screen) {
+            screenAmount_ = screen.screen().Amount;
+            screen.neAmountReceived->setText(QString::fromLatin1(received));
+            QTest::mouseClick(screen.fcSBCash, Qt::LeftButton);
+            if (screen.isVisible()) QTest::mouseClick(screen.sbClose, Qt::LeftButton);
+        }, 1000);
+    }
+    int count(const char* sql, const QVariantList& values = {}) const { return scalar(d(), QString::fromLatin1(sql), values).toInt(); }
+
+    int dayPass_ = 0;
+    Money screenAmount_;
+};
+
+}  // namespace
+
+TEST_F(DayTicketSaleGuiTest, SellsADayTicketPaidInCash) {
+    TfrmManAccess* desk = openDesk({4711});
+    ASSERT_NE(desk, nullptr);
+    pickTickets({"Day pass"});
+    payCash("12.50");
+    desk->btDAYVis->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.front().text, GetCaption(385));
+    EXPECT_EQ(screenAmount_, Money::fromCents(1250));
+    EXPECT_EQ(desk->edClient->text(), "4711");
+    const int link = count("SELECT IDLink FROM TrLink WHERE TrNo = '4711' AND LinkedTo = IDLink AND SubscrID = ?", {dayPass_});
+    ASSERT_GT(link, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE ClientID = 0 AND CliName = '4711' AND Inscription = 'Day pass' "
+                    "AND ID = (SELECT VisitID FROM TrLink WHERE IDLink = ?)", {link}),
+              1);
+    QSqlQuery q = execSql(d(), "SELECT AmountPaid, Type, PaymentMethod, SubsOrderNo FROM BookedPayments");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Money::fromVariant(q.value(0)), Money::fromCents(1250));
+    EXPECT_EQ(q.value(1).toInt(), 4);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(q.value(3).toInt(), link);
+    EXPECT_FALSE(q.next());
+    // The desk holds the visitor: a check-in gives his key another visit.
+    desk->btAdd->click();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_.back().text, GetCaption(385));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE CliName = '4711'"), 2);
+}
+
+TEST_F(DayTicketSaleGuiTest, AGroupOfThreeIsPaidAtOnce) {
+    TfrmManAccess* desk = openDesk({501, 0, 502, 503});
+    ASSERT_NE(desk, nullptr);
+    // "Another visitor?" yes three times, then no; the key that was not read is tried again.
+    int more = 0;
+    recordBoxes(boxes_, [&more](const MessageBoxPlan& plan) {
+        if (plan.number == 82) return ++more <= 3 ? 6 : 7;
+        return 6;
+    });
+    pickTickets({"Day pass", "Day pass", "Sauna"}, true);
+    payCash("30.00");
+    desk->btDAYVis->click();
+    std::vector<int> asked;
+    for (const MessageBoxPlan& b : boxes_) asked.push_back(b.number);
+    EXPECT_EQ(asked, (std::vector<int>{82, 0, 83, 82, 82, 82, 0}));  // 0: the captions 445 and 385
+    EXPECT_EQ(boxes_.back().text, GetCaption(385));
+    EXPECT_EQ(screenAmount_, Money::fromCents(3000));
+    const int first = count("SELECT IDLink FROM TrLink WHERE TrNo = '501'");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE LinkedTo = ?", {first}), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE ClientID = 0"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments WHERE Type = 4"), 3);
+    EXPECT_EQ(Money::fromVariant(scalar(d(), "SELECT SUM(AmountPaid) FROM BookedPayments WHERE Type = 4")), Money::fromCents(3000));
 }
