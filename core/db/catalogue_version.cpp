@@ -15,7 +15,7 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 27; }
+int catalogueVersion() { return 28; }
 const char* const kCatalogueFingerprint = "5e0641abd167c4e7";
 
 const std::vector<DataStep>& clubDataSteps() {
