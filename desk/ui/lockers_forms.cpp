@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -284,6 +285,23 @@ TfrmselLockers::TfrmselLockers(TData& data, int gender, int memberNumber, QWidge
     connect(clear, &QPushButton::clicked, neNum_, &QLineEdit::clear);
     connect(enterButton, &QPushButton::clicked, this, [this] { enter(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmselLockers::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isDigit()) {
+        neNum_->setText(neNum_->text() + text);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        neNum_->setText(neNum_->text().chopped(neNum_->text().isEmpty() ? 0 : 1));
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        enter();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmselLockers::enter() {

@@ -79,6 +79,10 @@ public:
     QLineEdit* number() const { return neNum_; }
     void enter();
 
+protected:
+    // Digits, Backspace and Enter work from the keyboard as on the buttons.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TData& data_;
     int gender_;

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include "core/settings/workstation_settings.h"
 
 using namespace vd;
 using namespace vd::test;
@@ -100,4 +102,24 @@ TEST_F(VisitMaintenanceScreenTest, TheGiveKeyDialogRefusesANumberTakenElsewhere)
     ASSERT_TRUE(dialog.keyGiven());
     EXPECT_EQ(FindKeyLink(*data_, dialog.linkId())->values.trNo, "2");
     EXPECT_EQ(FindKeyLink(*data_, dialog.linkId())->values.name, MemberFullNameOf(*data_, 5));
+}
+
+TEST_F(VisitMaintenanceScreenTest, TheLockerKeypadTakesATypedLockerAndSaysWhyNot) {
+    ws().Pos = 1;
+    AddLockerRange(*data_, 1, 3, 0, 1);
+    ClaimLocker(*data_, FindLockerByNumber(*data_, 1, 0, 2)->id, 8);
+    TfrmselLockers keypad(*data_, 0, 5);
+    keypad.show();
+    QTest::keyClicks(&keypad, "9");
+    QTest::keyClick(&keypad, Qt::Key_Return);  // no such locker
+    QTest::keyClick(&keypad, Qt::Key_Backspace);
+    QTest::keyClicks(&keypad, "2");
+    QTest::keyClick(&keypad, Qt::Key_Return);  // taken
+    EXPECT_EQ(boxes_, (std::vector<int>{284, 285}));
+    EXPECT_EQ(keypad.lockerId(), 0);
+    keypad.findChild<QPushButton*>("sbClearRow")->click();
+    keypad.findChild<QPushButton*>("sb3")->click();
+    keypad.findChild<QPushButton*>("sbEnter")->click();
+    EXPECT_EQ(keypad.lockerId(), FindLockerByNumber(*data_, 1, 0, 3)->id);
+    EXPECT_EQ(FindLockerByNumber(*data_, 1, 0, 3)->cliNum, 5);
 }
