@@ -85,34 +85,55 @@ void FreeLocker(TData& data, int lockerId) {
 std::optional<LockerRow> AssignNextFreeLocker(TData& data, int pos, int gender, int memberNumber, int step, bool noGender) {
     const bool men = gender == 0 || noGender;
     const QString lastColumn = men ? QStringLiteral("MaxM") : QStringLiteral("MaxF");
-    // One statement finds the locker: the range in number order, the place `step` rows after the
-    // last one given (the first row when that one is gone or the step runs past the end), and the
-    // first free row from there on, wrapping to the start.
-    const QString find = QStringLiteral(
-                             "WITH r AS (SELECT ID, Nr, Status, ROW_NUMBER() OVER (ORDER BY Nr, ID) AS rn "
-                             "FROM Lockers1 WHERE POS = ? AND Gender = ?), "
-                             "l AS (SELECT MIN(r.rn) AS rn FROM r WHERE r.Nr = (SELECT MAX(%1) FROM MaxLockers WHERE POS = ?)), "
-                             "s AS (SELECT CASE WHEN l.rn IS NULL OR l.rn + ? > (SELECT COUNT(*) FROM r) THEN 1 "
-                             "ELSE l.rn + ? END AS start FROM l) "
-                             "SELECT r.ID FROM r, s WHERE r.Status = 0 "
-                             "ORDER BY CASE WHEN r.rn >= s.start THEN 0 ELSE 1 END, r.rn")
-                             .arg(lastColumn);
-    const int stepRows = std::max(0, step);
+    // One statement finds the locker through the (POS, Gender, Nr) index: the start is the locker
+    // `step` places after the last one given (that one itself for step 0), none when the last one
+    // is gone or the step runs past the end; the first free locker from the start, else the first
+    // free one of the range (the search wraps).
+    const QString last = QStringLiteral("(SELECT MAX(%1) FROM MaxLockers WHERE POS = ?)").arg(lastColumn);
+    const QString range = QStringLiteral("POS = ? AND Gender = ?");
+    const QString start =
+        step <= 0 ? QStringLiteral("(SELECT MIN(s.Nr) FROM Lockers1 s WHERE s.POS = ? AND s.Gender = ? AND s.Nr = %1)").arg(last)
+                  : QStringLiteral("(SELECT s.Nr FROM Lockers1 s WHERE s.POS = ? AND s.Gender = ? AND s.Nr > %1 AND EXISTS "
+                                   "(SELECT 1 FROM Lockers1 e WHERE e.POS = ? AND e.Gender = ? AND e.Nr = %1) "
+                                   "ORDER BY s.Nr, s.ID LIMIT 1 OFFSET ?)")
+                        .arg(last);
+    const QString columns = QLatin1String(kColumns);
+    const QString find = QStringLiteral("SELECT * FROM (SELECT 0 AS k, %1 FROM Lockers1 WHERE %2 AND Status = 0 AND Nr >= %3 "
+                                        "ORDER BY Nr, ID LIMIT 1) a "
+                                        "UNION ALL SELECT * FROM (SELECT 1 AS k, %1 FROM Lockers1 WHERE %2 AND Status = 0 "
+                                        "ORDER BY Nr, ID LIMIT 1) b ORDER BY k")
+                             .arg(columns, range, start);
+    QVariantList params{pos, gender};
+    if (step > 0)
+        params << pos << gender << pos << pos << gender << pos << step - 1;
+    else
+        params << pos << gender << pos;
+    params << pos << gender;
     Transaction tx(data.database());
     // A locker another desk takes between the search and the claim is searched past.
     for (int round = 0; round < 100; ++round) {
-        QSqlQuery q = execSql(data.database(), data.dialect().limit(find, 1), {pos, gender, pos, stepRows, stepRows});
+        QSqlQuery q = execSql(data.database(), find, params);
         if (!q.next()) return std::nullopt;
-        const int id = q.value(0).toInt();
+        LockerRow locker;
+        locker.id = q.value(1).toInt();
+        locker.nr = q.value(2).toInt();
+        locker.status = 1;
+        locker.gender = q.value(4).toInt();
+        locker.pos = q.value(5).toInt();
+        locker.address = q.value(6).toString();
+        locker.module = q.value(7).toString();
+        locker.line = q.value(8).toInt();
+        locker.port = q.value(9).toInt();
+        locker.cliNum = memberNumber;
+        locker.linkedId = q.value(11).toInt();
         q = QSqlQuery();
-        if (!ClaimLocker(data, id, memberNumber)) continue;
-        const std::optional<LockerRow> locker = FindLocker(data, id);
+        if (!ClaimLocker(data, locker.id, memberNumber)) continue;
         QSqlQuery upd = execSql(data.database(), QStringLiteral("UPDATE MaxLockers SET %1 = ? WHERE POS = ?").arg(lastColumn),
-                                {locker->nr, pos});
+                                {locker.nr, pos});
         if (upd.numRowsAffected() == 0)
             execSql(data.database(),
                     data.dialect().upsert(QStringLiteral("MaxLockers"), {QStringLiteral("POS"), lastColumn}, {QStringLiteral("POS")}),
-                    {pos, locker->nr});
+                    {pos, locker.nr});
         tx.commit();
         return locker;
     }
