@@ -149,6 +149,11 @@ TfrmLockers::TfrmLockers(TData& data, QWidget* parent) : QDialog(parent), data_(
     refill();
 }
 
+void TfrmLockers::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refill();
+}
+
 int TfrmLockers::gender() const { return women_->isChecked() ? 1 : 0; }
 int TfrmLockers::pos() const { return cbPos_->currentData().toInt(); }
 

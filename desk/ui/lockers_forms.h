@@ -28,6 +28,10 @@ public:
     void refill();
     QTableWidget* list() const { return grid_; }
 
+protected:
+    // Coming back to the list shows what other desks changed meanwhile.
+    void changeEvent(QEvent* event) override;
+
 private:
     int gender() const;
     int pos() const;
