@@ -8,6 +8,7 @@
 #include "desk/desk_frame_module.h"
 #include "desk/entrance_doors.h"
 #include "desk/reader_frame_module.h"
+#include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
 #include "desk/ui/self_checkin_module.h"
@@ -56,6 +57,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());
     modules.push_back(std::make_unique<VisitorsFrameModule>());
+    modules.push_back(std::make_unique<DeskCommandsFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());
