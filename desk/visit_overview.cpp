@@ -66,12 +66,14 @@ std::vector<VisitOverviewRow> ReadVisitOverview(const TData& data, const VisitOv
         r.visitType = q.value(8).toInt();
         r.clubId = q.value(9).toInt();
         r.activity = q.value(10).toString();
-        if (r.status <= 3) {
-            r.statusStr = statusCaption(r.status);
-            r.visitTypeStr = visitTypeCaption(r.visitType);
-            if (multiClub && f.ownClubId > 0) r.clubName = clubs.value(r.clubId);
-        }
         out.push_back(r);
+    }
+    // The texts once the rows are read: a caption may be read from the same connection.
+    for (VisitOverviewRow& r : out) {
+        if (r.status > 3) continue;
+        r.statusStr = statusCaption(r.status);
+        r.visitTypeStr = visitTypeCaption(r.visitType);
+        if (multiClub && f.ownClubId > 0) r.clubName = clubs.value(r.clubId);
     }
     return out;
 }
@@ -127,11 +129,12 @@ std::vector<MonthlyActivityLine> ReadMonthlyActivities(const TData& data, int me
 
 std::vector<VisitPassRow> ReadVisitPasses(const TData& data, int visitId) {
     std::vector<VisitPassRow> out;
+    const QString general = GetCaption(kCapGeneralLine);
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT d.VTime, d.ResID, r.Name FROM VisitDetails d LEFT JOIN Resourses r ON r.ID = d.ResID "
                                          "WHERE d.VisitID = ? ORDER BY d.ID"),
                           {visitId});
-    while (q.next()) out.push_back({q.value(0).toTime(), q.value(1).toInt() > 0 ? q.value(2).toString() : GetCaption(kCapGeneralLine)});
+    while (q.next()) out.push_back({q.value(0).toTime(), q.value(1).toInt() > 0 ? q.value(2).toString() : general});
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "core/frame/member_context.h"
 #include "core/settings/workstation_settings.h"
 #include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
 #include "core/users/login.h"
 #include "desk/desk_log.h"
 #include "desk/ui/visit_overview_form.h"
@@ -26,12 +27,17 @@ QUrl OnlineLinkAddress(const QString& setting) {
 
 namespace {
 
+constexpr int kMsgNoWebAddress = 6380;
+
 void openLink(const QString& setting, const char* what) {
     if (setting.trimmed().isEmpty()) return;
     const QUrl url = OnlineLinkAddress(setting);
     // Only a web address is opened: the setting is never handed to a shell or started as a program.
     if (url.isEmpty()) {
         qCWarning(lcDesk) << what << "is not an http or https address; nothing opened";
+        MessageBoxPlan plan = planErrorMessage(kMsgNoWebAddress);
+        plan.text = plan.text.arg(setting.trimmed());
+        ShowMessagePlan(plan);
         return;
     }
     OpenWebAddress(url);

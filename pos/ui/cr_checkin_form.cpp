@@ -222,7 +222,7 @@ void TfrmCRCheckin::ShowClient(int memberNumber) {
 
 void TfrmCRCheckin::bKeyClick() {
     if (view_.memberNumber <= 0) return;
-    if (FHasKey && AskYesNo(GetMessageText(kMsgCRAnotherKey), false) != mrYes) return;
+    if (FHasKey && ConfirmMessage(kMsgCRAnotherKey) != mrYes) return;
     if (!giveKey_) {
         ShowInfoMessage(501);  // the give-key dialog is not part of this version
         return;

@@ -114,15 +114,15 @@ TEST_P(RegisterCheckinTest, ListsTheInscriptionItsFitnessEntryAndTheSlotsOfTheWi
     EXPECT_EQ(rows[1].kind, CRChoiceKind::Fitness);
     EXPECT_EQ(rows[1].name, QStringLiteral("  ") + GetCaption(kCapCRFitness));
     EXPECT_EQ(rows[1].typeNr, ins);
-    const std::pair<QTime, CRChoiceMark> slots[] = {
+    const std::pair<QTime, CRChoiceMark> expected[] = {
         {QTime(9, 45), CRChoiceMark::Open}, {QTime(10, 0), CRChoiceMark::Booked}, {QTime(14, 55), CRChoiceMark::Open}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const CRChoiceRow& r = rows[2 + i];
         EXPECT_EQ(r.kind, CRChoiceKind::Slot);
-        EXPECT_EQ(r.startTime, slots[i].first);
-        EXPECT_EQ(r.mark, slots[i].second);
-        EXPECT_EQ(r.subscrId, slots[i].second == CRChoiceMark::Open ? ins : 0);
+        EXPECT_EQ(r.startTime, expected[i].first);
+        EXPECT_EQ(r.mark, expected[i].second);
+        EXPECT_EQ(r.subscrId, expected[i].second == CRChoiceMark::Open ? ins : 0);
         EXPECT_EQ(r.resDate, today());
     }
     EXPECT_EQ(rows[2].atomId, first);

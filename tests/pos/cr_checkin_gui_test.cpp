@@ -1,0 +1,134 @@
+// The cash register's check-in windows and the visits overview under the offscreen platform:
+// the activity window ticks and registers a fitness entry once, however often its button is
+// pressed; the check-in companion asks 151 before another key and counts on the selected row;
+// the overview lists the member's visits and prints them as a PDF.
+#include "core/db/sql.h"
+#include "core/db/table_rows.h"
+#include "core/settings/workstation_settings.h"
+#include "core/texts/captions.h"
+#include "core/ui/table_report.h"
+#include "desk/ui/desk_commands_module.h"
+#include "desk/ui/visit_overview_form.h"
+#include "pos/ui/cr_checkin_form.h"
+#include "tests/support/desk_window_fixture.h"
+#include "tests/support/pdf_tools.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vd;
+using namespace vd::test;
+
+namespace {
+
+// The online links open web addresses only; a program, a file or a command is never started.
+TEST(OnlineLinkAddress, OnlyHttpAndHttpsWithAHost) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" https://club.example/mailing ", "https://club.example/mailing"},
+        {"http://club.example", "http://club.example"},
+        {"HTTPS://club.example/x?a=1", "https://club.example/x?a=1"},
+        {"", ""},
+        {"sendmails.exe 20", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://club.example", ""},
+        {"https://", ""},
+        {"calc.exe & del *.*", ""},
+    };
+    for (const auto& [setting, address] : cases)
+        EXPECT_EQ(OnlineLinkAddress(QString::fromLatin1(setting)).toString(), QString::fromLatin1(address)) << setting;
+}
+
+class CRCheckinWindowTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        logIn(0, 7);
+        recordBoxes(boxes_, [this](const MessageBoxPlan&) { return answer_; });
+        addAnnAndBo();
+    }
+    int inscriptionOfBo() { return scalar(d(), "SELECT ID FROM Inscriptions WHERE ClientID = 10").toInt(); }
+    std::vector<int> boxes_;
+    int answer_ = mrYes;
+};
+
+TEST_F(CRCheckinWindowTest, TheActivityWindowRegistersATickedFitnessEntryOnce) {
+    execSql(d(), "UPDATE InscrTypes SET FitnAct = ? WHERE ID = 2", {true});
+    const int ins = inscriptionOfBo();
+    const int before = scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}).toInt();
+    TfrmCRCheckin2 window(*data_, 10);
+    window.show();
+    int fitnessRow = -1;
+    for (int i = 0; i < int(window.rows().size()); ++i)
+        if (window.rows()[size_t(i)].kind == CRChoiceKind::Fitness) fitnessRow = i;
+    ASSERT_GE(fitnessRow, 0);
+    window.dxdbact->setCurrentCell(fitnessRow, 1);
+    QTest::mouseClick(window.fcMark, Qt::LeftButton);
+    EXPECT_EQ(window.rows()[size_t(fitnessRow)].mark, CRChoiceMark::Ticked);
+    QTest::mouseClick(window.fcAddVis, Qt::LeftButton);
+    EXPECT_EQ(window.dxdbact->item(fitnessRow, 4)->text(), GetCaption(kCapCRDone));
+    QTest::mouseClick(window.fcAddVis, Qt::LeftButton);
+    EXPECT_EQ(scalar(d(), "SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}).toInt(), before + 1);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 10").toInt(), 1);
+}
+
+TEST_F(CRCheckinWindowTest, TheCompanionAsksBeforeAnotherKeyAndCountsOnTheSelectedInscription) {
+    const int ins = inscriptionOfBo();
+    insertRow(*data_, "TrLink", {{"TrNo", "17"}, {"ClientID", 10}, {"LinkDate", QDate::currentDate()}});
+    TfrmCRCheckin window(*data_);
+    window.ShowClient(10);
+    window.show();
+    EXPECT_EQ(window.lbValid->text(), GetCaption(kCapCRValid));
+    EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("17")));
+    EXPECT_TRUE(window.FHasKey);
+    // No: nothing more; Yes: the give-key dialog.
+    int gave = 0;
+    window.setGiveKey([&gave](QWidget*, int member) -> std::optional<QString> {
+        ++gave;
+        EXPECT_EQ(member, 10);
+        return QStringLiteral("18");
+    });
+    answer_ = mrNo;
+    window.bKeyClick();
+    EXPECT_EQ(gave, 0);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back(), kMsgCRAnotherKey);
+    answer_ = mrYes;
+    window.bKeyClick();
+    EXPECT_EQ(gave, 1);
+    EXPECT_EQ(window.Lbkey->text(), CRKeyLine(QStringLiteral("18")));
+
+    window.DBGridAbo->setFocus();
+    window.DBGridAbo->setCurrentCell(0, 0);
+    QTest::mouseClick(window.bReduce, Qt::LeftButton);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = 10 AND SubscrID = ?", {ins}).toInt(), 1);
+}
+
+TEST_F(CRCheckinWindowTest, TheOverviewListsTheVisitsAndPrintsThem) {
+    const int ins = inscriptionOfBo();
+    insertRow(*data_, "Visits", {{"ClientID", 10}, {"VisitDate", QDate::currentDate()}, {"SubscrID", ins}, {"Checkin", QTime(9, 15)},
+                                 {"Status", 1}, {"VisitType", 0}, {"Inscription", "Fitness"}});
+    insertRow(*data_, "Visits", {{"ClientID", 10}, {"VisitDate", QDate::currentDate().addYears(-1)}, {"SubscrID", ins},
+                                 {"Status", 1}, {"Inscription", "Fitness"}});
+    TfrmOverVisits overview(*data_, 10);
+    EXPECT_EQ(TfrmOverVisits::current(), &overview);
+    EXPECT_TRUE(overview.cbAllVis->isChecked());
+    EXPECT_EQ(overview.DBGrid1->rowCount(), 1);  // this year only
+    EXPECT_EQ(overview.lbVis->text(), QStringLiteral("1 ") + GetCaption(433));
+    std::optional<TableReport> printed;
+    overview.setReportPreview([&printed](const TableReport& r) { printed = r; });
+    QTest::mouseClick(overview.btPrintOverview, Qt::LeftButton);
+    ASSERT_TRUE(printed);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("visits.pdf"));
+    ASSERT_TRUE(WriteTableReportPdf(*printed, pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(GetCaption(kCapVisitOverview))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fitness")));
+}
+
+}  // namespace
