@@ -7,7 +7,6 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "desk/booking_entitlement.h"
-#include "desk/desk_hooks.h"
 #include "desk/visit_rows.h"
 #include "desk/visits.h"
 #include "ledger/dues.h"
@@ -216,17 +215,11 @@ std::vector<CRChoiceRow> FillCRChoices(const TData& data, int memberNumber, cons
 }
 
 CRCheckinHooks standardCRCheckinHooks(int userId) {
+    // The manual desk's visit rules and its check-in of a booking.
+    const DeskCheckinHooks desk = standardDeskCheckinHooks(userId);
     CRCheckinHooks h;
-    h.visit.visit = standardVisitHooks();
-    h.visit.userId = userId;
-    const InscriptionVisitHooks visit = h.visit;
-    h.checkinBooking = [visit](TData& data, int line) {
-        DeskBookingCheckin how;
-        how.suppressMessages = true;
-        how.visit = visit;
-        how.findInscriptionForBooking = findInscriptionForTheDay;
-        return CheckinBookingLine(data, line, how);
-    };
+    h.visit = desk.visit;
+    h.checkinBooking = desk.checkinReservation;
     return h;
 }
 
