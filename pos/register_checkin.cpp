@@ -7,6 +7,8 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "desk/booking_entitlement.h"
+#include "desk/checkin_status.h"
+#include "desk/gate_passes.h"
 #include "desk/visit_rows.h"
 #include "desk/visits.h"
 #include "ledger/dues.h"
@@ -318,6 +320,20 @@ int RegisterCRChoices(TData& data, int memberNumber, std::vector<CRChoiceRow>& r
     }
     afterBookings();
     return booked;
+}
+
+int RegisterCRCheckinEntry(TData& data, int memberNumber, const QDateTime& now) {
+    if (memberNumber <= 0) return 0;
+    const CheckinStatus status = GetCheckinStatus(data, memberNumber, QString(), false, now);
+    GatePass pass;
+    pass.memberNumber = memberNumber;
+    pass.code = status.code;
+    if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
+    pass.now = now;
+    const int code = ProcessGateVisit(data, pass, standardGateHooks());
+    if (!HasRecentVisit(data, memberNumber, ws().VisitDuration, now)) 
+        AppendVisitRow(data, memberNumber, HasValidInscription(data, memberNumber, now.date()), now.date(), standardVisitHooks(), now);
+    return code;
 }
 
 }  // namespace vd

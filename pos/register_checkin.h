@@ -137,4 +137,9 @@ int CheckinCRBookingsOfTheMoment(TData& data, int memberNumber, const CRCheckinH
 int RegisterCRChoices(TData& data, int memberNumber, std::vector<CRChoiceRow>& rows, const CRCheckinHooks& hooks,
                       const QDateTime& now = QDateTime::currentDateTime());
 
+// CRCHECKIN1: the entry of a member the register shows, without a window: the check-in decision
+// and the gate pass as at a gate (no door opens here), and, when he has no visit of today within
+// VisitDuration hours afterwards, the register's own visit row. The gate pass's final code.
+int RegisterCRCheckinEntry(TData& data, int memberNumber, const QDateTime& now = QDateTime::currentDateTime());
+
 }  // namespace vd

@@ -256,6 +256,20 @@ TEST_P(RegisterCheckinTest, CheckinWindowShowsValidityKeyAndCountsOnTheSelectedR
     EXPECT_EQ(scalar(d(), "SELECT VisitType FROM Visits WHERE ClientID = ?", {kMember}).toInt(), 4);
 }
 
+TEST_P(RegisterCheckinTest, EveryMemberShownIsCheckedInWithCRCHECKIN1) {
+    // Refused at the gate (no inscription): the register's own visit row all the same.
+    EXPECT_EQ(RegisterCRCheckinEntry(*data_, kMember, now_), 2);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = ? AND VisitType = -1", {kMember}).toInt(), 1);
+    execSql(d(), "DELETE FROM Visits");
+    // Admitted: the gate's visit, counted once; shown again, no second row of the register.
+    const int ins = addInscription();
+    EXPECT_EQ(RegisterCRCheckinEntry(*data_, kMember, now_), 0);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = ?", {kMember}).toInt(), 1);
+    EXPECT_EQ(visitsDone("Inscriptions", ins), 1);
+    RegisterCRCheckinEntry(*data_, kMember, now_.addSecs(60));
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM Visits WHERE ClientID = ? AND VisitType = -1", {kMember}).toInt(), 0);
+}
+
 VELDESK_INSTANTIATE_ENGINES(RegisterCheckinTest);
 
 }  // namespace
