@@ -9,6 +9,8 @@
 #include "core/ui/table_report.h"
 #include "desk/ui/desk_commands_module.h"
 #include "desk/ui/visit_overview_form.h"
+#include "pos/cash_register.h"
+#include "pos/ui/cash_register_form.h"
 #include "pos/ui/cr_checkin_form.h"
 #include "tests/support/desk_window_fixture.h"
 #include "tests/support/pdf_tools.h"
@@ -18,7 +20,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace vd;
 using namespace vd::test;
@@ -129,6 +133,38 @@ TEST_F(CRCheckinWindowTest, TheOverviewListsTheVisitsAndPrintsThem) {
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(GetCaption(kCapVisitOverview))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Fitness")));
+}
+
+TEST_F(CRCheckinWindowTest, TheRegisterShowsTheCompanionForAMemberWithoutAKeyOrOpensTheActivityWindow) {
+    ws().CRcheckin = true;
+    {
+        TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+        reg.show();
+        ASSERT_NE(reg.frmCRCheckin(), nullptr);
+        EXPECT_TRUE(reg.BbCheckin->isVisible());
+        reg.SelectClientByNumber(QStringLiteral("10"));
+        EXPECT_TRUE(reg.frmCRCheckin()->isVisible());
+        EXPECT_EQ(reg.frmCRCheckin()->memberNumber(), 10);
+        // A member who holds a key: the companion stays on the member before.
+        insertRow(*data_, "TrLink", {{"TrNo", "5"}, {"ClientID", 4}, {"LinkDate", QDate::currentDate()}});
+        reg.SelectClientByNumber(QStringLiteral("4"));
+        EXPECT_EQ(reg.frmCRCheckin()->memberNumber(), 10);
+    }
+    ws().CRcheckin = false;
+    ws().CRcheckin2 = true;
+    TfrmCashRegister reg(*data_, QDateTime::currentDateTime(), CashRegisterHooks{});
+    reg.show();
+    EXPECT_EQ(reg.frmCRCheckin(), nullptr);
+    EXPECT_FALSE(reg.BbCheckin->isVisible());
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* w = qobject_cast<TfrmCRCheckin2*>(QApplication::activeModalWidget())) {
+            seen = w->objectName();
+            w->fcClose->click();
+        }
+    });
+    reg.SelectClientByNumber(QStringLiteral("10"));
+    EXPECT_EQ(seen, QStringLiteral("frmCRCheckin2"));
 }
 
 }  // namespace
