@@ -2,7 +2,9 @@
 
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/grids.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -21,14 +23,6 @@
 
 namespace vd {
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-}  // namespace
-
 TfrmActVisits::TfrmActVisits(TData& data, int memberNumber, int inscriptionId, QWidget* owner)
     : QDialog(owner), data_(data), member_(memberNumber), inscription_(inscriptionId) {
     setObjectName(QStringLiteral("frmActVisits"));
@@ -40,13 +34,13 @@ TfrmActVisits::TfrmActVisits(TData& data, int memberNumber, int inscriptionId, Q
     lvAct->setHeaderLabels({GetCaption(566), GetCaption(433)});
     cbAct = new QComboBox(this);
     cbAct->setObjectName(QStringLiteral("cbAct"));
-    bbplus = button(this, "bbplus", QStringLiteral("+"));
+    bbplus = namedButton(this, "bbplus", QStringLiteral("+"));
     bbplus->setToolTip(GetCaption(221));
-    bbMinus = button(this, "bbMinus", QStringLiteral("-"));
+    bbMinus = namedButton(this, "bbMinus", QStringLiteral("-"));
     bbMinus->setToolTip(GetCaption(754));
-    btMove = button(this, "btMove", QStringLiteral(">"));
+    btMove = namedButton(this, "btMove", QStringLiteral(">"));
     btMove->setToolTip(GetCaption(755));
-    BBcLOSE = button(this, "BBcLOSE", GetCaption(92));
+    BBcLOSE = namedButton(this, "BBcLOSE", GetCaption(92));
     guarded([&] { lines_ = ReadActivityVisitLines(data_, inscription_); }, kMsgReadFailed, lcDesk());
     for (const ActivityVisitLine& l : lines_) {
         lvAct->addTopLevelItem(new QTreeWidgetItem(QStringList{l.name, QString::number(l.count)}));
@@ -150,8 +144,8 @@ TfrmDeleteVisit::TfrmDeleteVisit(const std::vector<VisitCandidate>& candidates, 
         grid->setItem(i, 2, new QTableWidgetItem(c.name));
     }
     if (!candidates.empty()) grid->setCurrentCell(0, 0);
-    btDel = button(this, "btDel", GetCaption(34));
-    BtClose = button(this, "BtClose", GetCaption(92));
+    btDel = namedButton(this, "btDel", GetCaption(34));
+    BtClose = namedButton(this, "BtClose", GetCaption(92));
     auto* keys = new QHBoxLayout;
     keys->addWidget(btDel);
     keys->addStretch();

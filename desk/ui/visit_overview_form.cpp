@@ -2,7 +2,9 @@
 
 #include "core/base/text_routines.h"
 #include "core/texts/captions.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/grids.h"
 #include "core/ui/form_fonts.h"
 #include "desk/desk_log.h"
 
@@ -29,23 +31,11 @@ QString timeText(const QTime& t) { return t.isValid() ? QLocale::system().toStri
 QString dateText(const QDate& d) { return d.isValid() ? QLocale::system().toString(d, QLocale::ShortFormat) : QString(); }
 
 QTableWidget* grid(QWidget* parent, const char* name, std::initializer_list<int> captions) {
-    auto* g = new QTableWidget(0, int(captions.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
     QStringList labels;
     for (int c : captions) labels << GetCaption(c);
-    g->setHorizontalHeaderLabels(labels);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
+    return makeReadOnlyGrid(parent, name, labels);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QPointer<TfrmOverVisits>& openOverview() {
     static QPointer<TfrmOverVisits> open;
@@ -129,8 +119,8 @@ TfrmOverVisits::TfrmOverVisits(TData& data, int memberNumber, QWidget* owner, co
     lbVis->setObjectName(QStringLiteral("lbVis"));
     DBGrid1 = grid(tsVisits, "DBGrid1", {96, 94, 95, 86, 41, 721, 135, 1423});
     DBGrid1->setColumnHidden(7, true);  // the club, in multi-club operation only
-    btDetails = button(tsVisits, "btDetails", GetCaption(819));
-    btPrintOverview = button(tsVisits, "btPrintOverview", GetCaption(1495));
+    btDetails = namedButton(tsVisits, "btDetails", GetCaption(819));
+    btPrintOverview = namedButton(tsVisits, "btPrintOverview", GetCaption(1495));
     btPrintOverview->setToolTip(GetCaption(1495));
     auto* bar = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{lbfrom, DTPFrom, lbUntil, DTPUntil, cbAllVis}) bar->addWidget(w);
@@ -165,7 +155,7 @@ TfrmOverVisits::TfrmOverVisits(TData& data, int memberNumber, QWidget* owner, co
     ml->addLayout(mbar);
     ml->addWidget(lvActMonth, 1);
 
-    bbClose = button(this, "bbClose", GetCaption(92));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(bbClose);
@@ -291,7 +281,7 @@ TfrmVisDetails::TfrmVisDetails(TData& data, int visitId, QWidget* owner) : QDial
     setObjectName(QStringLiteral("frmVisDetails"));
     setWindowTitle(GetCaption(1867));
     DBGrid1 = grid(this, "DBGrid1", {215, 721});
-    bbClose = button(this, "bbClose", GetCaption(92));
+    bbClose = namedButton(this, "bbClose", GetCaption(92));
     std::vector<VisitPassRow> rows;
     guarded([&] { rows = ReadVisitPasses(data, visitId); }, kMsgReadFailed, lcDesk());
     DBGrid1->setRowCount(int(rows.size()));

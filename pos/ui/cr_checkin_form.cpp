@@ -4,7 +4,9 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "core/ui/dialog_buttons.h"
 #include "core/ui/error_boundary.h"
+#include "core/ui/grids.h"
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
@@ -31,16 +33,9 @@ namespace vd {
 namespace {
 
 QTableWidget* rowGrid(QWidget* parent, const char* name, const std::vector<int>& captions) {
-    auto* g = new QTableWidget(0, int(captions.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
     QStringList labels;
     for (int c : captions) labels << (c > 0 ? GetCaption(c) : QString());
-    g->setHorizontalHeaderLabels(labels);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
+    return makeReadOnlyGrid(parent, name, labels);
 }
 
 QTableWidgetItem* item(const QString& text, bool bold = false, bool red = false) {
@@ -57,11 +52,6 @@ QTableWidgetItem* item(const QString& text, bool bold = false, bool red = false)
 QString dateText(const QDate& d) { return d.isValid() ? QLocale::system().toString(d, QLocale::ShortFormat) : QString(); }
 QString optionalText(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 int selectedId(const QTableWidget* grid) {
     const int row = grid->currentRow();
@@ -107,9 +97,9 @@ TfrmCRCheckin::TfrmCRCheckin(TData& data, QWidget* owner) : QWidget(owner, Qt::W
     fcImPhoto->hide();
     Lbkey = new QLabel(this);
     Lbkey->setObjectName(QStringLiteral("Lbkey"));
-    bKey = button(this, "bKey", QString());
-    bReduce = button(this, "bReduce", QString());
-    bExit = button(this, "bExit", QString());
+    bKey = namedButton(this, "bKey", QString());
+    bReduce = namedButton(this, "bReduce", QString());
+    bExit = namedButton(this, "bExit", QString());
 
     auto* top = new QGridLayout;
     top->addWidget(lbName, 0, 0, 1, 2);
@@ -274,11 +264,11 @@ TfrmCRCheckin2::TfrmCRCheckin2(TData& data, int memberNumber, QWidget* owner, st
     setModal(true);
     dxdbact = rowGrid(this, "dxdbact", {0, 217, 483, 278, 1521});
     dxdbact->horizontalHeader()->setSectionResizeMode(cName, QHeaderView::Stretch);
-    fcAddVis = button(this, "fcAddVis", GetCaption(1520));
-    fcClose = button(this, "fcClose", GetCaption(92));
-    fcMark = button(this, "fcMark", QString(QChar(0x2713)));
-    fcUp = button(this, "fcUp", QString(QChar(0x25B2)));
-    fcDown = button(this, "fcDown", QString(QChar(0x25BC)));
+    fcAddVis = namedButton(this, "fcAddVis", GetCaption(1520));
+    fcClose = namedButton(this, "fcClose", GetCaption(92));
+    fcMark = namedButton(this, "fcMark", QString(QChar(0x2713)));
+    fcUp = namedButton(this, "fcUp", QString(QChar(0x25B2)));
+    fcDown = namedButton(this, "fcDown", QString(QChar(0x25BC)));
     auto* side = new QVBoxLayout;
     side->addWidget(fcUp);
     side->addWidget(fcMark);
