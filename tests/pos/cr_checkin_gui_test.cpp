@@ -8,7 +8,11 @@
 #include "core/texts/captions.h"
 #include "core/ui/table_report.h"
 #include "desk/ui/desk_commands_module.h"
+#include "desk/ui/activity_visits_form.h"
+#include "desk/ui/manual_access_form.h"
 #include "desk/ui/visit_overview_form.h"
+#include "core/frame/frame_commands.h"
+#include "core/ui/main_window.h"
 #include "pos/cash_register.h"
 #include "pos/ui/cash_register_form.h"
 #include "pos/ui/cr_checkin_form.h"
@@ -165,6 +169,49 @@ TEST_F(CRCheckinWindowTest, TheRegisterShowsTheCompanionForAMemberWithoutAKeyOrO
     });
     reg.SelectClientByNumber(QStringLiteral("10"));
     EXPECT_EQ(seen, QStringLiteral("frmCRCheckin2"));
+}
+
+// The main window's visits button opens the overview of its member; the desk's bbAct (right 37)
+// the visits of his inscription by activity.
+class DeskOpenersTest : public DeskWindowTest {
+protected:
+    void SetUp() override {
+        DeskWindowTest::SetUp();
+        logIn(3, 7, true);
+        recordBoxes(boxes_);
+        addAnnAndBo();
+    }
+    // The modal window of class W the next step opens: its object name, and it is closed.
+    template <class W>
+    void closeNextModal(QString& seen) {
+        QTimer::singleShot(0, [&seen] {
+            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+                seen = w->objectName();
+                w->reject();
+            }
+        });
+    }
+    std::vector<int> boxes_;
+};
+
+TEST_F(DeskOpenersTest, TheVisitsButtonAndTheDesksActivityButtonOpenTheirWindows) {
+    TfrmMain& main = startMainWindow(10);
+    QString seen;
+    closeNextModal<TfrmOverVisits>(seen);
+    EXPECT_EQ(main.commands().run("btnVisit"), CommandTable::Outcome::Done);
+    EXPECT_EQ(seen, QStringLiteral("frmOverVisits"));
+    EXPECT_EQ(TfrmOverVisits::current(), nullptr);
+
+    TfrmManAccess* desk = openDesk(main, "1010");
+    ASSERT_NE(desk, nullptr);
+    auto* act = desk->findChild<QPushButton*>(QStringLiteral("bbAct"));
+    ASSERT_NE(act, nullptr);
+    EXPECT_TRUE(act->isVisible());
+    seen.clear();
+    closeNextModal<TfrmActVisits>(seen);
+    act->click();
+    EXPECT_EQ(seen, QStringLiteral("frmActVisits"));
+    EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
