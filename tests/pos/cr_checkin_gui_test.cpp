@@ -12,6 +12,10 @@
 #include "desk/ui/manual_access_form.h"
 #include "desk/ui/visit_overview_form.h"
 #include "core/frame/frame_commands.h"
+#include "core/frame/member_context.h"
+#include "core/users/current_user.h"
+#include "core/users/login.h"
+#include "platform/url_opener.h"
 #include "core/ui/main_window.h"
 #include "pos/cash_register.h"
 #include "pos/ui/cash_register_form.h"
@@ -212,6 +216,39 @@ TEST_F(DeskOpenersTest, TheVisitsButtonAndTheDesksActivityButtonOpenTheirWindows
     act->click();
     EXPECT_EQ(seen, QStringLiteral("frmActVisits"));
     EXPECT_TRUE(boxes_.empty());
+}
+
+// The desk's commands on a main window of their own: the day's locker release at the login and
+// every minute after it, the online links opened only as web addresses.
+TEST_F(DeskOpenersTest, TheLockerReleaseRunsAtTheLoginAndTheLinksOpenOnlyWebAddresses) {
+    TfrmMain frame(*data_);
+    MemberContext member;
+    LoginHooks hooks;
+    AppContext context{*data_, ws(), CurrentUser(), member, frame.commands(), hooks, {}};
+    int released = 0;
+    DeskCommandsFrameModule module([&released](TData&) { ++released; });
+    module.installWindow(frame, context);
+    auto* timer = frame.findChild<QTimer*>(QStringLiteral("TimerGuestTables"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());  // off until the login
+    hooks.run(LoginMoment::NormalLogin);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000);
+    hooks.run(LoginMoment::NormalLogin);  // a second login starts no second timer
+    EXPECT_EQ(released, 1);
+
+    RecordingUrlOpener opener;
+    setUrlOpener(&opener);
+    ws().OnlineMailing = QStringLiteral("https://club.example/mailing");
+    ws().OnlineManual = QStringLiteral("manual.exe /s");
+    EXPECT_EQ(frame.commands().run("msOnlinemailing"), CommandTable::Outcome::Done);
+    EXPECT_EQ(frame.commands().run("Onlinemanual1"), CommandTable::Outcome::Done);
+    setUrlOpener(nullptr);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://club.example/mailing")));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.back(), 6380);
 }
 
 }  // namespace
