@@ -1,0 +1,77 @@
+#pragma once
+// Key links (TrLink): a key, wristband, card or locker number handed to a person. This is the
+// table's one write path. A link with consumption lines on it (an open tab, ClientList rows filed
+// under its IDLink) is never deleted: the tab would lose its holder. Deleting a member's link frees
+// the locker of that number and the member's gender in the same transaction.
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+class TData;
+
+// The values of a new link; LinkDate and LinkTime come from `now`.
+struct KeyLinkValues {
+    QString trNo;          // key, tag or locker number as text
+    int clType = 0;        // 0 member, 1 a holder who is not a member
+    int clientId = 0;      // member number; 0 for others
+    QString name;          // holder's name
+    int status = 0;        // identification kind: 0 key or transponder, 1 chip card, 3 typed code
+    int groupNo = 0;       // the key's group number
+    QString inscription;   // type name the visit was made on (may stay empty)
+    int visitId = 0;       // visit row of the check-in; 0 none
+    int subscrId = 0;      // inscription type of a day ticket; 0 none
+};
+
+// One stored link.
+struct KeyLinkRow {
+    int idLink = 0;
+    KeyLinkValues values;
+    QDate linkDate;
+    QTime linkTime;
+    int linkedTo = 0;      // IDLink of the group's first link; 0 for none
+};
+
+// Adds one link and returns its IDLink. With `groupLink` > 0 the link joins that group
+// (LinkedTo = groupLink); with `groupLink` == kNewKeyLinkGroup it starts a group of its own
+// (LinkedTo = its own IDLink); 0 leaves LinkedTo empty. Runs in the caller's transaction when one
+// is open.
+inline constexpr int kNewKeyLinkGroup = -1;
+int AddKeyLink(TData& data, const KeyLinkValues& values, int groupLink = 0,
+               const QDateTime& now = QDateTime::currentDateTime());
+
+// Adds a group of links in one transaction: the first starts the group (LinkedTo = its own
+// IDLink), every later one carries LinkedTo = the first's IDLink. Returns the IDLinks in order;
+// nothing is written for an empty list.
+std::vector<int> AddKeyLinkGroup(TData& data, const std::vector<KeyLinkValues>& links,
+                                 const QDateTime& now = QDateTime::currentDateTime());
+
+// The check-in a link was used for: Inscription and VisitID. False when the link is gone.
+bool SetKeyLinkCheckin(TData& data, int idLink, const QString& inscription, int visitId);
+// The day ticket sold on a link: SubscrID and its group (LinkedTo; kNewKeyLinkGroup = itself).
+// False when the link is gone.
+bool SetKeyLinkDayTicket(TData& data, int idLink, int subscrId, int groupLink);
+
+std::optional<KeyLinkRow> FindKeyLink(const TData& data, int idLink);
+// The link of a key number (TrNo); the newest when several carry it.
+std::optional<KeyLinkRow> FindKeyLinkByTrNo(const TData& data, const QString& trNo);
+// Whether consumption lines are filed under the link (its tab is open).
+bool KeyLinkHasOpenTab(const TData& data, int idLink);
+
+enum class KeyLinkDeleted { Deleted, KeptOpenTab, NotFound };
+// Deletes one link unless its tab is open; a member's link frees his locker of that number in
+// the same transaction.
+KeyLinkDeleted DeleteKeyLink(TData& data, int idLink);
+
+// What a clear of the link table did.
+struct KeyLinksCleared {
+    int deleted = 0;
+    int keptOpenTab = 0;
+};
+// Deletes every link (all days, all groups) except those with an open tab, freeing the
+// members' lockers, in one transaction.
+KeyLinksCleared DeleteAllKeyLinks(TData& data);
+
+}  // namespace vd
