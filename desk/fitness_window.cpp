@@ -72,23 +72,4 @@ bool UpdateActivityVisits(TData& data, int memberNumber, int actId, int inscript
     return true;
 }
 
-bool LowerActivityVisits(TData& data, int inscriptionId, int actId) {
-    namespace a = tbl::ActVisits;
-    const Dialect& d = data.dialect();
-    // The claim: only a counter above 0 is lowered, so two desks never take one visit twice.
-    const int n = execSql(data.database(),
-                          QStringLiteral("UPDATE ActVisits SET %1 = %1 - 1 WHERE %2 = ? AND %3 = ? AND %1 > 0")
-                              .arg(d.ident(a::VisitsDone), d.ident(a::InscrID), d.ident(a::ActID)),
-                          {inscriptionId, actId})
-                      .numRowsAffected();
-    if (n > 0) data.notifyChanged(a::TABLE);
-    return n > 0;
-}
-
-int ActivityVisitsDone(const TData& data, int inscriptionId, int actId) {
-    return scalar(data.database(), QStringLiteral("SELECT COALESCE(SUM(VisitsDone), 0) FROM ActVisits WHERE InscrID = ? AND ActID = ?"),
-                  {inscriptionId, actId})
-        .toInt();
-}
-
 }  // namespace vd

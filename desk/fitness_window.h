@@ -22,10 +22,4 @@ bool IsNearFitnessCheckin(const TData& data, int memberNumber, const QDate& resD
 bool UpdateActivityVisits(TData& data, int memberNumber, int actId, int inscriptionId, bool applyFitness,
                           const QDate& resDate, const QTime& startTime, const QDateTime& now = QDateTime::currentDateTime());
 
-// One visit of activity `actId` on the inscription taken back (its counter lowered by 1), in the
-// caller's transaction; false when the inscription has no counter of the activity or it is 0.
-bool LowerActivityVisits(TData& data, int inscriptionId, int actId);
-// The counter of activity `actId` on the inscription; 0 without one.
-int ActivityVisitsDone(const TData& data, int inscriptionId, int actId);
-
 }  // namespace vd

@@ -83,13 +83,6 @@ bool updateVisitFields(TData& data, int visitId, const QVariantMap& values) {
     return n > 0;
 }
 
-bool deleteVisitRow(TData& data, int visitId) {
-    const int n = execSql(data.database(), QStringLiteral("DELETE FROM Visits WHERE %1 = ?").arg(data.dialect().ident(v::ID)), {visitId})
-                      .numRowsAffected();
-    if (n > 0) data.notifyChanged(v::TABLE);
-    return n > 0;
-}
-
 bool MarkFitnessVisitGivenBack(TData& data, int visitId) {
     const Dialect& d = data.dialect();
     const int n = execSql(data.database(),

@@ -40,9 +40,6 @@ int insertVisit(TData& data, QVariantMap row);
 // Sets the given columns of one visit; Year, Month and Week follow a changed VisitDate. False
 // when the visit is gone.
 bool updateVisitFields(TData& data, int visitId, const QVariantMap& values);
-// Deletes the visit row (its passes stay); false when it is gone already. In the caller's
-// transaction.
-bool deleteVisitRow(TData& data, int visitId);
 std::optional<VisitRecord> readVisit(const TData& data, int visitId);
 // Marks the fitness visit given back for an activity (SubstractedFromFitness 1), only when it
 // is not marked so yet: of two desks giving it back at once, one does. False when it was marked.

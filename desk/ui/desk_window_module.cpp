@@ -6,7 +6,6 @@
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
 #include "core/ui/window_steps.h"
-#include "desk/ui/activity_visits_form.h"
 #include "desk/ui/manual_access_form.h"
 #include "members/ui/member_page.h"
 #include "platform/sound_player.h"
@@ -52,9 +51,6 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         }
         (*desk)->ActivateDesk();
     });
-    // The member page's activity visits (bbAct, right 37).
-    if (auto* page = owner->findChild<TMemberPage*>())
-        page->setActivityVisitsScreen([&data, owner](int number) { OpenActivityVisits(data, owner, number); });
     for (const char* alias : {"Manualaccess1"})
         if (!context.commands.hasHandler(QString::fromLatin1(alias)))
             context.commands.setAlias(QString::fromLatin1(alias), QStringLiteral("atbManAccess"));

@@ -12,7 +12,6 @@
 #include "core/users/current_user.h"
 #include "desk/desk_log.h"
 #include "memberships/entitlement.h"
-#include "desk/ui/activity_visits_form.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "desk/ui/member_dialogs.h"
 #include "members/member_card.h"
@@ -325,15 +324,9 @@ void TfrmManAccess::build() {
     connect(DBGridMShips->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { fillProducts(); });
     // Screens of their own that this desk opens are not part of this program yet.
     for (QPushButton* b : std::vector<QPushButton*>(sideButtons.begin(), sideButtons.end()))
-        if (b->objectName() != QLatin1String("btDocs") && b->objectName() != QLatin1String("btProspects") &&
-            b->objectName() != QLatin1String("bbAct"))
+        if (b->objectName() != QLatin1String("btDocs") && b->objectName() != QLatin1String("btProspects"))
             connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
     if (QPushButton* docs = findChild<QPushButton*>(QStringLiteral("btDocs"))) connect(docs, &QPushButton::clicked, this, [this] { openDocuments(); });
-    // The visits of the member's inscription by activity (shown with right 37).
-    if (QPushButton* act = findChild<QPushButton*>(QStringLiteral("bbAct")))
-        connect(act, &QPushButton::clicked, this, [this] {
-            if (FMemberFound) OpenActivityVisits(data_, this, member_, selectedId(DBGridAbo));
-        });
     if (QPushButton* prospects = findChild<QPushButton*>(QStringLiteral("btProspects")))
         connect(prospects, &QPushButton::clicked, this, [this] {
             Tfrmprospects list(data_, this);

@@ -8,8 +8,6 @@
 #include "core/texts/captions.h"
 #include "core/ui/table_report.h"
 #include "desk/ui/desk_commands_module.h"
-#include "desk/ui/activity_visits_form.h"
-#include "desk/ui/manual_access_form.h"
 #include "desk/ui/visit_overview_form.h"
 #include "core/frame/frame_commands.h"
 #include "core/frame/member_context.h"
@@ -175,8 +173,7 @@ TEST_F(CRCheckinWindowTest, TheRegisterShowsTheCompanionForAMemberWithoutAKeyOrO
     EXPECT_EQ(seen, QStringLiteral("frmCRCheckin2"));
 }
 
-// The main window's visits button opens the overview of its member; the desk's bbAct (right 37)
-// the visits of his inscription by activity.
+// The main window's visits button opens the overview of its member.
 class DeskOpenersTest : public DeskWindowTest {
 protected:
     void SetUp() override {
@@ -198,7 +195,7 @@ protected:
     std::vector<int> boxes_;
 };
 
-TEST_F(DeskOpenersTest, TheVisitsButtonAndTheDesksActivityButtonOpenTheirWindows) {
+TEST_F(DeskOpenersTest, TheVisitsButtonOpensTheMembersOverview) {
     TfrmMain& main = startMainWindow(10);
     QString seen;
     closeNextModal<TfrmOverVisits>(seen);
@@ -206,15 +203,6 @@ TEST_F(DeskOpenersTest, TheVisitsButtonAndTheDesksActivityButtonOpenTheirWindows
     EXPECT_EQ(seen, QStringLiteral("frmOverVisits"));
     EXPECT_EQ(TfrmOverVisits::current(), nullptr);
 
-    TfrmManAccess* desk = openDesk(main, "1010");
-    ASSERT_NE(desk, nullptr);
-    auto* act = desk->findChild<QPushButton*>(QStringLiteral("bbAct"));
-    ASSERT_NE(act, nullptr);
-    EXPECT_TRUE(act->isVisible());
-    seen.clear();
-    closeNextModal<TfrmActVisits>(seen);
-    act->click();
-    EXPECT_EQ(seen, QStringLiteral("frmActVisits"));
     EXPECT_TRUE(boxes_.empty());
 }
 
