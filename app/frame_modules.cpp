@@ -11,6 +11,7 @@
 #include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
+#include "desk/ui/lockers_module.h"
 #include "desk/ui/self_checkin_module.h"
 #include "desk/ui/visitors_page_install.h"
 #include "members/ui/member_page_install.h"
@@ -56,6 +57,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<DeskWindowFrameModule>());
     modules.push_back(std::make_unique<SelfCheckinModule>());
     modules.push_back(std::make_unique<DoorsFrameModule>());
+    modules.push_back(std::make_unique<LockersFrameModule>());
     modules.push_back(std::make_unique<VisitorsFrameModule>());
     modules.push_back(std::make_unique<DeskCommandsFrameModule>());
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());

@@ -127,13 +127,18 @@ void declareDeskTables(std::vector<TableDef>& out) {
         {"CLITYPE", K::Integer, 0, "", "holder type, 0 member; empty when free"},
         {"LINKEDID", K::Integer, 0, "", "output ID in the locker alarm system"},
         {"ID", K::AutoInc, 0, "", "row key"},
-    }, {"ID"}, {}, false});
+    }, {"ID"}, {{"POSGENDERNR", {"POS", "Gender", "Nr"}}, {"STATUS", {"Status"}}, {"CLINUM", {"CLINUM"}}}, false});
+    out.push_back({"LockerAlarmOff", "desk", "an alarm-system locker output waiting to be switched off", {
+        {"ID", K::AutoInc, 0, "", "row key"},
+        {"AlarmOutputID", K::Integer, 0, "", "ALARMOUTPUTID of the output"},
+        {"DueAt", K::Timestamp, 0, "", "when it is switched off"},
+    }, {"ID"}, {{"DUEAT", {"DueAt"}}}, false});
     out.push_back({"MaxLockers", "desk", "last locker given per point of sale and day", {
         {"POS", K::Integer, 0, "", "point of sale"},
         {"MaxM", K::Integer, 0, "", "locker last given to a man"},
         {"MaxF", K::Integer, 0, "", "locker last given to a woman"},
         {"EmptyDate", K::Date, 0, "", "day of the last daily release"},
-    }, {}, {}, false});
+    }, {}, {{"POS", {"POS"}, true}}, false});
     out.push_back({"StaffClocking", "desk", "one clocking in (and out) of a staff user", {
         {"ID", K::AutoInc, 0, "", "row key"},
         {"UserID", K::Integer, 0, "", "staff user Number"},
@@ -293,6 +298,10 @@ void declareDeskTables(std::vector<TableDef>& out) {
     }, {"ID"}, {{"INSCRID", {"InscrID", "ActID"}}}, false});
     assignOwners(out, "desk", {
         {"ActVisits", "desk/fitness_window.cpp"},
+        {"Lockers1", "desk/lockers.cpp"},
+        {"MaxLockers", "desk/lockers.cpp"},
+        {"LockerAlarmOff", "desk/locker_outputs.cpp"},
+        {"TrLink", "desk/key_links.cpp"},
         {"Denied", "desk/self_checkin.cpp"},
         {"InscrVisitAdd", "desk/reader_billing.cpp"},
         {"DayVisitors", "desk/day_visitors.cpp"},

@@ -72,4 +72,13 @@ bool UpdateActivityVisits(TData& data, int memberNumber, int actId, int inscript
     return true;
 }
 
+bool TakeBackActivityVisit(TData& data, int inscriptionId, int actId) {
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("UPDATE ActVisits SET VisitsDone = VisitsDone - 1 WHERE InscrID = ? AND ActID = ? AND VisitsDone > 0"),
+                          {inscriptionId, actId});
+    const bool taken = q.numRowsAffected() == 1;
+    if (taken) data.notifyChanged(QStringLiteral("ActVisits"));
+    return taken;
+}
+
 }  // namespace vd

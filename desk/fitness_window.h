@@ -22,4 +22,8 @@ bool IsNearFitnessCheckin(const TData& data, int memberNumber, const QDate& resD
 bool UpdateActivityVisits(TData& data, int memberNumber, int actId, int inscriptionId, bool applyFitness,
                           const QDate& resDate, const QTime& startTime, const QDateTime& now = QDateTime::currentDateTime());
 
+// Takes one visit of activity `actId` back from the inscription's counter, never below 0; false
+// when there is no counted visit to take back. Runs in the caller's transaction.
+bool TakeBackActivityVisit(TData& data, int inscriptionId, int actId);
+
 }  // namespace vd

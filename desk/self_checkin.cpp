@@ -185,12 +185,28 @@ void SelfCheckin::decide(std::optional<int> member, const QString& barcode, bool
     pass.checkout = checkout;
     if (status.inscriptionId > 0) pass.inscriptionId = status.inscriptionId;
     pass.now = at;
+    // A locker terminal settles the locker before the pass is counted: a member who gets none is
+    // not let in and his visit is not counted; a locker given is opened only once the pass is in.
+    const bool lockerStep = ws().LockersBehindCheckin && devices_.handleLocker &&
+                            (status.code <= 0 || status.code == checkin::CheckoutAccepted);
+    if (lockerStep) {
+        const int locker = devices_.handleLocker(member_->number, member_->sex);
+        if (locker == 1 || locker == 2 || locker == 3) {
+            showLockerRefusal(locker);
+            return;
+        }
+        if (locker == 4 && !cardShown_) {
+            ResetIdleDisplay();
+            return;
+        }
+    }
     int code = ProcessGateVisit(data_, pass, standardGateHooks(), devices_.door);
+    if (lockerStep && devices_.finishLocker) devices_.finishLocker(code <= 0 || code == checkin::CheckoutAccepted);
     WriteDebugSwipe(QStringLiteral("getclientcheckin status%1").arg(status.code));
     WriteDebugSwipe(QStringLiteral("processvisits status%1").arg(code));
     if (code <= 0 || code == checkin::CheckoutAccepted) {
         if (alwaysCheckout) code = checkin::CheckoutAccepted;
-        ShowCheckinAccepted(code);
+        ShowCheckinAccepted(code, lockerStep);
         if (!fromCard) returnAfter(ws().CheckinTimeout * 1000);
     } else {
         ShowCheckinRefusal(code);
@@ -374,25 +390,7 @@ void SelfCheckin::ShowCheckinRefusal(int code) {
     display_.cardCode = cardCode;
     display_.state = CheckinDisplay::State::Refused;
     display_.code = code;
-    const bool known = code != checkin::NoMemberFound && member_;
-    if (known && ws().LockersBehindCheckin && devices_.handleLocker) {
-        static const int notForLockers[] = {2, 3, 6, 7, 11, 13, 14, 15, 17, 21};
-        const bool skip = ws().CheckIfValid && std::find(std::begin(notForLockers), std::end(notForLockers), code) != std::end(notForLockers);
-        if (!skip) {
-            display_.greeting = GetCaptionNative(288, lang) + QLatin1Char(' ') + member_->fullName() + QLatin1Char('.');
-            const int locker = devices_.handleLocker(member_->number, member_->sex);
-            if (locker == 0 || locker == 2 || locker == 3) {
-                if (locker != 0) display_.greeting += QLatin1Char(' ') + GetMessageTextNative(locker == 2 ? 268 : 269, lang);
-                if (!cardShown_) returnAfter(2000);
-                notify();
-                return;
-            }
-            if (locker == 4 && !cardShown_) {
-                ResetIdleDisplay();
-                return;
-            }
-        }
-    }
+    // A refused member gets no locker: a locker opens only for an entitled member.
     WriteDebugSwipe(QStringLiteral("Checkin Failed status=%1").arg(code));
     if (code == checkin::NoMemberFound || !member_) {
         // Nothing is known of whoever is there: nothing is written.
@@ -455,7 +453,20 @@ void SelfCheckin::confirmBookingsOfTheMoment(int code, bool activity) {
     }
 }
 
-void SelfCheckin::ShowCheckinAccepted(int code) {
+void SelfCheckin::showLockerRefusal(int locker) {
+    const int lang = member_->lang;
+    const QString cardCode = display_.cardCode;
+    display_ = CheckinDisplay();
+    display_.cardCode = cardCode;
+    display_.state = CheckinDisplay::State::Refused;
+    display_.memberNumber = member_->number;
+    display_.greeting = GetCaptionNative(288, lang) + QLatin1Char(' ') + member_->fullName() + QLatin1Char('.') + QLatin1Char(' ') +
+                        GetMessageTextNative(locker == 1 ? 267 : locker == 2 ? 268 : 269, lang);
+    if (!cardShown_) returnAfter(2000);
+    notify();
+}
+
+void SelfCheckin::ShowCheckinAccepted(int code, bool lockerSettled) {
     const int lang = member_->lang;
     const QDateTime at = now();
     const QDate today = at.date();
@@ -465,19 +476,18 @@ void SelfCheckin::ShowCheckinAccepted(int code) {
     display_.state = CheckinDisplay::State::Accepted;
     display_.code = code;
     display_.memberNumber = member_->number;
-    const QString greeting = GetCaptionNative(288, lang) + QLatin1Char(' ') + member_->fullName() + QLatin1Char('.');
-    if (ws().LockersBehindCheckin && devices_.handleLocker) {
+    // A pass the door controller registered already: the locker is given now and opened at once.
+    if (!lockerSettled && ws().LockersBehindCheckin && devices_.handleLocker) {
         const int locker = devices_.handleLocker(member_->number, member_->sex);
         if (locker == 4 && !cardShown_) {
             ResetIdleDisplay();
             return;
         }
         if (locker == 1 || locker == 2 || locker == 3) {
-            display_.greeting = greeting + QLatin1Char(' ') + GetMessageTextNative(locker == 1 ? 267 : locker == 2 ? 268 : 269, lang);
-            if (!cardShown_) returnAfter(2000);
-            notify();
+            showLockerRefusal(locker);
             return;
         }
+        if (devices_.finishLocker) devices_.finishLocker(true);
     }
     // The door first: the member waits at it while the rest of the screen fills.
     if (!(member_->blockMess && IsBlockMessageForEntrance(data_, member_->number)) && devices_.door)

@@ -65,8 +65,11 @@ struct SelfCheckinDevices {
     CheckinPoleDisplay* pole = nullptr;
     ChipCardReader* cardReader = nullptr;
     // The locker step of a locker terminal (LockersBehindCheckin): 0 a locker given, 1 none free,
-    // 2 or 3 the member's gender is not served here, 4 his own locker reopened.
+    // 2 or 3 the member's gender is not served here, 4 his own locker reopened. It runs on an
+    // accepted decision before the pass is counted; a locker it gives is held until finishLocker
+    // says whether the pass was registered (open it) or refused (free it again).
     std::function<int(int memberNumber, int sex)> handleLocker;
+    std::function<void(bool passRegistered)> finishLocker;
     // The ticket of a booking checked in here; it marks the line as ticketed.
     std::function<void(int bookingLineId)> printReservationTicket;
     // The fitness ticket of a plain accepted check-in.
@@ -101,7 +104,8 @@ public:
     // The result of a card the door controller read and passed itself: shown for the member as
     // if the screen had decided it.
     void ShowDoorCardResult(int memberNumber, int code);
-    void ShowCheckinAccepted(int code);
+    // lockerSettled: the locker step ran before the pass was counted.
+    void ShowCheckinAccepted(int code, bool lockerSettled = false);
     void ShowCheckinRefusal(int code);
     void ResetIdleDisplay();
 
@@ -116,6 +120,8 @@ private:
     void setIdle();
     void play(int sound);
     void returnAfter(int ms);
+    // The locker step's refusal (1 none free, 2 or 3 the gender is not served here) on the screen.
+    void showLockerRefusal(int locker);
     void notify();
     QDateTime now() const;
     void addRefusalRows(const QString& reason);

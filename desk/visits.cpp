@@ -130,4 +130,12 @@ std::optional<VisitRecord> FindRecentVisitForResource(const TData& data, int cli
     return std::nullopt;
 }
 
+bool deleteInscriptionVisit(TData& data, int visitId, int memberNumber, int inscriptionId) {
+    QSqlQuery q = execSql(data.database(), QStringLiteral("DELETE FROM Visits WHERE ID = ? AND ClientID = ? AND SubscrID = ?"),
+                          {visitId, memberNumber, inscriptionId});
+    const bool deleted = q.numRowsAffected() == 1;
+    if (deleted) data.notifyChanged(QStringLiteral("Visits"));
+    return deleted;
+}
+
 }  // namespace vd

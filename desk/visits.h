@@ -41,6 +41,8 @@ int insertVisit(TData& data, QVariantMap row);
 // when the visit is gone.
 bool updateVisitFields(TData& data, int visitId, const QVariantMap& values);
 std::optional<VisitRecord> readVisit(const TData& data, int visitId);
+// Deletes a member's visit row on an inscription; false when it is not (any longer) there.
+bool deleteInscriptionVisit(TData& data, int visitId, int memberNumber, int inscriptionId);
 // Marks the fitness visit given back for an activity (SubstractedFromFitness 1), only when it
 // is not marked so yet: of two desks giving it back at once, one does. False when it was marked.
 bool MarkFitnessVisitGivenBack(TData& data, int visitId);

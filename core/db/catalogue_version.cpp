@@ -15,8 +15,8 @@ namespace vd {
 
 // Raise both together whenever a table declaration changes (a test says so, with the new
 // fingerprint), so that an older workstation refuses a database this program upgraded.
-int catalogueVersion() { return 27; }
-const char* const kCatalogueFingerprint = "5e0641abd167c4e7";
+int catalogueVersion() { return 28; }
+const char* const kCatalogueFingerprint = "0eb2880ba89fb19a";
 
 const std::vector<DataStep>& clubDataSteps() {
     static const std::vector<DataStep> steps = {

@@ -1,4 +1,9 @@
 #include "desk/ui/manual_access_form.h"
+#include "desk/reader_codes.h"
+#include "desk/reader_frame_module.h"
+#include "desk/reader_ports.h"
+#include "desk/ui/lockers_forms.h"
+#include "desk/ui/visit_maintenance_forms.h"
 #include "members/ui/candidate_list_form.h"
 
 #include "core/db/data_module.h"
@@ -323,9 +328,45 @@ void TfrmManAccess::build() {
     connect(bbDel, &QPushButton::clicked, this, [this] { changeProduct(false); });
     connect(DBGridMShips->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { fillProducts(); });
     // Screens of their own that this desk opens are not part of this program yet.
+    static const QStringList ownScreens{QStringLiteral("btDocs"), QStringLiteral("btProspects"), QStringLiteral("bbAct"),
+                                        QStringLiteral("btTrsOpened"), QStringLiteral("btByGroup"), QStringLiteral("btKeyStatus")};
     for (QPushButton* b : std::vector<QPushButton*>(sideButtons.begin(), sideButtons.end()))
-        if (b->objectName() != QLatin1String("btDocs") && b->objectName() != QLatin1String("btProspects"))
+        if (!ownScreens.contains(b->objectName()))
             connect(b, &QPushButton::clicked, this, [] { ShowInfoMessage(kMsgNotAvailable); });
+    // The visit corrections and the keys of the day.
+    if (QPushButton* act = findChild<QPushButton*>(QStringLiteral("bbAct")))
+        connect(act, &QPushButton::clicked, this, [this] {
+            const std::optional<int> inscription = FMemberFound ? selectedId(DBGridAbo) : std::nullopt;
+            if (!inscription) return;
+            TfrmActVisits dialog(data_, member_, *inscription, this);
+            dialog.exec();
+            fillLists();
+        });
+    if (QPushButton* opened = findChild<QPushButton*>(QStringLiteral("btTrsOpened")))
+        connect(opened, &QPushButton::clicked, this, [this] {
+            TfrmOpened dialog(data_, this);
+            dialog.exec();
+        });
+    if (QPushButton* byGroup = findChild<QPushButton*>(QStringLiteral("btByGroup")))
+        connect(byGroup, &QPushButton::clicked, this, [this] {
+            TfrmByGroup dialog(data_, this);
+            dialog.exec();
+        });
+    if (QPushButton* keyStatus = findChild<QPushButton*>(QStringLiteral("btKeyStatus")))
+        connect(keyStatus, &QPushButton::clicked, this, [this] {
+            ReaderPorts* ports = deskReaderPorts();
+            const std::int64_t code = ports ? ports->ReadTransponderKey() : 0;
+            if (code == 0) return;
+            const MegalockKey& k = ports->lastMegalockKey();
+            KeyReading key;
+            key.serial = code;
+            key.groupNo = k.group;
+            key.lockerNo = k.locker;
+            key.lockerState = k.state;
+            key.battery = k.byte6;
+            TfrmKeyStatus dialog(key, this);
+            dialog.exec();
+        });
     if (QPushButton* docs = findChild<QPushButton*>(QStringLiteral("btDocs"))) connect(docs, &QPushButton::clicked, this, [this] { openDocuments(); });
     if (QPushButton* prospects = findChild<QPushButton*>(QStringLiteral("btProspects")))
         connect(prospects, &QPushButton::clicked, this, [this] {

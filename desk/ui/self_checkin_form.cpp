@@ -9,7 +9,11 @@
 #include "core/users/rights.h"
 #include "core/users/users.h"
 #include "desk/desk_log.h"
+#include "desk/locker_outputs.h"
+#include "desk/lockers.h"
 #include "desk/self_checkin.h"
+#include "desk/ui/lockers_forms.h"
+#include "core/ui/message_boxes.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "platform/chip_card.h"
 #include "platform/door_opener.h"
@@ -173,6 +177,37 @@ TfrmCheckin::TfrmCheckin(TData& data, DoorOpener* door, SoundPlayer* sound, QWid
     TData* d = &data;
     devices.printFitnessTicket = [d](int member, std::optional<int> inscription) { PrintFitnessTicket(*d, member, inscription); };
     devices.startReturnTimer = [this](int ms) { Tcarrier->start(ms); };
+    // A locker terminal: the locker step's questions, keypad and opening.
+    lbLocker = label(this, "lbLocker");
+    fcLbLocker = label(this, "fcLbLocker");
+    grid->addWidget(lbLocker, row, 0);
+    grid->addWidget(fcLbLocker, row++, 1);
+    lbLocker->hide();
+    fcLbLocker->hide();
+    LockerTerminal::Hooks lockerHooks;
+    lockerHooks.show = [this](int nr) {
+        lbLocker->setText(GetCaptionNative(517));
+        fcLbLocker->setText(QString::number(nr));
+        lbLocker->setVisible(nr > 0);
+        fcLbLocker->setVisible(nr > 0);
+    };
+    lockerHooks.askFreeOwn = [](int nr) {
+        return AskYesNo(GetMessageTextNative(270).arg(nr), false, GetCaptionNative(1437), GetCaptionNative(1438)) == 6;
+    };
+    lockerHooks.pickLocker = [this, d](int gender) {
+        TfrmselLockers keypad(*d, gender, lockerMember_, this);
+        keypad.exec();
+        return keypad.lockerId();
+    };
+    lockerHooks.open = [](const LockerRow& locker) {
+        if (LockerOpener* opener = programLockerOpener()) opener->OpenLockerOutput(locker);
+    };
+    lockers_ = std::make_unique<LockerTerminal>(data, std::move(lockerHooks));
+    devices.handleLocker = [this](int member, int sex) {
+        lockerMember_ = member;
+        return lockers_->HandleLockerAtCheckin(member, sex);
+    };
+    devices.finishLocker = [this](bool registered) { lockers_->finish(registered); };
     logic_ = std::make_unique<SelfCheckin>(data, devices);
     connect(Tcarrier, &QTimer::timeout, this, [this] { logic_->ResetIdleDisplay(); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { logic_->Timer1Timer(); }, kMsgActionFailed, lcDesk()); });
@@ -264,6 +299,10 @@ void TfrmCheckin::showDisplay() {
     const CheckinDisplay& d = logic_->display();
     LbHello->setText(d.greeting);
     const bool idle = d.state == CheckinDisplay::State::Idle;
+    if (idle) {
+        lbLocker->hide();
+        fcLbLocker->hide();
+    }
     showText(lbInscr, idle ? QString() : d.inscrCaption);
     showText(lbName, d.inscrName);
     showText(lbEndDate, idle ? QString() : d.endDateCaption);

@@ -15,6 +15,7 @@ class QTimer;
 namespace vd {
 
 class DoorOpener;
+class LockerTerminal;
 class SelfCheckin;
 class SoundPlayer;
 class TData;
@@ -51,7 +52,10 @@ private:
     void nedBarcodeKeyPress();
 
     TData& data_;
+    std::unique_ptr<LockerTerminal> lockers_;
     std::unique_ptr<SelfCheckin> logic_;
+    int lockerMember_ = 0;
+    QLabel *lbLocker = nullptr, *fcLbLocker = nullptr;
     QLabel* LbHello = nullptr;
     QLabel* fcImPhoto = nullptr;
     QLabel *lbInscr = nullptr, *lbName = nullptr, *lbEndDate = nullptr, *lbDate = nullptr;

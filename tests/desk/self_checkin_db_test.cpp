@@ -6,6 +6,7 @@
 #include "core/settings/workstation_settings.h"
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
+#include "desk/lockers.h"
 #include "desk/self_checkin.h"
 #include "members/member_card.h"
 #include "platform/chip_card.h"
@@ -435,6 +436,43 @@ TEST_P(SelfCheckinTest, AChipCardIsReadOnItsSecondPollAndTheScreenWaitsForItToGo
     reader.insertCard(memory);
     screen().Timer1Timer();
     EXPECT_EQ(screen().display().state, CheckinDisplay::State::Idle);
+}
+
+// A locker terminal settles the locker before the pass counts: no locker, no entry and no visit
+// counted; a refused member gets none; a locker given opens once the pass is in.
+TEST_P(SelfCheckinTest, ALockerTerminalGivesLockersOnlyOnAnAcceptedPassSettledFirst) {
+    const int ins = inscription(10, 4);
+    member(6, "Bob", "Stone", 123, QDate(1980, 3, 3));  // no inscription: refused
+    ws().LockersBehindCheckin = true;
+    ws().checkinGender = 0;
+    ws().Pos = 1;
+    ws().OpenDoorMin = 0;
+    std::vector<int> opened;
+    LockerTerminal::Hooks hooks;
+    hooks.open = [&](const LockerRow& l) { opened.push_back(l.nr); };
+    LockerTerminal lockers(*data_, hooks);
+    devices_.handleLocker = [&](int m, int sex) { return lockers.HandleLockerAtCheckin(m, sex); };
+    devices_.finishLocker = [&](bool in) { lockers.finish(in); };
+
+    screen().CheckinByIDMethod(1005);  // no locker at all
+    EXPECT_EQ(screen().display().state, CheckinDisplay::State::Refused);
+    EXPECT_TRUE(screen().display().greeting.endsWith(GetMessageTextNative(267, 0))) << screen().display().greeting.toStdString();
+    EXPECT_EQ(door_.entries, 0);
+    EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
+
+    AddLockerRange(*data_, 1, 3, 0, 1);
+    screen().CheckinByIDMethod(123);
+    EXPECT_EQ(screen().display().state, CheckinDisplay::State::Refused);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE Status = 1"), 0);
+    EXPECT_TRUE(opened.empty());
+
+    screen().CheckinByIDMethod(1005);
+    EXPECT_EQ(screen().display().state, CheckinDisplay::State::Accepted);
+    EXPECT_EQ(door_.entries, 1);
+    EXPECT_EQ(opened, (std::vector<int>{1}));
+    EXPECT_EQ(count("SELECT CLINUM FROM Lockers1 WHERE Nr = 1"), kAnn);
+    EXPECT_EQ(count("SELECT VisitsDone FROM Inscriptions WHERE ID = ?", {ins}), 5);
 }
 
 VELDESK_INSTANTIATE_ENGINES(SelfCheckinTest);
