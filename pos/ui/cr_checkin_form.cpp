@@ -10,7 +10,9 @@
 #include "core/ui/form_fonts.h"
 #include "core/ui/message_boxes.h"
 #include "core/users/current_user.h"
+#include "desk/key_links.h"
 #include "desk/manual_access.h"
+#include "desk/ui/lockers_forms.h"
 #include "desk/ui/fitness_ticket_printer.h"
 #include "pos/pos_log.h"
 
@@ -134,6 +136,15 @@ TfrmCRCheckin::TfrmCRCheckin(TData& data, QWidget* owner) : QWidget(owner, Qt::W
     connect(bReduce, &QPushButton::clicked, this, &TfrmCRCheckin::bReduceClick);
     connect(bExit, &QPushButton::clicked, this, &QWidget::hide);
     TranslateCaptions();
+    // The desk's give-key dialog: a free locker of his gender becomes his key.
+    giveKey_ = [this](QWidget* owner, int member) -> std::optional<QString> {
+        TfrmGivekey1 dialog(data_, member, owner);
+        dialog.exec();
+        if (!dialog.keyGiven()) return std::nullopt;
+        std::optional<KeyLinkRow> link;
+        guarded([&] { link = FindKeyLink(data_, dialog.linkId()); }, kMsgReadFailed, lcPos());
+        return link ? link->values.trNo : QString();
+    };
     resize(820, 560);
 }
 

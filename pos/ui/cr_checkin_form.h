@@ -28,8 +28,8 @@ public:
 
     // Fills the window for the member; the lists show all his inscriptions and memberships.
     void ShowClient(int memberNumber);
-    // The give-key dialog of the desk: the key number given to the member, nothing when none was
-    // given. Empty: the give-key dialog is not part of this version (501).
+    // The give-key dialog (the desk's by default): the key number given to the member, nothing
+    // when none was given. Empty: not part of this version (501).
     using GiveKey = std::function<std::optional<QString>(QWidget* owner, int memberNumber)>;
     void setGiveKey(GiveKey giveKey) { giveKey_ = std::move(giveKey); }
 

@@ -8,7 +8,9 @@
 #include "core/texts/captions.h"
 #include "core/ui/table_report.h"
 #include "desk/ui/desk_commands_module.h"
+#include "desk/ui/visit_maintenance_forms.h"
 #include "desk/ui/visit_overview_form.h"
+#include "members/ui/member_page.h"
 #include "core/frame/frame_commands.h"
 #include "core/frame/member_context.h"
 #include "core/users/current_user.h"
@@ -173,7 +175,8 @@ TEST_F(CRCheckinWindowTest, TheRegisterShowsTheCompanionForAMemberWithoutAKeyOrO
     EXPECT_EQ(seen, QStringLiteral("frmCRCheckin2"));
 }
 
-// The main window's visits button opens the overview of its member.
+// The main window's visits button opens the overview of its member, the member page's bbAct the
+// visits of his inscription by activity.
 class DeskOpenersTest : public DeskWindowTest {
 protected:
     void SetUp() override {
@@ -195,13 +198,26 @@ protected:
     std::vector<int> boxes_;
 };
 
-TEST_F(DeskOpenersTest, TheVisitsButtonOpensTheMembersOverview) {
+TEST_F(DeskOpenersTest, TheVisitsButtonAndTheMemberPagesActivityButtonOpenTheirWindows) {
     TfrmMain& main = startMainWindow(10);
     QString seen;
     closeNextModal<TfrmOverVisits>(seen);
     EXPECT_EQ(main.commands().run("btnVisit"), CommandTable::Outcome::Done);
     EXPECT_EQ(seen, QStringLiteral("frmOverVisits"));
     EXPECT_EQ(TfrmOverVisits::current(), nullptr);
+    // The member page's activity button opens the visits by activity of his inscription.
+    auto* page = main.findChild<TMemberPage*>();
+    ASSERT_NE(page, nullptr);
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* w = qobject_cast<TfrmActVisits*>(QApplication::activeModalWidget())) {
+            opened = true;
+            w->reject();
+        }
+    });
+    page->bbActClick();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes_.empty());
 
     EXPECT_TRUE(boxes_.empty());
 }
