@@ -6,8 +6,11 @@
 #include "core/ui/message_boxes.h"
 #include "core/ui/settings_frame_module.h"
 #include "desk/desk_frame_module.h"
+#include "core/settings/workstation_settings.h"
 #include "desk/entrance_doors.h"
+#include "desk/lockers.h"
 #include "desk/reader_frame_module.h"
+#include "desk/ui/desk_commands_module.h"
 #include "desk/ui/desk_window_module.h"
 #include "desk/ui/doors_module.h"
 #include "desk/ui/lights_module.h"
@@ -60,6 +63,7 @@ FrameModules frameModules() {
     modules.push_back(std::make_unique<LightsFrameModule>());
     modules.push_back(std::make_unique<LockersFrameModule>());
     modules.push_back(std::make_unique<VisitorsFrameModule>());
+    modules.push_back(std::make_unique<DeskCommandsFrameModule>([](TData& data) { ReleaseLockersOfDay(data, ws().Pos); }));
     modules.push_back(std::make_unique<InscriptionTypesFrameModule>());
     modules.push_back(std::make_unique<MembershipsFrameModule>());
     modules.push_back(std::make_unique<RenewalFrameModule>());

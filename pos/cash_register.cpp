@@ -7,6 +7,7 @@
 #include "core/users/current_user.h"
 #include "core/users/users.h"
 #include "pos/catalogue.h"
+#include "pos/register_checkin.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -220,6 +221,8 @@ int CashRegister::tokensForSale() const { return options_.useTokens ? TokensForS
 // --- the client
 
 void CashRegister::clientChanged() {
+    // With CRCHECKIN1 every member the register shows is checked in as well.
+    if (client_.memberSelected() && ws().CRCHECKIN1) RegisterCRCheckinEntry(data_, client_.clientNo());
     saleClient_ = client_.memberSelected() ? ReadSaleClient(data_, client_.clientNo(), QDate::currentDate()) : SaleClient{};
     if (client_.memberSelected()) {
         const RegisterClientView& v = client_.view();

@@ -113,6 +113,7 @@ const CaptionRow kCaptionRows[] = {
     {"msPayCont", TextRole::Text, 228},
     {"msCommunications", TextRole::Text, 1721},
     {"msOnlinemailing", TextRole::Text, 2309},
+    {"Onlinemanual1", TextRole::Text, 1666},
     {"msRegForm", TextRole::Text, 1752},
     {"sbEdCountries", TextRole::Text, 192},
     {"msHolidays", TextRole::Text, 1236},

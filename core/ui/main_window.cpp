@@ -295,6 +295,7 @@ void TfrmMain::buildMenus() {
     addCommand(QStringLiteral("Support1"), mHelp);
     addCommand(QStringLiteral("About1"), mHelp);
     addCommand(QStringLiteral("onlinesearch1"), mHelp);
+    addCommand(QStringLiteral("Onlinemanual1"), mHelp);
 
     QAction* mChangeUser = addCommand(QStringLiteral("mChangeUser"));
     menuBar()->addAction(mChangeUser);

@@ -2,7 +2,9 @@
 
 #include "core/ui/message_boxes.h"
 
+#include <QAbstractItemModel>
 #include <QFileDialog>
+#include <QTableView>
 
 namespace vd {
 
@@ -34,6 +36,25 @@ bool ExportSheetAsked(const std::function<QString()>& ask, const Sheet& sheet) {
     plan.text = plan.text.arg(why);
     ShowMessagePlan(plan);
     return false;
+}
+
+Sheet SheetOfView(const QTableView& view, const QString& name) {
+    Sheet sheet;
+    sheet.name = name;
+    const QAbstractItemModel* model = view.model();
+    if (!model) return sheet;
+    std::vector<int> shown;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view.isColumnHidden(c)) continue;
+        shown.push_back(c);
+        sheet.columns.push_back({model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), SheetCellKind::Text});
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        std::vector<QVariant> row;
+        for (int c : shown) row.push_back(model->index(r, c).data(Qt::DisplayRole).toString());
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
 }
 
 }  // namespace vd

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QTableView;
 class QWidget;
 
 namespace vd {
@@ -15,5 +16,8 @@ QString AskXlsxPath(QWidget* parent, const QString& proposed = QString(), const 
 // Asks with `ask` and writes `sheet` there; nothing when cancelled. False when it could not be
 // written (the message is shown).
 bool ExportSheetAsked(const std::function<QString()>& ask, const Sheet& sheet);
+// All rows of a grid as it shows them: its shown columns under their header texts, every cell's
+// display text.
+Sheet SheetOfView(const QTableView& view, const QString& name);
 
 }  // namespace vd

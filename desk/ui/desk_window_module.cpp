@@ -7,6 +7,11 @@
 #include "core/ui/main_window.h"
 #include "core/ui/window_steps.h"
 #include "desk/ui/manual_access_form.h"
+#include "desk/ui/visit_maintenance_forms.h"
+#include "desk/manual_access.h"
+#include "memberships/inscription_validity.h"
+#include "core/ui/error_boundary.h"
+#include "desk/desk_log.h"
 #include "members/ui/member_page.h"
 #include "platform/sound_player.h"
 
@@ -51,6 +56,22 @@ void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) 
         }
         (*desk)->ActivateDesk();
     });
+    // The member page's visits by activity (bbAct, right 37): on his inscription valid today,
+    // else his first.
+    if (auto* page = owner->findChild<TMemberPage*>())
+        page->setActivityVisitsScreen([&data, owner](int number) {
+            std::optional<int> inscription;
+            guarded([&] {
+                inscription = HasValidInscription(data, number);
+                if (!inscription) {
+                    const std::vector<DeskListRow> all = DeskInscriptions(data, number, true);
+                    if (!all.empty()) inscription = all.front().id;
+                }
+            }, kMsgReadFailed, lcDesk());
+            if (!inscription) return;
+            TfrmActVisits dialog(data, number, *inscription, owner);
+            dialog.exec();
+        });
     for (const char* alias : {"Manualaccess1"})
         if (!context.commands.hasHandler(QString::fromLatin1(alias)))
             context.commands.setAlias(QString::fromLatin1(alias), QStringLiteral("atbManAccess"));

@@ -4,6 +4,8 @@
 #include "core/texts/captions.h"
 #include "core/ui/error_boundary.h"
 #include "core/ui/print_preview.h"
+#include "core/ui/xlsx_export.h"
+#include "desk/ui/visit_overview_form.h"
 #include "desk/desk_log.h"
 
 #include <QBarCategoryAxis>
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -177,6 +180,18 @@ TVisitorsPage::TVisitorsPage(TData& data, QWidget* parent) : QWidget(parent), da
     tsClients = buildClientsTab();
     tsStatistics = buildStatisticsTab();
     tsVisDetails = buildDetailsTab();
+    askExportFile = [this] { return AskXlsxPath(this); };
+    // Each grid's pop-up exports it ("->Excel"), as the page toolbar's export button does.
+    const std::pair<QTableView*, const char*> exports[] = {{dxVisitors, "Excel1"}, {dbgVisStat, "MenuItem3"}, {dxDBVisDet, "MenuItem7"}};
+    for (const auto& [view, name] : exports) {
+        auto* menu = new QMenu(view);
+        QAction* excel = menu->addAction(QStringLiteral("->Excel"));
+        excel->setObjectName(QString::fromLatin1(name));
+        connect(excel, &QAction::triggered, this, &TVisitorsPage::ExportShownTab);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        QTableView* v = view;
+        connect(view, &QWidget::customContextMenuRequested, menu, [menu, v](const QPoint& at) { menu->popup(v->viewport()->mapToGlobal(at)); });
+    }
     pcVisitors->addTab(tsClients, GetCaption(3900));
     pcVisitors->addTab(tsStatistics, GetCaption(414));
     pcVisitors->addTab(tsVisDetails, GetCaption(450));
@@ -504,12 +519,25 @@ void TVisitorsPage::bbSelect1Click() {
 }
 
 void TVisitorsPage::bbPrint1Click() {
-    TableReport report = TableReportOf(*detailModel_, GetCaption(450));
-    const QLocale locale = QLocale::system();
-    report.subtitle << QStringLiteral("%1 - %2").arg(locale.toString(DTPFrom1->date(), QLocale::ShortFormat),
-                                                     locale.toString(DTPUntil1->date(), QLocale::ShortFormat));
+    // The grid's text as lines: the titles, then a line per row with its cells tab-separated.
+    QStringList lines;
+    QStringList titles;
+    for (int c = 0; c < detailModel_->columnCount(); ++c) titles << detailModel_->headerData(c, Qt::Horizontal).toString();
+    lines << titles.join(QLatin1Char('\t'));
+    for (int r = 0; r < detailModel_->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < detailModel_->columnCount(); ++c) cells << detailModel_->index(r, c).data().toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    const TableReport report = VisitDetailsReport(lines, DTPFrom1->date(), DTPUntil1->date());
     if (detailsPreview_) return detailsPreview_(report);
     PreviewTableReport(report, QStringLiteral("TQRVisitDet"), this);
+}
+
+void TVisitorsPage::ExportShownTab() {
+    QWidget* tab = pcVisitors->currentWidget();
+    QTableView* view = tab == tsStatistics ? dbgVisStat : tab == tsVisDetails ? dxDBVisDet : dxVisitors;
+    ExportSheetAsked(askExportFile, SheetOfView(*view, pcVisitors->tabText(pcVisitors->currentIndex())));
 }
 
 }  // namespace vd

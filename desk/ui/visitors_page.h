@@ -44,6 +44,10 @@ public:
     void bbSelect1Click();
     // Prints the visit details as the grid shows them.
     void bbPrint1Click();
+    // The export of the tab shown (atbVisExcel; the grid's "->Excel"): all rows of its grid as a
+    // workbook at the path `askExportFile` gives (the save dialog by default).
+    void ExportShownTab();
+    std::function<QString()> askExportFile;
     void chbTodayClick();
 
     // The acquirers chosen with the main window's member search (0 = none), with their names.

@@ -37,6 +37,7 @@ TVisitorsPage* installVisitorsPage(TfrmMain& frmMain, AppContext& context) {
         QWidget* t = tab;
         context.commands.setHandler(QString::fromLatin1(name), [page, t] { page->pcVisitors->setCurrentWidget(t); });
     }
+    context.commands.setHandler(QStringLiteral("atbVisExcel"), [page] { page->ExportShownTab(); });
     context.commands.setHandler(QStringLiteral("atbVisPrint"), [page] {
         if (page->pcVisitors->currentWidget() == page->tsStatistics) page->bbPrintClick();
         else if (page->pcVisitors->currentWidget() == page->tsVisDetails) page->bbPrint1Click();

@@ -15,6 +15,7 @@
 #include "core/texts/return_reasons.h"
 #include "core/ui/ret_reason_form.h"
 #include "pos/ui/select_addon_form.h"
+#include "pos/ui/cr_checkin_form.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -157,6 +158,7 @@ TfrmCashRegister::TfrmCashRegister(TData& data, const QDateTime& sessionDate, Ca
     root->addLayout(body, 1);
     applyColours();
     refresh();
+    if (ws().CRcheckin) frmCRCheckin_ = new TfrmCRCheckin(data_, this);
 
     // The chip-card reader is read on a thread of its own, so a slow card never stops the keys.
     cardThread_ = new QThread(this);
@@ -239,8 +241,10 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
     fcShapeBtn1 = makeKey(this, QStringLiteral("fcShapeBtn1"), QStringLiteral("L"), 32);
     fcShapeBtn1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fcShapeBtn1->setFixedWidth(40);
-    BbCheckin = makeKey(this, QStringLiteral("BbCheckin"), QString(), 32);
-    BbCheckin->hide();  // the check-in companion comes with its own screen
+    BbCheckin = makeKey(this, QStringLiteral("BbCheckin"), GetCaption(kCapSearch), 32);
+    BbCheckin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The quick search that also brings the check-in companion up.
+    BbCheckin->setVisible(ws().CRcheckin);
     for (QWidget* w : std::initializer_list<QWidget*>{lbNumQSearch, edNumQsearch, btGo, BbCheckin, fcSBSearch, fcSBSearchComp,
                                                       fcShapeBtn1, edName, fcsbClearClient,
                                                       lbValid, lbOpenAm, lbOpen, lbCard, lbOnCard, edUser, fcClearuser})
@@ -261,16 +265,24 @@ void TfrmCashRegister::buildTopBand(QVBoxLayout* root) {
         guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
         keyed();
     });
+    connect(BbCheckin, &QPushButton::clicked, this, [this] {
+        register_->keypad().setQuickSearch(edNumQsearch->text());
+        guarded([&] { register_->quickSearch(); }, kMsgReadFailed, lcPos());
+        keyed();
+        memberIdentified();
+    });
     connect(fcSBSearch, &QPushButton::clicked, this, [this] {
         if (register_->client().cardSeen()) return;
         std::optional<int> chosen;
         guarded([&] { chosen = ChooseMember(data_, this, std::max(0, register_->client().clientNo())); }, kMsgReadFailed, lcPos());
         if (chosen) guarded([&] { register_->selectMember(*chosen); }, kMsgReadFailed, lcPos());
         keyed();
+        if (chosen) memberIdentified();
     });
     connect(fcShapeBtn1, &QPushButton::clicked, this, [this] {
         guarded([&] { register_->takeMainWindowMember(); }, kMsgReadFailed, lcPos());
         keyed();
+        memberIdentified();
     });
     connect(fcsbClearClient, &QPushButton::clicked, this, [this] {
         guarded([&] { register_->clearClientKey(); }, kMsgReadFailed, lcPos());
@@ -674,6 +686,7 @@ void TfrmCashRegister::cardPolled(const ChipCardPoll& poll) {
     cardBusy_ = false;
     guarded([&] { register_->chipCardPolled(poll); }, kMsgReadFailed, lcPos());
     keyed();
+    if (poll.present && poll.newCard && !poll.staffNumber) memberIdentified();
 }
 
 void TfrmCashRegister::HandleCardCode(qint64 code) {
@@ -682,17 +695,39 @@ void TfrmCashRegister::HandleCardCode(qint64 code) {
         prompt->takeCode(code);
         return;
     }
+    const int before = register_->client().clientNo();
+    const bool wasMember = register_->client().memberSelected();
     guarded([&] { register_->handleCardCode(code); }, kMsgReadFailed, lcPos());
     keyed();
+    // A staff card logs on and leaves the client as he was.
+    if (!wasMember || register_->client().clientNo() != before) memberIdentified();
 }
 
 void TfrmCashRegister::SelectClientByBarcode(const QString& code) {
     guarded([&] { register_->selectClientByBarcode(code); }, kMsgReadFailed, lcPos());
     keyed();
+    memberIdentified();
 }
 
 void TfrmCashRegister::SelectClientByNumber(const QString& text) {
     guarded([&] { register_->selectClientByNumber(text); }, kMsgReadFailed, lcPos());
+    keyed();
+    memberIdentified();
+}
+
+void TfrmCashRegister::memberIdentified() {
+    const RegisterClient& c = register_->client();
+    if (!c.memberSelected()) return;
+    if (frmCRCheckin_) {
+        if (!c.view().keyNo.isEmpty()) return;  // he holds a key: the companion stays as it is
+        frmCRCheckin_->ShowClient(c.clientNo());
+        frmCRCheckin_->show();
+        frmCRCheckin_->raise();
+        return;
+    }
+    if (!ws().CRcheckin2) return;
+    TfrmCRCheckin2 window(data_, c.clientNo(), this);
+    window.exec();
     keyed();
 }
 

@@ -26,6 +26,7 @@ namespace vd {
 // The register's logic stays out of this header: moc compiles the window headers together.
 class CashRegister;
 class ChipCardPoller;
+class TfrmCRCheckin;
 class SaleLinesModel;
 class TData;
 struct CashRegisterHooks;
@@ -51,6 +52,11 @@ public:
     void SelectClientByNumber(const QString& text);
     // Shows everything the register holds again.
     void refresh();
+    // The check-in companion made with the register under CRcheckin; null otherwise.
+    TfrmCRCheckin* frmCRCheckin() const { return frmCRCheckin_; }
+    // A member the register identified: the check-in companion for one without a key
+    // (CRcheckin), else the activity check-in window (CRcheckin2).
+    void memberIdentified();
 
     // Top band
     QLabel* lbNumQSearch = nullptr;
@@ -131,6 +137,7 @@ private:
     void payClicked(bool quickCash);
     void returnClicked();
     void cardPolled(const ChipCardPoll& poll);
+    TfrmCRCheckin* frmCRCheckin_ = nullptr;
 
     TData& data_;
     std::unique_ptr<CashRegister> register_;

@@ -17,6 +17,7 @@
 #include "tests/support/pdf_tools.h"
 #include "tests/support/preview_probe.h"
 #include "tests/support/test_db.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -212,9 +213,27 @@ TEST_F(VisitorsPageTest, AVisitShowsInTodaysListStatisticsAndDetails) {
     EXPECT_EQ(frame.commands().run("atbVisPrint"), CommandTable::Outcome::Done);
     ASSERT_TRUE(details);
     ASSERT_EQ(details->rows.size(), 1u);
-    EXPECT_EQ(details->rows[0].at(1), QStringLiteral("Ann Meyer"));
-    EXPECT_EQ(details->headers.size(), page->dxDBVisDet->model()->columnCount());
-    EXPECT_TRUE(TableReportHtml(*details).contains(QStringLiteral("Ann Meyer")));
+    // Name, date, inscription, check-in and check-out, under "Checkin" and "Checkout".
+    EXPECT_EQ(details->rows[0], (QStringList{QStringLiteral("Ann Meyer"), text(page->dxDBVisDet, 0, 2), QStringLiteral("Gold"),
+                                             text(page->dxDBVisDet, 0, 5), text(page->dxDBVisDet, 0, 6)}));
+    EXPECT_EQ(details->headers, (QStringList{GetCaption(378), GetCaption(96), GetCaption(41), QStringLiteral("Checkin"),
+                                             QStringLiteral("Checkout")}));
+    EXPECT_EQ(details->title, GetCaption(433));
+    ASSERT_EQ(details->subtitle.size(), 2);
+    EXPECT_TRUE(details->subtitle[0].startsWith(GetCaption(114) + QStringLiteral(" : ")));
+    const QString detailsPdf = dir.filePath(QStringLiteral("details.pdf"));
+    ASSERT_TRUE(WriteTableReportPdf(*details, detailsPdf));
+    const QString detailsText = PdfText(detailsPdf);
+    for (const char* want : {"Ann Meyer", "Checkin", "Checkout", "Gold"}) EXPECT_TRUE(detailsText.contains(QLatin1String(want))) << want;
+    // The page toolbar's export writes the details as the grid shows them.
+    const QString book = dir.filePath(QStringLiteral("details.xlsx"));
+    page->askExportFile = [book] { return book; };
+    EXPECT_EQ(frame.commands().run("atbVisExcel"), CommandTable::Outcome::Done);
+    const std::vector<XlsxSheet> sheets = ReadXlsx(book);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 2u);
+    EXPECT_EQ(sheets[0].rows[1].at(1).value, QStringLiteral("Ann Meyer"));
+    EXPECT_EQ(sheets[0].rows[1].at(3).value, QStringLiteral("Gold"));
     QAction* print = frame.command(QStringLiteral("atbVisPrint"));
     ASSERT_NE(print, nullptr);
     EXPECT_TRUE(print->isVisible());
