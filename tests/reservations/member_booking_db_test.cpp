@@ -411,22 +411,22 @@ TEST_P(MemberBookingTest, QuantityButtonsKeepToTheCapacity) {
 }
 
 TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
-    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // no entitlement: nothing
+    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_).lineId, 0);  // no entitlement: nothing
     EXPECT_EQ(lines(), 0);
     const int ins = inscription(5);
-    const int id = BookCurrentMember(*data_, slot_, kMember, now_);
+    const int id = BookCurrentMember(*data_, slot_, kMember, now_).lineId;
     ASSERT_GT(id, 0);
     EXPECT_EQ(field("SubscrID", id).toInt(), ins);
     EXPECT_EQ(field("Status", id).toInt(), srRESERVEDINSCR);
     EXPECT_EQ(field("ResType", id).toInt(), 2);
     EXPECT_TRUE(field("VIP", id).toBool());
     EXPECT_EQ(Money::fromVariant(field("Price", id)), money(8));
-    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // booked already
+    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_).lineId, id);  // booked already: his line
     // A free booking around the start of today's slot: on the inscription, at the non-member price.
     ws().FreeBookkeeping = true;
     ws().FreeBookkeepBefore = 15;
     ws().FreeBookkeepAfter = 15;
-    const int free = BookCurrentMember(*data_, slotOn(today_), kMember, QDateTime(today_, QTime(9, 55)));
+    const int free = BookCurrentMember(*data_, slotOn(today_), kMember, QDateTime(today_, QTime(9, 55))).lineId;
     ASSERT_GT(free, 0);
     EXPECT_EQ(field("SubscrID", free).toInt(), ins);
     EXPECT_EQ(field("Status", free).toInt(), srRESERVEDINSCR);
