@@ -2,6 +2,7 @@
 
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
+#include "core/db/stored_values.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
 #include "desk/checkin_status.h"
@@ -19,12 +20,6 @@
 namespace vd {
 
 namespace {
-
-QTime timeOf(const QVariant& v) {
-    if (v.isNull()) return QTime();
-    if (v.typeId() == QMetaType::QTime) return v.toTime();
-    return QTime::fromString(v.toString().left(8), Qt::ISODate);
-}
 
 // The member's own inscription the gate admits on: valid today by dates, status 1 or 4 and
 // visits, its type allowing the slot's booking group; one of kind 1 first, then any kind, each
@@ -97,8 +92,8 @@ std::optional<GateActivitySlot> FindGateActivitySlot(const TData& data, const QD
     g.atomId = q.value(0).toInt();
     g.resId = q.value(1).toInt();
     g.day = today;
-    g.start = timeOf(q.value(3));
-    g.end = timeOf(q.value(4));
+    g.start = storedTime(q.value(3));
+    g.end = storedTime(q.value(4));
     g.qtyBooked = q.value(5).toInt();
     g.blocked = q.value(6).toInt() == 1;
     g.bookGroup = q.value(7).toInt();
