@@ -337,8 +337,10 @@ void printTickets(TData& data, const SlotResource& res, int lineId, const Member
 MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
                                 const QDateTime& now) {
     MemberBookingPlan plan;
-    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan))
+    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan)) {
+        refused->refusalReason = plan.ent.refusalReason;
         return *refused;
+    }
     try {
         Transaction tx(data.database());
         // The member first, then his places on the slot, both held until the commit (the order
@@ -349,9 +351,12 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, MemberLineMode{}, o.places);
         tx.commit();
         printTickets(data, plan.res, o.lineId, hooks);
+        if (plan.ent.inscriptionId == 0) o.refusalReason = plan.ent.refusalReason;
         return o;
     } catch (const BookingRefused& r) {
-        return refusal(r.message, r.args);
+        MemberBookingOutcome o = refusal(r.message, r.args);
+        o.refusalReason = plan.ent.refusalReason;
+        return o;
     }
 }
 

@@ -94,6 +94,9 @@ struct MemberBookingOutcome {
     int lineId = 0;       // the new booking line
     int waitLineId = 0;   // the new waiting-list line
     int places = 0;       // places the new line takes
+    // The group limit that kept the member off his inscription (15 activity visits used up, 7
+    // monthly, 6 weekly), as the dialog shows it; 0 none.
+    int refusalReason = 0;
     bool booked() const { return lineId > 0; }
 };
 
