@@ -37,6 +37,12 @@ void fill(Club& c) {
     const QSqlDatabase db = c.data->database();
     Transaction tx(db);
     execSql(db, "DELETE FROM InscrTypeReserv");
+    // A chain made without its overview data has no booking groups: four, the resources spread
+    // over them, as the overview data makes them.
+    if (scalar(db, "SELECT COUNT(*) FROM BookGroupNames").toInt() == 0) {
+        for (int g = 1; g <= 4; ++g) execSql(db, "INSERT INTO BookGroupNames (ID, Name) VALUES (?, ?)", {g, QStringLiteral("Group %1").arg(g)});
+        execSql(db, "UPDATE Resourses SET IDBook = 1 + ID % 4");
+    }
     QSqlQuery g = execSql(db, "SELECT ID FROM BookGroupNames ORDER BY ID");
     while (g.next()) c.groups.push_back(g.value(0).toInt());
     g.finish();
