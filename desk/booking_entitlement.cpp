@@ -4,6 +4,8 @@
 #include "core/db/data_module.h"
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
+#include "core/users/login.h"
+#include "resources/booking_lines.h"
 #include "memberships/entitlement.h"
 #include "desk/visits.h"
 #include "memberships/inscription_records.h"
@@ -61,7 +63,8 @@ int groupBookings(const TData& data, int clientId, int bookGroupId, const QDate&
     return count(data, sql, {clientId, srCANCELED, srREPLACED, bookGroupId, from, to});
 }
 
-bool groupLinkLimitsAllow(const TData& data, int clientId, int bookGroupId, const InscriptionRecord& c, const QDate& date) {
+bool groupLinkLimitsAllow(const TData& data, int clientId, int bookGroupId, const InscriptionRecord& c, const QDate& date,
+                          int& reason) {
     const std::optional<GroupLink> link = groupLinkOf(data, c.SubscrID, bookGroupId);
     if (!link) return false;
     if (link->visits) {
@@ -73,13 +76,22 @@ bool groupLinkLimitsAllow(const TData& data, int clientId, int bookGroupId, cons
         // The activity's own visit counter on this inscription.
         const QVariant done = scalar(data.database(), QStringLiteral("SELECT VisitsDone FROM ActVisits WHERE InscrID = ? AND ActID = ?"),
                                      {*c.ID, bookGroupId});
-        if (done.isValid() && done.toInt() >= *link->visits) return false;
+        if (done.isValid() && done.toInt() >= *link->visits) {
+            reason = kRefusalActivityVisitsUsedUp;
+            return false;
+        }
     }
     const QDate firstOfMonth(date.year(), date.month(), 1);
-    if (link->perMonth && groupBookings(data, clientId, bookGroupId, firstOfMonth, firstOfMonth.addMonths(1).addDays(-1)) >= *link->perMonth)
+    if (link->perMonth && groupBookings(data, clientId, bookGroupId, firstOfMonth, firstOfMonth.addMonths(1).addDays(-1)) >= *link->perMonth) {
+        reason = kRefusalMonthlyLimit;
         return false;
+    }
     const QDate week = StartOfWeek(date);
-    if (link->perWeek && groupBookings(data, clientId, bookGroupId, week, week.addDays(6)) >= *link->perWeek) return false;
+    if (link->perWeek && groupBookings(data, clientId, bookGroupId, week, week.addDays(6)) >= *link->perWeek) {
+        reason = kRefusalWeeklyLimit;
+        return false;
+    }
+    // The daily limit refuses without a reason of its own.
     if (link->perDay && groupBookings(data, clientId, bookGroupId, date, date) >= *link->perDay) return false;
     return true;
 }
@@ -90,7 +102,7 @@ bool sameIsoWeek(const QDate& a, const QDate& b) {
 }
 
 bool candidateAllows(const TData& data, int clientId, int bookGroupId, const InscriptionRecord& c, const QDate& date,
-                     const QTime& startTime, bool allowance, const QDate& today) {
+                     const QTime& startTime, bool allowance, const QDate& today, int& reason) {
     // The visit counted at today's check-in covers a used-up inscription only when it was counted on it.
     if (allowance && c.MaxVisits && *c.MaxVisits == c.VisitsDone && c.LastVisit.isValid() && c.LastVisit < today) return false;
     if (c.MaxVisitsPerWeek) {
@@ -108,7 +120,7 @@ bool candidateAllows(const TData& data, int clientId, int bookGroupId, const Ins
                                  {clientId, srCANCELED, srREPLACED, *c.ID});
         if (!below(booked, *c.MaxVisits, allowance)) return false;
     }
-    if (!groupLinkLimitsAllow(data, clientId, bookGroupId, c, date)) return false;
+    if (!groupLinkLimitsAllow(data, clientId, bookGroupId, c, date, reason)) return false;
     // The inscription's own weekly counter holds only for the ISO week (of its year) it was kept in.
     if (c.MaxVisitsPerWeek && c.WeekNr == date.weekNumber() && sameIsoWeek(c.LastVisit, date) &&
         !below(c.VisitsLastWeek, *c.MaxVisitsPerWeek, allowance))
@@ -117,8 +129,8 @@ bool candidateAllows(const TData& data, int clientId, int bookGroupId, const Ins
 }
 
 // The member's own auto-renewing inscription of the group that is valid today but ends before
-// the booking date, renewed until it covers the date; 0 when there is none or the renewal fails.
-int renewForBooking(TData& data, int clientId, int bookGroupId, const QDate& date, const QDate& today) {
+// the booking date, with visits left and no stop before the date; 0 when there is none.
+int renewableForBooking(const TData& data, int clientId, int bookGroupId, const QDate& date, const QDate& today) {
     for (const InscriptionRecord& r : readClientInscriptions(data, clientId)) {
         if (!r.ID || !r.Restart || r.Restarted || !openStatus(r) || !r.EndDate.isValid()) continue;
         const QDate end = r.EndDate.addDays(r.BonusDays);
@@ -126,19 +138,19 @@ int renewForBooking(TData& data, int clientId, int bookGroupId, const QDate& dat
         if (r.VisitsDone >= r.MaxVisits.value_or(kNoLimit)) continue;
         if (r.StopDate.isValid() && r.StopDate < date) continue;
         if (!groupLinkOf(data, r.SubscrID, bookGroupId)) continue;
-        return RenewInscriptionUntil(data, *r.ID, date, ws(), standardRenewalHooks(data, ws()), RenewalEnvironmentOf(data),
-                                     today);
+        return *r.ID;
     }
     return 0;
 }
 
 }  // namespace
 
-int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
-                              const QTime& startTime, const QDateTime& now) {
+EntitlementAnswer SearchInscriptionForBooking(const TData& data, int clientId, int bookGroupId, int inscriptionId,
+                                              const QDate& date, const QTime& startTime, const QDateTime& now) {
     const WorkstationSettings& s = ws();
     const QDate today = now.date();
     const bool timed = startTime.isValid() && startTime != QTime(0, 0);
+    EntitlementAnswer answer;
     // 1. A visit counted at today's check-in within SubtractFromFitness hours covers this booking.
     bool allowance = false;
     if (date == today && s.SubtractFromFitness > 0) {
@@ -148,7 +160,7 @@ int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int in
         }
     }
     // 2. A stop period on the booking date entitles to nothing.
-    if (IsInStopPeriod(data, clientId, date)) return 0;
+    if (IsInStopPeriod(data, clientId, date)) return answer;
     // 3, 4. The candidates: own and company inscriptions linked to the group, valid on the date.
     std::vector<InscriptionRecord> rows = readClientInscriptions(data, clientId);
     if (const int company = companyClientOf(data, clientId); company != 0 && company != clientId) {
@@ -167,20 +179,19 @@ int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int in
     }
     std::sort(candidates.begin(), candidates.end(), [](const InscriptionRecord& a, const InscriptionRecord& b) { return *a.ID < *b.ID; });
 
-    int result = 0;
     const InscriptionRecord* standing = nullptr;  // the candidate the search ended on
     if (!candidates.empty()) {
         // 5. A group without limits takes the first candidate.
         const QVariant subscrRes = scalar(data.database(), QStringLiteral("SELECT SubscrRes FROM BookGroupNames WHERE ID = ?"), {bookGroupId});
         if (subscrRes.isValid() && subscrRes.toBool()) {
             standing = &candidates.front();
-            result = *standing->ID;
+            answer.inscriptionId = *standing->ID;
         } else {
             // 6, 7. The first candidate that passes every test.
             for (const InscriptionRecord& c : candidates) {
                 standing = &c;
-                if (candidateAllows(data, clientId, bookGroupId, c, date, startTime, allowance, today)) {
-                    result = *c.ID;
+                if (candidateAllows(data, clientId, bookGroupId, c, date, startTime, allowance, today, answer.refusalReason)) {
+                    answer.inscriptionId = *c.ID;
                     break;
                 }
             }
@@ -192,23 +203,63 @@ int FindInscriptionForBooking(TData& data, int clientId, int bookGroupId, int in
         const bool inWindow = now >= start.addSecs(-qint64(s.FreeBookkeepBefore) * 60) && now <= start.addSecs(qint64(s.FreeBookkeepAfter) * 60);
         const QVariant excluded =
             scalar(data.database(), QStringLiteral("SELECT ExcludeFreeBooking FROM BookGroupNames WHERE ID = ?"), {bookGroupId});
-        if (inWindow && !(excluded.isValid() && excluded.toBool())) result = -*standing->ID;
+        if (inWindow && !(excluded.isValid() && excluded.toBool())) answer.inscriptionId = -*standing->ID;
     }
-    // The renewal, for a booking without a time or on another day.
-    if ((!timed || date != today) && result == 0) result = renewForBooking(data, clientId, bookGroupId, date, today);
-    return result;
+    // The renewal a booking without a time or on another day may make.
+    if ((!timed || date != today) && answer.inscriptionId == 0)
+        answer.renewableId = renewableForBooking(data, clientId, bookGroupId, date, today);
+    return answer;
 }
 
-BookingEntitlement FindEntitlementWithVIPStudent(TData& data, int clientId, int bookGroupId, const QDate& date,
-                                                 const QTime& startTime, const QDateTime& now) {
-    const int found = FindInscriptionForBooking(data, clientId, bookGroupId, 0, date, startTime, now);
-    if (found == 0) return {};
+int RenewInscriptionForBooking(TData& data, int renewableId, int bookGroupId, const QDate& date, const QDate& today) {
+    if (renewableId <= 0) return 0;
+    Transaction tx(data.database());
+    // Another desk may have renewed it since the search: only a row still to renew is renewed.
+    const std::optional<InscriptionRecord> r = lockInscriptionForChange(data, renewableId);
+    if (!r || renewableForBooking(data, r->ClientID, bookGroupId, date, today) != renewableId) {
+        tx.commit();  // nothing written
+        return 0;
+    }
+    const int renewed = RenewInscriptionUntil(data, renewableId, date, ws(), standardRenewalHooks(data, ws()),
+                                              RenewalEnvironmentOf(data), today);
+    tx.commit();
+    return renewed;
+}
+
+int FindInscriptionForBooking(const TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
+                              const QTime& startTime, const QDateTime& now) {
+    return SearchInscriptionForBooking(data, clientId, bookGroupId, inscriptionId, date, startTime, now).inscriptionId;
+}
+
+int FindInscriptionForBookingWritten(TData& data, int clientId, int bookGroupId, int inscriptionId, const QDate& date,
+                                     const QTime& startTime, const QDateTime& now) {
+    const EntitlementAnswer a = SearchInscriptionForBooking(data, clientId, bookGroupId, inscriptionId, date, startTime, now);
+    if (a.inscriptionId != 0 || a.renewableId == 0) return a.inscriptionId;
+    return RenewInscriptionForBooking(data, a.renewableId, bookGroupId, date, now.date());
+}
+
+BookingEntitlement EntitlementOn(const TData& data, int inscriptionId) {
+    BookingEntitlement e;
+    e.inscriptionId = inscriptionId;
+    if (inscriptionId == 0) return e;
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT t.VIP, t.Student FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ID = ?"),
-                          {std::abs(found)});
+                          {std::abs(inscriptionId)});
     // A type that is gone gives no flags; the inscription still entitles.
-    if (!q.next()) return {found, false, false};
-    return {found, q.value(0).toBool(), q.value(1).toBool()};
+    if (q.next()) {
+        e.vip = q.value(0).toBool();
+        e.student = q.value(1).toBool();
+    }
+    return e;
+}
+
+BookingEntitlement FindEntitlementWithVIPStudent(const TData& data, int clientId, int bookGroupId, const QDate& date,
+                                                 const QTime& startTime, const QDateTime& now) {
+    const EntitlementAnswer a = SearchInscriptionForBooking(data, clientId, bookGroupId, 0, date, startTime, now);
+    BookingEntitlement e = EntitlementOn(data, a.inscriptionId);
+    e.refusalReason = a.refusalReason;
+    e.renewableId = a.renewableId;
+    return e;
 }
 
 bool IsInscriptionStudent(const TData& data, int inscriptionId) {
@@ -216,6 +267,38 @@ bool IsInscriptionStudent(const TData& data, int inscriptionId) {
                               QStringLiteral("SELECT t.Student FROM Inscriptions i JOIN InscrTypes t ON t.ID = i.SubscrID WHERE i.ID = ?"),
                               {inscriptionId});
     return v.isValid() && v.toBool();
+}
+
+int LinkReservationsToInscriptions(TData& data, const std::function<bool(int percent)>& progress, const QDateTime& now) {
+    Transaction tx(data.database());
+    if (!ClaimReservationRelinkRun(data)) {
+        tx.commit();  // done before, or by the workstation that claimed it first
+        return -1;
+    }
+    // Lines whose resource is gone have no booking group and stay as they are.
+    struct Line {
+        int id, member, group;
+        QDate day;
+    };
+    std::vector<Line> lines;
+    {
+        QSqlQuery q = execSql(data.database(),
+                              QStringLiteral("SELECT R.ID, R.CliNum, Re.IDBook, R.resDate FROM ReservDetails R "
+                                             "JOIN Resourses Re ON Re.ID = R.ResID "
+                                             "WHERE R.resDate >= ? AND R.CliType = 0 AND R.Status = ? AND R.CliNum > 0 ORDER BY R.ID"),
+                              {now.date(), srRESERVED});
+        while (q.next()) lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDate()});
+    }
+    int linked = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        // A free-booking answer needs a time, which these lookups never give.
+        const int ins = FindInscriptionForBookingWritten(data, l.member, l.group, 0, l.day, QTime(), now);
+        if (ins > 0 && LinkReservedLineToInscription(data, l.id, ins)) ++linked;
+        if (progress && !progress(int((i + 1) * 100 / lines.size()))) return -1;  // stopped: the guard rolls it all back
+    }
+    tx.commit();
+    return linked;
 }
 
 }  // namespace vd

@@ -5,6 +5,7 @@
 #include "core/db/sql.h"
 #include "core/settings/workstation_settings.h"
 #include "desk/dues_at_entry.h"
+#include "desk/gate_activity.h"
 #include "ledger/client_numbers.h"
 #include "memberships/entitlement.h"
 #include "memberships/inscription_validity.h"
@@ -183,10 +184,15 @@ CheckinStatus GetCheckinStatus(TData& data, int clientId, const QString& barcode
         return out;
     }
 
-    // 2, 3. A secondary gate admits into the activity time slot behind it, which this program
-    // does not keep: no time slot runs there.
+    // 2, 3. A secondary gate admits into the activity time slot running behind it: again on his
+    // line of a OneVisit activity he went in on lately, else booked into the slot on the spot.
     if (IsSecondaryGate(data)) {
-        out.code = checkin::GateNoTimeSlot;
+        if (const int again = GateActivityReentry(data, clientId, now); again < 0) {
+            out.code = again;
+        } else {
+            out.code = AdmitAtGateActivity(data, clientId, now);
+        }
+        if (out.code < 0) out.bookingLineId = -out.code;
         return out;
     }
 

@@ -51,8 +51,9 @@ struct CheckinStatus {
 // Decides a pass of member `clientId`. A non-empty barcode limits the main gate to the
 // inscription with that barcode. In the check-out direction only a stop period that waits for
 // the next check-in is ended and the overdue dues are asked. The first failing test gives its
-// code: blocking message (23), booking of the moment (admits), secondary gate (16: its time
-// slots are not kept by this program), inscription (2), membership (18), weekly (6: no inscription
+// code: blocking message (23), booking of the moment (admits), secondary gate (its re-entry
+// and its activity admission, gate_activity.h: admits on a booking line or refuses with 13, 16,
+// 17, 14, 15, 21, 22, 25, 9, 6 or 7), inscription (2), membership (18), weekly (6: no inscription
 // passes its weekly limit) and monthly (7: none passes both limits) limits, weekly schedule (3),
 // stop period (11), overdue dues (9). An admitted visit counts on an inscription that passes both
 // limits, one with a visit of each limit left first; the schedule moves it only to another such one.

@@ -5,6 +5,8 @@
 #include "desk/inscription_visits.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <functional>
 #include <optional>
 
@@ -23,10 +25,22 @@ struct DeskBookingCheckin {
     InscriptionVisitHooks visit;
 };
 
+// What booking a member onto a slot at a gate gave.
+struct GateSlotBooking {
+    int lineId = 0;         // his line on the slot: the one just written, or the one he had there
+    int refusalReason = 0;  // not entitled: the group limits' reason (15, 7, 6), else 0
+    bool full = false;      // no place was left when it was claimed
+};
+
 struct DeskHooks {
     // Checks the booking line in inside its own transaction. False when the line is gone, was not
     // checked in or its visit was refused.
     std::function<bool(TData&, int bookingLineId, const DeskBookingCheckin&)> checkinReservation;
+    // Books the member onto the slot on his inscription entitlement, in its own transaction
+    // (the reservations' BookCurrentMember).
+    std::function<GateSlotBooking(TData&, int atomId, int resId, const QDate& day, const QTime& start, int memberNumber,
+                                  const QDateTime& now)>
+        bookCurrentMember;
     // The program's pole display; empty or null: none.
     std::function<CheckinPoleDisplay*()> checkinPoleDisplay;
 };

@@ -37,11 +37,9 @@ Money checkoutDues(const TData& data, const GateHooks& hooks, int member, const 
 }
 
 Money entryDues(const TData& data, const GateHooks& hooks, int member, const QDate& today, bool withReservations) {
-    Money sum = GetClubCardAmountDue(data, member, true, today);
-    if (withReservations) sum = sum + GetReservationsDue(data, member);
-    if (!ws().UseProdDueOnCheckoutOnly) sum = sum + GetOverdueBasketDue(data, member, false, today);
-    if (ws().AdvDue) sum = sum + GetMembershipsAmountDue(data, member, today) + overdueAsAmount(data, hooks, member, false);
-    return sum;
+    return EntryDuesTotal(data, member, today, withReservations, [&hooks](const TData& d, int m, bool atExit) {
+        return hooks.hasOverdueDues ? hooks.hasOverdueDues(d, m, atExit) : 0;
+    });
 }
 
 bool exitOnlyStation() { return ws().IPTurngateIn == 0 && ws().IPTurngateOut != 0; }
@@ -143,6 +141,19 @@ int bookingEntry(TData& data, const GatePass& pass, const GateHooks& hooks) {
 }
 
 }  // namespace
+
+Money EntryDuesTotal(const TData& data, int memberNumber, const QDate& today, bool withReservations,
+                     const std::function<int(const TData&, int, bool)>& hasOverdueDues) {
+    Money sum = GetClubCardAmountDue(data, memberNumber, true, today);
+    if (withReservations) sum = sum + GetReservationsDue(data, memberNumber);
+    if (!ws().UseProdDueOnCheckoutOnly) sum = sum + GetOverdueBasketDue(data, memberNumber, false, today);
+    if (ws().AdvDue) {
+        // An overdue item blocks even when every amount is zero: its answer counts as an amount.
+        const int overdue = hasOverdueDues ? hasOverdueDues(data, memberNumber, false) : HasOverdueDues(data, memberNumber, false, today);
+        sum = sum + GetMembershipsAmountDue(data, memberNumber, today) + Money::fromUnits(overdue);
+    }
+    return sum;
+}
 
 Money GetOverdueBasketDue(const TData& data, int memberNumber, bool includeToday, const QDate& today) {
     QString sql = QStringLiteral("SELECT SUM(AmountInclVat - COALESCE(AmountPaid, 0)) FROM BookedPayments "

@@ -69,6 +69,12 @@ int ProcessGateVisit(TData& data, const GatePass& pass, const GateHooks& hooks =
 
 // The member's open basket payments (booked with the basket method, still open); without
 // includeToday only those of days before `today`.
+// What blocks an entry when BlockCheckin is on: the club-card debt (less today's club-card
+// payments where set up), the bookings due (`withReservations`), the basket's items of earlier
+// days (unless UseProdDueOnCheckoutOnly), and with AdvDue the memberships due and 9.00 for an
+// overdue item (`hasOverdueDues`; empty: HasOverdueDues). It blocks above 0.0001.
+Money EntryDuesTotal(const TData& data, int memberNumber, const QDate& today, bool withReservations,
+                     const std::function<int(const TData&, int, bool)>& hasOverdueDues = {});
 Money GetOverdueBasketDue(const TData& data, int memberNumber, bool includeToday, const QDate& today = QDate::currentDate());
 
 // Whether a check-out may open the exit at this station: always, unless the entrance is a

@@ -229,6 +229,11 @@ ReaderSessionTexts FormatReaderSessionTexts(int waitSeconds, int minutes) {
             QStringLiteral("%1").arg(minutes * 100, 8, 10, QLatin1Char('0'))};
 }
 
+int ReaderProductPaymentMethod(int paymethodForKELVOproduct) {
+    if (paymethodForKELVOproduct == 0) return 3;
+    return paymethodForKELVOproduct == 1 ? pmCLUBCARD : pmBASKET;
+}
+
 Money GetPayPerVisitPrice(const ReaderSlot& slot, int visitedDays) {
     if (visitedDays < 2) return slot.V1Price;
     if (visitedDays == 2) return slot.V2Price;
@@ -300,7 +305,8 @@ bool SellReaderProduct(TData& data, const ReaderPass& pass) {
     order.PersNo = pass.member;
     order.SaleDate = today;
     order.POS = pos;
-    order.PaymentMethod = 3;
+    // The sale says how it is paid: on the instalments, by club card, or left in the basket.
+    order.PaymentMethod = ReaderProductPaymentMethod(pass.settings.paymethodForKELVOproduct);
     order.SalesDay = salesDay;
     order.Booked = false;
     OrderLineInput line;

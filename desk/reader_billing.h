@@ -44,6 +44,10 @@ struct ReaderSessionTexts {
 };
 ReaderSessionTexts FormatReaderSessionTexts(int waitSeconds, int minutes);
 
+// The payment method of the sale of a reader's product, as the setting pays it: 3 on the
+// monthly instalments (0), 2 by club card (1), 777 left in the basket (any other value).
+int ReaderProductPaymentMethod(int paymethodForKELVOproduct);
+
 // The band price for the week's count of paid attendances: below 2 V1Price, 2 V2Price, else V3Price.
 Money GetPayPerVisitPrice(const ReaderSlot& slot, int visitedDays);
 

@@ -74,7 +74,7 @@ void addToComingBookings(TData& data, int groupId, int memberNumber, const std::
             ++result.slotsFull;
             continue;
         }
-        const int inscription = FindInscriptionForBooking(data, memberNumber, res.bookGroup, 0, slot->date, slot->start, now);
+        const int inscription = FindInscriptionForBookingWritten(data, memberNumber, res.bookGroup, 0, slot->date, slot->start, now);
         InsertBookingLine(data, {{"AtomID", slot->id}, {"CliNum", memberNumber}, {"CliType", 0}, {"ResID", slot->resId},
                                  {"resDate", slot->date}, {"StartTime", slotTimeValue(slot->start)}, {"Cliname", name},
                                  {"GroupID", groupId}, {"QtyBooked", 1}, {"Qtycame", 0}, {"SubscrID", std::abs(inscription)},

@@ -184,7 +184,8 @@ std::optional<MemberBookingOutcome> planMemberBooking(TData& data, const Booking
     plan.ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
     // A booking without inscription is settled before anything is taken.
     plan.warnWithout = (s.WarnNonInscrRes || res.useWithIns) && !res.subscrRes;
-    if (plan.ent.inscriptionId <= 0 && plan.warnWithout) {
+    // An inscription the booking will renew entitles it: nothing to warn about.
+    if (plan.ent.inscriptionId <= 0 && plan.ent.renewableId == 0 && plan.warnWithout) {
         if (res.useWithIns) return refusal(kMsgInscriptionRequired);
         if (!(s.UseCliResRules && s.MoneyCliResRules) && !(hooks.confirm && hooks.confirm(kMsgConfirmWithoutInscription, {})))
             return MemberBookingOutcome{};
@@ -211,7 +212,7 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
     const WorkstationSettings& s = ws();
     const QDate today = now.date();
     const SlotResource& res = plan.res;
-    const BookingEntitlement& ent = plan.ent;
+    BookingEntitlement ent = plan.ent;
     QSqlDatabase db = data.database();
     namespace m = tbl::Members;
     const int places = res.places();
@@ -220,6 +221,12 @@ int writeMemberLine(TData& data, const BookingSlot& slot, int memberNumber, int 
         throw BookingRefused{kMsgAlreadyBooked, {}};
     if (checkLimits && HasTooManyBookingsOnDay(data, memberNumber, slot.date, today)) throw BookingRefused{kMsgTooManyBookingsOnDay, {}};
     if (checkLimits && HasTooManyOpenBookings(data, memberNumber, slot.date)) throw BookingRefused{kMsgTooManyOpenBookings, {}};
+    // The renewal the entitlement offered runs with the booking, in its transaction: a refusal
+    // below rolls it back with the line.
+    if (ent.inscriptionId == 0 && ent.renewableId > 0) {
+        if (const int renewed = RenewInscriptionForBooking(data, ent.renewableId, res.bookGroup, slot.date, today); renewed > 0)
+            ent = EntitlementOn(data, renewed);
+    }
 
     const int kind = ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
     const bool rulesRun = s.UseCliResRules;
@@ -330,8 +337,10 @@ void printTickets(TData& data, const SlotResource& res, int lineId, const Member
 MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int memberNumber, int groupId, const MemberBookingHooks& hooks,
                                 const QDateTime& now) {
     MemberBookingPlan plan;
-    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan))
+    if (std::optional<MemberBookingOutcome> refused = planMemberBooking(data, slot, memberNumber, ReadSlotResource(data, slot.resId), hooks, now, plan)) {
+        refused->refusalReason = plan.ent.refusalReason;
         return *refused;
+    }
     try {
         Transaction tx(data.database());
         // The member first, then his places on the slot, both held until the commit (the order
@@ -342,9 +351,12 @@ MemberBookingOutcome bookMember(TData& data, const BookingSlot& slot, int member
         o.lineId = writeMemberLine(data, slot, memberNumber, groupId, plan, mrow, hooks, now, MemberLineMode{}, o.places);
         tx.commit();
         printTickets(data, plan.res, o.lineId, hooks);
+        if (plan.ent.inscriptionId == 0) o.refusalReason = plan.ent.refusalReason;
         return o;
     } catch (const BookingRefused& r) {
-        return refusal(r.message, r.args);
+        MemberBookingOutcome o = refusal(r.message, r.args);
+        o.refusalReason = plan.ent.refusalReason;
+        return o;
     }
 }
 
@@ -615,30 +627,53 @@ QVariantMap memberLine(const TData& data, const BookingSlot& slot, int memberNum
 }
 }  // namespace
 
-int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, const QDateTime& now) {
-    if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
+GateSlotBooking BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber, const QDateTime& now) {
+    GateSlotBooking out;
+    const auto ownLine = [&] {
+        return scalar(data.database(),
+                      data.dialect().limit(QStringLiteral("SELECT ID FROM ReservDetails WHERE AtomID = ? AND CliType = 0 AND CliNum = ? "
+                                                          "AND COALESCE(Status, 0) <> ? ORDER BY ID"),
+                                           1),
+                      {slot.atomId, memberNumber, srCANCELED})
+            .toInt();
+    };
+    if ((out.lineId = ownLine()) > 0) return out;
     const SlotResource res = ReadSlotResource(data, slot.resId);
-    const BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
-    if (ent.inscriptionId == 0) return 0;
+    Transaction tx(data.database());
+    // The member, then the slot, as every booking takes them: his limits are counted after any
+    // other desk's booking of him.
+    LockBookingMember(data, memberNumber);
+    BookingEntitlement ent = FindEntitlementWithVIPStudent(data, memberNumber, res.bookGroup, slot.date, slot.start, now);
+    if (ent.inscriptionId == 0 && ent.renewableId > 0) {
+        if (const int renewed = RenewInscriptionForBooking(data, ent.renewableId, res.bookGroup, slot.date, now.date()); renewed > 0)
+            ent = EntitlementOn(data, renewed);
+    }
+    if (ent.inscriptionId == 0) {
+        out.refusalReason = ent.refusalReason;
+        tx.commit();  // nothing written
+        return out;
+    }
     // On the inscription itself his own price; a free booking of the minutes around the start
     // (a negative entitlement) is priced for a non-member.
     const bool onInscription = ent.inscriptionId > 0;
     const int kind = !onInscription ? kPriceNonMember : ent.vip ? kPriceVIP : ent.student ? kPriceStudent : kPriceMember;
     const Money price = GetReservationPrice(data, kind, slot.resId, memberNumber, slot.start, slot.date, onInscription);
-    Transaction tx(data.database());
     // No room: nothing written, nothing booked.
-    if (!ClaimSlotPlaces(data, slot.atomId, res.places())) return 0;
+    if (!ClaimSlotPlaces(data, slot.atomId, res.places())) {
+        out.full = true;
+        return out;
+    }
     // Another desk may have booked him meanwhile: the claim goes back with the transaction.
-    if (isLineOfMember(data, slot.atomId, memberNumber)) return 0;
+    if ((out.lineId = ownLine()) > 0) return out;
     QVariantMap line = memberLine(data, slot, memberNumber, res.places(), now);
     line.insert("ResType", 2);
     line.insert("VIP", ent.vip);
     line.insert("Price", price.toVariant());
     line.insert("SubscrID", std::abs(ent.inscriptionId));
     line.insert("Status", srRESERVEDINSCR);
-    const int id = InsertBookingLine(data, line);
+    out.lineId = InsertBookingLine(data, line);
     tx.commit();
-    return id;
+    return out;
 }
 
 int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId, const QDateTime& now) {

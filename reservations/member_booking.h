@@ -7,6 +7,7 @@
 // credit and the club-card payment are written with the line or not at all, so two desks
 // taking a slot's last place make one line.
 #include "core/base/money.h"
+#include "desk/desk_hooks.h"
 #include "resources/booking_lines.h"
 
 #include <QDate>
@@ -93,6 +94,9 @@ struct MemberBookingOutcome {
     int lineId = 0;       // the new booking line
     int waitLineId = 0;   // the new waiting-list line
     int places = 0;       // places the new line takes
+    // The group limit that kept the member off his inscription (15 activity visits used up, 7
+    // monthly, 6 weekly), as the dialog shows it; 0 none.
+    int refusalReason = 0;
     bool booked() const { return lineId > 0; }
 };
 
@@ -202,11 +206,14 @@ int WriteMemberBooking(TData& data, const MemberBookingWrite& w, const MemberBoo
 std::optional<QVariantMap> LockBookingMember(TData& data, int memberNumber);
 
 // The light bookings of a dialog opened without being shown. BookCurrentMember: the member on
-// the slot on his inscription entitlement only (none: nothing), unless he has a line there
-// already; priced VIP, student or member on the inscription, made as a line of the desk's
-// entitlement rules (ResType 2), reserved on the inscription. The new line's ID, else 0.
-int BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber,
-                      const QDateTime& now = QDateTime::currentDateTime());
+// the slot on his inscription entitlement only, unless he has a line there already (that line is
+// answered); priced VIP, student or member on the inscription, made as a line of the desk's
+// entitlement rules (ResType 2), reserved on the inscription. One transaction that holds the
+// member, then the slot's places: the entitlement is settled there (a renewal it offers runs
+// with the line), a slot without room is answered `full` with nothing written, no entitlement
+// with the group limits' reason.
+GateSlotBooking BookCurrentMember(TData& data, const BookingSlot& slot, int memberNumber,
+                                  const QDateTime& now = QDateTime::currentDateTime());
 // AddBookingLine: a line of the visit registration for the member on `inscriptionId` at the
 // resource's own price, reserved on the inscription. The new line's ID.
 int AddBookingLine(TData& data, const BookingSlot& slot, int memberNumber, int inscriptionId,

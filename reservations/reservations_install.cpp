@@ -8,6 +8,7 @@
 #include "memberships/memberships_hooks.h"
 #include "reservations/cancel_giveback.h"
 #include "reservations/checkin_reservation.h"
+#include "reservations/member_booking.h"
 
 namespace vd {
 
@@ -19,6 +20,15 @@ void installReservationsHooks(HookRegistry& hooks) {
         h.secondaryGate = how.secondaryGate;
         h.visit = how.visit;
         return CheckinReservation(data, line, h);
+    };
+    hooks.get<DeskHooks>().bookCurrentMember = [](TData& data, int atomId, int resId, const QDate& day, const QTime& start,
+                                                  int memberNumber, const QDateTime& now) {
+        BookingSlot slot;
+        slot.atomId = atomId;
+        slot.resId = resId;
+        slot.date = day;
+        slot.start = start;
+        return BookCurrentMember(data, slot, memberNumber, now);
     };
     hooks.get<MembershipsHooks>().cancelStopBookings = [](TData& data, int member, const QDate& from, const QDate& until) {
         // The member's own lines not yet come; each is cancelled with its borrowing given back.

@@ -123,6 +123,15 @@ bool LinkBookingLineToInscription(TData& data, int lineId, int inscriptionId) {
                              .numRowsAffected());
 }
 
+bool LinkReservedLineToInscription(TData& data, int lineId, int inscriptionId) {
+    const Dialect& d = data.dialect();
+    return changed(data, execSql(data.database(),
+                                 QStringLiteral("UPDATE ReservDetails SET %1 = ?, %2 = ? WHERE %3 = ? AND %2 = ?")
+                                     .arg(d.ident(rd::SubscrID), d.ident(rd::Status), d.ident(rd::ID)),
+                                 {inscriptionId, srRESERVEDINSCR, lineId, srRESERVED})
+                             .numRowsAffected());
+}
+
 bool SetBookingLineStatus(TData& data, int lineId, int status) {
     return UpdateBookingLine(data, lineId, {{QString(rd::Status), status}});
 }

@@ -49,6 +49,10 @@ int MoveBookingLinesOfAtom(TData& data, int atomId, const QDate& date, const QTi
 // Puts the line on the inscription: its price is paid by it (0), and a plain reservation
 // becomes a reservation on an inscription. False when the line is gone.
 bool LinkBookingLineToInscription(TData& data, int lineId, int inscriptionId);
+// A line still reserved without inscription (status 0) becomes a reservation on the inscription
+// (status 1 with its SubscrID), its price kept, in one statement that checks the status. False
+// when the line is gone or no longer reserved.
+bool LinkReservedLineToInscription(TData& data, int lineId, int inscriptionId);
 bool SetBookingLineStatus(TData& data, int lineId, int status);
 
 // The places taken on a slot, the one count every screen and check uses: the summed QtyBooked

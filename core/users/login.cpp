@@ -261,6 +261,21 @@ bool ClaimPaymentRowDatingRun(TData& data) {
     return n > 0;
 }
 
+bool ClaimReservationRelinkRun(TData& data) {
+    const int id = data.registrationRowId();
+    const int n = execSql(data.database(),
+                          QStringLiteral("UPDATE Registration SET ResRecalc = 1 WHERE ID = ? AND COALESCE(ResRecalc, 0) = 0"), {id})
+                      .numRowsAffected();
+    if (n > 0) data.notifyChanged(QStringLiteral("Registration"));
+    return n > 0;
+}
+
+bool ReservationRelinkPending(const TData& data) {
+    const QVariant v = scalar(data.database(), QStringLiteral("SELECT ResRecalc FROM Registration WHERE ID = ?"),
+                              {data.registrationRowId()});
+    return v.isValid() && v.toInt() == 0;
+}
+
 void StoreSupportRow(TData& data, int computerNumber, const QStringList& args, const QString& iniText) {
     QString ip;
     for (const QHostAddress& a : QNetworkInterface::allAddresses()) {

@@ -266,5 +266,12 @@ bool ClaimCorrectedPaymentsRun(TData& data);
 // in the statement that checks it, so only one workstation runs it; inside the run's own
 // transaction, so a run that fails leaves it to the next login. True when this call did.
 bool ClaimPaymentRowDatingRun(TData& data);
+// The club record's one-time link of reservations to inscriptions claimed: its ResRecalc moves
+// from 0 to 1 in the statement that checks it, inside the run's own transaction, so only one
+// workstation runs it and a run that fails or is stopped leaves it to the next login. True when
+// this call did.
+bool ClaimReservationRelinkRun(TData& data);
+// The link is still to be made (ResRecalc 0): a hint for the login before it opens its window.
+bool ReservationRelinkPending(const TData& data);
 
 }  // namespace vd

@@ -6,6 +6,12 @@
 #include "core/frame/member_context.h"
 #include "core/ui/main_window.h"
 #include "core/ui/window_steps.h"
+#include "core/ui/error_boundary.h"
+#include "core/texts/captions.h"
+#include "core/users/login.h"
+#include "desk/booking_entitlement.h"
+#include "desk/desk_log.h"
+#include "memberships/ui/mass_change_progress.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/ui/visit_maintenance_forms.h"
 #include "desk/manual_access.h"
@@ -19,8 +25,26 @@
 
 namespace vd {
 
+namespace {
+// "Repairing contract reservations, please wait..."
+constexpr int kCaptionRelinkingReservations = 744;
+}  // namespace
+
 DeskWindowFrameModule::DeskWindowFrameModule(std::shared_ptr<SoundPlayer> sound) : sound_(std::move(sound)) {
     if (!sound_) sound_ = std::make_shared<RecordingSoundPlayer>();
+}
+
+void DeskWindowFrameModule::install(AppContext& context) {
+    TData* data = &context.data;
+    context.login.add(LoginMoment::EveryLogin, [data](bool) {
+        guarded(
+            [data] {
+                if (!ReservationRelinkPending(*data)) return;
+                RunProgress wait(nullptr, GetCaption(kCaptionRelinkingReservations), 100);
+                LinkReservationsToInscriptions(*data, [&wait](int percent) { return wait.step(percent, 100); });
+            },
+            kMsgSaveFailed, lcDesk());
+    });
 }
 
 void DeskWindowFrameModule::installWindow(TfrmMain& frame, AppContext& context) {

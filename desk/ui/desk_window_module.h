@@ -15,6 +15,9 @@ class DeskWindowFrameModule : public FrameModule {
 public:
     // The sounds of the desk go to `sound` (a silent one when empty).
     explicit DeskWindowFrameModule(std::shared_ptr<SoundPlayer> sound = {});
+    // At a login, while the club's future bookings were never linked to inscriptions, links
+    // them behind the please-wait form (caption 744) with its progress.
+    void install(AppContext& context) override;
     void installWindow(TfrmMain& frame, AppContext& context) override;
 
 private:

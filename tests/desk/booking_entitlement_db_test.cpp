@@ -6,9 +6,12 @@
 #include "core/settings/workstation_settings.h"
 #include "desk/booking_entitlement.h"
 #include "desk/manual_access.h"
+#include "reservations/member_booking.h"
 #include "tests/support/test_db.h"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace vd;
 using namespace vd::test;
@@ -46,6 +49,11 @@ protected:
         return scalar(d(), "SELECT MAX(ID) FROM ReservDetails").toInt();
     }
     int find(const QDate& day) { return FindInscriptionForBooking(*data_, kMember, kGroup, 0, day, QTime(), QDateTime(today_, QTime(12, 0))); }
+    // The club record with its reservations never linked to inscriptions.
+    void pendingRelink() {
+        if (scalar(d(), "SELECT COUNT(*) FROM Registration").toInt() == 0) execSql(d(), "INSERT INTO Registration (ID) VALUES (1)");
+        execSql(d(), "UPDATE Registration SET ResRecalc = 0");
+    }
     QDate today_;
 };
 
@@ -144,6 +152,130 @@ TEST_P(BookingEntitlementTest, TheDesksCheckinRelinksABookingWithoutInscription)
     ASSERT_TRUE(standardDeskCheckinHooks(3).checkinReservation(*data_, line));
     EXPECT_EQ(scalar(d(), "SELECT SubscrID FROM ReservDetails WHERE ID = ?", {line}).toInt(), id);
     EXPECT_EQ(scalar(d(), "SELECT Status FROM ReservDetails WHERE ID = ?", {line}).toInt(), srCAMEINSCR);
+}
+
+// The group limit that refused the last candidate is told as a value: 15 activity visits used
+// up, 7 the monthly limit, 6 the weekly one; the daily limit and the other tests give none.
+TEST_P(BookingEntitlementTest, TheGroupLimitsTellTheirReason) {
+    struct Case {
+        const char* what;
+        const char* link;  // the link's limit set
+        bool activityVisitsUsed;
+        int reason;
+    };
+    const Case cases[] = {
+        {"activity visits", "Visits = 5", true, kRefusalActivityVisitsUsedUp},
+        {"monthly", "VisitsPerMonth = 1", false, kRefusalMonthlyLimit},
+        {"weekly", "VisitsPerWeek = 1", false, kRefusalWeeklyLimit},
+        {"daily", "VisitsPerDay = 1", false, 0},
+    };
+    const QDate day = today_.addDays(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"Inscriptions", "ReservDetails", "ActVisits"}) execSql(d(), QStringLiteral("DELETE FROM %1").arg(table));
+        execSql(d(), "UPDATE InscrTypeReserv SET Visits = NULL, VisitsPerMonth = NULL, VisitsPerWeek = NULL, VisitsPerDay = NULL");
+        execSql(d(), QStringLiteral("UPDATE InscrTypeReserv SET %1").arg(c.link));
+        const int id = inscription();
+        if (c.activityVisitsUsed) execSql(d(), "INSERT INTO ActVisits (InscrID, ActID, VisitsDone) VALUES (?, ?, 5)", {id, kGroup});
+        else booking(day, 0);
+        const BookingEntitlement e = FindEntitlementWithVIPStudent(*data_, kMember, kGroup, day);
+        EXPECT_EQ(e.inscriptionId, 0);
+        EXPECT_EQ(e.refusalReason, c.reason);
+    }
+}
+
+// An auto-renewing inscription that ends before the booking date is renewed only by a booking
+// that is written, inside its transaction: a look-up offers it, a refused booking leaves it.
+TEST_P(BookingEntitlementTest, OnlyAWrittenBookingRenews) {
+    execSql(d(), "UPDATE InscrTypes SET MaxPeriod = 1, PeriodUnits = 0, PaymentPeriod = 1 WHERE ID = 3");
+    const int old = inscription(kMember, 3, {}, 0, 0, today_.addDays(1));
+    execSql(d(), "UPDATE Inscriptions SET Restart = ?, Restarted = ? WHERE ID = ?", {true, false, old});
+    const QDate day = today_.addDays(8);
+    const auto inscriptions = [this] { return scalar(d(), "SELECT COUNT(*) FROM Inscriptions").toInt(); };
+    const EntitlementAnswer looked = SearchInscriptionForBooking(*data_, kMember, kGroup, 0, day, QTime(18, 0));
+    EXPECT_EQ(looked.inscriptionId, 0);
+    EXPECT_EQ(looked.renewableId, old);
+    EXPECT_EQ(FindEntitlementWithVIPStudent(*data_, kMember, kGroup, day, QTime(18, 0)).renewableId, old);
+    EXPECT_EQ(inscriptions(), 1);
+    // A full slot refuses the booking: nothing renewed.
+    execSql(d(), "INSERT INTO Reservations (ResID, resDate, StartTime, EndTime, QtyBooked, QtyMax) VALUES (6, ?, '18:00:00', '19:00:00', 1, 1)",
+            {day});
+    BookingSlot slot;
+    slot.atomId = scalar(d(), "SELECT MAX(ID) FROM Reservations").toInt();
+    slot.resId = 6;
+    slot.date = day;
+    slot.start = QTime(18, 0);
+    const GateSlotBooking full = BookCurrentMember(*data_, slot, kMember);
+    EXPECT_TRUE(full.full);
+    EXPECT_EQ(full.lineId, 0);
+    EXPECT_EQ(inscriptions(), 1);
+    EXPECT_FALSE(scalar(d(), "SELECT Restarted FROM Inscriptions WHERE ID = ?", {old}).toBool());
+    // With room the booking renews the inscription and goes on the renewal.
+    execSql(d(), "UPDATE Reservations SET QtyBooked = 0");
+    const GateSlotBooking booked = BookCurrentMember(*data_, slot, kMember);
+    ASSERT_GT(booked.lineId, 0);
+    EXPECT_GT(inscriptions(), 1);
+    const int renewed = scalar(d(), "SELECT SubscrID FROM ReservDetails WHERE ID = ?", {booked.lineId}).toInt();
+    EXPECT_NE(renewed, old);
+    EXPECT_EQ(FindInscriptionForBooking(*data_, kMember, kGroup, renewed, day), renewed);
+}
+
+// At a login, once per database: the member lines reserved without inscription from today on go
+// on the inscription that entitles them; a booked line, a line of a removed resource, a past
+// line and one nothing entitles stay.
+TEST_P(BookingEntitlementTest, TheLoginLinksFutureReservationsOnce) {
+    const int id = inscription();
+    pendingRelink();
+    const int linked = booking(today_.addDays(2), 0);
+    const int booked = booking(today_.addDays(2), 0, srBOOKED);
+    const int past = booking(today_.addDays(-1), 0);
+    const int tooLate = booking(today_.addDays(40), 0);  // after the inscription's end
+    const int gone = booking(today_.addDays(3), 0);
+    execSql(d(), "UPDATE ReservDetails SET ResID = 99 WHERE ID = ?", {gone});
+    QList<int> steps;
+    EXPECT_EQ(LinkReservationsToInscriptions(*data_, [&](int p) { steps << p; return true; }), 1);
+    // The reserved lines from today on whose resource exists: the linked one and the one too late.
+    EXPECT_EQ(steps, (QList<int>{50, 100}));
+    const auto line = [this](int l) {
+        QSqlQuery q = execSql(d(), "SELECT Status, COALESCE(SubscrID, 0) FROM ReservDetails WHERE ID = ?", {l});
+        q.next();
+        return std::pair<int, int>(q.value(0).toInt(), q.value(1).toInt());
+    };
+    EXPECT_EQ(line(linked), std::make_pair(srRESERVEDINSCR, id));
+    for (int l : {booked, past, tooLate, gone}) EXPECT_EQ(line(l).second, 0) << l;
+    EXPECT_EQ(line(booked).first, srBOOKED);
+    EXPECT_EQ(scalar(d(), "SELECT ResRecalc FROM Registration").toInt(), 1);
+    // Done: a later login leaves every line alone.
+    execSql(d(), "UPDATE ReservDetails SET Status = 0, SubscrID = 0 WHERE ID = ?", {linked});
+    EXPECT_EQ(LinkReservationsToInscriptions(*data_), -1);
+    EXPECT_EQ(line(linked).second, 0);
+}
+
+// Stopped from its progress: nothing is linked and the next login does it.
+TEST_P(BookingEntitlementTest, AStoppedRelinkIsLeftToTheNextLogin) {
+    inscription();
+    pendingRelink();
+    const int l = booking(today_.addDays(2), 0);
+    booking(today_.addDays(3), 0);
+    EXPECT_EQ(LinkReservationsToInscriptions(*data_, [](int) { return false; }), -1);
+    EXPECT_EQ(scalar(d(), "SELECT COALESCE(SubscrID, 0) FROM ReservDetails WHERE ID = ?", {l}).toInt(), 0);
+    EXPECT_EQ(scalar(d(), "SELECT ResRecalc FROM Registration").toInt(), 0);
+    EXPECT_EQ(LinkReservationsToInscriptions(*data_), 2);
+}
+
+// Two workstations logging in at once: one relinks, the other finds it done.
+TEST_P(BookingEntitlementTest, TwoLoginsRelinkOnce) {
+    inscription();
+    pendingRelink();
+    for (int i = 0; i < 20; ++i) booking(today_.addDays(1 + i % 7), 0);
+    QString failure[2];
+    int result[2] = {0, 0};
+    runOnDesks(db(), 2, failure, [&](TData& data, int desk) { result[desk] = LinkReservationsToInscriptions(data); });
+    EXPECT_TRUE(failure[0].isEmpty()) << failure[0].toStdString();
+    EXPECT_TRUE(failure[1].isEmpty()) << failure[1].toStdString();
+    EXPECT_EQ(std::min(result[0], result[1]), -1);
+    EXPECT_EQ(std::max(result[0], result[1]), 20);
+    EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM ReservDetails WHERE Status = ?", {srRESERVEDINSCR}).toInt(), 20);
 }
 
 VELDESK_INSTANTIATE_ENGINES(BookingEntitlementTest);

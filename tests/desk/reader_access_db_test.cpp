@@ -181,6 +181,37 @@ TEST_P(ReaderAccessTest, ProductSaleBookedPayment) {
     }
 }
 
+// The sale of a reader's product says how it is paid, as the booked payment or the instalment
+// that pays it: 3 on the instalments, 2 by club card, 777 in the basket.
+TEST_P(ReaderAccessTest, TheSaleCarriesThePaymentMethodOfTheSetting) {
+    const int product = insertRow(*data_, "Products", {{"Name", "Water"}, {"Price", 2.0}, {"PriceInclVAT", 2.5},
+                                                       {"Vat", 25.0}}).toInt();
+    settings_.entrance[1] = addReader("Shop", false, false, product);
+    struct Case { int setting, method; const char* payment; };
+    for (const Case& c : {Case{0, 3, "MonthlyPayments"}, Case{1, 2, "BookedPayments"}, Case{2, 777, "BookedPayments"},
+                          Case{5, 777, "BookedPayments"}}) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(ReaderProductPaymentMethod(c.setting), c.method);
+        for (const char* t : {"Orders", "OrdersList", "BookedPayments", "MonthlyPayments"}) execSql(d(), QStringLiteral("DELETE FROM %1").arg(t));
+        settings_.paymethodForKELVOproduct = c.setting;
+        ASSERT_TRUE(card(555, 2).granted);
+        EXPECT_EQ(scalar(d(), "SELECT PaymentMethod FROM Orders").toInt(), c.method);
+        EXPECT_EQ(count(c.payment), 1);
+    }
+}
+
+// The instalment of a paid attendance splits its price in money: 5.00 at 21 % is 4.13 and 0.87.
+TEST_P(ReaderAccessTest, TheInstalmentSplitsItsVatInCents) {
+    addSlot(door_);
+    execSql(d(), "UPDATE Resourses SET VatPercent = 21");
+    ASSERT_TRUE(finger("Door", now_).granted);
+    QSqlQuery q = execSql(d(), "SELECT AmountInclVAT, AmountExclvat, AmountVAT FROM MonthlyPayments WHERE Type = 5");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Money::fromVariant(q.value(0)), Money::fromUnits(5));
+    EXPECT_EQ(Money::fromVariant(q.value(1)), Money::fromCents(413));
+    EXPECT_EQ(Money::fromVariant(q.value(2)), Money::fromCents(87));
+}
+
 TEST_P(ReaderAccessTest, FingerAnswers) {
     const QByteArray na("\xA7");
     // Unknown reader: refused, no text.

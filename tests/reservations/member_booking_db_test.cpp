@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <utility>
 
 using namespace vd;
 using namespace vd::test;
@@ -411,22 +413,22 @@ TEST_P(MemberBookingTest, QuantityButtonsKeepToTheCapacity) {
 }
 
 TEST_P(MemberBookingTest, LightBookingsOfTheDeskAndTheVisitRegistration) {
-    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // no entitlement: nothing
+    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_).lineId, 0);  // no entitlement: nothing
     EXPECT_EQ(lines(), 0);
     const int ins = inscription(5);
-    const int id = BookCurrentMember(*data_, slot_, kMember, now_);
+    const int id = BookCurrentMember(*data_, slot_, kMember, now_).lineId;
     ASSERT_GT(id, 0);
     EXPECT_EQ(field("SubscrID", id).toInt(), ins);
     EXPECT_EQ(field("Status", id).toInt(), srRESERVEDINSCR);
     EXPECT_EQ(field("ResType", id).toInt(), 2);
     EXPECT_TRUE(field("VIP", id).toBool());
     EXPECT_EQ(Money::fromVariant(field("Price", id)), money(8));
-    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_), 0);  // booked already
+    EXPECT_EQ(BookCurrentMember(*data_, slot_, kMember, now_).lineId, id);  // booked already: his line
     // A free booking around the start of today's slot: on the inscription, at the non-member price.
     ws().FreeBookkeeping = true;
     ws().FreeBookkeepBefore = 15;
     ws().FreeBookkeepAfter = 15;
-    const int free = BookCurrentMember(*data_, slotOn(today_), kMember, QDateTime(today_, QTime(9, 55)));
+    const int free = BookCurrentMember(*data_, slotOn(today_), kMember, QDateTime(today_, QTime(9, 55))).lineId;
     ASSERT_GT(free, 0);
     EXPECT_EQ(field("SubscrID", free).toInt(), ins);
     EXPECT_EQ(field("Status", free).toInt(), srRESERVEDINSCR);
@@ -507,6 +509,28 @@ TEST_P(MemberBookingTest, TwoDesksBookingOneMemberKeepHisLimits) {
             clearLines();
         }
     }
+}
+
+// A group limit that keeps the member off his inscription tells the dialog why: the line is
+// made without inscription, and the outcome carries the reason (7 monthly, 6 weekly).
+TEST_P(MemberBookingTest, TheGroupLimitsReasonReachesTheDialog) {
+    ws().MaxReservPerDay = 5;
+    inscription();
+    // His other booking of the group: the same day, another slot.
+    const int other = EnsureAtom(*data_, {kCourt, slot_.date, QTime(14, 0)}, QTime(15, 0), 2);
+    line(slot_.date, srRESERVED, other);
+    for (const auto& [limit, reason] : {std::pair<const char*, int>{"VisitsPerMonth", 7}, {"VisitsPerWeek", 6}}) {
+        SCOPED_TRACE(limit);
+        execSql(d(), "UPDATE InscrTypeReserv SET VisitsPerMonth = NULL, VisitsPerWeek = NULL");
+        execSql(d(), QStringLiteral("UPDATE InscrTypeReserv SET %1 = 1").arg(limit));
+        execSql(d(), "DELETE FROM ReservDetails WHERE AtomID = ?", {slot_.atomId});
+        execSql(d(), "UPDATE Reservations SET QtyBooked = 0 WHERE ID = ?", {slot_.atomId});
+        const MemberBookingOutcome o = BookClient(*data_, slot_, kMember, hooks_, now_);
+        ASSERT_TRUE(o.booked());
+        EXPECT_EQ(field("SubscrID", o.lineId).toInt(), 0);
+        EXPECT_EQ(o.refusalReason, reason);
+    }
+    ws() = WorkstationSettings();
 }
 
 VELDESK_INSTANTIATE_ENGINES(MemberBookingTest);
