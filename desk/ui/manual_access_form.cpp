@@ -790,6 +790,9 @@ void TfrmManAccess::btDAYVisClick() {
     FClientShown = true;
     FMemberFound = false;
     member_ = 0;
+    // The desk lets go of the visitor it held: a sale that writes nothing must not leave his link
+    // for the next check-in of whatever key is shown.
+    FKeyLink = 0;
     std::vector<DayTicketVisitor> sale;
     bool more = false;
     for (;;) {

@@ -292,6 +292,15 @@ TEST_F(DayTicketSaleGuiTest, SellsADayTicketPaidInCash) {
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_.back().text, GetCaption(385));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE CliName = '4711'"), 2);
+    // A next sale that writes nothing (no key read, not tried again) lets go of him: a check-in
+    // then finds no key link and registers nothing on his.
+    recordBoxes(boxes_, [](const MessageBoxPlan& plan) { return plan.number == 83 ? 7 : 6; });
+    desk->btDAYVis->click();
+    boxes_.clear();
+    desk->btAdd->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.front().text, GetCaption(447));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
 }
 
 TEST_F(DayTicketSaleGuiTest, AGroupOfThreeIsPaidAtOnce) {
