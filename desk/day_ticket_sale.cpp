@@ -69,15 +69,6 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
     for (const DayTicketVisitor& visitor : visitors) {
         const QString key = QString::number(visitor.keyCode);
         const TicketType ticket = readTicketType(data, visitor.ticketTypeId);
-        // Held until the commit: two desks handing out one key at once do not both find it free.
-        claimInTransaction(data, QStringLiteral("TrLink:key:%1").arg(key));
-        // The key's earlier link: replaced only when staff said so, and never while its holder
-        // has consumption on it.
-        if (const std::optional<KeyLinkRow> earlier = FindKeyLinkByTrNo(data, key)) {
-            if (!visitor.replaceLink) throw DbError(QStringLiteral("Key %1 was linked at another desk meanwhile.").arg(key));
-            if (DeleteKeyLink(data, earlier->idLink) != KeyLinkDeleted::Deleted)
-                throw DbError(QStringLiteral("Key %1 keeps its link: its holder has an open tab.").arg(key));
-        }
         const int visitId = appendKeyHolderVisit(data, key, ticket.name, visitDate, userId, now);
 
         KeyLinkValues link;
@@ -90,7 +81,16 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
         link.inscription = ticket.name;
         link.visitId = visitId;
         link.subscrId = visitor.ticketTypeId;
-        const int linkId = AddKeyLink(data, link, sale.groupLink > 0 ? sale.groupLink : kNewKeyLinkGroup, now);
+        // The key's earlier link is replaced only when staff said so, and never while its holder
+        // has consumption on it; a key linked at another desk meanwhile is not taken over.
+        const std::optional<KeyLinkRow> earlier = visitor.replaceLink ? FindKeyLinkByTrNo(data, key) : std::nullopt;
+        const KeyLinkAdded added = AddKeyLinkOfKnownKey(data, link, earlier ? earlier->idLink : 0,
+                                                        sale.groupLink > 0 ? sale.groupLink : kNewKeyLinkGroup, now);
+        if (added.refused == KeyLinkRefused::OpenTab)
+            throw DbError(QStringLiteral("Key %1 keeps its link: its holder has an open tab.").arg(key));
+        if (added.refused != KeyLinkRefused::None)
+            throw DbError(QStringLiteral("Key %1 was linked at another desk meanwhile.").arg(key));
+        const int linkId = added.idLink;
         if (sale.groupLink == 0) sale.groupLink = linkId;
 
         sale.linkIds.push_back(linkId);

@@ -7,8 +7,13 @@
 #include "desk/day_ticket_sale.h"
 #include "desk/day_visitors.h"
 #include "desk/key_links.h"
+#include "desk/lockers.h"
 #include "desk/manual_access.h"
 #include "tests/support/test_db.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace vd;
 using namespace vd::test;
@@ -232,6 +237,39 @@ TEST_P(DayVisitorsTest, TwoDesksSellingOneKeyLinkItOnce) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700'"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 1);
     }
+}
+
+// A locker's key given at one desk holds its number until that desk commits: a day-ticket sale of
+// the same number at another desk waits, then finds it linked and writes nothing.
+TEST_P(DayVisitorsTest, ASaleWaitsForALockerKeyOfItsNumberAndLeavesIt) {
+    const int day = addTicket("Day pass", 3, "12.50");
+    AddLockerRange(*data_, 700, 700, 0, 1);
+    const int locker = FindLockerByNumber(*data_, 1, 0, 700)->id;
+    QString failures[2];
+    std::atomic<bool> given{false};
+    int sold = -1;
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            Transaction tx(data.database());
+            if (GiveKey(data, locker, 1500, QStringLiteral("Ann")) != 0) failures[0] = QStringLiteral("locker not given");
+            given = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            tx.commit();
+            return;
+        }
+        while (!given) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        try {
+            sold = int(SellDayTickets(data, {{700, 2, 0, day, false}}, today_, 7).linkIds.size());
+        } catch (const DbError&) {
+            sold = 0;
+        }
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(sold, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700' AND ClientID = 1500"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(DayVisitorsTest);
