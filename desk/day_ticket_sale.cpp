@@ -95,7 +95,6 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
 
         sale.linkIds.push_back(linkId);
         sale.visitIds.push_back(visitId);
-        sale.total = RoundToCents(sale.total + ticket.amountInclVat);
         sale.items.push_back({linkId, ticket.name, ticket.amountInclVat, ticket.vatPercent});
     }
     tx.commit();

@@ -46,8 +46,7 @@ struct DayTicketSale {
     int groupLink = 0;              // IDLink of the first visitor's link, the group's number
     std::vector<int> linkIds;       // in the order of the visitors
     std::vector<int> visitIds;
-    Money total;                    // the tickets' AmountInclVat2, summed cent by cent
-    std::vector<KeyLinkItem> items; // one per visitor, for the payment screen
+    std::vector<KeyLinkItem> items; // one per visitor, for the payment screen (which adds them up)
 };
 
 // Writes the sale in one transaction: for each visitor (his key claimed until the commit) the

@@ -829,7 +829,8 @@ void TfrmManAccess::btDAYVisClick() {
     }
     FKeyLink = sold.linkIds.back();  // the desk holds the last visitor
     showCaptionBox(kCapDeskCheckedIn);
-    if (sold.total > Money() && sold.groupLink > 0) {
+    // The payment screen adds the tickets up; with nothing to pay it does not show.
+    if (sold.groupLink > 0) {
         const auto& pay = data_.hooks().get<PosDialogHooks>().payKeyLinks;
         if (!pay) ShowInfoMessage(kMsgNotAvailable);
         else guarded([&] { pay(data_, this, sold.items); }, kMsgSaveFailed, lcDesk());
