@@ -53,11 +53,13 @@ int appendKeyHolderVisit(TData& data, const QString& key, const QString& ticketN
 
 }  // namespace
 
-DayTicketKey CheckDayTicketKey(const TData& data, std::int64_t keyCode, const std::vector<DayTicketVisitor>& sale) {
+DayTicketKey CheckDayTicketKey(const TData& data, std::int64_t keyCode, const std::vector<DayTicketVisitor>& sale, int* linkId) {
+    if (linkId) *linkId = 0;
     for (const DayTicketVisitor& v : sale)
         if (v.keyCode == keyCode) return DayTicketKey::InThisSale;
     const std::optional<KeyLinkRow> link = FindKeyLinkByTrNo(data, QString::number(keyCode));
     if (!link) return DayTicketKey::Free;
+    if (linkId) *linkId = link->idLink;
     return KeyLinkHasOpenTab(data, link->idLink) ? DayTicketKey::OpenTab : DayTicketKey::Linked;
 }
 
@@ -81,15 +83,17 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
         link.inscription = ticket.name;
         link.visitId = visitId;
         link.subscrId = visitor.ticketTypeId;
-        // The key's earlier link is replaced only when staff said so, and never while its holder
-        // has consumption on it; a key linked at another desk meanwhile is not taken over.
-        const std::optional<KeyLinkRow> earlier = visitor.replaceLink ? FindKeyLinkByTrNo(data, key) : std::nullopt;
-        const KeyLinkAdded added = AddKeyLinkOfKnownKey(data, link, earlier ? earlier->idLink : 0,
+        // Only the link staff agreed to replace goes, and never while its holder has consumption
+        // on it; a key linked at another desk meanwhile is not taken over. A refusal returns
+        // before the commit: the guard rolls the whole sale back.
+        const KeyLinkAdded added = AddKeyLinkOfKnownKey(data, link, visitor.replacesLink,
                                                         sale.groupLink > 0 ? sale.groupLink : kNewKeyLinkGroup, now);
-        if (added.refused == KeyLinkRefused::OpenTab)
-            throw DbError(QStringLiteral("Key %1 keeps its link: its holder has an open tab.").arg(key));
-        if (added.refused != KeyLinkRefused::None)
-            throw DbError(QStringLiteral("Key %1 was linked at another desk meanwhile.").arg(key));
+        if (added.refused != KeyLinkRefused::None) {
+            DayTicketSale refused;
+            refused.refusedMessage =
+                added.refused == KeyLinkRefused::OpenTab ? kMsgDayTicketKeyHasTab : kMsgDayTicketKeyLinkedMeanwhile;
+            return refused;
+        }
         const int linkId = added.idLink;
         if (sale.groupLink == 0) sale.groupLink = linkId;
 

@@ -758,7 +758,8 @@ bool TfrmManAccess::readVisitorKey(const std::vector<DayTicketVisitor>& sale, Da
     }
     FInscrSource = true;
     DayTicketKey state = DayTicketKey::Free;
-    if (!guarded([&] { state = CheckDayTicketKey(data_, key.code, sale); }, kMsgReadFailed, lcDesk())) return false;
+    int linked = 0;
+    if (!guarded([&] { state = CheckDayTicketKey(data_, key.code, sale, &linked); }, kMsgReadFailed, lcDesk())) return false;
     into = DayTicketVisitor{};
     switch (state) {
     case DayTicketKey::Free: break;
@@ -767,7 +768,7 @@ bool TfrmManAccess::readVisitorKey(const std::vector<DayTicketVisitor>& sale, Da
             searchEdit()->setFocus();
             return false;
         }
-        into.replaceLink = true;
+        into.replacesLink = linked;  // that link alone, should another desk relink the key meanwhile
         break;
     case DayTicketKey::OpenTab:
     case DayTicketKey::InThisSale:
@@ -824,6 +825,11 @@ void TfrmManAccess::btDAYVisClick() {
     }
     DayTicketSale sold;
     if (!guarded([&] { sold = SellDayTickets(data_, sale, DTP->date(), CurrentUser().Number); }, kMsgSaveFailed, lcDesk())) {
+        searchEdit()->setFocus();
+        return;
+    }
+    if (sold.refusedMessage) {
+        ShowInfoMessage(sold.refusedMessage);
         searchEdit()->setFocus();
         return;
     }
