@@ -819,6 +819,11 @@ void TfrmManAccess::btDAYVisClick() {
         if (first) more = dialog.multi();
         if (!more) break;
     }
+    // The desk no longer shows a member, whatever the sale comes to.
+    for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
+    meGroup->hide();
+    mePers->hide();
+    bbEndStop->hide();
     if (sale.empty()) {
         searchEdit()->setFocus();
         return;
@@ -841,10 +846,6 @@ void TfrmManAccess::btDAYVisClick() {
         if (!pay) ShowInfoMessage(kMsgNotAvailable);
         else guarded([&] { pay(data_, this, sold.items); }, kMsgSaveFailed, lcDesk());
     }
-    for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
-    meGroup->hide();
-    mePers->hide();
-    bbEndStop->hide();
     searchEdit()->setFocus();
 }
 

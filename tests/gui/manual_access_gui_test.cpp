@@ -304,6 +304,19 @@ TEST_F(DayTicketSaleGuiTest, SellsADayTicketPaidInCash) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
 }
 
+// A sale that collects nobody still leaves the member shown before: his lists go.
+TEST_F(DayTicketSaleGuiTest, AnEmptySaleLeavesNoMemberOnTheDesk) {
+    TfrmManAccess* desk = openDesk({});
+    ASSERT_NE(desk, nullptr);
+    desk->edNum->setText("1010");
+    desk->btGet->click();
+    ASSERT_EQ(desk->DBGridAbo->model()->rowCount(), 1);
+    recordBoxes(boxes_, [](const MessageBoxPlan& plan) { return plan.number == 83 ? 7 : 6; });
+    desk->btDAYVis->click();
+    EXPECT_EQ(desk->DBGridAbo->model()->rowCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
+}
+
 // Staff agree to give out a linked key again; while the ticket is chosen another desk relinks it.
 // The sale says so and writes nothing: that desk's link stays.
 TEST_F(DayTicketSaleGuiTest, AKeyRelinkedWhileTheTicketIsChosenIsNotTakenOver) {
