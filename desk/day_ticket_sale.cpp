@@ -53,11 +53,13 @@ int appendKeyHolderVisit(TData& data, const QString& key, const QString& ticketN
 
 }  // namespace
 
-DayTicketKey CheckDayTicketKey(const TData& data, std::int64_t keyCode, const std::vector<DayTicketVisitor>& sale) {
+DayTicketKey CheckDayTicketKey(const TData& data, std::int64_t keyCode, const std::vector<DayTicketVisitor>& sale, int* linkId) {
+    if (linkId) *linkId = 0;
     for (const DayTicketVisitor& v : sale)
         if (v.keyCode == keyCode) return DayTicketKey::InThisSale;
     const std::optional<KeyLinkRow> link = FindKeyLinkByTrNo(data, QString::number(keyCode));
     if (!link) return DayTicketKey::Free;
+    if (linkId) *linkId = link->idLink;
     return KeyLinkHasOpenTab(data, link->idLink) ? DayTicketKey::OpenTab : DayTicketKey::Linked;
 }
 
@@ -69,15 +71,6 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
     for (const DayTicketVisitor& visitor : visitors) {
         const QString key = QString::number(visitor.keyCode);
         const TicketType ticket = readTicketType(data, visitor.ticketTypeId);
-        // Held until the commit: two desks handing out one key at once do not both find it free.
-        claimInTransaction(data, QStringLiteral("TrLink:key:%1").arg(key));
-        // The key's earlier link: replaced only when staff said so, and never while its holder
-        // has consumption on it.
-        if (const std::optional<KeyLinkRow> earlier = FindKeyLinkByTrNo(data, key)) {
-            if (!visitor.replaceLink) throw DbError(QStringLiteral("Key %1 was linked at another desk meanwhile.").arg(key));
-            if (DeleteKeyLink(data, earlier->idLink) != KeyLinkDeleted::Deleted)
-                throw DbError(QStringLiteral("Key %1 keeps its link: its holder has an open tab.").arg(key));
-        }
         const int visitId = appendKeyHolderVisit(data, key, ticket.name, visitDate, userId, now);
 
         KeyLinkValues link;
@@ -90,12 +83,22 @@ DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& v
         link.inscription = ticket.name;
         link.visitId = visitId;
         link.subscrId = visitor.ticketTypeId;
-        const int linkId = AddKeyLink(data, link, sale.groupLink > 0 ? sale.groupLink : kNewKeyLinkGroup, now);
+        // Only the link staff agreed to replace goes, and never while its holder has consumption
+        // on it; a key linked at another desk meanwhile is not taken over. A refusal returns
+        // before the commit: the guard rolls the whole sale back.
+        const KeyLinkAdded added = AddKeyLinkOfKnownKey(data, link, visitor.replacesLink,
+                                                        sale.groupLink > 0 ? sale.groupLink : kNewKeyLinkGroup, now);
+        if (added.refused != KeyLinkRefused::None) {
+            DayTicketSale refused;
+            refused.refusedMessage =
+                added.refused == KeyLinkRefused::OpenTab ? kMsgDayTicketKeyHasTab : kMsgDayTicketKeyLinkedMeanwhile;
+            return refused;
+        }
+        const int linkId = added.idLink;
         if (sale.groupLink == 0) sale.groupLink = linkId;
 
         sale.linkIds.push_back(linkId);
         sale.visitIds.push_back(visitId);
-        sale.total = RoundToCents(sale.total + ticket.amountInclVat);
         sale.items.push_back({linkId, ticket.name, ticket.amountInclVat, ticket.vatPercent});
     }
     tx.commit();

@@ -22,6 +22,7 @@ inline constexpr int kMsgDayTicketKeyAgain = 83;       // no key linked: try thi
 inline constexpr int kMsgDayTicketKeyLinked = 57;      // the key is linked already: replace it?
 inline constexpr int kMsgDayTicketKeyHasTab = 6360;    // the key's holder has an open tab
 inline constexpr int kMsgDayTicketKeyInSale = 6361;    // the key went to a visitor of this sale
+inline constexpr int kMsgDayTicketKeyLinkedMeanwhile = 6362;  // another desk linked the key meanwhile
 inline constexpr int kCapDayTicketVisitor = 443;
 
 // One visitor of the sale.
@@ -30,7 +31,7 @@ struct DayTicketVisitor {
     int groupNo = 0;           // the key's group number, as the reader gave it
     int identKind = 0;         // how the key was read (kIdentKey, kIdentChipCard, kIdentTyped)
     int ticketTypeId = 0;      // the inscription type bought
-    bool replaceLink = false;  // the key's earlier link goes (question 57 answered yes)
+    int replacesLink = 0;      // IDLink of the key's link staff agreed to replace (question 57); 0 none
 };
 
 // What a key read for the sale is.
@@ -40,22 +41,26 @@ enum class DayTicketKey {
     OpenTab,      // linked, and its holder has consumption on it: it stays linked
     InThisSale,   // given to a visitor of this sale already
 };
-DayTicketKey CheckDayTicketKey(const TData& data, std::int64_t keyCode, const std::vector<DayTicketVisitor>& sale);
+// `linkId`, when given, gets the IDLink of the key's link (0 for none).
+DayTicketKey CheckDayTicketKey(const TData& data, std::int64_t keyCode, const std::vector<DayTicketVisitor>& sale,
+                               int* linkId = nullptr);
 
 struct DayTicketSale {
     int groupLink = 0;              // IDLink of the first visitor's link, the group's number
     std::vector<int> linkIds;       // in the order of the visitors
     std::vector<int> visitIds;
-    Money total;                    // the tickets' AmountInclVat2, summed cent by cent
-    std::vector<KeyLinkItem> items; // one per visitor, for the payment screen
+    std::vector<KeyLinkItem> items; // one per visitor, for the payment screen (which adds them up)
+    // A sale refused because a key is no longer as staff saw it: the message to show
+    // (kMsgDayTicketKeyLinkedMeanwhile, kMsgDayTicketKeyHasTab); nothing was written.
+    int refusedMessage = 0;
 };
 
-// Writes the sale in one transaction: for each visitor (his key claimed until the commit) the
-// earlier link of his key when he
-// replaces it (refused when it has an open tab meanwhile), his visit as a key holder (named by his
-// key number, dated `visitDate`, the ticket's name), and his key link with the ticket, the visit
-// and LinkedTo the first visitor's link. Throws DbError, writing nothing, when a ticket type is
-// gone or a key was linked meanwhile. Nothing for no visitors.
+// Writes the sale in one transaction: for each visitor his visit as a key holder (named by his key
+// number, dated `visitDate`, the ticket's name) and his key link with the ticket, the visit and
+// LinkedTo the first visitor's link. His key must still be as staff saw it: free, or carrying the
+// very link he replaces, which goes unless its holder put something on his tab meanwhile. A key
+// that is not is refused by message (refusedMessage) and nothing of the sale is written. Throws
+// DbError, writing nothing, when a ticket type is gone. Nothing for no visitors.
 DayTicketSale SellDayTickets(TData& data, const std::vector<DayTicketVisitor>& visitors, const QDate& visitDate, int userId,
                              const QDateTime& now = QDateTime::currentDateTime());
 

@@ -45,10 +45,14 @@ bool deleteUnlessTabbed(TData& data, const KeyLinkRow& link) {
     return true;
 }
 
+// Held until the transaction ends; a connection may take it again.
+void claimKeyNumber(TData& data, const QString& trNo) { claimInTransaction(data, QStringLiteral("TrLink:key:%1").arg(trNo)); }
+
 }  // namespace
 
 int AddKeyLink(TData& data, const KeyLinkValues& v, int groupLink, const QDateTime& now) {
     Transaction tx(data.database());
+    claimKeyNumber(data, v.trNo);
     QVariantMap row{{t::TrNo, v.trNo},
                     {t::ClType, v.clType},
                     {t::ClientID, v.clientId},
@@ -67,6 +71,27 @@ int AddKeyLink(TData& data, const KeyLinkValues& v, int groupLink, const QDateTi
     tx.commit();
     data.notifyChanged(t::TABLE);
     return id;
+}
+
+KeyLinkAdded AddKeyLinkOfKnownKey(TData& data, const KeyLinkValues& v, int replaces, int groupLink, const QDateTime& now) {
+    KeyLinkAdded out;
+    Transaction tx(data.database());
+    claimKeyNumber(data, v.trNo);
+    // Under the claim no other link of this number can be added until the commit: the newest
+    // link read now is the one a new link would follow.
+    const std::optional<KeyLinkRow> current = FindKeyLinkByTrNo(data, v.trNo);
+    if ((current ? current->idLink : 0) != replaces)
+        out.refused = KeyLinkRefused::LinkedMeanwhile;
+    else if (current && !deleteUnlessTabbed(data, *current))
+        // Its holder put something on his tab, or another desk deleted it meanwhile.
+        out.refused = KeyLinkHasOpenTab(data, current->idLink) ? KeyLinkRefused::OpenTab : KeyLinkRefused::LinkedMeanwhile;
+    else
+        out.idLink = AddKeyLink(data, v, groupLink, now);
+    // A refusal wrote nothing (a delete that found no row changes nothing): the caller's
+    // transaction goes on as it was.
+    tx.commit();
+    if (current && out.idLink > 0) data.notifyChanged(tbl::Lockers1::TABLE);
+    return out;
 }
 
 std::vector<int> AddKeyLinkGroup(TData& data, const std::vector<KeyLinkValues>& links, const QDateTime& now) {

@@ -37,10 +37,29 @@ struct KeyLinkRow {
 // Adds one link and returns its IDLink. With `groupLink` > 0 the link joins that group
 // (LinkedTo = groupLink); with `groupLink` == kNewKeyLinkGroup it starts a group of its own
 // (LinkedTo = its own IDLink); 0 leaves LinkedTo empty. Runs in the caller's transaction when one
-// is open.
+// is open. The key number is claimed until that transaction ends, so every writer of a link of
+// one number (a day ticket's key, a locker's key) waits for the one before it.
 inline constexpr int kNewKeyLinkGroup = -1;
 int AddKeyLink(TData& data, const KeyLinkValues& values, int groupLink = 0,
                const QDateTime& now = QDateTime::currentDateTime());
+
+// Why a key was not linked by AddKeyLinkOfKnownKey.
+enum class KeyLinkRefused {
+    None,
+    LinkedMeanwhile,  // the key carries another link than the one staff saw
+    OpenTab,          // the link to replace has consumption on it meanwhile
+};
+struct KeyLinkAdded {
+    int idLink = 0;
+    KeyLinkRefused refused = KeyLinkRefused::None;
+};
+// Adds a link for a key as staff found it: free (`replaces` 0), or carrying the link `replaces`
+// that staff agreed to give away. Under the key number's claim the key must still be just that:
+// the link `replaces` is then deleted (unless its tab is open) and the new one added as
+// AddKeyLink does. Otherwise this writes nothing and says why; the caller's transaction is left
+// as it was.
+KeyLinkAdded AddKeyLinkOfKnownKey(TData& data, const KeyLinkValues& values, int replaces, int groupLink = 0,
+                                  const QDateTime& now = QDateTime::currentDateTime());
 
 // Adds a group of links in one transaction: the first starts the group (LinkedTo = its own
 // IDLink), every later one carries LinkedTo = the first's IDLink. Returns the IDLinks in order;

@@ -23,6 +23,7 @@ namespace vd {
 
 namespace {
 constexpr int kMsgNotAvailable = 501;
+constexpr int kMsgDayVisitorNoLineToPay = 6363;
 
 // OK (the default, caption 29) and Cancel (caption 31) at the end of the button row.
 void addOkCancel(QDialog* dialog, QHBoxLayout* buttons, QPushButton*& ok, QPushButton*& cancel) {
@@ -146,7 +147,12 @@ void TfrmDayVisitor::showDue() {
 void TfrmDayVisitor::fcbPayClick() {
     if (!Found) return;
     bool his = false;
-    if (!guarded([&] { his = IsDayVisitorLine(data_, bookingLine_, foundId_); }, kMsgReadFailed, lcDb()) || !his) return;
+    if (!guarded([&] { his = IsDayVisitorLine(data_, bookingLine_, foundId_); }, kMsgReadFailed, lcDb())) return;
+    if (!his) {
+        // Only a booking line of this visitor is paid here; the key says so instead of doing nothing.
+        ShowInfoMessage(kMsgDayVisitorNoLineToPay);
+        return;
+    }
     const auto& payLine = data_.hooks().get<PosDialogHooks>().payReservationLine;
     if (!payLine) {
         ShowInfoMessage(kMsgNotAvailable);

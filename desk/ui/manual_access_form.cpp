@@ -758,7 +758,8 @@ bool TfrmManAccess::readVisitorKey(const std::vector<DayTicketVisitor>& sale, Da
     }
     FInscrSource = true;
     DayTicketKey state = DayTicketKey::Free;
-    if (!guarded([&] { state = CheckDayTicketKey(data_, key.code, sale); }, kMsgReadFailed, lcDesk())) return false;
+    int linked = 0;
+    if (!guarded([&] { state = CheckDayTicketKey(data_, key.code, sale, &linked); }, kMsgReadFailed, lcDesk())) return false;
     into = DayTicketVisitor{};
     switch (state) {
     case DayTicketKey::Free: break;
@@ -767,7 +768,7 @@ bool TfrmManAccess::readVisitorKey(const std::vector<DayTicketVisitor>& sale, Da
             searchEdit()->setFocus();
             return false;
         }
-        into.replaceLink = true;
+        into.replacesLink = linked;  // that link alone, should another desk relink the key meanwhile
         break;
     case DayTicketKey::OpenTab:
     case DayTicketKey::InThisSale:
@@ -790,6 +791,9 @@ void TfrmManAccess::btDAYVisClick() {
     FClientShown = true;
     FMemberFound = false;
     member_ = 0;
+    // The desk lets go of the visitor it held: a sale that writes nothing must not leave his link
+    // for the next check-in of whatever key is shown.
+    FKeyLink = 0;
     std::vector<DayTicketVisitor> sale;
     bool more = false;
     for (;;) {
@@ -815,6 +819,11 @@ void TfrmManAccess::btDAYVisClick() {
         if (first) more = dialog.multi();
         if (!more) break;
     }
+    // The desk no longer shows a member, whatever the sale comes to.
+    for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
+    meGroup->hide();
+    mePers->hide();
+    bbEndStop->hide();
     if (sale.empty()) {
         searchEdit()->setFocus();
         return;
@@ -824,17 +833,19 @@ void TfrmManAccess::btDAYVisClick() {
         searchEdit()->setFocus();
         return;
     }
+    if (sold.refusedMessage) {
+        ShowInfoMessage(sold.refusedMessage);
+        searchEdit()->setFocus();
+        return;
+    }
     FKeyLink = sold.linkIds.back();  // the desk holds the last visitor
     showCaptionBox(kCapDeskCheckedIn);
-    if (sold.total > Money() && sold.groupLink > 0) {
+    // The payment screen adds the tickets up; with nothing to pay it does not show.
+    if (sold.groupLink > 0) {
         const auto& pay = data_.hooks().get<PosDialogHooks>().payKeyLinks;
         if (!pay) ShowInfoMessage(kMsgNotAvailable);
         else guarded([&] { pay(data_, this, sold.items); }, kMsgSaveFailed, lcDesk());
     }
-    for (QStandardItemModel* m : {inscrModel_, compModel_, mshipModel_, prodModel_}) m->removeRows(0, m->rowCount());
-    meGroup->hide();
-    mePers->hide();
-    bbEndStop->hide();
     searchEdit()->setFocus();
 }
 

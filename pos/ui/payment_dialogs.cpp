@@ -190,6 +190,7 @@ bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const
 
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options) {
     PaymentSession session = KeyLinkPayment(data, setUpFor(data, 0, false), items, {});
+    if (session.screen.Amount <= Money()) return false;  // free tickets: nothing to pay
     if (options.onSessionDate) {
         const std::optional<CashSession> open = ensureSession(data, options);
         if (!open) return false;

@@ -64,7 +64,7 @@ bool PayReservationLineDialog(TData& data, int bookingLineId, bool force, const 
 bool PayCardTopUpDialog(TData& data, int memberNo, int kind, Money amount, const PayDialogOptions& options = {});
 // Inscriptions sold on a key link at the manual-access desk (kind 4): the screen for their
 // summed amounts, each item's share booked on its link; with `onSessionDate` dated the open cash
-// session's day.
+// session's day. Items that add up to nothing show no screen (false).
 bool PayKeyLinkDialog(TData& data, const std::vector<KeyLinkItem>& items, const PayDialogOptions& options = {});
 
 // An agenda item's products sold to one participant (the agenda's sale form): the screen for the

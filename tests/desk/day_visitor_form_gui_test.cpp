@@ -40,6 +40,14 @@ TEST_F(DayVisitorForms, AFoundVisitorShowsHisDueAndThePayKeyOnlyAboveATenthOfACe
         EXPECT_EQ(form->edPhone->text(), "06/123456");
         EXPECT_EQ(form->LbDueMoney->text(), FormatMoney(Money::fromVariant(c.price)));
         EXPECT_EQ(form->fcbPay->isVisibleTo(form.get()), c.pay);
+        // Opened on no booking line of his: the pay key says why it pays nothing.
+        if (c.pay) {
+            std::vector<int> boxes;
+            recordBoxes(boxes);
+            form->fcbPay->click();
+            EXPECT_EQ(boxes, std::vector<int>{6363});
+            EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM BookedPayments").toInt(), 0);
+        }
     }
     // Opened for a phone alone: no number of persons.
     std::unique_ptr<TfrmDayVisitor> phoneOnly(TfrmDayVisitor::CreateForPhone(*data_, nullptr, QStringLiteral("0700")));

@@ -7,8 +7,13 @@
 #include "desk/day_ticket_sale.h"
 #include "desk/day_visitors.h"
 #include "desk/key_links.h"
+#include "desk/lockers.h"
 #include "desk/manual_access.h"
 #include "tests/support/test_db.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace vd;
 using namespace vd::test;
@@ -131,12 +136,11 @@ TEST_P(DayVisitorsTest, ThreeVisitorsAreLinkedToTheFirstVisitedAndPricedTogether
     const int day = addTicket("Day pass", 3, "12.50");
     const int sauna = addTicket("Sauna", 3, "5.00");
     const QDateTime now(today_, QTime(10, 15));
-    std::vector<DayTicketVisitor> visitors{{501, 2, 0, day, false}, {502, 2, 0, day, false}, {503, 2, 0, sauna, false}};
+    std::vector<DayTicketVisitor> visitors{{501, 2, 0, day, 0}, {502, 2, 0, day, 0}, {503, 2, 0, sauna, 0}};
     const DayTicketSale sale = SellDayTickets(*data_, visitors, today_, 7, now);
     ASSERT_EQ(sale.linkIds.size(), 3u);
     EXPECT_EQ(sale.groupLink, sale.linkIds.front());
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE LinkedTo = ?", {sale.groupLink}), 3);
-    EXPECT_EQ(sale.total, m("30.00"));
     ASSERT_EQ(sale.items.size(), 3u);
     EXPECT_EQ(sale.items[2].id, sale.linkIds[2]);
     EXPECT_EQ(sale.items[2].amountInclVat, m("5.00"));
@@ -158,7 +162,7 @@ TEST_P(DayVisitorsTest, ThreeVisitorsAreLinkedToTheFirstVisitedAndPricedTogether
     EXPECT_FALSE(q.next());
     // The keys are linked now: another sale must ask before it takes one.
     EXPECT_EQ(CheckDayTicketKey(*data_, 501, {}), DayTicketKey::Linked);
-    EXPECT_EQ(CheckDayTicketKey(*data_, 600, {{600, 0, 0, day, false}}), DayTicketKey::InThisSale);
+    EXPECT_EQ(CheckDayTicketKey(*data_, 600, {{600, 0, 0, day, 0}}), DayTicketKey::InThisSale);
     EXPECT_EQ(CheckDayTicketKey(*data_, 600, {}), DayTicketKey::Free);
 }
 
@@ -168,29 +172,66 @@ TEST_P(DayVisitorsTest, AnErrorMidSaleLeavesNothing) {
     // Key 502 was handed out before; the sale replaces its link, then fails on a ticket type that
     // is gone.
     const int earlier = AddKeyLink(*data_, KeyLinkValues{QStringLiteral("502"), 1, 0, QStringLiteral("502")}, kNewKeyLinkGroup, now);
-    std::vector<DayTicketVisitor> visitors{{501, 2, 0, day, false}, {502, 2, 0, day, true}, {503, 2, 0, day + 100, false}};
+    int seen = 0;
+    EXPECT_EQ(CheckDayTicketKey(*data_, 502, {}, &seen), DayTicketKey::Linked);
+    EXPECT_EQ(seen, earlier);
+    std::vector<DayTicketVisitor> visitors{{501, 2, 0, day, 0}, {502, 2, 0, day, earlier}, {503, 2, 0, day + 100, 0}};
     EXPECT_THROW(SellDayTickets(*data_, visitors, today_, 7, now), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE IDLink = ?", {earlier}), 1);
-    // A key linked meanwhile by another desk is not taken over unasked.
     visitors.pop_back();
-    visitors[1].replaceLink = false;
-    EXPECT_THROW(SellDayTickets(*data_, visitors, today_, 7, now), DbError);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
-    // Asked, the link is replaced.
-    visitors[1].replaceLink = true;
+    // The key is no longer as staff saw it: refused by message, nothing written, its link kept.
+    struct Case {
+        const char* what;
+        int replaces;
+        bool tab;
+        int message;
+    } cases[] = {
+        {"found free, linked meanwhile", 0, false, kMsgDayTicketKeyLinkedMeanwhile},
+        {"another link than the one agreed", earlier + 1000, false, kMsgDayTicketKeyLinkedMeanwhile},
+        {"the agreed link got a tab", earlier, true, kMsgDayTicketKeyHasTab},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tab) execSql(d(), "INSERT INTO ClientList (TrNo, IDLink, ProductName) VALUES ('502', ?, 'Cola')", {earlier});
+        visitors[1].replacesLink = c.replaces;
+        const DayTicketSale sale = SellDayTickets(*data_, visitors, today_, 7, now);
+        EXPECT_EQ(sale.refusedMessage, c.message);
+        EXPECT_TRUE(sale.linkIds.empty());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE IDLink = ?", {earlier}), 1);
+    }
+    execSql(d(), "DELETE FROM ClientList");
+    // The agreed link, still the key's: replaced.
+    visitors[1].replacesLink = earlier;
     const DayTicketSale sale = SellDayTickets(*data_, visitors, today_, 7, now);
+    EXPECT_EQ(sale.refusedMessage, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE IDLink = ?", {earlier}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE LinkedTo = ?", {sale.groupLink}), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
+}
+
+// Staff agreed to replace the key's link; another desk relinks the key before the sale is written:
+// the sale leaves that desk's fresh link and writes nothing.
+TEST_P(DayVisitorsTest, AKeyRelinkedElsewhereAfterTheQuestionIsNotTakenOver) {
+    const int day = addTicket("Day pass", 3, "12.50");
+    const int agreed = AddKeyLink(*data_, KeyLinkValues{QStringLiteral("702"), 1, 0, QStringLiteral("702")}, kNewKeyLinkGroup);
+    ASSERT_EQ(DeleteKeyLink(*data_, agreed), KeyLinkDeleted::Deleted);
+    const int fresh = AddKeyLink(*data_, KeyLinkValues{QStringLiteral("702"), 1, 0, QStringLiteral("702")}, kNewKeyLinkGroup);
+    const DayTicketSale sale = SellDayTickets(*data_, {{702, 2, 0, day, agreed}}, today_, 7);
+    EXPECT_EQ(sale.refusedMessage, kMsgDayTicketKeyLinkedMeanwhile);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '702' AND IDLink = ?", {fresh}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
 }
 
 // The desk holds the last visitor of a sale: its check-in gives him another visit on his key, and
 // without a key link a holder who is not a member gets caption 447 and nothing.
 TEST_P(DayVisitorsTest, TheDesksCheckinOfAKeyHolderVisitsOnHisLink) {
     const int day = addTicket("Day pass", 3, "12.50");
-    const DayTicketSale sale = SellDayTickets(*data_, {{501, 2, 0, day, false}}, today_, 7, QDateTime(today_, QTime(10, 0)));
+    const DayTicketSale sale = SellDayTickets(*data_, {{501, 2, 0, day, 0}}, today_, 7, QDateTime(today_, QTime(10, 0)));
     DeskCheckin c;
     c.memberFound = false;
     c.visitDate = today_;
@@ -219,19 +260,48 @@ TEST_P(DayVisitorsTest, TwoDesksSellingOneKeyLinkItOnce) {
         execSql(d(), "DELETE FROM Visits");
         QString failures[2];
         int sold[2] = {0, 0};
+        int refused[2] = {0, 0};
         runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
-            try {
-                sold[desk] = int(SellDayTickets(data, {{700, 2, 0, day, false}}, today_, 7).linkIds.size());
-            } catch (const DbError&) {
-                sold[desk] = 0;
-            }
+            const DayTicketSale sale = SellDayTickets(data, {{700, 2, 0, day, 0}}, today_, 7);
+            sold[desk] = int(sale.linkIds.size());
+            refused[desk] = sale.refusedMessage;
         });
         EXPECT_EQ(failures[0], "");
         EXPECT_EQ(failures[1], "");
         EXPECT_EQ(sold[0] + sold[1], 1);
+        EXPECT_EQ(refused[0] + refused[1], kMsgDayTicketKeyLinkedMeanwhile);
         EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700'"), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 1);
     }
+}
+
+// A locker's key given at one desk holds its number until that desk commits: a day-ticket sale of
+// the same number at another desk waits, then finds it linked and writes nothing.
+TEST_P(DayVisitorsTest, ASaleWaitsForALockerKeyOfItsNumberAndLeavesIt) {
+    const int day = addTicket("Day pass", 3, "12.50");
+    AddLockerRange(*data_, 700, 700, 0, 1);
+    const int locker = FindLockerByNumber(*data_, 1, 0, 700)->id;
+    QString failures[2];
+    std::atomic<bool> given{false};
+    int refused = -1;
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            Transaction tx(data.database());
+            if (GiveKey(data, locker, 1500, QStringLiteral("Ann")) != 0) failures[0] = QStringLiteral("locker not given");
+            given = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            tx.commit();
+            return;
+        }
+        while (!given) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        refused = SellDayTickets(data, {{700, 2, 0, day, 0}}, today_, 7).refusedMessage;
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(refused, kMsgDayTicketKeyLinkedMeanwhile);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE TrNo = '700' AND ClientID = 1500"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
 }
 
 VELDESK_INSTANTIATE_ENGINES(DayVisitorsTest);

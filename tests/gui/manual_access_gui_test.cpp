@@ -18,6 +18,7 @@
 #include "ledger/cash_sessions.h"
 #include "pos/ui/payment_form.h"
 #include "desk/ui/day_visitor_form.h"
+#include "desk/key_links.h"
 #include "desk/ui/manual_access_form.h"
 #include "desk/visits.h"
 #include "members/ui/candidate_list_form.h"
@@ -292,6 +293,52 @@ TEST_F(DayTicketSaleGuiTest, SellsADayTicketPaidInCash) {
     ASSERT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(boxes_.back().text, GetCaption(385));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Visits WHERE CliName = '4711'"), 2);
+    // A next sale that writes nothing (no key read, not tried again) lets go of him: a check-in
+    // then finds no key link and registers nothing on his.
+    recordBoxes(boxes_, [](const MessageBoxPlan& plan) { return plan.number == 83 ? 7 : 6; });
+    desk->btDAYVis->click();
+    boxes_.clear();
+    desk->btAdd->click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.front().text, GetCaption(447));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 2);
+}
+
+// A sale that collects nobody still leaves the member shown before: his lists go.
+TEST_F(DayTicketSaleGuiTest, AnEmptySaleLeavesNoMemberOnTheDesk) {
+    TfrmManAccess* desk = openDesk({});
+    ASSERT_NE(desk, nullptr);
+    desk->edNum->setText("1010");
+    desk->btGet->click();
+    ASSERT_EQ(desk->DBGridAbo->model()->rowCount(), 1);
+    recordBoxes(boxes_, [](const MessageBoxPlan& plan) { return plan.number == 83 ? 7 : 6; });
+    desk->btDAYVis->click();
+    EXPECT_EQ(desk->DBGridAbo->model()->rowCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
+}
+
+// Staff agree to give out a linked key again; while the ticket is chosen another desk relinks it.
+// The sale says so and writes nothing: that desk's link stays.
+TEST_F(DayTicketSaleGuiTest, AKeyRelinkedWhileTheTicketIsChosenIsNotTakenOver) {
+    AddKeyLink(*data_, KeyLinkValues{QStringLiteral("4711"), 1, 0, QStringLiteral("4711")}, kNewKeyLinkGroup);
+    TfrmManAccess* desk = openDesk({4711});
+    ASSERT_NE(desk, nullptr);
+    recordBoxes(boxes_, [](const MessageBoxPlan&) { return 6; });
+    int fresh = 0;
+    whenShown<TfrmdayVis1>([this, &fresh](TfrmdayVis1& dialog) {
+        execSql(d(), "DELETE FROM TrLink");
+        fresh = AddKeyLink(*data_, KeyLinkValues{QStringLiteral("4711"), 0, 1500, QStringLiteral("Ann")});
+        dialog.dblcInscr->setCurrentIndex(dialog.dblcInscr->findText("Day pass"));
+        dialog.bbOK->click();
+    }, 1000);
+    desk->btDAYVis->click();
+    std::vector<int> asked;
+    for (const MessageBoxPlan& b : boxes_) asked.push_back(b.number);
+    EXPECT_EQ(asked, (std::vector<int>{57, 6362}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TrLink WHERE IDLink = ? AND ClientID = 1500", {fresh}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Visits"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BookedPayments"), 0);
 }
 
 TEST_F(DayTicketSaleGuiTest, AGroupOfThreeIsPaidAtOnce) {
