@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace vd {
 
@@ -151,26 +152,27 @@ void LightPass::ProcessReservationLights(const QDateTime& now, bool newSlot) {
             }
             // The end of an on relay: its end time has come, or it was switched on another day.
             if (r.active == 1 && r.endTime.isValid() && (r.startDate != today || time >= r.endTime) &&
-                ClaimRelayExpiry(data_, r.id, r.trigger)) {
+                ClaimRelayExpiry(data_, r.id, r.trigger, today, time)) {
                 r.trigger = 0;
                 r.active = 0;
                 send(!r.pulse ? 0 : r.turngate > 0 ? ws().TurngatePulseWidth : ws().nonTurngatePulseWidth);
             }
-            // A switch-on request.
+            // A switch-on request, carried out with the slot and kind the claim found.
             if (r.trigger == 1 && r.active == 1) {
-                const bool pulsed = r.pulse || r.turngate > 0;
-                const int activeAfter = pulsed && !r.pulse ? 0 : 1;
-                bool claimed = false;
+                std::optional<RelaySwitchOn> on;
                 {
                     Transaction tx(data_.database());
-                    claimed = ClaimRelaySwitchOn(data_, r.id, activeAfter);
-                    if (claimed && r.atomId > 0) slotFound = SetAtomLightOn(data_, r.atomId, time, false);
+                    on = ClaimRelaySwitchOn(data_, r.id);
+                    if (on && on->atomId > 0) slotFound = SetAtomLightOn(data_, on->atomId, time, false);
                     tx.commit();
                 }
-                if (claimed) {
+                if (on) {
                     r.trigger = 0;
-                    r.active = activeAfter;
-                    if (pulsed) send(r.turngate > 0 ? ws().TurngatePulseWidth : ws().nonTurngatePulseWidth);
+                    r.active = on->activeAfter;
+                    r.atomId = on->atomId;
+                    r.pulse = on->pulse;
+                    r.turngate = on->turngate;
+                    if (r.pulse || r.turngate > 0) send(r.turngate > 0 ? ws().TurngatePulseWidth : ws().nonTurngatePulseWidth);
                     else steadyOn(slotFound);
                 }
             }

@@ -269,3 +269,44 @@ TEST_P(LightPassTest, TheDriverPassesOnAThreadOfItsOwnAndFollowsLightContr) {
     EXPECT_EQ(peer.datagrams(), std::vector<QByteArray>{"{CO|G|1|001}"});
     EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay").toInt(), 0);
 }
+
+TEST_P(LightPassTest, ARelaySwitchedOnAgainAfterThePassReadItStaysOnAndIsLitForItsNewSlot) {
+    // Another desk acts while this pass waits on the first relay's answer: a session switches
+    // court 8 (on since yesterday) on again and that desk's driver carries it out, and court 9's
+    // switch-on request is renewed for a later slot.
+    const QDate day = QDate::currentDate();
+    insertRow(*data_, "Resourses", {{"ID", 8}, {"Name", "Court 8"}, {"IsActivity", false}});
+    insertRow(*data_, "Resourses", {{"ID", 9}, {"Name", "Court 9"}, {"IsActivity", false}});
+    auto slot = [&](int court, const char* start) {
+        return insertRow(*data_, "Reservations", {{"ResID", court}, {"resDate", day}, {"StartTime", start}}).toInt();
+    };
+    const int court8Slot = slot(8, "12:00:00");
+    const int court9Old = slot(9, "11:00:00");
+    const int court9New = slot(9, "12:00:00");
+    addRelay({{"Active", 0}, {"Trigger", 1}});
+    addRelay({{"IDAct", 8}, {"Module", "C8"}, {"Active", 1}, {"Trigger", 0}, {"StartDate", day.addDays(-1)}, {"EndTime", "23:50:00"}});
+    addRelay({{"IDAct", 9}, {"Module", "C9"}, {"Active", 1}, {"Trigger", 1}, {"AtomID", court9Old}, {"StartDate", day},
+              {"EndTime", "23:50:00"}});
+
+    std::unique_ptr<TData> otherDesk = db().openData();
+    LightDevices devices = recording();
+    bool acted = false;
+    devices.sendRelay = [&](std::vector<RelayDatagram> datagrams) {
+        for (const RelayDatagram& g : datagrams) datagrams_.push_back(g.command);
+        if (acted) return true;
+        acted = true;
+        SwitchResource(*otherDesk, 8, 1, court8Slot, true, true, {});
+        LightDevices quiet;
+        quiet.sendRelay = [](std::vector<RelayDatagram>) { return true; };
+        LightPass(*otherDesk, quiet).ProcessReservationLights(today(12, 1), false);
+        SwitchResource(*otherDesk, 9, 1, court9New, true, true, {});
+        return true;
+    };
+    LightPass pass(*data_, devices);
+    pass.ProcessReservationLights(today(12, 1), false);
+
+    EXPECT_EQ(datagrams_, (std::vector<QByteArray>{"{CO|M|2|000}", "{CO|C9|2|660}"}));
+    EXPECT_EQ(scalar(d(), "SELECT Active FROM TCPIPRelay WHERE IDAct = 8").toInt(), 1);
+    EXPECT_FALSE(scalar(d(), "SELECT LightOn FROM Reservations WHERE ID = ?", {court9New}).isNull());
+    EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay WHERE IDAct = 9").toInt(), 0);
+}
