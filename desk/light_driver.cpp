@@ -106,11 +106,16 @@ bool LightPass::Tick(const QDateTime& now) {
     const int slot = now.time().minute() / 10;
     const bool due = stamp != lastStamp_ || (pollTicks_ > 0 && ticks_ >= pollTicks_) || slot != lastSlot_;
     if (!due) return false;
-    lastStamp_ = stamp;
+    // Rows that could not be read (a dropped connection) leave the stamp and the slot unseen, so
+    // the next tick tries the pass again instead of waiting for the next change or boundary.
+    rowsUnread_ = false;
     ProcessReservationLights(now, slot != lastSlot_);
-    lastSlot_ = slot;
     ticks_ = 0;
     ProcessLightConfig();
+    if (!rowsUnread_) {
+        lastStamp_ = stamp;
+        lastSlot_ = slot;
+    }
     return true;
 }
 
@@ -132,7 +137,16 @@ bool LightPass::sendToRelay(int idAct, const QString& address1, int port1, const
 void LightPass::ProcessReservationLights(const QDateTime& now, bool newSlot) {
     const QDate today = now.date();
     const QTime time = now.time();
-    for (RelayState r : readRelays(data_)) {
+    std::vector<RelayState> relays;
+    try {
+        relays = readRelays(data_);
+    } catch (const std::exception& e) {
+        // The serial half of the pass still runs.
+        qCWarning(lcDesk) << "light pass, relays:" << e.what();
+        rowsUnread_ = true;
+        return;
+    }
+    for (RelayState r : relays) {
         auto send = [&](int value) {
             return sendToRelay(r.idAct, r.address1, r.port1, r.module1, r.line1, r.address, r.port, r.module, r.line, value);
         };
@@ -241,6 +255,7 @@ bool LightPass::ProcessLightConfig() {
         if (lowered) RaiseLightStamp(data_);
     } catch (const std::exception& e) {
         qCWarning(lcDesk) << "light pass, serial lines:" << e.what();
+        rowsUnread_ = true;
         return false;
     }
     // A failed exchange has the boards set again, up to five times in all.

@@ -310,3 +310,24 @@ TEST_P(LightPassTest, ARelaySwitchedOnAgainAfterThePassReadItStaysOnAndIsLitForI
     EXPECT_FALSE(scalar(d(), "SELECT LightOn FROM Reservations WHERE ID = ?", {court9New}).isNull());
     EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay WHERE IDAct = 9").toInt(), 0);
 }
+
+TEST_P(LightPassTest, RelaysThatCannotBeReadLeaveTheBoardsSetAndTheRequestToTheNextTick) {
+    ws().LightPoll = 0;
+    addLine(41, 1, 5, 1, 1);
+    LightPass pass(*data_, recording());
+    pass.start();
+    EXPECT_TRUE(pass.Tick(today(10, 1)));
+    addRelay({{"Active", 0}, {"Trigger", 1}});
+    RaiseLightStamp(*data_);
+
+    execSql(d(), "ALTER TABLE TCPIPRelay RENAME TO TCPIPRelayAside");
+    exchanges_.clear();
+    EXPECT_TRUE(pass.Tick(today(10, 2)));
+    EXPECT_EQ(exchanges_, (std::vector<LightBoard>{{0x01, 5, 1}}));
+    EXPECT_TRUE(datagrams_.empty());
+
+    execSql(d(), "ALTER TABLE TCPIPRelayAside RENAME TO TCPIPRelay");
+    EXPECT_TRUE(pass.Tick(today(10, 3)));  // no new stamp, no boundary, no poll: the pass left unread
+    EXPECT_EQ(datagrams_, std::vector<QByteArray>{"{CO|M|2|000}"});
+    EXPECT_FALSE(pass.Tick(today(10, 4)));
+}
