@@ -10,6 +10,8 @@
 #include "desk/ui/light_config_form.h"
 #include "desk/ui/turnstile_monitor_form.h"
 
+#include <QCoreApplication>
+
 namespace vd {
 
 namespace {
@@ -50,6 +52,10 @@ void LightsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     // The launch button and the menu entries run one command; its step before clears the passes
     // of earlier days (DeskFrameModule).
     context.commands.setHandler(QStringLiteral("Ccheckin1"), [&data, open] { OpenTurnstileMonitors(data, open); });
+    // A logout closes the monitors (they store their places); so does an end of the program
+    // that does not pass through the main window's close.
+    QObject::connect(&frame, &TfrmMain::mainWindowClosed, &frame, [] { CloseTurnstileMonitors(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &frame, [] { CloseTurnstileMonitors(); });
     if (!context.commands.hasHandler(QStringLiteral("Ccheckin2")))
         context.commands.setAlias(QStringLiteral("Ccheckin2"), QStringLiteral("Ccheckin1"));
     context.commands.setHandler(QStringLiteral("msCheckinScreen"), [&data, owner] {

@@ -2,7 +2,7 @@
 // The lights and the turnstile monitors of this workstation: the light and relay driver lives as
 // long as the main window (its timer follows LightContr, checked again whenever the main window
 // becomes active), the light configuration screen (msLight), the monitors' launcher
-// (atbCCheckin) and their set-up (msCheckinScreen).
+// (atbCCheckin; the monitors close with the main window) and their set-up (msCheckinScreen).
 #include "core/frame/frame_module.h"
 
 #include <memory>

@@ -169,6 +169,14 @@ TEST_F(LightsGuiTest, TheLauncherOpensEachMonitorOnceWithTodaysPasses) {
     gate->close();
     QApplication::processEvents();
     EXPECT_EQ(FindCheckinScreen(*data_, compId, -3)->place, place);
+
+    // The main window's close takes the console along, which stores its place.
+    console->setGeometry(90, 100, 280, 440);
+    const QRect consolePlace = console->geometry();
+    emit window.frame.mainWindowClosed();
+    QApplication::processEvents();
+    EXPECT_TRUE(monitors().empty());
+    EXPECT_EQ(FindCheckinScreen(*data_, compId, kReservationConsole)->place, consolePlace);
 }
 
 TEST_F(LightsGuiTest, TheSetUpAddsATurnstileOnceAndTheReservationConsole) {
