@@ -240,6 +240,8 @@ bool LightPass::ProcessLightConfig() {
                 --line.status;
                 if (!impulse) continue;
             }
+            // An address outside one byte names no board: such a line is never sent.
+            if (line.address < 0 || line.address > 255) continue;
             if (line.comport != current.comPort || line.address != current.address) {
                 close();
                 current = {0, line.address, line.comport};

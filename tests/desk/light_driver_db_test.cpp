@@ -60,7 +60,8 @@ TEST_P(LightPassTest, ThreeLinesOfOneBoardGiveTheGoldenFramesOnTheSerialLine) {
     addLine(11, 2, 1, 1, 1);
     addLine(12, 2, 1, 2, 0);
     addLine(13, 2, 1, 8, 1);
-    addLine(14, 0, 1, 3, 1);  // no port: never sent
+    addLine(14, 0, 1, 3, 1);    // no port: never sent
+    addLine(15, 2, 300, 4, 1);  // an address beyond one byte names no board: never sent
     RelayBoardPorts ports([&](int n) { return n == 2 ? board.device() : QString(); }, 100);
     LightDevices devices;
     devices.exchangeBoard = [&](int port, int address, int value) { return ports.exchange(port, quint8(address), quint8(value), 0); };

@@ -202,3 +202,32 @@ TEST_F(LightsGuiTest, TheSetUpAddsATurnstileOnceAndTheReservationConsole) {
     EXPECT_EQ(screens[0].place, QRect(40, 40, 260, 500));
     EXPECT_EQ(screens[1].turngate, kReservationConsole);
 }
+
+TEST_F(LightsGuiTest, ALightLineOutsideItsPortAddressOrBitRangeIsRefusedByName) {
+    struct Case {
+        const char *comport, *address, *bit;
+        std::vector<int> boxes;
+    };
+    const Case cases[] = {
+        {"17", "1", "1", {6321}}, {"0", "1", "1", {6321}},  {"2", "300", "1", {6321}},
+        {"2", "-1", "1", {6321}}, {"2", "1", "9", {6321}},  {"2", "x", "1", {4000}},
+    };
+    for (const Case& c : cases) {
+        boxes_.clear();
+        TfrmEdConfLight edit(*data_, std::nullopt);
+        edit.edComport->setText(c.comport);
+        edit.edAddress->setText(c.address);
+        edit.edBit->setText(c.bit);
+        edit.bbSave->click();
+        EXPECT_EQ(boxes_, c.boxes) << c.comport << " " << c.address << " " << c.bit;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LightConfig").toInt(), 0);
+    }
+    boxes_.clear();
+    TfrmEdConfLight edit(*data_, std::nullopt);
+    edit.edComport->setText("16");
+    edit.edAddress->setText("255");
+    edit.edBit->setText("8");
+    edit.bbSave->click();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Address FROM LightConfig").toInt(), 255);
+}
