@@ -3,6 +3,7 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
 #include "desk/entrance_doors.h"
 #include "desk/light_driver.h"
 #include "desk/relay_pulses.h"
@@ -19,6 +20,14 @@ LightDriver* gDriver = nullptr;
 }
 
 LightDriver* programLightDriver() { return gDriver; }
+
+void ShowRelayPulseLine(const QString& line) {
+    MessageBoxPlan plan;
+    plan.show = true;
+    plan.kind = MessageBoxKind::Information;
+    plan.text = line;
+    ShowMessagePlan(plan);
+}
 
 LightsFrameModule::LightsFrameModule() = default;
 
@@ -47,7 +56,7 @@ void LightsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     });
     // A monitor's door button pulses its turnstile over the doors' network relay.
     const OpenTurnstile open = [&data](int idAct) {
-        if (EntranceDoors* doors = programDoors()) PulseRelayByIDAct(data, doors->networkRelay(), idAct);
+        if (EntranceDoors* doors = programDoors()) PulseRelayByIDAct(data, doors->networkRelay(), idAct, ShowRelayPulseLine);
     };
     // The launch button and the menu entries run one command; its step before clears the passes
     // of earlier days (DeskFrameModule).

@@ -5,6 +5,7 @@
 // (atbCCheckin; the monitors close with the main window) and their set-up (msCheckinScreen).
 #include "core/frame/frame_module.h"
 
+#include <QString>
 #include <memory>
 
 namespace vd {
@@ -23,5 +24,8 @@ private:
 
 // The program's light driver while the module keeps it, else null.
 LightDriver* programLightDriver();
+
+// Shows a relay pulse's line in a plain box: the pulse notice of the ShowTurngate setting.
+void ShowRelayPulseLine(const QString& line);
 
 }  // namespace vd

@@ -14,6 +14,7 @@
 #include "desk/desk_frame_module.h"
 #include "desk/light_driver.h"
 #include "desk/turnstile_monitors.h"
+#include "desk/ui/doors_module.h"
 #include "desk/ui/light_config_form.h"
 #include "desk/ui/lights_module.h"
 #include "desk/ui/turnstile_monitor_form.h"
@@ -39,6 +40,7 @@ namespace {
 struct LightsFrame {
     explicit LightsFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), hooks, {}} {
         frame.installModule(desk, context);
+        frame.installModule(doors, context);
         frame.installModule(lights, context);
         frame.show();
     }
@@ -52,6 +54,7 @@ struct LightsFrame {
     LoginHooks hooks;
     AppContext context;
     DeskFrameModule desk;
+    DoorsFrameModule doors;
     LightsFrameModule lights;
 };
 
@@ -150,6 +153,15 @@ TEST_F(LightsGuiTest, TheLauncherOpensEachMonitorOnceWithTodaysPasses) {
     EXPECT_EQ(console->windowTitle(), GetCaption(954));
     EXPECT_TRUE(console->bbDoor->isHidden());
     EXPECT_FALSE(gate->bbDoor->isHidden());
+    // With ShowTurngate on, the door button's pulse shows its line.
+    std::vector<MessageBoxPlan> shown;
+    recordBoxes(shown);
+    ws().ShowTurngate = true;
+    gate->bbDoor->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("Turngate=-3 {CO|")) << shown[0].text.toStdString();
+    ws().ShowTurngate = false;
+    recordBoxes(boxes_);
 
     // A new pass shows at the next refresh, unless the list is frozen.
     insertRow(*data_, "TgPasses", {{"Visitdate", today}, {"VisTime", "09:20:00"}, {"Turngate", -3}, {"VisType", 0}, {"CliName", "Bo"}});
