@@ -11,6 +11,8 @@
 #include "tests/support/test_db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <atomic>
 
 using namespace vd;
@@ -331,4 +333,28 @@ TEST_P(LightPassTest, RelaysThatCannotBeReadLeaveTheBoardsSetAndTheRequestToTheN
     EXPECT_TRUE(pass.Tick(today(10, 3)));  // no new stamp, no boundary, no poll: the pass left unread
     EXPECT_EQ(datagrams_, std::vector<QByteArray>{"{CO|M|2|000}"});
     EXPECT_FALSE(pass.Tick(today(10, 4)));
+}
+
+TEST_P(LightPassTest, TheWindowsThreadGoesOnWhileAPassWaitsOnASilentRelay) {
+    UdpRelayPeer peer;
+    peer.setSilent(true);
+    addRelay({{"Name", "Gate"}, {"Active", 1}, {"Trigger", 1}, {"Turngate", 1}, {"Port", peer.port()}, {"Module", "G"}, {"Line", 1}});
+    LightDriver driver(*data_, [](int) { return QString(); });
+    std::vector<bool> done;
+    QObject::connect(&driver, &LightDriver::passDone, [&](bool passed) { done.push_back(passed); });
+    bool windowEventHandled = false;
+    QTimer::singleShot(0, [&] { windowEventHandled = true; });
+    driver.tickNow();
+    // The pass has sent its pulse and waits up to 500 ms for the answer that never comes; the
+    // window's thread meanwhile handles its events.
+    QElapsedTimer waited;
+    waited.start();
+    while (peer.datagrams().empty() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(peer.datagrams(), std::vector<QByteArray>{"{CO|G|1|001}"});
+    EXPECT_TRUE(windowEventHandled);
+    EXPECT_TRUE(done.empty());
+    driver.waitForPass();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, std::vector<bool>{true});
 }
