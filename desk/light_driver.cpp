@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace vd {
 
@@ -105,11 +106,16 @@ bool LightPass::Tick(const QDateTime& now) {
     const int slot = now.time().minute() / 10;
     const bool due = stamp != lastStamp_ || (pollTicks_ > 0 && ticks_ >= pollTicks_) || slot != lastSlot_;
     if (!due) return false;
-    lastStamp_ = stamp;
+    // Rows that could not be read (a dropped connection) leave the stamp and the slot unseen, so
+    // the next tick tries the pass again instead of waiting for the next change or boundary.
+    rowsUnread_ = false;
     ProcessReservationLights(now, slot != lastSlot_);
-    lastSlot_ = slot;
     ticks_ = 0;
     ProcessLightConfig();
+    if (!rowsUnread_) {
+        lastStamp_ = stamp;
+        lastSlot_ = slot;
+    }
     return true;
 }
 
@@ -131,7 +137,16 @@ bool LightPass::sendToRelay(int idAct, const QString& address1, int port1, const
 void LightPass::ProcessReservationLights(const QDateTime& now, bool newSlot) {
     const QDate today = now.date();
     const QTime time = now.time();
-    for (RelayState r : readRelays(data_)) {
+    std::vector<RelayState> relays;
+    try {
+        relays = readRelays(data_);
+    } catch (const std::exception& e) {
+        // The serial half of the pass still runs.
+        qCWarning(lcDesk) << "light pass, relays:" << e.what();
+        rowsUnread_ = true;
+        return;
+    }
+    for (RelayState r : relays) {
         auto send = [&](int value) {
             return sendToRelay(r.idAct, r.address1, r.port1, r.module1, r.line1, r.address, r.port, r.module, r.line, value);
         };
@@ -151,26 +166,27 @@ void LightPass::ProcessReservationLights(const QDateTime& now, bool newSlot) {
             }
             // The end of an on relay: its end time has come, or it was switched on another day.
             if (r.active == 1 && r.endTime.isValid() && (r.startDate != today || time >= r.endTime) &&
-                ClaimRelayExpiry(data_, r.id, r.trigger)) {
+                ClaimRelayExpiry(data_, r.id, r.trigger, today, time)) {
                 r.trigger = 0;
                 r.active = 0;
                 send(!r.pulse ? 0 : r.turngate > 0 ? ws().TurngatePulseWidth : ws().nonTurngatePulseWidth);
             }
-            // A switch-on request.
+            // A switch-on request, carried out with the slot and kind the claim found.
             if (r.trigger == 1 && r.active == 1) {
-                const bool pulsed = r.pulse || r.turngate > 0;
-                const int activeAfter = pulsed && !r.pulse ? 0 : 1;
-                bool claimed = false;
+                std::optional<RelaySwitchOn> on;
                 {
                     Transaction tx(data_.database());
-                    claimed = ClaimRelaySwitchOn(data_, r.id, activeAfter);
-                    if (claimed && r.atomId > 0) slotFound = SetAtomLightOn(data_, r.atomId, time, false);
+                    on = ClaimRelaySwitchOn(data_, r.id);
+                    if (on && on->atomId > 0) slotFound = SetAtomLightOn(data_, on->atomId, time, false);
                     tx.commit();
                 }
-                if (claimed) {
+                if (on) {
                     r.trigger = 0;
-                    r.active = activeAfter;
-                    if (pulsed) send(r.turngate > 0 ? ws().TurngatePulseWidth : ws().nonTurngatePulseWidth);
+                    r.active = on->activeAfter;
+                    r.atomId = on->atomId;
+                    r.pulse = on->pulse;
+                    r.turngate = on->turngate;
+                    if (r.pulse || r.turngate > 0) send(r.turngate > 0 ? ws().TurngatePulseWidth : ws().nonTurngatePulseWidth);
                     else steadyOn(slotFound);
                 }
             }
@@ -224,6 +240,8 @@ bool LightPass::ProcessLightConfig() {
                 --line.status;
                 if (!impulse) continue;
             }
+            // An address outside one byte names no board: such a line is never sent.
+            if (line.address < 0 || line.address > 255) continue;
             if (line.comport != current.comPort || line.address != current.address) {
                 close();
                 current = {0, line.address, line.comport};
@@ -239,6 +257,7 @@ bool LightPass::ProcessLightConfig() {
         if (lowered) RaiseLightStamp(data_);
     } catch (const std::exception& e) {
         qCWarning(lcDesk) << "light pass, serial lines:" << e.what();
+        rowsUnread_ = true;
         return false;
     }
     // A failed exchange has the boards set again, up to five times in all.

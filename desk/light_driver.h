@@ -52,7 +52,8 @@ public:
 
     // The start: with SpecLightOff on, the stamp seen so far is the stored one.
     void start();
-    // One timer tick at `now`: true when a pass was made.
+    // One timer tick at `now`: true when a pass was made. A half whose rows could not be read
+    // leaves the other half to run and has the next tick pass again.
     bool Tick(const QDateTime& now);
     // The network relays' half of a pass; `newSlot` when a ten-minute boundary was crossed.
     void ProcessReservationLights(const QDateTime& now, bool newSlot);
@@ -77,6 +78,7 @@ private:
     QDateTime lastStamp_;
     std::vector<LightBoard> boards_;
     int exchangeTries_ = 0;
+    bool rowsUnread_ = false;  // a half of the current pass could not read its rows
 };
 
 // The program's driver: owns the devices (the serial boards' ports stay open on its thread) and

@@ -198,17 +198,37 @@ bool ClaimRelaySwitchOff(TData& data, int relayId) {
                        {relayId});
 }
 
-bool ClaimRelayExpiry(TData& data, int relayId, int seenTrigger) {
+bool ClaimRelayExpiry(TData& data, int relayId, int seenTrigger, const QDate& today, const QTime& time) {
+    // The end is judged again on the row as it is now: a session may have switched the relay on
+    // anew (today, a new end) after the driver read it.
     return changedRows(data, QStringLiteral("TCPIPRelay"),
                        QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = 0, Active = 0 WHERE ID = ? AND Active = 1 AND "
-                                      "COALESCE(\"trigger\", 0) = ?"),
-                       {relayId, seenTrigger});
+                                      "COALESCE(\"trigger\", 0) = ? AND EndTime IS NOT NULL AND "
+                                      "(StartDate IS NULL OR StartDate <> ? OR EndTime <= ?)"),
+                       {relayId, seenTrigger, today, time});
 }
 
-bool ClaimRelaySwitchOn(TData& data, int relayId, int activeAfter) {
-    return changedRows(data, QStringLiteral("TCPIPRelay"),
-                       QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = 0, Active = ? WHERE ID = ? AND \"trigger\" = 1 AND Active = 1"),
-                       {activeAfter, relayId});
+std::optional<RelaySwitchOn> ClaimRelaySwitchOn(TData& data, int relayId) {
+    const QSqlDatabase db = data.database();
+    Transaction tx(db);
+    if (execSql(db, QStringLiteral("UPDATE TCPIPRelay SET \"trigger\" = 0 WHERE ID = ? AND \"trigger\" = 1 AND Active = 1"),
+                {relayId})
+            .numRowsAffected() <= 0)
+        return std::nullopt;
+    // The row is this transaction's now: its slot and kind are read as the request left them.
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT AtomID, Pulse, Turngate FROM TCPIPRelay WHERE ID = ?"), {relayId});
+    RelaySwitchOn on;
+    if (q.next()) {
+        on.atomId = q.value(0).toInt();
+        on.pulse = q.value(1).toBool();
+        on.turngate = q.value(2).toInt();
+    }
+    q.finish();
+    on.activeAfter = on.turngate > 0 && !on.pulse ? 0 : 1;
+    if (on.activeAfter == 0) execSql(db, QStringLiteral("UPDATE TCPIPRelay SET Active = 0 WHERE ID = ?"), {relayId});
+    data.notifyChanged(QStringLiteral("TCPIPRelay"));
+    tx.commit();
+    return on;
 }
 
 bool CountDownLightLine(TData& data, int idAct, int seenStatus) {

@@ -69,12 +69,22 @@ void RaiseLightStamp(TData& data);
 QDateTime ReadLightStamp(const TData& data);
 // A switch-off request (Trigger 1, Active 0) taken: Trigger 0 and AtomID emptied.
 bool ClaimRelaySwitchOff(TData& data, int relayId);
-// An on relay whose end has come, still in the state it was read in (Active 1, Trigger as seen):
-// Trigger 0 and Active 0.
-bool ClaimRelayExpiry(TData& data, int relayId, int seenTrigger);
-// A switch-on request (Trigger 1, Active 1) taken: Trigger 0 and Active `activeAfter` (0 for a
-// turnstile relay, which falls back to idle after its pulse).
-bool ClaimRelaySwitchOn(TData& data, int relayId, int activeAfter);
+// An on relay whose end has come: Trigger 0 and Active 0, taken only while the row is still on
+// with the Trigger seen and still past its end as the row stands now (an end time, and switched
+// on another day than `today` or at or past its end time by `time`). A relay switched on again
+// since it was read is left on.
+bool ClaimRelayExpiry(TData& data, int relayId, int seenTrigger, const QDate& today, const QTime& time);
+// What a taken switch-on request is carried out with, as the row stood when it was taken.
+struct RelaySwitchOn {
+    int atomId = 0;  // the slot the switch belongs to; 0 none
+    bool pulse = false;
+    int turngate = 0;
+    int activeAfter = 1;  // 0 for a turnstile relay, which falls back to idle after its pulse
+};
+// A switch-on request (Trigger 1, Active 1) taken: Trigger 0, and Active 0 for a turnstile relay
+// that is not pulse-switched. Empty when another driver took it first. Meant to run inside the
+// caller's transaction, which then also writes the slot's light.
+std::optional<RelaySwitchOn> ClaimRelaySwitchOn(TData& data, int relayId);
 // One step of a serial line's delayed switch-on: Status from `seenStatus` (above 1) to one less,
 // Change 1. False when the line changed meanwhile.
 bool CountDownLightLine(TData& data, int idAct, int seenStatus);

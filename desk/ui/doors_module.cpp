@@ -10,6 +10,7 @@
 #include "desk/gate_passes.h"
 #include "desk/relay_pulses.h"
 #include "desk/self_checkin.h"
+#include "desk/ui/lights_module.h"
 #include "desk/ui/self_checkin_form.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ void DoorsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     TData& data = context.data;
     EntranceDoorsHooks hooks;
     hooks.checkinScreenUp = [] { return TfrmCheckin::instance() != nullptr; };
+    hooks.pulseNotice = ShowRelayPulseLine;
     if (gDoors == doors_.get()) gDoors = nullptr;
     doors_ = makeEntranceDoors(data, hooks);
     EntranceDoors* doors = doors_.get();

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kMessageConfirmDelete = 98;
 constexpr int kMessageNotWholeNumber = 4000;
+constexpr int kMessageOutOfRange = 6321;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -49,6 +50,12 @@ void fillLookup(QComboBox* box, const std::vector<NamedNumber>& items, int curre
 void showNotWholeNumber(const QString& field) {
     MessageBoxPlan plan = planErrorMessage(kMessageNotWholeNumber);
     plan.text = plan.text.arg(field);
+    ShowMessagePlan(plan);
+}
+
+void showOutOfRange(const QString& field, int low, int high) {
+    MessageBoxPlan plan = planErrorMessage(kMessageOutOfRange);
+    plan.text = plan.text.arg(field).arg(low).arg(high);
     ShowMessagePlan(plan);
 }
 
@@ -112,14 +119,23 @@ void TfrmEdConfLight::bbSaveClick() {
     LightLineRow row = row_;
     row.idAct = DBLookupComboBox1->currentData().toInt();
     row.idComp = DBLookupComboBox2->currentData().toInt();
-    const std::pair<QLineEdit*, int*> numbers[] = {{edComport, &row.comport}, {edAddress, &row.address}, {edBit, &row.bit}};
-    const QString labels[] = {GetCaption(686), GetCaption(48), QStringLiteral("Bit")};
-    for (int i = 0; i < 3; ++i) {
+    // A board has eight outputs and an address of one byte; a workstation has COM ports 1 to 16.
+    struct Number {
+        QLineEdit* edit;
+        int* value;
+        QString label;
+        int low, high;
+    };
+    const Number numbers[] = {{edComport, &row.comport, GetCaption(686), 1, 16},
+                              {edAddress, &row.address, GetCaption(48), 0, 255},
+                              {edBit, &row.bit, QStringLiteral("Bit"), 1, 8}};
+    for (const Number& n : numbers) {
         bool ok = false;
-        *numbers[i].second = numbers[i].first->text().trimmed().toInt(&ok);
-        if (!ok) {
-            showNotWholeNumber(labels[i]);
-            numbers[i].first->setFocus();
+        *n.value = n.edit->text().trimmed().toInt(&ok);
+        if (!ok) showNotWholeNumber(n.label);
+        else if (*n.value < n.low || *n.value > n.high) showOutOfRange(n.label, n.low, n.high);
+        if (!ok || *n.value < n.low || *n.value > n.high) {
+            n.edit->setFocus();
             return;
         }
     }

@@ -3,12 +3,15 @@
 #include "core/frame/app_context.h"
 #include "core/frame/frame_commands.h"
 #include "core/ui/main_window.h"
+#include "core/ui/message_boxes.h"
 #include "desk/entrance_doors.h"
 #include "desk/light_driver.h"
 #include "desk/relay_pulses.h"
 #include "desk/ui/doors_module.h"
 #include "desk/ui/light_config_form.h"
 #include "desk/ui/turnstile_monitor_form.h"
+
+#include <QCoreApplication>
 
 namespace vd {
 
@@ -17,6 +20,14 @@ LightDriver* gDriver = nullptr;
 }
 
 LightDriver* programLightDriver() { return gDriver; }
+
+void ShowRelayPulseLine(const QString& line) {
+    MessageBoxPlan plan;
+    plan.show = true;
+    plan.kind = MessageBoxKind::Information;
+    plan.text = line;
+    ShowMessagePlan(plan);
+}
 
 LightsFrameModule::LightsFrameModule() = default;
 
@@ -45,11 +56,15 @@ void LightsFrameModule::installWindow(TfrmMain& frame, AppContext& context) {
     });
     // A monitor's door button pulses its turnstile over the doors' network relay.
     const OpenTurnstile open = [&data](int idAct) {
-        if (EntranceDoors* doors = programDoors()) PulseRelayByIDAct(data, doors->networkRelay(), idAct);
+        if (EntranceDoors* doors = programDoors()) PulseRelayByIDAct(data, doors->networkRelay(), idAct, ShowRelayPulseLine);
     };
     // The launch button and the menu entries run one command; its step before clears the passes
     // of earlier days (DeskFrameModule).
     context.commands.setHandler(QStringLiteral("Ccheckin1"), [&data, open] { OpenTurnstileMonitors(data, open); });
+    // A logout closes the monitors (they store their places); so does an end of the program
+    // that does not pass through the main window's close.
+    QObject::connect(&frame, &TfrmMain::mainWindowClosed, &frame, [] { CloseTurnstileMonitors(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &frame, [] { CloseTurnstileMonitors(); });
     if (!context.commands.hasHandler(QStringLiteral("Ccheckin2")))
         context.commands.setAlias(QStringLiteral("Ccheckin2"), QStringLiteral("Ccheckin1"));
     context.commands.setHandler(QStringLiteral("msCheckinScreen"), [&data, owner] {

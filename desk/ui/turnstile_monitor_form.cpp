@@ -188,6 +188,11 @@ std::vector<TfrmTurngate*> OpenTurnstileMonitors(TData& data, const OpenTurnstil
     return opened;
 }
 
+void CloseTurnstileMonitors() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* monitor = qobject_cast<TfrmTurngate*>(w)) monitor->close();
+}
+
 // ------------------------------------------------------------------------------------------------
 
 TFrmTgSetup::TFrmTgSetup(TData& data, QWidget* parent) : QDialog(parent), data_(data), compId_(ws().ComputerNumber) {

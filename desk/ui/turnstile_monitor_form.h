@@ -61,6 +61,9 @@ private:
 // unless a monitor is open, opens one for each CheckinScreens row of this workstation; a
 // workstation without any is told so (message 6320). The monitors opened.
 std::vector<TfrmTurngate*> OpenTurnstileMonitors(TData& data, const OpenTurnstile& open);
+// Closes every open monitor, each storing its place; the main window's close (a logout, and so
+// the program's end) takes the monitors along.
+void CloseTurnstileMonitors();
 
 class TFrmTgSetup : public QDialog {
     Q_OBJECT

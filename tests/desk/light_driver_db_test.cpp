@@ -11,6 +11,8 @@
 #include "tests/support/test_db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <atomic>
 
 using namespace vd;
@@ -60,7 +62,8 @@ TEST_P(LightPassTest, ThreeLinesOfOneBoardGiveTheGoldenFramesOnTheSerialLine) {
     addLine(11, 2, 1, 1, 1);
     addLine(12, 2, 1, 2, 0);
     addLine(13, 2, 1, 8, 1);
-    addLine(14, 0, 1, 3, 1);  // no port: never sent
+    addLine(14, 0, 1, 3, 1);    // no port: never sent
+    addLine(15, 2, 300, 4, 1);  // an address beyond one byte names no board: never sent
     RelayBoardPorts ports([&](int n) { return n == 2 ? board.device() : QString(); }, 100);
     LightDevices devices;
     devices.exchangeBoard = [&](int port, int address, int value) { return ports.exchange(port, quint8(address), quint8(value), 0); };
@@ -268,4 +271,90 @@ TEST_P(LightPassTest, TheDriverPassesOnAThreadOfItsOwnAndFollowsLightContr) {
     EXPECT_EQ(done, std::vector<bool>{true});
     EXPECT_EQ(peer.datagrams(), std::vector<QByteArray>{"{CO|G|1|001}"});
     EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay").toInt(), 0);
+}
+
+TEST_P(LightPassTest, ARelaySwitchedOnAgainAfterThePassReadItStaysOnAndIsLitForItsNewSlot) {
+    // Another desk acts while this pass waits on the first relay's answer: a session switches
+    // court 8 (on since yesterday) on again and that desk's driver carries it out, and court 9's
+    // switch-on request is renewed for a later slot.
+    const QDate day = QDate::currentDate();
+    insertRow(*data_, "Resourses", {{"ID", 8}, {"Name", "Court 8"}, {"IsActivity", false}});
+    insertRow(*data_, "Resourses", {{"ID", 9}, {"Name", "Court 9"}, {"IsActivity", false}});
+    auto slot = [&](int court, const char* start) {
+        return insertRow(*data_, "Reservations", {{"ResID", court}, {"resDate", day}, {"StartTime", start}}).toInt();
+    };
+    const int court8Slot = slot(8, "12:00:00");
+    const int court9Old = slot(9, "11:00:00");
+    const int court9New = slot(9, "12:00:00");
+    addRelay({{"Active", 0}, {"Trigger", 1}});
+    addRelay({{"IDAct", 8}, {"Module", "C8"}, {"Active", 1}, {"Trigger", 0}, {"StartDate", day.addDays(-1)}, {"EndTime", "23:50:00"}});
+    addRelay({{"IDAct", 9}, {"Module", "C9"}, {"Active", 1}, {"Trigger", 1}, {"AtomID", court9Old}, {"StartDate", day},
+              {"EndTime", "23:50:00"}});
+
+    std::unique_ptr<TData> otherDesk = db().openData();
+    LightDevices devices = recording();
+    bool acted = false;
+    devices.sendRelay = [&](std::vector<RelayDatagram> datagrams) {
+        for (const RelayDatagram& g : datagrams) datagrams_.push_back(g.command);
+        if (acted) return true;
+        acted = true;
+        SwitchResource(*otherDesk, 8, 1, court8Slot, true, true, {});
+        LightDevices quiet;
+        quiet.sendRelay = [](std::vector<RelayDatagram>) { return true; };
+        LightPass(*otherDesk, quiet).ProcessReservationLights(today(12, 1), false);
+        SwitchResource(*otherDesk, 9, 1, court9New, true, true, {});
+        return true;
+    };
+    LightPass pass(*data_, devices);
+    pass.ProcessReservationLights(today(12, 1), false);
+
+    EXPECT_EQ(datagrams_, (std::vector<QByteArray>{"{CO|M|2|000}", "{CO|C9|2|660}"}));
+    EXPECT_EQ(scalar(d(), "SELECT Active FROM TCPIPRelay WHERE IDAct = 8").toInt(), 1);
+    EXPECT_FALSE(scalar(d(), "SELECT LightOn FROM Reservations WHERE ID = ?", {court9New}).isNull());
+    EXPECT_EQ(scalar(d(), "SELECT \"trigger\" FROM TCPIPRelay WHERE IDAct = 9").toInt(), 0);
+}
+
+TEST_P(LightPassTest, RelaysThatCannotBeReadLeaveTheBoardsSetAndTheRequestToTheNextTick) {
+    ws().LightPoll = 0;
+    addLine(41, 1, 5, 1, 1);
+    LightPass pass(*data_, recording());
+    pass.start();
+    EXPECT_TRUE(pass.Tick(today(10, 1)));
+    addRelay({{"Active", 0}, {"Trigger", 1}});
+    RaiseLightStamp(*data_);
+
+    execSql(d(), "ALTER TABLE TCPIPRelay RENAME TO TCPIPRelayAside");
+    exchanges_.clear();
+    EXPECT_TRUE(pass.Tick(today(10, 2)));
+    EXPECT_EQ(exchanges_, (std::vector<LightBoard>{{0x01, 5, 1}}));
+    EXPECT_TRUE(datagrams_.empty());
+
+    execSql(d(), "ALTER TABLE TCPIPRelayAside RENAME TO TCPIPRelay");
+    EXPECT_TRUE(pass.Tick(today(10, 3)));  // no new stamp, no boundary, no poll: the pass left unread
+    EXPECT_EQ(datagrams_, std::vector<QByteArray>{"{CO|M|2|000}"});
+    EXPECT_FALSE(pass.Tick(today(10, 4)));
+}
+
+TEST_P(LightPassTest, TheWindowsThreadGoesOnWhileAPassWaitsOnASilentRelay) {
+    UdpRelayPeer peer;
+    peer.setSilent(true);
+    addRelay({{"Name", "Gate"}, {"Active", 1}, {"Trigger", 1}, {"Turngate", 1}, {"Port", peer.port()}, {"Module", "G"}, {"Line", 1}});
+    LightDriver driver(*data_, [](int) { return QString(); });
+    std::vector<bool> done;
+    QObject::connect(&driver, &LightDriver::passDone, [&](bool passed) { done.push_back(passed); });
+    bool windowEventHandled = false;
+    QTimer::singleShot(0, [&] { windowEventHandled = true; });
+    driver.tickNow();
+    // The pass has sent its pulse and waits up to 500 ms for the answer that never comes; the
+    // window's thread meanwhile handles its events.
+    QElapsedTimer waited;
+    waited.start();
+    while (peer.datagrams().empty() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(peer.datagrams(), std::vector<QByteArray>{"{CO|G|1|001}"});
+    EXPECT_TRUE(windowEventHandled);
+    EXPECT_TRUE(done.empty());
+    driver.waitForPass();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, std::vector<bool>{true});
 }

@@ -14,6 +14,7 @@
 #include "desk/desk_frame_module.h"
 #include "desk/light_driver.h"
 #include "desk/turnstile_monitors.h"
+#include "desk/ui/doors_module.h"
 #include "desk/ui/light_config_form.h"
 #include "desk/ui/lights_module.h"
 #include "desk/ui/turnstile_monitor_form.h"
@@ -39,6 +40,7 @@ namespace {
 struct LightsFrame {
     explicit LightsFrame(TData& data) : frame(data), context{data, ws(), CurrentUser(), member, frame.commands(), hooks, {}} {
         frame.installModule(desk, context);
+        frame.installModule(doors, context);
         frame.installModule(lights, context);
         frame.show();
     }
@@ -52,6 +54,7 @@ struct LightsFrame {
     LoginHooks hooks;
     AppContext context;
     DeskFrameModule desk;
+    DoorsFrameModule doors;
     LightsFrameModule lights;
 };
 
@@ -150,6 +153,15 @@ TEST_F(LightsGuiTest, TheLauncherOpensEachMonitorOnceWithTodaysPasses) {
     EXPECT_EQ(console->windowTitle(), GetCaption(954));
     EXPECT_TRUE(console->bbDoor->isHidden());
     EXPECT_FALSE(gate->bbDoor->isHidden());
+    // With ShowTurngate on, the door button's pulse shows its line.
+    std::vector<MessageBoxPlan> shown;
+    recordBoxes(shown);
+    ws().ShowTurngate = true;
+    gate->bbDoor->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith("Turngate=-3 {CO|")) << shown[0].text.toStdString();
+    ws().ShowTurngate = false;
+    recordBoxes(boxes_);
 
     // A new pass shows at the next refresh, unless the list is frozen.
     insertRow(*data_, "TgPasses", {{"Visitdate", today}, {"VisTime", "09:20:00"}, {"Turngate", -3}, {"VisType", 0}, {"CliName", "Bo"}});
@@ -169,6 +181,14 @@ TEST_F(LightsGuiTest, TheLauncherOpensEachMonitorOnceWithTodaysPasses) {
     gate->close();
     QApplication::processEvents();
     EXPECT_EQ(FindCheckinScreen(*data_, compId, -3)->place, place);
+
+    // The main window's close takes the console along, which stores its place.
+    console->setGeometry(90, 100, 280, 440);
+    const QRect consolePlace = console->geometry();
+    emit window.frame.mainWindowClosed();
+    QApplication::processEvents();
+    EXPECT_TRUE(monitors().empty());
+    EXPECT_EQ(FindCheckinScreen(*data_, compId, kReservationConsole)->place, consolePlace);
 }
 
 TEST_F(LightsGuiTest, TheSetUpAddsATurnstileOnceAndTheReservationConsole) {
@@ -193,4 +213,33 @@ TEST_F(LightsGuiTest, TheSetUpAddsATurnstileOnceAndTheReservationConsole) {
     EXPECT_EQ(screens[0].turngate, -3);
     EXPECT_EQ(screens[0].place, QRect(40, 40, 260, 500));
     EXPECT_EQ(screens[1].turngate, kReservationConsole);
+}
+
+TEST_F(LightsGuiTest, ALightLineOutsideItsPortAddressOrBitRangeIsRefusedByName) {
+    struct Case {
+        const char *comport, *address, *bit;
+        std::vector<int> boxes;
+    };
+    const Case cases[] = {
+        {"17", "1", "1", {6321}}, {"0", "1", "1", {6321}},  {"2", "300", "1", {6321}},
+        {"2", "-1", "1", {6321}}, {"2", "1", "9", {6321}},  {"2", "x", "1", {4000}},
+    };
+    for (const Case& c : cases) {
+        boxes_.clear();
+        TfrmEdConfLight edit(*data_, std::nullopt);
+        edit.edComport->setText(c.comport);
+        edit.edAddress->setText(c.address);
+        edit.edBit->setText(c.bit);
+        edit.bbSave->click();
+        EXPECT_EQ(boxes_, c.boxes) << c.comport << " " << c.address << " " << c.bit;
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LightConfig").toInt(), 0);
+    }
+    boxes_.clear();
+    TfrmEdConfLight edit(*data_, std::nullopt);
+    edit.edComport->setText("16");
+    edit.edAddress->setText("255");
+    edit.edBit->setText("8");
+    edit.bbSave->click();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(scalar(d(), "SELECT Address FROM LightConfig").toInt(), 255);
 }
