@@ -241,7 +241,11 @@ int LockerTerminal::HandleLockerAtCheckin(int memberNumber, int gender) {
             FreeLocker(data_, own->id);
             if (hooks_.show) hooks_.show(0);
         }
-        if (hooks_.open) hooks_.open(*own);
+        // Opened, like a locker given, only once the pass is registered; a refused pass leaves
+        // it as it is (still his, or freed when he asked so).
+        pending_ = own;
+        pendingMember_ = memberNumber;
+        pendingOwn_ = true;
         return 4;
     }
     {
@@ -263,17 +267,21 @@ int LockerTerminal::HandleLockerAtCheckin(int memberNumber, int gender) {
     if (hooks_.show) hooks_.show(given->nr);
     pending_ = given;
     pendingMember_ = memberNumber;
+    pendingOwn_ = false;
     return 0;
 }
 
 void LockerTerminal::finish(bool accepted) {
     if (!pending_) return;
     const LockerRow locker = *pending_;
+    const bool own = pendingOwn_;
     pending_.reset();
+    pendingOwn_ = false;
     if (accepted) {
         if (hooks_.open) hooks_.open(locker);
         return;
     }
+    if (own) return;  // his own locker was not claimed by this step: nothing to undo
     // Only the claim of this step is undone: a locker another desk changed meanwhile stays.
     execSql(data_.database(),
             QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE ID = ? AND Status = 1 AND CLINUM = ?"),

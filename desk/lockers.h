@@ -84,8 +84,9 @@ void FreeLockerOfKeyLink(TData& data, const QString& trNo, int memberNumber);
 // The locker step of a locker terminal for one member; the screen's questions and the opening
 // are its hooks. Results: 0 a locker given (or the keypad left without a choice), 1 none free,
 // 2 or 3 the member's gender is not served here (checkinGender not 0, or 0), 4 his own locker
-// reopened. A locker given here is only held (claimed) until finish(): opened when the pass was
-// registered, freed again when it was not.
+// found (to be reopened). A locker given here is only held (claimed) until finish(): opened when
+// the pass was registered, freed again when it was not; his own locker is opened by finish(true)
+// too, and left as it is by finish(false).
 class LockerTerminal {
 public:
     struct Hooks {
@@ -111,6 +112,7 @@ private:
     Hooks hooks_;
     std::optional<LockerRow> pending_;
     int pendingMember_ = 0;
+    bool pendingOwn_ = false;  // the pending locker is the one he held already
 };
 
 // The club's points of sale (Pos, Name), for the lockers' point-of-sale boxes.

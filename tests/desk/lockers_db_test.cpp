@@ -97,12 +97,20 @@ TEST_P(LockersTest, TheLockerStepAtCheckin) {
     t.finish(false);
     EXPECT_EQ(count("SELECT Status FROM Lockers1 WHERE POS = 1 AND Gender = 0 AND Nr = 2"), 0);
 
-    // His own locker: No keeps it, Yes frees it; opened either way.
+    // His own locker: No keeps it, Yes frees it; opened either way once the pass is in, and a
+    // refused pass neither opens nor frees it.
     opened.clear();
     EXPECT_EQ(t.HandleLockerAtCheckin(5, 0), 4);
+    EXPECT_TRUE(opened.empty());
+    t.finish(false);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(count("SELECT Status FROM Lockers1 WHERE CLINUM = 5"), 1);
+    EXPECT_EQ(t.HandleLockerAtCheckin(5, 0), 4);
+    t.finish(true);
     EXPECT_EQ(count("SELECT Status FROM Lockers1 WHERE CLINUM = 5"), 1);
     freeOwn = true;
     EXPECT_EQ(t.HandleLockerAtCheckin(5, 0), 4);
+    t.finish(true);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE CLINUM = 5"), 0);
     EXPECT_EQ(opened, (std::vector<int>{1, 1}));
 
