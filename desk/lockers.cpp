@@ -150,7 +150,16 @@ int PickLocker(TData& data, int pos, int gender, int nr, int memberNumber, int* 
 
 bool ReleaseLockersOfDay(TData& data, int pos, const QDate& today) {
     if (pos < 0) return false;
+    {
+        // The minute's tick after the day's release: nothing to do, and nothing locked.
+        QSqlQuery done = execSql(data.database(), QStringLiteral("SELECT EmptyDate FROM MaxLockers WHERE POS = ?"), {pos});
+        if (done.next() && !done.value(0).isNull() && done.value(0).toDate() >= today) return false;
+    }
     Transaction tx(data.database());
+    // The lockers are taken before the point of sale's MaxLockers row, as a locker given at
+    // check-in takes its locker before it records it there: the two never wait for each other
+    // in a circle. When another desk released meanwhile, this transaction rolls back.
+    execSql(data.database(), QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE POS = ?"), {pos});
     QSqlQuery claim = execSql(data.database(),
                               QStringLiteral("UPDATE MaxLockers SET EmptyDate = ?, MaxM = NULL, MaxF = NULL "
                                              "WHERE POS = ? AND (EmptyDate IS NULL OR EmptyDate < ?)"),
@@ -162,7 +171,6 @@ bool ReleaseLockersOfDay(TData& data, int pos, const QDate& today) {
                                 {pos, today});
         if (add.numRowsAffected() != 1) return false;
     }
-    execSql(data.database(), QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE POS = ?"), {pos});
     tx.commit();
     data.notifyChanged(QStringLiteral("MaxLockers"));
     notifyLockers(data);

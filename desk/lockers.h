@@ -2,7 +2,8 @@
 // The club's changing-room lockers (Lockers1) and the last locker given per point of sale
 // (MaxLockers): this is their write path. A locker is taken only by the statement that takes it
 // while it is free (WHERE ID = ? AND Status = 0), so two desks never hand out one locker; the
-// daily release is claimed by moving the point of sale's EmptyDate, once a day.
+// daily release is claimed by moving the point of sale's EmptyDate, once a day. Every write that
+// takes both takes its Lockers1 rows first and the MaxLockers row last.
 #include <QDate>
 #include <QString>
 #include <functional>

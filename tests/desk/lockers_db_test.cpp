@@ -8,6 +8,9 @@
 #include "tests/support/test_db.h"
 
 #include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <set>
 
 using namespace vd;
@@ -236,6 +239,42 @@ TEST_P(LockersTest, TwoDesksReleaseOnce) {
     for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
     EXPECT_EQ(released.load(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MaxLockers"), 1);
+}
+
+// A locker given at the moment of the day's first release: the check-in holds its locker and is
+// about to record it as the last given when the release starts. Both go through, one after the
+// other, and neither is aborted for waiting on the other.
+TEST_P(LockersTest, ALockerGivenDuringTheDailyReleaseAndTheReleaseBothGoThrough) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
+    AddLockerRange(*data_, 1, 5, 0, 1);
+    const QDate day(2026, 5, 4);
+    execSql(d(), "INSERT INTO MaxLockers (POS, EmptyDate) VALUES (1, ?)", {day.addDays(-1)});
+    std::atomic<std::thread::id> checkinThread{};
+    std::atomic<bool> holding{false}, paused{false};
+    setStatementObserver([&](const QSqlDatabase&, const QString& sql, const QVariantList&) {
+        // The check-in has claimed its locker; give the release time to start and wait.
+        if (std::this_thread::get_id() != checkinThread.load() || !sql.startsWith("UPDATE MaxLockers") || paused.exchange(true)) return;
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    QString failures[2];
+    std::optional<LockerRow> given;
+    bool released = false;
+    runOnDesks(db(), 2, failures, [&](TData& data, int desk) {
+        if (desk == 0) {
+            checkinThread = std::this_thread::get_id();
+            given = AssignNextFreeLocker(data, 1, 0, 77, 7, false);
+        } else {
+            while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            released = ReleaseLockersOfDay(data, 1, day);
+        }
+    });
+    setStatementObserver({});
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_TRUE(given.has_value());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE Status = 1"), 0);
+    EXPECT_TRUE(value("SELECT MaxM FROM MaxLockers WHERE POS = 1").isNull());
 }
 
 VELDESK_INSTANTIATE_ENGINES(LockersTest);
