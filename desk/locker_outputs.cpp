@@ -98,8 +98,17 @@ int LockerOpener::TimerLockersTimer(const QDateTime& now) {
         while (due.next()) rows.emplace_back(due.value(0).toInt(), due.value(1).toInt());
         due = QSqlQuery();
         for (const auto& [id, output] : rows) {
-            if (!alarm_->setSource(output, ws().ODBCOFF)) continue;  // tried again at the next tick
-            execSql(data_.database(), QStringLiteral("DELETE FROM LockerAlarmOff WHERE ID = ?"), {id});
+            // Each switch-off is claimed by deleting its row before the output is written: a row
+            // another workstation switched off since the read is gone, and one it is switching
+            // off now is waited for and then gone. An output that is not written keeps its row
+            // (the delete rolls back) and is tried again at the next tick.
+            Transaction tx(data_.database());
+            QSqlQuery claim =
+                execSql(data_.database(), QStringLiteral("DELETE FROM LockerAlarmOff WHERE ID = ? AND DueAt <= ?"), {id, now});
+            if (claim.numRowsAffected() != 1) continue;
+            claim = QSqlQuery();
+            if (!alarm_->setSource(output, ws().ODBCOFF)) continue;
+            tx.commit();
             ++done;
         }
     } catch (const DbError& e) {

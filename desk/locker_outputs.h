@@ -3,7 +3,8 @@
 // LockersPulseWidth_g; a locker on the alarm system gets its output (ALARMOUTPUT.Source) set to
 // ODBCON and, with ODBCPulseDuration above 0, switched back to ODBCOFF that many seconds later.
 // The switch-offs waiting are stored (table LockerAlarmOff), so that a program that ends meanwhile
-// does them at its next start; any workstation with the alarm link does the ones that are due.
+// does them at its next start; any workstation with the alarm link does the ones that are due,
+// each claimed by deleting its row, so that one switch-off is done by one workstation once.
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
