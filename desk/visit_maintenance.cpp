@@ -21,6 +21,14 @@ int activityCount(const TData& data, int inscriptionId, int bookGroup) {
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// The activity's limit as stored now, inside the writing transaction with the inscription locked:
+// the count the dialog read may be out of date, and two desks adding at once must not both pass.
+bool atActivityLimit(TData& data, int inscriptionId, const ActivityLine& line) {
+    if (line.bookGroup <= 0) return false;
+    lockInscriptionForChange(data, inscriptionId);
+    return std::max(0, activityCount(data, inscriptionId, line.bookGroup)) >= line.limit;
+}
+
 }  // namespace
 
 std::vector<ActivityLine> ReadActivityVisits(const TData& data, int inscriptionId) {
@@ -65,6 +73,7 @@ int AddActivityVisit(TData& data, int memberNumber, int inscriptionId, const Act
     visit.now = now;
     const InscriptionVisitResult r = RegisterInscriptionVisit(data, visit, hooks);
     if (!r.registered) return -1;
+    if (atActivityLimit(data, inscriptionId, line)) return 113;  // the guard takes the visit back
     if (line.bookGroup > 0) UpdateActivityVisits(data, memberNumber, line.bookGroup, inscriptionId, false, QDate(), QTime(), now);
     tx.commit();
     return 0;
@@ -105,6 +114,7 @@ int MoveActivityVisit(TData& data, int memberNumber, int inscriptionId, const Ac
     if (from.bookGroup == to.bookGroup || from.count <= 0) return -1;
     if (to.bookGroup > 0 && to.count >= to.limit) return 113;
     Transaction tx(data.database());
+    if (atActivityLimit(data, inscriptionId, to)) return 113;
     if (from.bookGroup > 0 && !TakeBackActivityVisit(data, inscriptionId, from.bookGroup)) return -1;
     if (to.bookGroup > 0) UpdateActivityVisits(data, memberNumber, to.bookGroup, inscriptionId, false, QDate(), QTime(), now);
     tx.commit();
