@@ -185,8 +185,10 @@ int AddLockerRange(TData& data, int from, int until, int gender, int pos) {
                                 QStringLiteral("UPDATE Lockers1 SET Status = 0, CLITYPE = NULL, CLINUM = NULL "
                                                "WHERE POS = ? AND Gender = ? AND Nr = ?"),
                                 {pos, gender, nr});
+        // A number another desk adds at the same moment is there, free, as this one asks.
         if (upd.numRowsAffected() == 0)
-            execSql(data.database(), QStringLiteral("INSERT INTO Lockers1 (Nr, Gender, Status, POS) VALUES (?, ?, 0, ?)"),
+            execSql(data.database(),
+                    QStringLiteral("INSERT INTO Lockers1 (Nr, Gender, Status, POS) VALUES (?, ?, 0, ?) ON CONFLICT DO NOTHING"),
                     {nr, gender, pos});
     }
     tx.commit();
@@ -194,12 +196,22 @@ int AddLockerRange(TData& data, int from, int until, int gender, int pos) {
     return until - from + 1;
 }
 
-void SaveLockerEdit(TData& data, int lockerId, const LockerEdit& e) {
-    execSql(data.database(),
-            QStringLiteral("UPDATE Lockers1 SET ADDRESS = ?, PORT = ?, MODULE = ?, LINE = ?, LINKEDID = ?, Gender = ?, POS = ?, "
-                           "Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE ID = ?"),
-            {e.address, e.port, e.module, e.line, e.linkedId > 0 ? QVariant(e.linkedId) : QVariant(), e.gender, e.pos, lockerId});
-    notifyLockers(data);
+int SaveLockerEdit(TData& data, int lockerId, const LockerEdit& e) {
+    // Written only while no other locker has its number at the point of sale and gender it moves
+    // to; the unique (POS, Gender, Nr) index stops a move another desk makes at the same moment.
+    QSqlQuery q = execSql(data.database(),
+                          QStringLiteral("UPDATE Lockers1 SET ADDRESS = ?, PORT = ?, MODULE = ?, LINE = ?, LINKEDID = ?, Gender = ?, "
+                                         "POS = ?, Status = 0, CLITYPE = NULL, CLINUM = NULL WHERE ID = ? AND NOT EXISTS "
+                                         "(SELECT 1 FROM Lockers1 o WHERE o.POS = ? AND o.Gender = ? AND o.Nr = Lockers1.Nr "
+                                         "AND o.ID <> Lockers1.ID)"),
+                          {e.address, e.port, e.module, e.line, e.linkedId > 0 ? QVariant(e.linkedId) : QVariant(), e.gender, e.pos,
+                           lockerId, e.pos, e.gender});
+    if (q.numRowsAffected() == 1) {
+        notifyLockers(data);
+        return 0;
+    }
+    q = QSqlQuery();
+    return FindLocker(data, lockerId) ? kMsgLockerNumberTaken : 0;
 }
 
 void DeleteLocker(TData& data, int lockerId) {

@@ -58,9 +58,14 @@ int PickLocker(TData& data, int pos, int gender, int nr, int memberNumber, int* 
 bool ReleaseLockersOfDay(TData& data, int pos, const QDate& today = QDate::currentDate());
 
 // Adds lockers from..until (none when until < from) of a gender and point of sale; a number that
-// exists there is made free again. The number of lockers written.
+// exists there (also one another desk adds at the same moment) is made free again, never added
+// twice. The number of lockers written.
 int AddLockerRange(TData& data, int from, int until, int gender, int pos);
-// The edit dialog's save: outputs, gender and point of sale; the locker becomes free.
+// "A locker with this number exists already at that point of sale and gender."
+constexpr int kMsgLockerNumberTaken = 6340;
+// The edit dialog's save: outputs, gender and point of sale; the locker becomes free. 0 saved (or
+// the locker is gone); kMsgLockerNumberTaken when another locker has its number where it moves
+// to, and nothing changes.
 struct LockerEdit {
     QString address, module;
     int port = 0;
@@ -69,7 +74,7 @@ struct LockerEdit {
     int gender = 0;
     int pos = 0;
 };
-void SaveLockerEdit(TData& data, int lockerId, const LockerEdit& edit);
+int SaveLockerEdit(TData& data, int lockerId, const LockerEdit& edit);
 void DeleteLocker(TData& data, int lockerId);
 
 // The give-key dialog: the member takes the free locker and gets a key link with its number.

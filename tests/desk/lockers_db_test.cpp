@@ -178,11 +178,23 @@ TEST_P(LockersTest, RangesEditsAndTheGiveKeyDialog) {
     e.line = 3;
     e.gender = 1;
     e.pos = 2;
-    SaveLockerEdit(*data_, six.id, e);
+    EXPECT_EQ(SaveLockerEdit(*data_, six.id, e), 0);
     const LockerRow edited = *FindLocker(*data_, six.id);
     EXPECT_EQ(edited.address, "127.0.0.1");
     EXPECT_EQ(edited.pos, 2);
     EXPECT_EQ(edited.gender, 1);
+    // A move onto a number that is there already is refused and changes nothing.
+    AddLockerRange(*data_, 5, 5, 1, 2);
+    const LockerRow five = *FindLockerByNumber(*data_, 1, 0, 5);
+    ClaimLocker(*data_, five.id, 3);
+    EXPECT_EQ(SaveLockerEdit(*data_, five.id, e), kMsgLockerNumberTaken);
+    EXPECT_EQ(FindLocker(*data_, five.id)->pos, 1);
+    EXPECT_EQ(FindLocker(*data_, five.id)->cliNum, 3);
+    e.pos = 1;
+    e.gender = 0;
+    EXPECT_EQ(SaveLockerEdit(*data_, five.id, e), 0);  // its own place is no duplicate
+    EXPECT_EQ(FindLocker(*data_, five.id)->status, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE POS = 2 AND Gender = 1 AND Nr = 5"), 1);
 
     // The give-key dialog: a locker number of that gender taken anywhere refuses with 154.
     execSql(d(), "INSERT INTO Members (Number, LastName, Sex) VALUES (5, 'Lee', 0)");
@@ -225,6 +237,16 @@ TEST_P(LockersTest, TwoDesksNeverGiveOneLocker) {
     EXPECT_EQ(given.size(), 20u);
     EXPECT_EQ(std::set<int>(given.begin(), given.end()).size(), given.size());
     EXPECT_EQ(count("SELECT COUNT(DISTINCT CLINUM) FROM Lockers1 WHERE Status = 1"), 20);
+}
+
+// Two desks add the same range at once: every number is there once, free.
+TEST_P(LockersTest, TwoDesksAddingOneRangeAddEachNumberOnce) {
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite serialises its writers";
+    QString failures[2];
+    runOnDesks(db(), 2, failures, [&](TData& data, int) { AddLockerRange(data, 1, 40, 0, 1); });
+    for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lockers1 WHERE POS = 1 AND Gender = 0 AND Status = 0"), 40);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT Nr) FROM Lockers1"), 40);
 }
 
 // Two desks release the same point of sale on a new day: one of them does it.
