@@ -10,6 +10,7 @@
 #include "tests/support/test_db.h"
 
 #include <QSqlError>
+#include <QThread>
 #include <atomic>
 
 using namespace vd;
@@ -92,6 +93,7 @@ TEST_P(LockerOutputsTest, AnAlarmOutputIsSwitchedOffOnTimeAlsoAfterARestart) {
         EXPECT_TRUE(opener.OpenLockerOutput(a, t0));
         EXPECT_TRUE(opener.OpenLockerOutput(b, t0));
         EXPECT_FALSE(opener.OpenLockerOutput(unknown, t0));
+        EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LockerAlarmOff").toInt(), 2);  // none kept for the unknown one
         EXPECT_EQ(source(file, 7), 1);
         EXPECT_EQ(source(file, 8), 1);
         EXPECT_EQ(opener.TimerLockersTimer(t0.addSecs(9)), 0);
@@ -112,6 +114,15 @@ TEST_P(LockerOutputsTest, AnAlarmOutputIsSwitchedOffOnTimeAlsoAfterARestart) {
     EXPECT_TRUE(opener.OpenLockerOutput(a, t0));
     EXPECT_EQ(source(file, 7), 1);
     EXPECT_EQ(scalar(d(), "SELECT COUNT(*) FROM LockerAlarmOff").toInt(), 0);
+
+    // By the database's clock: due a second later, whatever the workstation's clock says.
+    ws().ODBCPulseDuration = 1;
+    EXPECT_TRUE(opener.OpenLockerOutput(a));
+    EXPECT_EQ(opener.TimerLockersTimer(), 0);
+    EXPECT_EQ(source(file, 7), 1);
+    QThread::msleep(1300);
+    EXPECT_EQ(opener.TimerLockersTimer(), 1);
+    EXPECT_EQ(source(file, 7), 2);
 }
 
 // Two workstations with the alarm link tick at once over the same due switch-offs: each output
