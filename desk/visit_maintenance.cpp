@@ -5,6 +5,7 @@
 #include "core/texts/captions.h"
 #include "core/texts/messages.h"
 #include "desk/fitness_window.h"
+#include "desk/key_links.h"
 #include "desk/visits.h"
 #include "members/edit_access_log.h"
 #include "memberships/inscriptions.h"
@@ -133,7 +134,8 @@ std::vector<std::pair<int, int>> KeyLinksByGroup(const TData& data, const QDate&
 std::vector<std::pair<QString, QString>> OpenedTransponders(const TData& data, const QDate& today) {
     QSqlQuery q = execSql(data.database(),
                           QStringLiteral("SELECT DISTINCT t.TrNo, t.Name FROM TrLink t WHERE t.Linkdate = ? AND EXISTS "
-                                         "(SELECT 1 FROM ClientList c WHERE c.IDLink = t.IDLink) ORDER BY t.TrNo"),
+                                         "(SELECT 1 FROM ClientList c WHERE %1) ORDER BY t.TrNo")
+                              .arg(KeyLinkOpenTabCondition(QStringLiteral("t.IDLink"), QStringLiteral("CAST(t.IDLink AS TEXT)"))),
                           {today});
     std::vector<std::pair<QString, QString>> out;
     while (q.next()) out.emplace_back(q.value(0).toString(), q.value(1).toString());

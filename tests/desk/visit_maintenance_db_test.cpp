@@ -134,12 +134,19 @@ TEST_P(VisitMaintenanceTest, TodaysKeyLinksPerGroupAndTheKeysWithAnOpenTab) {
     c.trNo = "13";
     c.groupNo = 0;
     const int first = AddKeyLink(*data_, a);
-    AddKeyLink(*data_, b);
+    const int second = AddKeyLink(*data_, b);
     AddKeyLink(*data_, c);
     AddKeyLink(*data_, a, 0, QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)));
     EXPECT_EQ(KeyLinksByGroup(*data_), (std::vector<std::pair<int, int>>{{2, 2}}));
     execSql(d(), "INSERT INTO ClientList (TrNo, IDLink, ProductName) VALUES ('x', ?, 'Cola'), ('x', ?, 'Tea')", {first, first});
     EXPECT_EQ(OpenedTransponders(*data_), (std::vector<std::pair<QString, QString>>{{"11", "Ann"}}));
+    // A tab line that names its link by TrNo (the link's IDLink as text) keeps the tab open too.
+    EXPECT_FALSE(KeyLinkHasOpenTab(*data_, second));
+    execSql(d(), "INSERT INTO ClientList (TrNo, ProductName) VALUES (?, 'Water')", {QString::number(second)});
+    EXPECT_TRUE(KeyLinkHasOpenTab(*data_, second));
+    EXPECT_EQ(OpenedTransponders(*data_), (std::vector<std::pair<QString, QString>>{{"11", "Ann"}, {"12", "Ann"}}));
+    EXPECT_EQ(DeleteKeyLink(*data_, second), KeyLinkDeleted::KeptOpenTab);
+    EXPECT_TRUE(FindKeyLink(*data_, second).has_value());
 }
 
 VELDESK_INSTANTIATE_ENGINES(VisitMaintenanceTest);
